@@ -1,0 +1,96 @@
+# Build conventions shared by every folder: warnings, sanitizers, and the helpers that
+# declare test programs, benchmarks and fuzz targets in one line each.
+
+set(PELMORA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+if(PELMORA_WERROR)
+    list(APPEND PELMORA_WARNINGS -Werror)
+endif()
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${PELMORA_WARNINGS}>")
+
+if(PELMORA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(PELMORA_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+if(PELMORA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "PELMORA_FUZZ needs clang (use the 'fuzz' preset)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(PELMORA_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
+set_property(GLOBAL PROPERTY PELMORA_TSAN_TESTS "")
+
+# pelmora_glob(<var> <dir>): the .cpp files of one folder (not recursive). Folders that
+# several people extend at once list their sources this way.
+function(pelmora_glob var dir)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# pelmora_add_tests(<target> SOURCES ... LIBS ... [QT] [TSAN])
+# One test program per module. QT: the shared main that starts an offscreen QApplication.
+# TSAN: the program is also built and run in the ThreadSanitizer pass of scripts/test.
+function(pelmora_add_tests target)
+    cmake_parse_arguments(T "QT;TSAN" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${target} ${T_SOURCES})
+    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+    if(T_QT)
+        target_link_libraries(${target} PRIVATE platform_testmain)
+    else()
+        target_link_libraries(${target} PRIVATE GTest::gtest_main)
+    endif()
+    set(labels ${target})
+    if(T_TSAN)
+        list(APPEND labels tsan)
+        set_property(GLOBAL APPEND PROPERTY PELMORA_TSAN_TESTS ${target})
+    endif()
+    gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 LABELS "${labels}")
+endfunction()
+
+# pelmora_add_bench(<target> SOURCES ... LIBS ...): a Google Benchmark program; it measures
+# our code against its peer in the same run. Built by every build, timed only by scripts/bench.
+function(pelmora_add_bench target)
+    if(NOT PELMORA_BENCH)
+        return()
+    endif()
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${target} ${B_SOURCES})
+    target_link_libraries(${target} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# pelmora_add_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target. The folder
+# fuzz/<name>/inputs holds the seeds and every crash found; in builds without libFuzzer the
+# target is a plain program that runs those inputs once, registered as a test.
+function(pelmora_add_fuzzer name)
+    cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+    set(target fuzz_${name})
+    add_executable(${target} ${F_SOURCES})
+    target_link_libraries(${target} PRIVATE ${F_LIBS})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set(inputs ${CMAKE_CURRENT_SOURCE_DIR}/${name}/inputs)
+    if(PELMORA_FUZZ)
+        target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    else()
+        target_sources(${target} PRIVATE ${PELMORA_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+        add_test(NAME FuzzInputs.${name} COMMAND ${target} ${inputs})
+        set_tests_properties(FuzzInputs.${name} PROPERTIES TIMEOUT 300 LABELS fuzz-replay)
+    endif()
+endfunction()
+
+function(pelmora_finish)
+    get_property(tsan_tests GLOBAL PROPERTY PELMORA_TSAN_TESTS)
+    if(tsan_tests)
+        add_custom_target(tsan-tests DEPENDS ${tsan_tests})
+    else()
+        add_custom_target(tsan-tests)
+    endif()
+endfunction()
