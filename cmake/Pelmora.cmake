@@ -57,13 +57,14 @@ endfunction()
 
 # pelmora_add_bench(<target> SOURCES ... LIBS ...): a Google Benchmark program; it measures
 # our code against its peer in the same run. Built by every build, timed only by scripts/bench.
+# Name each pair "<Case>/Ours..." and "<Case>/Peer...": the shared main prints their ratio.
 function(pelmora_add_bench target)
     if(NOT PELMORA_BENCH)
         return()
     endif()
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${B_SOURCES})
-    target_link_libraries(${target} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+    target_link_libraries(${target} PRIVATE ${B_LIBS} bench_main benchmark::benchmark Threads::Threads)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
