@@ -1,0 +1,62 @@
+#pragma once
+// The program's source of "now". Code that needs the wall-clock time asks platform::Now(), so
+// tests can install a FixedClock and get the same answer on every run.
+
+#include <atomic>
+#include <ctime>
+
+namespace platform {
+
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual std::time_t Now() const = 0;
+};
+
+// The machine's clock.
+class SystemClock : public Clock
+{
+public:
+    std::time_t Now() const override;
+};
+
+// A clock that stands still until told to move; safe to read from any thread.
+class FixedClock : public Clock
+{
+public:
+    explicit FixedClock(std::time_t now) : m_now(now) {}
+    std::time_t Now() const override { return m_now.load(); }
+    void Set(std::time_t now) { m_now.store(now); }
+    void Advance(std::time_t seconds) { m_now.fetch_add(seconds); }
+
+private:
+    std::atomic<std::time_t> m_now;
+};
+
+// The installed clock; the system clock unless a test installed another.
+Clock& GetClock();
+// Installs clock (not owned; it must outlive its use); null restores the system clock.
+void SetClock(Clock* clock);
+inline std::time_t Now()
+{
+    return GetClock().Now();
+}
+
+// Local broken-down time of t (thread-safe).
+std::tm LocalTime(std::time_t t);
+
+// Installs a clock for the life of a scope (a test fixture) and restores the previous one.
+class ScopedClock
+{
+public:
+    explicit ScopedClock(Clock& clock);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* m_previous;
+};
+
+} // namespace platform
