@@ -1,5 +1,7 @@
 #include "AppendFile.h"
 
+#include "FdWrite.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,19 +31,7 @@ void AppendFile::Close()
 
 bool AppendFile::Write(std::string_view bytes)
 {
-    if (m_fd < 0)
-        return false;
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0)
-    {
-        ssize_t written = write(m_fd, data, left);
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
+    return m_fd >= 0 && WriteAll(m_fd, bytes);
 }
 
 bool AppendFile::WriteLine(std::string_view line)

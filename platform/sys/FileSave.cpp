@@ -1,30 +1,13 @@
 #include "FileSave.h"
 
+#include "FdWrite.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
-
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0)
-    {
-        ssize_t written = write(fd, data, left);
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-} // namespace
 
 bool SaveFileAtomic(const std::string& path, std::string_view bytes)
 {
