@@ -1,0 +1,257 @@
+#pragma once
+
+#include "CCritLock.h"
+#include "NodePool.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace core {
+
+// The chained hash table under CLockedIntMap and CLockedStrMap. Any thread: single operations
+// take the map's re-entrant lock; walks (GetFirst/GetNext, First/Next, Walk, FindFirst/
+// FindNextSame/FindNext) take none, and a caller that needs a stable walk brackets it with
+// Lock and Unlock. Owns its nodes, never what their values point to.
+//
+// Keys may repeat. A new node goes to the head of its chain, so lookups find the newest node of
+// a key first. With a bucket count of 0 the map is one unsorted chain. Traits supplies the key
+// forms: Probe (the key as looked up), Bucket(probe, count), Matches(node, probe),
+// ProbeOf(node) and Make(probe, value, next).
+template <class NodeT, class Traits> class LockedHashMap
+{
+public:
+    using Node = NodeT;
+    using Probe = typename Traits::Probe;
+    using Value = decltype(Node::value);
+
+    LockedHashMap() = default;
+    explicit LockedHashMap(std::size_t bucketCount) { InitHashTable(bucketCount); }
+    virtual ~LockedHashMap() { RemoveAll(); }
+    LockedHashMap(const LockedHashMap&) = delete;
+    LockedHashMap& operator=(const LockedHashMap&) = delete;
+
+    // Installs a new bucket array. Nodes already in the map move over, keeping the order of
+    // the nodes of each key.
+    void InitHashTable(std::size_t bucketCount)
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        std::unique_ptr<Node*[]> buckets;
+        if (bucketCount)
+            buckets = std::make_unique<Node*[]>(bucketCount);
+        std::unique_ptr<Node*[]> tails;
+        if (bucketCount)
+            tails = std::make_unique<Node*[]>(bucketCount);
+        Node* singleHead = nullptr;
+        Node* singleTail = nullptr;
+        for (std::size_t b = 0; b < ChainCount(); ++b)
+        {
+            Node* node = Chain(b);
+            while (node)
+            {
+                Node* next = node->next;
+                node->next = nullptr;
+                Node** head = &singleHead;
+                Node** tail = &singleTail;
+                if (bucketCount)
+                {
+                    std::size_t nb = Traits::Bucket(Traits::ProbeOf(*node), bucketCount);
+                    head = &buckets[nb];
+                    tail = &tails[nb];
+                }
+                if (*tail)
+                    (*tail)->next = node;
+                else
+                    *head = node;
+                *tail = node;
+                node = next;
+            }
+        }
+        m_buckets = std::move(buckets);
+        m_bucketCount = bucketCount;
+        m_single = singleHead;
+    }
+
+    Node* Add(const Probe& key, const Value& value)
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        return Insert(key, value);
+    }
+
+    // The first node of the key gets the value; a new node when there is none.
+    Node* SetAt(const Probe& key, const Value& value)
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        if (Node* node = FindFirst(key))
+        {
+            node->value = value;
+            return node;
+        }
+        return Insert(key, value);
+    }
+
+    Node* Find(const Probe& key) const
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        return FindFirst(key);
+    }
+
+    Node* FindPair(const Probe& key, const Value& value) const
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        for (Node* node = HeadFor(key); node; node = node->next)
+        {
+            if (Traits::Matches(*node, key) && node->value == value)
+                return node;
+        }
+        return nullptr;
+    }
+
+    // Removes the first node of the key: 1, or 0 when there is none.
+    int Remove(const Probe& key)
+    {
+        return RemoveIf(
+            key, [](const Node&) { return true; }, 1);
+    }
+    int RemoveEvery(const Probe& key)
+    {
+        return RemoveIf(
+            key, [](const Node&) { return true; }, -1);
+    }
+    int RemovePair(const Probe& key, const Value& value)
+    {
+        return RemoveIf(
+            key, [&value](const Node& node) { return node.value == value; }, -1);
+    }
+
+    int RemoveAll()
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        int count = 0;
+        for (std::size_t b = 0; b < ChainCount(); ++b)
+        {
+            Node*& head = Chain(b);
+            while (head)
+            {
+                Node* next = head->next;
+                DeleteNode(head);
+                head = next;
+                ++count;
+            }
+        }
+        m_count = 0;
+        return count;
+    }
+
+    int GetCount() const
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        return static_cast<int>(m_count);
+    }
+
+    void Lock() const { m_lock.Lock(); }
+    void Unlock() const { m_lock.Unlock(); }
+
+    // Walk order: buckets from 0 up, each chain newest first.
+    Node* GetFirst() const { return FirstFrom(0); }
+    Node* GetNext(const Node* node) const
+    {
+        if (!node)
+            return nullptr;
+        if (node->next)
+            return node->next;
+        if (m_bucketCount == 0)
+            return nullptr;
+        return FirstFrom(Traits::Bucket(Traits::ProbeOf(*node), m_bucketCount) + 1);
+    }
+    Node* First(Node*& pos) const { return pos = GetFirst(); }
+    Node* Next(Node*& pos) const { return pos = GetNext(pos); }
+    // A null position starts the walk.
+    Node* Walk(Node*& pos) const { return pos = pos ? GetNext(pos) : GetFirst(); }
+
+    Node* FindFirst(const Probe& key) const
+    {
+        for (Node* node = HeadFor(key); node; node = node->next)
+        {
+            if (Traits::Matches(*node, key))
+                return node;
+        }
+        return nullptr;
+    }
+    Node* FindNextSame(const Probe& key, const Node* node) const
+    {
+        for (Node* next = node ? node->next : nullptr; next; next = next->next)
+        {
+            if (Traits::Matches(*next, key))
+                return next;
+        }
+        return nullptr;
+    }
+    // A null position gives the first node of the key, otherwise the next one after it.
+    Node* FindNext(const Probe& key, Node*& pos) const
+    {
+        return pos = pos ? FindNextSame(key, pos) : FindFirst(key);
+    }
+
+    std::size_t GetBucketCount() const { return m_bucketCount; }
+
+private:
+    std::size_t ChainCount() const { return m_bucketCount ? m_bucketCount : 1; }
+    Node*& Chain(std::size_t b) const { return m_bucketCount ? m_buckets[b] : m_single; }
+    Node*& HeadFor(const Probe& key) const
+    {
+        return m_bucketCount ? m_buckets[Traits::Bucket(key, m_bucketCount)] : m_single;
+    }
+    Node* FirstFrom(std::size_t bucket) const
+    {
+        for (std::size_t b = bucket; b < ChainCount(); ++b)
+        {
+            if (Node* head = Chain(b))
+                return head;
+        }
+        return nullptr;
+    }
+
+    Node* Insert(const Probe& key, const Value& value)
+    {
+        Node*& head = HeadFor(key);
+        Node* node = Traits::Make(key, value, head);
+        if (!node)
+            return nullptr;
+        head = node;
+        ++m_count;
+        return node;
+    }
+
+    // Removes matching nodes of the key, at most limit of them (-1: all); the count removed.
+    template <class Pred> int RemoveIf(const Probe& key, Pred pred, int limit)
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        int count = 0;
+        Node** link = &HeadFor(key);
+        while (*link && count != limit)
+        {
+            Node* node = *link;
+            if (Traits::Matches(*node, key) && pred(*node))
+            {
+                *link = node->next;
+                DeleteNode(node);
+                ++count;
+            }
+            else
+            {
+                link = &node->next;
+            }
+        }
+        m_count -= static_cast<std::size_t>(count);
+        return count;
+    }
+
+    mutable CCritLock m_lock;
+    std::size_t m_bucketCount = 0;
+    mutable std::unique_ptr<Node*[]> m_buckets;
+    mutable Node* m_single = nullptr;
+    std::size_t m_count = 0;
+};
+
+} // namespace core

@@ -1,0 +1,168 @@
+#include "CLockedIntMap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Map = CLockedIntMap<int>;
+
+std::string Dump(const Map& map)
+{
+    std::string out;
+    Map::Node* pos = nullptr;
+    for (map.First(pos); pos; map.Next(pos))
+        out += std::to_string(pos->key) + "=" + std::to_string(pos->value) + " ";
+    return out;
+}
+
+class LockedIntMapBuckets : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+} // namespace
+
+TEST_P(LockedIntMapBuckets, KeepsDuplicateKeysNewestFirst)
+{
+    Map map(GetParam());
+    map.Add(7, 1);
+    map.Add(7, 2);
+    EXPECT_EQ(map.GetCount(), 2);
+    EXPECT_EQ(map.Find(7)->value, 2);
+
+    Map::Node* pos = nullptr;
+    EXPECT_EQ(map.FindNext(7, pos)->value, 2);
+    EXPECT_EQ(map.FindNext(7, pos)->value, 1);
+    EXPECT_EQ(map.FindNext(7, pos), nullptr);
+
+    EXPECT_EQ(map.Remove(7), 1);
+    EXPECT_EQ(map.Find(7)->value, 1);
+    EXPECT_EQ(map.Remove(7), 1);
+    EXPECT_EQ(map.Remove(7), 0);
+    EXPECT_EQ(map.Find(7), nullptr);
+}
+
+TEST_P(LockedIntMapBuckets, SetAtReplacesTheFirstMatchOrInserts)
+{
+    Map map(GetParam());
+    map.Add(3, 30);
+    EXPECT_EQ(map.SetAt(3, 31)->value, 31);
+    EXPECT_EQ(map.GetCount(), 1);
+    EXPECT_EQ(map.SetAt(4, 40)->value, 40);
+    EXPECT_EQ(map.GetCount(), 2);
+}
+
+TEST_P(LockedIntMapBuckets, FindsNegativeKeys)
+{
+    Map map(GetParam());
+    map.Add(-1, 1);
+    map.Add(-1000, 2);
+    EXPECT_EQ(map.Find(-1)->value, 1);
+    EXPECT_EQ(map.Find(-1000)->value, 2);
+    EXPECT_EQ(map.Find(1), nullptr);
+}
+
+TEST_P(LockedIntMapBuckets, RemovePairTakesEveryMatchingNodeOnly)
+{
+    Map map(GetParam());
+    map.Add(1, 10);
+    map.Add(1, 11);
+    map.Add(1, 10);
+    map.Add(2, 10);
+    EXPECT_EQ(map.RemovePair(1, 10), 2);
+    EXPECT_EQ(map.RemovePair(1, 10), 0);
+    EXPECT_EQ(map.Find(1)->value, 11);
+    EXPECT_EQ(map.Find(2)->value, 10);
+    EXPECT_EQ(map.RemoveAll(), 2);
+    EXPECT_EQ(map.GetCount(), 0);
+    EXPECT_EQ(map.GetFirst(), nullptr);
+}
+
+TEST_P(LockedIntMapBuckets, WalkVisitsEveryNodeOnce)
+{
+    Map map(GetParam());
+    std::vector<int> seen(100, 0);
+    for (int k = 0; k < 100; ++k)
+        map.Add(k * 37, k);
+    Map::Node* pos = nullptr;
+    int visits = 0;
+    while (map.Walk(pos))
+    {
+        ++seen[pos->value];
+        ++visits;
+    }
+    EXPECT_EQ(visits, 100);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(BucketCounts, LockedIntMapBuckets, ::testing::Values(0, 1, 7, 1000),
+                         [](const auto& row) { return "Buckets" + std::to_string(row.param); });
+
+TEST(LockedIntMap, WalksBucketsInOrderAndEachChainNewestFirst)
+{
+    Map map(4);
+    for (int k : {5, 2, 1, 9, 4})
+        map.Add(k, k * 10);
+    // bucket 0: 4; bucket 1: 9, 1, 5 (newest first); bucket 2: 2
+    EXPECT_EQ(Dump(map), "4=40 9=90 1=10 5=50 2=20 ");
+}
+
+TEST(LockedIntMap, SingleChainKeepsRegistrationOrderNewestFirst)
+{
+    Map map;
+    for (int k : {5, 2, 1})
+        map.Add(k, 0);
+    EXPECT_EQ(Dump(map), "1=0 2=0 5=0 ");
+}
+
+TEST(LockedIntMap, InitHashTableKeepsNodesAlreadyStored)
+{
+    Map map;
+    map.Add(1, 1);
+    map.Add(1, 2);
+    map.Add(6, 3);
+    map.InitHashTable(5);
+    EXPECT_EQ(map.GetCount(), 3);
+    EXPECT_EQ(Dump(map), "6=3 1=2 1=1 ");
+    EXPECT_EQ(map.Find(1)->value, 2);
+}
+
+TEST(LockedIntMap, FindFirstAndFindNextSameStepThroughOneKey)
+{
+    Map map(1);
+    map.Add(1, 1);
+    map.Add(2, 2);
+    map.Add(1, 3);
+    Map::Node* node = map.FindFirst(1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->value, 3);
+    node = map.FindNextSame(1, node);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->value, 1);
+    EXPECT_EQ(map.FindNextSame(1, node), nullptr);
+}
+
+TEST(LockedIntMap, HoldsPointerKeysAndTypedValues)
+{
+    int a = 0;
+    int b = 0;
+    CLockedIntMap<std::string, const void*> map(16);
+    map.Add(&a, "a");
+    map.Add(&b, "b");
+    EXPECT_EQ(map.Find(&a)->value, "a");
+    EXPECT_EQ(map.RemovePair(&b, "b"), 1);
+    EXPECT_EQ(map.Find(&b), nullptr);
+}
+
+// A global store outlives main; returning its nodes at exit must not touch a torn-down pool.
+CLockedIntMap<int> g_storeAliveAtExit(10);
+
+TEST(LockedIntMap, GlobalStoreMayHoldNodesAtExit)
+{
+    for (int k = 0; k < 10; ++k)
+        g_storeAliveAtExit.Add(k, k);
+    EXPECT_EQ(g_storeAliveAtExit.GetCount(), 10);
+}

@@ -1,0 +1,61 @@
+#include "CLockedStrMap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using StrMap = CLockedStrMap<int>;
+
+TEST(HashStr, MultipliesBy33AndAddsSignedBytes)
+{
+    EXPECT_EQ(HashStr(""), 0u);
+    EXPECT_EQ(HashStr("AB"), 65u * 33 + 66);
+    // a byte above 127 counts as negative
+    EXPECT_EQ(HashStr("A\xff"), 65u * 33 - 1);
+}
+
+TEST(LockedStrMap, LooksUpCaseSensitiveKeysNewestFirst)
+{
+    for (std::size_t buckets : {0, 200})
+    {
+        StrMap map(buckets);
+        map.Add("IBM", 1);
+        map.Add("ibm", 2);
+        map.Add("IBM", 3);
+        EXPECT_EQ(map.Find("IBM")->value, 3);
+        EXPECT_EQ(map.Find("ibm")->value, 2);
+        EXPECT_EQ(map.Find("IB"), nullptr);
+        EXPECT_EQ(map.FindPair("IBM", 1)->value, 1);
+        EXPECT_EQ(map.SetAt("IBM", 4)->value, 4);
+        EXPECT_EQ(map.RemoveEvery("IBM"), 2);
+        EXPECT_EQ(map.GetCount(), 1);
+        EXPECT_EQ(map.Remove("ibm"), 1);
+        EXPECT_EQ(map.Remove("ibm"), 0);
+    }
+}
+
+TEST(LockedStrMap, CutsLongKeysAlikeWhenStoringAndLookingUp)
+{
+    StrMap map(13);
+    const char* longKey = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    ASSERT_NE(map.Add(longKey, 1), nullptr);
+    EXPECT_STREQ(map.Find(longKey)->key, "ABCDEFGHIJKLMNOPQRS");
+    EXPECT_EQ(map.Find("ABCDEFGHIJKLMNOPQRS")->value, 1);
+    EXPECT_EQ(map.RemovePair(longKey, 1), 1);
+}
+
+TEST(LockedStrMap, WalkCrossesBucketsFromEachNodesKey)
+{
+    StrMap map(50);
+    for (int i = 0; i < 200; ++i)
+        map.Add(("S" + std::to_string(i)).c_str(), i);
+    int visits = 0;
+    long sum = 0;
+    for (StrMap::Node* node = map.GetFirst(); node; node = map.GetNext(node))
+    {
+        ++visits;
+        sum += node->value;
+    }
+    EXPECT_EQ(visits, 200);
+    EXPECT_EQ(sum, 199 * 200 / 2);
+}
