@@ -1,0 +1,33 @@
+#pragma once
+
+#include "CRect.h"
+
+#include <QPixmap>
+
+#include <vector>
+
+class CDC;
+
+constexpr unsigned ILD_NORMAL = 0;
+
+struct IMAGEINFO
+{
+    CRect rcImage;
+};
+
+// A list of equally sized images addressed by index, drawn into a DC. GUI thread.
+class CImageList
+{
+public:
+    bool Create(int cx, int cy);
+    // Adds an image, scaled to the list's size; returns its index.
+    int Add(const QPixmap& image);
+    int GetImageCount() const { return static_cast<int>(m_images.size()); }
+    // The image's bounding box in the list's bitmap (right and bottom excluded).
+    bool GetImageInfo(int image, IMAGEINFO* info) const;
+    bool Draw(CDC* dc, int image, CPoint at, unsigned style) const;
+
+private:
+    CSize m_size;
+    std::vector<QPixmap> m_images;
+};
