@@ -156,6 +156,24 @@ void CDC::Record(DcRecord record) const
     m_log->push_back(std::move(record));
 }
 
+void CDC::RecordText(const CRect& rect, const QString& text, unsigned format) const
+{
+    if (m_log == nullptr)
+    {
+        return;
+    }
+    const LOGFONT& lf = Font().GetLogFont();
+    DcRecord record;
+    record.op = "text";
+    record.rect = rect;
+    record.colour = m_state.textColour;
+    record.text = text.toStdString();
+    record.format = format;
+    record.fontWeight = lf.lfWeight;
+    record.fontHeight = lf.lfHeight;
+    Record(std::move(record));
+}
+
 void CDC::PaintFill(const CRect& rect, COLORREF colour)
 {
     if (m_painter != nullptr && !rect.IsRectEmpty())
@@ -358,21 +376,7 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
         int y = (format & DT_BOTTOM)    ? r.bottom - height
                 : (format & DT_VCENTER) ? r.top + (r.Height() - height) / 2
                                         : r.top;
-        if (m_log != nullptr)
-        {
-            LOGFONT lf = font.GetLogFont();
-            {
-                DcRecord record;
-                record.op = "text";
-                record.rect = r;
-                record.colour = m_state.textColour;
-                record.text = s.toStdString();
-                record.format = format;
-                record.fontWeight = lf.lfWeight;
-                record.fontHeight = lf.lfHeight;
-                Record(std::move(record));
-            }
-        }
+        RecordText(r, s, format);
         if (m_painter == nullptr || s.isEmpty())
         {
             return height;
@@ -401,21 +405,7 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
 
     qtFlags |= Qt::AlignTop | ((format & DT_WORDBREAK) ? Qt::TextWordWrap : 0);
     QRect bounds = fm.boundingRect(platform::ToQRect(r), qtFlags, s);
-    if (m_log != nullptr)
-    {
-        LOGFONT lf = font.GetLogFont();
-        {
-            DcRecord record;
-            record.op = "text";
-            record.rect = r;
-            record.colour = m_state.textColour;
-            record.text = s.toStdString();
-            record.format = format;
-            record.fontWeight = lf.lfWeight;
-            record.fontHeight = lf.lfHeight;
-            Record(std::move(record));
-        }
-    }
+    RecordText(r, s, format);
     if (m_painter != nullptr && !s.isEmpty())
     {
         m_painter->save();

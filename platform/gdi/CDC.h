@@ -9,6 +9,7 @@
 
 class CFont;
 class QPainter;
+class QString;
 class QPixmap;
 
 // DrawText format flags.
@@ -177,6 +178,7 @@ private:
 
     const CFont& Font() const;
     void Record(DcRecord record) const;
+    void RecordText(const CRect& rect, const QString& text, unsigned format) const;
     void PaintFill(const CRect& rect, COLORREF colour);
     void PaintEdgeRing(const CRect& rect, COLORREF topLeft, COLORREF bottomRight, unsigned flags);
 
