@@ -46,13 +46,15 @@ function(pelmora_add_tests target)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
     endif()
-    set(labels ${target})
+    # One label per test (a list would be split by gtest_discover_tests): the target's name,
+    # prefixed "tsan-" for the programs of the ThreadSanitizer pass, which selects by regex.
+    set(label ${target})
     if(T_TSAN)
-        list(APPEND labels tsan)
+        set(label tsan-${target})
         set_property(GLOBAL APPEND PROPERTY PELMORA_TSAN_TESTS ${target})
     endif()
     gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300 LABELS "${labels}")
+                         PROPERTIES TIMEOUT 300 LABELS ${label})
 endfunction()
 
 # pelmora_add_bench(<target> SOURCES ... LIBS ...): a Google Benchmark program; it measures

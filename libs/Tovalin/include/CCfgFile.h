@@ -79,7 +79,7 @@ public:
 
     /// The remembered file name.
     const char* GetCfgFileName();
-    /// Sets the remembered file name (at most 259 characters are kept).
+    /// Sets the remembered file name.
     void SetCfgFileName(const char* name);
 
 private:

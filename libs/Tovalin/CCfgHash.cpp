@@ -1,0 +1,573 @@
+#include "CCfgHash.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kEntryLineBuffer = 1000;
+constexpr int kContinuationLineBuffer = 100;
+constexpr int kShortValueLimit = 100;
+constexpr int kSegmentFlush = 50;
+// The largest value length a file may announce; a larger one marks the entry as damaged.
+constexpr long kMaxAnnouncedLength = 16L * 1024 * 1024;
+
+const char kEmpty[] = "";
+
+bool IsLineEnd(char c)
+{
+    return c == '\0' || c == '\n' || c == '\r';
+}
+
+int DigitValue(char c)
+{
+    // Upper-case hexadecimal digits; other characters decode by the same rule, as files
+    // written by hand have always been read.
+    return c >= 'A' ? c - 55 : c - 48;
+}
+
+// Decodes the escaped text at p into out until the line ends or out holds `wanted` bytes.
+// An escape cut short by the end of the line is dropped. Returns where decoding stopped.
+const char* DecodeInto(const char* p, std::vector<char>& out, std::size_t wanted)
+{
+    while (!IsLineEnd(*p) && out.size() < wanted)
+    {
+        if (*p == '~')
+        {
+            if (IsLineEnd(p[1]) || IsLineEnd(p[2]))
+            {
+                return p + 1;
+            }
+            out.push_back(static_cast<char>(DigitValue(p[1]) * 16 + DigitValue(p[2])));
+            p += 3;
+        }
+        else
+        {
+            out.push_back(*p++);
+        }
+    }
+    return p;
+}
+
+// Parses the announced length of a long value ("~ 123:"): digits only, within the limit.
+bool ParseAnnouncedLength(const char* p, long* length, const char** after)
+{
+    long value = 0;
+    const char* start = p;
+    while (*p >= '0' && *p <= '9')
+    {
+        value = value * 10 + (*p - '0');
+        if (value > kMaxAnnouncedLength)
+        {
+            return false;
+        }
+        ++p;
+    }
+    if (p == start || *p != ':')
+    {
+        return false;
+    }
+    *length = value;
+    *after = p + 1;
+    return true;
+}
+
+void AppendEscaped(std::string& out, unsigned char byte)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    if (byte < 0x20 || byte >= 0x7E)
+    {
+        out.push_back('~');
+        out.push_back(kHex[byte >> 4]);
+        out.push_back(kHex[byte & 15]);
+    }
+    else
+    {
+        out.push_back(static_cast<char>(byte));
+    }
+}
+
+} // namespace
+
+CCfgHash::CCfgHash() = default;
+
+CCfgHash::~CCfgHash()
+{
+    RmAll();
+}
+
+unsigned CCfgHash::Bucket(const char* id)
+{
+    uint32_t h = 0;
+    for (const signed char* p = reinterpret_cast<const signed char*>(id); *p; ++p)
+    {
+        h = h * 33 + static_cast<uint32_t>(static_cast<int32_t>(*p));
+    }
+    return h % kBucketCount;
+}
+
+uint32_t CCfgHash::PairHash(const char* id, const char* key)
+{
+    uint32_t h = 2166136261u;
+    for (const char* p = id; *p; ++p)
+    {
+        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    }
+    h = (h ^ 0xFFu) * 16777619u;
+    for (const char* p = key; *p; ++p)
+    {
+        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    }
+    return h;
+}
+
+st_CfgEntry* CCfgHash::Find(const char* id, const char* key, uint32_t hash) const
+{
+    for (st_CfgEntry* entry = m_index[hash & (m_index.size() - 1)]; entry != nullptr;
+         entry = entry->indexNext)
+    {
+        if (entry->pairHash == hash && std::strcmp(entry->id, id) == 0 &&
+            std::strcmp(entry->key, key) == 0)
+        {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+void CCfgHash::LinkHead(st_CfgEntry* entry, unsigned bucket)
+{
+    entry->next = m_buckets[bucket];
+    if (entry->next != nullptr)
+    {
+        entry->next->link = &entry->next;
+    }
+    entry->link = &m_buckets[bucket];
+    m_buckets[bucket] = entry;
+}
+
+void CCfgHash::IndexInsert(st_CfgEntry* entry)
+{
+    if (m_count >= m_index.size())
+    {
+        std::vector<st_CfgEntry*> grown(m_index.size() * 2);
+        for (st_CfgEntry* slot : m_index)
+        {
+            while (slot != nullptr)
+            {
+                st_CfgEntry* next = slot->indexNext;
+                st_CfgEntry*& head = grown[slot->pairHash & (grown.size() - 1)];
+                slot->indexNext = head;
+                head = slot;
+                slot = next;
+            }
+        }
+        m_index.swap(grown);
+    }
+    st_CfgEntry*& head = m_index[entry->pairHash & (m_index.size() - 1)];
+    entry->indexNext = head;
+    head = entry;
+    ++m_count;
+}
+
+void CCfgHash::Unlink(st_CfgEntry* entry)
+{
+    *entry->link = entry->next;
+    if (entry->next != nullptr)
+    {
+        entry->next->link = entry->link;
+    }
+    st_CfgEntry** slot = &m_index[entry->pairHash & (m_index.size() - 1)];
+    while (*slot != entry)
+    {
+        slot = &(*slot)->indexNext;
+    }
+    *slot = entry->indexNext;
+    --m_count;
+}
+
+void CCfgHash::Remove(st_CfgEntry* entry)
+{
+    Unlink(entry);
+    std::free(entry);
+}
+
+void CCfgHash::Set(const char* id, const char* key, const void* data, int length)
+{
+    if (id == nullptr)
+    {
+        return;
+    }
+    if (key == nullptr)
+    {
+        key = kEmpty;
+    }
+    if (data == nullptr)
+    {
+        data = kEmpty;
+    }
+    uint32_t hash = PairHash(id, key);
+    unsigned bucket = Bucket(id);
+    std::lock_guard<std::mutex> guard(m_lock);
+    ++m_changes;
+
+    st_CfgEntry* old = Find(id, key, hash);
+    if (old != nullptr)
+    {
+        Unlink(old);
+    }
+    if (length < 1)
+    {
+        length = static_cast<int>(std::strlen(static_cast<const char*>(data)));
+    }
+    if (length == 0)
+    {
+        std::free(old);
+        return;
+    }
+
+    std::size_t idLength = std::strlen(id);
+    std::size_t keyLength = std::strlen(key);
+    std::size_t needed = sizeof(st_CfgEntry) + idLength + keyLength + length + 4;
+    st_CfgEntry* entry = nullptr;
+    if (old != nullptr && old->blockSize >= needed && old->blockSize <= needed + kReuseSlack)
+    {
+        entry = old;
+    }
+    else
+    {
+        std::free(old);
+        entry = static_cast<st_CfgEntry*>(std::malloc(needed));
+        if (entry == nullptr)
+        {
+            return;
+        }
+        char* text = reinterpret_cast<char*>(entry + 1);
+        entry->blockSize = static_cast<uint32_t>(needed);
+        entry->pairHash = hash;
+        entry->id = text;
+        std::memcpy(entry->id, id, idLength + 1);
+        entry->key = entry->id + idLength + 1;
+        std::memcpy(entry->key, key, keyLength + 1);
+        entry->value = entry->key + keyLength + 1;
+    }
+    std::memcpy(entry->value, data, length);
+    entry->value[length] = '\0';
+    entry->length = length;
+    LinkHead(entry, bucket);
+    IndexInsert(entry);
+}
+
+const char* CCfgHash::Get(const char* id, const char* key, int* length)
+{
+    if (length != nullptr)
+    {
+        *length = 0;
+    }
+    if (id == nullptr)
+    {
+        return kEmpty;
+    }
+    if (key == nullptr)
+    {
+        key = kEmpty;
+    }
+    uint32_t hash = PairHash(id, key);
+    std::lock_guard<std::mutex> guard(m_lock);
+    st_CfgEntry* entry = Find(id, key, hash);
+    if (entry == nullptr)
+    {
+        return kEmpty;
+    }
+    if (length != nullptr)
+    {
+        *length = entry->length;
+    }
+    return entry->value;
+}
+
+const char* CCfgHash::GetKey(const char* id)
+{
+    if (id == nullptr)
+    {
+        return kEmpty;
+    }
+    unsigned bucket = Bucket(id);
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (st_CfgEntry* entry = m_buckets[bucket]; entry != nullptr; entry = entry->next)
+    {
+        if (std::strcmp(entry->id, id) == 0)
+        {
+            return entry->value;
+        }
+    }
+    return kEmpty;
+}
+
+const st_CfgEntry* CCfgHash::EnumFirst() const
+{
+    for (const st_CfgEntry* head : m_buckets)
+    {
+        if (head != nullptr)
+        {
+            return head;
+        }
+    }
+    return nullptr;
+}
+
+const st_CfgEntry* CCfgHash::EnumNext(const st_CfgEntry* entry) const
+{
+    if (entry == nullptr)
+    {
+        return nullptr;
+    }
+    if (entry->next != nullptr)
+    {
+        return entry->next;
+    }
+    for (unsigned bucket = Bucket(entry->id) + 1; bucket < kBucketCount; ++bucket)
+    {
+        if (m_buckets[bucket] != nullptr)
+        {
+            return m_buckets[bucket];
+        }
+    }
+    return nullptr;
+}
+
+int CCfgHash::RmByID(const char* id)
+{
+    return id != nullptr ? RmWhere(Bucket(id), id, kEmpty, true) : 0;
+}
+
+int CCfgHash::RmLike(const char* idPrefix, const char* keyPrefix)
+{
+    int removed = 0;
+    for (unsigned bucket = 0; bucket < kBucketCount; ++bucket)
+    {
+        removed += RmWhere(bucket, idPrefix != nullptr ? idPrefix : kEmpty,
+                           keyPrefix != nullptr ? keyPrefix : kEmpty, false);
+    }
+    return removed;
+}
+
+int CCfgHash::RmWhere(unsigned bucket, const char* id, const char* keyPrefix, bool exactId)
+{
+    std::size_t idLength = std::strlen(id);
+    std::size_t keyLength = std::strlen(keyPrefix);
+    int removed = 0;
+    std::lock_guard<std::mutex> guard(m_lock);
+    st_CfgEntry* entry = m_buckets[bucket];
+    while (entry != nullptr)
+    {
+        st_CfgEntry* next = entry->next;
+        bool idMatches =
+            exactId ? std::strcmp(entry->id, id) == 0 : std::strncmp(entry->id, id, idLength) == 0;
+        if (idMatches && std::strncmp(entry->key, keyPrefix, keyLength) == 0)
+        {
+            Remove(entry);
+            ++removed;
+        }
+        entry = next;
+    }
+    return removed;
+}
+
+void CCfgHash::RmAll()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (st_CfgEntry*& head : m_buckets)
+    {
+        while (head != nullptr)
+        {
+            st_CfgEntry* entry = head;
+            head = entry->next;
+            std::free(entry);
+        }
+    }
+    std::fill(m_index.begin(), m_index.end(), nullptr);
+    m_count = 0;
+}
+
+void CCfgHash::SetCfgFileName(const char* name)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_fileName = name != nullptr ? name : "";
+}
+
+int CCfgHash::ReadFile(const char* path)
+{
+    SetCfgFileName(path);
+    if (path == nullptr)
+    {
+        return 0;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+    {
+        return 0;
+    }
+
+    char line[kEntryLineBuffer];
+    char continuation[kContinuationLineBuffer];
+    std::vector<char> value;
+    while (std::fgets(line, sizeof line, file) != nullptr)
+    {
+        std::size_t size = std::strlen(line);
+        if (size > 0 && line[size - 1] == '\n')
+        {
+            line[--size] = '\0';
+            if (size > 0 && line[size - 1] == '\r')
+            {
+                line[--size] = '\0';
+            }
+        }
+        if (size == 0 || line[0] == '#')
+        {
+            continue;
+        }
+        char* firstColon = std::strchr(line, ':');
+        if (firstColon == nullptr)
+        {
+            continue;
+        }
+        *firstColon = '\0';
+        const char* id = line;
+        const char* key = kEmpty;
+        char* text = firstColon + 1;
+        if (char* secondColon = std::strchr(text, ':'))
+        {
+            *secondColon = '\0';
+            key = text;
+            text = secondColon + 1;
+        }
+
+        value.clear();
+        if (text[0] == '~' && text[1] == ' ')
+        {
+            long announced = 0;
+            const char* rest = nullptr;
+            if (!ParseAnnouncedLength(text + 2, &announced, &rest))
+            {
+                continue; // damaged entry: skipped, the rest of the file still loads
+            }
+            std::size_t wanted = static_cast<std::size_t>(announced);
+            value.reserve(wanted + 1);
+            DecodeInto(rest, value, wanted);
+            while (value.size() < wanted &&
+                   std::fgets(continuation, sizeof continuation, file) != nullptr)
+            {
+                DecodeInto(continuation, value, wanted);
+            }
+        }
+        else
+        {
+            DecodeInto(text, value, static_cast<std::size_t>(-1));
+        }
+        int length = static_cast<int>(value.size());
+        value.push_back('\0');
+        Set(id, key, value.data(), length);
+    }
+    std::fclose(file);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_changes = 0;
+    return 0;
+}
+
+bool CCfgHash::WriteAll(std::FILE* file)
+{
+    std::string out;
+    for (const st_CfgEntry* head : m_buckets)
+    {
+        for (const st_CfgEntry* entry = head; entry != nullptr; entry = entry->next)
+        {
+            out.clear();
+            out.append(entry->id).push_back(':');
+            out.append(entry->key).push_back(':');
+            const auto* bytes = reinterpret_cast<const unsigned char*>(entry->value);
+            if (entry->length <= kShortValueLimit)
+            {
+                for (int i = 0; i < entry->length; ++i)
+                {
+                    AppendEscaped(out, bytes[i]);
+                }
+                out.append("\r\n");
+            }
+            else
+            {
+                out.append("~ ").append(std::to_string(entry->length)).push_back(':');
+                std::size_t segmentStart = out.size();
+                for (int i = 0; i < entry->length; ++i)
+                {
+                    AppendEscaped(out, bytes[i]);
+                    if (out.size() - segmentStart > kSegmentFlush)
+                    {
+                        out.append("\r\n");
+                        segmentStart = out.size();
+                    }
+                }
+                if (out.size() > segmentStart)
+                {
+                    out.append("\r\n");
+                }
+            }
+            if (std::fwrite(out.data(), 1, out.size(), file) != out.size())
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int CCfgHash::SaveCfg(const char* path)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_changes == 0)
+    {
+        return 1;
+    }
+    std::string target = path != nullptr ? std::string(path) : m_fileName;
+    if (target.empty())
+    {
+        return 0;
+    }
+
+    // Write a temporary file beside the target and rename it over the target, so that a
+    // crash or a full disk leaves the old file or the new one, never half of one.
+    std::string temporary = target + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+    {
+        return 0;
+    }
+    struct stat existing;
+    mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    ::fchmod(fd, mode);
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr)
+    {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return 0;
+    }
+    bool written = WriteAll(file) && std::fflush(file) == 0 && ::fsync(fd) == 0;
+    written = (std::fclose(file) == 0) && written;
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return 0;
+    }
+    if (path != nullptr)
+    {
+        m_fileName = target;
+    }
+    return 1;
+}

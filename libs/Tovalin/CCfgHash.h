@@ -1,0 +1,78 @@
+#pragma once
+// The store behind a CCfgFile handle: 1,000 buckets chosen by a hash of the ID alone, each a
+// chain of entries with the most recently set first, and beside them an index by (ID, KEY)
+// so that a look-up does not walk a whole section. Any thread; one lock per store.
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// One (ID, KEY) pair and its value, in one block: the header, then ID, KEY and VALUE, each
+// followed by a zero byte, and one spare byte.
+struct st_CfgEntry
+{
+    uint32_t blockSize;
+    st_CfgEntry* next;
+    // Our additions for constant-time look-up by (ID, KEY); the bucket chains above keep
+    // the store's order (save order, GetKey, enumeration).
+    st_CfgEntry** link;     // the pointer that points at this entry in its bucket chain
+    st_CfgEntry* indexNext; // next entry in the same slot of the pair index
+    uint32_t pairHash;
+    char* id;
+    char* key;
+    char* value;
+    int32_t length;
+};
+
+class CCfgHash
+{
+public:
+    static constexpr int kBucketCount = 1000;
+    // A block is reused for a new value of the same pair when it is at most this much too big.
+    static constexpr uint32_t kReuseSlack = 200;
+
+    CCfgHash();
+    virtual ~CCfgHash();
+    CCfgHash(const CCfgHash&) = delete;
+    CCfgHash& operator=(const CCfgHash&) = delete;
+
+    int ReadFile(const char* path);
+    int SaveCfg(const char* path);
+    const char* Get(const char* id, const char* key, int* length);
+    void Set(const char* id, const char* key, const void* data, int length);
+    const char* GetKey(const char* id);
+    const st_CfgEntry* EnumFirst() const;
+    const st_CfgEntry* EnumNext(const st_CfgEntry* entry) const;
+    int RmByID(const char* id);
+    int RmLike(const char* idPrefix, const char* keyPrefix);
+    void RmAll();
+    const char* GetCfgFileName() const { return m_fileName.c_str(); }
+    void SetCfgFileName(const char* name);
+
+    // Handles sharing this store; the last one to go destroys it.
+    std::atomic<int> m_handles{1};
+
+private:
+    static unsigned Bucket(const char* id);
+    static uint32_t PairHash(const char* id, const char* key);
+    st_CfgEntry* Find(const char* id, const char* key, uint32_t hash) const;
+    void LinkHead(st_CfgEntry* entry, unsigned bucket);
+    void IndexInsert(st_CfgEntry* entry);
+    // Unlinks the entry from its chain and the index and frees it.
+    void Remove(st_CfgEntry* entry);
+    void Unlink(st_CfgEntry* entry);
+    // Removes the entries of one bucket whose ID equals (or, when !exactId, begins with) id
+    // and whose KEY begins with keyPrefix.
+    int RmWhere(unsigned bucket, const char* id, const char* keyPrefix, bool exactId);
+    bool WriteAll(std::FILE* file);
+
+    st_CfgEntry* m_buckets[kBucketCount] = {};
+    std::vector<st_CfgEntry*> m_index = std::vector<st_CfgEntry*>(1024);
+    std::size_t m_count = 0;
+    std::mutex m_lock;
+    int32_t m_changes = 0;
+    std::string m_fileName;
+};

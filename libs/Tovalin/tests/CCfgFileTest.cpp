@@ -1,0 +1,387 @@
+#include "CCfgFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tovalin-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(m_path); }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    fs::path m_path;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The store's contents in its own order, one "ID|KEY|VALUE" line per entry.
+std::string Dump(CCfgFile& cfg)
+{
+    std::string out;
+    const char *id, *key, *value;
+    for (CfgPosition pos = cfg.EnumFirst(&id, &key, &value); pos;
+         pos = cfg.EnumNext(pos, &id, &key, &value))
+    {
+        out += std::string(id) + "|" + key + "|" + value + "\n";
+    }
+    return out;
+}
+
+std::string Value(CCfgFile& cfg, const char* id, const char* key)
+{
+    int length = -1;
+    const char* text = cfg.Get(id, key, &length);
+    return std::string(text, length);
+}
+
+struct LineCase
+{
+    const char* name;
+    const char* file;
+    const char* dump;
+};
+
+class CfgFileLines : public ::testing::TestWithParam<LineCase>
+{
+};
+
+TEST_P(CfgFileLines, ReadAsEntries)
+{
+    TempFolder folder;
+    WriteBytes(folder.File("c.cfg"), GetParam().file);
+    CCfgFile cfg;
+    EXPECT_EQ(cfg.ReadFile(folder.File("c.cfg").c_str()), 0);
+    EXPECT_EQ(Dump(cfg), GetParam().dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Format, CfgFileLines,
+    ::testing::Values(
+        LineCase{"OneColonMeansEmptyKey", "A:B\r\n", "A||B\n"},
+        LineCase{"EmptyKeyWritten", "A::B\n", "A||B\n"},
+        LineCase{"ExtraColonsBelongToValue", "A:B:C:D\r\n", "A|B|C:D\n"},
+        LineCase{"IgnoredLines", "A\r\n\r\n#A:B:C\r\n\n", ""},
+        LineCase{"LaterLineWins", "A:B:1\nA:B:2\n", "A|B|2\n"},
+        LineCase{"EmptyValueRemoves", "A:B:1\nA:B:\n", ""},
+        LineCase{"LowerCaseHexByDigitRule", "A:B:~0a\n", "A|B|*\n"},
+        LineCase{"EscapeCutByLineEndDropped", "A:B:ab~4\nC:D:e~\n", "A|B|ab\nC|D|e\n"},
+        LineCase{"LongValueLengthNotDigits", "A:B:~ 1x:abc\nC:D:ok\n", "C|D|ok\n"},
+        LineCase{"LongValueLengthMissing", "A:B:~ :abc\nC:D:ok\n", "C|D|ok\n"},
+        LineCase{"LongValueLengthHuge", "A:B:~ 99999999999999999999:x\nC:D:ok\n", "C|D|ok\n"},
+        LineCase{"LongValueCutByEndOfFile", "A:B:~ 300:abc\r\nde\r\n", "A|B|abcde\n"},
+        LineCase{"LongValueContinuesOverLines", "A:B:~ 5:ab\r\ncd\r\ne\r\nC:D:x\r\n",
+                 "A|B|abcde\nC|D|x\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CfgFileFormat, EscapesSpecialBytesAsGoldenFile)
+{
+    TempFolder folder;
+    CCfgFile cfg;
+    const char value[] = "x\0\ny\x7E\xFFz";
+    cfg.Set("A", "B", value, sizeof value - 1);
+    ASSERT_EQ(cfg.SaveCfg(folder.File("out.cfg").c_str()), 1);
+    EXPECT_EQ(ReadBytes(folder.File("out.cfg")), ReadBytes(TOVALIN_TEST_DATA "/escapes.cfg"));
+
+    CCfgFile back;
+    back.ReadFile(TOVALIN_TEST_DATA "/escapes.cfg");
+    EXPECT_EQ(Value(back, "A", "B"), std::string(value, sizeof value - 1));
+}
+
+TEST(CfgFileFormat, LongValueUsesContinuationSegmentsAsGoldenFile)
+{
+    TempFolder folder;
+    std::string value;
+    for (int i = 0; i <= 100; ++i)
+    {
+        value.push_back(static_cast<char>(i));
+    }
+    CCfgFile cfg;
+    cfg.Set("A", "B", value.data(), static_cast<int>(value.size()));
+    ASSERT_EQ(cfg.SaveCfg(folder.File("out.cfg").c_str()), 1);
+    EXPECT_EQ(ReadBytes(folder.File("out.cfg")), ReadBytes(TOVALIN_TEST_DATA "/long.cfg"));
+
+    CCfgFile back;
+    back.ReadFile(TOVALIN_TEST_DATA "/long.cfg");
+    EXPECT_EQ(Value(back, "A", "B"), value);
+}
+
+TEST(CfgFileFormat, HundredBytesStayOnOneLineAndHundredOneDoNot)
+{
+    TempFolder folder;
+    CCfgFile cfg;
+    cfg.Set("A", "B", std::string(100, 'x').c_str());
+    cfg.SaveCfg(folder.File("100.cfg").c_str());
+    EXPECT_EQ(ReadBytes(folder.File("100.cfg")), "A:B:" + std::string(100, 'x') + "\r\n");
+
+    cfg.Set("A", "B", std::string(101, 'x').c_str());
+    cfg.SaveCfg(folder.File("101.cfg").c_str());
+    EXPECT_EQ(ReadBytes(folder.File("101.cfg")),
+              "A:B:~ 101:" + std::string(51, 'x') + "\r\n" + std::string(50, 'x') + "\r\n");
+}
+
+TEST(CfgFileFormat, RandomValuesRoundTripWithExactLength)
+{
+    TempFolder folder;
+    std::mt19937 random(7);
+    std::vector<std::string> values;
+    CCfgFile cfg;
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string value(1 + random() % 400, '\0');
+        for (char& c : value)
+        {
+            c = static_cast<char>(random());
+        }
+        values.push_back(value);
+        cfg.Set("S", std::to_string(i).c_str(), value.data(), static_cast<int>(value.size()));
+    }
+    ASSERT_EQ(cfg.SaveCfg(folder.File("r.cfg").c_str()), 1);
+    CCfgFile back;
+    back.ReadFile(folder.File("r.cfg").c_str());
+    for (int i = 0; i < 300; ++i)
+    {
+        EXPECT_EQ(Value(back, "S", std::to_string(i).c_str()), values[i]) << "key " << i;
+    }
+}
+
+TEST(CfgFileStore, GetSetAndRemoval)
+{
+    CCfgFile cfg;
+    EXPECT_EQ(cfg.Set("A", "B", "1"), 1);
+    EXPECT_STREQ(cfg.Get("A", "B"), "1");
+    EXPECT_STREQ(cfg.Get("A", "b"), "") << "keys are case-sensitive";
+    EXPECT_STREQ(cfg.Get(nullptr, "B"), "");
+    cfg.Set(nullptr, "B", "x");
+    cfg.Set("A", nullptr, "empty key");
+    EXPECT_STREQ(cfg.Get("A", ""), "empty key");
+    cfg.Set("A", "B", "");
+    int length = -1;
+    EXPECT_STREQ(cfg.Get("A", "B", &length), "");
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(Dump(cfg), "A||empty key\n");
+}
+
+TEST(CfgFileStore, GetKeyGivesValueOfNewestKeyOfId)
+{
+    CCfgFile cfg;
+    cfg.Set("A", "K1", "one");
+    cfg.Set("A", "K2", "two");
+    EXPECT_STREQ(cfg.GetKey("A"), "two");
+    EXPECT_STREQ(cfg.GetKey("Z"), "");
+}
+
+TEST(CfgFileStore, ChainsListNewestFirstAndBucketsInOrder)
+{
+    CCfgFile cfg;
+    cfg.Set("A", "1", "a");
+    cfg.Set("A", "2", "b");
+    cfg.Set("B", "1", "c"); // "A" hashes to bucket 65, "B" to 66
+    cfg.Set("A", "1", "d"); // setting again moves the entry to the head
+    EXPECT_EQ(Dump(cfg), "A|1|d\nA|2|b\nB|1|c\n");
+}
+
+TEST(CfgFileStore, RemovalsByIdPrefixAndAll)
+{
+    CCfgFile cfg;
+    for (const char* id : {"Win1", "Win2", "Window", "Other"})
+    {
+        cfg.Set(id, "K", "v");
+        cfg.Set(id, "L", "v");
+    }
+    EXPECT_EQ(cfg.RmByID("Win1"), 2);
+    EXPECT_EQ(cfg.RmLike("Win", "L"), 2);
+    EXPECT_EQ(cfg.RmLike("Win", ""), 2);
+    EXPECT_EQ(Dump(cfg), "Other|L|v\nOther|K|v\n");
+    cfg.RmAll();
+    EXPECT_EQ(Dump(cfg), "");
+}
+
+TEST(CfgFileSave, SavesOnlyAfterASet)
+{
+    TempFolder folder;
+    std::string path = folder.File("c.cfg");
+    WriteBytes(path, "A:B:1\r\n");
+    CCfgFile cfg;
+    cfg.ReadFile(path.c_str());
+    std::remove(path.c_str());
+    EXPECT_EQ(cfg.SaveCfg(nullptr), 1);
+    EXPECT_FALSE(fs::exists(path)) << "nothing changed, so nothing is written";
+
+    cfg.Set("A", "C", "2");
+    EXPECT_EQ(cfg.SaveCfg(nullptr), 1);
+    std::remove(path.c_str());
+    EXPECT_EQ(cfg.SaveCfg(nullptr), 1);
+    EXPECT_TRUE(fs::exists(path)) << "a save does not clear the change count";
+}
+
+TEST(CfgFileSave, FailuresLeaveStoreAndFileAlone)
+{
+    CCfgFile cfg;
+    cfg.Set("A", "B", "1");
+    EXPECT_EQ(cfg.SaveCfg(nullptr), 0) << "no remembered name";
+    EXPECT_EQ(cfg.SaveCfg("/nonexistent-folder/c.cfg"), 0);
+    EXPECT_STREQ(cfg.GetCfgFileName(), "");
+    EXPECT_STREQ(cfg.Get("A", "B"), "1");
+}
+
+TEST(CfgFileSave, MissingFileIsRememberedAndDestructorSavesThere)
+{
+    TempFolder folder;
+    std::string path = folder.File("new.cfg");
+    {
+        CCfgFile cfg;
+        cfg.ReadFile(path.c_str());
+        EXPECT_EQ(cfg.GetCfgFileName(), path);
+        cfg.Set("A", "B", "1");
+    }
+    EXPECT_EQ(ReadBytes(path), "A:B:1\r\n");
+}
+
+TEST(CfgFileSave, SecondFileMergesItsEntriesOverFirst)
+{
+    TempFolder folder;
+    WriteBytes(folder.File("1.cfg"), "A:B:1\r\nA:C:keep\r\n");
+    WriteBytes(folder.File("2.cfg"), "A:B:2\r\nD:E:new\r\n");
+    CCfgFile cfg;
+    cfg.ReadFile(folder.File("1.cfg").c_str());
+    cfg.ReadFile(folder.File("2.cfg").c_str());
+    EXPECT_STREQ(cfg.Get("A", "B"), "2");
+    EXPECT_STREQ(cfg.Get("A", "C"), "keep");
+    EXPECT_STREQ(cfg.Get("D", "E"), "new");
+}
+
+// Guards against a save that truncates the file first: a kill at any moment must leave
+// either the old file or the new one whole.
+TEST(CfgFileSave, KillDuringSaveLeavesOldOrNewFileWhole)
+{
+    TempFolder folder;
+    std::string path = folder.File("c.cfg");
+    auto fill = [](CCfgFile& cfg, char mark) {
+        for (int i = 0; i < 5000; ++i)
+        {
+            cfg.Set("Section", std::to_string(i).c_str(), std::string(60 + i % 80, mark).c_str());
+        }
+    };
+    CCfgFile oldCfg, newCfg;
+    fill(oldCfg, 'o');
+    fill(newCfg, 'n');
+    ASSERT_EQ(oldCfg.SaveCfg(path.c_str()), 1);
+    std::string oldBytes = ReadBytes(path);
+    ASSERT_EQ(newCfg.SaveCfg(folder.File("n.cfg").c_str()), 1);
+    std::string newBytes = ReadBytes(folder.File("n.cfg"));
+
+    std::mt19937 random(3);
+    for (int round = 0; round < 20; ++round)
+    {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            for (;;)
+            {
+                (round % 2 ? oldCfg : newCfg).SaveCfg(path.c_str());
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 20000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        std::string bytes = ReadBytes(path);
+        EXPECT_TRUE(bytes == oldBytes || bytes == newBytes) << "round " << round;
+    }
+}
+
+TEST(CfgFileShared, CopiesShareOneStoreDestroyedOnce)
+{
+    TempFolder folder;
+    std::string path = folder.File("c.cfg");
+    {
+        CCfgFile first;
+        first.SetCfgFileName(path.c_str());
+        CCfgFile second(first);
+        second.Set("A", "B", "1");
+        EXPECT_STREQ(first.Get("A", "B"), "1");
+        CCfgFile third;
+        third = second;
+        third = third;
+    }
+    EXPECT_EQ(ReadBytes(path), "A:B:1\r\n");
+}
+
+TEST(CfgFileShared, ProcessWideStoreIsCreatedOnceAcrossThreads)
+{
+    std::vector<std::thread> threads;
+    std::vector<CCfgFile*> seen(8);
+    for (int i = 0; i < 8; ++i)
+    {
+        threads.emplace_back([&seen, i] { seen[i] = Tovalin_GetCfg(); });
+    }
+    for (auto& thread : threads)
+    {
+        thread.join();
+    }
+    for (CCfgFile* cfg : seen)
+    {
+        EXPECT_EQ(cfg, CCfgFile::GetCfg());
+    }
+}
+
+TEST(CfgFileShared, ShutdownSavesProcessWideStoreOnce)
+{
+    TempFolder folder;
+    std::string path = folder.File("global.cfg");
+    CCfgFile* cfg = Tovalin_GetCfg();
+    cfg->ReadFile(path.c_str());
+    cfg->Set("Client", "Version", "1.0");
+    Tovalin_Shutdown();
+    EXPECT_EQ(ReadBytes(path), "Client:Version:1.0\r\n");
+    std::remove(path.c_str());
+    Tovalin_Shutdown();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_STREQ(Tovalin_GetCfg()->Get("Client", "Version"), "") << "a fresh store after shutdown";
+}
+
+TEST(CfgFileMalformed, CorpusNeverLosesEarlierEntries)
+{
+    for (const auto& entry : fs::directory_iterator(TOVALIN_FUZZ_INPUTS))
+    {
+        CCfgFile cfg;
+        cfg.Set("Keep", "Me", "safe");
+        cfg.ReadFile(entry.path().c_str());
+        if (std::string(cfg.Get("Keep", "Me")) != "safe")
+        {
+            ADD_FAILURE() << entry.path();
+        }
+    }
+}
+
+} // namespace
