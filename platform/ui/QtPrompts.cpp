@@ -1,0 +1,126 @@
+#include "QtPrompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+
+QString Latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QMessageBox::StandardButton ToQt(int answer)
+{
+    switch (answer)
+    {
+    case IDOK:
+        return QMessageBox::Ok;
+    case IDCANCEL:
+        return QMessageBox::Cancel;
+    case IDABORT:
+        return QMessageBox::Abort;
+    case IDRETRY:
+        return QMessageBox::Retry;
+    case IDIGNORE:
+        return QMessageBox::Ignore;
+    case IDYES:
+        return QMessageBox::Yes;
+    case IDNO:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
+    }
+}
+
+QMessageBox::Icon IconOf(unsigned type)
+{
+    switch (type & MB_ICONMASK)
+    {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int QtPrompts::MessageBox(std::string_view text, std::string_view caption, unsigned type)
+{
+    QMessageBox box(IconOf(type), Latin1(caption), Latin1(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    for (size_t i = 0; i < ButtonCount(type); ++i)
+        box.addButton(ToQt(ButtonAnswer(type, i)));
+    box.setDefaultButton(ToQt(DefaultAnswer(type)));
+    int cancel = ButtonAnswer(type, ButtonCount(type) - 1);
+    box.setEscapeButton(ToQt(cancel));
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (size_t i = 0; i < ButtonCount(type); ++i)
+    {
+        if (clicked && clicked == box.button(ToQt(ButtonAnswer(type, i))))
+            return ButtonAnswer(type, i);
+    }
+    return cancel;
+}
+
+bool QtPrompts::ChooseFile(const FileRequest& request, std::string& path)
+{
+    QFileDialog dialog(QApplication::activeWindow(), Latin1(request.title),
+                       Latin1(request.initialFolder),
+                       QString::fromStdString(ToQtFilter(request.filter)));
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (request.open)
+        dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                               : QFileDialog::AnyFile);
+    if (!(request.flags & OFN_OVERWRITEPROMPT))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.defaultExt.empty())
+        dialog.setDefaultSuffix(Latin1(request.defaultExt));
+    if (!request.initialFile.empty())
+        dialog.selectFile(Latin1(request.initialFile));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = dialog.selectedFiles().first().toLatin1().toStdString();
+    return true;
+}
+
+bool QtPrompts::ChooseFolder(const FolderRequest& request, std::string& path)
+{
+    QString folder = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), Latin1(request.title), Latin1(request.initialFolder));
+    if (folder.isEmpty())
+        return false;
+    path = folder.toLatin1().toStdString();
+    return true;
+}
+
+int QtPrompts::RunModal(const ModalRequest& request)
+{
+    return request.exec ? request.exec() : IDCANCEL;
+}
+
+int ExecModal(QDialog& dialog)
+{
+    ModalRequest request;
+    request.title = dialog.windowTitle().toLatin1().toStdString();
+    request.dialog = &dialog;
+    request.exec = [&dialog] {
+        int result = dialog.exec();
+        return result == QDialog::Accepted ? IDOK : result == QDialog::Rejected ? IDCANCEL : result;
+    };
+    return GetPrompts().RunModal(request);
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// The interactive prompt service: real Qt message boxes, file and folder dialogs and modal
+// dialogs. Lives on the GUI thread; installed once at start-up.
+
+#include "Prompts.h"
+
+class QDialog;
+class QWidget;
+
+namespace platform {
+
+class QtPrompts : public Prompts
+{
+public:
+    int MessageBox(std::string_view text, std::string_view caption, unsigned type) override;
+    bool ChooseFile(const FileRequest& request, std::string& path) override;
+    bool ChooseFolder(const FolderRequest& request, std::string& path) override;
+    int RunModal(const ModalRequest& request) override;
+};
+
+// Runs a modal dialog through the installed prompt service: exec() in interactive mode, the
+// scripted answer (and action on the dialog) in tests. QDialog::Accepted gives IDOK.
+int ExecModal(QDialog& dialog);
+
+} // namespace platform
