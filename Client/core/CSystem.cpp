@@ -1,0 +1,492 @@
+#include "CSystem.h"
+
+#include "CCfgFile.h"
+#include "Clock.h"
+#include "EventLogList.h"
+#include "Folders.h"
+#include "LeReader.h"
+#include "LeWriter.h"
+#include "Prompts.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace {
+
+CCfgFile& Cfg()
+{
+    return *Tovalin_GetCfg();
+}
+
+// atof in the C locale, whatever locale the process runs in.
+double ToDouble(const char* text)
+{
+    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+    return strtod_l(text, nullptr, c);
+}
+
+std::string FormatG(double value)
+{
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, end.ptr);
+}
+
+struct Category
+{
+    const char* name;
+    uint32_t colour;
+};
+
+constexpr Category kCategories[] = {
+    {"Log", 0x000000},      {"Trade", 0x000000},    {"TradeErr", 0x0000FF},
+    {"Error", 0x00FFFF},    {"RiskCtrl", 0xA8A8FF}, {"Msg", 0xC8FFFF},
+    {"TradeLog", 0xFFE1E1}, {"ChartLog", 0x000000}, {"TriggerLog", 0xFFFFFF}};
+
+} // namespace
+
+CSystem::CSystem() : m_tradingDayStart(GetLocalMidnight()) {}
+
+CSystem::~CSystem()
+{
+    ClearMailList();
+}
+
+// ---- configuration facade ----
+
+const char* CSystem::ReadCfgStr(const char* id, const char* key)
+{
+    return Cfg().Get(id, key);
+}
+
+int CSystem::WriteCfgStr(const char* id, const char* key, const char* text)
+{
+    Cfg().Set(id, key, text ? text : "");
+    return 0;
+}
+
+int CSystem::ReadCfgInt(const char* id, const char* key)
+{
+    return static_cast<int>(std::atol(Cfg().Get(id, key)));
+}
+
+void CSystem::WriteCfgInt(const char* id, const char* key, int value)
+{
+    Cfg().Set(id, key, std::to_string(value).c_str());
+}
+
+double CSystem::ReadCfgDouble(const char* id, const char* key)
+{
+    return ToDouble(Cfg().Get(id, key));
+}
+
+int CSystem::WriteCfgDouble(const char* id, const char* key, double value)
+{
+    Cfg().Set(id, key, FormatG(value).c_str());
+    return 1;
+}
+
+int CSystem::ReadCfgBuf(const char* id, const char* key, char* buffer, int size)
+{
+    if (!buffer || size < 1)
+        return 1;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", Cfg().Get(id, key));
+    return 1;
+}
+
+int CSystem::ReadCfgIntList(const char* id, const char* key, int* list, int maxCount)
+{
+    if (!list || maxCount < 1)
+        return 0;
+    std::string value(Cfg().Get(id, key));
+    value = value.substr(0, 999);
+    int count = 0;
+    size_t start = 0;
+    while (start <= value.size() && count < maxCount)
+    {
+        size_t comma = value.find(',', start);
+        if (comma == std::string::npos)
+            comma = value.size();
+        if (comma > start)
+            list[count++] = std::atoi(value.substr(start, comma - start).c_str());
+        start = comma + 1;
+    }
+    if (count == 0)
+        list[0] = 0;
+    else if (count < maxCount)
+        list[count] = 0;
+    return count;
+}
+
+void CSystem::WriteCfgIntList(const char* id, const char* key, const int* list, int count)
+{
+    std::string value;
+    for (int i = 0; list && i < count; ++i)
+    {
+        if (i > 0)
+            value += ',';
+        value += std::to_string(list[i]);
+    }
+    Cfg().Set(id, key, value.c_str());
+}
+
+// ---- paths ----
+
+std::string CSystem::GetPath(int kind, const char* name) const
+{
+    std::string file = name ? name : "";
+    switch (kind)
+    {
+    case 0:
+        return GetConfigFolder() + file;
+    case 1:
+        return GetConfigFolder() + "Log/" + file;
+    case 2:
+        return GetProgramFolder() + file;
+    case 3:
+        return GetConfigFolder() + "Log/" + GetDateStamp() + file;
+    default:
+        return {};
+    }
+}
+
+// ---- window placement ----
+
+std::string CSystem::FormatWindowPos(const WindowPos& pos)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d,", pos.left, pos.right, pos.top, pos.bottom);
+    return text;
+}
+
+bool CSystem::ParseWindowPos(const char* text, WindowPos& pos)
+{
+    WindowPos read;
+    if (!text ||
+        std::sscanf(text, "%d,%d,%d,%d", &read.left, &read.right, &read.top, &read.bottom) != 4)
+        return false;
+    if (read.left >= read.right || read.top >= read.bottom)
+        return false;
+    pos = read;
+    return true;
+}
+
+WindowPos CSystem::FitWindowPos(WindowPos pos, int parentWidth, int parentHeight)
+{
+    auto shift = [](int& low, int& high, int by) {
+        low += by;
+        high += by;
+    };
+    if (parentWidth >= 0 && pos.right > parentWidth)
+        shift(pos.left, pos.right, parentWidth - pos.right);
+    if (parentHeight >= 0 && pos.bottom > parentHeight)
+        shift(pos.top, pos.bottom, parentHeight - pos.bottom);
+    if (pos.left < 0)
+        shift(pos.left, pos.right, -pos.left);
+    if (pos.top < 0)
+        shift(pos.top, pos.bottom, -pos.top);
+    return pos;
+}
+
+// ---- server address table ----
+
+void CSystem::SetServerAddr(uint8_t kind, uint32_t addr, uint16_t port)
+{
+    if (kind == 0)
+        return;
+    bool found = false;
+    for (st_ServerAddr& entry : m_serverAddr)
+    {
+        if (entry.kind == kind)
+        {
+            entry.addr = addr;
+            entry.port = port;
+            found = true;
+        }
+    }
+    if (found)
+        return;
+    for (int i = 0; i < kMaxServerAddr; ++i)
+    {
+        if (m_serverAddr[static_cast<size_t>(i)].kind == 0)
+        {
+            m_serverAddr[static_cast<size_t>(i)] = {kind, addr, port};
+            if (i >= m_serverAddrCount)
+                m_serverAddrCount = i + 1;
+            return;
+        }
+    }
+}
+
+const st_ServerAddr* CSystem::FindServerAddr(uint8_t kind) const
+{
+    for (const st_ServerAddr& entry : m_serverAddr)
+    {
+        if (kind != 0 && entry.kind == kind)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// ---- small helpers ----
+
+bool CSystem::IsTestSymbol(const char* symbol)
+{
+    if (!symbol)
+        return false;
+    return std::strstr(symbol, "TEST") != nullptr ||
+           (std::strlen(symbol) == 5 && std::strncmp(symbol + 2, "ZZT", 3) == 0);
+}
+
+uint32_t CSystem::GetContrastColor(uint32_t colour)
+{
+    uint32_t r = colour & 0xFF;
+    uint32_t g = (colour >> 8) & 0xFF;
+    uint32_t b = (colour >> 16) & 0xFF;
+    return 30 * r + 59 * g + 11 * b >= 12800 ? 0x000000 : 0xFFFFFF;
+}
+
+std::string CSystem::GetRouteTypeName(char letter)
+{
+    switch (letter)
+    {
+    case 'A':
+        return "ASE";
+    case 'B':
+        return "BSE";
+    case 'C':
+        return "CBO";
+    case 'I':
+        return "ISE";
+    case 'N':
+        return "PSE";
+    case 'O':
+        return "OPR";
+    case 'P':
+        return "PCE";
+    case 'Q':
+        return "NSD";
+    case 'W':
+        return "C2";
+    case 'X':
+        return "PHS";
+    case 'Z':
+        return "BAT";
+    default:
+        return std::string("??") + letter;
+    }
+}
+
+int CSystem::BrowseFile(std::string& path, bool open, unsigned flags, const char* title,
+                        const char* filter, const char* defaultExt, const char* initialFile,
+                        const char* initialFolder)
+{
+    platform::FileRequest request;
+    request.open = open;
+    request.flags = flags | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    request.title = title ? title : "";
+    request.filter = filter ? filter : "";
+    request.defaultExt = defaultExt ? defaultExt : "";
+    request.initialFile = initialFile ? initialFile : "";
+    request.initialFolder = initialFolder ? initialFolder : "";
+    return platform::GetPrompts().ChooseFile(request, path) ? 1 : 0;
+}
+
+int BrowseForFolder(const char* title, const char* initialFolder, std::string& path)
+{
+    platform::FolderRequest request{title ? title : "", initialFolder ? initialFolder : ""};
+    return platform::GetPrompts().ChooseFolder(request, path) ? 1 : 0;
+}
+
+int CreateDirPath(const char* path)
+{
+    return path && platform::MakeFolders(path) ? 1 : 0;
+}
+
+// ---- program log ----
+
+const char* CSystem::GetLogCategory(int category, uint32_t* colour)
+{
+    const Category& entry =
+        category >= 0 && category <= LOG_TRIGGERLOG ? kCategories[category] : kCategories[LOG_LOG];
+    if (colour)
+        *colour = entry.colour;
+    return entry.name;
+}
+
+int CSystem::WriteLog(std::time_t t, int category, const char* format, ...)
+{
+    if (t == 0)
+        t = platform::Now();
+    std::string time = FmtTime(t);
+    uint32_t colour = 0;
+    const char* name = GetLogCategory(category, &colour);
+
+    char message[1000];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format ? format : "", args);
+    va_end(args);
+
+    if (m_systemFlag & kFlagLogFile)
+    {
+        std::lock_guard lock(m_logMutex);
+        if (!m_logFile.IsOpen())
+        {
+            platform::MakeFolders(GetPath(1, ""));
+            m_logFile.Open(GetPath(3, "Log.txt"));
+        }
+        m_logFile.WriteLine(time + "," + name + "," + message);
+    }
+    return AddEventLogEntry(time.c_str(), name, message, colour);
+}
+
+// ---- order log ----
+
+bool CSystem::OpenOrdLog()
+{
+    std::lock_guard lock(m_ordLogMutex);
+    if (m_ordLog.IsOpen())
+        return true;
+    // Without the folder the log would stay closed and every order event would be lost.
+    platform::MakeFolders(GetPath(1, ""));
+    return m_ordLog.Open(GetPath(3, "OrdLog.LOA"));
+}
+
+int CSystem::WriteOrdLog(const st_OrderEvent& event)
+{
+    uint8_t record[st_OrderEvent::kRecordSize];
+    platform::LeWriter out(record, sizeof record);
+    event.WriteRecord(out);
+    std::lock_guard lock(m_ordLogMutex);
+    if (m_ordLog.IsOpen())
+        m_ordLog.Append(record);
+    return 1;
+}
+
+std::vector<st_OrderEvent> CSystem::ReadOrdLog(const std::string& path)
+{
+    std::vector<st_OrderEvent> events;
+    platform::RecordFile file(st_OrderEvent::kRecordSize);
+    if (!platform::FileExists(path) || !file.Open(path))
+        return events;
+    uint8_t record[st_OrderEvent::kRecordSize];
+    for (size_t i = 0; file.Read(i, record); ++i)
+    {
+        platform::LeReader in(record, sizeof record);
+        st_OrderEvent event;
+        event.ReadRecord(in);
+        events.push_back(event);
+    }
+    return events;
+}
+
+// ---- mail store ----
+
+void CSystem::ClearMailList()
+{
+    ScopedLock<CLockedList<st_Mail*>> hold(m_mailList);
+    for (auto* node = m_mailList.GetHead(); node; node = node->next)
+        delete node->value;
+    m_mailList.RemoveAll();
+}
+
+int CSystem::LoadMail(int traderId)
+{
+    ClearMailList();
+    int32_t newest = 0;
+    platform::RecordFile store(st_Mail::kRecordSize);
+    if (store.Open(GetPath(2, "Mail.dat")))
+    {
+        uint8_t record[st_Mail::kRecordSize];
+        for (size_t i = 0; store.Read(i, record); ++i)
+        {
+            platform::LeReader in(record, sizeof record);
+            auto* mail = new st_Mail;
+            mail->ReadRecord(in);
+            if (mail->ReceiverID != traderId || mail->time <= m_tradingDayStart ||
+                !m_mailList.InsertSorted(mail->time, mail))
+            {
+                delete mail;
+                continue;
+            }
+            if (mail->time > newest)
+                newest = mail->time;
+        }
+    }
+    if (m_onMailLoaded)
+        m_onMailLoaded(traderId, newest);
+    UpdateUnreadFlag();
+    return 1;
+}
+
+int CSystem::AppendMail(const st_Mail& mail)
+{
+    platform::RecordFile store(st_Mail::kRecordSize);
+    if (!store.Open(GetPath(2, "Mail.dat")))
+        return 0;
+    uint8_t record[st_Mail::kRecordSize];
+    platform::LeWriter out(record, sizeof record);
+    mail.WriteRecord(out);
+    return store.Append(record) ? 1 : 0;
+}
+
+int CSystem::SaveMailFlags(const st_Mail& mail)
+{
+    platform::RecordFile store(st_Mail::kRecordSize);
+    std::string path = GetPath(2, "Mail.dat");
+    if (!platform::FileExists(path) || !store.Open(path))
+        return 0;
+    uint8_t record[st_Mail::kRecordSize];
+    for (size_t i = 0; store.Read(i, record); ++i)
+    {
+        platform::LeReader in(record, sizeof record);
+        st_Mail stored;
+        stored.ReadRecord(in);
+        if (!stored.SameMail(mail))
+            continue;
+        stored.Flag = mail.Flag;
+        platform::LeWriter out(record, sizeof record);
+        stored.WriteRecord(out);
+        store.Write(i, record);
+        break;
+    }
+    return 1;
+}
+
+bool CSystem::UpdateUnreadFlag()
+{
+    ScopedLock<CLockedList<st_Mail*>> hold(m_mailList);
+    m_hasUnreadMail = false;
+    for (auto* node = m_mailList.GetHead(); node; node = node->next)
+    {
+        if (node->value->IsUnread())
+            m_hasUnreadMail = true;
+    }
+    return m_hasUnreadMail;
+}
+
+std::vector<st_Mail> CSystem::GetMailList() const
+{
+    ScopedLock<const CLockedList<st_Mail*>> hold(m_mailList);
+    std::vector<st_Mail> mails;
+    for (auto* node = m_mailList.GetHead(); node; node = node->next)
+        mails.push_back(*node->value);
+    return mails;
+}
+
+void CSystem::SetMailLoadedHandler(std::function<void(int, int32_t)> handler)
+{
+    m_onMailLoaded = std::move(handler);
+}
+
+CSystem& GetSystem()
+{
+    static CSystem system;
+    return system;
+}

@@ -1,0 +1,171 @@
+#pragma once
+// The system object: the program's settings (a facade over the process-wide configuration
+// store), its folders, the program log with its categories, the order log and the mail store.
+// One per process (GetSystem()); used on the GUI thread, except WriteLog and WriteOrdLog,
+// which any thread may call. Owns the open log files and the mail list's records.
+
+#include "AppendFile.h"
+#include "CAppEnv.h"
+#include "CLockedList.h"
+#include "RecordFile.h"
+#include "st_Mail.h"
+#include "st_OrderEvent.h"
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// Log categories of CSystem::WriteLog.
+enum LogCategory
+{
+    LOG_LOG = 0,
+    LOG_TRADE = 1,
+    LOG_TRADEERR = 2,
+    LOG_ERROR = 3,
+    LOG_RISKCTRL = 4,
+    LOG_MSG = 5,
+    LOG_TRADELOG = 6,
+    LOG_CHARTLOG = 7,
+    LOG_TRIGGERLOG = 8
+};
+
+// One entry of the server address table.
+struct st_ServerAddr
+{
+    uint8_t kind; // 0 = free; 20 and 21 = first and second quote server
+    uint32_t addr;
+    uint16_t port;
+};
+
+// A window rectangle as stored under KEY "WindowPos": right and bottom excluded.
+struct WindowPos
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const WindowPos&) const = default;
+};
+
+class CSystem : public CAppEnv
+{
+public:
+    static constexpr int kMaxServerAddr = 100;
+    // "System"/"Flag" bit that switches the log file on.
+    static constexpr int kFlagLogFile = 0x2;
+
+    CSystem();
+    ~CSystem() override;
+    CSystem(const CSystem&) = delete;
+    CSystem& operator=(const CSystem&) = delete;
+
+    // Configuration facade over the process-wide store.
+    const char* ReadCfgStr(const char* id, const char* key);
+    int WriteCfgStr(const char* id, const char* key, const char* text);
+    int ReadCfgInt(const char* id, const char* key);
+    void WriteCfgInt(const char* id, const char* key, int value);
+    double ReadCfgDouble(const char* id, const char* key);
+    int WriteCfgDouble(const char* id, const char* key, double value);
+    int ReadCfgBuf(const char* id, const char* key, char* buffer, int size);
+    int ReadCfgIntList(const char* id, const char* key, int* list, int maxCount);
+    void WriteCfgIntList(const char* id, const char* key, const int* list, int count);
+
+    // kind 0: configuration folder + name; 1: its "Log/" + name; 2: program folder + name;
+    // 3: configuration folder + "Log/" + today's "yymmdd" + name. Any other kind gives "".
+    std::string GetPath(int kind, const char* name) const;
+
+    // Window placement. The widget forms live in the core GUI library.
+    static std::string FormatWindowPos(const WindowPos& pos);
+    // False when the text does not hold four numbers or the rectangle is empty.
+    static bool ParseWindowPos(const char* text, WindowPos& pos);
+    // Moves pos into a parent client area of the given size (a size below 0 means no parent),
+    // keeping its size, and never left of or above 0.
+    static WindowPos FitWindowPos(WindowPos pos, int parentWidth, int parentHeight);
+    int SaveWindowPos(const char* name, QWidget* window);
+    int LoadWindowPos(const char* name, QWidget* window);
+
+    // Server address table.
+    void SetServerAddr(uint8_t kind, uint32_t addr, uint16_t port);
+    const st_ServerAddr* FindServerAddr(uint8_t kind) const;
+    int GetServerAddrCount() const { return m_serverAddrCount; }
+
+    static bool IsTestSymbol(const char* symbol);
+    static uint32_t GetContrastColor(uint32_t colour);
+    static std::string GetRouteTypeName(char letter);
+
+    // File and folder pickers through the prompt service; 1 with the chosen path, else 0.
+    int BrowseFile(std::string& path, bool open, unsigned flags = 0, const char* title = nullptr,
+                   const char* filter = nullptr, const char* defaultExt = nullptr,
+                   const char* initialFile = nullptr, const char* initialFolder = nullptr);
+
+    // The program log. Each line goes to the event list and, while "System"/"Flag" has
+    // kFlagLogFile, to the dated "Log.txt"; t = 0 means now. Returns 1.
+    int WriteLog(std::time_t t, int category, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+    static const char* GetLogCategory(int category, uint32_t* colour = nullptr);
+    int GetSystemFlag() const { return m_systemFlag; }
+    void SetSystemFlag(int flag) { m_systemFlag = flag; }
+
+    // The dated order log "OrdLog.LOA" in the "Log" folder (created when missing).
+    bool OpenOrdLog();
+    // Appends one 88-byte record when the order log is open; returns 1.
+    int WriteOrdLog(const st_OrderEvent& event);
+    // Every whole record of an order log file, in file order.
+    static std::vector<st_OrderEvent> ReadOrdLog(const std::string& path);
+
+    // The mail store "Mail.dat" in the program folder and the mail list (time ascending).
+    int LoadMail(int traderId);
+    // Appends mail to the store; 1 when written, 0 when the store cannot be written.
+    int AppendMail(const st_Mail& mail);
+    // Rewrites the flag word of the stored copy of mail. 1 when done or when no record
+    // matched, 0 when the store cannot be opened.
+    int SaveMailFlags(const st_Mail& mail);
+    bool UpdateUnreadFlag();
+    bool HasUnreadMail() const { return m_hasUnreadMail; }
+    std::vector<st_Mail> GetMailList() const;
+    void ClearMailList();
+    // Called after LoadMail with the trader and the newest time stamp kept (0 when none):
+    // the session refreshes the mail window and asks the server for newer mail.
+    void SetMailLoadedHandler(std::function<void(int traderId, int32_t newest)> handler);
+
+    // Start of the trading day; initially today's local midnight.
+    std::time_t GetTradingDayStart() const { return m_tradingDayStart; }
+    void SetTradingDayStart(std::time_t t) { m_tradingDayStart = t; }
+
+    // The regular session, in seconds after midnight.
+    int GetMarketOpen() const { return m_marketOpen; }
+    int GetMarketClose() const { return m_marketClose; }
+
+private:
+    int m_marketOpen = 34200;
+    int m_marketClose = 57600;
+    int m_systemFlag = 0;
+    std::time_t m_tradingDayStart;
+
+    std::array<st_ServerAddr, kMaxServerAddr> m_serverAddr{};
+    int m_serverAddrCount = 0;
+
+    std::mutex m_logMutex;
+    platform::AppendFile m_logFile;
+    std::mutex m_ordLogMutex;
+    platform::RecordFile m_ordLog{st_OrderEvent::kRecordSize};
+
+    CLockedList<st_Mail*> m_mailList;
+    bool m_hasUnreadMail = false;
+    std::function<void(int, int32_t)> m_onMailLoaded;
+};
+
+// The process-wide system object.
+CSystem& GetSystem();
+
+// Creates every missing folder of path without changing the current folder; 1, or 0 when a
+// folder can neither be entered nor created.
+int CreateDirPath(const char* path);
+// The folder picker; 1 with the chosen folder in path, 0 when cancelled.
+int BrowseForFolder(const char* title, const char* initialFolder, std::string& path);
