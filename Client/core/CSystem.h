@@ -12,6 +12,7 @@
 #include "st_OrderEvent.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -145,7 +146,7 @@ public:
 private:
     int m_marketOpen = 34200;
     int m_marketClose = 57600;
-    int m_systemFlag = 0;
+    std::atomic<int> m_systemFlag{0}; // read by WriteLog on any thread
     std::time_t m_tradingDayStart;
 
     std::array<st_ServerAddr, kMaxServerAddr> m_serverAddr{};
