@@ -1,0 +1,547 @@
+#include "CPacket.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+// Fields are copied as they lie in memory; the wire is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+std::atomic<CPacket::LogSink> g_logSink{nullptr};
+
+// A string's length byte, or 255 and a second byte for 255 to 510 bytes; the writer cuts
+// longer texts to this.
+constexpr uint32_t kMaxStr = 510;
+
+uint32_t StrPrefixWidth(uint32_t n)
+{
+    return n < 255 ? 1 : 2;
+}
+
+} // namespace
+
+void CPacket::SetLogSink(LogSink sink)
+{
+    g_logSink.store(sink);
+}
+
+int CPacket::Start(char* buffer, uint16_t capacity)
+{
+    if (capacity == 0 || capacity > kMaxPacket)
+    {
+        capacity = kMaxPacket;
+    }
+    m_data = buffer;
+    m_out = buffer;
+    m_capacity = capacity;
+    m_length = 2;
+    m_pos = 2;
+    m_written = 2;
+    m_error = buffer == nullptr || capacity < 2;
+    return 0;
+}
+
+char* CPacket::Finish()
+{
+    if (m_out == nullptr || m_error)
+    {
+        return nullptr;
+    }
+    const uint16_t length = m_pos;
+    std::memcpy(m_out, &length, 2);
+    m_length = length;
+    return m_out;
+}
+
+void CPacket::Attach(const char* packet, uint16_t position)
+{
+    m_data = packet;
+    m_out = nullptr;
+    m_capacity = 0;
+    m_length = 0;
+    m_written = 0;
+    m_pos = position;
+    m_error = packet == nullptr;
+    if (packet != nullptr)
+    {
+        uint16_t length;
+        std::memcpy(&length, packet, 2);
+        m_length = length;
+    }
+}
+
+uint16_t CPacket::GetRoom() const
+{
+    if (m_out == nullptr || m_pos > m_capacity)
+    {
+        return 0;
+    }
+    return static_cast<uint16_t>(m_capacity - m_pos);
+}
+
+uint16_t CPacket::SetLen(uint16_t position)
+{
+    const uint16_t old = m_pos;
+    // A writer may only go back over bytes it wrote, so no unwritten byte is ever sent.
+    const uint32_t limit = m_out != nullptr ? m_written : m_length;
+    if (m_data == nullptr || position > limit)
+    {
+        m_error = true;
+    }
+    else
+    {
+        m_pos = position;
+    }
+    return old;
+}
+
+bool CPacket::CanWrite(uint32_t n)
+{
+    if (m_error || m_out == nullptr || m_pos + n > m_capacity)
+    {
+        m_error = true;
+        return false;
+    }
+    return true;
+}
+
+bool CPacket::CanRead(uint32_t n)
+{
+    if (m_error || m_data == nullptr || m_pos + n > m_length)
+    {
+        m_error = true;
+        return false;
+    }
+    return true;
+}
+
+void CPacket::Write(const void* src, uint32_t n)
+{
+    std::memcpy(m_out + m_pos, src, n);
+    m_pos = static_cast<uint16_t>(m_pos + n);
+    m_written = std::max(m_written, m_pos);
+}
+
+void CPacket::Read(void* dest, uint32_t n)
+{
+    std::memcpy(dest, m_data + m_pos, n);
+    m_pos = static_cast<uint16_t>(m_pos + n);
+}
+
+void CPacket::PutByte(int v)
+{
+    if (CanWrite(1))
+    {
+        const auto b = static_cast<uint8_t>(v);
+        Write(&b, 1);
+    }
+}
+
+void CPacket::PutWord(int v)
+{
+    if (CanWrite(2))
+    {
+        const auto w = static_cast<uint16_t>(v);
+        Write(&w, 2);
+    }
+}
+
+void CPacket::PutInt(int32_t v)
+{
+    if (CanWrite(4))
+    {
+        Write(&v, 4);
+    }
+}
+
+void CPacket::PutDouble(double v)
+{
+    if (CanWrite(8))
+    {
+        Write(&v, 8);
+    }
+}
+
+void CPacket::PutStr(const char* text)
+{
+    const size_t n = text != nullptr ? std::strlen(text) : 0;
+    PutStrN(text, static_cast<uint16_t>(std::min<size_t>(n, kMaxStr)));
+}
+
+void CPacket::PutStrN(const char* text, uint16_t n)
+{
+    const uint32_t length = std::min<uint32_t>(n, kMaxStr);
+    if (!CanWrite(StrPrefixWidth(length) + length))
+    {
+        return;
+    }
+    uint8_t prefix[2] = {static_cast<uint8_t>(length), 0};
+    if (length >= 255)
+    {
+        prefix[0] = 255;
+        prefix[1] = static_cast<uint8_t>(length - 255);
+    }
+    Write(prefix, StrPrefixWidth(length));
+    if (length > 0)
+    {
+        Write(text, length);
+    }
+}
+
+void CPacket::PutReal(double v)
+{
+    // Converting a finite double beyond the float range is undefined; those go as doubles.
+    const bool fitsFloat = !std::isfinite(v) || std::fabs(v) <= FLT_MAX;
+    if (fitsFloat && static_cast<double>(static_cast<float>(v)) == v)
+    {
+        if (CanWrite(5))
+        {
+            const uint8_t tag = 2;
+            const auto f = static_cast<float>(v);
+            Write(&tag, 1);
+            Write(&f, 4);
+        }
+    }
+    else if (CanWrite(9))
+    {
+        const uint8_t tag = 3;
+        Write(&tag, 1);
+        Write(&v, 8);
+    }
+}
+
+uint8_t CPacket::GetByte()
+{
+    uint8_t v = 0;
+    if (CanRead(1))
+    {
+        Read(&v, 1);
+    }
+    return v;
+}
+
+uint16_t CPacket::GetWord()
+{
+    uint16_t v = 0;
+    if (CanRead(2))
+    {
+        Read(&v, 2);
+    }
+    return v;
+}
+
+int32_t CPacket::GetInt()
+{
+    int32_t v = 0;
+    if (CanRead(4))
+    {
+        Read(&v, 4);
+    }
+    return v;
+}
+
+int64_t CPacket::GetInt64()
+{
+    int64_t v = 0;
+    if (CanRead(8))
+    {
+        Read(&v, 8);
+    }
+    return v;
+}
+
+double CPacket::GetDouble()
+{
+    double v = 0;
+    if (CanRead(8))
+    {
+        Read(&v, 8);
+    }
+    return v;
+}
+
+bool CPacket::ReadStrLength(uint32_t& n)
+{
+    if (!CanRead(1))
+    {
+        return false;
+    }
+    const auto first = static_cast<uint8_t>(m_data[m_pos]);
+    if (first < 255)
+    {
+        if (!CanRead(1 + first))
+        {
+            return false;
+        }
+        m_pos = static_cast<uint16_t>(m_pos + 1);
+        n = first;
+        return true;
+    }
+    if (!CanRead(2))
+    {
+        return false;
+    }
+    const auto second = static_cast<uint8_t>(m_data[m_pos + 1]);
+    if (!CanRead(2 + 255 + second))
+    {
+        return false;
+    }
+    if (second == 255)
+    {
+        // The writer cut a longer text to these 510 bytes.
+        if (const LogSink sink = g_logSink.load())
+        {
+            sink("RawStr is too long!");
+        }
+    }
+    m_pos = static_cast<uint16_t>(m_pos + 2);
+    n = 255 + second;
+    return true;
+}
+
+std::string CPacket::GetStr()
+{
+    uint32_t n = 0;
+    if (!ReadStrLength(n))
+    {
+        return {};
+    }
+    std::string text(m_data + m_pos, n);
+    m_pos = static_cast<uint16_t>(m_pos + n);
+    return text;
+}
+
+void CPacket::GetStrBuf(char* dest, int size)
+{
+    uint32_t n = 0;
+    const bool ok = ReadStrLength(n);
+    if (size <= 0 || dest == nullptr)
+    {
+        m_pos = static_cast<uint16_t>(m_pos + n);
+        return;
+    }
+    const uint32_t copied = std::min<uint32_t>(n, static_cast<uint32_t>(size - 1));
+    if (ok && copied > 0)
+    {
+        std::memcpy(dest, m_data + m_pos, copied);
+    }
+    dest[copied] = '\0';
+    m_pos = static_cast<uint16_t>(m_pos + n);
+}
+
+void CPacket::GetRaw(void* dest, int n)
+{
+    if (n <= 0)
+    {
+        return;
+    }
+    if (CanRead(static_cast<uint32_t>(n)))
+    {
+        Read(dest, static_cast<uint32_t>(n));
+    }
+    else
+    {
+        std::memset(dest, 0, static_cast<size_t>(n));
+    }
+}
+
+double CPacket::GetPrice(double& previous)
+{
+    if (!CanRead(1))
+    {
+        return 0.0;
+    }
+    const auto t = static_cast<uint8_t>(m_data[m_pos]);
+    double price = 0.0;
+    if (t == 7)
+    {
+        m_pos = static_cast<uint16_t>(m_pos + 1);
+        return 0.0;
+    }
+    if ((t & 1) == 0)
+    {
+        m_pos = static_cast<uint16_t>(m_pos + 1);
+        price = previous + ((t >> 1) - 64) / 100.0;
+    }
+    else if ((t & 3) == 1)
+    {
+        if (!CanRead(2))
+        {
+            return 0.0;
+        }
+        uint16_t w;
+        Read(&w, 2);
+        price = (w >> 2) / 100.0;
+    }
+    else
+    {
+        if (!CanRead(9))
+        {
+            return 0.0;
+        }
+        m_pos = static_cast<uint16_t>(m_pos + 1);
+        Read(&price, 8);
+    }
+    previous = price;
+    return price;
+}
+
+uint32_t CPacket::GetQty()
+{
+    if (!CanRead(1))
+    {
+        return 0;
+    }
+    const auto t = static_cast<uint8_t>(m_data[m_pos]);
+    uint32_t value = 0;
+    if ((t & 2) == 0)
+    {
+        m_pos = static_cast<uint16_t>(m_pos + 1);
+        value = t >> 2;
+    }
+    else if ((t & 6) == 2)
+    {
+        if (!CanRead(2))
+        {
+            return 0;
+        }
+        uint16_t w;
+        Read(&w, 2);
+        value = w >> 3;
+    }
+    else if ((t & 0xE) == 6)
+    {
+        if (!CanRead(4))
+        {
+            return 0;
+        }
+        Read(&value, 4);
+        value >>= 4;
+    }
+    else
+    {
+        if (!CanRead(5))
+        {
+            return 0;
+        }
+        m_pos = static_cast<uint16_t>(m_pos + 1);
+        Read(&value, 4);
+    }
+    // Unsigned arithmetic: an out-of-range count wraps as the sender's 32-bit field would.
+    return (t & 1) != 0 ? value * 100u : value;
+}
+
+// The difference forms add in unsigned arithmetic so that any base wraps instead of
+// overflowing.
+int32_t CPacket::GetDelta(int32_t base)
+{
+    if (!CanRead(1))
+    {
+        return 0;
+    }
+    const auto t = static_cast<uint8_t>(m_data[m_pos]);
+    const auto ubase = static_cast<uint32_t>(base);
+    if ((t & 1) == 0)
+    {
+        m_pos = static_cast<uint16_t>(m_pos + 1);
+        return static_cast<int32_t>(ubase + (t >> 1) - 64u);
+    }
+    if ((t & 3) == 1)
+    {
+        if (!CanRead(2))
+        {
+            return 0;
+        }
+        uint16_t w;
+        Read(&w, 2);
+        return static_cast<int32_t>(ubase + (w >> 2) - 511u);
+    }
+    if (!CanRead(5))
+    {
+        return 0;
+    }
+    uint32_t value;
+    m_pos = static_cast<uint16_t>(m_pos + 1);
+    Read(&value, 4);
+    return static_cast<int32_t>(value);
+}
+
+int32_t CPacket::GetWideDelta(int32_t base)
+{
+    if (!CanRead(1))
+    {
+        return 0;
+    }
+    const auto t = static_cast<uint8_t>(m_data[m_pos]);
+    const auto ubase = static_cast<uint32_t>(base);
+    if ((t & 1) == 0)
+    {
+        m_pos = static_cast<uint16_t>(m_pos + 1);
+        return static_cast<int32_t>(ubase + (t >> 1) - 64u);
+    }
+    if ((t & 3) == 1)
+    {
+        if (!CanRead(2))
+        {
+            return 0;
+        }
+        uint16_t w;
+        Read(&w, 2);
+        return static_cast<int32_t>(ubase + (w >> 2) - 8192u);
+    }
+    uint32_t value;
+    if ((t & 7) == 3)
+    {
+        if (!CanRead(4))
+        {
+            return 0;
+        }
+        Read(&value, 4);
+        return static_cast<int32_t>(ubase + (value >> 3) - (1u << 28));
+    }
+    if (!CanRead(5))
+    {
+        return 0;
+    }
+    m_pos = static_cast<uint16_t>(m_pos + 1);
+    Read(&value, 4);
+    return static_cast<int32_t>(value);
+}
+
+double CPacket::GetReal()
+{
+    if (!CanRead(1))
+    {
+        return 0.0;
+    }
+    const auto tag = static_cast<uint8_t>(m_data[m_pos]) & 3;
+    if (tag == 2)
+    {
+        if (!CanRead(5))
+        {
+            return 0.0;
+        }
+        float f;
+        m_pos = static_cast<uint16_t>(m_pos + 1);
+        Read(&f, 4);
+        return f;
+    }
+    if (tag == 3)
+    {
+        if (!CanRead(9))
+        {
+            return 0.0;
+        }
+        double d;
+        m_pos = static_cast<uint16_t>(m_pos + 1);
+        Read(&d, 8);
+        return d;
+    }
+    // Tags 0 and 1 are not written by any sender: zero, and the tag is left unread.
+    return 0.0;
+}
