@@ -11,6 +11,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Names table rows after their name field.
+struct RowName
+{
+    template <class T> std::string operator()(const testing::TestParamInfo<T>& row) const
+    {
+        return row.param.name;
+    }
+};
+
 // A received packet: the length word followed by body.
 Bytes Framed(const Bytes& body)
 {
@@ -60,9 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WriterCase{"TypeOnly", [](CPacket& p) { p.PutWord(1020); }, {0x04, 0x00, 0xFC, 0x03}},
         WriterCase{"ByteKeepsLowBits", [](CPacket& p) { p.PutByte(0x1A5); }, {0x03, 0x00, 0xA5}},
-        WriterCase{"NegativeInt",
-                   [](CPacket& p) { p.PutInt(-2); },
-                   {0x06, 0x00, 0xFE, 0xFF, 0xFF, 0xFF}},
+        WriterCase{
+            "NegativeInt", [](CPacket& p) { p.PutInt(-2); }, {0x06, 0x00, 0xFE, 0xFF, 0xFF, 0xFF}},
         WriterCase{"LongIsInt",
                    [](CPacket& p) { p.PutLong(0x01020304); },
                    {0x06, 0x00, 0x04, 0x03, 0x02, 0x01}},
@@ -70,9 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](CPacket& p) { p.PutDouble(1.5); },
                    {0x0A, 0x00, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
         WriterCase{"EmptyText", [](CPacket& p) { p.PutStr(""); }, {0x03, 0x00, 0x00}},
-        WriterCase{"ShortText",
-                   [](CPacket& p) { p.PutStr("IBM"); },
-                   {0x06, 0x00, 0x03, 'I', 'B', 'M'}},
+        WriterCase{
+            "ShortText", [](CPacket& p) { p.PutStr("IBM"); }, {0x06, 0x00, 0x03, 'I', 'B', 'M'}},
         WriterCase{"CountedTextStopsAtCount",
                    [](CPacket& p) { p.PutStrN("ABCDEF", 2); },
                    {0x05, 0x00, 0x02, 'A', 'B'}},
@@ -85,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"RealBeyondFloatRange",
                    [](CPacket& p) { p.PutReal(1e300); },
                    {0x0B, 0x00, 0x03, 0x9C, 0x75, 0x00, 0x88, 0x3C, 0xE4, 0x37, 0x7E}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 struct StringCase
 {
@@ -129,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PacketString,
                                          StringCase{"LongestTwoByteLength", 509, {255, 254}, 509},
                                          StringCase{"CutLimit", 510, {255, 255}, 510},
                                          StringCase{"LongerTextIsCut", 600, {255, 255}, 510}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(PacketString, LongestFormIsReadWholeAndLogged)
 {
@@ -283,17 +290,21 @@ INSTANTIATE_TEST_SUITE_P(
         ShortReadCase{"Int", {1, 2, 3}, [](CPacket& p) { return p.GetInt(); }},
         ShortReadCase{"Int64", {1, 2, 3, 4, 5, 6, 7}, [](CPacket& p) { return p.GetInt64(); }},
         ShortReadCase{"Double", {1, 2, 3, 4, 5, 6, 7}, [](CPacket& p) { return p.GetDouble(); }},
-        ShortReadCase{"StringBody", {4, 'a', 'b', 'c'},
+        ShortReadCase{"StringBody",
+                      {4, 'a', 'b', 'c'},
                       [](CPacket& p) { return static_cast<double>(p.GetStr().size()); }},
-        ShortReadCase{"StringSecondLengthByte", {255},
+        ShortReadCase{"StringSecondLengthByte",
+                      {255},
                       [](CPacket& p) { return static_cast<double>(p.GetStr().size()); }},
-        ShortReadCase{"StringBufBody", {4, 'a', 'b', 'c'},
+        ShortReadCase{"StringBufBody",
+                      {4, 'a', 'b', 'c'},
                       [](CPacket& p) {
                           char dest[8] = "zzzzzzz";
                           p.GetStrBuf(dest, sizeof dest);
                           return static_cast<double>(std::strlen(dest));
                       }},
-        ShortReadCase{"Raw", {1, 2, 3},
+        ShortReadCase{"Raw",
+                      {1, 2, 3},
                       [](CPacket& p) {
                           uint8_t dest[4] = {9, 9, 9, 9};
                           p.GetRaw(dest, 4);
@@ -305,16 +316,16 @@ INSTANTIATE_TEST_SUITE_P(
         ShortReadCase{"QtyFourByteForm", {0x06, 0, 0}, [](CPacket& p) { return p.GetQty(); }},
         ShortReadCase{"QtyFiveByteForm", {0x0E, 0, 0, 0}, [](CPacket& p) { return p.GetQty(); }},
         ShortReadCase{"DeltaTwoByteForm", {0x01}, [](CPacket& p) { return p.GetDelta(9); }},
-        ShortReadCase{"DeltaFiveByteForm", {0x03, 1, 2, 3},
-                      [](CPacket& p) { return p.GetDelta(9); }},
-        ShortReadCase{"WideDeltaFourByteForm", {0x03, 1, 2},
-                      [](CPacket& p) { return p.GetWideDelta(9); }},
-        ShortReadCase{"WideDeltaFiveByteForm", {0x07, 1, 2, 3},
-                      [](CPacket& p) { return p.GetWideDelta(9); }},
+        ShortReadCase{
+            "DeltaFiveByteForm", {0x03, 1, 2, 3}, [](CPacket& p) { return p.GetDelta(9); }},
+        ShortReadCase{
+            "WideDeltaFourByteForm", {0x03, 1, 2}, [](CPacket& p) { return p.GetWideDelta(9); }},
+        ShortReadCase{
+            "WideDeltaFiveByteForm", {0x07, 1, 2, 3}, [](CPacket& p) { return p.GetWideDelta(9); }},
         ShortReadCase{"RealFloat", {0x02, 0, 0}, [](CPacket& p) { return p.GetReal(); }},
-        ShortReadCase{"RealDouble", {0x03, 0, 0, 0, 0, 0, 0, 0},
-                      [](CPacket& p) { return p.GetReal(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+        ShortReadCase{
+            "RealDouble", {0x03, 0, 0, 0, 0, 0, 0, 0}, [](CPacket& p) { return p.GetReal(); }}),
+    RowName());
 
 TEST(PacketBounds, ReadsStopAtTheStatedLengthNotTheBuffer)
 {
@@ -354,15 +365,14 @@ TEST_P(CompactPrice, DecodesAgainstPreviousTen)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, CompactPrice,
-    testing::Values(CompactCase{"Zero", {0x07}, 0.0, 1},
-                    CompactCase{"NoChange", {0x80}, 10.0, 1},
+    testing::Values(CompactCase{"Zero", {0x07}, 0.0, 1}, CompactCase{"NoChange", {0x80}, 10.0, 1},
                     CompactCase{"LargestFall", {0x00}, 9.36, 1},
                     CompactCase{"LargestRise", {0xFE}, 10.63, 1},
                     CompactCase{"SmallestCents", {0x01, 0x00}, 0.0, 2},
                     CompactCase{"CentsOneDollar", {0x91, 0x01}, 1.0, 2},
                     CompactCase{"LargestCents", {0xFD, 0xFF}, 163.83, 2},
                     CompactCase{"Double", {0x03, 0, 0, 0, 0, 0, 0x20, 0x6A, 0x40}, 209.0, 9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(CompactPrice, ZeroDoesNotResetTheRunningPrice)
 {
@@ -398,10 +408,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CompactCase{"TwoByteHundreds", {0xFB, 0xFF}, 819100, 2},
                     CompactCase{"FourByteLargest", {0xF6, 0xFF, 0xFF, 0xFF}, 268435455, 4},
                     CompactCase{"FiveByteOne", {0x0E, 0x01, 0x00, 0x00, 0x00}, 1, 5},
-                    CompactCase{"FiveByteLargest", {0x0E, 0xFF, 0xFF, 0xFF, 0xFF}, 4294967295.0,
-                                5},
+                    CompactCase{"FiveByteLargest", {0x0E, 0xFF, 0xFF, 0xFF, 0xFF}, 4294967295.0, 5},
                     CompactCase{"FiveByteHundreds", {0x0F, 0x00, 0x00, 0x01, 0x00}, 6553600, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 class CompactDelta : public testing::TestWithParam<CompactCase>
 {
@@ -425,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CompactCase{"TwoByteHighest", {0xFD, 0xFF}, 16872, 2},
                     CompactCase{"AbsoluteValue", {0x03, 0x2A, 0x00, 0x00, 0x00}, 42, 5},
                     CompactCase{"AbsoluteNegative", {0xFF, 0xFE, 0xFF, 0xFF, 0xFF}, -2, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 class CompactWideDelta : public testing::TestWithParam<CompactCase>
 {
@@ -450,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CompactCase{"FourByteLowest", {0x03, 0x00, 0x00, 0x00}, -268434456, 4},
                     CompactCase{"FourByteHighest", {0xFB, 0xFF, 0xFF, 0xFF}, 268436455, 4},
                     CompactCase{"AbsoluteValue", {0x07, 0x10, 0x27, 0x00, 0x00}, 10000, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(CompactDelta, WrapsInsteadOfOverflowingTheBase)
 {
