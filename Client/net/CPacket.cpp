@@ -100,73 +100,6 @@ uint16_t CPacket::SetLen(uint16_t position)
     return old;
 }
 
-bool CPacket::CanWrite(uint32_t n)
-{
-    if (m_error || m_out == nullptr || m_pos + n > m_capacity)
-    {
-        m_error = true;
-        return false;
-    }
-    return true;
-}
-
-bool CPacket::CanRead(uint32_t n)
-{
-    if (m_error || m_data == nullptr || m_pos + n > m_length)
-    {
-        m_error = true;
-        return false;
-    }
-    return true;
-}
-
-void CPacket::Write(const void* src, uint32_t n)
-{
-    std::memcpy(m_out + m_pos, src, n);
-    m_pos = static_cast<uint16_t>(m_pos + n);
-    m_written = std::max(m_written, m_pos);
-}
-
-void CPacket::Read(void* dest, uint32_t n)
-{
-    std::memcpy(dest, m_data + m_pos, n);
-    m_pos = static_cast<uint16_t>(m_pos + n);
-}
-
-void CPacket::PutByte(int v)
-{
-    if (CanWrite(1))
-    {
-        const auto b = static_cast<uint8_t>(v);
-        Write(&b, 1);
-    }
-}
-
-void CPacket::PutWord(int v)
-{
-    if (CanWrite(2))
-    {
-        const auto w = static_cast<uint16_t>(v);
-        Write(&w, 2);
-    }
-}
-
-void CPacket::PutInt(int32_t v)
-{
-    if (CanWrite(4))
-    {
-        Write(&v, 4);
-    }
-}
-
-void CPacket::PutDouble(double v)
-{
-    if (CanWrite(8))
-    {
-        Write(&v, 8);
-    }
-}
-
 void CPacket::PutStr(const char* text)
 {
     const size_t n = text != nullptr ? std::strlen(text) : 0;
@@ -213,56 +146,6 @@ void CPacket::PutReal(double v)
         Write(&tag, 1);
         Write(&v, 8);
     }
-}
-
-uint8_t CPacket::GetByte()
-{
-    uint8_t v = 0;
-    if (CanRead(1))
-    {
-        Read(&v, 1);
-    }
-    return v;
-}
-
-uint16_t CPacket::GetWord()
-{
-    uint16_t v = 0;
-    if (CanRead(2))
-    {
-        Read(&v, 2);
-    }
-    return v;
-}
-
-int32_t CPacket::GetInt()
-{
-    int32_t v = 0;
-    if (CanRead(4))
-    {
-        Read(&v, 4);
-    }
-    return v;
-}
-
-int64_t CPacket::GetInt64()
-{
-    int64_t v = 0;
-    if (CanRead(8))
-    {
-        Read(&v, 8);
-    }
-    return v;
-}
-
-double CPacket::GetDouble()
-{
-    double v = 0;
-    if (CanRead(8))
-    {
-        Read(&v, 8);
-    }
-    return v;
 }
 
 bool CPacket::ReadStrLength(uint32_t& n)
@@ -436,43 +319,19 @@ uint32_t CPacket::GetQty()
     return (t & 1) != 0 ? value * 100u : value;
 }
 
-// The difference forms add in unsigned arithmetic so that any base wraps instead of
-// overflowing.
 int32_t CPacket::GetDelta(int32_t base)
 {
-    if (!CanRead(1))
-    {
-        return 0;
-    }
-    const auto t = static_cast<uint8_t>(m_data[m_pos]);
-    const auto ubase = static_cast<uint32_t>(base);
-    if ((t & 1) == 0)
-    {
-        m_pos = static_cast<uint16_t>(m_pos + 1);
-        return static_cast<int32_t>(ubase + (t >> 1) - 64u);
-    }
-    if ((t & 3) == 1)
-    {
-        if (!CanRead(2))
-        {
-            return 0;
-        }
-        uint16_t w;
-        Read(&w, 2);
-        return static_cast<int32_t>(ubase + (w >> 2) - 511u);
-    }
-    if (!CanRead(5))
-    {
-        return 0;
-    }
-    uint32_t value;
-    m_pos = static_cast<uint16_t>(m_pos + 1);
-    Read(&value, 4);
-    return static_cast<int32_t>(value);
+    return GetDifference(base, 511, false);
 }
 
 int32_t CPacket::GetWideDelta(int32_t base)
 {
+    return GetDifference(base, 8192, true);
+}
+
+// Differences add in unsigned arithmetic so that any base wraps instead of overflowing.
+int32_t CPacket::GetDifference(int32_t base, uint32_t wordBias, bool wide)
+{
     if (!CanRead(1))
     {
         return 0;
@@ -492,10 +351,10 @@ int32_t CPacket::GetWideDelta(int32_t base)
         }
         uint16_t w;
         Read(&w, 2);
-        return static_cast<int32_t>(ubase + (w >> 2) - 8192u);
+        return static_cast<int32_t>(ubase + (w >> 2) - wordBias);
     }
     uint32_t value;
-    if ((t & 7) == 3)
+    if (wide && (t & 7) == 3)
     {
         if (!CanRead(4))
         {
@@ -504,6 +363,7 @@ int32_t CPacket::GetWideDelta(int32_t base)
         Read(&value, 4);
         return static_cast<int32_t>(ubase + (value >> 3) - (1u << 28));
     }
+    // The absolute value in the four bytes after the tag.
     if (!CanRead(5))
     {
         return 0;

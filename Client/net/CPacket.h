@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // Reader and writer of one wire packet: a u16 total length, the type, then typed fields in
@@ -41,22 +42,22 @@ public:
     uint16_t GetLen() const { return m_pos; }
     uint16_t SetLen(uint16_t position);
 
-    void PutByte(int v);
-    void PutWord(int v);
-    void PutInt(int32_t v);
+    void PutByte(int v) { Put(static_cast<uint8_t>(v)); }
+    void PutWord(int v) { Put(static_cast<uint16_t>(v)); }
+    void PutInt(int32_t v) { Put(v); }
     void PutLong(int32_t v) { PutInt(v); }
-    void PutDouble(double v);
+    void PutDouble(double v) { Put(v); }
     void PutStr(const char* text);
     // Texts of 510 bytes and more are cut to their first 510 bytes.
     void PutStrN(const char* text, uint16_t n);
     void PutReal(double v);
 
-    uint8_t GetByte();
-    uint16_t GetWord();
-    int32_t GetInt();
+    uint8_t GetByte() { return Take<uint8_t>(); }
+    uint16_t GetWord() { return Take<uint16_t>(); }
+    int32_t GetInt() { return Take<int32_t>(); }
     int32_t GetLong() { return GetInt(); }
-    int64_t GetInt64();
-    double GetDouble();
+    int64_t GetInt64() { return Take<int64_t>(); }
+    double GetDouble() { return Take<double>(); }
     std::string GetStr();
     // Copies at most size - 1 bytes and a terminating zero; the position moves over the
     // whole string either way.
@@ -73,11 +74,55 @@ public:
 
 private:
     // True when n more bytes can be read; sets the error otherwise.
-    bool CanRead(uint32_t n);
+    bool CanRead(uint32_t n)
+    {
+        if (m_error || m_data == nullptr || m_pos + n > m_length)
+        {
+            m_error = true;
+            return false;
+        }
+        return true;
+    }
     // True when n more bytes can be written; sets the error otherwise.
-    bool CanWrite(uint32_t n);
-    void Write(const void* src, uint32_t n);
-    void Read(void* dest, uint32_t n);
+    bool CanWrite(uint32_t n)
+    {
+        if (m_error || m_out == nullptr || m_pos + n > m_capacity)
+        {
+            m_error = true;
+            return false;
+        }
+        return true;
+    }
+    void Write(const void* src, uint32_t n)
+    {
+        std::memcpy(m_out + m_pos, src, n);
+        m_pos = static_cast<uint16_t>(m_pos + n);
+        m_written = m_pos > m_written ? m_pos : m_written;
+    }
+    void Read(void* dest, uint32_t n)
+    {
+        std::memcpy(dest, m_data + m_pos, n);
+        m_pos = static_cast<uint16_t>(m_pos + n);
+    }
+    // One fixed-width field; zero when it is not all there.
+    template <class T> T Take()
+    {
+        T v{};
+        if (CanRead(sizeof v))
+        {
+            Read(&v, sizeof v);
+        }
+        return v;
+    }
+    template <class T> void Put(T v)
+    {
+        if (CanWrite(sizeof v))
+        {
+            Write(&v, sizeof v);
+        }
+    }
+    // The compact difference forms; wide adds the four-byte relative form.
+    int32_t GetDifference(int32_t base, uint32_t wordBias, bool wide);
     // Reads a string's length prefix; false on error.
     bool ReadStrLength(uint32_t& n);
 

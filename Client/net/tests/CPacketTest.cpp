@@ -384,81 +384,77 @@ TEST(CompactPrice, ZeroDoesNotResetTheRunningPrice)
     EXPECT_DOUBLE_EQ(reader.GetPrice(previous), 10.01);
 }
 
-class CompactQty : public testing::TestWithParam<CompactCase>
+enum class Form
+{
+    Qty,
+    Delta,
+    WideDelta
+};
+
+struct CountCase
+{
+    const char* name;
+    Form form;
+    Bytes body;
+    int64_t value;
+    size_t consumed;
+};
+
+class CompactCount : public testing::TestWithParam<CountCase>
 {
 };
 
-TEST_P(CompactQty, Decodes)
+TEST_P(CompactCount, DecodesAndConsumesItsWidth)
 {
-    const CompactCase& c = GetParam();
+    const CountCase& c = GetParam();
     const Bytes wire = Framed(c.body);
     CPacket reader;
     reader.Attach(Chars(wire), 2);
-    EXPECT_EQ(reader.GetQty(), static_cast<uint32_t>(c.value));
+    switch (c.form)
+    {
+    case Form::Qty:
+        EXPECT_EQ(reader.GetQty(), static_cast<uint32_t>(c.value));
+        break;
+    case Form::Delta:
+        EXPECT_EQ(reader.GetDelta(1000), c.value);
+        break;
+    case Form::WideDelta:
+        EXPECT_EQ(reader.GetWideDelta(1000), c.value);
+        break;
+    }
     EXPECT_EQ(reader.GetLen(), 2 + c.consumed);
+    EXPECT_FALSE(reader.HasError());
 }
 
+// Differences are taken from a base of 1000.
 INSTANTIATE_TEST_SUITE_P(
-    Forms, CompactQty,
-    testing::Values(CompactCase{"OneByteZero", {0x00}, 0, 1},
-                    CompactCase{"OneByteLargest", {0xFC}, 63, 1},
-                    CompactCase{"OneByteHundreds", {0x05}, 100, 1},
-                    CompactCase{"TwoByteSmallest", {0x02, 0x02}, 64, 2},
-                    CompactCase{"TwoByteLargest", {0xFA, 0xFF}, 8191, 2},
-                    CompactCase{"TwoByteHundreds", {0xFB, 0xFF}, 819100, 2},
-                    CompactCase{"FourByteLargest", {0xF6, 0xFF, 0xFF, 0xFF}, 268435455, 4},
-                    CompactCase{"FiveByteOne", {0x0E, 0x01, 0x00, 0x00, 0x00}, 1, 5},
-                    CompactCase{"FiveByteLargest", {0x0E, 0xFF, 0xFF, 0xFF, 0xFF}, 4294967295.0, 5},
-                    CompactCase{"FiveByteHundreds", {0x0F, 0x00, 0x00, 0x01, 0x00}, 6553600, 5}),
-    RowName());
-
-class CompactDelta : public testing::TestWithParam<CompactCase>
-{
-};
-
-TEST_P(CompactDelta, DecodesAgainstBaseThousand)
-{
-    const CompactCase& c = GetParam();
-    const Bytes wire = Framed(c.body);
-    CPacket reader;
-    reader.Attach(Chars(wire), 2);
-    EXPECT_EQ(reader.GetDelta(1000), static_cast<int32_t>(c.value));
-    EXPECT_EQ(reader.GetLen(), 2 + c.consumed);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Forms, CompactDelta,
-    testing::Values(CompactCase{"OneByteLowest", {0x00}, 936, 1},
-                    CompactCase{"OneByteHighest", {0xFE}, 1063, 1},
-                    CompactCase{"TwoByteLowest", {0x01, 0x00}, 489, 2},
-                    CompactCase{"TwoByteHighest", {0xFD, 0xFF}, 16872, 2},
-                    CompactCase{"AbsoluteValue", {0x03, 0x2A, 0x00, 0x00, 0x00}, 42, 5},
-                    CompactCase{"AbsoluteNegative", {0xFF, 0xFE, 0xFF, 0xFF, 0xFF}, -2, 5}),
-    RowName());
-
-class CompactWideDelta : public testing::TestWithParam<CompactCase>
-{
-};
-
-TEST_P(CompactWideDelta, DecodesAgainstBaseThousand)
-{
-    const CompactCase& c = GetParam();
-    const Bytes wire = Framed(c.body);
-    CPacket reader;
-    reader.Attach(Chars(wire), 2);
-    EXPECT_EQ(reader.GetWideDelta(1000), static_cast<int32_t>(c.value));
-    EXPECT_EQ(reader.GetLen(), 2 + c.consumed);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Forms, CompactWideDelta,
-    testing::Values(CompactCase{"OneByteLowest", {0x00}, 936, 1},
-                    CompactCase{"OneByteHighest", {0xFE}, 1063, 1},
-                    CompactCase{"TwoByteLowest", {0x01, 0x00}, -7192, 2},
-                    CompactCase{"TwoByteHighest", {0xFD, 0xFF}, 9191, 2},
-                    CompactCase{"FourByteLowest", {0x03, 0x00, 0x00, 0x00}, -268434456, 4},
-                    CompactCase{"FourByteHighest", {0xFB, 0xFF, 0xFF, 0xFF}, 268436455, 4},
-                    CompactCase{"AbsoluteValue", {0x07, 0x10, 0x27, 0x00, 0x00}, 10000, 5}),
+    Forms, CompactCount,
+    testing::Values(
+        CountCase{"QtyOneByteZero", Form::Qty, {0x00}, 0, 1},
+        CountCase{"QtyOneByteLargest", Form::Qty, {0xFC}, 63, 1},
+        CountCase{"QtyOneByteHundreds", Form::Qty, {0x05}, 100, 1},
+        CountCase{"QtyTwoByteSmallest", Form::Qty, {0x02, 0x02}, 64, 2},
+        CountCase{"QtyTwoByteLargest", Form::Qty, {0xFA, 0xFF}, 8191, 2},
+        CountCase{"QtyTwoByteHundreds", Form::Qty, {0xFB, 0xFF}, 819100, 2},
+        CountCase{"QtyFourByteLargest", Form::Qty, {0xF6, 0xFF, 0xFF, 0xFF}, 268435455, 4},
+        CountCase{"QtyFiveByteOne", Form::Qty, {0x0E, 0x01, 0x00, 0x00, 0x00}, 1, 5},
+        CountCase{"QtyFiveByteLargest", Form::Qty, {0x0E, 0xFF, 0xFF, 0xFF, 0xFF}, 4294967295, 5},
+        CountCase{"QtyFiveByteHundreds", Form::Qty, {0x0F, 0x00, 0x00, 0x01, 0x00}, 6553600, 5},
+        CountCase{"DeltaOneByteLowest", Form::Delta, {0x00}, 936, 1},
+        CountCase{"DeltaOneByteHighest", Form::Delta, {0xFE}, 1063, 1},
+        CountCase{"DeltaTwoByteLowest", Form::Delta, {0x01, 0x00}, 489, 2},
+        CountCase{"DeltaTwoByteHighest", Form::Delta, {0xFD, 0xFF}, 16872, 2},
+        CountCase{"DeltaAbsolute", Form::Delta, {0x03, 0x2A, 0x00, 0x00, 0x00}, 42, 5},
+        CountCase{"DeltaAbsoluteNegative", Form::Delta, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF}, -2, 5},
+        CountCase{"WideDeltaOneByteLowest", Form::WideDelta, {0x00}, 936, 1},
+        CountCase{"WideDeltaOneByteHighest", Form::WideDelta, {0xFE}, 1063, 1},
+        CountCase{"WideDeltaTwoByteLowest", Form::WideDelta, {0x01, 0x00}, -7192, 2},
+        CountCase{"WideDeltaTwoByteHighest", Form::WideDelta, {0xFD, 0xFF}, 9191, 2},
+        CountCase{
+            "WideDeltaFourByteLowest", Form::WideDelta, {0x03, 0x00, 0x00, 0x00}, -268434456, 4},
+        CountCase{
+            "WideDeltaFourByteHighest", Form::WideDelta, {0xFB, 0xFF, 0xFF, 0xFF}, 268436455, 4},
+        CountCase{"WideDeltaAbsolute", Form::WideDelta, {0x07, 0x10, 0x27, 0x00, 0x00}, 10000, 5}),
     RowName());
 
 TEST(CompactDelta, WrapsInsteadOfOverflowingTheBase)
