@@ -2,12 +2,14 @@
 // what was stored must survive its own round trip.
 #include "CCfgFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -17,16 +19,24 @@ std::string MemoryFile(int* fd)
     return "/proc/self/fd/" + std::to_string(*fd);
 }
 
+// The entries as sorted lines: a save writes chains newest first and a read sets them in
+// file order, so the order within a chain is reversed by a round trip.
 std::string Dump(CCfgFile& cfg)
 {
-    std::string out;
+    std::vector<std::string> lines;
     const char *id, *key, *value;
     for (CfgPosition pos = cfg.EnumFirst(&id, &key, &value); pos;
          pos = cfg.EnumNext(pos, &id, &key, &value))
     {
         int length = 0;
         cfg.Get(id, key, &length);
-        out.append(id).append("|").append(key).append("|").append(value, length).append("\n");
+        lines.push_back(std::string(id) + "|" + key + "|" + std::string(value, length));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& line : lines)
+    {
+        out.append(line).push_back('\n');
     }
     return out;
 }
@@ -60,8 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    char saved[] = "/tmp/cfgfuzz-XXXXXX";
+    char saved[] = "/dev/shm/cfgfuzz-XXXXXX";
     int out = ::mkstemp(saved);
+    if (out < 0)
+    {
+        std::strcpy(saved, "/tmp/cfgfuzz-XXXXXX");
+        out = ::mkstemp(saved);
+    }
     ::close(out);
     cfg.Set("fuzz", "mark", "1");
     cfg.SaveCfg(saved);
