@@ -1,7 +1,8 @@
 #include "CPacket.h"
 
+#include "CSystem.h"
+
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -11,8 +12,6 @@
 static_assert(std::endian::native == std::endian::little);
 
 namespace {
-
-std::atomic<CPacket::LogSink> g_logSink{nullptr};
 
 // A string's length byte, or 255 and a second byte for 255 to 510 bytes; the writer cuts
 // longer texts to this.
@@ -24,11 +23,6 @@ uint32_t StrPrefixWidth(uint32_t n)
 }
 
 } // namespace
-
-void CPacket::SetLogSink(LogSink sink)
-{
-    g_logSink.store(sink);
-}
 
 int CPacket::Start(char* buffer, uint16_t capacity)
 {
@@ -177,10 +171,7 @@ bool CPacket::ReadStrLength(uint32_t& n)
     if (second == 255)
     {
         // The writer cut a longer text to these 510 bytes.
-        if (const LogSink sink = g_logSink.load())
-        {
-            sink("RawStr is too long!");
-        }
+        GetSystem().WriteLog(0, LOG_ERROR, "RawStr is too long!");
     }
     m_pos = static_cast<uint16_t>(m_pos + 2);
     n = 255 + second;

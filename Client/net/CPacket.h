@@ -15,10 +15,6 @@ public:
     // The protocol's limit on a whole packet, length word included.
     static constexpr uint16_t kMaxPacket = 2048;
 
-    // Where a note about a suspicious but readable field goes (a log line); none by default.
-    using LogSink = void (*)(const char* text);
-    static void SetLogSink(LogSink sink);
-
     CPacket() = default;
     virtual ~CPacket() = default;
 

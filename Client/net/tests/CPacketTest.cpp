@@ -1,5 +1,7 @@
 #include "CPacket.h"
 
+#include "EventLogList.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -140,9 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PacketString,
 
 TEST(PacketString, LongestFormIsReadWholeAndLogged)
 {
-    static std::vector<std::string> logged;
-    logged.clear();
-    CPacket::SetLogSink([](const char* text) { logged.emplace_back(text); });
+    GetEventLogList().TakeAll();
     const std::string text(510, 'q');
     const Bytes wire = Built([&](CPacket& p) {
         p.PutStr(text.c_str());
@@ -156,8 +156,9 @@ TEST(PacketString, LongestFormIsReadWholeAndLogged)
     EXPECT_STREQ(small, "qqqqqqq");
     EXPECT_EQ(reader.GetStr(), "next");
     EXPECT_FALSE(reader.HasError());
-    CPacket::SetLogSink(nullptr);
-    EXPECT_EQ(logged, std::vector<std::string>{"RawStr is too long!"});
+    const std::vector<EventLogEntry> logged = GetEventLogList().TakeUnshown();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].message, "RawStr is too long!");
 }
 
 TEST(PacketString, CutCopyStillSkipsTheWholeString)
