@@ -36,7 +36,13 @@ int CPacket::Start(char* buffer, uint16_t capacity)
     m_length = 2;
     m_pos = 2;
     m_written = 2;
-    m_error = buffer == nullptr || capacity < 2;
+    m_readLimit = 0;
+    m_writeLimit = capacity;
+    m_error = false;
+    if (buffer == nullptr || capacity < 2)
+    {
+        Fail();
+    }
     return 0;
 }
 
@@ -46,7 +52,7 @@ char* CPacket::Finish()
     {
         return nullptr;
     }
-    const uint16_t length = m_pos;
+    const auto length = static_cast<uint16_t>(m_pos);
     std::memcpy(m_out, &length, 2);
     m_length = length;
     return m_out;
@@ -60,13 +66,17 @@ void CPacket::Attach(const char* packet, uint16_t position)
     m_length = 0;
     m_written = 0;
     m_pos = position;
-    m_error = packet == nullptr;
-    if (packet != nullptr)
+    m_writeLimit = 0;
+    m_error = false;
+    if (packet == nullptr)
     {
-        uint16_t length;
-        std::memcpy(&length, packet, 2);
-        m_length = length;
+        Fail();
+        return;
     }
+    uint16_t length;
+    std::memcpy(&length, packet, 2);
+    m_length = length;
+    m_readLimit = length;
 }
 
 uint16_t CPacket::GetRoom() const
@@ -80,12 +90,12 @@ uint16_t CPacket::GetRoom() const
 
 uint16_t CPacket::SetLen(uint16_t position)
 {
-    const uint16_t old = m_pos;
+    const auto old = static_cast<uint16_t>(m_pos);
     // A writer may only go back over bytes it wrote, so no unwritten byte is ever sent.
     const uint32_t limit = m_out != nullptr ? m_written : m_length;
     if (m_data == nullptr || position > limit)
     {
-        m_error = true;
+        Fail();
     }
     else
     {
@@ -142,23 +152,8 @@ void CPacket::PutReal(double v)
     }
 }
 
-bool CPacket::ReadStrLength(uint32_t& n)
+bool CPacket::ReadLongStrLength(uint32_t& n)
 {
-    if (!CanRead(1))
-    {
-        return false;
-    }
-    const auto first = static_cast<uint8_t>(m_data[m_pos]);
-    if (first < 255)
-    {
-        if (!CanRead(1 + first))
-        {
-            return false;
-        }
-        m_pos = static_cast<uint16_t>(m_pos + 1);
-        n = first;
-        return true;
-    }
     if (!CanRead(2))
     {
         return false;
@@ -173,7 +168,7 @@ bool CPacket::ReadStrLength(uint32_t& n)
         // The writer cut a longer text to these 510 bytes.
         GetSystem().WriteLog(0, LOG_ERROR, "RawStr is too long!");
     }
-    m_pos = static_cast<uint16_t>(m_pos + 2);
+    m_pos += 2;
     n = 255 + second;
     return true;
 }
@@ -186,26 +181,8 @@ std::string CPacket::GetStr()
         return {};
     }
     std::string text(m_data + m_pos, n);
-    m_pos = static_cast<uint16_t>(m_pos + n);
+    m_pos += n;
     return text;
-}
-
-void CPacket::GetStrBuf(char* dest, int size)
-{
-    uint32_t n = 0;
-    const bool ok = ReadStrLength(n);
-    if (size <= 0 || dest == nullptr)
-    {
-        m_pos = static_cast<uint16_t>(m_pos + n);
-        return;
-    }
-    const uint32_t copied = std::min<uint32_t>(n, static_cast<uint32_t>(size - 1));
-    if (ok && copied > 0)
-    {
-        std::memcpy(dest, m_data + m_pos, copied);
-    }
-    dest[copied] = '\0';
-    m_pos = static_cast<uint16_t>(m_pos + n);
 }
 
 void CPacket::GetRaw(void* dest, int n)
@@ -224,146 +201,6 @@ void CPacket::GetRaw(void* dest, int n)
     }
 }
 
-double CPacket::GetPrice(double& previous)
-{
-    if (!CanRead(1))
-    {
-        return 0.0;
-    }
-    const auto t = static_cast<uint8_t>(m_data[m_pos]);
-    double price = 0.0;
-    if (t == 7)
-    {
-        m_pos = static_cast<uint16_t>(m_pos + 1);
-        return 0.0;
-    }
-    if ((t & 1) == 0)
-    {
-        m_pos = static_cast<uint16_t>(m_pos + 1);
-        price = previous + ((t >> 1) - 64) / 100.0;
-    }
-    else if ((t & 3) == 1)
-    {
-        if (!CanRead(2))
-        {
-            return 0.0;
-        }
-        uint16_t w;
-        Read(&w, 2);
-        price = (w >> 2) / 100.0;
-    }
-    else
-    {
-        if (!CanRead(9))
-        {
-            return 0.0;
-        }
-        m_pos = static_cast<uint16_t>(m_pos + 1);
-        Read(&price, 8);
-    }
-    previous = price;
-    return price;
-}
-
-uint32_t CPacket::GetQty()
-{
-    if (!CanRead(1))
-    {
-        return 0;
-    }
-    const auto t = static_cast<uint8_t>(m_data[m_pos]);
-    uint32_t value = 0;
-    if ((t & 2) == 0)
-    {
-        m_pos = static_cast<uint16_t>(m_pos + 1);
-        value = t >> 2;
-    }
-    else if ((t & 6) == 2)
-    {
-        if (!CanRead(2))
-        {
-            return 0;
-        }
-        uint16_t w;
-        Read(&w, 2);
-        value = w >> 3;
-    }
-    else if ((t & 0xE) == 6)
-    {
-        if (!CanRead(4))
-        {
-            return 0;
-        }
-        Read(&value, 4);
-        value >>= 4;
-    }
-    else
-    {
-        if (!CanRead(5))
-        {
-            return 0;
-        }
-        m_pos = static_cast<uint16_t>(m_pos + 1);
-        Read(&value, 4);
-    }
-    // Unsigned arithmetic: an out-of-range count wraps as the sender's 32-bit field would.
-    return (t & 1) != 0 ? value * 100u : value;
-}
-
-int32_t CPacket::GetDelta(int32_t base)
-{
-    return GetDifference(base, 511, false);
-}
-
-int32_t CPacket::GetWideDelta(int32_t base)
-{
-    return GetDifference(base, 8192, true);
-}
-
-// Differences add in unsigned arithmetic so that any base wraps instead of overflowing.
-int32_t CPacket::GetDifference(int32_t base, uint32_t wordBias, bool wide)
-{
-    if (!CanRead(1))
-    {
-        return 0;
-    }
-    const auto t = static_cast<uint8_t>(m_data[m_pos]);
-    const auto ubase = static_cast<uint32_t>(base);
-    if ((t & 1) == 0)
-    {
-        m_pos = static_cast<uint16_t>(m_pos + 1);
-        return static_cast<int32_t>(ubase + (t >> 1) - 64u);
-    }
-    if ((t & 3) == 1)
-    {
-        if (!CanRead(2))
-        {
-            return 0;
-        }
-        uint16_t w;
-        Read(&w, 2);
-        return static_cast<int32_t>(ubase + (w >> 2) - wordBias);
-    }
-    uint32_t value;
-    if (wide && (t & 7) == 3)
-    {
-        if (!CanRead(4))
-        {
-            return 0;
-        }
-        Read(&value, 4);
-        return static_cast<int32_t>(ubase + (value >> 3) - (1u << 28));
-    }
-    // The absolute value in the four bytes after the tag.
-    if (!CanRead(5))
-    {
-        return 0;
-    }
-    m_pos = static_cast<uint16_t>(m_pos + 1);
-    Read(&value, 4);
-    return static_cast<int32_t>(value);
-}
-
 double CPacket::GetReal()
 {
     if (!CanRead(1))
@@ -378,7 +215,7 @@ double CPacket::GetReal()
             return 0.0;
         }
         float f;
-        m_pos = static_cast<uint16_t>(m_pos + 1);
+        m_pos += 1;
         Read(&f, 4);
         return f;
     }
@@ -389,7 +226,7 @@ double CPacket::GetReal()
             return 0.0;
         }
         double d;
-        m_pos = static_cast<uint16_t>(m_pos + 1);
+        m_pos += 1;
         Read(&d, 8);
         return d;
     }

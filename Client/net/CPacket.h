@@ -35,7 +35,7 @@ public:
     uint16_t GetRoom() const;
     // The position; SetLen moves it (to back-patch a field or skip unread bytes) and returns
     // the old one. A position outside the packet sets the error and leaves the position.
-    uint16_t GetLen() const { return m_pos; }
+    uint16_t GetLen() const { return static_cast<uint16_t>(m_pos); }
     uint16_t SetLen(uint16_t position);
 
     void PutByte(int v) { Put(static_cast<uint8_t>(v)); }
@@ -57,24 +57,24 @@ public:
     std::string GetStr();
     // Copies at most size - 1 bytes and a terminating zero; the position moves over the
     // whole string either way.
-    void GetStrBuf(char* dest, int size);
+    inline void GetStrBuf(char* dest, int size);
     // Copies n bytes; on a short packet dest gets n zero bytes.
     void GetRaw(void* dest, int n);
 
     // Compact forms of the quote protocol. previous is the running price of the packet.
-    double GetPrice(double& previous);
-    uint32_t GetQty();
-    int32_t GetDelta(int32_t base);
-    int32_t GetWideDelta(int32_t base);
+    inline double GetPrice(double& previous);
+    inline uint32_t GetQty();
+    int32_t GetDelta(int32_t base) { return GetDifference(base, 511, false); }
+    int32_t GetWideDelta(int32_t base) { return GetDifference(base, 8192, true); }
     double GetReal();
 
 private:
     // True when n more bytes can be read; sets the error otherwise.
     bool CanRead(uint32_t n)
     {
-        if (m_error || m_data == nullptr || m_pos + n > m_length)
+        if (m_pos + n > m_readLimit)
         {
-            m_error = true;
+            Fail();
             return false;
         }
         return true;
@@ -82,24 +82,31 @@ private:
     // True when n more bytes can be written; sets the error otherwise.
     bool CanWrite(uint32_t n)
     {
-        if (m_error || m_out == nullptr || m_pos + n > m_capacity)
+        if (m_pos + n > m_writeLimit)
         {
-            m_error = true;
+            Fail();
             return false;
         }
         return true;
     }
+    void Fail()
+    {
+        m_error = true;
+        m_readLimit = 0;
+        m_writeLimit = 0;
+    }
     void Write(const void* src, uint32_t n)
     {
         std::memcpy(m_out + m_pos, src, n);
-        m_pos = static_cast<uint16_t>(m_pos + n);
+        m_pos += n;
         m_written = m_pos > m_written ? m_pos : m_written;
     }
     void Read(void* dest, uint32_t n)
     {
         std::memcpy(dest, m_data + m_pos, n);
-        m_pos = static_cast<uint16_t>(m_pos + n);
+        m_pos += n;
     }
+    uint8_t Peek() const { return static_cast<uint8_t>(m_data[m_pos]); }
     // One fixed-width field; zero when it is not all there.
     template <class T> T Take()
     {
@@ -118,15 +125,188 @@ private:
         }
     }
     // The compact difference forms; wide adds the four-byte relative form.
-    int32_t GetDifference(int32_t base, uint32_t wordBias, bool wide);
+    inline int32_t GetDifference(int32_t base, uint32_t wordBias, bool wide);
     // Reads a string's length prefix; false on error.
-    bool ReadStrLength(uint32_t& n);
+    bool ReadStrLength(uint32_t& n)
+    {
+        if (!CanRead(1))
+        {
+            return false;
+        }
+        const uint8_t first = Peek();
+        if (first < 255)
+        {
+            if (!CanRead(1 + first))
+            {
+                return false;
+            }
+            m_pos += 1;
+            n = first;
+            return true;
+        }
+        return ReadLongStrLength(n);
+    }
+    bool ReadLongStrLength(uint32_t& n);
 
     const char* m_data = nullptr; // the packet being read or written
     char* m_out = nullptr;        // the same buffer when writing; null when reading
     uint16_t m_capacity = 0;
     uint32_t m_length = 0;
-    uint16_t m_pos = 0;
-    uint16_t m_written = 0; // high-water mark of the bytes written
+    uint32_t m_pos = 0;
+    uint32_t m_written = 0; // high-water mark of the bytes written
+    // How far reads and writes may go: the length when reading, the capacity when writing,
+    // 0 otherwise and after an error, so each field costs one comparison.
+    uint32_t m_readLimit = 0;
+    uint32_t m_writeLimit = 0;
     bool m_error = false;
 };
+
+// The readers of the compact and text forms are hot in quote decoding; they stay inline.
+
+inline void CPacket::GetStrBuf(char* dest, int size)
+{
+    uint32_t n = 0;
+    const bool ok = ReadStrLength(n);
+    if (size <= 0 || dest == nullptr)
+    {
+        m_pos += n;
+        return;
+    }
+    const uint32_t copied = std::min<uint32_t>(n, static_cast<uint32_t>(size - 1));
+    if (ok && copied > 0)
+    {
+        std::memcpy(dest, m_data + m_pos, copied);
+    }
+    dest[copied] = '\0';
+    m_pos += n;
+}
+
+inline double CPacket::GetPrice(double& previous)
+{
+    if (!CanRead(1))
+    {
+        return 0.0;
+    }
+    const auto t = static_cast<uint8_t>(m_data[m_pos]);
+    double price = 0.0;
+    if (t == 7)
+    {
+        m_pos += 1;
+        return 0.0;
+    }
+    if ((t & 1) == 0)
+    {
+        m_pos += 1;
+        price = previous + ((t >> 1) - 64) / 100.0;
+    }
+    else if ((t & 3) == 1)
+    {
+        if (!CanRead(2))
+        {
+            return 0.0;
+        }
+        uint16_t w;
+        Read(&w, 2);
+        price = (w >> 2) / 100.0;
+    }
+    else
+    {
+        if (!CanRead(9))
+        {
+            return 0.0;
+        }
+        m_pos += 1;
+        Read(&price, 8);
+    }
+    previous = price;
+    return price;
+}
+
+inline uint32_t CPacket::GetQty()
+{
+    if (!CanRead(1))
+    {
+        return 0;
+    }
+    const auto t = static_cast<uint8_t>(m_data[m_pos]);
+    uint32_t value = 0;
+    if ((t & 2) == 0)
+    {
+        m_pos += 1;
+        value = t >> 2;
+    }
+    else if ((t & 6) == 2)
+    {
+        if (!CanRead(2))
+        {
+            return 0;
+        }
+        uint16_t w;
+        Read(&w, 2);
+        value = w >> 3;
+    }
+    else if ((t & 0xE) == 6)
+    {
+        if (!CanRead(4))
+        {
+            return 0;
+        }
+        Read(&value, 4);
+        value >>= 4;
+    }
+    else
+    {
+        if (!CanRead(5))
+        {
+            return 0;
+        }
+        m_pos += 1;
+        Read(&value, 4);
+    }
+    // Unsigned arithmetic: an out-of-range count wraps as the sender's 32-bit field would.
+    return (t & 1) != 0 ? value * 100u : value;
+}
+
+// Differences add in unsigned arithmetic so that any base wraps instead of overflowing.
+inline int32_t CPacket::GetDifference(int32_t base, uint32_t wordBias, bool wide)
+{
+    if (!CanRead(1))
+    {
+        return 0;
+    }
+    const auto t = static_cast<uint8_t>(m_data[m_pos]);
+    const auto ubase = static_cast<uint32_t>(base);
+    if ((t & 1) == 0)
+    {
+        m_pos += 1;
+        return static_cast<int32_t>(ubase + (t >> 1) - 64u);
+    }
+    if ((t & 3) == 1)
+    {
+        if (!CanRead(2))
+        {
+            return 0;
+        }
+        uint16_t w;
+        Read(&w, 2);
+        return static_cast<int32_t>(ubase + (w >> 2) - wordBias);
+    }
+    uint32_t value;
+    if (wide && (t & 7) == 3)
+    {
+        if (!CanRead(4))
+        {
+            return 0;
+        }
+        Read(&value, 4);
+        return static_cast<int32_t>(ubase + (value >> 3) - (1u << 28));
+    }
+    // The absolute value in the four bytes after the tag.
+    if (!CanRead(5))
+    {
+        return 0;
+    }
+    m_pos += 1;
+    Read(&value, 4);
+    return static_cast<int32_t>(value);
+}
