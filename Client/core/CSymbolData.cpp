@@ -1,0 +1,315 @@
+#include "CSymbolData.h"
+
+#include "CBlockPool.h"
+#include "MarketLink.h"
+#include "WindowHooks.h"
+#include "st_IsldOrder.h"
+
+#include <cstring>
+
+CLockedStrMap<CSymbolData*> SymbolStore;
+
+namespace {
+
+constexpr double kPositive = 1e-6;
+
+CBlockPool& PrintPool()
+{
+    // Never destroyed, so records freed late at exit can still return their prints.
+    static CBlockPool* pool = new CBlockPool(sizeof(st_TmSale), 102400);
+    return *pool;
+}
+
+double FirstPositive(std::initializer_list<double> prices)
+{
+    for (double price : prices)
+    {
+        if (price > kPositive)
+            return price;
+    }
+    return 0;
+}
+
+} // namespace
+
+CSymbolData::CSymbolData(const char* name)
+{
+    if (name)
+        std::strncpy(m_symbol, name, kNameSize - 1);
+}
+
+CSymbolData::~CSymbolData()
+{
+    ClearTmSales();
+    ClearIsldOrders();
+}
+
+void CSymbolData::SetBid(double bid)
+{
+    m_prevBid = m_bid;
+    m_bid = bid;
+}
+
+void CSymbolData::SetLast(double last)
+{
+    if (last != m_last)
+    {
+        m_prevLast = m_last;
+        m_last = last;
+    }
+}
+
+int CSymbolData::UpdateIndexQuote(int mask)
+{
+    if (m_type != '$')
+        return mask;
+    double mid = (m_bid + m_ask) / 2;
+    if (mid != m_last)
+    {
+        SetLast(mid);
+        mask |= kLast | kPrevLast;
+    }
+    if (m_high < m_ask)
+        m_high = m_ask;
+    // The day's low follows the bid down (or starts at it), never up.
+    if (m_low <= 0 || m_bid < m_low)
+        m_low = m_bid;
+    AddTmSale(st_TmSale{m_last, 0, 0, m_time, m_type, nullptr, nullptr});
+    return mask;
+}
+
+void CSymbolData::AddTmSale(const st_TmSale& print)
+{
+    st_TmSale* node;
+    if (m_printCount >= kMaxPrints && m_oldestPrint)
+    {
+        node = m_oldestPrint;
+        m_oldestPrint = node->newer;
+        if (m_oldestPrint)
+            m_oldestPrint->older = nullptr;
+        if (m_newestPrint == node)
+            m_newestPrint = nullptr;
+    }
+    else
+    {
+        node = static_cast<st_TmSale*>(PrintPool().Alloc());
+        if (!node)
+            return;
+        ++m_printCount;
+    }
+    *node = print;
+    node->newer = nullptr;
+    node->older = m_newestPrint;
+    if (m_newestPrint)
+        m_newestPrint->newer = node;
+    m_newestPrint = node;
+    if (!m_oldestPrint)
+        m_oldestPrint = node;
+}
+
+void CSymbolData::ClearTmSales()
+{
+    while (m_oldestPrint)
+    {
+        st_TmSale* newer = m_oldestPrint->newer;
+        PrintPool().Free(m_oldestPrint);
+        m_oldestPrint = newer;
+    }
+    m_newestPrint = nullptr;
+    m_printCount = 0;
+}
+
+double CSymbolData::GetPrice(int kind) const
+{
+    switch (kind)
+    {
+    case 1:
+        return m_bid;
+    case 2:
+        return m_ask;
+    case 3:
+    case 4:
+    {
+        const CBookLevelList& list = kind == 3 ? m_lv2Bid : m_lv2Ask;
+        for (const st_BookEntry* entry = list.GetFirst(); entry; entry = entry->next)
+        {
+            if (entry->IsLive())
+            {
+                if (entry->price >= 0.00001)
+                    return entry->price;
+                break;
+            }
+        }
+        return GetPrice(kind + 4);
+    }
+    case 5:
+        return m_last;
+    case 7:
+    case 8:
+    {
+        const CIsldBookSide& side = kind == 7 ? m_isldBid : m_isldAsk;
+        if (const st_IsldBookEntry* top = side.GetFirst())
+            return top->price;
+        if (const st_IsldOrder* order = m_isldOrders[kind == 7 ? 0 : 1])
+            return order->GetPrice();
+        return kind == 7 ? m_bid : m_ask;
+    }
+    case 11:
+        return FirstPositive({m_bid, m_last, m_low, m_prevClose});
+    case 12:
+        return FirstPositive({m_ask, m_last, m_high, m_prevClose});
+    case 15:
+        return FirstPositive({m_last, m_prevClose});
+    default:
+        return 0;
+    }
+}
+
+int CSymbolData::GetTick() const
+{
+    bool byBid = m_type == 'Q';
+    double before = byBid ? m_prevBid : m_prevLast;
+    double now = byBid ? m_bid : m_last;
+    if (before == 0 || before == now)
+        return 0;
+    if (before < now)
+        return byBid ? 1 : 3;
+    return byBid ? 2 : 4;
+}
+
+CEcnBook* CSymbolData::GetEcnBook(int type)
+{
+    return type >= 1 && type <= 5 ? &m_ecnBooks[type - 1] : nullptr;
+}
+
+int CSymbolData::GetCompanyName(char* buffer, int size)
+{
+    if (m_companyName[0] == '\0' && m_companyNameRequests == 0)
+    {
+        ++m_companyNameRequests;
+        GetMarketLink().RequestCompanyName(m_symbol);
+    }
+    if (!buffer || size <= 0)
+        return 0;
+    int length = static_cast<int>(strnlen(m_companyName, sizeof m_companyName));
+    if (length > size - 1)
+        length = size - 1;
+    std::memcpy(buffer, m_companyName, static_cast<std::size_t>(length));
+    buffer[length] = '\0';
+    return length;
+}
+
+int CSymbolData::RequestInfo()
+{
+    if (m_info != 0)
+        return 0;
+    GetMarketLink().RequestSymbolInfo(m_symbol);
+    return 1;
+}
+
+void CSymbolData::AddIsldOrder(st_IsldOrder* order)
+{
+    int side = order->askSide ? 1 : 0;
+    order->symbol = this;
+    st_IsldOrder* prev = nullptr;
+    st_IsldOrder* at = m_isldOrders[side];
+    while (at && (side ? at->price < order->price : at->price > order->price))
+    {
+        prev = at;
+        at = at->next;
+    }
+    order->prev = prev;
+    order->next = at;
+    (prev ? prev->next : m_isldOrders[side]) = order;
+    if (at)
+        at->prev = order;
+    IsldOrderIndex.Add(order->ref, order);
+}
+
+void CSymbolData::RemoveIsldOrder(st_IsldOrder* order)
+{
+    int side = order->askSide ? 1 : 0;
+    (order->prev ? order->prev->next : m_isldOrders[side]) = order->next;
+    if (order->next)
+        order->next->prev = order->prev;
+    IsldOrderIndex.RemovePair(order->ref, order);
+    FreeIsldOrder(order);
+}
+
+void CSymbolData::ClearIsldOrders()
+{
+    for (st_IsldOrder*& head : m_isldOrders)
+    {
+        while (head)
+        {
+            st_IsldOrder* next = head->next;
+            IsldOrderIndex.RemovePair(head->ref, head);
+            FreeIsldOrder(head);
+            head = next;
+        }
+    }
+}
+
+void CSymbolData::NotifyLv2(int side, st_BookEntry* entry)
+{
+    GetMontageHooks().UpdateLv2Book(*this, side, entry);
+}
+
+void CSymbolData::NotifyIsldBook(int /*kind*/, char side)
+{
+    GetMarketWindowHooks().RefillIsldBook(*this, side);
+}
+
+int CSymbolData::NotifyCharts(int update)
+{
+    GetMarketWindowHooks().SetChartLevel1(*this, update);
+    return 0;
+}
+
+int InitSymbolStore(int buckets)
+{
+    SymbolStore.InitHashTable(buckets > 0 ? static_cast<std::size_t>(buckets) : 0);
+    InitBookEntryPool();
+    InitIsldOrders();
+    return 1;
+}
+
+CSymbolData* GetSymbol(const char* name, int create)
+{
+    if (!name)
+        return nullptr;
+    if (auto* node = SymbolStore.Find(name))
+        return node->value;
+    if (!create)
+        return nullptr;
+    ScopedLock<CLockedStrMap<CSymbolData*>> hold(SymbolStore);
+    if (auto* node = SymbolStore.Find(name))
+        return node->value;
+    auto* record = new CSymbolData(name);
+    if (!SymbolStore.Add(name, record))
+    {
+        delete record;
+        return nullptr;
+    }
+    // Keeps chains short when far more symbols arrive than the store was sized for; only the
+    // creation of a symbol can re-spread the store, never a look-up.
+    std::size_t buckets = SymbolStore.GetBucketCount();
+    if (buckets && static_cast<std::size_t>(SymbolStore.GetCount()) > 2 * buckets)
+        SymbolStore.InitHashTable(buckets * 4 + 1);
+    return record;
+}
+
+int FreeSymbolStore()
+{
+    ScopedLock<CLockedStrMap<CSymbolData*>> hold(SymbolStore);
+    for (auto* node = SymbolStore.GetFirst(); node; node = SymbolStore.GetNext(node))
+        delete node->value;
+    SymbolStore.RemoveAll();
+    return 1;
+}
+
+int RefreshRiskWindows(std::span<CSymbolData* const> symbols)
+{
+    GetTradingWindowHooks().OnBulkQuote(symbols);
+    return 1;
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "CBookLevelList.h"
+#include "CEcnBook.h"
+#include "CIsldBookSide.h"
+#include "CLockedStrMap.h"
+
+#include <cstdint>
+#include <span>
+
+struct st_IsldOrder;
+
+// A time and sale print. In a symbol's history the links run to the next newer and the next
+// older print.
+struct st_TmSale
+{
+    double price;
+    int size;
+    int flags;
+    int time;
+    char condition;
+    st_TmSale* newer;
+    st_TmSale* older;
+};
+
+// The market record of one symbol: level 1 quote, level 2 lists, venue books, single-venue
+// books and orders, the last 200 prints and the company name. Lives in SymbolStore, which owns
+// it; written by the quote handlers and read by windows and plug-ins, all on the GUI thread.
+class CSymbolData
+{
+public:
+    static constexpr int kMaxPrints = 200;
+    static constexpr int kNameSize = 20; // a symbol name is at most 19 characters
+
+    // Level 1 mask bits (also the mask of the level 1 bus).
+    enum : int
+    {
+        kTime = 0x0001,
+        kAsk = 0x0002,
+        kAskSize = 0x0004,
+        kBid = 0x0008,
+        kBidSize = 0x0010,
+        kQuantity = 0x0020,
+        kLast = 0x0040,
+        kHigh = 0x0080,
+        kLow = 0x0100,
+        kOpen = 0x0200,
+        kPrevClose = 0x0400,
+        kType = 0x0800,
+        kPrevBid = 0x1000,
+        kPrice2 = 0x2000,
+        kPrevLast = 0x4000,
+        kVwap = 0x8000,
+    };
+
+    explicit CSymbolData(const char* name);
+    virtual ~CSymbolData();
+    CSymbolData(const CSymbolData&) = delete;
+    CSymbolData& operator=(const CSymbolData&) = delete;
+
+    // Level 1 writes that keep the previous values: a new bid first moves the old one to the
+    // previous bid; a last that differs first moves the old last to the previous last.
+    void SetBid(double bid);
+    void SetLast(double last);
+    // The index rule, run after a level 1 update of a '$' symbol: the last becomes the bid
+    // and ask midpoint, the high and low follow the quote, and a print of the last is added.
+    // Returns the mask with kLast | kPrevLast added when the last changed.
+    int UpdateIndexQuote(int mask);
+
+    // Stores a copy of the print as the newest; at 200 prints the oldest node is reused.
+    void AddTmSale(const st_TmSale& print);
+    void ClearTmSales();
+
+    double GetPrice(int kind) const;
+    // 1 up / 2 down by the bid for 'Q' symbols, 3 up / 4 down by the last for others, 0 for
+    // no change or no previous value.
+    int GetTick() const;
+    CEcnBook* GetEcnBook(int type);
+    // Copies the company name into buffer (size bytes, at least 1) and returns its length.
+    // An empty name is asked of the quote server once.
+    int GetCompanyName(char* buffer, int size);
+    // Asks for the symbol information unless it is known: 0 when known, else 1.
+    int RequestInfo();
+
+    // Single-venue order lists: an order goes in front of the orders of equal price and into
+    // IsldOrderIndex; RemoveIsldOrder unlinks, unindexes and frees it.
+    void AddIsldOrder(st_IsldOrder* order);
+    void RemoveIsldOrder(st_IsldOrder* order);
+    void ClearIsldOrders();
+
+    void NotifyLv2(int side, st_BookEntry* entry);
+    void NotifyIsldBook(int kind, char side);
+    int NotifyCharts(int update);
+
+    char m_symbol[kNameSize] = {};
+    char m_type = 0;
+    int m_info = 0; // symbol information word, 0 until the server sends it
+
+    // Level 1.
+    int m_time = 0;
+    double m_ask = 0;
+    int m_askSize = 0;
+    double m_bid = 0;
+    int m_bidSize = 0;
+    int m_quantity = 0;
+    double m_last = 0;
+    double m_high = 0;
+    double m_low = 0;
+    double m_open = 0;
+    double m_prevClose = 0;
+    double m_prevBid = 0;
+    double m_price2 = 0;
+    double m_prevLast = 0;
+    double m_vwap = 0;
+    int64_t m_volume = 0;
+    // Imbalance and NOII values.
+    int64_t m_imbalance = 0;
+    double m_noiiPrices[3] = {};
+    int64_t m_noiiShares = 0;
+    char m_noiiFlags[3] = {};
+
+    // Print history, at most kMaxPrints.
+    st_TmSale* m_oldestPrint = nullptr;
+    st_TmSale* m_newestPrint = nullptr;
+    int m_printCount = 0;
+
+    CEcnBook m_ecnBooks[5];
+    int m_companyNameRequests = 0;
+    char m_companyName[200] = {};
+
+    CBookLevelList m_lv2Bid;
+    CBookLevelList m_lv2Ask;
+    CIsldBookSide m_isldBid;
+    CIsldBookSide m_isldAsk;
+    st_IsldOrder* m_isldOrders[2] = {nullptr, nullptr}; // bid list, ask list
+};
+
+// Symbol text -> record, owned by the store.
+extern CLockedStrMap<CSymbolData*> SymbolStore;
+
+// Sizes the store and sets up the book pools and the single-venue order index; returns 1.
+int InitSymbolStore(int buckets);
+// The symbol's record; created (all values 0) when absent and create is non-zero.
+CSymbolData* GetSymbol(const char* name, int create);
+int FreeSymbolStore();
+// Passes the symbols to every risk-control window; returns 1.
+int RefreshRiskWindows(std::span<CSymbolData* const> symbols);

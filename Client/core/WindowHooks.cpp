@@ -1,0 +1,51 @@
+#include "WindowHooks.h"
+
+namespace {
+
+template <class Hooks> Hooks*& Slot()
+{
+    static Hooks* installed = nullptr;
+    return installed;
+}
+
+template <class Hooks> Hooks& Get()
+{
+    static Hooks none;
+    Hooks* installed = Slot<Hooks>();
+    return installed ? *installed : none;
+}
+
+} // namespace
+
+void SetMontageHooks(MontageHooks* hooks)
+{
+    Slot<MontageHooks>() = hooks;
+}
+void SetMarketWindowHooks(MarketWindowHooks* hooks)
+{
+    Slot<MarketWindowHooks>() = hooks;
+}
+void SetTradingWindowHooks(TradingWindowHooks* hooks)
+{
+    Slot<TradingWindowHooks>() = hooks;
+}
+void SetAdminHooks(AdminHooks* hooks)
+{
+    Slot<AdminHooks>() = hooks;
+}
+MontageHooks& GetMontageHooks()
+{
+    return Get<MontageHooks>();
+}
+MarketWindowHooks& GetMarketWindowHooks()
+{
+    return Get<MarketWindowHooks>();
+}
+TradingWindowHooks& GetTradingWindowHooks()
+{
+    return Get<TradingWindowHooks>();
+}
+AdminHooks& GetAdminHooks()
+{
+    return Get<AdminHooks>();
+}
