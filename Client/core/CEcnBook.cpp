@@ -42,8 +42,8 @@ st_EcnBookEntry* CEcnBook::Insert(int flags, int32_t ref, int32_t shares, double
     if (!order)
         return nullptr;
     int side = flags & kAskSide;
-    *order = st_EcnBookEntry{ref, shares, price, nullptr, nullptr, nullptr, LevelOf(side, price),
-                             side};
+    *order =
+        st_EcnBookEntry{ref, shares, price, nullptr, nullptr, nullptr, LevelOf(side, price), side};
     Place(order);
     IndexAdd(order);
     return order;

@@ -128,8 +128,7 @@ double CSymbolData::GetPrice(int kind) const
     case 2:
         return m_ask;
     case 3:
-    case 4:
-    {
+    case 4: {
         const CBookLevelList& list = kind == 3 ? m_lv2Bid : m_lv2Ask;
         for (const st_BookEntry* entry = list.GetFirst(); entry; entry = entry->next)
         {
@@ -145,8 +144,7 @@ double CSymbolData::GetPrice(int kind) const
     case 5:
         return m_last;
     case 7:
-    case 8:
-    {
+    case 8: {
         const CIsldBookSide& side = kind == 7 ? m_isldBid : m_isldAsk;
         if (const st_IsldBookEntry* top = side.GetFirst())
             return top->price;

@@ -66,11 +66,11 @@ TEST(BookLevelList, OrdersAsksUpBidsDownLargerSizeFirstAtEqualPrice)
 struct Lv2Row
 {
     const char* name;
-    bool known;      // the code is in the list (AAAA 10.00 300, time 5, attribute 'A')
-    uint32_t flags;  // presence bits and attribute letter
+    bool known;     // the code is in the list (AAAA 10.00 300, time 5, attribute 'A')
+    uint32_t flags; // presence bits and attribute letter
     double price;
     int size;
-    bool kept;       // an entry is returned
+    bool kept; // an entry is returned
     const char* dump;
 };
 

@@ -15,8 +15,8 @@ std::string Dump(const CEcnBook& book, int side)
     for (const st_EcnBookEntry* o = book.GetFirst(side); o; o = o->next)
     {
         char item[64];
-        std::snprintf(item, sizeof item, "%s%d:%d@%.2f", out.empty() ? "" : " ", o->ref,
-                      o->shares, o->price);
+        std::snprintf(item, sizeof item, "%s%d:%d@%.2f", out.empty() ? "" : " ", o->ref, o->shares,
+                      o->price);
         out += item;
     }
     return out;
@@ -205,8 +205,8 @@ TEST(EcnBook, MatchesAPlainSortedListOverRandomOperations)
         }
         else if (op < 98)
         {
-            int flags = side | (pick(2) ? CEcnBook::kAddShares : 0) |
-                        (pick(2) ? CEcnBook::kSetPrice : 0);
+            int flags =
+                side | (pick(2) ? CEcnBook::kAddShares : 0) | (pick(2) ? CEcnBook::kSetPrice : 0);
             book.Modify(flags, ref, shares, price);
             model.Modify(flags, ref, shares, price);
         }
