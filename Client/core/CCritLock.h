@@ -1,9 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 // A bare re-entrant lock: the thread that holds it may take it again, and must leave it as
 // often as it entered. Any thread.
+//
+// A plain mutex with an owner mark rather than std::recursive_mutex, which costs about twice
+// as much per uncontended round trip; every single container operation pays it.
 class CCritLock
 {
 public:
@@ -12,12 +17,46 @@ public:
     CCritLock(const CCritLock&) = delete;
     CCritLock& operator=(const CCritLock&) = delete;
 
-    void Lock() { m_mutex.lock(); }
-    void Unlock() { m_mutex.unlock(); }
-    bool TryLock() { return m_mutex.try_lock(); }
+    void Lock()
+    {
+        const std::thread::id me = std::this_thread::get_id();
+        // Only this thread can have stored its own id, so a relaxed read is enough.
+        if (m_owner.load(std::memory_order_relaxed) == me)
+        {
+            ++m_depth;
+            return;
+        }
+        m_mutex.lock();
+        m_owner.store(me, std::memory_order_relaxed);
+        m_depth = 1;
+    }
+    bool TryLock()
+    {
+        const std::thread::id me = std::this_thread::get_id();
+        if (m_owner.load(std::memory_order_relaxed) == me)
+        {
+            ++m_depth;
+            return true;
+        }
+        if (!m_mutex.try_lock())
+            return false;
+        m_owner.store(me, std::memory_order_relaxed);
+        m_depth = 1;
+        return true;
+    }
+    // Only the holder may call it.
+    void Unlock()
+    {
+        if (--m_depth != 0)
+            return;
+        m_owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_mutex.unlock();
+    }
 
 private:
-    std::recursive_mutex m_mutex;
+    std::mutex m_mutex;
+    std::atomic<std::thread::id> m_owner{};
+    unsigned m_depth = 0;
 };
 
 // Holds any object with Lock and Unlock (a CCritLock, a locked container, a CSpinLock) for

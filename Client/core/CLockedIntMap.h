@@ -23,9 +23,9 @@ template <class V, class K> struct IntKeyTraits
     static std::size_t Bucket(K key, std::size_t count)
     {
         if constexpr (std::is_pointer_v<K>)
-            return reinterpret_cast<std::uintptr_t>(key) % count;
+            return Reduce(reinterpret_cast<std::uintptr_t>(key), count);
         else
-            return static_cast<std::make_unsigned_t<K>>(key) % count;
+            return Reduce(static_cast<std::make_unsigned_t<K>>(key), count);
     }
     static bool Matches(const Node& node, K key) { return node.key == key; }
     static K ProbeOf(const Node& node) { return node.key; }

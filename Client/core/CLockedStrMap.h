@@ -10,32 +10,43 @@ constexpr std::size_t kStrMapKeySize = 20;
 template <class V> struct st_StrMapNode
 {
     char key[kStrMapKeySize];
+    std::uint32_t hash; // HashStr(key), kept so lookups compare texts only on a likely match
     V value;
     st_StrMapNode* next;
 };
 
 // Hash of a text key: h = h * 33 + c over its bytes, each taken as a signed char.
-inline std::uint32_t HashStr(const char* text)
+inline std::uint32_t HashStr(const char* text, std::size_t length)
 {
     std::uint32_t h = 0;
-    for (; *text; ++text)
-        h = h * 33u + static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(*text)));
+    for (std::size_t i = 0; i < length; ++i)
+        h = h * 33u +
+            static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(text[i])));
     return h;
+}
+inline std::uint32_t HashStr(const char* text)
+{
+    return HashStr(text, std::strlen(text));
 }
 
 namespace core {
 
-// A text key as the map keeps it: at most 19 characters. Storing and every lookup cut a
-// longer key the same way, so a long key finds what it stored.
+// A text key as looked up: at most 19 characters. Storing and every lookup cut a longer key
+// the same way, so a long key finds what it stored.
 struct StrMapKey
 {
-    char text[kStrMapKeySize] = {};
+    const char* text;
+    std::size_t length;
+    std::uint32_t hash;
 
     StrMapKey(const char* key)
+        : text(key ? key : ""), length(strnlen(text, kStrMapKeySize - 1)),
+          hash(HashStr(text, length))
     {
-        std::size_t n = key ? strnlen(key, kStrMapKeySize - 1) : 0;
-        std::memcpy(text, key ? key : "", n);
-        text[n] = '\0';
+    }
+    StrMapKey(const char* key, std::size_t keyLength, std::uint32_t keyHash)
+        : text(key), length(keyLength), hash(keyHash)
+    {
     }
 };
 
@@ -46,19 +57,25 @@ template <class V> struct StrKeyTraits
 
     static std::size_t Bucket(const StrMapKey& key, std::size_t count)
     {
-        return HashStr(key.text) % count;
+        return Reduce(key.hash, count);
     }
     static bool Matches(const Node& node, const StrMapKey& key)
     {
-        return std::strcmp(node.key, key.text) == 0;
+        return node.hash == key.hash && std::memcmp(node.key, key.text, key.length) == 0 &&
+               node.key[key.length] == '\0';
     }
-    static StrMapKey ProbeOf(const Node& node) { return StrMapKey(node.key); }
+    static StrMapKey ProbeOf(const Node& node)
+    {
+        return StrMapKey(node.key, std::strlen(node.key), node.hash);
+    }
     static Node* Make(const StrMapKey& key, const V& value, Node* next)
     {
         Node* node = NewNode<Node>();
         if (!node)
             return nullptr;
-        std::memcpy(node->key, key.text, kStrMapKeySize);
+        std::memcpy(node->key, key.text, key.length);
+        std::memset(node->key + key.length, 0, kStrMapKeySize - key.length);
+        node->hash = key.hash;
         node->value = value;
         node->next = next;
         return node;

@@ -9,6 +9,14 @@
 
 namespace core {
 
+// hash % count, by a 32-bit division when both fit (about twice as fast as a 64-bit one).
+template <class U> inline std::size_t Reduce(U hash, std::size_t count)
+{
+    if (hash <= UINT32_MAX && count <= UINT32_MAX)
+        return static_cast<std::uint32_t>(hash) % static_cast<std::uint32_t>(count);
+    return static_cast<std::size_t>(hash % count);
+}
+
 // The chained hash table under CLockedIntMap and CLockedStrMap. Any thread: single operations
 // take the map's re-entrant lock; walks (GetFirst/GetNext, First/Next, Walk, FindFirst/
 // FindNextSame/FindNext) take none, and a caller that needs a stable walk brackets it with
