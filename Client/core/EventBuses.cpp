@@ -1,0 +1,139 @@
+#include "EventBuses.h"
+
+namespace {
+
+// Built on first use and never destroyed: see EventBuses.h.
+template <class Callback> CEventBus<Callback>& Bus()
+{
+    static auto* bus = new CEventBus<Callback>;
+    return *bus;
+}
+
+CEventBus<EventCallback>* Channel(int channel)
+{
+    if (channel < 0 || channel >= kEventChannelCount)
+        return nullptr;
+    static auto* channels = new CEventBus<EventCallback>[kEventChannelCount];
+    return &channels[channel];
+}
+
+void* Mutable(const void* context)
+{
+    return const_cast<void*>(context);
+}
+
+} // namespace
+
+int AddEventListener(int channel, void* context, EventCallback callback)
+{
+    auto* bus = Channel(channel);
+    return bus ? bus->Add(context, callback) : 0;
+}
+
+int RemoveEventListener(int channel, void* context, EventCallback callback)
+{
+    auto* bus = Channel(channel);
+    return bus ? bus->Remove(context, callback) : 0;
+}
+
+int FireEvent(int channel, void* data, int argument)
+{
+    auto* bus = Channel(channel);
+    if (!bus)
+        return 0;
+    return bus->Fire([&](EventCallback callback, const void* context) {
+        callback(channel, Mutable(context), data, argument);
+    });
+}
+
+int HasEventListener(int channel)
+{
+    auto* bus = Channel(channel);
+    return bus && bus->HasListener() ? 1 : 0;
+}
+
+int AddLv1Listener(void* context, Lv1Callback callback)
+{
+    return Bus<Lv1Callback>().Add(context, callback);
+}
+
+int RemoveLv1Listener(void* context, Lv1Callback callback)
+{
+    return Bus<Lv1Callback>().Remove(context, callback);
+}
+
+int FireLv1(CSymbolData* symbol, int mask)
+{
+    return Bus<Lv1Callback>().Fire([&](Lv1Callback callback, const void* context) {
+        callback(Mutable(context), symbol, mask);
+    });
+}
+
+int AddTmSaleListener(void* context, TmSaleCallback callback)
+{
+    return Bus<TmSaleCallback>().Add(context, callback);
+}
+
+int RemoveTmSaleListener(void* context, TmSaleCallback callback)
+{
+    return Bus<TmSaleCallback>().Remove(context, callback);
+}
+
+int FireTmSale(CSymbolData* symbol, st_TmSale* print)
+{
+    return Bus<TmSaleCallback>().Fire([&](TmSaleCallback callback, const void* context) {
+        callback(Mutable(context), symbol, print);
+    });
+}
+
+int AddOptionListener(void* context, OptionCallback callback)
+{
+    return Bus<OptionCallback>().Add(context, callback);
+}
+
+int RemoveOptionListener(void* context, OptionCallback callback)
+{
+    return Bus<OptionCallback>().Remove(context, callback);
+}
+
+int FireOption(st_Option* option, int mask)
+{
+    return Bus<OptionCallback>().Fire([&](OptionCallback callback, const void* context) {
+        callback(Mutable(context), option, mask);
+    });
+}
+
+int AddEcnBookListener(void* context, EcnBookCallback callback)
+{
+    return Bus<EcnBookCallback>().Add(context, callback);
+}
+
+int RemoveEcnBookListener(void* context, EcnBookCallback callback)
+{
+    return Bus<EcnBookCallback>().Remove(context, callback);
+}
+
+int FireEcnBook(CSymbolData* symbol, std::uint8_t bookType, std::uint8_t side, int orderReference)
+{
+    return Bus<EcnBookCallback>().Fire([&](EcnBookCallback callback, const void* context) {
+        callback(Mutable(context), symbol, bookType, side, orderReference);
+    });
+}
+
+int AddEcnExeListener(void* context, EcnExeCallback callback)
+{
+    return Bus<EcnExeCallback>().Add(context, callback);
+}
+
+int RemoveEcnExeListener(void* context, EcnExeCallback callback)
+{
+    return Bus<EcnExeCallback>().Remove(context, callback);
+}
+
+int FireEcnExe(CSymbolData* symbol, std::uint8_t bookType, std::uint8_t flags, double price,
+               int shares, int time)
+{
+    return Bus<EcnExeCallback>().Fire([&](EcnExeCallback callback, const void* context) {
+        callback(Mutable(context), symbol, bookType, flags, price, shares, time);
+    });
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "CEventBus.h"
+
+#include <cstdint>
+
+class CSymbolData;
+struct st_TmSale;
+struct st_Option;
+
+// The numbered event channels and the five market-data buses through which the trading data
+// tells windows and plug-ins what changed. Listeners are called on the GUI thread, at once,
+// newest registration first. The buses are built on first use and never torn down, so a
+// window that unregisters during exit finds its bus alive.
+
+enum EventChannel
+{
+    EvLv2Entry = 0,
+    EvShortable = 1,
+    EvOrder = 2,
+    EvTrade = 3,
+    EvOrderEvent = 4,
+    EvOrderAck = 6,
+    EvIsldBook = 7,
+    EvAccRisk = 8,
+    EvOrderFlow = 9,
+    EvNyseQuote = 10,
+    EvSingleBook = 11,
+    EvHiLowHit = 12,
+    EvTriggerSet = 13,
+    EvPerDefOrder = 14,
+    EvCompanyName = 15,
+    EvImbalance = 16,
+    EvTicket = 17,
+    EvPosition = 18,
+    EvTopList = 19,
+    EvMktViewerList = 20,
+    EvPdoWndClose = 21,
+    EvVWAP = 22,
+    EvNOII = 24,
+};
+constexpr int kEventChannelCount = 25;
+
+using EventCallback = int (*)(int channel, void* context, void* data, int argument);
+using Lv1Callback = int (*)(void* context, CSymbolData* symbol, int mask);
+using TmSaleCallback = int (*)(void* context, CSymbolData* symbol, st_TmSale* print);
+using OptionCallback = int (*)(void* context, st_Option* option, int mask);
+using EcnBookCallback = int (*)(void* context, CSymbolData* symbol, std::uint8_t bookType,
+                                std::uint8_t side, int orderReference);
+using EcnExeCallback = int (*)(void* context, CSymbolData* symbol, std::uint8_t bookType,
+                               std::uint8_t flags, double price, int shares, int time);
+
+// Channels 0 to 24; any other channel is refused with 0.
+int AddEventListener(int channel, void* context, EventCallback callback);
+int RemoveEventListener(int channel, void* context, EventCallback callback);
+int FireEvent(int channel, void* data, int argument);
+int HasEventListener(int channel);
+
+int AddLv1Listener(void* context, Lv1Callback callback);
+int RemoveLv1Listener(void* context, Lv1Callback callback);
+int FireLv1(CSymbolData* symbol, int mask);
+
+int AddTmSaleListener(void* context, TmSaleCallback callback);
+int RemoveTmSaleListener(void* context, TmSaleCallback callback);
+int FireTmSale(CSymbolData* symbol, st_TmSale* print);
+
+int AddOptionListener(void* context, OptionCallback callback);
+int RemoveOptionListener(void* context, OptionCallback callback);
+int FireOption(st_Option* option, int mask);
+
+int AddEcnBookListener(void* context, EcnBookCallback callback);
+int RemoveEcnBookListener(void* context, EcnBookCallback callback);
+int FireEcnBook(CSymbolData* symbol, std::uint8_t bookType, std::uint8_t side, int orderReference);
+
+int AddEcnExeListener(void* context, EcnExeCallback callback);
+int RemoveEcnExeListener(void* context, EcnExeCallback callback);
+int FireEcnExe(CSymbolData* symbol, std::uint8_t bookType, std::uint8_t flags, double price,
+               int shares, int time);

@@ -1,0 +1,45 @@
+#include "FontSpec.h"
+
+#include "TextHelpers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int ParseFontSpec(FontSpec& font, const char* text)
+{
+    font = FontSpec{};
+    if (!text || !*text)
+        text = kDefaultFontSpec;
+    char copy[100];
+    std::snprintf(copy, sizeof copy, "%s", text);
+    char* fields[7];
+    int count = 7;
+    SplitInPlace(copy, ',', fields, count);
+    if (count < 1)
+        return 0;
+    std::snprintf(font.faceName, sizeof font.faceName, "%s", fields[0]);
+    int* numbers[] = {&font.height, &font.width, &font.weight};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (count < i + 2)
+            return 0;
+        *numbers[i] = std::atoi(fields[i + 1]);
+    }
+    if (count < 5)
+        return 0;
+    font.italic = static_cast<unsigned char>(std::atoi(fields[4]));
+    if (count < 6)
+        return 0;
+    font.underline = static_cast<unsigned char>(std::atoi(fields[5]));
+    return 1;
+}
+
+int FormatFontSpec(const FontSpec& font, char* destination, std::size_t size)
+{
+    if (size == 0)
+        return 1;
+    std::snprintf(destination, size, "%.32s,%d,%d,%d,%d,%d,%d", font.faceName, font.height,
+                  font.width, font.weight, font.italic, font.underline, 0);
+    return 1;
+}

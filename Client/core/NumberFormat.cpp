@@ -1,0 +1,202 @@
+#include "NumberFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace core {
+
+std::string FormatDouble(double value, char style, int precision)
+{
+    char text[512];
+    auto format = style == 'f' ? std::chars_format::fixed : std::chars_format::general;
+    auto result = std::to_chars(text, text + sizeof text, value, format, precision);
+    if (result.ec != std::errc())
+        return "0";
+    return std::string(text, result.ptr);
+}
+
+bool ParseDouble(const char* text, double& value)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    if (*text == '+' && text[1] != '-')
+        ++text;
+    const char* end = text + std::strlen(text);
+    auto result = std::from_chars(text, end, value);
+    if (result.ec != std::errc())
+        return false;
+    for (const char* p = result.ptr; p < end; ++p)
+    {
+        if (*p != ' ' && (*p < '\t' || *p > '\r'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace core
+
+namespace {
+
+char* Copy(char* buffer, const std::string& text)
+{
+    std::snprintf(buffer, kNumTextSize, "%s", text.c_str());
+    return buffer;
+}
+
+} // namespace
+
+char* PriceToStr(double price, char* buffer)
+{
+    if (price > -0.000001 && price < 0.000001)
+        return Copy(buffer, "0");
+    double whole = std::trunc(price);
+    double f = std::fabs(price - whole) * 256;
+    if (f != std::floor(f) || std::fabs(whole) > 2e9)
+        return Copy(buffer, core::FormatDouble(price, 'g', 10));
+    auto w = static_cast<long long>(whole);
+    if (f == 0)
+        return Copy(buffer, std::to_string(w));
+    auto numerator = static_cast<int>(f);
+    int denominator = 256;
+    while (numerator % 2 == 0)
+    {
+        numerator /= 2;
+        denominator /= 2;
+    }
+    if (denominator < 9)
+        return Copy(buffer, core::FormatDouble(price, 'g', 10));
+    // The sign goes in front of the whole value, also when the whole part is 0: "-0 1/16".
+    std::snprintf(buffer, kNumTextSize, "%s%lld %d/%d", price < 0 ? "-" : "", w < 0 ? -w : w,
+                  numerator, denominator);
+    return buffer;
+}
+
+const char* PriceToStrS(double price)
+{
+    static thread_local char buffer[kNumTextSize];
+    return PriceToStr(price, buffer);
+}
+
+double StrToPrice(const char* text)
+{
+    if (HasSlash(text))
+    {
+        int whole = 0;
+        int numerator = 0;
+        int denominator = 0;
+        if (std::sscanf(text, "%d %d/%d", &whole, &numerator, &denominator) != 3 ||
+            denominator == 0)
+            return kBadPrice;
+        // The sign belongs to the whole value: "-12 1/16" is -12.0625, "-0 1/16" is -0.0625.
+        const char* first = text + std::strspn(text, " \t");
+        double magnitude =
+            std::fabs(static_cast<double>(whole)) + static_cast<double>(numerator) / denominator;
+        return *first == '-' ? -magnitude : magnitude;
+    }
+    double value = 0;
+    if (core::ParseDouble(text, value))
+        return value;
+    // A number followed by more text is no price; a text without a number reads as 0.
+    const char* p = text + std::strspn(text, " \t\r\n");
+    if (*p == '+' || *p == '-')
+        ++p;
+    if (*p == '.')
+        ++p;
+    return (*p >= '0' && *p <= '9') ? kBadPrice : 0;
+}
+
+bool HasSlash(const char* text)
+{
+    return std::strchr(text, '/') != nullptr;
+}
+
+char* IntToStrComma(int value, char* buffer)
+{
+    buffer[0] = '\0';
+    if (value == 0)
+        return buffer;
+    long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+    int groups[4];
+    int count = 0;
+    while (magnitude > 0)
+    {
+        groups[count++] = static_cast<int>(magnitude % 1000);
+        magnitude /= 1000;
+    }
+    char* out = buffer;
+    if (value < 0)
+        *out++ = '-';
+    out += std::sprintf(out, "%d", groups[count - 1]);
+    for (int i = count - 2; i >= 0; --i)
+        out += std::sprintf(out, ",%03d", groups[i]);
+    return buffer;
+}
+
+int FmtDecimals(char* buffer, double value, int decimals)
+{
+    std::string text = decimals >= 1 && decimals <= 5 ? core::FormatDouble(value, 'f', decimals)
+                                                      : core::FormatDouble(value, 'g', 10);
+    Copy(buffer, text);
+    return static_cast<int>(std::strlen(buffer));
+}
+
+const char* FmtDecimalsS(double value, int decimals)
+{
+    static thread_local char buffer[kNumTextSize];
+    FmtDecimals(buffer, value, decimals);
+    return buffer;
+}
+
+std::string DoubleToCStr(double value)
+{
+    std::string text = core::FormatDouble(value, 'f', 6);
+    StripZeros(text.data());
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+char* StripZeros(char* text)
+{
+    if (!std::strchr(text, '.'))
+        return text;
+    std::size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == '0')
+        text[--length] = '\0';
+    if (length > 0 && text[length - 1] == '.')
+        text[--length] = '\0';
+    return text;
+}
+
+int FmtChange(double base, double value, int mode, char* buffer)
+{
+    buffer[0] = '\0';
+    if (value <= 0.00000001 || base <= 0.00000001)
+        return 0;
+    int result = value > base ? 1 : (value < base ? -1 : 0);
+    double difference = value - base;
+    double percent = difference / base * 100;
+    char percentText[kNumTextSize];
+    char differenceText[kNumTextSize];
+    Copy(percentText, core::FormatDouble(percent, 'f', percent > 1 || percent < -1 ? 1 : 2));
+    StripZeros(percentText);
+    Copy(differenceText, core::FormatDouble(difference, 'f', 3));
+    StripZeros(differenceText);
+    if (mode == 1)
+        Copy(buffer, differenceText);
+    else if (mode == 2)
+        Copy(buffer, std::string(percentText) + "%");
+    else if (mode == 3)
+        Copy(buffer, std::string(differenceText) + "(" + percentText + "%)");
+    return result;
+}
+
+const char* IpToStr(std::uint32_t address, char* buffer)
+{
+    if (!buffer)
+        return "";
+    std::snprintf(buffer, kNumTextSize, "%u.%u.%u.%u", address & 0xFF, (address >> 8) & 0xFF,
+                  (address >> 16) & 0xFF, address >> 24);
+    return buffer;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Numbers to the texts a trader reads and back: prices in fractions of 1/256, thousands
+// separators, fixed decimals, changes in percent, IPv4 addresses. Every text is written and
+// read in the C locale whatever locale the process runs in. Buffers passed in must hold
+// kNumTextSize bytes.
+
+constexpr std::size_t kNumTextSize = 64;
+// What StrToPrice gives for a text that is not a price.
+constexpr double kBadPrice = -1e38;
+
+namespace core {
+// printf-style "%.*g" (style 'g') or "%.*f" (style 'f') of value, always with a '.' point.
+std::string FormatDouble(double value, char style, int precision);
+// Reads a whole decimal number from text (leading blanks and a '+' allowed); false when
+// anything but blanks follows it or there is no number.
+bool ParseDouble(const char* text, double& value);
+} // namespace core
+
+char* PriceToStr(double price, char* buffer);
+// PriceToStr into a buffer of the calling thread's, valid until its next call.
+const char* PriceToStrS(double price);
+double StrToPrice(const char* text);
+bool HasSlash(const char* text);
+char* IntToStrComma(int value, char* buffer);
+int FmtDecimals(char* buffer, double value, int decimals);
+const char* FmtDecimalsS(double value, int decimals);
+std::string DoubleToCStr(double value);
+char* StripZeros(char* text);
+int FmtChange(double base, double value, int mode, char* buffer);
+const char* IpToStr(std::uint32_t address, char* buffer);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+// Small in-place text helpers shared by the windows, the script runner and the configuration
+// readers. Number reading is independent of the process locale.
+
+char* TrimStr(char* text);
+// Copies the first length characters of source without their trailing blanks; destination
+// holds length + 1 bytes.
+void CopyTrimRight(char* destination, const char* source, std::size_t length);
+int ParseSignedInt(const char* text);
+// Cuts text at each separator into at most count pointers; count becomes the number set.
+int SplitInPlace(char* text, char separator, char** pointers, int& count);
+// "ABC" becomes "A B C"; destination holds 2 * strlen(source) bytes.
+char* SpreadChars(const char* source, char* destination);
+// "%d," per element; buffer holds 12 bytes per element and a terminator.
+char* IntListToStr(const int* array, int count, char* buffer);
+// Reads one number from the start of each comma-separated field into array, at most capacity
+// of them; the count read.
+int StrToIntList(const char* text, int* array, int capacity);

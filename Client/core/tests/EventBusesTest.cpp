@@ -1,0 +1,160 @@
+#include "EventBuses.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string g_calls;
+
+int Record(int channel, void* context, void*, int argument)
+{
+    g_calls += std::to_string(channel) + ":" + *static_cast<std::string*>(context) + ":" +
+               std::to_string(argument) + " ";
+    return 0;
+}
+
+int Other(int, void* context, void*, int)
+{
+    g_calls += "other:" + *static_cast<std::string*>(context) + " ";
+    return 0;
+}
+
+class EventBusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { g_calls.clear(); }
+    void TearDown() override
+    {
+        for (std::string* context : {&a, &b})
+        {
+            for (int channel = 0; channel < kEventChannelCount; ++channel)
+            {
+                RemoveEventListener(channel, context, Record);
+                RemoveEventListener(channel, context, Other);
+            }
+        }
+    }
+    std::string a = "A";
+    std::string b = "B";
+};
+
+} // namespace
+
+TEST_F(EventBusTest, CallsListenersNewestFirstOncePerRegistration)
+{
+    EXPECT_EQ(FireEvent(EvOrder, nullptr, 1), 1);
+    EXPECT_EQ(HasEventListener(EvOrder), 0);
+    AddEventListener(EvOrder, &a, Record);
+    AddEventListener(EvOrder, &b, Record);
+    AddEventListener(EvOrder, &b, Record);
+    EXPECT_EQ(HasEventListener(EvOrder), 1);
+    EXPECT_EQ(HasEventListener(EvTrade), 0);
+    FireEvent(EvOrder, nullptr, 7);
+    EXPECT_EQ(g_calls, "2:B:7 2:B:7 2:A:7 ");
+
+    g_calls.clear();
+    RemoveEventListener(EvOrder, &b, Record);
+    FireEvent(EvOrder, nullptr, 8);
+    EXPECT_EQ(g_calls, "2:A:8 ");
+}
+
+TEST_F(EventBusTest, RemovesOnlyTheExactPair)
+{
+    AddEventListener(EvTrade, &a, Record);
+    AddEventListener(EvTrade, &a, Other);
+    AddEventListener(EvTrade, &b, Record);
+    RemoveEventListener(EvTrade, &a, Record);
+    RemoveEventListener(EvTrade, &a, Record);
+    FireEvent(EvTrade, nullptr, 0);
+    EXPECT_EQ(g_calls, "3:B:0 other:A ");
+}
+
+TEST_F(EventBusTest, RefusesChannelsOutsideTheTable)
+{
+    for (int channel : {25, 100, -1})
+    {
+        EXPECT_EQ(AddEventListener(channel, &a, Record), 0);
+        EXPECT_EQ(RemoveEventListener(channel, &a, Record), 0);
+        EXPECT_EQ(FireEvent(channel, nullptr, 0), 0);
+        EXPECT_EQ(HasEventListener(channel), 0);
+    }
+    EXPECT_EQ(g_calls, "");
+}
+
+namespace {
+
+std::string* g_victim;
+
+int RemovesItselfAndAnother(int channel, void* context, void*, int)
+{
+    g_calls += "self:" + *static_cast<std::string*>(context) + " ";
+    RemoveEventListener(channel, context, RemovesItselfAndAnother);
+    RemoveEventListener(channel, g_victim, Record);
+    // A listener added now is first called by the next fire.
+    AddEventListener(channel, g_victim, Other);
+    return 0;
+}
+
+int FiresAgain(int channel, void*, void*, int argument)
+{
+    if (argument == 0)
+        FireEvent(channel, nullptr, 1);
+    return 0;
+}
+
+} // namespace
+
+// Windows close during fires: a listener that unregisters itself or another one during a
+// fire must not leave the walk on a freed node (ASan checks this).
+TEST_F(EventBusTest, ListenersMayUnregisterDuringAFire)
+{
+    g_victim = &b;
+    AddEventListener(EvOrderEvent, &b, Record);
+    AddEventListener(EvOrderEvent, &a, RemovesItselfAndAnother);
+    AddEventListener(EvOrderEvent, &a, FiresAgain);
+    FireEvent(EvOrderEvent, nullptr, 0);
+    // The nested fire (from FiresAgain) ran the remover; the outer walk then skipped what it
+    // removed, and did not reach the listener it added.
+    EXPECT_EQ(g_calls, "self:A ");
+    g_calls.clear();
+    FireEvent(EvOrderEvent, nullptr, 1);
+    EXPECT_EQ(g_calls, "other:B ");
+    RemoveEventListener(EvOrderEvent, &a, FiresAgain);
+}
+
+namespace {
+
+std::string g_market;
+
+int OnLv1(void* context, CSymbolData* symbol, int mask)
+{
+    g_market += "lv1:" + *static_cast<std::string*>(context) + ":" +
+                std::to_string(symbol == nullptr) + ":" + std::to_string(mask) + " ";
+    return 0;
+}
+
+int OnExe(void*, CSymbolData*, std::uint8_t type, std::uint8_t flags, double price, int shares,
+          int time)
+{
+    g_market += "exe:" + std::to_string(type) + "," + std::to_string(flags) + "," +
+                std::to_string(price) + "," + std::to_string(shares) + "," + std::to_string(time) +
+                " ";
+    return 0;
+}
+
+} // namespace
+
+TEST_F(EventBusTest, MarketBusesPassTheirOwnArguments)
+{
+    g_market.clear();
+    AddLv1Listener(&a, OnLv1);
+    AddEcnExeListener(&a, OnExe);
+    FireLv1(nullptr, 0x12);
+    FireEcnExe(nullptr, 3, 1, 10.5, 200, 93000);
+    RemoveLv1Listener(&a, OnLv1);
+    RemoveEcnExeListener(&a, OnExe);
+    FireLv1(nullptr, 0x12);
+    EXPECT_EQ(g_market, "lv1:A:1:18 exe:3,1,10.500000,200,93000 ");
+}

@@ -1,0 +1,108 @@
+#include "NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+struct PriceRow
+{
+    const char* name;
+    double price;
+    const char* text;
+};
+
+class PriceToStrRows : public ::testing::TestWithParam<PriceRow>
+{
+};
+
+} // namespace
+
+TEST_P(PriceToStrRows, WritesTheTraderText)
+{
+    char buffer[kNumTextSize];
+    EXPECT_STREQ(PriceToStr(GetParam().price, buffer), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, PriceToStrRows,
+    ::testing::Values(PriceRow{"Half", 12.5, "12.5"}, PriceRow{"Sixteenth", 12.0625, "12 1/16"},
+                      PriceRow{"TwoFiftySixth", 12.00390625, "12 1/256"},
+                      PriceRow{"Decimal", 12.1, "12.1"}, PriceRow{"Tiny", 0.0000001, "0"},
+                      PriceRow{"Whole", 7, "7"}, PriceRow{"NegativeWhole", -7, "-7"},
+                      PriceRow{"NegativeFraction", -12.0625, "-12 1/16"},
+                      PriceRow{"NegativeBelowOne", -0.0625, "-0 1/16"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(StrToPrice, ReadsFractionsDecimalsAndRefusesTrailingText)
+{
+    EXPECT_EQ(StrToPrice("12 1/16"), 12.0625);
+    EXPECT_EQ(StrToPrice("12.5"), 12.5);
+    EXPECT_EQ(StrToPrice(" 12.5 "), 12.5);
+    EXPECT_EQ(StrToPrice("12.5x"), kBadPrice);
+    EXPECT_EQ(StrToPrice("12/16"), kBadPrice);
+    EXPECT_EQ(StrToPrice("abc"), 0);
+    EXPECT_EQ(StrToPrice(""), 0);
+    EXPECT_EQ(StrToPrice("1 1/0"), kBadPrice);
+}
+
+// Guards the sign of negative fractions: it applies to the whole value, both ways.
+TEST(StrToPrice, NegativeFractionsRoundTripThroughPriceToStr)
+{
+    char buffer[kNumTextSize];
+    for (double price : {-12.0625, -0.0625, -3.00390625, 5.5, -5.5})
+        EXPECT_EQ(StrToPrice(PriceToStr(price, buffer)), price) << buffer;
+}
+
+TEST(NumberFormat, IgnoresTheProcessLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (!previous)
+        previous = std::setlocale(LC_NUMERIC, "C.UTF-8");
+    char buffer[kNumTextSize];
+    EXPECT_EQ(StrToPrice("12.5"), 12.5);
+    EXPECT_STREQ(PriceToStr(12.1, buffer), "12.1");
+    FmtDecimals(buffer, 1.25, 2);
+    EXPECT_STREQ(buffer, "1.25");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(NumberFormat, IntegersDecimalsAndAddresses)
+{
+    char buffer[kNumTextSize];
+    EXPECT_STREQ(IntToStrComma(-1234567, buffer), "-1,234,567");
+    EXPECT_STREQ(IntToStrComma(1000, buffer), "1,000");
+    EXPECT_STREQ(IntToStrComma(999, buffer), "999");
+    EXPECT_STREQ(IntToStrComma(0, buffer), "");
+    EXPECT_STREQ(IntToStrComma(-2147483647 - 1, buffer), "-2,147,483,648");
+
+    EXPECT_EQ(FmtDecimals(buffer, 1.23456, 2), 4);
+    EXPECT_STREQ(buffer, "1.23");
+    EXPECT_STREQ(FmtDecimalsS(1.5, 0), "1.5");
+    EXPECT_STREQ(FmtDecimalsS(2, 5), "2.00000");
+
+    EXPECT_EQ(DoubleToCStr(12.5), "12.5");
+    EXPECT_EQ(DoubleToCStr(3), "3");
+    char zeros[] = "120";
+    EXPECT_STREQ(StripZeros(zeros), "120");
+
+    EXPECT_STREQ(IpToStr(0x0100007F, buffer), "127.0.0.1");
+    EXPECT_STREQ(IpToStr(0x0100007F, nullptr), "");
+}
+
+TEST(FmtChange, WritesDifferenceAndPercentByMode)
+{
+    char buffer[kNumTextSize];
+    EXPECT_EQ(FmtChange(20, 21, 3, buffer), 1);
+    EXPECT_STREQ(buffer, "1(5%)");
+    EXPECT_EQ(FmtChange(20, 19.9, 2, buffer), -1);
+    EXPECT_STREQ(buffer, "-0.5%");
+    EXPECT_EQ(FmtChange(20, 19.9, 1, buffer), -1);
+    EXPECT_STREQ(buffer, "-0.1");
+    EXPECT_EQ(FmtChange(0, 5, 1, buffer), 0);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(FmtChange(20, 20, 9, buffer), 0);
+    EXPECT_STREQ(buffer, "");
+}
