@@ -36,6 +36,14 @@ bool MarketRequests::Queue(net::RequestTarget& target, CPacket& packet)
     return bytes && target.QueuePkg(bytes);
 }
 
+bool MarketRequests::Send(net::RequestTarget& target, CPacket& packet)
+{
+    if (!Queue(target, packet))
+        return false;
+    target.Flush();
+    return true;
+}
+
 net::RequestTarget* MarketRequests::LoggedOnOrderServer()
 {
     net::RequestTarget* server = m_links.GetOrderServer();
@@ -58,10 +66,7 @@ bool MarketRequests::RequestSymbolInfo(const char* symbol)
     packet.PutByte(kQuoteSymbolInfo);
     packet.PutByte(1);
     packet.PutStr(symbol);
-    if (!Queue(*server, packet))
-        return false;
-    server->Flush();
-    return true;
+    return Send(*server, packet);
 }
 
 bool MarketRequests::RequestCompanyName(const char* symbol)
@@ -81,10 +86,7 @@ bool MarketRequests::RequestSecInfo(const char* name)
     packet.PutWord(kOrderSecInfo);
     packet.PutByte(1);
     packet.PutStr(name);
-    if (!Queue(*server, packet))
-        return false;
-    server->Flush();
-    return true;
+    return Send(*server, packet);
 }
 
 bool MarketRequests::SendBulkList(net::QuoteTarget& server, int subCode,
@@ -191,10 +193,7 @@ bool MarketRequests::SendShortable(const st_Shortable& record)
     packet.PutStr(record.symbol);
     packet.PutInt(record.flags);
     packet.PutInt(record.qty);
-    if (!Queue(*server, packet))
-        return false;
-    server->Flush();
-    return true;
+    return Send(*server, packet);
 }
 
 void MarketRequests::Unsubscribe(const char* symbol, int type)

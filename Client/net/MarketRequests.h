@@ -37,6 +37,8 @@ private:
     // name and split where the next name would not fit; true when a packet was queued.
     bool SendBulkList(net::QuoteTarget& server, int subCode, std::span<const char* const> names);
     static bool Queue(net::RequestTarget& target, CPacket& packet);
+    // Queues the packet and flushes the connection.
+    static bool Send(net::RequestTarget& target, CPacket& packet);
 
     net::ServerLinks& m_links;
     std::function<std::time_t()> m_serverNow;
