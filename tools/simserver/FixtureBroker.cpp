@@ -1,0 +1,260 @@
+#include "FixtureBroker.h"
+
+#include "Scrambler.h"
+
+#include <algorithm>
+
+namespace simserver {
+
+namespace {
+
+// Quote-data rights of the fixture traders: level 2, option chain, news and every book.
+constexpr int32_t kQuoteRights =
+    0x100 | 0x1000 | 0x2000 | 0x02000000 | 0x04000000 | 0x08000000 | 0x10000000;
+
+FixtureUser MakeUser(int32_t id, const char* login, const char* password, int32_t branch,
+                     int32_t flags)
+{
+    FixtureUser u;
+    u.trader.traderId = id;
+    u.trader.login = login;
+    u.trader.password = ScramblePassword(password);
+    u.trader.branch = branch;
+    u.trader.flags = flags;
+    u.trader.rights = {0x4000, 0, 0};
+    u.trader.note = std::string("fixture ") + login;
+    u.password = password;
+    u.quoteCredential = "QC" + std::to_string(id);
+    return u;
+}
+
+SimBranch MakeBranch(int32_t id, const char* code, const char* name)
+{
+    SimBranch b;
+    b.branchId = id;
+    b.code = code;
+    b.name = name;
+    b.flags = 1;
+    return b;
+}
+
+} // namespace
+
+FixtureBroker::FixtureBroker(uint64_t seed)
+{
+    branches = {MakeBranch(1, "HQ", "Head Office"), MakeBranch(2, "EST", "East Desk"),
+                MakeBranch(3, "WST", "West Desk")};
+
+    using namespace trader_flag;
+    users = {
+        MakeUser(101, "trader1", "pass1", 1, kOpen | kQuoteRights),
+        MakeUser(102, "trader2", "pass2", 2, kOpen | kQuoteRights),
+        MakeUser(201, "manager1", "pass3", 1, kOpen | kManager | kQuoteRights),
+        MakeUser(301, "admin1", "admin", 0, kOpen | kAdmin | kQuoteRights | 0x20000000),
+        MakeUser(401, "closed1", "pass4", 3, 0),
+    };
+
+    struct AccountSeed
+    {
+        int32_t id;
+        const char* name;
+        int32_t flags; // 1 open, 0x10 margin, 0x20 training
+        int32_t owner;
+    };
+    const AccountSeed seeds[] = {{1001, "ACC1001", 0x11, 101},
+                                 {1002, "ACC1002", 0x01, 101},
+                                 {1003, "TRN1003", 0x31, 101},
+                                 {2001, "ACC2001", 0x11, 102},
+                                 {3001, "ACC3001", 0x11, 201}};
+    double scale = 1.0 + static_cast<double>(seed % 10) / 10.0;
+    for (const auto& s : seeds)
+    {
+        SimAccount a;
+        a.accountId = s.id;
+        a.name = s.name;
+        a.flags = s.flags;
+        a.rrno = "RR" + std::to_string(s.id % 100);
+        a.note = std::string("account ") + s.name;
+        accounts.push_back(a);
+
+        SimBalance b;
+        b.accountId = s.id;
+        double equity = 50000.0 * scale * static_cast<double>(1 + s.id % 3);
+        b.amounts[1] = (s.flags & 0x10) ? equity * 4 : equity; // start buying power
+        b.amounts[3] = equity;                                 // start equity
+        b.amounts[4] = equity;                                 // start margin equity
+        b.amounts[6] = b.amounts[1];                           // before holds
+        b.amounts[7] = (s.flags & 0x10) ? equity * 2 : equity; // overnight
+        balances.push_back(b);
+
+        SimAccess e;
+        e.trader = s.owner;
+        e.account = s.id;
+        e.permissions = 0x01; // 'E', owner
+        e.deal = 1;
+        access.push_back(e);
+
+        SimPerson p;
+        p.owner = s.id;
+        p.typeLetter = 'I';
+        p.first = "Pat";
+        p.last = std::string("Holder") + std::to_string(s.id);
+        p.phone = "555-0100";
+        persons.push_back(p);
+
+        SimAddress addr;
+        addr.owner = s.id;
+        addr.street = std::to_string(s.id) + " Market Street";
+        addr.city = "Springfield";
+        addr.state = "ST";
+        addr.zip = "00001";
+        addr.country = "Nowhere";
+        addresses.push_back(addr);
+    }
+
+    auto position = [&](int32_t account, const char* symbol, uint8_t type, int32_t shares,
+                        double cost) {
+        SimPosition p;
+        p.accountId = account;
+        p.symbol = symbol;
+        p.type = type;
+        p.initShares = shares;
+        p.shares = shares;
+        p.avgCost = cost;
+        positions.push_back(p);
+    };
+    position(1001, "XAA", 2, 500, 20.0 * scale);
+    position(1001, "XAB", 3, 200, 35.5);
+    position(1002, "XABC", 1, 100, 12.25);
+    position(2001, "XAA", 2, 1000, 19.75);
+
+    SimOrder open;
+    open.orderId = 9001;
+    open.trader = 101;
+    open.account = 1001;
+    open.enteredBy = 101;
+    open.branch = 1;
+    open.route = "SIMX";
+    open.status = order_flag::kOpen | order_flag::kAccepted | order_flag::kBuy;
+    open.cloid = "9001";
+    open.qty = 300;
+    open.leaves = 300;
+    open.symbol = "XAA";
+    open.exchange = 'Q';
+    open.price = 1.00;
+    open.rrno = "RR1";
+    open.tif = 0xFFFB;
+    open.options = 0x4;
+    open.showQty = 300;
+    orders.push_back(open);
+
+    SimOrder done = open;
+    done.orderId = 9002;
+    done.status = order_flag::kExecuted | order_flag::kAccepted;
+    done.cloid = "9002";
+    done.qty = 100;
+    done.leaves = 0;
+    done.symbol = "XAB";
+    done.price = 35.5;
+    done.execCount = 1;
+    done.showQty = 100;
+    orders.push_back(done);
+
+    SimTrade t;
+    t.tradeId = 7001;
+    t.trader = 101;
+    t.account = 1001;
+    t.enteredBy = 101;
+    t.origAccount = 1001;
+    t.origTrader = 101;
+    t.orderId = 9002;
+    t.branch = 1;
+    t.route = "SIMX";
+    t.status = 1;
+    t.execNum = 1;
+    t.cloid = "9002";
+    t.qty = 100;
+    t.price = 35.5;
+    t.symbol = "XAB";
+    t.exchange = 'Q';
+    t.rrno = "RR1";
+    t.commission = 1.0;
+    trades.push_back(t);
+
+    SimTicket k;
+    k.ticketId = 5001;
+    k.trader = 101;
+    k.account = 1001;
+    k.tradeId = 7001;
+    k.branch = 1;
+    k.route = "SIMX";
+    k.qty = 100;
+    k.price = 35.5;
+    k.symbol = "XAB";
+    k.rrno = "RR1";
+    k.commission = 1.0;
+    tickets.push_back(k);
+
+    SimMail m;
+    m.from = "admin1";
+    m.to = "trader1";
+    m.receiver = 101;
+    m.subject = "Welcome";
+    m.flags = 2; // unread
+    m.lines = {"Welcome to the simulated broker.", "", "", ""};
+    m.time = 1000;
+    mail.push_back(m);
+
+    routeEquity = {{"", "SIMX,SIMY,SIMZ,"}, {"O", "SIMO,"}};
+    routePreference = {{"SIMX", "MMA1,MMB2,"}};
+}
+
+const FixtureUser* FixtureBroker::FindUser(const std::string& login) const
+{
+    auto it = std::find_if(users.begin(), users.end(),
+                           [&](const FixtureUser& u) { return u.trader.login == login; });
+    return it == users.end() ? nullptr : &*it;
+}
+
+const FixtureUser* FixtureBroker::FindUserById(int32_t traderId) const
+{
+    auto it = std::find_if(users.begin(), users.end(),
+                           [&](const FixtureUser& u) { return u.trader.traderId == traderId; });
+    return it == users.end() ? nullptr : &*it;
+}
+
+std::vector<SimAccess> FixtureBroker::AccessOf(int32_t traderId) const
+{
+    const FixtureUser* u = FindUserById(traderId);
+    if (!u)
+        return {};
+    std::vector<SimAccess> out;
+    bool admin = (u->trader.flags & 0x30) == trader_flag::kAdmin;
+    bool manager = (u->trader.flags & 0x30) == trader_flag::kManager;
+    for (const auto& e : access)
+    {
+        const FixtureUser* owner = FindUserById(e.trader);
+        bool sameBranch = owner && owner->trader.branch == u->trader.branch;
+        if (e.trader == traderId)
+        {
+            out.push_back(e);
+        }
+        else if (admin || (manager && sameBranch))
+        {
+            SimAccess granted = e;
+            granted.trader = traderId;
+            granted.permissions = 0x04; // discretion
+            out.push_back(granted);
+        }
+    }
+    return out;
+}
+
+bool FixtureBroker::MaySee(int32_t traderId, int32_t accountId) const
+{
+    auto list = AccessOf(traderId);
+    return std::any_of(list.begin(), list.end(),
+                       [&](const SimAccess& e) { return e.account == accountId; });
+}
+
+} // namespace simserver

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SimRecords.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace simserver {
+
+// A trader the order server lets log on, with the clear password it checks.
+struct FixtureUser
+{
+    SimTrader trader;
+    std::string password;
+    std::string quoteCredential;
+};
+
+// The broker the simulated servers stand for: branches, traders of every role, accounts
+// with balances, access entries, positions, orders, trades, persons, addresses and mail.
+// Built once before the servers start and read-only afterwards, so every server thread
+// may read it.
+class FixtureBroker
+{
+public:
+    // The standard fixture; `seed` varies the amounts, not the ids or names.
+    explicit FixtureBroker(uint64_t seed = 1);
+
+    const FixtureUser* FindUser(const std::string& login) const;
+    const FixtureUser* FindUserById(int32_t traderId) const;
+    // The access entries a trader holds; administrators see every account.
+    std::vector<SimAccess> AccessOf(int32_t traderId) const;
+    bool MaySee(int32_t traderId, int32_t accountId) const;
+
+    std::string firmPrefix = "SIM";
+    std::vector<SimBranch> branches;
+    std::vector<FixtureUser> users;
+    std::vector<SimAccount> accounts;
+    std::vector<SimBalance> balances;
+    std::vector<SimAccess> access;
+    std::vector<SimPosition> positions;
+    std::vector<SimOrder> orders;
+    std::vector<SimTrade> trades;
+    std::vector<SimTicket> tickets;
+    std::vector<SimPerson> persons;
+    std::vector<SimAddress> addresses;
+    std::vector<SimMail> mail;
+    // Route lists: (market letter, routes each followed by ','), and route preferences.
+    std::vector<std::pair<std::string, std::string>> routeEquity;
+    std::vector<std::pair<std::string, std::string>> routePreference;
+};
+
+} // namespace simserver

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace simserver {
+
+struct BookEntry
+{
+    std::string mmid; // four characters
+    double price = 0;
+    uint32_t size = 0; // 0: the market maker has no quote on this side
+    int32_t time = 0;
+};
+
+struct TradePrint
+{
+    double price = 0;
+    uint32_t size = 0;
+    int32_t time = 0;
+    char condition = ' ';
+};
+
+struct SymbolQuote
+{
+    std::string symbol;
+    int32_t time = 0;
+    double bid = 0, ask = 0, last = 0, high = 0, low = 0, open = 0, prevClose = 0;
+    uint32_t bidSize = 0, askSize = 0, volume = 0;
+    char typeLetter = 'Q';
+    std::vector<BookEntry> bids, asks; // one entry per market maker, same order on both sides
+    std::deque<TradePrint> prints;     // oldest first
+};
+
+// One change of a level-2 entry.
+struct BookChange
+{
+    bool ask = false;
+    BookEntry entry;
+};
+
+struct OptionContract
+{
+    std::string symbol; // '+' first
+    std::string underlying;
+    double strike = 0;
+    bool call = true;
+    int32_t expiry = 0;
+    uint32_t contractSize = 100;
+};
+
+// The simulated market: a seeded random walk per symbol over a universe of symbols with
+// level-1 quotes, market-maker books and prints, and a few option chains. Every symbol has
+// its own generator seeded from the market seed and its name, so what a symbol does
+// depends only on the seed and how often it was stepped. Symbols outside the universe are
+// made on first use. Shared by the servers' threads: every call takes the market's lock.
+class Market
+{
+public:
+    static constexpr std::size_t kMaxPrints = 50;
+
+    explicit Market(uint64_t seed = 1, int symbols = 50, int optionChains = 3);
+
+    std::vector<std::string> Universe() const;
+    std::vector<OptionContract> Options() const;
+    const OptionContract* FindOption(const std::string& symbol) const;
+    SymbolQuote Snapshot(const std::string& symbol, int32_t now);
+
+    // Moves the quote; returns the level-1 mask of the fields that changed (time, ask, ask
+    // size, bid, bid size) and the state after the move.
+    uint16_t StepQuote(const std::string& symbol, int32_t now, SymbolQuote& after);
+    BookChange StepBook(const std::string& symbol, int32_t now);
+    // A print at the touch; last, high, low and volume follow it.
+    TradePrint StepPrint(const std::string& symbol, int32_t now);
+
+    // The inside market for fills; tests may set it.
+    void Touch(const std::string& symbol, double& bid, double& ask, uint32_t& bidSize,
+               uint32_t& askSize);
+    void SetTouch(const std::string& symbol, double bid, double ask, uint32_t bidSize = 500,
+                  uint32_t askSize = 500);
+    // Bid and ask of an option from its underlying's last price.
+    void OptionQuote(const OptionContract& option, double& bid, double& ask);
+
+private:
+    struct State
+    {
+        SymbolQuote quote;
+        uint64_t rng = 0;
+        int64_t midCents = 0;
+    };
+
+    State& Get(const std::string& symbol, int32_t now);
+    static uint64_t Next(uint64_t& rng);
+    static int Uniform(uint64_t& rng, int lo, int hi);
+    void SetQuoteFromMid(State& s, int32_t now);
+
+    mutable std::mutex m_mutex;
+    uint64_t m_seed;
+    std::vector<std::string> m_universe;
+    std::vector<OptionContract> m_options;
+    std::map<std::string, State> m_states;
+};
+
+} // namespace simserver

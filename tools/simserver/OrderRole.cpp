@@ -1,0 +1,963 @@
+#include "OrderRole.h"
+
+#include "Scrambler.h"
+#include "Session.h"
+#include "SimServer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace simserver {
+
+namespace {
+
+struct OrderSessionState : SessionState
+{
+    int32_t trader = 0; // 0 until the logon is accepted
+    int32_t logonTime = 0;
+    int32_t clientVersion = 0;
+    int32_t address = 0;
+};
+
+int32_t LoggedOn(Session& session)
+{
+    auto* st = session.State<OrderSessionState>();
+    return st ? st->trader : 0;
+}
+
+constexpr uint32_t kFillMask =
+    (1u << 0) | (1u << 5) | (1u << 9) | (1u << 10) | (1u << 14) | (1u << 26);
+
+} // namespace
+
+OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_ptr<Market> market,
+                     OrderServerOptions options)
+    : m_broker(std::move(broker)), m_market(std::move(market)), m_options(std::move(options))
+{
+    for (const auto& o : m_broker->orders)
+        m_orders[o.orderId] = o;
+    m_trades = m_broker->trades;
+    m_tickets = m_broker->tickets;
+    m_positions = m_broker->positions;
+    m_balances = m_broker->balances;
+    m_mail = m_broker->mail;
+}
+
+int32_t OrderRole::Now() const
+{
+    return m_options.fixedTime ? m_options.fixedTime : static_cast<int32_t>(std::time(nullptr));
+}
+
+void OrderRole::OnStart(SimServer& server, asio::io_context& io)
+{
+    m_server = &server;
+    m_fillTimer = std::make_unique<asio::steady_timer>(io);
+    ScheduleFills();
+}
+
+void OrderRole::ScheduleFills()
+{
+    m_fillTimer->expires_after(m_options.fillInterval);
+    m_fillTimer->async_wait([this](const asio::error_code& ec) {
+        if (ec || !m_fillTimer)
+            return;
+        CheckFills();
+        ScheduleFills();
+    });
+}
+
+void OrderRole::OnStop()
+{
+    // The timer must go before the I/O context it was made on.
+    m_fillTimer.reset();
+}
+
+std::vector<uint8_t> OrderRole::LogonRefused(std::string_view reason)
+{
+    return WireWriter(2).Byte(0).Str(reason).Finish();
+}
+
+std::vector<uint8_t> OrderRole::LogonAccepted(const FixtureUser& user) const
+{
+    const SimTrader& t = user.trader;
+    std::time_t now = Now();
+    std::tm wall{};
+    gmtime_r(&now, &wall);
+    WireWriter w(2);
+    w.Byte(1).Int(t.traderId).Int(t.flags).Int(t.branch).Int(static_cast<int32_t>(now));
+    w.Word(static_cast<uint16_t>(wall.tm_year + 1900)).Byte(static_cast<uint8_t>(wall.tm_mon + 1));
+    w.Byte(static_cast<uint8_t>(wall.tm_mday)).Byte(static_cast<uint8_t>(wall.tm_hour));
+    w.Byte(static_cast<uint8_t>(wall.tm_min)).Byte(static_cast<uint8_t>(wall.tm_sec));
+    w.Str(m_options.notice).Byte(0).Int(0);
+    // Quote servers: kind, the IPv4 address bytes in network order, port.
+    std::vector<std::pair<uint8_t, uint16_t>> quotes;
+    if (m_options.quotePort1)
+        quotes.emplace_back(20, m_options.quotePort1);
+    if (m_options.quotePort2)
+        quotes.emplace_back(21, m_options.quotePort2);
+    w.Byte(static_cast<uint8_t>(quotes.size()));
+    for (auto [kind, port] : quotes)
+        w.Byte(kind).Byte(127).Byte(0).Byte(0).Byte(1).Word(port);
+    // Trading parameters: price multiplier, overnight multiplier, market-order factor,
+    // low-price threshold, per-order charge.
+    w.Word(1).Word(2).Double(1.1).Double(1.0).Double(0.0);
+    w.Str(m_broker->firmPrefix).Str(user.quoteCredential);
+    w.Word(m_options.serverVersion).Int(t.rights[0]).Int(t.rights[1]).Int(t.rights[2]);
+    return w.Finish();
+}
+
+std::vector<uint8_t> OrderRole::OrderRecord(SimOrder order, uint32_t mask)
+{
+    WireWriter w(1020);
+    w.Byte(1);
+    EncodeRecord(w, order, mask);
+    return w.Finish();
+}
+
+std::vector<uint8_t> OrderRole::OrderEvents(const std::vector<SimOrderEvent>& events)
+{
+    WireWriter w(1023);
+    w.Byte(1).Byte(static_cast<uint8_t>(events.size()));
+    for (const auto& e : events)
+        e.Encode(w);
+    return w.Finish();
+}
+
+std::vector<uint8_t> OrderRole::NewOrderAck(bool accepted, int32_t clientSeq, int32_t orderId)
+{
+    return WireWriter(1024).Byte(accepted ? 1 : 0).Int(clientSeq).Int(orderId).Finish();
+}
+
+std::vector<uint8_t> OrderRole::PlugIn(uint16_t subType, std::span<const uint8_t> payload)
+{
+    return WireWriter(3000).Word(subType).Raw(payload.data(), payload.size()).Finish();
+}
+
+std::vector<uint8_t> OrderRole::ServerLogout(std::string_view reason)
+{
+    return WireWriter(4).Str(reason).Finish();
+}
+
+std::vector<uint8_t> OrderRole::Message(uint16_t kind, std::string_view text)
+{
+    return WireWriter(2001).Word(kind).Word(0).Str(text).Finish();
+}
+
+void OrderRole::OnLogon(Session& session, std::span<const uint8_t> packet)
+{
+    WireReader r(packet, 4);
+    std::string user = r.Str();
+    std::string password = r.Str();
+    r.Byte(); // heartbeat interval
+    int32_t address = r.Int();
+    int32_t version = r.Word();
+    if (r.Bad())
+    {
+        session.Send(LogonRefused("Bad logon packet"));
+        return;
+    }
+    // "firm.user": the firm prefix is the client's own; the user decides.
+    std::string login = user.substr(user.find('.') == std::string::npos ? 0 : user.find('.') + 1);
+    const FixtureUser* u = m_broker->FindUser(login);
+    if (!u || UnscramblePassword(password) != u->password)
+    {
+        session.Send(LogonRefused("Invalid user name or password"));
+        return;
+    }
+    if ((u->trader.flags & 3) != trader_flag::kOpen)
+    {
+        session.Send(LogonRefused("Trader is not active"));
+        return;
+    }
+    auto st = std::make_unique<OrderSessionState>();
+    st->trader = u->trader.traderId;
+    st->logonTime = Now();
+    st->clientVersion = version;
+    st->address = address;
+    session.SetState(std::move(st));
+    session.Send(LogonAccepted(*u));
+}
+
+void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_t> packet)
+{
+    if (type == 100)
+    {
+        OnLogon(session, packet);
+        return;
+    }
+    int32_t trader = LoggedOn(session);
+    WireReader r(packet, 4);
+    switch (type)
+    {
+    case 3:
+        session.Close();
+        return;
+    case 7:
+        session.Send(WireWriter(8).Int(r.Int()).Finish());
+        return;
+    default:
+        break;
+    }
+    if (trader == 0)
+        return; // everything else needs a logon
+    switch (type)
+    {
+    case 9: {
+        WireWriter w(10);
+        std::vector<std::pair<uint8_t, uint16_t>> quotes;
+        if (m_options.quotePort1)
+            quotes.emplace_back(20, m_options.quotePort1);
+        if (m_options.quotePort2)
+            quotes.emplace_back(21, m_options.quotePort2);
+        w.Byte(static_cast<uint8_t>(quotes.size()));
+        for (auto [kind, port] : quotes)
+            w.Byte(kind).Byte(127).Byte(0).Byte(0).Byte(1).Word(port);
+        session.Send(w.Finish());
+        return;
+    }
+    case 11: {
+        WireWriter w(12);
+        std::vector<OrderSessionState*> online;
+        for (auto& s : m_server->Sessions())
+            if (auto* st = s->State<OrderSessionState>(); st && st->trader)
+                online.push_back(st);
+        w.Int(static_cast<int32_t>(online.size()));
+        for (auto* st : online)
+            w.Int(st->trader)
+                .Int(st->logonTime)
+                .Int(st->clientVersion)
+                .Int(st->address)
+                .Int(st->address);
+        session.Send(w.Finish());
+        return;
+    }
+    case 600:
+        for (const auto& [key, value] : m_broker->routeEquity)
+            session.Send(WireWriter(601).Str(key).Str(value).Finish());
+        return;
+    case 602:
+        for (const auto& [key, value] : m_broker->routePreference)
+            session.Send(WireWriter(603).Str(key).Str(value).Finish());
+        return;
+    case 1020:
+        OnOrderRequest(session, trader, packet);
+        return;
+    case 1021:
+        if (r.Byte() == 1)
+        {
+            // A trade booked or corrected by an administrator: stored under its mask, echoed.
+            std::size_t at = r.Position();
+            SimTrade scratch;
+            uint32_t mask = DecodeRecord(r, scratch);
+            if (r.Bad())
+                return;
+            auto it = std::find_if(m_trades.begin(), m_trades.end(),
+                                   [&](const SimTrade& x) { return x.tradeId == scratch.tradeId; });
+            if (it == m_trades.end())
+            {
+                if (scratch.tradeId == 0)
+                    scratch.tradeId = m_nextTradeId++;
+                m_trades.push_back(scratch);
+                it = m_trades.end() - 1;
+            }
+            else
+            {
+                WireReader again(packet, at);
+                DecodeRecord(again, *it);
+            }
+            WireWriter w(1021);
+            w.Byte(1);
+            EncodeRecord(w, *it, mask | 1u);
+            Broadcast(it->account, w.Finish());
+            return;
+        }
+        SendQueryReplies(session, trader, type, packet);
+        return;
+    case 1102:
+        if (r.Byte() == 2)
+        {
+            uint16_t mask = r.Word();
+            SimPosition p;
+            p.accountId = r.Int();
+            p.symbol = r.Text(20);
+            p.type = r.Byte();
+            p.int3 = r.Int();
+            if (mask & 0x10)
+                p.initShares = r.Int();
+            if (mask & 0x20)
+                p.double5 = r.Double();
+            if (mask & 0x40)
+                p.shares = r.Int();
+            if (mask & 0x80)
+                p.avgCost = r.Double();
+            if (r.Bad())
+                return;
+            SimPosition& stored = PositionFor(p.accountId, p.symbol, p.type);
+            stored.int3 = p.int3;
+            if (mask & 0x10)
+                stored.initShares = p.initShares;
+            if (mask & 0x20)
+                stored.double5 = p.double5;
+            if (mask & 0x40)
+                stored.shares = p.shares;
+            if (mask & 0x80)
+                stored.avgCost = p.avgCost;
+            WireWriter w(1002);
+            EncodeRecord(w, stored, SimPosition::kAllFields);
+            Broadcast(stored.accountId, w.Finish());
+            return;
+        }
+        SendQueryReplies(session, trader, type, packet);
+        return;
+    case 2011: {
+        SimMail m;
+        m.Decode(r);
+        if (r.Bad())
+            return;
+        m.flags |= 2;
+        if (m.time == 0)
+            m.time = Now();
+        m_mail.push_back(m);
+        auto out = WireWriter(2010);
+        m.Encode(out);
+        auto bytes = out.Finish();
+        for (auto& s : m_server->Sessions())
+            if (LoggedOn(*s) == m.receiver)
+                s->Send(bytes);
+        return;
+    }
+    case 2012:
+        r.Byte();
+        r.Int();
+        SendMail(session, trader, r.Int());
+        return;
+    default:
+        SendQueryReplies(session, trader, type, packet);
+        return;
+    }
+}
+
+void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type,
+                                 std::span<const uint8_t> packet)
+{
+    WireReader r(packet, 4);
+    uint8_t sub = r.Byte();
+    uint8_t scope = r.Byte();
+    r.Int();
+    int32_t id = r.Int();
+    // Scope 1 asks for one record by its id; the wider scopes give what the trader may see.
+    int32_t only = scope == 1 ? id : 0;
+    auto visible = [&](int32_t account) { return m_broker->MaySee(trader, account); };
+    switch (type)
+    {
+    case 1003: {
+        if (sub != 1)
+        {
+            // An access change: echo it as stored.
+            WireReader change(packet, 4);
+            uint8_t action = change.Byte();
+            SimAccess e;
+            e.Decode(change);
+            if (change.Bad())
+                return;
+            WireWriter w(1003);
+            w.Byte(action);
+            e.Encode(w);
+            w.Byte(0);
+            Broadcast(e.account, w.Finish());
+            return;
+        }
+        auto list = m_broker->AccessOf(trader);
+        for (std::size_t i = 0; i < list.size();)
+        {
+            WireWriter w(1003);
+            for (int n = 0; n < 40 && i < list.size(); ++n, ++i)
+            {
+                w.Byte(2);
+                list[i].Encode(w);
+            }
+            w.Byte(0);
+            session.Send(w.Finish());
+        }
+        return;
+    }
+    case 1020:
+    case 1029:
+        if (type == 1029)
+            return; // no manual orders in the fixture
+        for (auto& [oid, o] : m_orders)
+            if (visible(o.account) && (!only || oid == only))
+                session.Send(OrderRecord(o, SimOrder::kAllFields));
+        return;
+    case 1021:
+        for (auto& t : m_trades)
+        {
+            if (visible(t.account) && (!only || t.tradeId == only))
+            {
+                WireWriter w(1021);
+                w.Byte(1);
+                EncodeRecord(w, t, SimTrade::kAllFields);
+                session.Send(w.Finish());
+            }
+        }
+        return;
+    case 1022:
+        for (auto& k : m_tickets)
+        {
+            if (visible(k.account))
+            {
+                WireWriter w(1022);
+                w.Byte(1);
+                EncodeRecord(w, k, SimTicket::kAllFields);
+                session.Send(w.Finish());
+            }
+        }
+        return;
+    case 1033:
+    case 1034:
+        SendDeal(session, type);
+        return;
+    case 1100:
+    case 1105: {
+        const FixtureUser* me = m_broker->FindUserById(trader);
+        int32_t role = me->trader.flags & 0x30;
+        for (const auto& u : m_broker->users)
+        {
+            bool mine = u.trader.traderId == trader;
+            bool see = mine || role == trader_flag::kAdmin ||
+                       (role == trader_flag::kManager && u.trader.branch == me->trader.branch);
+            if (!see || (only && u.trader.traderId != only))
+                continue;
+            SimTrader t = u.trader;
+            WireWriter w(1000);
+            EncodeRecord(w, t, SimTrader::kAllFields);
+            session.Send(w.Finish());
+        }
+        return;
+    }
+    case 1101:
+        SendAccounts(session, trader, only);
+        return;
+    case 1102:
+        for (auto& p : m_positions)
+        {
+            if (visible(p.accountId) && (!only || p.accountId == only))
+            {
+                WireWriter w(1002);
+                EncodeRecord(w, p, SimPosition::kAllFields);
+                session.Send(w.Finish());
+            }
+        }
+        return;
+    case 1104: {
+        // byte 1, then byte 1 and the branch id, or byte 2 and 0 for every branch
+        WireReader q(packet, 5);
+        uint8_t which = q.Byte();
+        int32_t branch = q.Int();
+        for (auto b : m_broker->branches)
+        {
+            if (which == 1 && b.branchId != branch)
+                continue;
+            WireWriter w(1004);
+            EncodeRecord(w, b, SimBranch::kAllFields);
+            session.Send(w.Finish());
+        }
+        return;
+    }
+    case 1110:
+        for (auto p : m_broker->persons)
+        {
+            if (visible(p.owner) && (!only || p.owner == only))
+            {
+                WireWriter w(1010);
+                EncodeRecord(w, p, SimPerson::kAllFields);
+                session.Send(w.Finish());
+            }
+        }
+        return;
+    case 1111: {
+        WireWriter w(1011);
+        for (auto a : m_broker->addresses)
+            if (visible(a.owner) && (!only || a.owner == only))
+                EncodeRecord(w, a, SimAddress::kAllFields);
+        w.Word(0);
+        session.Send(w.Finish());
+        return;
+    }
+    default:
+        return; // captured only
+    }
+}
+
+void OrderRole::SendAccounts(Session& session, int32_t trader, int32_t only)
+{
+    std::vector<std::size_t> picks;
+    for (std::size_t i = 0; i < m_broker->accounts.size(); ++i)
+    {
+        int32_t id = m_broker->accounts[i].accountId;
+        if (m_broker->MaySee(trader, id) && (!only || id == only))
+            picks.push_back(i);
+    }
+    for (std::size_t i = 0; i < picks.size();)
+    {
+        WireWriter w(1001);
+        for (int n = 0; n < 4 && i < picks.size(); ++n, ++i)
+        {
+            SimAccount a = m_broker->accounts[picks[i]];
+            w.Byte(0x11);
+            EncodeRecord(w, a, SimAccount::kAllFields);
+            SimBalance* b = BalanceFor(a.accountId);
+            EncodeRecord(w, *b, SimBalance::kAllFields);
+        }
+        w.Byte(0);
+        session.Send(w.Finish());
+    }
+}
+
+void OrderRole::SendDeal(Session& session, uint16_t type)
+{
+    // One deal, id 1, that every fixture access entry names: a per-share adjustment and a
+    // base charge, no route paths.
+    auto body = [](WireWriter& w, int level) {
+        const int32_t flag = 0x02 | 0x20;
+        w.Int(1).Int(flag).Int(0).Str("STD").Int(-1);
+        w.Real(0.005); // shareadj
+        w.Real(1.0);   // basecharge
+        if (level >= 5)
+            w.Real(0.0); // symbolfee
+        w.Str("standard deal").Int(0);
+    };
+    if (type == 1034)
+    {
+        WireWriter w(1034);
+        w.Byte(1).Byte(1).Byte(1);
+        std::size_t lengthAt = w.Size();
+        w.Word(0);
+        body(w, 6);
+        w.PatchWord(lengthAt, static_cast<uint16_t>(w.Size() - lengthAt - 2));
+        w.Byte(0);
+        session.Send(w.Finish());
+        return;
+    }
+    WireWriter w(1033);
+    w.Byte(1);
+    body(w, 5);
+    w.Byte(0);
+    session.Send(w.Finish());
+}
+
+void OrderRole::SendMail(Session& session, int32_t trader, int32_t after)
+{
+    for (const auto& m : m_mail)
+    {
+        if (m.receiver != trader || m.time <= after)
+            continue;
+        WireWriter w(2010);
+        m.Encode(w);
+        session.Send(w.Finish());
+    }
+}
+
+SimOrderEvent OrderRole::EventFor(const SimOrder& order, int32_t type, int32_t shares, double price,
+                                  std::string note) const
+{
+    SimOrderEvent e;
+    e.trader = order.trader;
+    e.account = order.account;
+    e.flags = type;
+    if (order.status & order_flag::kBuy)
+        e.flags |= 0x100;
+    if (order.status & order_flag::kShort)
+        e.flags |= 0x200;
+    if (order.status & order_flag::kStop)
+        e.flags |= 0x400;
+    e.orderId = order.orderId;
+    e.symbol = order.symbol;
+    e.route = order.route;
+    e.price = price;
+    e.shares = shares;
+    e.time = Now();
+    e.note = std::move(note);
+    return e;
+}
+
+void OrderRole::OnOrderRequest(Session& session, int32_t trader, std::span<const uint8_t> packet)
+{
+    // Whoever asks hears the answer, even about an account it may not see.
+    m_asking = &session;
+    struct Reset
+    {
+        Session*& p;
+        ~Reset() { p = nullptr; }
+    } reset{m_asking};
+    WireReader r(packet, 4);
+    uint8_t sub = r.Byte();
+    switch (sub)
+    {
+    case 2:
+        SendQueryReplies(session, trader, 1020, packet);
+        return;
+    case 3:
+    case 5: {
+        SimOrder o;
+        DecodeRecord(r, o);
+        if (r.Bad())
+            return;
+        OnNewOrder(session, trader, o, sub == 5 ? o.orderId : 0);
+        return;
+    }
+    case 4: {
+        int32_t id = r.Int();
+        int32_t qty = r.Int();
+        OnCancel(session, trader, id, qty);
+        return;
+    }
+    case 9:
+        OnClose(session, trader, r.Int());
+        return;
+    default:
+        return;
+    }
+}
+
+void OrderRole::OnNewOrder(Session& session, int32_t trader, SimOrder order, int32_t replaces)
+{
+    const int32_t now = Now();
+    if (replaces)
+    {
+        auto old = m_orders.find(replaces);
+        if (old == m_orders.end() || !(old->second.status & order_flag::kOpen) ||
+            old->second.leaves <= 0)
+        {
+            SimOrder ghost = order;
+            ghost.orderId = replaces;
+            Broadcast(order.account,
+                      OrderEvents({EventFor(ghost, SimOrderEvent::kReplaceRej, order.qty,
+                                            order.price, "Order not open")}));
+            return;
+        }
+        SimOrder& prev = old->second;
+        prev.status = (prev.status & ~order_flag::kOpen) | order_flag::kCanceled;
+        prev.leaves = 0;
+        prev.modified = now;
+        Broadcast(prev.account, OrderRecord(prev, kFillMask));
+        Broadcast(prev.account, OrderEvents({EventFor(prev, SimOrderEvent::kReplaced, prev.qty,
+                                                      prev.price, "")}));
+    }
+    if (m_refuseNext)
+    {
+        m_refuseNext = false;
+        session.Send(NewOrderAck(false, order.clientSeq, 0));
+        return;
+    }
+    order.orderId = m_nextOrderId++;
+    order.origOrderId = replaces ? replaces : order.origOrderId;
+    if (order.trader == 0)
+        order.trader = trader;
+    if (order.enteredBy == 0)
+        order.enteredBy = trader;
+    order.cloid = std::to_string(order.orderId);
+    order.created = order.modified = now;
+    order.leaves = order.qty;
+    order.execCount = 0;
+    order.options |= 0x4; // released: not held
+    std::string reject = std::move(m_rejectNext);
+    m_rejectNext.clear();
+    if (reject.empty())
+    {
+        if (!m_broker->MaySee(trader, order.account))
+            reject = "No account access";
+        else if (order.qty <= 0)
+            reject = "Invalid shares";
+        else if (order.symbol.empty())
+            reject = "Invalid symbol";
+        else if (!(order.status & order_flag::kMarket) && !(order.status & order_flag::kStop) &&
+                 order.price <= 0)
+            reject = "Invalid price";
+    }
+    if (!replaces)
+        session.Send(NewOrderAck(true, order.clientSeq, order.orderId));
+    if (!reject.empty())
+    {
+        order.status =
+            (order.status & ~(order_flag::kOpen | order_flag::kAccepted)) | order_flag::kRejected;
+        order.leaves = 0;
+        order.text = reject.substr(0, 19);
+        m_orders[order.orderId] = order;
+        Broadcast(order.account, OrderRecord(order, SimOrder::kAllFields));
+        Broadcast(order.account, OrderEvents({EventFor(order, SimOrderEvent::kSendRej, order.qty,
+                                                       order.price, reject)}));
+        return;
+    }
+    order.status |= order_flag::kOpen | order_flag::kAccepted;
+    m_orders[order.orderId] = order;
+    Broadcast(order.account, OrderRecord(order, SimOrder::kAllFields));
+    Broadcast(order.account,
+              OrderEvents({EventFor(order, SimOrderEvent::kAccept, order.qty, order.price, "")}));
+    CheckFills();
+}
+
+void OrderRole::OnCancel(Session& session, int32_t trader, int32_t orderId, int32_t qty)
+{
+    (void)trader;
+    auto it = m_orders.find(orderId);
+    if (it == m_orders.end() || !(it->second.status & order_flag::kOpen) || it->second.leaves <= 0)
+    {
+        SimOrder ghost;
+        if (it != m_orders.end())
+            ghost = it->second;
+        ghost.orderId = orderId;
+        auto events = OrderEvents(
+            {EventFor(ghost, SimOrderEvent::kCancelRej, qty, 0.0, "Too late to cancel")});
+        if (it != m_orders.end())
+            Broadcast(ghost.account, events);
+        else
+            session.Send(events);
+        return;
+    }
+    SimOrder& o = it->second;
+    int32_t canceled = (qty <= 0 || qty >= o.leaves) ? o.leaves : qty;
+    o.leaves -= canceled;
+    if (o.leaves == 0)
+        o.status = (o.status & ~order_flag::kOpen) | order_flag::kCanceled;
+    o.options |= 0x1;
+    o.modified = Now();
+    Broadcast(o.account, OrderRecord(o, kFillMask | (1u << 27)));
+    Broadcast(o.account,
+              OrderEvents({EventFor(o, SimOrderEvent::kCanceled, canceled, o.price, "")}));
+}
+
+void OrderRole::OnClose(Session& session, int32_t trader, int32_t orderId)
+{
+    (void)trader;
+    auto it = m_orders.find(orderId);
+    if (it == m_orders.end())
+    {
+        SimOrder ghost;
+        ghost.orderId = orderId;
+        session.Send(
+            OrderEvents({EventFor(ghost, SimOrderEvent::kCancelRej, 0, 0.0, "Unknown order")}));
+        return;
+    }
+    SimOrder& o = it->second;
+    o.status &= ~order_flag::kOpen;
+    o.leaves = 0;
+    o.modified = Now();
+    Broadcast(o.account, OrderRecord(o, kFillMask));
+    Broadcast(o.account, OrderEvents({EventFor(o, SimOrderEvent::kClose, 0, o.price, "")}));
+}
+
+void OrderRole::CheckFills()
+{
+    for (auto& [id, o] : m_orders)
+    {
+        if (!(o.status & order_flag::kOpen) || o.leaves <= 0)
+            continue;
+        double bid, ask;
+        uint32_t bidSize, askSize;
+        m_market->Touch(o.symbol, bid, ask, bidSize, askSize);
+        bool buy = o.status & order_flag::kBuy;
+        bool market = o.status & order_flag::kMarket;
+        if (o.status & order_flag::kStop)
+        {
+            bool triggered = buy ? ask >= o.stopPrice : bid <= o.stopPrice;
+            if (!triggered)
+                continue;
+            o.status = (o.status & ~order_flag::kStop) | order_flag::kMarket;
+            market = true;
+        }
+        double touch = buy ? ask : bid;
+        uint32_t size = buy ? askSize : bidSize;
+        if (touch <= 0 || size == 0)
+            continue;
+        if (!market && (buy ? o.price < touch : o.price > touch))
+            continue;
+        Fill(o, std::min<int32_t>(o.leaves, static_cast<int32_t>(size)), touch);
+    }
+}
+
+void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
+{
+    const int32_t now = Now();
+    bool buy = o.status & order_flag::kBuy;
+    o.leaves -= qty;
+    o.execCount = static_cast<uint8_t>(o.execCount + 1);
+    o.status |= order_flag::kExecuted;
+    if (o.leaves == 0)
+        o.status &= ~order_flag::kOpen;
+    o.modified = now;
+    Broadcast(o.account, OrderRecord(o, kFillMask));
+    Broadcast(o.account, OrderEvents({EventFor(o, SimOrderEvent::kExecute, qty, price, "")}));
+
+    SimTrade t;
+    t.tradeId = m_nextTradeId++;
+    t.trader = o.trader;
+    t.account = o.account;
+    t.enteredBy = o.enteredBy;
+    t.origAccount = o.account;
+    t.origTrader = o.trader;
+    t.origOrderId = o.origOrderId;
+    t.orderId = o.orderId;
+    t.branch = o.branch;
+    t.route = o.route;
+    t.brokerSymbol = o.brokerSymbol;
+    t.status = 1 | (o.status & (order_flag::kBuy | order_flag::kShort | order_flag::kCash |
+                                order_flag::kMarket));
+    t.execNum = o.execCount;
+    t.cloid = o.cloid;
+    t.qty = qty;
+    t.price = price;
+    t.symbol = o.symbol;
+    t.exchange = o.exchange;
+    uint32_t bidSize = 0, askSize = 0;
+    m_market->Touch(o.symbol, t.bidPrice, t.askPrice, bidSize, askSize);
+    t.rrno = o.rrno;
+    t.commission = std::max(1.0, 0.005 * qty);
+    t.executed = t.created = now;
+    m_trades.push_back(t);
+    {
+        WireWriter w(1021);
+        w.Byte(1);
+        EncodeRecord(w, t, SimTrade::kAllFields);
+        Broadcast(o.account, w.Finish());
+    }
+
+    SimTicket k;
+    k.ticketId = m_nextTicketId++;
+    k.trader = o.trader;
+    k.account = o.account;
+    k.tradeId = t.tradeId;
+    k.branch = o.branch;
+    k.route = o.route;
+    k.flags = t.status;
+    k.qty = qty;
+    k.price = price;
+    k.symbol = o.symbol;
+    k.rrno = o.rrno;
+    k.commission = t.commission;
+    k.time = now;
+    m_tickets.push_back(k);
+    {
+        WireWriter w(1022);
+        w.Byte(1);
+        EncodeRecord(w, k, SimTicket::kAllFields);
+        Broadcast(o.account, w.Finish());
+    }
+
+    uint8_t type = (o.status & order_flag::kShort) ? 3 : (o.status & order_flag::kCash) ? 1 : 2;
+    SimPosition& p = PositionFor(o.account, o.symbol, type);
+    // Short positions count shares sold short; a buy covers them.
+    bool adds = type == 3 ? !buy : buy;
+    if (adds)
+    {
+        double cost = p.avgCost * p.shares + price * qty;
+        p.shares += qty;
+        p.avgCost = cost / p.shares;
+    }
+    else
+    {
+        double gain = (price - p.avgCost) * qty * (type == 3 ? -1 : 1);
+        p.realized += gain;
+        p.shares -= qty;
+        if (p.shares == 0)
+            p.avgCost = 0;
+    }
+    {
+        WireWriter w(1002);
+        EncodeRecord(w, p, SimPosition::kAllFields);
+        Broadcast(o.account, w.Finish());
+    }
+
+    if (SimBalance* b = BalanceFor(o.account))
+    {
+        b->amounts[6] += (buy ? -1 : 1) * price * qty - t.commission;
+        b->tickets += 1;
+        WireWriter w(1001);
+        w.Byte(0x10);
+        EncodeRecord(w, *b, (1u << 0) | (1u << 6) | (1u << 13));
+        w.Byte(0);
+        Broadcast(o.account, w.Finish());
+    }
+}
+
+SimPosition& OrderRole::PositionFor(int32_t account, const std::string& symbol, uint8_t type)
+{
+    auto it = std::find_if(m_positions.begin(), m_positions.end(), [&](const SimPosition& p) {
+        return p.accountId == account && p.symbol == symbol && p.type == type;
+    });
+    if (it != m_positions.end())
+        return *it;
+    SimPosition p;
+    p.accountId = account;
+    p.symbol = symbol;
+    p.type = type;
+    m_positions.push_back(p);
+    return m_positions.back();
+}
+
+SimBalance* OrderRole::BalanceFor(int32_t account)
+{
+    auto it = std::find_if(m_balances.begin(), m_balances.end(),
+                           [&](const SimBalance& b) { return b.accountId == account; });
+    if (it != m_balances.end())
+        return &*it;
+    SimBalance b;
+    b.accountId = account;
+    m_balances.push_back(b);
+    return &m_balances.back();
+}
+
+void OrderRole::Broadcast(int32_t account, const std::vector<uint8_t>& packet, Session* also)
+{
+    if (!also)
+        also = m_asking;
+    for (auto& s : m_server->Sessions())
+    {
+        int32_t t = LoggedOn(*s);
+        if (s.get() == also || (t && m_broker->MaySee(t, account)))
+            s->Send(packet);
+    }
+}
+
+std::string OrderRole::Describe(uint16_t type, std::span<const uint8_t> packet) const
+{
+    WireReader r(packet, 4);
+    switch (type)
+    {
+    case 100:
+        return "logon " + r.Str();
+    case 3:
+        return "logout";
+    case 7:
+        return "heartbeat " + std::to_string(r.Int());
+    case 9:
+        return "quote address request";
+    case 500:
+        return "command " + r.Str();
+    case 1020: {
+        uint8_t sub = r.Byte();
+        if (sub == 3 || sub == 5)
+        {
+            SimOrder o;
+            DecodeRecord(r, o);
+            return std::string(sub == 3 ? "new order" : "replace order") + " seq " +
+                   std::to_string(o.clientSeq) + " id " + std::to_string(o.orderId) + " " +
+                   ((o.status & order_flag::kBuy) ? "buy " : "sell ") + std::to_string(o.qty) +
+                   " " + o.symbol;
+        }
+        if (sub == 4)
+        {
+            int32_t id = r.Int();
+            return "cancel order " + std::to_string(id) + " qty " + std::to_string(r.Int());
+        }
+        if (sub == 9)
+            return "close order " + std::to_string(r.Int());
+        return "order query";
+    }
+    default:
+        return Role::Describe(type, packet);
+    }
+}
+
+} // namespace simserver

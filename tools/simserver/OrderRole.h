@@ -1,0 +1,114 @@
+#pragma once
+
+#include "FixtureBroker.h"
+#include "Market.h"
+#include "Role.h"
+#include "SimRecords.h"
+
+#include <asio.hpp>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace simserver {
+
+struct OrderServerOptions
+{
+    // Quote servers announced in the logon reply (kinds 20 and 21); port 0 leaves one out.
+    uint16_t quotePort1 = 0;
+    uint16_t quotePort2 = 0;
+    // Server clock in seconds since 1970; 0 follows the real clock.
+    int32_t fixedTime = 0;
+    // major * 256 + minor; 560 makes clients use the newer deal, trader and trigger queries.
+    uint16_t serverVersion = 560;
+    std::string notice;
+    // How often working orders are checked against the market.
+    std::chrono::milliseconds fillInterval{100};
+};
+
+// The order server: logon, heartbeat, the session-start queries answered from the fixture
+// broker, and new, replace, cancel and close of orders with acknowledgements, order records,
+// order events, fills against the market, trades, tickets, positions and balances. Runs on
+// its server's I/O thread; the public setters may be called from any thread through the
+// server (SimServer::Run).
+class OrderRole : public Role
+{
+public:
+    OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_ptr<Market> market,
+              OrderServerOptions options = {});
+
+    const char* Name() const override { return "order"; }
+    bool IsLogon(uint16_t type) const override { return type == 100; }
+    bool IsHeartbeat(uint16_t type) const override { return type == 7; }
+    void OnStart(SimServer& server, asio::io_context& io) override;
+    void OnStop() override;
+    void OnPacket(Session& session, uint16_t type, std::span<const uint8_t> packet) override;
+    std::string Describe(uint16_t type, std::span<const uint8_t> packet) const override;
+
+    // On demand, for tests (call on the I/O thread, e.g. through SimServer::Run).
+    void RejectNextOrder(std::string reason) { m_rejectNext = std::move(reason); }
+    void RefuseNextOrder() { m_refuseNext = true; }
+    void CheckFills();
+    const std::map<int32_t, SimOrder>& Orders() const { return m_orders; }
+
+    // Packet builders, public for tests and fixtures.
+    static std::vector<uint8_t> LogonRefused(std::string_view reason);
+    std::vector<uint8_t> LogonAccepted(const FixtureUser& user) const;
+    static std::vector<uint8_t> OrderRecord(SimOrder order, uint32_t mask);
+    static std::vector<uint8_t> OrderEvents(const std::vector<SimOrderEvent>& events);
+    static std::vector<uint8_t> NewOrderAck(bool accepted, int32_t clientSeq, int32_t orderId);
+    static std::vector<uint8_t> PlugIn(uint16_t subType, std::span<const uint8_t> payload);
+    static std::vector<uint8_t> ServerLogout(std::string_view reason);
+    static std::vector<uint8_t> Message(uint16_t kind, std::string_view text);
+
+private:
+    struct Position
+    {
+        SimPosition record;
+    };
+
+    int32_t Now() const;
+    void ScheduleFills();
+    void OnLogon(Session& session, std::span<const uint8_t> packet);
+    void OnOrderRequest(Session& session, int32_t trader, std::span<const uint8_t> packet);
+    void OnNewOrder(Session& session, int32_t trader, SimOrder order, int32_t replaces);
+    void OnCancel(Session& session, int32_t trader, int32_t orderId, int32_t qty);
+    void OnClose(Session& session, int32_t trader, int32_t orderId);
+    void Fill(SimOrder& order, int32_t qty, double price);
+    void SendQueryReplies(Session& session, int32_t trader, uint16_t type,
+                          std::span<const uint8_t> packet);
+    void SendAccounts(Session& session, int32_t trader, int32_t only);
+    void SendDeal(Session& session, uint16_t type);
+    void SendMail(Session& session, int32_t trader, int32_t after);
+    SimOrderEvent EventFor(const SimOrder& order, int32_t type, int32_t shares, double price,
+                           std::string note) const;
+    // Sends to every session logged on as a trader who may see the account, and to `also`
+    // (the session that asked) in any case.
+    void Broadcast(int32_t account, const std::vector<uint8_t>& packet, Session* also = nullptr);
+    SimPosition& PositionFor(int32_t account, const std::string& symbol, uint8_t type);
+    SimBalance* BalanceFor(int32_t account);
+
+    std::shared_ptr<const FixtureBroker> m_broker;
+    std::shared_ptr<Market> m_market;
+    OrderServerOptions m_options;
+    SimServer* m_server = nullptr;
+    std::unique_ptr<asio::steady_timer> m_fillTimer;
+
+    std::map<int32_t, SimOrder> m_orders;
+    std::vector<SimTrade> m_trades;
+    std::vector<SimTicket> m_tickets;
+    std::vector<SimPosition> m_positions;
+    std::vector<SimBalance> m_balances;
+    std::vector<SimMail> m_mail;
+    int32_t m_nextOrderId = 10001;
+    int32_t m_nextTradeId = 20001;
+    int32_t m_nextTicketId = 30001;
+    std::string m_rejectNext;
+    bool m_refuseNext = false;
+    Session* m_asking = nullptr; // the session whose order request is being handled
+};
+
+} // namespace simserver

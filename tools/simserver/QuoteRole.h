@@ -1,0 +1,89 @@
+#pragma once
+
+#include "FixtureBroker.h"
+#include "Market.h"
+#include "Role.h"
+
+#include <asio.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace simserver {
+
+struct QuoteServerOptions
+{
+    // Server clock in seconds since 1970; 0 follows the real clock.
+    int32_t fixedTime = 0;
+    // Stream packets per second to each logged-on connection, shared over its
+    // subscriptions; 0 sends snapshots only.
+    uint32_t rate = 200;
+    std::chrono::milliseconds tick{2};
+    // Service masks of the logon reply; without them the client takes "everything".
+    bool sendMasks = true;
+    uint32_t maskA = 0xFFFFFFFF;
+    uint32_t maskB = 0xFFFFFFFF;
+    std::string message = "Simulated quotes";
+};
+
+// The quote server: logon with the credential the order server granted, the time base,
+// subscriptions by data type answered with a snapshot and then a stream from the market,
+// "remove" to stop a stream, option, symbol-description, sync and news requests. Runs on
+// its server's I/O thread.
+class QuoteRole : public Role
+{
+public:
+    QuoteRole(std::shared_ptr<const FixtureBroker> broker, std::shared_ptr<Market> market,
+              QuoteServerOptions options = {});
+
+    const char* Name() const override { return "quote"; }
+    bool ByteTypes() const override { return true; }
+    bool IsLogon(uint16_t type) const override { return type == 1; }
+    bool IsHeartbeat(uint16_t type) const override { return type == 7; }
+    void OnStart(SimServer& server, asio::io_context& io) override;
+    void OnStop() override;
+    void OnPacket(Session& session, uint16_t type, std::span<const uint8_t> packet) override;
+    std::string Describe(uint16_t type, std::span<const uint8_t> packet) const override;
+
+    // Any thread.
+    void SetRate(uint32_t packetsPerSecond) { m_rate = packetsPerSecond; }
+    uint64_t StreamedPackets() const { return m_streamed.load(); }
+
+    // Packet builders, public for tests and fixtures. `base` is the connection's time base.
+    static std::vector<uint8_t> LogonReply(bool accepted, std::string_view text, bool withMasks,
+                                           uint32_t maskA, uint32_t maskB);
+    static std::vector<uint8_t> TimeBase(int32_t base);
+    static std::vector<uint8_t> Level1(const SymbolQuote& q, uint16_t mask);
+    static std::vector<uint8_t> Level2(const std::string& symbol,
+                                       const std::vector<BookChange>& changes, int32_t base);
+    static std::vector<uint8_t> Print(const std::string& symbol, const TradePrint& p, int32_t base);
+    static std::vector<uint8_t> PrintHistory(const SymbolQuote& q, int32_t base);
+
+private:
+    int32_t Now() const;
+    void OnLogon(Session& session, std::span<const uint8_t> packet);
+    void OnSubscribe(Session& session, std::span<const uint8_t> packet);
+    void SendSnapshot(Session& session, const std::string& symbol, uint8_t type);
+    // One stream packet for a subscription, or nothing for a type without a stream.
+    bool StreamOne(Session& session, const std::string& symbol, uint8_t type);
+    void SendOption(Session& session, const std::string& symbol, bool contract);
+    void SendNews(Session& session, int32_t requestId, uint8_t sub,
+                  const std::vector<int32_t>& ids);
+    void Schedule();
+    void Tick();
+
+    std::shared_ptr<const FixtureBroker> m_broker;
+    std::shared_ptr<Market> m_market;
+    QuoteServerOptions m_options;
+    SimServer* m_server = nullptr;
+    std::unique_ptr<asio::steady_timer> m_timer;
+    std::chrono::steady_clock::time_point m_lastTick;
+    std::atomic<uint32_t> m_rate;
+    std::atomic<uint64_t> m_streamed{0};
+    int32_t m_nextNewsId = 1;
+};
+
+} // namespace simserver

@@ -1,0 +1,62 @@
+#include "SimBroker.h"
+
+namespace simserver {
+
+SimBroker::SimBroker(SimBrokerOptions options)
+    : m_options(options), m_fixture(std::make_shared<FixtureBroker>(options.seed)),
+      m_market(std::make_shared<Market>(options.seed, options.symbols, options.optionChains))
+{
+}
+
+SimBroker::~SimBroker()
+{
+    Stop();
+}
+
+bool SimBroker::Start()
+{
+    QuoteServerOptions q;
+    q.rate = m_options.quoteRate;
+    q.fixedTime = m_options.fixedTime;
+    auto startOne = [](std::unique_ptr<SimServer>& server, std::unique_ptr<Role> role,
+                       uint16_t port) {
+        server = std::make_unique<SimServer>(std::move(role));
+        return server->Start(port);
+    };
+    bool ok = true;
+    if (m_options.quote1)
+        ok = ok && startOne(m_quote1, std::make_unique<QuoteRole>(m_fixture, m_market, q),
+                            m_options.quotePort1);
+    if (m_options.quote2)
+        ok = ok && startOne(m_quote2, std::make_unique<QuoteRole>(m_fixture, m_market, q),
+                            m_options.quotePort2);
+    if (ok && m_options.order)
+    {
+        OrderServerOptions o;
+        o.fixedTime = m_options.fixedTime;
+        o.quotePort1 = m_quote1 ? m_quote1->Port() : 0;
+        o.quotePort2 = m_quote2 ? m_quote2->Port() : 0;
+        ok = startOne(m_order, std::make_unique<OrderRole>(m_fixture, m_market, o),
+                      m_options.orderPort);
+    }
+    if (ok && m_options.notice)
+    {
+        NoticeServerOptions n;
+        uint16_t orderPort = m_order ? m_order->Port() : 0;
+        n.firms = {{"SIM", "127.0.0.1", orderPort}};
+        n.notices = {{1, "Simulator", "You are connected to the simulated broker."}};
+        ok = startOne(m_notice, std::make_unique<NoticeRole>(n), m_options.noticePort);
+    }
+    if (!ok)
+        Stop();
+    return ok;
+}
+
+void SimBroker::Stop()
+{
+    for (auto* s : {&m_notice, &m_order, &m_quote1, &m_quote2})
+        if (*s)
+            (*s)->Stop();
+}
+
+} // namespace simserver

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "FixtureBroker.h"
+#include "Market.h"
+#include "NoticeRole.h"
+#include "OrderRole.h"
+#include "QuoteRole.h"
+#include "SimServer.h"
+
+#include <memory>
+
+namespace simserver {
+
+struct SimBrokerOptions
+{
+    bool order = true, quote1 = true, quote2 = false, notice = true;
+    // 0 picks a free port.
+    uint16_t orderPort = 0, quotePort1 = 0, quotePort2 = 0, noticePort = 0;
+    uint64_t seed = 1;
+    int symbols = 50;
+    int optionChains = 3;
+    uint32_t quoteRate = 200;
+    int32_t fixedTime = 0;
+};
+
+// The whole simulated broker: the servers of the chosen roles over one fixture broker and
+// one market, the order server announcing the quote servers' ports. The program runs one;
+// integration tests start one on free ports.
+class SimBroker
+{
+public:
+    explicit SimBroker(SimBrokerOptions options = {});
+    ~SimBroker();
+
+    // False when a port is taken; whatever started is stopped again.
+    bool Start();
+    void Stop();
+
+    const FixtureBroker& Fixture() const { return *m_fixture; }
+    Market& GetMarket() { return *m_market; }
+    // Null for roles not run.
+    SimServer* OrderServer() { return m_order.get(); }
+    SimServer* QuoteServer1() { return m_quote1.get(); }
+    SimServer* QuoteServer2() { return m_quote2.get(); }
+    SimServer* NoticeServer() { return m_notice.get(); }
+    OrderRole* Orders() { return m_order ? static_cast<OrderRole*>(&m_order->GetRole()) : nullptr; }
+
+private:
+    SimBrokerOptions m_options;
+    std::shared_ptr<FixtureBroker> m_fixture;
+    std::shared_ptr<Market> m_market;
+    std::unique_ptr<SimServer> m_order, m_quote1, m_quote2, m_notice;
+};
+
+} // namespace simserver

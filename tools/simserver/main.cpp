@@ -1,0 +1,112 @@
+// The simulated broker as a program: runs the roles named on its command line on loopback
+// ports until it is interrupted.
+
+#include "SimBroker.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: simserver [--order[=PORT]] [--quote[=PORT]] [--quote2[=PORT]]\n"
+                 "                 [--notice[=PORT]] [--seed=N] [--symbols=N] [--rate=PPS]\n"
+                 "Without a role every role but --quote2 runs, on ports 7001 (order),\n"
+                 "7002 (quote), 7003 (quote2) and 4001 (notice).\n");
+}
+
+bool Option(const char* arg, const char* name, std::string& value)
+{
+    std::size_t n = std::strlen(name);
+    if (std::strncmp(arg, name, n) != 0)
+        return false;
+    if (arg[n] == '\0')
+    {
+        value.clear();
+        return true;
+    }
+    if (arg[n] != '=')
+        return false;
+    value = arg + n + 1;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    simserver::SimBrokerOptions o;
+    o.orderPort = 7001;
+    o.quotePort1 = 7002;
+    o.quotePort2 = 7003;
+    o.noticePort = 4001;
+    bool anyRole = false;
+    bool order = false, quote1 = false, quote2 = false, notice = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string v;
+        auto port = [&](uint16_t& p) {
+            if (!v.empty())
+                p = static_cast<uint16_t>(std::atoi(v.c_str()));
+        };
+        if (Option(argv[i], "--order", v))
+            order = anyRole = true, port(o.orderPort);
+        else if (Option(argv[i], "--quote2", v))
+            quote2 = anyRole = true, port(o.quotePort2);
+        else if (Option(argv[i], "--quote", v))
+            quote1 = anyRole = true, port(o.quotePort1);
+        else if (Option(argv[i], "--notice", v))
+            notice = anyRole = true, port(o.noticePort);
+        else if (Option(argv[i], "--seed", v) && !v.empty())
+            o.seed = std::strtoull(v.c_str(), nullptr, 10);
+        else if (Option(argv[i], "--symbols", v) && !v.empty())
+            o.symbols = std::atoi(v.c_str());
+        else if (Option(argv[i], "--rate", v) && !v.empty())
+            o.quoteRate = static_cast<uint32_t>(std::atoi(v.c_str()));
+        else
+        {
+            Usage();
+            return 2;
+        }
+    }
+    if (anyRole)
+    {
+        o.order = order;
+        o.quote1 = quote1;
+        o.quote2 = quote2;
+        o.notice = notice;
+    }
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    // Block before the server threads start, so only sigwait sees the signals.
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    simserver::SimBroker broker(o);
+    if (!broker.Start())
+    {
+        std::fprintf(stderr, "simserver: a port is in use\n");
+        return 1;
+    }
+    auto report = [](const char* role, simserver::SimServer* s) {
+        if (s)
+            std::printf("%s %u\n", role, s->Port());
+    };
+    report("order", broker.OrderServer());
+    report("quote", broker.QuoteServer1());
+    report("quote2", broker.QuoteServer2());
+    report("notice", broker.NoticeServer());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    broker.Stop();
+    return 0;
+}

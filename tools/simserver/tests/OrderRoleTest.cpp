@@ -1,0 +1,466 @@
+#include "OrderRole.h"
+
+#include "SimServer.h"
+#include "TestClient.h"
+#include "WireReader.h"
+
+#include <gtest/gtest.h>
+
+namespace simserver {
+namespace {
+
+using namespace test;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int32_t kFixedTime = 1700000000; // 2023-11-14 22:13:20 UTC
+
+class OrderRoleTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OrderServerOptions o;
+        o.fixedTime = kFixedTime;
+        o.quotePort1 = 7002;
+        o.fillInterval = 20ms;
+        auto role = std::make_unique<OrderRole>(broker, market, o);
+        orders = role.get();
+        server = std::make_unique<SimServer>(std::move(role));
+        ASSERT_TRUE(server->Start(0));
+        // Far from the fixture's open order, so nothing fills by itself.
+        market->SetTouch("XAA", 50.00, 50.01);
+    }
+
+    void LogOn(TestClient& c, const char* user = "trader1", const char* password = "pass1")
+    {
+        ASSERT_TRUE(c.Connect(server->Port()));
+        c.Send(OrderLogon(user, password));
+        auto reply = c.NextOfType(2);
+        ASSERT_TRUE(reply);
+        ASSERT_EQ((*reply)[4], 1);
+    }
+
+    // Every packet up to the echo of a heartbeat sent after `request`.
+    std::vector<Bytes> Exchange(TestClient& c, const Bytes& request)
+    {
+        c.Send(request);
+        c.Send(OrderHeartbeat(-1));
+        std::vector<Bytes> out;
+        auto end = WireWriter(8).Int(-1).Finish();
+        while (auto p = c.Next())
+        {
+            if (*p == end)
+                break;
+            out.push_back(*p);
+        }
+        return out;
+    }
+
+    static Bytes NewOrder(SimOrder o, uint8_t sub = 3)
+    {
+        WireWriter w(1020);
+        w.Byte(sub);
+        EncodeRecord(w, o, SimOrder::kAllFields);
+        return w.Finish();
+    }
+
+    static SimOrder LimitBuy(const char* symbol, int32_t qty, double price, int32_t seq)
+    {
+        SimOrder o;
+        o.trader = 101;
+        o.account = 1001;
+        o.clientSeq = seq;
+        o.route = "SIMX";
+        o.symbol = symbol;
+        o.qty = qty;
+        o.price = price;
+        o.status = order_flag::kBuy;
+        return o;
+    }
+
+    static SimOrder DecodeOrder(const Bytes& p)
+    {
+        WireReader r(p, 5);
+        SimOrder o;
+        DecodeRecord(r, o);
+        return o;
+    }
+
+    static SimOrderEvent DecodeEvent(const Bytes& p)
+    {
+        WireReader r(p, 6);
+        SimOrderEvent e;
+        e.Decode(r);
+        return e;
+    }
+
+    std::shared_ptr<FixtureBroker> broker = std::make_shared<FixtureBroker>();
+    std::shared_ptr<Market> market = std::make_shared<Market>();
+    std::unique_ptr<SimServer> server;
+    OrderRole* orders = nullptr;
+};
+
+TEST_F(OrderRoleTest, LogonRepliesMatchTheirGoldenBytes)
+{
+    Bytes refused = {0x0B, 0x00, 0x02, 0x00, 0x00, 0x05, 'N', 'o', ' ', 'I', 'D'};
+    EXPECT_EQ(OrderRole::LogonRefused("No ID"), refused);
+
+    Bytes accepted = {
+        0x5E, 0x00, 0x02, 0x00,                         // length 94, type 2
+        0x01,                                           // accepted
+        0x65, 0x00, 0x00, 0x00,                         // trader 101
+        0x01, 0x31, 0x00, 0x1E,                         // flag word
+        0x01, 0x00, 0x00, 0x00,                         // branch 1
+        0x00, 0xF1, 0x53, 0x65,                         // server time
+        0xE7, 0x07, 0x0B, 0x0E, 0x16, 0x0D, 0x14,       // 2023-11-14 22:13:20
+        0x00,                                           // no notice
+        0x00, 0x00, 0x00, 0x00, 0x00,                   // reserved byte and int
+        0x01, 0x14, 0x7F, 0x00, 0x00, 0x01, 0x5A, 0x1B, // quote server 20 at 127.0.0.1:7002
+        0x01, 0x00, 0x02, 0x00,                         // price and overnight multipliers
+        0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xF1, 0x3F, // market-order factor 1.1
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F, // low-price threshold 1.0
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // per-order charge 0
+        0x03, 'S',  'I',  'M',  0x05, 'Q',  'C',  '1',  '0',  '1', // firm prefix, quote credential
+        0x30, 0x02,                                                // server version 560
+        0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // rights
+    };
+    TestClient c;
+    ASSERT_TRUE(c.Connect(server->Port()));
+    c.Send(OrderLogon("trader1", "pass1"));
+    EXPECT_EQ(c.Next(), accepted);
+}
+
+TEST_F(OrderRoleTest, OrderRecordMatchesItsGoldenBytes)
+{
+    SimOrder o;
+    o.orderId = 10001;
+    o.clientSeq = 2;
+    o.status = 0x51;
+    o.leaves = 100;
+    o.symbol = "XAA";
+    o.price = 99.0;                                 // not in the mask
+    Bytes expected = {0x1D, 0x00, 0xFC, 0x03, 0x01, // length 29, type 1020, action 1
+                      0x21, 0x42, 0x01, 0x00,       // mask: bits 0, 5, 9, 14, 16
+                      0x11, 0x27, 0x00, 0x00,       // order id
+                      0x02, 0x00, 0x00, 0x00,       // client sequence
+                      0x51, 0x00, 0x00, 0x00,       // flag word
+                      0x64, 0x00, 0x00, 0x00,       // leaves
+                      0x03, 'X',  'A',  'A'};       // symbol
+    EXPECT_EQ(OrderRole::OrderRecord(o, 0x14221), expected);
+
+    SimOrder full = LimitBuy("XAA", 100, 12.5, 9);
+    full.rrno = "RR1";
+    full.tif = 0xFFFE;
+    full.int30 = -7;
+    SimOrder back = DecodeOrder(OrderRole::OrderRecord(full, SimOrder::kAllFields));
+    EXPECT_EQ(back.symbol, "XAA");
+    EXPECT_EQ(back.price, 12.5);
+    EXPECT_EQ(back.tif, 0xFFFE);
+    EXPECT_EQ(back.int30, -7);
+    EXPECT_EQ(back.rrno, "RR1");
+}
+
+struct RefusalCase
+{
+    const char* name;
+    const char* user;
+    const char* password;
+    const char* reason;
+};
+
+class OrderLogonRefusal : public OrderRoleTest, public testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(OrderLogonRefusal, RefusesWithAReason)
+{
+    TestClient c;
+    ASSERT_TRUE(c.Connect(server->Port()));
+    c.Send(OrderLogon(GetParam().user, GetParam().password));
+    EXPECT_EQ(c.Next(), OrderRole::LogonRefused(GetParam().reason));
+    // Nothing else is answered before a logon.
+    c.Send(WireWriter(1104).Byte(1).Byte(2).Int(0).Finish());
+    EXPECT_FALSE(c.Next(200ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderLogonRefusal,
+    testing::Values(RefusalCase{"WrongPassword", "trader1", "pass2",
+                                "Invalid user name or password"},
+                    RefusalCase{"UnknownUser", "nobody", "pass1", "Invalid user name or password"},
+                    RefusalCase{"ClosedTrader", "closed1", "pass4", "Trader is not active"}),
+    [](const auto& row) { return row.param.name; });
+
+struct QueryCase
+{
+    const char* name;
+    const char* user;
+    const char* password;
+    Bytes request;
+    uint16_t replyType;
+    int packets;
+};
+
+class SessionStartQuery : public OrderRoleTest, public testing::WithParamInterface<QueryCase>
+{
+};
+
+TEST_P(SessionStartQuery, AnswersFromTheFixtureBroker)
+{
+    const auto& q = GetParam();
+    TestClient c;
+    LogOn(c, q.user, q.password);
+    int count = 0;
+    for (const auto& p : Exchange(c, q.request))
+        count += c.TypeOf(p) == q.replyType;
+    EXPECT_EQ(count, q.packets);
+}
+
+Bytes Query(uint16_t type, uint8_t sub, uint8_t scope = 3, int32_t id = 101)
+{
+    return WireWriter(type).Byte(sub).Byte(scope).Int(0).Int(id).Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, SessionStartQuery,
+    testing::Values(
+        QueryCase{"TradersOfATrader", "trader1", "pass1", Query(1105, 1), 1000, 1},
+        QueryCase{"TradersOfAManager", "manager1", "pass3", Query(1105, 1), 1000, 2},
+        QueryCase{"TradersOfAnAdmin", "admin1", "admin", Query(1100, 1), 1000, 5},
+        QueryCase{"Branches", "trader1", "pass1", WireWriter(1104).Byte(1).Byte(2).Int(0).Finish(),
+                  1004, 3},
+        QueryCase{"OneBranch", "trader1", "pass1", WireWriter(1104).Byte(1).Byte(1).Int(2).Finish(),
+                  1004, 1},
+        QueryCase{"AccountsInOneList", "trader1", "pass1", Query(1101, 1), 1001, 1},
+        QueryCase{"Access", "trader1", "pass1",
+                  WireWriter(1003).Byte(1).Byte(3).Int(0).Int(101).Byte(0).Finish(), 1003, 1},
+        QueryCase{"Positions", "trader1", "pass1", Query(1102, 1), 1002, 3},
+        QueryCase{"Orders", "trader1", "pass1", Query(1020, 2), 1020, 2},
+        QueryCase{"Trades", "trader1", "pass1", Query(1021, 2), 1021, 1},
+        QueryCase{"Tickets", "trader1", "pass1",
+                  WireWriter(1022).Byte(2).Byte(2).Int(0).Int(1).Finish(), 1022, 1},
+        QueryCase{"Persons", "trader1", "pass1", Query(1110, 1), 1010, 3},
+        QueryCase{"Addresses", "trader1", "pass1", Query(1111, 1), 1011, 1},
+        QueryCase{"Deals", "trader1", "pass1", WireWriter(1034).Byte(2).Int(0).Int(0).Finish(),
+                  1034, 1},
+        QueryCase{"Mail", "trader1", "pass1", WireWriter(2012).Byte(0).Int(101).Int(0).Finish(),
+                  2010, 1},
+        QueryCase{"RouteLists", "trader1", "pass1", WireWriter(600).Finish(), 601, 2},
+        QueryCase{"RoutePreferences", "trader1", "pass1", WireWriter(602).Finish(), 603, 1},
+        QueryCase{"QuoteAddresses", "trader1", "pass1",
+                  WireWriter(9).Byte(2).Byte(20).Byte(21).Finish(), 10, 1}),
+    [](const auto& row) { return row.param.name; });
+
+TEST_F(OrderRoleTest, AccountListCarriesAccountAndBalanceParts)
+{
+    TestClient c;
+    LogOn(c, "manager1", "pass3");
+    auto replies = Exchange(c, Query(1101, 1, 3, 201));
+    ASSERT_EQ(replies.size(), 1u);
+    WireReader r(replies[0], 4);
+    std::vector<int32_t> ids;
+    while (uint8_t flags = r.Byte())
+    {
+        ASSERT_EQ(flags, 0x11);
+        SimAccount a;
+        SimBalance b;
+        DecodeRecord(r, a);
+        DecodeRecord(r, b);
+        EXPECT_EQ(a.accountId, b.accountId);
+        ids.push_back(a.accountId);
+    }
+    EXPECT_FALSE(r.Bad());
+    EXPECT_EQ(ids, (std::vector<int32_t>{1001, 1002, 1003, 3001}));
+}
+
+TEST_F(OrderRoleTest, HeartbeatIsEchoed)
+{
+    TestClient c;
+    LogOn(c);
+    c.Send(OrderHeartbeat(4242));
+    EXPECT_EQ(c.Next(), WireWriter(8).Int(4242).Finish());
+}
+
+TEST_F(OrderRoleTest, LimitOrderIsAcknowledgedThenFilledInPartsWhenThePriceCrosses)
+{
+    TestClient c;
+    LogOn(c);
+    c.Send(NewOrder(LimitBuy("XAA", 800, 10.00, 2)));
+    auto ack = c.NextOfType(1024);
+    ASSERT_TRUE(ack);
+    WireReader a(*ack, 4);
+    EXPECT_EQ(a.Byte(), 1);
+    EXPECT_EQ(a.Int(), 2);
+    int32_t id = a.Int();
+    auto record = c.NextOfType(1020);
+    ASSERT_TRUE(record);
+    SimOrder accepted = DecodeOrder(*record);
+    EXPECT_EQ(accepted.orderId, id);
+    EXPECT_EQ(accepted.status & 0x1F, order_flag::kOpen | order_flag::kAccepted);
+    EXPECT_EQ(accepted.leaves, 800);
+    auto event = c.NextOfType(1023);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(DecodeEvent(*event).flags, SimOrderEvent::kAccept | 0x100);
+    EXPECT_FALSE(c.NextOfType(1021, 150ms)) << "no fill while the ask is above the limit";
+
+    market->SetTouch("XAA", 9.98, 9.99, 500, 500);
+    int filled = 0;
+    double lastShares = 0;
+    while (filled < 800)
+    {
+        auto exec = c.NextOfType(1023);
+        ASSERT_TRUE(exec);
+        SimOrderEvent e = DecodeEvent(*exec);
+        ASSERT_EQ(e.flags & 0xFF, SimOrderEvent::kExecute);
+        EXPECT_DOUBLE_EQ(e.price, 9.99);
+        filled += e.shares;
+        auto trade = c.NextOfType(1021);
+        ASSERT_TRUE(trade);
+        auto ticket = c.NextOfType(1022);
+        ASSERT_TRUE(ticket);
+        auto position = c.NextOfType(1002);
+        ASSERT_TRUE(position);
+        WireReader pr(*position, 4);
+        SimPosition pos;
+        DecodeRecord(pr, pos);
+        EXPECT_EQ(pos.symbol, "XAA");
+        EXPECT_GT(pos.shares, lastShares);
+        lastShares = pos.shares;
+        ASSERT_TRUE(c.NextOfType(1001));
+    }
+    EXPECT_EQ(filled, 800);
+    EXPECT_EQ(lastShares, 500 + 800);
+    server->Run([&] {
+        const SimOrder& o = orders->Orders().at(id);
+        EXPECT_EQ(o.leaves, 0);
+        EXPECT_EQ(o.execCount, 2);
+        EXPECT_EQ(o.status & (order_flag::kOpen | order_flag::kExecuted), order_flag::kExecuted);
+    });
+}
+
+TEST_F(OrderRoleTest, MarketOrderFillsAtTheTouch)
+{
+    TestClient c;
+    LogOn(c);
+    SimOrder o = LimitBuy("XAB", 100, 0.0, 3);
+    o.status = order_flag::kMarket; // a market sell
+    c.Send(NewOrder(o));
+    auto exec = c.NextOfType(1021);
+    ASSERT_TRUE(exec);
+    WireReader r(*exec, 5);
+    SimTrade t;
+    DecodeRecord(r, t);
+    double bid, ask;
+    uint32_t bs, as;
+    market->Touch("XAB", bid, ask, bs, as);
+    EXPECT_EQ(t.qty, 100);
+    EXPECT_EQ(t.status & order_flag::kBuy, 0);
+}
+
+TEST_F(OrderRoleTest, CancelClosesAnOpenOrderAndRefusesAClosedOne)
+{
+    TestClient c;
+    LogOn(c);
+    auto cancel = [](int32_t id) { return WireWriter(1020).Byte(4).Int(id).Int(0).Finish(); };
+    c.Send(cancel(9001));
+    auto record = c.NextOfType(1020);
+    ASSERT_TRUE(record);
+    SimOrder o = DecodeOrder(*record);
+    EXPECT_EQ(o.orderId, 9001);
+    EXPECT_EQ(o.leaves, 0);
+    EXPECT_EQ(o.status & (order_flag::kOpen | order_flag::kCanceled), order_flag::kCanceled);
+    auto event = c.NextOfType(1023);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(DecodeEvent(*event).flags & 0xFF, SimOrderEvent::kCanceled);
+
+    c.Send(cancel(9001));
+    auto again = c.NextOfType(1023);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(DecodeEvent(*again).flags & 0xFF, SimOrderEvent::kCancelRej);
+}
+
+TEST_F(OrderRoleTest, ReplaceCancelsTheOldOrderAndOpensANewOne)
+{
+    TestClient c;
+    LogOn(c);
+    SimOrder o = LimitBuy("XAA", 200, 1.50, 0);
+    o.orderId = 9001;
+    auto replies = Exchange(c, NewOrder(o, 5));
+    std::vector<int32_t> events;
+    int32_t newId = 0;
+    for (const auto& p : replies)
+    {
+        if (c.TypeOf(p) == 1023)
+            events.push_back(DecodeEvent(p).flags & 0xFF);
+        if (c.TypeOf(p) == 1020 && DecodeOrder(p).orderId != 9001)
+            newId = DecodeOrder(p).orderId;
+    }
+    EXPECT_EQ(events, (std::vector<int32_t>{SimOrderEvent::kReplaced, SimOrderEvent::kAccept}));
+    ASSERT_NE(newId, 0);
+    server->Run([&] { EXPECT_EQ(orders->Orders().at(newId).origOrderId, 9001); });
+}
+
+TEST_F(OrderRoleTest, RejectsAndRefusesOnDemand)
+{
+    TestClient c;
+    LogOn(c);
+    server->Run([&] { orders->RejectNextOrder("Halted"); });
+    auto replies = Exchange(c, NewOrder(LimitBuy("XAA", 100, 1.0, 5)));
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[0], OrderRole::NewOrderAck(true, 5, DecodeOrder(replies[1]).orderId));
+    EXPECT_TRUE(DecodeOrder(replies[1]).status & order_flag::kRejected);
+    SimOrderEvent rej = DecodeEvent(replies[2]);
+    EXPECT_EQ(rej.flags & 0xFF, SimOrderEvent::kSendRej);
+    EXPECT_EQ(rej.note, "Halted");
+
+    server->Run([&] { orders->RefuseNextOrder(); });
+    EXPECT_EQ(Exchange(c, NewOrder(LimitBuy("XAA", 100, 1.0, 6))),
+              std::vector<Bytes>{OrderRole::NewOrderAck(false, 6, 0)});
+}
+
+TEST_F(OrderRoleTest, OrderOnAnAccountOutOfReachIsRejected)
+{
+    TestClient c;
+    LogOn(c);
+    SimOrder o = LimitBuy("XAA", 100, 1.0, 7);
+    o.account = 2001;
+    c.Send(NewOrder(o));
+    ASSERT_TRUE(c.NextOfType(1024));
+    auto record = c.NextOfType(1020);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(DecodeOrder(*record).status & order_flag::kRejected);
+    auto event = c.NextOfType(1023);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(DecodeEvent(*event).note, "No account access");
+}
+
+TEST_F(OrderRoleTest, MailReachesItsReceiverAndPlugInPacketsArePushed)
+{
+    TestClient sender, receiver;
+    LogOn(sender, "admin1", "admin");
+    LogOn(receiver, "trader2", "pass2");
+    SimMail m;
+    m.from = "admin1";
+    m.to = "trader2";
+    m.receiver = 102;
+    m.subject = "Hi";
+    WireWriter w(2011);
+    m.Encode(w);
+    sender.Send(w.Finish());
+    auto got = receiver.NextOfType(2010);
+    ASSERT_TRUE(got);
+    WireReader r(*got, 4);
+    SimMail back;
+    back.Decode(r);
+    EXPECT_EQ(back.subject, "Hi");
+    EXPECT_EQ(back.time, kFixedTime);
+
+    Bytes payload = {1, 2, 3};
+    auto plugIn = OrderRole::PlugIn(77, payload);
+    EXPECT_EQ(plugIn, (Bytes{0x09, 0x00, 0xB8, 0x0B, 77, 0, 1, 2, 3}));
+    server->Push(plugIn);
+    EXPECT_EQ(receiver.NextOfType(3000), plugIn);
+}
+
+} // namespace
+} // namespace simserver

@@ -1,0 +1,220 @@
+#include "QuoteRole.h"
+
+#include "SimServer.h"
+#include "TestClient.h"
+#include "WireReader.h"
+
+#include <gtest/gtest.h>
+
+namespace simserver {
+namespace {
+
+using namespace test;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int32_t kBase = 1700000000;
+
+TEST(QuotePackets, LevelOneLevelTwoAndPrintMatchTheirGoldenBytes)
+{
+    SymbolQuote q;
+    q.symbol = "XAA";
+    q.time = kBase;
+    q.ask = 10.01;
+    q.askSize = 500;
+    q.bid = 10.00;
+    q.bidSize = 300;
+    EXPECT_EQ(QuoteRole::Level1(q, 0x001F),
+              (Bytes{0x12, 0x00, 0x0A, 0x03, 'X', 'A', 'A', 0x1F, 0x00, // symbol, mask
+                     0x00, 0xF1, 0x53, 0x65,                            // quote time
+                     0xA5, 0x0F,                                        // ask 10.01
+                     0x15,                                              // ask size 500
+                     0x7E,                                              // bid 10.00, one cent down
+                     0x0D}));                                           // bid size 300
+
+    std::vector<BookChange> changes = {{true, {"NSDQ", 10.02, 200, kBase + 3}},
+                                       {false, {"ARCX", 9.99, 0, kBase}}};
+    EXPECT_EQ(QuoteRole::Level2("XAA", changes, kBase),
+              (Bytes{0x18, 0x00, 0x0B, 0x03, 'X',  'A',  'A',  0x02,             //
+                     'N',  'S',  'D',  'Q',  0x81, 0xA9, 0x0F, 0x09, 0x00, 0x86, // whole ask entry
+                     'A',  'R',  'C',  'X',  0x04, 0x00})); // bid size 0: removed
+
+    EXPECT_EQ(
+        QuoteRole::Print("XAA", TradePrint{10.01, 100, kBase - 2, ' '}, kBase),
+        (Bytes{0x0E, 0x00, 0x0F, 0x03, 'X', 'A', 'A', 0xA5, 0x0F, 0x05, 0x60, 0x00, 0x7C, ' '}));
+}
+
+class QuoteRoleTest : public testing::Test
+{
+protected:
+    void Start(uint32_t rate)
+    {
+        QuoteServerOptions o;
+        o.fixedTime = kBase;
+        o.rate = rate;
+        auto role = std::make_unique<QuoteRole>(std::make_shared<FixtureBroker>(),
+                                                std::make_shared<Market>(), o);
+        quotes = role.get();
+        server = std::make_unique<SimServer>(std::move(role));
+        ASSERT_TRUE(server->Start(0));
+    }
+
+    void LogOn(TestClient& c)
+    {
+        ASSERT_TRUE(c.Connect(server->Port()));
+        c.Send(QuoteLogon(101, "QC101"));
+        auto reply = c.Next();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(*reply,
+                  QuoteRole::LogonReply(true, "Simulated quotes", true, 0xFFFFFFFF, 0xFFFFFFFF));
+        EXPECT_EQ(c.Next(), QuoteRole::TimeBase(kBase));
+    }
+
+    // Every packet up to the answer of a sync request sent after `request`.
+    std::vector<Bytes> Exchange(TestClient& c, const Bytes& request, int32_t mark)
+    {
+        c.Send(request);
+        c.Send(WireWriter::ByteType(100).Byte(0).Int(mark).Finish());
+        auto end = WireWriter::ByteType(100).Byte(0).Int(mark).Finish();
+        std::vector<Bytes> out;
+        while (auto p = c.Next())
+        {
+            if (*p == end)
+                break;
+            out.push_back(*p);
+        }
+        return out;
+    }
+
+    std::unique_ptr<SimServer> server;
+    QuoteRole* quotes = nullptr;
+};
+
+TEST_F(QuoteRoleTest, LogonNeedsTheCredentialTheOrderServerGranted)
+{
+    Start(0);
+    TestClient bad(true);
+    ASSERT_TRUE(bad.Connect(server->Port()));
+    bad.Send(QuoteLogon(101, "QC102"));
+    EXPECT_EQ(bad.Next(), QuoteRole::LogonReply(false, "Invalid quote credential", false, 0, 0));
+    bad.Send(Subscribe("XAA", 0));
+    EXPECT_FALSE(bad.Next(150ms));
+
+    TestClient good(true);
+    LogOn(good);
+}
+
+struct SnapshotCase
+{
+    const char* name;
+    const char* symbol;
+    uint8_t dataType;
+    uint8_t replyType;
+};
+
+class QuoteSnapshot : public QuoteRoleTest, public testing::WithParamInterface<SnapshotCase>
+{
+};
+
+TEST_P(QuoteSnapshot, AnswersASubscriptionWithItsSnapshot)
+{
+    Start(0);
+    TestClient c(true);
+    LogOn(c);
+    std::string symbol = GetParam().symbol;
+    if (symbol == "OPTION")
+        symbol = Market().Options().front().symbol; // the same default seed gives the same chain
+    auto replies = Exchange(c, Subscribe(symbol, GetParam().dataType), 1);
+    ASSERT_FALSE(replies.empty());
+    EXPECT_EQ(c.TypeOf(replies.front()), GetParam().replyType);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataTypes, QuoteSnapshot,
+    testing::Values(SnapshotCase{"LevelOne", "XAA", 0, 10}, SnapshotCase{"LevelTwo", "XAAC", 1, 11},
+                    SnapshotCase{"TimeAndSale", "XAA", 2, 16},
+                    SnapshotCase{"SingleVenueBook", "XAA", 3, 52},
+                    SnapshotCase{"VenueTimeAndSale", "XAA", 6, 60},
+                    SnapshotCase{"VenueBook", "XAA", 8, 59},
+                    SnapshotCase{"SymbolInfo", "XAA", 16, 32},
+                    SnapshotCase{"Option", "OPTION", 5, 35}, SnapshotCase{"TopLists", "", 0, 18},
+                    SnapshotCase{"News", "", 1, 71}, SnapshotCase{"BulkFeed", "", 16, 61}),
+    [](const auto& row) { return row.param.name; });
+
+TEST_F(QuoteRoleTest, LevelOneSnapshotCarriesEveryFieldAndDecodes)
+{
+    Start(0);
+    TestClient c(true);
+    LogOn(c);
+    auto replies = Exchange(c, Subscribe("XAA", 0), 1);
+    ASSERT_EQ(replies.size(), 1u);
+    WireReader r(replies[0], 3);
+    EXPECT_EQ(r.Str(), "XAA");
+    EXPECT_EQ(r.Word(), 0x0FFF);
+    EXPECT_EQ(r.Int(), kBase);
+    double ask = r.Price();
+    r.Qty();
+    double bid = r.Price();
+    EXPECT_GT(ask, bid);
+    for (int i = 0; i < 2; ++i)
+        r.Qty();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GT(r.Price(), 0.0);
+    EXPECT_EQ(r.Byte(), 'Q');
+    EXPECT_EQ(r.Remaining(), 0u);
+}
+
+TEST_F(QuoteRoleTest, StreamsAfterTheSnapshotAndRemoveStopsIt)
+{
+    Start(1000);
+    TestClient c(true);
+    LogOn(c);
+    c.Send(Subscribe("XAA", 0));
+    c.Send(Subscribe("XAA", 0)); // repeated after a logon: a new snapshot, not a second stream
+    int updates = 0;
+    while (updates < 20)
+    {
+        auto p = c.NextOfType(10);
+        ASSERT_TRUE(p);
+        ++updates;
+    }
+    auto rest = Exchange(c, Subscribe("XAA", 0, false), 2);
+    (void)rest;
+    EXPECT_TRUE(c.Drain(150ms).empty());
+}
+
+TEST_F(QuoteRoleTest, RateKnobBoundsTheStream)
+{
+    Start(2000);
+    TestClient c(true);
+    LogOn(c);
+    c.Send(Subscribe("XAA", 2));
+    ASSERT_TRUE(c.NextOfType(16));
+    auto window = c.Drain(500ms);
+    // 1,000 prints expected in half a second; timers may run late, never early.
+    EXPECT_GT(window.size(), 400u);
+    EXPECT_LT(window.size(), 1200u);
+    for (const auto& p : window)
+        ASSERT_EQ(c.TypeOf(p), 15);
+}
+
+TEST_F(QuoteRoleTest, AnswersSymbolDescriptionAndOptionRequests)
+{
+    Start(0);
+    TestClient c(true);
+    LogOn(c);
+    auto desc = Exchange(c, WireWriter(101).Word(0).Str("XAB").Finish(), 1);
+    ASSERT_EQ(desc.size(), 1u);
+    WireReader r(desc[0], 4);
+    EXPECT_EQ(r.Word(), 1);
+    EXPECT_EQ(r.Str(), "XAB");
+    EXPECT_EQ(r.Str(), "Simulated XAB Inc");
+
+    auto option =
+        Exchange(c, WireWriter(35).Byte(2).Str(Market().Options().back().symbol).Finish(), 2);
+    ASSERT_EQ(option.size(), 2u);
+    EXPECT_EQ(option[0][3], 3); // contract
+    EXPECT_EQ(option[1][3], 1); // quote
+}
+
+} // namespace
+} // namespace simserver
