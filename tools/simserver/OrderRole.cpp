@@ -90,7 +90,18 @@ std::vector<uint8_t> OrderRole::LogonAccepted(const FixtureUser& user) const
     w.Byte(static_cast<uint8_t>(wall.tm_mday)).Byte(static_cast<uint8_t>(wall.tm_hour));
     w.Byte(static_cast<uint8_t>(wall.tm_min)).Byte(static_cast<uint8_t>(wall.tm_sec));
     w.Str(m_options.notice).Byte(0).Int(0);
-    // Quote servers: kind, the IPv4 address bytes in network order, port.
+    WriteQuoteServers(w);
+    // Trading parameters: price multiplier, overnight multiplier, market-order factor,
+    // low-price threshold, per-order charge.
+    w.Word(1).Word(2).Double(1.1).Double(1.0).Double(0.0);
+    w.Str(m_broker->firmPrefix).Str(user.quoteCredential);
+    w.Word(m_options.serverVersion).Int(t.rights[0]).Int(t.rights[1]).Int(t.rights[2]);
+    return w.Finish();
+}
+
+void OrderRole::WriteQuoteServers(WireWriter& w) const
+{
+    // Count, then kind (20 first, 21 second server), IPv4 address bytes in network order, port.
     std::vector<std::pair<uint8_t, uint16_t>> quotes;
     if (m_options.quotePort1)
         quotes.emplace_back(20, m_options.quotePort1);
@@ -99,12 +110,6 @@ std::vector<uint8_t> OrderRole::LogonAccepted(const FixtureUser& user) const
     w.Byte(static_cast<uint8_t>(quotes.size()));
     for (auto [kind, port] : quotes)
         w.Byte(kind).Byte(127).Byte(0).Byte(0).Byte(1).Word(port);
-    // Trading parameters: price multiplier, overnight multiplier, market-order factor,
-    // low-price threshold, per-order charge.
-    w.Word(1).Word(2).Double(1.1).Double(1.0).Double(0.0);
-    w.Str(m_broker->firmPrefix).Str(user.quoteCredential);
-    w.Word(m_options.serverVersion).Int(t.rights[0]).Int(t.rights[1]).Int(t.rights[2]);
-    return w.Finish();
 }
 
 std::vector<uint8_t> OrderRole::OrderRecord(SimOrder order, uint32_t mask)
@@ -205,14 +210,7 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
     {
     case 9: {
         WireWriter w(10);
-        std::vector<std::pair<uint8_t, uint16_t>> quotes;
-        if (m_options.quotePort1)
-            quotes.emplace_back(20, m_options.quotePort1);
-        if (m_options.quotePort2)
-            quotes.emplace_back(21, m_options.quotePort2);
-        w.Byte(static_cast<uint8_t>(quotes.size()));
-        for (auto [kind, port] : quotes)
-            w.Byte(kind).Byte(127).Byte(0).Byte(0).Byte(1).Word(port);
+        WriteQuoteServers(w);
         session.Send(w.Finish());
         return;
     }

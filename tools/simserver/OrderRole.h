@@ -72,6 +72,7 @@ private:
 
     int32_t Now() const;
     void ScheduleFills();
+    void WriteQuoteServers(WireWriter& w) const;
     void OnLogon(Session& session, std::span<const uint8_t> packet);
     void OnOrderRequest(Session& session, int32_t trader, std::span<const uint8_t> packet);
     void OnNewOrder(Session& session, int32_t trader, SimOrder order, int32_t replaces);

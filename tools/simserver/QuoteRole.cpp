@@ -60,6 +60,16 @@ int32_t OrderRef(const std::string& symbol, bool ask, std::size_t maker)
     return static_cast<int32_t>((h & 0xFFFFF) * 64 + (ask ? 32 : 0) + maker);
 }
 
+// Position of the changed entry's market maker on its side: part of its order reference.
+std::size_t MakerIndex(const SymbolQuote& q, const BookChange& c)
+{
+    const auto& side = c.ask ? q.asks : q.bids;
+    std::size_t maker = 0;
+    while (maker < side.size() && side[maker].mmid != c.entry.mmid)
+        ++maker;
+    return maker;
+}
+
 QuoteSessionState* StateOf(Session& s)
 {
     return s.State<QuoteSessionState>();
@@ -489,11 +499,7 @@ bool QuoteRole::StreamOne(Session& session, const std::string& symbol, uint8_t t
         return true;
     case kSingleBook: {
         BookChange c = m_market->StepBook(symbol, now);
-        SymbolQuote q = m_market->Snapshot(symbol, now);
-        const auto& side = c.ask ? q.asks : q.bids;
-        std::size_t maker = 0;
-        while (maker < side.size() && side[maker].mmid != c.entry.mmid)
-            ++maker;
+        std::size_t maker = MakerIndex(m_market->Snapshot(symbol, now), c);
         WireWriter w = WireWriter::ByteType(51);
         w.Str(symbol).Int(OrderRef(symbol, c.ask, maker)).Byte(0).Qty(c.entry.size).Int(now);
         session.Send(w.Finish());
@@ -511,11 +517,7 @@ bool QuoteRole::StreamOne(Session& session, const std::string& symbol, uint8_t t
     case 9:
     case 10: {
         BookChange c = m_market->StepBook(symbol, now);
-        SymbolQuote q = m_market->Snapshot(symbol, now);
-        const auto& side = c.ask ? q.asks : q.bids;
-        std::size_t maker = 0;
-        while (maker < side.size() && side[maker].mmid != c.entry.mmid)
-            ++maker;
+        std::size_t maker = MakerIndex(m_market->Snapshot(symbol, now), c);
         WireWriter w = WireWriter::ByteType(56);
         w.Byte(VenueOf(type)).Byte(c.ask ? 1 : 0).Int(OrderRef(symbol, c.ask, maker)).Str(symbol);
         w.Qty(c.entry.size).Double(c.entry.price);
