@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <QPolygon>
 
 #include <algorithm>
 #include <cstdio>
@@ -438,6 +439,40 @@ void CDC::DrawPixmap(CPoint at, const QPixmap& pixmap)
     {
         m_painter->drawPixmap(at.x, at.y, pixmap);
     }
+}
+
+void CDC::Polygon(const std::vector<CPoint>& points, COLORREF brush)
+{
+    if (m_log != nullptr)
+    {
+        DcRecord record;
+        record.op = "polygon";
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            const CPoint& p = points[i];
+            record.rect =
+                i == 0 ? CRect(p.x, p.y, p.x, p.y)
+                       : CRect(std::min(record.rect.left, p.x), std::min(record.rect.top, p.y),
+                               std::max(record.rect.right, p.x), std::max(record.rect.bottom, p.y));
+        }
+        record.colour = brush;
+        record.colour2 = m_state.pen.colour;
+        Record(std::move(record));
+    }
+    if (m_painter == nullptr || points.size() < 2)
+    {
+        return;
+    }
+    QPolygon polygon;
+    for (const CPoint& p : points)
+    {
+        polygon << QPoint(p.x, p.y);
+    }
+    m_painter->save();
+    m_painter->setPen(ToQPen(m_state.pen));
+    m_painter->setBrush(platform::ToQColor(brush));
+    m_painter->drawPolygon(polygon, Qt::WindingFill);
+    m_painter->restore();
 }
 
 CSize CDC::GetTextExtent(std::string_view text) const

@@ -93,7 +93,7 @@ struct TEXTMETRIC
 // (the brush, pen or text colour) and, for text, with which format and font.
 struct DcRecord
 {
-    std::string op; // "fill", "frame", "3d", "edge", "line", "text", "image"
+    std::string op; // "fill", "frame", "3d", "edge", "line", "text", "image", "polygon"
     CRect rect;
     CPoint from;
     CPoint to;
@@ -158,6 +158,9 @@ public:
     // the text's bounds. Returns the height of the text.
     int DrawText(std::string_view text, CRect* rect, unsigned format);
     void DrawPixmap(CPoint at, const QPixmap& pixmap);
+    // Fills the polygon (winding rule) with the brush colour and outlines it with the current
+    // pen; a null pen only fills.
+    void Polygon(const std::vector<CPoint>& points, COLORREF brush);
 
     CSize GetTextExtent(std::string_view text) const;
     bool GetTextMetrics(TEXTMETRIC* metrics) const;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+namespace controls {
+
+// The window that hears a control's notifications: the nearest ancestor that implements the
+// notification interface. A container that does not handle a notification (a splitter around
+// its panes) thus passes it on to its own parent.
+template <class Owner> Owner* OwnerOf(const QWidget* control)
+{
+    for (QWidget* w = control != nullptr ? control->parentWidget() : nullptr; w != nullptr;
+         w = w->parentWidget())
+    {
+        if (auto* owner = dynamic_cast<Owner*>(w))
+        {
+            return owner;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace controls
