@@ -1,6 +1,7 @@
 #include "CFolderTabCtrl.h"
 
 #include "ControlOwner.h"
+#include "DlgItem.h"
 #include "QtGdi.h"
 #include "SysColors.h"
 #include "SysMetrics.h"
@@ -122,6 +123,7 @@ int CFolderTabCtrl::Create(unsigned style, const CRect& rect, QWidget* parent, i
     m_stripStyle = stripStyle;
     m_id = id;
     setParent(parent);
+    controls::SetDlgCtrlID(this, id);
     setGeometry(platform::ToQRect(rect));
     setAutoFillBackground(true);
     QPalette pal = palette();
