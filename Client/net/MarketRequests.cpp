@@ -2,7 +2,10 @@
 
 #include "CMarketInfo.h"
 #include "CPacket.h"
+#include "CSymbolData.h"
+#include "st_Option.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -13,6 +16,7 @@ constexpr int kQuoteBulkFeed = 60;
 constexpr int kOrderShortableQuery = 2002;
 constexpr int kOrderShortable = 2004;
 constexpr int kOrderSecInfo = 2006;
+constexpr int kOrderOptionInfo = 1026;
 
 constexpr int kMaxShortableNames = 255;
 
@@ -194,6 +198,27 @@ bool MarketRequests::SendShortable(const st_Shortable& record)
     packet.PutInt(record.flags);
     packet.PutInt(record.qty);
     return Send(*server, packet);
+}
+
+bool MarketRequests::WriteOptionInfo(const st_Option& option, char* buffer)
+{
+    // The underlying's last when it has one, else its bid, in thousandths.
+    CSymbolData* underlying = GetSymbol(option.underlying, 1);
+    double price = 0;
+    if (underlying)
+        price = underlying->m_last >= 0.0001 ? underlying->m_last : underlying->m_bid;
+    CPacket packet;
+    packet.Start(buffer, 0);
+    packet.PutWord(kOrderOptionInfo);
+    packet.PutByte(1);
+    packet.PutStr(option.symbol);
+    packet.PutInt(option.expiry);
+    packet.PutInt(option.strike);
+    packet.PutStr(option.underlying);
+    packet.PutInt(option.contractSize);
+    packet.PutInt(static_cast<int32_t>(m_serverNow()));
+    packet.PutInt(static_cast<int32_t>(std::trunc(price * 1000 + 1e-6)));
+    return packet.Finish() != nullptr;
 }
 
 void MarketRequests::Unsubscribe(const char* symbol, int type)

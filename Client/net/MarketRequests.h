@@ -29,6 +29,7 @@ public:
                       int flags) override;
     bool RequestShortable(std::span<const char* const> names) override;
     bool SendShortable(const st_Shortable& record) override;
+    bool WriteOptionInfo(const st_Option& option, char* buffer) override;
     void Unsubscribe(const char* symbol, int type) override;
 
 private:

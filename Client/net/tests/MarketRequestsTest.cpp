@@ -3,6 +3,7 @@
 #include "CMarketInfo.h"
 #include "CPacket.h"
 #include "CSymbolData.h"
+#include "st_Option.h"
 
 #include <gtest/gtest.h>
 
@@ -259,4 +260,40 @@ TEST_F(MarketRequestsTest, UnsubscribeGoesToTheConnectionManager)
 {
     requests.Unsubscribe("+IBM^0BK105", 1);
     EXPECT_EQ(links.asked, (std::vector<std::string>{"unsub +IBM^0BK105:1"}));
+}
+
+TEST_F(MarketRequestsTest, OptionInformationCarriesTheUnderlyingPriceInThousandths)
+{
+    st_Option option;
+    std::snprintf(option.symbol, sizeof option.symbol, "+IBM^0BK105");
+    std::snprintf(option.underlying, sizeof option.underlying, "IBM");
+    option.expiry = 1290470400;
+    option.strike = 105000;
+    char buffer[CPacket::kMaxPacket];
+    auto written = [&] {
+        uint16_t length = 0;
+        std::memcpy(&length, buffer, 2);
+        return Bytes(buffer, buffer + length);
+    };
+    auto price = [&] {
+        Bytes all = written();
+        return Bytes(all.end() - 4, all.end());
+    };
+    // the underlying's record is created; with no last its bid is used
+    EXPECT_EQ(option.WriteInfo(buffer), 1);
+    ASSERT_NE(GetSymbol("IBM", 0), nullptr);
+    EXPECT_EQ(written(), Framed(Cat({{0x02, 0x04, 1},
+                                     Str("+IBM^0BK105"),
+                                     I32(1290470400),
+                                     I32(105000),
+                                     Str("IBM"),
+                                     I32(100),
+                                     I32(1700000000),
+                                     I32(0)})));
+    GetSymbol("IBM", 0)->m_bid = 101.25;
+    option.WriteInfo(buffer);
+    EXPECT_EQ(price(), I32(101250));
+    GetSymbol("IBM", 0)->m_last = 101.5;
+    option.WriteInfo(buffer);
+    EXPECT_EQ(price(), I32(101500));
 }
