@@ -1,0 +1,206 @@
+#include "CFontSample.h"
+
+#include "CColorSwatch.h"
+#include "CDC.h"
+#include "DlgItem.h"
+#include "FontSpec.h"
+#include "QtGdi.h"
+#include "QtPrompts.h"
+#include "SysColors.h"
+
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+LOGFONT ToLogFont(const FontSpec& spec)
+{
+    LOGFONT lf;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", spec.faceName);
+    lf.lfHeight = spec.height;
+    lf.lfWidth = spec.width;
+    lf.lfWeight = spec.weight;
+    lf.lfItalic = spec.italic;
+    lf.lfUnderline = spec.underline;
+    return lf;
+}
+
+FontSpec ToFontSpec(const LOGFONT& lf)
+{
+    FontSpec spec{};
+    std::snprintf(spec.faceName, sizeof spec.faceName, "%s", lf.lfFaceName);
+    spec.height = lf.lfHeight;
+    spec.width = lf.lfWidth;
+    spec.weight = lf.lfWeight;
+    spec.italic = lf.lfItalic;
+    spec.underline = lf.lfUnderline;
+    return spec;
+}
+
+} // namespace
+
+FontPickDialog::FontPickDialog(QWidget* owner, const QFont& font, COLORREF colour)
+    : QDialog(owner), m_fonts(new QFontDialog(font, this)),
+      m_colourButton(new QPushButton("Color...", this)), m_colour(colour)
+{
+    setWindowTitle("Font");
+    m_fonts->setWindowFlags(Qt::Widget);
+    m_fonts->setOption(QFontDialog::NoButtons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_fonts);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton("OK", this);
+    auto* cancel = new QPushButton("Cancel", this);
+    ok->setDefault(true);
+    buttons->addWidget(m_colourButton);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QObject::connect(m_colourButton, &QPushButton::clicked, [this] {
+        COLORREF chosen = 0;
+        if (controls::PickColor(this, m_colour, chosen))
+        {
+            SetColour(chosen);
+        }
+    });
+    SetColour(colour);
+}
+
+QFont FontPickDialog::SelectedFont() const
+{
+    return m_fonts->currentFont();
+}
+
+void FontPickDialog::SetColour(COLORREF colour)
+{
+    m_colour = colour;
+    QPalette pal = m_colourButton->palette();
+    pal.setColor(QPalette::ButtonText, platform::ToQColor(colour));
+    m_colourButton->setPalette(pal);
+}
+
+CFontSample::CFontSample() : m_bkColour(GetSysColor(COLOR_BTNFACE)) {}
+
+int CFontSample::CreateFromDlgItem(int id, QWidget* parent)
+{
+    QWidget* item = controls::GetDlgItem(parent, id);
+    QString text = item != nullptr ? item->property("text").toString() : QString();
+    if (!controls::ReplaceDlgItem(parent, id, this))
+    {
+        return 0;
+    }
+    m_text = text.toLatin1().toStdString();
+    return 1;
+}
+
+void CFontSample::SetFontDesc(const std::string& desc)
+{
+    m_desc = desc.substr(0, kMaxDesc);
+    FontSpec spec{};
+    ParseFontSpec(spec, m_desc.c_str());
+    m_font.CreateFontIndirect(ToLogFont(spec));
+    update();
+}
+
+int CFontSample::GetFontDesc(char* buffer, std::size_t size) const
+{
+    if (buffer == nullptr || size == 0)
+    {
+        return 0;
+    }
+    std::size_t n = std::min(size - 1, m_desc.size());
+    std::memcpy(buffer, m_desc.data(), n);
+    buffer[n] = '\0';
+    return 1;
+}
+
+void CFontSample::SetTextColor(COLORREF colour)
+{
+    m_textColour = colour;
+    update();
+}
+
+void CFontSample::SetBkColor(COLORREF colour)
+{
+    m_bkColour = colour;
+    update();
+}
+
+void CFontSample::SetWindowText(const std::string& text)
+{
+    m_text = text;
+    update();
+}
+
+void CFontSample::OnClicked()
+{
+    if (m_mode == 1)
+    {
+        FontSpec spec{};
+        ParseFontSpec(spec, m_desc.c_str());
+        FontPickDialog dialog(this, platform::ToQFont(ToLogFont(spec)), m_textColour);
+        if (platform::ExecModal(dialog) == IDOK)
+        {
+            char desc[kMaxDesc + 1];
+            FormatFontSpec(ToFontSpec(platform::FromQFont(dialog.SelectedFont())), desc,
+                           sizeof desc);
+            SetFontDesc(desc);
+            m_textColour = dialog.Colour();
+        }
+        update();
+    }
+    else if (m_mode == 2)
+    {
+        COLORREF chosen = 0;
+        if (controls::PickColor(this, m_bkColour, chosen))
+        {
+            SetBkColor(chosen);
+        }
+    }
+}
+
+void CFontSample::Paint(CDC& dc) const
+{
+    CRect client(0, 0, width(), height());
+    dc.FillRect(client, m_bkColour);
+    CFont parentFont;
+    const CFont* font = GetSampleFont();
+    if (font == nullptr)
+    {
+        parentFont.CreateFontIndirect(
+            platform::FromQFont(parentWidget() != nullptr ? parentWidget()->font() : this->font()));
+        font = &parentFont;
+    }
+    const CFont* old = dc.SelectFont(font);
+    dc.SetTextColor(m_textColour);
+    int oldMode = dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(m_text, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.SetBkMode(oldMode);
+    dc.SelectFont(old);
+}
+
+void CFontSample::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    CDC dc(&painter, CRect(0, 0, width(), height()));
+    Paint(dc);
+}
+
+void CFontSample::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    {
+        OnClicked();
+    }
+}
