@@ -2,13 +2,12 @@
 
 #include "DlgItem.h"
 
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 CTextPopupDlg::CTextPopupDlg(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint), m_text(new QPlainTextEdit(this))
+    : BodyDragDialog(owner, Qt::Tool | Qt::FramelessWindowHint), m_text(new QPlainTextEdit(this))
 {
     controls::SetDlgCtrlID(m_text, kTextId);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -36,28 +35,4 @@ void CTextPopupDlg::ShowBelow(const QWidget* control)
 {
     move(control->mapToGlobal(QPoint(0, control->height())));
     show();
-}
-
-void CTextPopupDlg::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-    {
-        m_dragging = true;
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        setCursor(Qt::SizeAllCursor);
-    }
-}
-
-void CTextPopupDlg::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-    {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-    }
-}
-
-void CTextPopupDlg::mouseReleaseEvent(QMouseEvent* /*event*/)
-{
-    m_dragging = false;
-    unsetCursor();
 }

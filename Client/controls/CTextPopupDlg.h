@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "BodyDragDialog.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@ class QPlainTextEdit;
 
 // A small caption-less popup that shows a longer text below the control that opened it;
 // dragging its body moves it. GUI thread; a child of its owner.
-class CTextPopupDlg : public QDialog
+class CTextPopupDlg : public BodyDragDialog
 {
 public:
     static constexpr int kTextId = 1257;
@@ -20,13 +20,6 @@ public:
     // Shows the popup at its own size with its top-left corner at the control's bottom-left.
     void ShowBelow(const QWidget* control);
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     QPlainTextEdit* m_text;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
 };

@@ -63,7 +63,7 @@ void CopyField(char* field, std::size_t size, const QString& text, int limit)
 }
 
 ContactEditDlg::ContactEditDlg(QWidget* panel, int idControl, std::vector<ContactField> fields)
-    : QDialog(panel, Qt::Tool | Qt::FramelessWindowHint), m_fields(std::move(fields)),
+    : BodyDragDialog(panel, Qt::Tool | Qt::FramelessWindowHint), m_fields(std::move(fields)),
       m_id(new QLineEdit(this)), m_times(new QLabel(this)), m_form(new QFormLayout)
 {
     setWindowModality(Qt::NonModal);
@@ -187,31 +187,6 @@ void ContactEditDlg::OnOK()
     ReadForm();
     Commit();
     hide();
-}
-
-void ContactEditDlg::mousePressEvent(QMouseEvent* event)
-{
-    // The form has no caption: dragging its body moves it.
-    if (event->button() == Qt::LeftButton)
-    {
-        m_dragging = true;
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        setCursor(Qt::SizeAllCursor);
-    }
-}
-
-void ContactEditDlg::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-    {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-    }
-}
-
-void ContactEditDlg::mouseReleaseEvent(QMouseEvent* /*event*/)
-{
-    m_dragging = false;
-    unsetCursor();
 }
 
 ContactPanel::ContactPanel(QPixmap picture) : m_picture(std::move(picture))

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "BodyDragDialog.h"
 #include "CRect.h"
 
-#include <QDialog>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -45,7 +45,7 @@ struct ContactField
 // The caption-less edit form of a contact panel: the record's text fields from a table, the
 // owner id, the times line and OK / Cancel. OK reads the changed fields into the record, marks
 // them in its mask and hands it back to the panel; Cancel only hides. GUI thread.
-class ContactEditDlg : public QDialog
+class ContactEditDlg : public BodyDragDialog
 {
 public:
     static constexpr int kTimesId = 1097;
@@ -72,18 +72,12 @@ protected:
     void ReadForm();
     void AddControl(int id, const char* label, QWidget* control);
 
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     std::vector<ContactField> m_fields;
     std::vector<std::pair<int, QWidget*>> m_controls;
     QLineEdit* m_id;
     QLabel* m_times;
     QFormLayout* m_form;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
 };
 
 // A strip with a small picture and a record's one-line text; a press drops the record's edit
