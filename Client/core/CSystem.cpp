@@ -323,7 +323,7 @@ int CSystem::WriteLog(std::time_t t, int category, const char* format, ...)
 {
     if (t == 0)
         t = platform::Now();
-    std::string time = FmtTime(t);
+    std::string time = m_serverClock.FmtTime(t);
     uint32_t colour = 0;
     const char* name = GetLogCategory(category, &colour);
 

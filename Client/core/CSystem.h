@@ -7,6 +7,7 @@
 #include "AppendFile.h"
 #include "CAppEnv.h"
 #include "CLockedList.h"
+#include "CServerClock.h"
 #include "RecordFile.h"
 #include "st_Mail.h"
 #include "st_OrderEvent.h"
@@ -111,6 +112,8 @@ public:
         __attribute__((format(printf, 4, 5)));
     static const char* GetLogCategory(int category, uint32_t* colour = nullptr);
     int GetSystemFlag() const { return m_systemFlag; }
+    // The order server's clock as learnt at logon; log lines and time columns use it.
+    CServerClock& GetServerClock() { return m_serverClock; }
     void SetSystemFlag(int flag) { m_systemFlag = flag; }
 
     // The dated order log "OrdLog.LOA" in the "Log" folder (created when missing).
@@ -147,6 +150,7 @@ private:
     int m_marketOpen = 34200;
     int m_marketClose = 57600;
     std::atomic<int> m_systemFlag{0}; // read by WriteLog on any thread
+    CServerClock m_serverClock;
     std::time_t m_tradingDayStart;
 
     std::array<st_ServerAddr, kMaxServerAddr> m_serverAddr{};

@@ -32,6 +32,16 @@ TEST_F(ProgramLog, WritesTheDatedFileLineAndTheColouredEventEntry)
     EXPECT_EQ(entries[1].colour, 0u);
 }
 
+TEST_F(ProgramLog, LineTimesShowTheServerWallClock)
+{
+    GetEventLogList().TakeUnshown();
+    // The server's wall clock runs three hours ahead of the local one.
+    system.GetServerClock().SetServerTime(kNow, 2009, 3, 5, 17, 30, 15);
+    system.WriteLog(0, LOG_MSG, "%s", "x");
+    EXPECT_EQ(GetEventLogList().TakeUnshown().at(0).time, "17:30:15");
+    system.GetServerClock().SetServerTime(kNow, 2009, 3, 5, 14, 30, 15);
+}
+
 TEST_F(ProgramLog, WithoutTheFlagOnlyTheEventListGetsTheLine)
 {
     GetEventLogList().TakeUnshown();
