@@ -125,6 +125,9 @@ public:
 
     QPainter* Painter() const { return m_painter; }
     bool IsPrinting() const { return m_printing; }
+    // A two-colour device (a black-and-white printer).
+    bool IsMonochrome() const { return m_monochrome; }
+    void SetMonochrome(bool monochrome) { m_monochrome = monochrome; }
     // The clip box in logical coordinates; NULLREGION when it is empty.
     int GetClipBox(CRect* rect) const;
 
@@ -188,6 +191,7 @@ private:
     QPainter* m_painter = nullptr;
     CRect m_clipBox;
     bool m_printing = false;
+    bool m_monochrome = false;
     State m_state;
     std::vector<State> m_saved;
     CPoint m_position;

@@ -1,0 +1,384 @@
+#include "CGridCtrl.h"
+
+#include "SysColors.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QVariant>
+
+using namespace controls;
+
+namespace {
+
+std::uint64_t CellKey(int row, int col)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) |
+           static_cast<std::uint32_t>(col);
+}
+
+} // namespace
+
+CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnScrollAction(Qt::Vertical, action); });
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnScrollAction(Qt::Horizontal, action); });
+
+    m_crWindowText = GetSysColor(COLOR_WINDOWTEXT);
+    m_crWindowColour = GetSysColor(COLOR_WINDOW);
+    m_cr3DFace = GetSysColor(COLOR_3DFACE);
+    m_crShadow = GetSysColor(COLOR_3DSHADOW);
+    for (CGridDefaultCell* def :
+         {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef})
+    {
+        def->SetGrid(this);
+        def->SetTextColour(m_crWindowText);
+        def->SetBackColour(def == &m_cellDefault ? m_crWindowColour : m_cr3DFace);
+    }
+    m_crGridBkColour = m_crShadow;
+
+    SetRowCount(rows);
+    SetColumnCount(cols);
+    SetFixedRowCount(fixedRows);
+    SetFixedColumnCount(fixedCols);
+}
+
+CGridCtrl::~CGridCtrl()
+{
+    DeleteAllItems();
+}
+
+bool CGridCtrl::Create(const CRect& rect, QWidget* parent, int id)
+{
+    setParent(parent);
+    setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    m_nID = id;
+    std::fill(m_geom.rowHeights.begin(), m_geom.rowHeights.end(), m_cellDefault.GetHeight());
+    std::fill(m_geom.colWidths.begin(), m_geom.colWidths.end(), m_cellDefault.GetWidth());
+    if (parent != nullptr && parent->isVisible())
+    {
+        show();
+    }
+    ResetScrollBars();
+    return true;
+}
+
+bool CGridCtrl::CreateFromDlgItem(int id, QWidget* parent)
+{
+    if (parent == nullptr)
+    {
+        return false;
+    }
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    {
+        if (child->property("controlId").toInt() == id && child != this)
+        {
+            QRect where = child->geometry();
+            delete child;
+            Create(
+                CRect(where.x(), where.y(), where.x() + where.width(), where.y() + where.height()),
+                parent, id);
+            setProperty("controlId", id);
+            show();
+            return true;
+        }
+    }
+    return false;
+}
+
+long CGridCtrl::NotifyOwner(int row, int col, int code)
+{
+    GridOwner* owner = m_pOwner != nullptr ? m_pOwner : dynamic_cast<GridOwner*>(parentWidget());
+    if (owner == nullptr)
+    {
+        return 0;
+    }
+    st_GridNotify notify;
+    notify.hwndFrom = this;
+    notify.idFrom = m_nID;
+    notify.code = code;
+    notify.iRow = row;
+    notify.iColumn = col;
+    return owner->OnGridNotify(notify);
+}
+
+CGridDefaultCell* CGridCtrl::GetDefaultCell(bool fixedRow, bool fixedCol)
+{
+    if (fixedRow && fixedCol)
+    {
+        return &m_cellFixedRowColDef;
+    }
+    if (fixedRow)
+    {
+        return &m_cellFixedRowDef;
+    }
+    return fixedCol ? &m_cellFixedColDef : &m_cellDefault;
+}
+
+void CGridCtrl::SetGridLines(int mode)
+{
+    m_nGridLines = mode;
+    Refresh();
+}
+
+void CGridCtrl::EnableSelection(bool on)
+{
+    ResetSelectedRange();
+    m_bEnableSelection = on;
+    ResetSelectedRange();
+}
+
+void CGridCtrl::SetListMode(bool on)
+{
+    ResetSelectedRange();
+    SetSortColumn(-1);
+    m_bListMode = on;
+    SetFixedColumnSelection(false);
+    Refresh();
+}
+
+void CGridCtrl::SetDefCellMargin(int margin)
+{
+    for (CGridDefaultCell* def :
+         {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef})
+    {
+        def->SetMargin(margin);
+    }
+}
+
+void CGridCtrl::SetRedraw(bool allow)
+{
+    m_bAllowDraw = allow;
+}
+
+CGridCellPos CGridCtrl::SetFocusCell(CGridCellPos cell)
+{
+    CGridCellPos previous = m_idCurrentCell;
+    if (cell == m_idCurrentCell)
+    {
+        return previous;
+    }
+    if (cell.row != -1 && cell.row < GetFixedRowCount())
+    {
+        cell.row = GetFixedRowCount();
+    }
+    if (cell.col != -1 && cell.col < GetFixedColumnCount())
+    {
+        cell.col = GetFixedColumnCount();
+    }
+    m_idCurrentCell = cell;
+    // Track focus highlights the headings of the focus row and column: redraw them too.
+    auto redrawHeadings = [this](CGridCellPos at, bool column, bool row) {
+        for (int r = 0; column && r < GetFixedRowCount(); ++r)
+        {
+            RedrawCell(r, at.col);
+        }
+        for (int c = 0; row && c < GetFixedColumnCount(); ++c)
+        {
+            RedrawCell(at.row, c);
+        }
+    };
+    if (IsValid(previous))
+    {
+        if (CGridCellBase* old = GetCell(previous.row, previous.col))
+        {
+            old->SetState(old->GetState() & ~kCellFocused);
+        }
+        RedrawCell(previous);
+        if (m_bTrackFocusCell)
+        {
+            redrawHeadings(previous, previous.col != cell.col, previous.row != cell.row);
+        }
+    }
+    if (IsValid(cell))
+    {
+        if (CGridCellBase* now = GetCell(cell.row, cell.col))
+        {
+            now->SetState(now->GetState() | kCellFocused);
+        }
+        RedrawCell(cell);
+        if (m_bTrackFocusCell)
+        {
+            redrawHeadings(cell, true, true);
+        }
+    }
+    return previous;
+}
+
+bool CGridCtrl::IsCellSelected(int row, int col) const
+{
+    if (!m_bEnableSelection)
+    {
+        return false;
+    }
+    const CGridCellBase* cell = GetCell(row, col);
+    return cell != nullptr && cell->IsSelected();
+}
+
+CGridCellSpan CGridCtrl::GetSelectedCellRange() const
+{
+    CGridCellSpan range(GetRowCount(), GetColumnCount(), -1, -1);
+    for (const auto& [key, cell] : m_SelectedCellMap)
+    {
+        range.minRow = std::min(range.minRow, cell.row);
+        range.minCol = std::min(range.minCol, cell.col);
+        range.maxRow = std::max(range.maxRow, cell.row);
+        range.maxCol = std::max(range.maxCol, cell.col);
+    }
+    return range;
+}
+
+bool CGridCtrl::IsValid(const CGridCellSpan& range) const
+{
+    return range.minRow >= 0 && range.minCol >= 0 && range.maxRow >= 0 && range.maxCol >= 0 &&
+           range.maxRow < GetRowCount() && range.maxCol < GetColumnCount() &&
+           range.minRow <= range.maxRow && range.minCol <= range.maxCol;
+}
+
+void CGridCtrl::SetSelectedRange(const CGridCellSpan& wanted, bool /*forceRepaint*/, bool select)
+{
+    if (!m_bEnableSelection)
+    {
+        return;
+    }
+    CGridCellSpan range = wanted;
+    if (range.minRow >= 0 && range.minRow < GetFixedRowCount())
+    {
+        range.minRow = GetFixedRowCount();
+    }
+    if (range.maxRow >= 0 && range.maxRow < GetFixedRowCount())
+    {
+        range.maxRow = GetFixedRowCount();
+    }
+    if (range.minCol >= 0 && range.minCol < GetFixedColumnCount())
+    {
+        range.minCol = GetFixedColumnCount();
+    }
+    if (range.maxCol >= 0 && range.maxCol < GetFixedColumnCount())
+    {
+        range.maxCol = GetFixedColumnCount();
+    }
+    bool allBounds =
+        range.minRow >= 0 && range.minCol >= 0 && range.maxRow >= 0 && range.maxCol >= 0;
+    if (select)
+    {
+        // Copy first: clearing a cell's selected bit takes it out of the map.
+        auto selected = m_SelectedCellMap;
+        for (const auto& [key, cell] : selected)
+        {
+            if (!IsValid(cell))
+            {
+                m_SelectedCellMap.erase(key);
+                continue;
+            }
+            SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) & ~kCellSelected);
+            if (!range.InRange(cell.row, cell.col))
+            {
+                InvalidateCellRect(cell.row, cell.col);
+            }
+        }
+        if (allBounds && !(m_bListMode && m_bSingleRowSelection))
+        {
+            for (const auto& [key, cell] : m_PrevSelectedCellMap)
+            {
+                if (IsValid(cell))
+                {
+                    SetItemState(cell.row, cell.col,
+                                 GetItemState(cell.row, cell.col) | kCellSelected);
+                    InvalidateCellRect(cell.row, cell.col);
+                }
+            }
+        }
+    }
+    if (allBounds && IsValid(range))
+    {
+        for (int row = range.minRow; row <= range.maxRow; ++row)
+        {
+            for (int col = range.minCol; col <= range.maxCol; ++col)
+            {
+                unsigned state = GetItemState(row, col);
+                if (((state & kCellSelected) != 0) != select)
+                {
+                    SetItemState(row, col, select ? state | kCellSelected : state & ~kCellSelected);
+                    InvalidateCellRect(row, col);
+                }
+            }
+        }
+    }
+}
+
+void CGridCtrl::ResetSelectedRange()
+{
+    m_PrevSelectedCellMap.clear();
+    SetSelectedRange(CGridCellSpan(-1, -1, -1, -1));
+    SetFocusCell(-1, -1);
+}
+
+void CGridCtrl::SelectAllCells()
+{
+    if (m_bEnableSelection)
+    {
+        SetSelectedRange(CGridCellSpan(GetFixedRowCount(), GetFixedColumnCount(), GetRowCount() - 1,
+                                       GetColumnCount() - 1));
+    }
+}
+
+void CGridCtrl::ClearSelectionMaps()
+{
+    for (const auto& [key, cell] : m_SelectedCellMap)
+    {
+        if (CGridCellBase* c = GetCell(cell.row, cell.col))
+        {
+            c->SetState(c->GetState() & ~kCellSelected);
+        }
+    }
+    m_SelectedCellMap.clear();
+    m_PrevSelectedCellMap.clear();
+}
+
+bool CGridCtrl::SetItemState(int row, int col, unsigned state)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (cell == nullptr)
+    {
+        return false;
+    }
+    std::uint64_t key = CellKey(row, col);
+    if (state & kCellSelected)
+    {
+        m_SelectedCellMap[key] = CGridCellPos(row, col);
+    }
+    else
+    {
+        m_SelectedCellMap.erase(key);
+    }
+    cell->SetState(state);
+    return true;
+}
+
+void CGridCtrl::OnFixedRowClick(const CGridCellPos& cell)
+{
+    if (!IsValid(cell))
+    {
+        return;
+    }
+    if (m_bSortOnClick)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        SortItems(cell.col, cell.col == m_nSortColumn ? !m_bAscending : true);
+        QApplication::restoreOverrideCursor();
+        viewport()->update();
+    }
+    if (m_bFixedRowSelection)
+    {
+        // The press handler goes on selecting from this cell in this mode.
+        m_nMouseMode = cell.col < GetFixedColumnCount() ? 1 : 2;
+        m_SelectionStartCell = cell;
+    }
+}

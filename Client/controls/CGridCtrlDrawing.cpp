@@ -1,0 +1,310 @@
+// Painting of CGridCtrl: the whole visible grid in passes (corner, fixed columns, fixed rows,
+// normal cells, grid lines), single-cell redraws, and the colour and font changes that reach
+// the default cells.
+#include "CGridCtrl.h"
+#include "CMemoryDC.h"
+#include "QtGdi.h"
+#include "SysColors.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+using namespace controls;
+
+void CGridCtrl::paintEvent(QPaintEvent* event)
+{
+    SyncGeometry();
+    QPainter painter(viewport());
+    CDC paintDC(&painter, platform::FromQRect(event->rect()));
+    if (m_bDoubleBuffer)
+    {
+        CMemoryDC memDC(&paintDC);
+        OnDraw(&memDC);
+    }
+    else
+    {
+        OnDraw(&paintDC);
+    }
+}
+
+void CGridCtrl::OnDraw(CDC* dc)
+{
+    CRect clip;
+    if (!m_bAllowDraw || dc->GetClipBox(&clip) == RGN_ERROR)
+    {
+        return;
+    }
+    SyncGeometry();
+    EraseBkgnd(dc);
+    ScopedLock<CCritLock> guard(m_lock);
+
+    int fixedColWidth = GetFixedColumnWidth();
+    int fixedRowHeight = GetFixedRowHeight();
+    CRect visRect;
+    CGridCellSpan visible = m_geom.VisibleNonFixedCellRange(&visRect);
+    int minVisibleRow = visible.minRow;
+    int minVisibleCol = visible.minCol;
+
+    auto drawCell = [&](int row, int col, const CRect& rect) {
+        if (CGridCellBase* cell = GetCell(row, col))
+        {
+            cell->SetCoords(row, col);
+            cell->Draw(dc, row, col, rect, false);
+        }
+    };
+
+    // Each pass walks rows (outer) and columns (inner) from a starting edge; rows wholly
+    // above the clip box are skipped and the first row below it ends the pass.
+    auto pass = [&](int rowFrom, int rowTo, int top, int colFrom, int colTo, int left) {
+        CRect rect;
+        rect.bottom = top - 1;
+        for (int row = rowFrom; row <= rowTo; ++row)
+        {
+            int height = GetRowHeight(row);
+            if (height <= 0)
+            {
+                continue;
+            }
+            rect.top = rect.bottom + 1;
+            rect.bottom = rect.top + height - 1;
+            if (rect.top > clip.bottom)
+            {
+                break;
+            }
+            if (rect.bottom < clip.top)
+            {
+                continue;
+            }
+            rect.right = left - 1;
+            for (int col = colFrom; col <= colTo; ++col)
+            {
+                int width = GetColumnWidth(col);
+                if (width <= 0)
+                {
+                    continue;
+                }
+                rect.left = rect.right + 1;
+                rect.right = rect.left + width - 1;
+                if (rect.left > clip.right)
+                {
+                    break;
+                }
+                if (rect.right < clip.left)
+                {
+                    continue;
+                }
+                drawCell(row, col, rect);
+            }
+        }
+    };
+
+    int fixedRows = GetFixedRowCount();
+    int fixedCols = GetFixedColumnCount();
+    pass(0, fixedRows - 1, 0, 0, fixedCols - 1, 0);
+    pass(minVisibleRow, visible.maxRow, fixedRowHeight, 0, fixedCols - 1, 0);
+    pass(0, fixedRows - 1, 0, minVisibleCol, visible.maxCol, fixedColWidth);
+    pass(minVisibleRow, visible.maxRow, fixedRowHeight, minVisibleCol, visible.maxCol,
+         fixedColWidth);
+
+    CPen oldPen = dc->SelectPen({PS_SOLID, 0, m_crGridLineColour});
+    if (m_nGridLines == kGridLinesVert || m_nGridLines == kGridLinesBoth)
+    {
+        int x = fixedColWidth;
+        for (int col = minVisibleCol; col <= visible.maxCol; ++col)
+        {
+            if (GetColumnWidth(col) <= 0)
+            {
+                continue;
+            }
+            x += GetColumnWidth(col);
+            dc->MoveTo(x - 1, fixedRowHeight);
+            dc->LineTo(x - 1, visRect.bottom);
+        }
+    }
+    if (m_nGridLines == kGridLinesHorz || m_nGridLines == kGridLinesBoth)
+    {
+        int y = fixedRowHeight;
+        for (int row = minVisibleRow; row <= visible.maxRow; ++row)
+        {
+            if (GetRowHeight(row) <= 0)
+            {
+                continue;
+            }
+            y += GetRowHeight(row);
+            dc->MoveTo(fixedColWidth, y - 1);
+            dc->LineTo(visRect.right, y - 1);
+        }
+    }
+    dc->SelectPen(oldPen);
+    dc->SelectPen(CPen::Null());
+}
+
+void CGridCtrl::EraseBkgnd(CDC* dc)
+{
+    CRect clip;
+    if (dc->GetClipBox(&clip) == RGN_ERROR)
+    {
+        return;
+    }
+    CRect vis;
+    m_geom.VisibleNonFixedCellRange(&vis);
+    int w = GetFixedColumnWidth();
+    int h = GetFixedRowHeight();
+    if (clip.left < w && clip.top < h)
+    {
+        dc->FillRect(CRect(clip.left, clip.top, w, h), m_cellFixedRowColDef.GetBackColour());
+    }
+    if (clip.left < w && clip.top < vis.bottom)
+    {
+        dc->FillRect(CRect(clip.left, clip.top, w, vis.bottom), m_cellFixedColDef.GetBackColour());
+    }
+    if (clip.top < h && w < clip.right && clip.left < vis.right)
+    {
+        dc->FillRect(CRect(w - 1, clip.top, vis.right, h), m_cellFixedRowDef.GetBackColour());
+    }
+    CRect cells;
+    if (cells.IntersectRect(clip, vis))
+    {
+        cells.left = std::max(cells.left, w);
+        cells.top = std::max(cells.top, h);
+        dc->FillRect(cells, m_cellDefault.GetBackColour());
+    }
+    if (vis.right < clip.right)
+    {
+        dc->FillRect(CRect(vis.right, clip.top, clip.right, clip.bottom), m_crGridBkColour);
+    }
+    if (vis.bottom < clip.bottom && clip.left < vis.right)
+    {
+        dc->FillRect(CRect(clip.left, vis.bottom, vis.right, clip.bottom), m_crGridBkColour);
+    }
+}
+
+bool CGridCtrl::DrawCellWithLines(int row, int col, CDC* dc)
+{
+    CRect rect;
+    if (!GetCellRect(row, col, &rect))
+    {
+        return false;
+    }
+    CGridCellBase* cell = GetCell(row, col);
+    bool drawn = cell == nullptr || cell->Draw(dc, row, col, rect, true);
+    if (row >= GetFixedRowCount() && col >= GetFixedColumnCount())
+    {
+        CPen oldPen = dc->SelectPen({PS_SOLID, 0, m_crGridLineColour});
+        if (m_nGridLines == kGridLinesHorz || m_nGridLines == kGridLinesBoth)
+        {
+            dc->MoveTo(rect.left, rect.bottom);
+            dc->LineTo(rect.right + 1, rect.bottom);
+        }
+        if (m_nGridLines == kGridLinesVert || m_nGridLines == kGridLinesBoth)
+        {
+            dc->MoveTo(rect.right, rect.top);
+            dc->LineTo(rect.right, rect.bottom + 1);
+        }
+        dc->SelectPen(oldPen);
+    }
+    return drawn;
+}
+
+bool CGridCtrl::RedrawCell(int row, int col, CDC* dc)
+{
+    if (!m_bAllowDraw || !IsCellVisible(row, col))
+    {
+        return false;
+    }
+    CRect rect;
+    if (!GetCellRect(row, col, &rect))
+    {
+        return false;
+    }
+    if (dc == nullptr)
+    {
+        // Qt paints only inside paintEvent: the cell is drawn there at the next paint.
+        rect.right++;
+        rect.bottom++;
+        viewport()->update(platform::ToQRect(rect));
+        return true;
+    }
+    return DrawCellWithLines(row, col, dc);
+}
+
+bool CGridCtrl::RedrawRow(int row)
+{
+    bool all = true;
+    for (int col = 0; col < GetColumnCount(); ++col)
+    {
+        all = RedrawCell(row, col) && all;
+    }
+    return all;
+}
+
+bool CGridCtrl::InvalidateCellRect(int row, int col)
+{
+    if (!m_bAllowDraw || !IsValid(row, col) || !IsCellVisible(row, col))
+    {
+        return false;
+    }
+    CRect rect;
+    if (!GetCellRect(row, col, &rect))
+    {
+        return false;
+    }
+    rect.right++;
+    rect.bottom++;
+    viewport()->update(platform::ToQRect(rect));
+    return true;
+}
+
+void CGridCtrl::Refresh()
+{
+    if (m_bAllowDraw)
+    {
+        viewport()->update();
+    }
+}
+
+void CGridCtrl::OnSysColorChange()
+{
+    COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF window = GetSysColor(COLOR_WINDOW);
+    for (CGridDefaultCell* def :
+         {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef})
+    {
+        if (def->GetTextColour() == m_crWindowText)
+        {
+            def->SetTextColour(windowText);
+        }
+        if (def->GetBackColour() == m_crWindowColour)
+        {
+            def->SetBackColour(window);
+        }
+    }
+    if (m_crGridBkColour == m_crShadow)
+    {
+        m_crGridBkColour = GetSysColor(COLOR_3DSHADOW);
+    }
+    m_crWindowText = windowText;
+    m_crWindowColour = window;
+    m_cr3DFace = GetSysColor(COLOR_3DFACE);
+    m_crShadow = GetSysColor(COLOR_3DSHADOW);
+}
+
+void CGridCtrl::OnSetFont(const LOGFONT& font)
+{
+    m_cellDefault.SetFont(&font);
+    LOGFONT bold = font;
+    bold.lfWeight = FW_EXTRABOLD;
+    m_cellFixedColDef.SetFont(&bold);
+    m_cellFixedRowDef.SetFont(&bold);
+    m_cellFixedRowColDef.SetFont(&bold);
+    Refresh();
+}
+
+void CGridCtrl::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+    {
+        OnSetFont(platform::FromQFont(font()));
+    }
+}

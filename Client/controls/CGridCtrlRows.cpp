@@ -1,0 +1,914 @@
+// Contents of CGridCtrl: counts and fixed rows and columns, cell creation, insertion and
+// removal, per-cell access, sizes and modified marks.
+#include "CGridCtrl.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+using namespace controls;
+
+std::vector<CGridCellBase*> CGridCtrl::MakeRow(int row)
+{
+    std::vector<CGridCellBase*> cells;
+    cells.reserve(static_cast<std::size_t>(GetColumnCount()));
+    try
+    {
+        for (int col = 0; col < GetColumnCount(); ++col)
+        {
+            cells.push_back(CreateCell(row, col));
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        for (CGridCellBase* cell : cells)
+        {
+            delete cell;
+        }
+        throw;
+    }
+    return cells;
+}
+
+bool CGridCtrl::SetRowCount(int rows)
+{
+    if (rows == GetRowCount())
+    {
+        return true;
+    }
+    if (rows < 0)
+    {
+        return false;
+    }
+    m_geom.InvalidateTopLeft();
+    if (GetFixedRowCount() > rows)
+    {
+        m_geom.SetFixedRowCount(rows);
+    }
+    if (m_idCurrentCell.row >= rows)
+    {
+        m_idCurrentCell = {};
+    }
+    bool ok = true;
+    if (rows < GetRowCount())
+    {
+        for (int row = rows; row < GetRowCount(); ++row)
+        {
+            for (int col = 0; col < GetColumnCount(); ++col)
+            {
+                DestroyCell(row, col);
+            }
+        }
+        m_RowData.resize(static_cast<std::size_t>(rows));
+        m_geom.rowHeights.resize(static_cast<std::size_t>(rows));
+    }
+    else
+    {
+        try
+        {
+            m_RowData.reserve(static_cast<std::size_t>(rows));
+            m_geom.rowHeights.reserve(static_cast<std::size_t>(rows));
+            for (int row = GetRowCount(); row < rows; ++row)
+            {
+                m_RowData.push_back(MakeRow(row));
+                m_geom.rowHeights.push_back(static_cast<std::uint32_t>(m_cellDefault.GetHeight()));
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Rows completed so far stay; the two arrays always match.
+            m_RowData.resize(m_geom.rowHeights.size());
+            qWarning("Out of memory growing a grid to %d rows", rows);
+            ok = false;
+        }
+    }
+    SetModified(true, -1, -1);
+    ResetScrollBars();
+    Refresh();
+    return ok;
+}
+
+bool CGridCtrl::SetColumnCount(int cols)
+{
+    if (cols == GetColumnCount())
+    {
+        return true;
+    }
+    if (cols < 0)
+    {
+        return false;
+    }
+    m_geom.InvalidateTopLeft();
+    if (GetFixedColumnCount() > cols)
+    {
+        m_geom.SetFixedColumnCount(cols);
+    }
+    if (m_idCurrentCell.col >= cols)
+    {
+        m_idCurrentCell = {};
+    }
+    int oldCols = GetColumnCount();
+    bool ok = true;
+    if (cols < oldCols)
+    {
+        for (int row = 0; row < GetRowCount(); ++row)
+        {
+            for (int col = cols; col < oldCols; ++col)
+            {
+                DestroyCell(row, col);
+            }
+            m_RowData[static_cast<std::size_t>(row)].resize(static_cast<std::size_t>(cols));
+        }
+        m_geom.colWidths.resize(static_cast<std::size_t>(cols));
+    }
+    else
+    {
+        m_geom.colWidths.resize(static_cast<std::size_t>(cols),
+                                static_cast<std::uint32_t>(m_cellFixedColDef.GetWidth()));
+        try
+        {
+            for (int row = 0; row < GetRowCount(); ++row)
+            {
+                auto& cells = m_RowData[static_cast<std::size_t>(row)];
+                cells.reserve(static_cast<std::size_t>(cols));
+                for (int col = static_cast<int>(cells.size()); col < cols; ++col)
+                {
+                    cells.push_back(CreateCell(row, col));
+                }
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Rows that could not grow get empty positions: GetCell answers none there.
+            for (auto& cells : m_RowData)
+            {
+                cells.resize(static_cast<std::size_t>(cols), nullptr);
+            }
+            qWarning("Out of memory growing a grid to %d columns", cols);
+            ok = false;
+        }
+    }
+    SetModified(true, -1, -1);
+    ResetScrollBars();
+    Refresh();
+    return ok;
+}
+
+void CGridCtrl::MarkFixed(int fromRow, int toRow, int fromCol, int toCol, unsigned add,
+                          unsigned remove, bool defaultColours)
+{
+    for (int row = fromRow; row < toRow; ++row)
+    {
+        for (int col = fromCol; col < toCol; ++col)
+        {
+            CGridCellBase* cell = GetCell(row, col);
+            if (cell == nullptr)
+            {
+                continue;
+            }
+            cell->SetState((cell->GetState() | add) & ~remove);
+            if (defaultColours)
+            {
+                cell->SetTextColour(CLR_DEFAULT);
+                cell->SetBackColour(CLR_DEFAULT);
+            }
+        }
+    }
+}
+
+bool CGridCtrl::SetFixedRowCount(int fixed)
+{
+    if (fixed == GetFixedRowCount())
+    {
+        return true;
+    }
+    if (fixed < 0)
+    {
+        return false;
+    }
+    ClearSelectionMaps();
+    m_geom.InvalidateTopLeft();
+    if (fixed > GetRowCount() && !SetRowCount(fixed))
+    {
+        return false;
+    }
+    if (m_idCurrentCell.row < fixed)
+    {
+        m_idCurrentCell = {};
+    }
+    int old = GetFixedRowCount();
+    int fixedCols = GetFixedColumnCount();
+    if (fixed > old)
+    {
+        MarkFixed(old, fixed, 0, GetColumnCount(), kCellFixed | kCellFixedRow, 0, true);
+    }
+    else
+    {
+        MarkFixed(fixed, old, 0, fixedCols, 0, kCellFixedRow, false);
+        MarkFixed(fixed, old, fixedCols, GetColumnCount(), 0, kCellFixed | kCellFixedRow, true);
+    }
+    m_geom.SetFixedRowCount(fixed);
+    Refresh();
+    return true;
+}
+
+bool CGridCtrl::SetFixedColumnCount(int fixed)
+{
+    if (fixed == GetFixedColumnCount())
+    {
+        return true;
+    }
+    if (fixed < 0)
+    {
+        return false;
+    }
+    ClearSelectionMaps();
+    m_geom.InvalidateTopLeft();
+    if (fixed > GetColumnCount() && !SetColumnCount(fixed))
+    {
+        return false;
+    }
+    if (m_idCurrentCell.col < fixed)
+    {
+        m_idCurrentCell = {};
+    }
+    int old = GetFixedColumnCount();
+    int fixedRows = GetFixedRowCount();
+    if (fixed > old)
+    {
+        MarkFixed(0, GetRowCount(), old, fixed, kCellFixed | kCellFixedCol, 0, true);
+    }
+    else
+    {
+        MarkFixed(0, fixedRows, fixed, old, 0, kCellFixedCol, false);
+        MarkFixed(fixedRows, GetRowCount(), fixed, old, 0, kCellFixed | kCellFixedCol, true);
+    }
+    m_geom.SetFixedColumnCount(fixed);
+    Refresh();
+    return true;
+}
+
+int CGridCtrl::InsertRow(const char* heading, int row)
+{
+    if (row >= 0 && (row < GetFixedRowCount() || row >= GetRowCount()))
+    {
+        return -1;
+    }
+    m_geom.InvalidateTopLeft();
+    ClearSelectionMaps();
+    if (GetColumnCount() == 0 && !SetColumnCount(1))
+    {
+        return -1;
+    }
+    int at = row < 0 ? GetRowCount() : row;
+    // Build the row first and insert it only when everything is had: an allocation failure
+    // leaves the grid as it was and answers -1 (0 would be the heading row).
+    try
+    {
+        std::vector<CGridCellBase*> cells = MakeRow(at);
+        try
+        {
+            m_geom.rowHeights.insert(m_geom.rowHeights.begin() + at, 0);
+            m_RowData.insert(m_RowData.begin() + at, std::move(cells));
+        }
+        catch (const std::bad_alloc&)
+        {
+            if (m_geom.rowHeights.size() > m_RowData.size())
+            {
+                m_geom.rowHeights.erase(m_geom.rowHeights.begin() + at);
+            }
+            for (CGridCellBase* cell : cells)
+            {
+                delete cell;
+            }
+            throw;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        qWarning("Out of memory inserting a grid row");
+        return -1;
+    }
+    const char* text = heading != nullptr ? heading : "";
+    SetItemText(at, 0, text);
+    m_geom.rowHeights[static_cast<std::size_t>(at)] = static_cast<std::uint32_t>(
+        *text != '\0' ? GetCellTextExtent(at, 0, text).cy : m_cellFixedRowDef.GetHeight());
+    if (m_idCurrentCell.row != -1 && at < m_idCurrentCell.row)
+    {
+        m_idCurrentCell.row++;
+    }
+    ResetScrollBars();
+    SetModified(true, -1, -1);
+    return at;
+}
+
+int CGridCtrl::InsertColumn(const char* heading, unsigned format, int col)
+{
+    if (col >= 0 && (col < GetFixedColumnCount() || col > GetColumnCount()))
+    {
+        return -1;
+    }
+    m_geom.InvalidateTopLeft();
+    ClearSelectionMaps();
+    if (GetRowCount() == 0 && !SetRowCount(1))
+    {
+        return -1;
+    }
+    int at = col < 0 ? GetColumnCount() : col;
+    std::vector<CGridCellBase*> made;
+    try
+    {
+        made.reserve(static_cast<std::size_t>(GetRowCount()));
+        for (int row = 0; row < GetRowCount(); ++row)
+        {
+            made.push_back(CreateCell(row, at));
+        }
+        m_geom.colWidths.insert(m_geom.colWidths.begin() + at, 0);
+        for (auto& cells : m_RowData)
+        {
+            cells.reserve(cells.size() + 1);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        if (m_geom.colWidths.size() > m_RowData.front().size())
+        {
+            m_geom.colWidths.erase(m_geom.colWidths.begin() + at);
+        }
+        for (CGridCellBase* cell : made)
+        {
+            delete cell;
+        }
+        qWarning("Out of memory inserting a grid column");
+        return -1;
+    }
+    for (int row = 0; row < GetRowCount(); ++row)
+    {
+        auto& cells = m_RowData[static_cast<std::size_t>(row)];
+        cells.insert(cells.begin() + at, made[static_cast<std::size_t>(row)]);
+    }
+    const char* text = heading != nullptr ? heading : "";
+    SetItemText(0, at, text);
+    for (int row = 0; row < GetRowCount(); ++row)
+    {
+        SetItemFormat(row, at, format);
+    }
+    m_geom.colWidths[static_cast<std::size_t>(at)] =
+        static_cast<std::uint32_t>(GetCellTextExtent(0, at, text).cx);
+    if (m_idCurrentCell.col != -1 && at < m_idCurrentCell.col)
+    {
+        m_idCurrentCell.col++;
+    }
+    ResetScrollBars();
+    SetModified(true, -1, -1);
+    return at;
+}
+
+bool CGridCtrl::DeleteRow(int row)
+{
+    if (row < 0 || row >= GetRowCount())
+    {
+        return false;
+    }
+    ScopedLock<CCritLock> guard(m_lock);
+    ClearSelectionMaps();
+    for (int col = 0; col < GetColumnCount(); ++col)
+    {
+        DestroyCell(row, col);
+    }
+    m_RowData.erase(m_RowData.begin() + row);
+    m_geom.rowHeights.erase(m_geom.rowHeights.begin() + row);
+    if (row < GetFixedRowCount())
+    {
+        m_geom.SetFixedRowCount(GetFixedRowCount() - 1);
+    }
+    m_geom.InvalidateTopLeft();
+    if (m_idCurrentCell.row == row)
+    {
+        m_idCurrentCell = {};
+    }
+    else if (m_idCurrentCell.row > row)
+    {
+        m_idCurrentCell.row--;
+    }
+    ResetScrollBars();
+    SetModified(true, -1, -1);
+    return true;
+}
+
+bool CGridCtrl::DeleteNonFixedRows()
+{
+    ClearSelectionMaps();
+    for (int row = GetRowCount() - 1; row >= GetFixedRowCount(); --row)
+    {
+        DeleteRow(row);
+    }
+    return true;
+}
+
+bool CGridCtrl::DeleteAllItems()
+{
+    ScopedLock<CCritLock> guard(m_lock);
+    ClearSelectionMaps();
+    for (auto& cells : m_RowData)
+    {
+        for (CGridCellBase*& cell : cells)
+        {
+            delete cell;
+            cell = nullptr;
+        }
+    }
+    m_RowData.clear();
+    m_geom.rowHeights.clear();
+    m_geom.colWidths.clear();
+    m_geom.SetFixedRowCount(0);
+    m_geom.SetFixedColumnCount(0);
+    m_idCurrentCell = {};
+    ResetScrollBars();
+    SetModified(true, -1, -1);
+    return true;
+}
+
+bool CGridCtrl::SetDefaultCellType(CellFactory factory)
+{
+    if (factory == nullptr)
+    {
+        return false;
+    }
+    m_pfnCellFactory = factory;
+    return true;
+}
+
+CGridCellBase* CGridCtrl::CreateCell(int row, int col)
+{
+    if (m_pfnCellFactory == nullptr)
+    {
+        return nullptr;
+    }
+    CGridCellBase* cell = m_pfnCellFactory();
+    if (cell == nullptr)
+    {
+        return nullptr;
+    }
+    cell->SetGrid(this);
+    cell->SetCoords(row, col);
+    unsigned state = cell->GetState();
+    if (col < GetFixedColumnCount())
+    {
+        state |= kCellFixed | kCellFixedCol;
+    }
+    if (row < GetFixedRowCount())
+    {
+        state |= kCellFixed | kCellFixedRow;
+    }
+    cell->SetState(state);
+    if (CGridDefaultCell* def = cell->GetDefaultCell())
+    {
+        cell->SetFormat(def->GetFormat());
+    }
+    return cell;
+}
+
+void CGridCtrl::DestroyCell(int row, int col)
+{
+    SetItemState(row, col, 0);
+    CGridCellBase*& slot = m_RowData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    delete slot;
+    slot = nullptr;
+}
+
+CGridCellBase* CGridCtrl::GetCell(int row, int col) const
+{
+    if (row < 0 || row >= static_cast<int>(m_RowData.size()) || col < 0)
+    {
+        return nullptr;
+    }
+    const auto& cells = m_RowData[static_cast<std::size_t>(row)];
+    return col < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(col)] : nullptr;
+}
+
+bool CGridCtrl::SetCell(int row, int col, CGridCellBase* cell)
+{
+    if (row < 0 || row >= GetRowCount() || col < 0 || col >= GetColumnCount() || cell == nullptr)
+    {
+        return false;
+    }
+    auto& cells = m_RowData[static_cast<std::size_t>(row)];
+    if (col >= static_cast<int>(cells.size()))
+    {
+        return false;
+    }
+    cell->SetCoords(row, col);
+    cells[static_cast<std::size_t>(col)] = cell;
+    return true;
+}
+
+bool CGridCtrl::SetItemText(int row, int col, const char* text)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (cell == nullptr)
+    {
+        return false;
+    }
+    cell->SetText(text);
+    SetModified(true, row, col);
+    return true;
+}
+
+bool CGridCtrl::SetItemTextFmt(int row, int col, const char* format, ...)
+{
+    if (GetCell(row, col) == nullptr || format == nullptr)
+    {
+        return false;
+    }
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    char small[256];
+    int length = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    bool ok = true;
+    if (length < 0)
+    {
+        ok = SetItemText(row, col, "");
+    }
+    else if (static_cast<std::size_t>(length) < sizeof small)
+    {
+        ok = SetItemText(row, col, small);
+    }
+    else
+    {
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, copy);
+        ok = SetItemText(row, col, text.c_str());
+    }
+    va_end(copy);
+    return ok;
+}
+
+std::string CGridCtrl::GetItemText(int row, int col) const
+{
+    if (row < 0 || row >= GetRowCount() || col < 0 || col >= GetColumnCount())
+    {
+        return {};
+    }
+    const CGridCellBase* cell = GetCell(row, col);
+    return cell != nullptr ? cell->GetText() : "";
+}
+
+bool CGridCtrl::SetItemData(int row, int col, std::intptr_t value)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (cell == nullptr)
+    {
+        return false;
+    }
+    cell->SetData(value);
+    SetModified(true, row, col);
+    return true;
+}
+
+std::intptr_t CGridCtrl::GetItemData(int row, int col) const
+{
+    const CGridCellBase* cell = GetCell(row, col);
+    return cell != nullptr ? cell->GetData() : 0;
+}
+
+unsigned CGridCtrl::GetItemState(int row, int col) const
+{
+    const CGridCellBase* cell = GetCell(row, col);
+    return cell != nullptr ? cell->GetState() : 0;
+}
+
+bool CGridCtrl::SetItemFormat(int row, int col, unsigned format)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (cell == nullptr)
+    {
+        return false;
+    }
+    cell->SetFormat(format);
+    return true;
+}
+
+bool CGridCtrl::SetItemBkColour(int row, int col, COLORREF colour)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (cell == nullptr)
+    {
+        return false;
+    }
+    cell->SetBackColour(colour);
+    return true;
+}
+
+COLORREF CGridCtrl::GetItemBkColour(int row, int col) const
+{
+    const CGridCellBase* cell = GetCell(row, col);
+    return cell != nullptr ? cell->GetBackColour() : 0;
+}
+
+bool CGridCtrl::SetItemFgColour(int row, int col, COLORREF colour)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (cell == nullptr)
+    {
+        return false;
+    }
+    cell->SetTextColour(colour);
+    return true;
+}
+
+bool CGridCtrl::SetItemFont(int row, int col, const LOGFONT* font)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (cell == nullptr)
+    {
+        return false;
+    }
+    cell->SetFont(font);
+    return true;
+}
+
+const LOGFONT* CGridCtrl::GetItemFont(int row, int col)
+{
+    const CGridCellBase* cell = GetCell(row, col);
+    if (cell != nullptr)
+    {
+        return cell->GetFont();
+    }
+    return GetDefaultCell(row < GetFixedRowCount(), col < GetFixedColumnCount())->GetFont();
+}
+
+bool CGridCtrl::IsItemEditing(int row, int col) const
+{
+    const CGridCellBase* cell = GetCell(row, col);
+    return cell != nullptr && cell->IsEditing();
+}
+
+bool CGridCtrl::IsCellEditable(int row, int col) const
+{
+    const CGridCellBase* cell = GetCell(row, col);
+    return m_bEditable && (cell == nullptr || !cell->IsReadOnly());
+}
+
+CSize CGridCtrl::GetCellTextExtent(int row, int col, const char* text)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    return cell != nullptr ? cell->GetTextExtent(text, nullptr) : CSize();
+}
+
+bool CGridCtrl::SetRowHeight(int row, int height)
+{
+    if (row < 0 || row >= GetRowCount() || height < 0)
+    {
+        return false;
+    }
+    m_geom.rowHeights[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(height);
+    ResetScrollBars();
+    return true;
+}
+
+bool CGridCtrl::SetColumnWidth(int col, int width)
+{
+    if (col < 0 || col >= GetColumnCount() || width < 0)
+    {
+        return false;
+    }
+    m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(width);
+    ResetScrollBars();
+    return true;
+}
+
+bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll)
+{
+    if (col < 0 || col >= GetColumnCount() || GetColumnWidth(col) <= 0)
+    {
+        return false;
+    }
+    if (style == 0)
+    {
+        style = m_nAutoSizeColumnStyle;
+    }
+    int first = (style & kAutoSizeFixed) ? 0 : GetFixedRowCount();
+    int last = (style & kAutoSizeData) ? GetRowCount() - 1 : GetFixedRowCount() - 1;
+    CDC dc;
+    int width = 0;
+    for (int row = first; row <= last; ++row)
+    {
+        if (CGridCellBase* cell = GetCell(row, col))
+        {
+            width = std::max(width, cell->GetCellExtent(&dc).cx);
+        }
+    }
+    m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(width);
+    if (resetScroll)
+    {
+        ResetScrollBars();
+    }
+    return true;
+}
+
+bool CGridCtrl::AutoSizeRow(int row, bool resetScroll)
+{
+    if (row < 0 || row >= GetRowCount() || GetRowHeight(row) <= 0)
+    {
+        return false;
+    }
+    CDC dc;
+    int height = 0;
+    for (int col = 0; col < GetColumnCount(); ++col)
+    {
+        if (CGridCellBase* cell = GetCell(row, col))
+        {
+            height = std::max(height, cell->GetCellExtent(&dc).cy);
+        }
+    }
+    m_geom.rowHeights[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(height);
+    if (resetScroll)
+    {
+        ResetScrollBars();
+    }
+    return true;
+}
+
+void CGridCtrl::AutoSizeColumns(int style)
+{
+    for (int col = 0; col < GetColumnCount(); ++col)
+    {
+        if (GetColumnWidth(col) > 0)
+        {
+            AutoSizeColumn(col, style, false);
+        }
+    }
+    ResetScrollBars();
+}
+
+void CGridCtrl::AutoSizeRows()
+{
+    for (int row = 0; row < GetRowCount(); ++row)
+    {
+        if (GetRowHeight(row) > 0)
+        {
+            AutoSizeRow(row, false);
+        }
+    }
+    ResetScrollBars();
+}
+
+void CGridCtrl::AutoSize(int style)
+{
+    if (style == 0)
+    {
+        style = m_nAutoSizeColumnStyle;
+    }
+    int first = (style & kAutoSizeFixed) ? 0 : GetFixedRowCount();
+    int last = (style & kAutoSizeData) ? GetRowCount() - 1 : GetFixedRowCount() - 1;
+    auto& heights = m_geom.rowHeights;
+    for (int row = first; row <= last; ++row)
+    {
+        if (heights[static_cast<std::size_t>(row)] > 0)
+        {
+            heights[static_cast<std::size_t>(row)] = 1;
+        }
+    }
+    CDC dc;
+    for (int col = 0; col < GetColumnCount(); ++col)
+    {
+        if (GetColumnWidth(col) <= 0)
+        {
+            continue;
+        }
+        std::uint32_t width = 0;
+        for (int row = first; row <= last; ++row)
+        {
+            CGridCellBase* cell = GetCell(row, col);
+            if (cell == nullptr)
+            {
+                continue;
+            }
+            CSize extent = cell->GetCellExtent(&dc);
+            width = std::max(width, static_cast<std::uint32_t>(std::max(0, extent.cx)));
+            auto& height = heights[static_cast<std::size_t>(row)];
+            if (height > 0)
+            {
+                height = std::max(height, static_cast<std::uint32_t>(std::max(0, extent.cy)));
+            }
+        }
+        m_geom.colWidths[static_cast<std::size_t>(col)] = width;
+    }
+    ResetScrollBars();
+    Refresh();
+}
+
+void CGridCtrl::ExpandColumnsToFit(bool includeFixed)
+{
+    int first = includeFixed ? 0 : GetFixedColumnCount();
+    if (first >= GetColumnCount())
+    {
+        return;
+    }
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SyncGeometry();
+    auto& widths = m_geom.colWidths;
+    int affected = 0;
+    for (int col = first; col < GetColumnCount(); ++col)
+    {
+        affected += widths[static_cast<std::size_t>(col)] != 0 ? 1 : 0;
+    }
+    if (affected == 0)
+    {
+        return;
+    }
+    int difference = m_geom.ClientSize().cx - GetTotalWidth();
+    int adjustment = difference / affected;
+    for (int col = first; col < GetColumnCount(); ++col)
+    {
+        auto& width = widths[static_cast<std::size_t>(col)];
+        if (width != 0)
+        {
+            width = static_cast<std::uint32_t>(std::max(0, static_cast<int>(width) + adjustment));
+        }
+        if (width == 0)
+        {
+            width = 1;
+        }
+    }
+    int leftOver = difference > 0 ? difference % affected : (-difference) % affected;
+    for (int n = 0, col = first; n < leftOver && col < GetColumnCount(); ++n, ++col)
+    {
+        auto& width = widths[static_cast<std::size_t>(col)];
+        if (difference > 0 && width > 0)
+        {
+            width++;
+        }
+        else if (difference <= 0 && width > 1)
+        {
+            width--;
+        }
+    }
+    Refresh();
+    ResetScrollBars();
+}
+
+void CGridCtrl::ExpandLastColumn()
+{
+    if (GetColumnCount() == 0)
+    {
+        return;
+    }
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SyncGeometry();
+    int last = GetColumnCount() - 1;
+    while (last > 0 && GetColumnWidth(last) == 0)
+    {
+        --last;
+    }
+    int leftOver = m_geom.ClientSize().cx - GetTotalWidth();
+    if (last > 0 && leftOver > 0)
+    {
+        m_geom.colWidths[static_cast<std::size_t>(last)] += static_cast<std::uint32_t>(leftOver);
+        Refresh();
+    }
+    ResetScrollBars();
+}
+
+void CGridCtrl::SetModified(bool modified, int row, int col)
+{
+    if (col < 0 || col == m_nSortColumn)
+    {
+        SetSortColumn(-1);
+    }
+    if (row < 0 || col < 0)
+    {
+        m_bModified = modified;
+    }
+    else if (CGridCellBase* cell = GetCell(row, col))
+    {
+        if (modified)
+        {
+            cell->SetState(cell->GetState() | kCellModified);
+            m_bModified = true;
+        }
+        else
+        {
+            cell->SetState(cell->GetState() & ~kCellModified);
+        }
+    }
+    if (!m_bModified)
+    {
+        for (auto& cells : m_RowData)
+        {
+            for (CGridCellBase* cell : cells)
+            {
+                if (cell != nullptr)
+                {
+                    cell->SetState(cell->GetState() & ~kCellModified);
+                }
+            }
+        }
+    }
+}
