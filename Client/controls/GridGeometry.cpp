@@ -267,7 +267,9 @@ ScrollBarLayout GridGeometry::LayoutScrollBars(CSize clientSize, int barWidth, i
     {
         return layout;
     }
-    CSize virt(TotalWidth(), TotalHeight());
+    // Only the non-fixed rows and columns scroll: measured against the area below and right of
+    // the headings, so rows that fit there need no bar and the last row ends at the bottom.
+    CSize virt(TotalWidth() - FixedColumnWidth(), TotalHeight() - FixedRowHeight());
     if (visible.Height() < virt.cy && !outsideVert)
     {
         visible.right -= barWidth;

@@ -1,0 +1,72 @@
+#include "CGridCell.h"
+
+#include "CDC.h"
+#include "CFont.h"
+#include "CGridCtrl.h"
+#include "CGridDefaultCell.h"
+
+#include <gtest/gtest.h>
+
+using namespace controls;
+
+TEST(CGridCell, NewCellLeavesEverythingToTheDefaultCellAndHasNoneWithoutAGrid)
+{
+    CGridCell cell;
+    EXPECT_STREQ(cell.GetText(), "");
+    EXPECT_EQ(cell.GetData(), 0);
+    EXPECT_EQ(cell.GetImage(), -1);
+    EXPECT_EQ(cell.GetTextColour(), CLR_DEFAULT);
+    EXPECT_EQ(cell.GetBackColour(), CLR_DEFAULT);
+    EXPECT_EQ(cell.GetState(), 0u);
+    EXPECT_EQ(cell.GetFormat(), 0u);
+    EXPECT_EQ(cell.GetMargin(), 0);
+    EXPECT_EQ(cell.GetFont(), nullptr);
+    EXPECT_TRUE(cell.IsDefaultFont());
+
+    CGridCtrl grid(2, 2, 1, 1);
+    CGridCellBase* heading = grid.GetCell(0, 1);
+    CGridCellBase* normal = grid.GetCell(1, 1);
+    EXPECT_EQ(heading->GetDefaultCell(), grid.GetDefaultCell(true, false));
+    EXPECT_EQ(normal->GetMargin(), grid.GetDefaultCell(false, false)->GetMargin());
+    EXPECT_EQ(normal->GetFont(), grid.GetDefaultCell(false, false)->GetFont());
+}
+
+TEST(CGridDefaultCell, IgnoresDataAndStateAndIsReadOnly)
+{
+    CGridDefaultCell def;
+    def.SetData(5);
+    def.SetState(kCellSelected);
+    EXPECT_EQ(def.GetData(), 0);
+    EXPECT_EQ(def.GetState(), kCellReadOnly);
+    EXPECT_EQ(def.GetFormat(), DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    CDC screen;
+    screen.SelectFont(def.GetFontObject());
+    EXPECT_EQ(def.GetMargin(), screen.GetTextExtent(" ").cx);
+    EXPECT_EQ(def.GetHeight(), screen.GetTextExtent(" XXXXXXXXXXXX ").cy * 5 / 4);
+}
+
+TEST(CGridCell, TextExtentAddsFourMarginsAcrossAndTwoDown)
+{
+    CGridCtrl grid(1, 1);
+    CGridCellBase* cell = grid.GetCell(0, 0);
+    cell->SetMargin(2);
+    CDC dc;
+    dc.SelectFont(cell->GetFontObject());
+    CSize text = dc.GetTextExtent("Quantity");
+    EXPECT_EQ(cell->GetTextExtent("Quantity"), CSize(text.cx + 8, text.cy + 4));
+}
+
+TEST(CGridCell, CellsWithOwnFontsShareOneFontObjectHoldingTheLastAsked)
+{
+    CGridCell a;
+    CGridCell b;
+    LOGFONT fa = CFont::MessageLogFont();
+    LOGFONT fb = fa;
+    fb.lfWeight = FW_BOLD;
+    a.SetFont(&fa);
+    b.SetFont(&fb);
+    const CFont* first = a.GetFontObject();
+    const CFont* second = b.GetFontObject();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->GetLogFont().lfWeight, FW_BOLD);
+}

@@ -1,0 +1,377 @@
+#include "CGridCtrl.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+using namespace controls;
+
+namespace {
+
+// The texts of one column from the first non-fixed row down, joined by spaces.
+std::string Column(const CGridCtrl& grid, int col)
+{
+    std::string out;
+    for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row)
+    {
+        out += (out.empty() ? "" : " ") + grid.GetItemText(row, col);
+    }
+    return out;
+}
+
+void Fill(CGridCtrl& grid, int col, std::initializer_list<const char*> texts)
+{
+    int row = grid.GetFixedRowCount();
+    for (const char* text : texts)
+    {
+        grid.SetItemText(row++, col, text);
+    }
+}
+
+struct RecordingOwner : GridOwner
+{
+    std::vector<st_GridNotify> heard;
+    long answer = 0;
+    long OnGridNotify(const st_GridNotify& notify) override
+    {
+        heard.push_back(notify);
+        return answer;
+    }
+};
+
+} // namespace
+
+TEST(CGridCtrl, DefaultConstructedGridIsEmpty)
+{
+    QWidget parent;
+    auto* grid = new CGridCtrl;
+    EXPECT_EQ(grid->GetRowCount(), 0);
+    EXPECT_EQ(grid->GetColumnCount(), 0);
+    EXPECT_TRUE(grid->Create(CRect(0, 0, 100, 50), &parent, 7));
+    EXPECT_EQ(grid->GetDlgCtrlID(), 7);
+    EXPECT_EQ(grid->GetTotalHeight(), 0);
+    EXPECT_EQ(grid->parentWidget(), &parent);
+}
+
+TEST(CGridCtrl, CreateFromDlgItemTakesThePlaceOfTheItemOrCreatesNothing)
+{
+    QWidget dialog;
+    auto* item = new QWidget(&dialog);
+    item->setGeometry(10, 20, 300, 200);
+    item->setProperty("controlId", 1001);
+    CGridCtrl grid(3, 3);
+    EXPECT_FALSE(grid.CreateFromDlgItem(1002, &dialog));
+    EXPECT_EQ(grid.parentWidget(), nullptr);
+    EXPECT_TRUE(grid.CreateFromDlgItem(1001, &dialog));
+    EXPECT_EQ(grid.geometry(), QRect(10, 20, 300, 200));
+    EXPECT_EQ(dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+TEST(CGridCtrl, ShrinkingTheRowCountDropsCellsAndAFocusInThem)
+{
+    CGridCtrl grid(10, 3, 1, 1);
+    grid.SetFocusCell(8, 2);
+    EXPECT_TRUE(grid.SetRowCount(10));
+    EXPECT_EQ(grid.GetFocusCell(), CGridCellPos(8, 2));
+    EXPECT_TRUE(grid.SetRowCount(5));
+    EXPECT_EQ(grid.GetRowCount(), 5);
+    EXPECT_EQ(grid.GetFocusCell(), CGridCellPos(-1, -1));
+    EXPECT_EQ(grid.GetCell(5, 0), nullptr);
+}
+
+TEST(CGridCtrl, FixedRowsGrowTheGridAndGiveBackNormalStatesWhenLowered)
+{
+    CGridCtrl grid(2, 3, 0, 1);
+    grid.SetItemBkColour(1, 2, RGB(9, 9, 9));
+    EXPECT_TRUE(grid.SetFixedRowCount(4));
+    EXPECT_EQ(grid.GetRowCount(), 4);
+    EXPECT_EQ(grid.GetItemState(1, 2), kCellFixed | kCellFixedRow);
+    EXPECT_EQ(grid.GetItemState(1, 0), kCellFixed | kCellFixedRow | kCellFixedCol);
+    EXPECT_EQ(grid.GetItemBkColour(1, 2), CLR_DEFAULT);
+    grid.SetItemBkColour(1, 2, RGB(9, 9, 9));
+    EXPECT_TRUE(grid.SetFixedRowCount(1));
+    EXPECT_EQ(grid.GetItemState(1, 2), 0u);
+    EXPECT_EQ(grid.GetItemState(1, 0), kCellFixed | kCellFixedCol);
+    EXPECT_EQ(grid.GetItemBkColour(1, 2), CLR_DEFAULT);
+}
+
+TEST(CGridCtrl, InsertingRowsAndColumnsFollowsTheirIndexRules)
+{
+    CGridCtrl grid(3, 2, 1, 0);
+    EXPECT_EQ(grid.InsertRow("x", 3), -1) << "the row count is not a place to insert";
+    EXPECT_EQ(grid.InsertRow("x", 0), -1) << "a fixed row";
+    EXPECT_EQ(grid.InsertColumn("Price", DT_RIGHT, 2), 2) << "the column count appends";
+    EXPECT_EQ(grid.GetItemText(0, 2), "Price");
+    EXPECT_EQ(grid.GetCell(2, 2)->GetFormat(), DT_RIGHT);
+    EXPECT_EQ(grid.GetColumnWidth(2), grid.GetCellTextExtent(0, 2, "Price").cx);
+
+    grid.SetItemText(2, 0, "keep");
+    grid.SetFocusCell(2, 1);
+    EXPECT_EQ(grid.InsertRow("new", 1), 1);
+    EXPECT_EQ(grid.GetFocusCell(), CGridCellPos(3, 1)) << "the focus stays on its content";
+    EXPECT_EQ(grid.GetItemText(3, 0), "keep");
+    EXPECT_EQ(grid.GetItemText(1, 0), "new");
+    EXPECT_EQ(grid.InsertRow(""), 4);
+    EXPECT_EQ(grid.GetRowHeight(4), grid.GetDefaultCell(true, false)->GetHeight());
+}
+
+namespace {
+int g_cellsBeforeFailure = 0;
+CGridCellBase* FailingFactory()
+{
+    if (--g_cellsBeforeFailure < 0)
+    {
+        throw std::bad_alloc();
+    }
+    return new CGridCell;
+}
+} // namespace
+
+// Guards against an allocation failure reported as row 0, which is the heading row.
+TEST(CGridCtrl, InsertRowThatRunsOutOfMemoryAnswersMinusOneAndChangesNothing)
+{
+    CGridCtrl grid(3, 4, 1, 0);
+    grid.SetItemText(1, 0, "a");
+    grid.SetDefaultCellType(&FailingFactory);
+    g_cellsBeforeFailure = 2;
+    EXPECT_EQ(grid.InsertRow("b", 1), -1);
+    EXPECT_EQ(grid.GetRowCount(), 3);
+    EXPECT_EQ(grid.GetItemText(1, 0), "a");
+    g_cellsBeforeFailure = 2;
+    EXPECT_EQ(grid.InsertColumn("c"), -1);
+    EXPECT_EQ(grid.GetColumnCount(), 4);
+    g_cellsBeforeFailure = 100;
+    EXPECT_EQ(grid.InsertRow("b", 1), 1);
+}
+
+TEST(CGridCtrl, DeletingRowsKeepsFixedRowsAndMovesTheFocus)
+{
+    CGridCtrl grid(6, 2, 2, 0);
+    Fill(grid, 0, {"a", "b", "c", "d"});
+    grid.SetFocusCell(4, 1);
+    EXPECT_TRUE(grid.DeleteRow(3));
+    EXPECT_EQ(Column(grid, 0), "a c d");
+    EXPECT_EQ(grid.GetFocusCell(), CGridCellPos(3, 1));
+    EXPECT_FALSE(grid.DeleteRow(5));
+    EXPECT_TRUE(grid.DeleteNonFixedRows());
+    EXPECT_EQ(grid.GetRowCount(), 2);
+    EXPECT_TRUE(grid.DeleteNonFixedRows()) << "only fixed rows left: nothing changes";
+    EXPECT_EQ(grid.GetRowCount(), 2);
+    EXPECT_TRUE(grid.DeleteAllItems());
+    EXPECT_EQ(grid.GetRowCount() + grid.GetColumnCount() + grid.GetFixedRowCount(), 0);
+}
+
+struct OutOfRangeCase
+{
+    const char* name;
+    int row;
+    int col;
+};
+
+class CellAccessOutOfRange : public ::testing::TestWithParam<OutOfRangeCase>
+{
+};
+
+TEST_P(CellAccessOutOfRange, IsRefusedAndChangesNothing)
+{
+    CGridCtrl grid(3, 3, 1, 1);
+    auto [name, row, col] = GetParam();
+    EXPECT_FALSE(grid.SetItemText(row, col, "x"));
+    EXPECT_FALSE(grid.SetItemData(row, col, 1));
+    EXPECT_FALSE(grid.SetItemState(row, col, kCellSelected));
+    EXPECT_FALSE(grid.SetItemBkColour(row, col, 1));
+    EXPECT_FALSE(grid.SetItemFgColour(row, col, 1));
+    EXPECT_FALSE(grid.SetItemFormat(row, col, 0));
+    EXPECT_EQ(grid.GetItemText(row, col), "");
+    EXPECT_EQ(grid.GetItemData(row, col), 0);
+    EXPECT_EQ(grid.GetItemState(row, col), 0u);
+    EXPECT_EQ(grid.GetSelectedCount(), 0);
+    EXPECT_EQ(grid.GetRowHeight(row), row >= 0 && row < 3 ? grid.GetRowHeight(row) : -1);
+    EXPECT_FALSE(grid.SetColumnWidth(col < 0 || col >= 3 ? col : 3, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, CellAccessOutOfRange,
+                         ::testing::Values(OutOfRangeCase{"NegativeRow", -1, 0},
+                                           OutOfRangeCase{"RowPastEnd", 3, 0},
+                                           OutOfRangeCase{"NegativeColumn", 1, -1},
+                                           OutOfRangeCase{"ColumnPastEnd", 1, 3}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CGridCtrl, ItemDataHoldsAPointer)
+{
+    CGridCtrl grid(2, 2);
+    int object = 0;
+    grid.SetItemData(1, 1, reinterpret_cast<std::intptr_t>(&object));
+    EXPECT_EQ(reinterpret_cast<int*>(grid.GetItemData(1, 1)), &object);
+}
+
+TEST(CGridCtrl, SelectionFollowsTheSelectedStateBit)
+{
+    CGridCtrl grid(5, 5, 1, 1);
+    grid.SetSelectedRange(CGridCellSpan(0, 0, 2, 3));
+    EXPECT_EQ(grid.GetSelectedCellRange(), CGridCellSpan(1, 1, 2, 3))
+        << "bounds in the headings move to the first normal row and column";
+    EXPECT_EQ(grid.GetSelectedCount(), 6);
+    EXPECT_TRUE(grid.IsCellSelected(2, 3));
+    grid.ResetSelectedRange();
+    EXPECT_EQ(grid.GetSelectedCount(), 0);
+    EXPECT_FALSE(grid.IsCellSelected(2, 3));
+}
+
+TEST(CGridCtrl, TextSortMovesWholeRowsBothWays)
+{
+    CGridCtrl grid(5, 2, 1, 0);
+    Fill(grid, 0, {"pear", "apple", "fig", "kiwi"});
+    Fill(grid, 1, {"1", "2", "3", "4"});
+    grid.SetItemBkColour(2, 1, RGB(1, 2, 3));
+    grid.SetRowHeight(2, 33);
+    EXPECT_TRUE(grid.SortTextItems(0, true));
+    EXPECT_EQ(Column(grid, 0), "apple fig kiwi pear");
+    EXPECT_EQ(Column(grid, 1), "2 3 4 1");
+    EXPECT_EQ(grid.GetItemBkColour(1, 1), RGB(1, 2, 3)) << "colours travel with the row";
+    EXPECT_EQ(grid.GetRowHeight(1), 33);
+    EXPECT_TRUE(grid.SortTextItems(0, false));
+    EXPECT_EQ(Column(grid, 0), "pear kiwi fig apple");
+    EXPECT_EQ(grid.GetSortColumn(), 0);
+    EXPECT_FALSE(grid.GetSortAscending());
+}
+
+TEST(CGridCtrl, NumericSortOrdersNumbersByValueAndTimesByText)
+{
+    CGridCtrl grid(8, 1, 1, 0);
+    Fill(grid, 0, {"10", "2", "-1.5", "09:31:05", "abc", "1e3", "0.25"});
+    grid.SetCompareFunction(&CGridCtrl::CompareNumeric);
+    EXPECT_TRUE(grid.SortItems(0, true));
+    // A time counts by its leading number (9) against numbers; a word counts as 0.
+    EXPECT_EQ(Column(grid, 0), "-1.5 abc 0.25 2 09:31:05 10 1e3");
+}
+
+struct CompareCase
+{
+    const char* name;
+    const char* a;
+    const char* b;
+    int sign;
+};
+
+class NumericComparison : public ::testing::TestWithParam<CompareCase>
+{
+};
+
+TEST_P(NumericComparison, HasTheExpectedSign)
+{
+    CGridCell a;
+    CGridCell b;
+    a.SetText(GetParam().a);
+    b.SetText(GetParam().b);
+    int result = CGridCtrl::CompareNumeric(&a, &b, 0);
+    EXPECT_EQ((result > 0) - (result < 0), GetParam().sign);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumericComparison,
+    ::testing::Values(CompareCase{"TwoBeforeTen", "2", "10", -1},
+                      CompareCase{"TimesByText", "09:05", "10:00", -1},
+                      CompareCase{"WordsByText", "xyz", "abc", 1},
+                      CompareCase{"ZeroAgainstWordByText", "0", "abc", -1},
+                      CompareCase{"LeadingSpaceAndSign", " +3.5", "3.5", 0},
+                      CompareCase{"CommaIsNotADecimalPoint", "1,5", "1.2", -1}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CGridCtrl, HeadingClickSortsAndASecondClickReverses)
+{
+    CGridCtrl grid(4, 2, 1, 0);
+    Fill(grid, 1, {"b", "c", "a"});
+    grid.SetHeaderSort(true);
+    grid.OnFixedRowClick({0, 1});
+    EXPECT_EQ(Column(grid, 1), "a b c");
+    grid.OnFixedRowClick({0, 1});
+    EXPECT_EQ(Column(grid, 1), "c b a");
+    EXPECT_FALSE(grid.GetSortAscending());
+    grid.OnFixedRowClick({0, 0});
+    EXPECT_TRUE(grid.GetSortAscending()) << "another column starts ascending";
+}
+
+TEST(CGridCtrl, ChangesInTheSortColumnOrOfTheRowsRemoveTheSortMark)
+{
+    CGridCtrl grid(4, 2, 1, 0);
+    grid.SortTextItems(1, true);
+    grid.SetItemText(1, 0, "other column");
+    EXPECT_EQ(grid.GetSortColumn(), 1);
+    grid.SetItemText(1, 1, "sorted column");
+    EXPECT_EQ(grid.GetSortColumn(), -1);
+    grid.SortTextItems(1, true);
+    grid.InsertRow("r");
+    EXPECT_EQ(grid.GetSortColumn(), -1);
+}
+
+TEST(CGridCtrl, SortingFewerThanTwoRowsOnlyResetsSortStateSelectionAndFocus)
+{
+    CGridCtrl grid(2, 2, 1, 0);
+    grid.SetFocusCell(1, 1);
+    grid.SetSelectedRange(CGridCellSpan(1, 0, 1, 1));
+    EXPECT_FALSE(grid.SortTextItems(1, false));
+    EXPECT_EQ(grid.GetSortColumn(), 1);
+    EXPECT_EQ(grid.GetFocusCell(), CGridCellPos(-1, -1));
+    EXPECT_EQ(grid.GetSelectedCount(), 0);
+}
+
+TEST(CGridCtrl, ExpandColumnsToFitSpreadsTheDifferenceFromTheFirstColumn)
+{
+    CGridCtrl grid(2, 3);
+    grid.resize(200, 100);
+    grid.show();
+    int client = grid.viewport()->width();
+    for (int col = 0; col < 3; ++col)
+    {
+        grid.SetColumnWidth(col, (client - 10) / 3);
+    }
+    int before = grid.GetColumnWidth(0);
+    int difference = client - grid.GetTotalWidth();
+    grid.ExpandColumnsToFit();
+    EXPECT_EQ(grid.GetTotalWidth(), client);
+    EXPECT_EQ(grid.GetColumnWidth(1), before + difference / 3);
+    EXPECT_EQ(grid.GetColumnWidth(0), before + difference / 3 + (difference % 3 > 0 ? 1 : 0));
+}
+
+TEST(CGridCtrl, OwnerHearsNotificationsWithTheControlId)
+{
+    QWidget parent;
+    CGridCtrl grid(2, 2);
+    grid.Create(CRect(0, 0, 50, 50), &parent, 42);
+    EXPECT_EQ(grid.NotifyOwner(1, 1, kGridNotifyClick), 0) << "no owner";
+    RecordingOwner owner;
+    owner.answer = -1;
+    grid.SetOwner(&owner);
+    EXPECT_EQ(grid.NotifyOwner(1, 0, kGridNotifyBeginEdit), -1);
+    ASSERT_EQ(owner.heard.size(), 1u);
+    EXPECT_EQ(owner.heard[0].idFrom, 42);
+    EXPECT_EQ(owner.heard[0].code, kGridNotifyBeginEdit);
+    EXPECT_EQ(owner.heard[0].iRow, 1);
+    EXPECT_EQ(owner.heard[0].hwndFrom, &grid);
+}
+
+TEST(CGridCtrl, ScrollingShowsLaterRowsAndTheWheelMovesThreeLines)
+{
+    CGridCtrl grid(100, 3, 1, 1);
+    grid.resize(300, 200);
+    grid.show();
+    EXPECT_GT(grid.GetScrollRange(Qt::Vertical), 0);
+    EXPECT_EQ(grid.GetTopLeftNonFixedCell(), CGridCellPos(1, 1));
+    grid.OnMouseWheel(-120);
+    EXPECT_EQ(grid.GetTopLeftNonFixedCell().row, 1 + QApplication::wheelScrollLines());
+    grid.OnVScroll(kScrollLineUp);
+    EXPECT_EQ(grid.GetTopLeftNonFixedCell().row, QApplication::wheelScrollLines());
+    grid.EnsureVisible(60, 1);
+    CGridCellSpan visible = grid.GetVisibleNonFixedCellRange();
+    EXPECT_LE(visible.minRow, 60);
+    EXPECT_GE(visible.maxRow, 60);
+    CRect rect;
+    ASSERT_TRUE(grid.GetCellRect(60, 1, &rect));
+    EXPECT_LT(rect.bottom, grid.viewport()->height()) << "wholly shown";
+    grid.OnVScroll(kScrollTop);
+    EXPECT_EQ(grid.GetTopLeftNonFixedCell().row, 1);
+}
