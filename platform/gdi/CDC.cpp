@@ -175,6 +175,31 @@ void CDC::RecordText(const CRect& rect, const QString& text, unsigned format) co
     Record(std::move(record));
 }
 
+void CDC::UsePainterFont(const CFont& font)
+{
+    if (m_painterFontId != font.Id())
+    {
+        m_painter->setFont(font.QtFont());
+        m_painterFontId = font.Id();
+    }
+}
+
+void CDC::UsePainterPen(const CPen& pen)
+{
+    if (!m_painterPenSet || !(m_painterPen == pen))
+    {
+        m_painter->setPen(ToQPen(pen));
+        m_painterPen = pen;
+        m_painterPenSet = true;
+    }
+}
+
+void CDC::ForgetPainterState()
+{
+    m_painterFontId = 0;
+    m_painterPenSet = false;
+}
+
 void CDC::PaintFill(const CRect& rect, COLORREF colour)
 {
     if (m_painter != nullptr && !rect.IsRectEmpty())
@@ -320,7 +345,7 @@ bool CDC::LineTo(CPoint point)
         return true;
     }
     // GDI leaves out the end pixel; so does a one-pixel Qt pen with a flat cap.
-    m_painter->setPen(ToQPen(m_state.pen));
+    UsePainterPen(m_state.pen);
     m_painter->drawLine(QPoint(from.x, from.y), QPoint(point.x, point.y));
     return true;
 }
@@ -332,7 +357,7 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
         return 0;
     }
     const CFont& font = Font();
-    QFontMetrics fm(font.QtFont());
+    const QFontMetrics& fm = font.Metrics();
     QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     if (!(format & DT_NOPREFIX))
     {
@@ -366,11 +391,12 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
     int height = fm.height();
     if (single)
     {
-        if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
+        int width = fm.horizontalAdvance(s);
+        if (width > r.Width() && (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)))
         {
             s = fm.elidedText(s, Qt::ElideRight, std::max(0, r.Width()));
+            width = fm.horizontalAdvance(s);
         }
-        int width = fm.horizontalAdvance(s);
         int x = (format & DT_RIGHT)    ? r.right - width
                 : (format & DT_CENTER) ? r.left + (r.Width() - width) / 2
                                        : r.left;
@@ -394,12 +420,13 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
         {
             PaintFill(textRect, m_state.bkColour);
         }
-        m_painter->setFont(font.QtFont());
-        m_painter->setPen(platform::ToQColor(m_state.textColour));
+        UsePainterFont(font);
+        UsePainterPen({PS_SOLID, 0, m_state.textColour});
         m_painter->drawText(x, y + fm.ascent(), s);
         if (clip)
         {
             m_painter->restore();
+            ForgetPainterState();
         }
         return height;
     }
@@ -422,6 +449,7 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
         m_painter->setPen(platform::ToQColor(m_state.textColour));
         m_painter->drawText(platform::ToQRect(r), qtFlags, s);
         m_painter->restore();
+        ForgetPainterState();
     }
     return bounds.height();
 }
@@ -477,7 +505,7 @@ void CDC::Polygon(const std::vector<CPoint>& points, COLORREF brush)
 
 CSize CDC::GetTextExtent(std::string_view text) const
 {
-    QFontMetrics fm(Font().QtFont());
+    const QFontMetrics& fm = Font().Metrics();
     QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     return {fm.horizontalAdvance(s), fm.height()};
 }
@@ -489,7 +517,7 @@ bool CDC::GetTextMetrics(TEXTMETRIC* metrics) const
         return false;
     }
     const CFont& font = Font();
-    QFontMetrics fm(font.QtFont());
+    const QFontMetrics& fm = font.Metrics();
     metrics->tmHeight = fm.height();
     metrics->tmAscent = fm.ascent();
     metrics->tmDescent = fm.descent();

@@ -186,6 +186,10 @@ private:
     void Record(DcRecord record) const;
     void RecordText(const CRect& rect, const QString& text, unsigned format) const;
     void PaintFill(const CRect& rect, COLORREF colour);
+    // The painter keeps what was last set on it; set only what changed.
+    void UsePainterFont(const CFont& font);
+    void UsePainterPen(const CPen& pen);
+    void ForgetPainterState();
     void PaintEdgeRing(const CRect& rect, COLORREF topLeft, COLORREF bottomRight, unsigned flags);
 
     QPainter* m_painter = nullptr;
@@ -196,4 +200,7 @@ private:
     std::vector<State> m_saved;
     CPoint m_position;
     std::vector<DcRecord>* m_log = nullptr;
+    unsigned m_painterFontId = 0;
+    CPen m_painterPen;
+    bool m_painterPenSet = false;
 };

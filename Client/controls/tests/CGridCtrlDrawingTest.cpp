@@ -1,5 +1,4 @@
 #include "CGridCtrl.h"
-
 #include "CMemoryDC.h"
 #include "QtGdi.h"
 #include "RecordingDC.h"
@@ -224,10 +223,11 @@ TEST(GridDrawing, AGridWithoutRowsPaintsOnlyTheBackground)
     RecordingDC dc(CRect(0, 0, 200, 100));
     grid.OnDraw(&dc);
     EXPECT_EQ(dc.Dump(), "fill 0,0,200,100 #" + std::string([] {
-                  char hex[8];
-                  std::snprintf(hex, sizeof hex, "%06X", GetSysColor(COLOR_BTNSHADOW));
-                  return std::string(hex);
-              }()) + "\n");
+                             char hex[8];
+                             std::snprintf(hex, sizeof hex, "%06X", GetSysColor(COLOR_BTNSHADOW));
+                             return std::string(hex);
+                         }()) +
+                             "\n");
 }
 
 TEST(GridDrawing, NothingIsDrawnWhileDrawingIsNotAllowed)

@@ -271,15 +271,15 @@ TEST_P(NumericComparison, HasTheExpectedSign)
     EXPECT_EQ((result > 0) - (result < 0), GetParam().sign);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NumericComparison,
-    ::testing::Values(CompareCase{"TwoBeforeTen", "2", "10", -1},
-                      CompareCase{"TimesByText", "09:05", "10:00", -1},
-                      CompareCase{"WordsByText", "xyz", "abc", 1},
-                      CompareCase{"ZeroAgainstWordByText", "0", "abc", -1},
-                      CompareCase{"LeadingSpaceAndSign", " +3.5", "3.5", 0},
-                      CompareCase{"CommaIsNotADecimalPoint", "1,5", "1.2", -1}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NumericComparison,
+                         ::testing::Values(CompareCase{"TwoBeforeTen", "2", "10", -1},
+                                           CompareCase{"TimesByText", "09:05", "10:00", -1},
+                                           CompareCase{"WordsByText", "xyz", "abc", 1},
+                                           CompareCase{"ZeroAgainstWordByText", "0", "abc", -1},
+                                           CompareCase{"LeadingSpaceAndSign", " +3.5", "3.5", 0},
+                                           CompareCase{"CommaIsNotADecimalPoint", "1,5", "1.2",
+                                                       -1}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CGridCtrl, HeadingClickSortsAndASecondClickReverses)
 {
