@@ -1,10 +1,11 @@
 #include "CGridCtrl.h"
 
+#include "ControlOwner.h"
+#include "DlgItem.h"
 #include "SysColors.h"
 
 #include <QApplication>
 #include <QScrollBar>
-#include <QVariant>
 
 using namespace controls;
 
@@ -59,6 +60,7 @@ bool CGridCtrl::Create(const CRect& rect, QWidget* parent, int id)
     setParent(parent);
     setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     m_nID = id;
+    SetDlgCtrlID(this, id);
     std::fill(m_geom.rowHeights.begin(), m_geom.rowHeights.end(), m_cellDefault.GetHeight());
     std::fill(m_geom.colWidths.begin(), m_geom.colWidths.end(), m_cellDefault.GetWidth());
     if (parent != nullptr && parent->isVisible())
@@ -71,30 +73,24 @@ bool CGridCtrl::Create(const CRect& rect, QWidget* parent, int id)
 
 bool CGridCtrl::CreateFromDlgItem(int id, QWidget* parent)
 {
-    if (parent == nullptr)
+    QWidget* item = GetDlgItem(parent, id);
+    if (item == nullptr)
     {
         return false;
     }
-    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    CRect rect = ItemRect(item);
+    if (!ReplaceDlgItem(parent, id, this))
     {
-        if (child->property("controlId").toInt() == id && child != this)
-        {
-            QRect where = child->geometry();
-            delete child;
-            Create(
-                CRect(where.x(), where.y(), where.x() + where.width(), where.y() + where.height()),
-                parent, id);
-            setProperty("controlId", id);
-            show();
-            return true;
-        }
+        return false;
     }
-    return false;
+    Create(rect, parent, id);
+    show();
+    return true;
 }
 
 long CGridCtrl::NotifyOwner(int row, int col, int code)
 {
-    GridOwner* owner = m_pOwner != nullptr ? m_pOwner : dynamic_cast<GridOwner*>(parentWidget());
+    GridOwner* owner = m_pOwner != nullptr ? m_pOwner : OwnerOf<GridOwner>(this);
     if (owner == nullptr)
     {
         return 0;

@@ -57,10 +57,10 @@ public:
 
     // Places the grid in parent at rect with the control id.
     bool Create(const CRect& rect, QWidget* parent, int id);
-    // Takes the place of parent's child whose "controlId" property is id.
+    // Takes the place of parent's dialog item with that control id.
     bool CreateFromDlgItem(int id, QWidget* parent);
     int GetDlgCtrlID() const { return m_nID; }
-    // The owner hears the notifications; without one, the parent widget when it is an owner.
+    // The owner hears the notifications; without one, the nearest ancestor that is an owner.
     void SetOwner(controls::GridOwner* owner) { m_pOwner = owner; }
     long NotifyOwner(int row, int col, int code);
 

@@ -1,5 +1,7 @@
 #include "CGridCtrl.h"
 
+#include "DlgItem.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -61,7 +63,7 @@ TEST(CGridCtrl, CreateFromDlgItemTakesThePlaceOfTheItemOrCreatesNothing)
     QWidget dialog;
     auto* item = new QWidget(&dialog);
     item->setGeometry(10, 20, 300, 200);
-    item->setProperty("controlId", 1001);
+    SetDlgCtrlID(item, 1001);
     CGridCtrl grid(3, 3);
     EXPECT_FALSE(grid.CreateFromDlgItem(1002, &dialog));
     EXPECT_EQ(grid.parentWidget(), nullptr);
