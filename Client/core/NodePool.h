@@ -6,34 +6,34 @@
 #include <new>
 #include <utility>
 
-// The process-wide node pools of the locked containers: one pool per node size, shared by
-// every container whose nodes have that size, on every thread. A pool is built on first use
-// and never destroyed, so containers that outlive main (global stores) can still return
-// their nodes at exit whatever order the globals are torn down in.
 namespace core {
 
 constexpr std::size_t kNodeChunkBytes = 102300;
 
+// The process-wide pool of blocks of one size, shared by every user of that size on every
+// thread. Built on first use and never destroyed, so objects that outlive main (global stores)
+// can still return their blocks at exit whatever order the globals are torn down in.
 template <std::size_t Size> CBlockPool& NodePool()
 {
     static CBlockPool* pool = new CBlockPool(Size, kNodeChunkBytes);
     return *pool;
 }
 
-// A node built in a pool block, or null when the pool cannot grow.
+// The locked containers' nodes come from the general allocator, not from NodePool. Both were
+// measured (bench/lockedmap): once a large map has come and gone, a pool hands a new map's nodes
+// out scattered over all its chunks in the order they were freed, and small maps then ran two
+// to three times slower than std::unordered_map; the allocator's per-size caches are as fast on
+// the hot paths and keep new nodes together.
+
+// A new node, or null when memory runs out.
 template <class Node, class... Args> Node* NewNode(Args&&... args)
 {
-    static_assert(alignof(Node) <= alignof(void*), "pool blocks are pointer-aligned");
-    void* block = NodePool<sizeof(Node)>().Alloc();
-    if (!block)
-        return nullptr;
-    return ::new (block) Node{std::forward<Args>(args)...};
+    return new (std::nothrow) Node{std::forward<Args>(args)...};
 }
 
 template <class Node> void DeleteNode(Node* node)
 {
-    node->~Node();
-    NodePool<sizeof(Node)>().Free(node);
+    delete node;
 }
 
 } // namespace core

@@ -157,7 +157,7 @@ TEST(LockedIntMap, HoldsPointerKeysAndTypedValues)
     EXPECT_EQ(map.Find(&b), nullptr);
 }
 
-// A global store outlives main; returning its nodes at exit must not touch a torn-down pool.
+// A global store outlives main; returning its nodes at exit must not depend on other globals.
 CLockedIntMap<int> g_storeAliveAtExit(10);
 
 TEST(LockedIntMap, GlobalStoreMayHoldNodesAtExit)
