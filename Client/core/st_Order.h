@@ -1,0 +1,156 @@
+#pragma once
+
+#include "CLockedIntMap.h"
+#include "RecordFields.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// One order as the order server and the client know it. A plain 208-byte record that plug-ins
+// receive whole, so its layout is fixed; field i answers to bit i of its 32-bit field mask.
+// Stored orders are heap copies owned by OrderStore or PendingOrderStore.
+struct st_Order
+{
+    // Flag word (StatusBit) bits.
+    static constexpr std::int32_t kOpen = 1 << 0;
+    static constexpr std::int32_t kExecuted = 1 << 1;
+    static constexpr std::int32_t kCanceled = 1 << 2;
+    static constexpr std::int32_t kRejected = 1 << 3;
+    static constexpr std::int32_t kAccepted = 1 << 4;
+    static constexpr std::int32_t kTimedOut = 1 << 5;
+    static constexpr std::int32_t kBuy = 1 << 6;
+    static constexpr std::int32_t kShort = 1 << 7;
+    static constexpr std::int32_t kCash = 1 << 8;
+    static constexpr std::int32_t kMarket = 1 << 9;
+    static constexpr std::int32_t kStop = 1 << 10;
+    static constexpr std::int32_t kTrailing = 1 << 11;
+    static constexpr std::int32_t kHidden = 1 << 14;
+    static constexpr std::int32_t kSolicited = 1 << 15;
+    static constexpr std::int32_t kTriggered = 1 << 23;
+    static constexpr std::int32_t kTraining = 1 << 24;
+    static constexpr std::int32_t kNoBrokerSymbol = 1 << 25;
+    static constexpr std::int32_t kRange = 1 << 26;
+
+    // Option word (OrderOpts) bits.
+    static constexpr std::int32_t kOptCancelSent = 1 << 0;
+    static constexpr std::int32_t kOptReleased = 1 << 2; // clear: an order with leaves is on hold
+    static constexpr std::int32_t kOptTypeP = 1 << 6;
+    static constexpr std::int32_t kOptDoubleValue = 1 << 7;
+    static constexpr std::int32_t kOptRouteSuffixP = 1 << 8;
+    static constexpr std::int32_t kOptNHold = 1 << 12;
+
+    // Time in force values (Tif); any other value is minutes.
+    static constexpr std::uint16_t kTifDayPlus = 0xFFFF;
+    static constexpr std::uint16_t kTifGtc = 0xFFFE;
+    static constexpr std::uint16_t kTifOpen = 0xFFFD;
+    static constexpr std::uint16_t kTifClose = 0xFFFC;
+    static constexpr std::uint16_t kTifDay = 0xFFFB;
+    static constexpr std::uint16_t kTifIoc = 0;
+
+    // Every field; bit 31 has none.
+    static constexpr std::uint32_t kFullMask = 0x7FFFFFFF;
+
+    std::int32_t OrderID;
+    std::int32_t Trader;
+    std::int32_t Account;
+    std::int32_t stentrid;
+    std::int32_t origoid;
+    std::int32_t ClientSeq;
+    std::int32_t Branch;
+    char route[10];
+    char bkrsym[5];
+    std::int32_t StatusBit;
+    std::uint8_t execnum;
+    char OrderText[20];
+    char Cloid[16];
+    std::int32_t qty;
+    std::int32_t lvsqty;
+    std::int32_t TriggerTag;
+    char symb[20];
+    std::uint8_t exchange;
+    double price;
+    double stopprice;
+    double trailprice;
+    double askprice;
+    double bidprice;
+    char rrno[8];
+    std::uint16_t Tif;
+    std::int32_t c_date;
+    std::int32_t m_date;
+    std::int32_t OrderOpts;
+    std::int32_t ShowQty;
+    std::int32_t OrderInt29;
+    std::int32_t OrderInt30;
+    std::int32_t reserved; // belongs to no field
+
+    static const core::RecordFields& Fields();
+
+    void Clear();
+    void Assign(const st_Order& other) { *this = other; }
+    void CopyFields(const st_Order& other, std::uint32_t mask);
+
+    // Reads one order record; the mask read comes back through mask. 1, or 0 when the packet
+    // ran short, and then the record must not be stored.
+    template <class Packet> int Decode(Packet& pkt, std::uint32_t& mask)
+    {
+        return Fields().Decode(this, pkt, mask) ? 1 : 0;
+    }
+    template <class Packet> int Encode(Packet& pkt, std::uint32_t mask) const
+    {
+        Fields().Encode(this, pkt, mask);
+        return 1;
+    }
+
+    const char* GetStatusText() const;
+    std::string GetSideText() const;
+    // Copies name into route, at most 9 characters.
+    void CopyRouteName(const char* name);
+    void SetFlag(int bit, bool on);
+    void SetCash(bool on) { SetFlag(8, on); }
+    bool IsOpen() const { return (StatusBit & kOpen) != 0; }
+    bool IsBuy() const { return (StatusBit & kBuy) != 0; }
+    bool IsShort() const { return (StatusBit & kShort) != 0; }
+    bool IsCash() const { return (StatusBit & kCash) != 0; }
+    bool IsMarket() const { return (StatusBit & kMarket) != 0; }
+    bool IsStop() const { return (StatusBit & kStop) != 0; }
+    // The per-share price with which buying power values this order.
+    double GetCheckPrice() const;
+};
+
+static_assert(sizeof(st_Order) == 208);
+static_assert(offsetof(st_Order, OrderInt30) == 200);
+static_assert(std::is_standard_layout_v<st_Order> && std::is_trivially_copyable_v<st_Order>);
+
+// Valuation settings from the order server's logon reply.
+extern int LogonPriceMult;
+extern double LogonMarketFactor;
+extern double LogonLowPriceLimit;
+
+namespace core {
+// The price of a '#' instrument's security information: true with the price, or false when
+// none is known yet. Installed by the market information store; none by default.
+using SecInfoPriceFn = bool (*)(const char* name, double& price);
+void SetSecInfoPriceSource(SecInfoPriceFn source);
+} // namespace core
+
+// Orders known to the client by order id, and new orders sent and not yet confirmed by client
+// sequence. Values are heap records owned by the store.
+extern CLockedIntMap<st_Order*> OrderStore;
+extern CLockedIntMap<st_Order*> PendingOrderStore;
+
+st_Order* GetOrder(std::int32_t orderId);
+// The next client sequence number of this run (the first one given is 2).
+std::int32_t NextClientSeq();
+// A new order about to be sent: gives it a client sequence when it has none, opens it with
+// all its shares left, and keeps a copy in PendingOrderStore. Returns the kept copy.
+st_Order* AddPendingOrder(st_Order& order);
+// The server's answer to a new order: accepted gives the pending copy the order id, refused
+// removes and deletes it. False when no copy has that client sequence.
+bool AnswerPendingOrder(std::int32_t clientSeq, std::int32_t orderId, bool accepted);
+// A decoded order record: the stored order of its id takes the fields of mask, or a copy is
+// stored as a new order; the pending copy it confirms (same client sequence and order id) is
+// removed. Returns the stored order.
+st_Order* StoreOrder(const st_Order& decoded, std::uint32_t mask);
+// Deletes every order of both stores.
+int FreeOrders();

@@ -1,0 +1,99 @@
+#include "st_Ticket.h"
+
+#include "RecordStore.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr core::Field kTicketFields[] = {
+    RECORD_FIELD(st_Ticket, TicketID),     RECORD_FIELD(st_Ticket, Trader),
+    RECORD_FIELD(st_Ticket, Account),      RECORD_FIELD(st_Ticket, Trader2),
+    RECORD_FIELD(st_Ticket, TradeID),      RECORD_FIELD(st_Ticket, TicketInt5),
+    RECORD_FIELD(st_Ticket, Branch),       RECORD_FIELD(st_Ticket, route),
+    RECORD_FIELD(st_Ticket, bkrsym),       RECORD_FIELD(st_Ticket, StatusBit),
+    RECORD_FIELD(st_Ticket, TicketByte10), RECORD_FIELD(st_Ticket, qty),
+    RECORD_FIELD(st_Ticket, price),        RECORD_FIELD(st_Ticket, symb),
+    RECORD_FIELD(st_Ticket, TicketByte14), RECORD_FIELD(st_Ticket, rrno),
+    RECORD_FIELD(st_Ticket, commission),   RECORD_FIELD(st_Ticket, RouteFee),
+    RECORD_FIELD(st_Ticket, time),         RECORD_FIELD(st_Ticket, TicketInt19),
+};
+static_assert(std::size(kTicketFields) == 20);
+
+constexpr core::RecordFields kTicketTable(kTicketFields, 32);
+
+// A branch-wide ticket query brings tens of thousands of tickets into one store, so the
+// table grows with its content to keep each upsert's lookup short.
+constexpr std::size_t kFirstBuckets = 64;
+constexpr std::size_t kGrowthFactor = 4;
+
+void GrowIfCrowded()
+{
+    std::size_t buckets = TicketStore.GetBucketCount();
+    auto count = static_cast<std::size_t>(TicketStore.GetCount());
+    if (count > 2 * buckets)
+        TicketStore.InitHashTable(buckets ? buckets * kGrowthFactor : kFirstBuckets);
+}
+
+} // namespace
+
+CLockedIntMap<st_Ticket*> TicketStore;
+
+const core::RecordFields& st_Ticket::Fields()
+{
+    return kTicketTable;
+}
+
+void st_Ticket::Clear()
+{
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+}
+
+void st_Ticket::CopyFields(const st_Ticket& other, std::uint32_t mask)
+{
+    kTicketTable.CopyFields(this, &other, mask);
+}
+
+std::uint32_t st_Ticket::Compare(const st_Ticket& other) const
+{
+    return kTicketTable.Compare(this, &other);
+}
+
+st_Ticket* st_Ticket::Upsert(std::uint32_t mask) const
+{
+    ScopedLock<CLockedIntMap<st_Ticket*>> hold(TicketStore);
+    if (auto* node = TicketStore.Find(TicketID))
+    {
+        node->value->CopyFields(*this, mask);
+        return node->value;
+    }
+    auto* stored = new st_Ticket(*this);
+    TicketStore.Add(TicketID, stored);
+    GrowIfCrowded();
+    return stored;
+}
+
+const char* st_Ticket::GetSideText() const
+{
+    bool cover = (StatusBit & kCover) != 0;
+    if (StatusBit & kBuy)
+        return cover ? "BC" : "B";
+    return cover ? "S" : "SS";
+}
+
+st_Ticket* GetTicket(std::int32_t ticketId)
+{
+    auto* node = TicketStore.Find(ticketId);
+    return node ? node->value : nullptr;
+}
+
+void ClearTicketStore()
+{
+    core::FreeRecords(TicketStore);
+}
+
+int FreeTickets()
+{
+    core::FreeRecords(TicketStore);
+    return 1;
+}

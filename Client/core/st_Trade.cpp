@@ -1,0 +1,94 @@
+#include "st_Trade.h"
+
+#include "RecordStore.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr core::Field kTradeFields[] = {
+    RECORD_FIELD(st_Trade, TradeID),    RECORD_FIELD(st_Trade, Trader),
+    RECORD_FIELD(st_Trade, Account),    RECORD_FIELD(st_Trade, stentrid),
+    RECORD_FIELD(st_Trade, storigacc),  RECORD_FIELD(st_Trade, storigtrid),
+    RECORD_FIELD(st_Trade, origoid),    RECORD_FIELD(st_Trade, OrderID),
+    RECORD_FIELD(st_Trade, Branch),     RECORD_FIELD(st_Trade, route),
+    RECORD_FIELD(st_Trade, bkrsym),     RECORD_FIELD(st_Trade, TradeByte11),
+    RECORD_FIELD(st_Trade, StatusBit),  RECORD_FIELD(st_Trade, execnum),
+    RECORD_FIELD(st_Trade, TradeText),  RECORD_FIELD(st_Trade, Cloid),
+    RECORD_FIELD(st_Trade, qty),        RECORD_FIELD(st_Trade, price),
+    RECORD_FIELD(st_Trade, symb),       RECORD_FIELD(st_Trade, exchange),
+    RECORD_FIELD(st_Trade, askprice),   RECORD_FIELD(st_Trade, bidprice),
+    RECORD_FIELD(st_Trade, rrno),       RECORD_FIELD(st_Trade, Commision),
+    RECORD_FIELD(st_Trade, e_date),     RECORD_FIELD(st_Trade, c_date),
+    RECORD_FIELD(st_Trade, TradeInt26),
+};
+static_assert(std::size(kTradeFields) == 27);
+
+constexpr core::RecordFields kTradeTable(kTradeFields, 32);
+
+} // namespace
+
+CLockedIntMap<st_Trade*> TradeStore(1000);
+
+const core::RecordFields& st_Trade::Fields()
+{
+    return kTradeTable;
+}
+
+void st_Trade::Clear()
+{
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+}
+
+void st_Trade::CopyFields(const st_Trade& other, std::uint32_t mask)
+{
+    kTradeTable.CopyFields(this, &other, mask);
+}
+
+std::uint32_t st_Trade::Compare(const st_Trade& other) const
+{
+    return kTradeTable.Compare(this, &other);
+}
+
+st_Trade* st_Trade::Upsert(std::uint32_t mask) const
+{
+    ScopedLock<CLockedIntMap<st_Trade*>> hold(TradeStore);
+    if (auto* node = TradeStore.Find(TradeID))
+    {
+        node->value->CopyFields(*this, mask);
+        return node->value;
+    }
+    auto* stored = new st_Trade(*this);
+    TradeStore.Add(TradeID, stored);
+    return stored;
+}
+
+const char* st_Trade::GetSideCode() const
+{
+    if (StatusBit & kBuy)
+        return "B";
+    return (StatusBit & kShort) ? "SS" : "S";
+}
+
+const char* st_Trade::GetAllocText() const
+{
+    if (!(StatusBit & kOpen))
+        return "Closed";
+    if (StatusBit & kSubAllocated)
+        return "SubAlloc";
+    if (StatusBit & kAllocated)
+        return "Alloced";
+    return "Open";
+}
+
+st_Trade* GetTrade(std::int32_t tradeId)
+{
+    auto* node = TradeStore.Find(tradeId);
+    return node ? node->value : nullptr;
+}
+
+int FreeTrades()
+{
+    core::FreeRecords(TradeStore);
+    return 1;
+}
