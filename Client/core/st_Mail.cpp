@@ -5,6 +5,34 @@
 
 #include <cstring>
 
+namespace {
+
+constexpr std::size_t kLineWidth = sizeof(st_Mail::lines[0]);
+
+constexpr core::Field kMailFields[] = {
+    RECORD_FIELD(st_Mail, from),
+    RECORD_FIELD(st_Mail, to),
+    RECORD_FIELD(st_Mail, ReceiverID),
+    RECORD_FIELD(st_Mail, subject),
+    RECORD_FIELD(st_Mail, Flag),
+    RECORD_FIELD(st_Mail, byte),
+    core::MakeField<char[kLineWidth]>(offsetof(st_Mail, lines) + 0 * kLineWidth),
+    core::MakeField<char[kLineWidth]>(offsetof(st_Mail, lines) + 1 * kLineWidth),
+    core::MakeField<char[kLineWidth]>(offsetof(st_Mail, lines) + 2 * kLineWidth),
+    core::MakeField<char[kLineWidth]>(offsetof(st_Mail, lines) + 3 * kLineWidth),
+    RECORD_FIELD(st_Mail, time),
+};
+static_assert(sizeof(st_Mail::lines) == 4 * kLineWidth);
+
+constexpr core::RecordFields kMailTable(kMailFields, 32);
+
+} // namespace
+
+const core::RecordFields& st_Mail::Fields()
+{
+    return kMailTable;
+}
+
 void st_Mail::Clear()
 {
     std::memset(this, 0, sizeof *this);

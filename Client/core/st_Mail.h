@@ -2,6 +2,8 @@
 // One internal mail message: the in-memory record and the 1,132-byte record of the mail
 // store file, written and read field by field in little-endian order.
 
+#include "RecordFields.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -26,7 +28,20 @@ struct st_Mail
     char reserved2[3];
     int32_t time; // the mail list key
 
+    // The fields in their wire order (each text line its own field), each one always present.
+    static const core::RecordFields& Fields();
+
     void Clear();
+    // Reads the body of a mail message; 1, or 0 when the packet ran short.
+    template <class Packet> int Decode(Packet& pkt)
+    {
+        return Fields().DecodeFields(this, pkt, Fields().FullMask()) ? 1 : 0;
+    }
+    template <class Packet> int Encode(Packet& pkt) const
+    {
+        Fields().EncodeFields(this, pkt, Fields().FullMask());
+        return 1;
+    }
     bool IsUnread() const { return (Flag & kUnread) != 0; }
     // True when the two names, the receiver and the time stamp are equal: the same mail.
     bool SameMail(const st_Mail& other) const;

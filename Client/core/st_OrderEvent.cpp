@@ -8,6 +8,25 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+constexpr core::Field kOrderEventFields[] = {
+    RECORD_FIELD(st_OrderEvent, Trader), RECORD_FIELD(st_OrderEvent, Account),
+    RECORD_FIELD(st_OrderEvent, Flag),   RECORD_FIELD(st_OrderEvent, OrderID),
+    RECORD_FIELD(st_OrderEvent, symb),   RECORD_FIELD(st_OrderEvent, route),
+    RECORD_FIELD(st_OrderEvent, price),  RECORD_FIELD(st_OrderEvent, shares),
+    RECORD_FIELD(st_OrderEvent, time),   RECORD_FIELD(st_OrderEvent, note),
+};
+
+constexpr core::RecordFields kOrderEventTable(kOrderEventFields, 32);
+
+} // namespace
+
+const core::RecordFields& st_OrderEvent::Fields()
+{
+    return kOrderEventTable;
+}
+
 void st_OrderEvent::Clear()
 {
     std::memset(this, 0, sizeof *this);

@@ -3,6 +3,8 @@
 // daily order log file. The file form is written and read field by field in little-endian
 // order, so the file layout does not depend on the compiler's.
 
+#include "RecordFields.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,7 +37,20 @@ struct st_OrderEvent
     char note[20];
     int32_t reserved2;
 
+    // The fields in their wire order, each one always present.
+    static const core::RecordFields& Fields();
+
     void Clear();
+    // Reads the body of an order-event message; 1, or 0 when the packet ran short.
+    template <class Packet> int Decode(Packet& pkt)
+    {
+        return Fields().DecodeFields(this, pkt, Fields().FullMask()) ? 1 : 0;
+    }
+    template <class Packet> int Encode(Packet& pkt) const
+    {
+        Fields().EncodeFields(this, pkt, Fields().FullMask());
+        return 1;
+    }
     int GetType() const { return Flag & 0xFF; }
     // "Sending", "Accept", ... for types 1-12; "" for any other type.
     static const char* GetEventName(int type);

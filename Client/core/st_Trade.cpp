@@ -3,6 +3,7 @@
 #include "RecordStore.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
