@@ -1,9 +1,11 @@
 #include "st_Ticket.h"
 
+#include "CBlockPool.h"
 #include "RecordStore.h"
 
 #include <cstring>
 #include <iterator>
+#include <new>
 
 namespace {
 
@@ -32,8 +34,21 @@ void GrowIfCrowded()
 {
     std::size_t buckets = TicketStore.GetBucketCount();
     auto count = static_cast<std::size_t>(TicketStore.GetCount());
-    if (count > 2 * buckets)
+    if (count > buckets)
         TicketStore.InitHashTable(buckets ? buckets * kGrowthFactor : kFirstBuckets);
+}
+
+// Ticket records come from their own pool: a query of a whole branch stores them by the
+// ten thousand, and the general allocator is the slowest part of that.
+CBlockPool& TicketPool()
+{
+    static CBlockPool* pool = new CBlockPool(sizeof(st_Ticket), 120 * sizeof(st_Ticket));
+    return *pool;
+}
+
+void ReleaseTicket(st_Ticket* ticket)
+{
+    TicketPool().Free(ticket);
 }
 
 } // namespace
@@ -63,12 +78,15 @@ std::uint32_t st_Ticket::Compare(const st_Ticket& other) const
 st_Ticket* st_Ticket::Upsert(std::uint32_t mask) const
 {
     ScopedLock<CLockedIntMap<st_Ticket*>> hold(TicketStore);
-    if (auto* node = TicketStore.Find(TicketID))
+    if (auto* node = TicketStore.FindFirst(TicketID))
     {
         node->value->CopyFields(*this, mask);
         return node->value;
     }
-    auto* stored = new st_Ticket(*this);
+    void* block = TicketPool().Alloc();
+    if (!block)
+        return nullptr;
+    auto* stored = ::new (block) st_Ticket(*this);
     TicketStore.Add(TicketID, stored);
     GrowIfCrowded();
     return stored;
@@ -90,11 +108,11 @@ st_Ticket* GetTicket(std::int32_t ticketId)
 
 void ClearTicketStore()
 {
-    core::FreeRecords(TicketStore);
+    core::FreeRecords(TicketStore, ReleaseTicket);
 }
 
 int FreeTickets()
 {
-    core::FreeRecords(TicketStore);
+    core::FreeRecords(TicketStore, ReleaseTicket);
     return 1;
 }

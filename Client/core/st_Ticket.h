@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The commission ticket of one execution; field i answers to bit i of its 32-bit field mask.
-// Stored tickets are heap copies owned by TicketStore.
+// Stored tickets are pool records owned by TicketStore.
 struct st_Ticket
 {
     // Flag word bits (the order flag word's places).
@@ -57,7 +57,8 @@ struct st_Ticket
         return 1;
     }
 
-    // The stored ticket of this id takes the fields of mask, or a copy of this record is stored.
+    // The stored ticket of this id takes the fields of mask, or a copy of this record is stored;
+    // null only when no memory is left for the copy.
     st_Ticket* Upsert(std::uint32_t mask) const;
 
     // "B", "BC" (a buy with the cover bit), "S" (a sell with it) or "SS" (a short sale).
