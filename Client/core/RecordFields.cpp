@@ -41,8 +41,10 @@ std::uint32_t RecordFields::Compare(const void* a, const void* b) const
             same = std::strncmp(left + f.offset, right + f.offset, f.width) == 0;
             break;
         case FieldKind::Double:
-            // By value: 0.0 and -0.0 are the same price.
-            same = Load<double>(left + f.offset) == Load<double>(right + f.offset);
+            // By value, so 0.0 and -0.0 are the same price; identical bits are always the
+            // same, so a NaN that did not change is not reported as a change.
+            same = Load<double>(left + f.offset) == Load<double>(right + f.offset) ||
+                   std::memcmp(left + f.offset, right + f.offset, f.width) == 0;
             break;
         default:
             same = std::memcmp(left + f.offset, right + f.offset, f.width) == 0;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -108,4 +109,17 @@ TEST(RecordFields, CopiedTextStaysTerminatedWhenTheSourceFillsItsField)
     std::memset(source.bkrsym, 'X', sizeof source.bkrsym); // no terminator
     target.CopyFields(source, 1u << 8);
     EXPECT_STREQ(target.bkrsym, "XXXX");
+}
+
+// Guards against an unchanged NaN price being reported as a changed field.
+TEST(RecordFields, DoublesCompareByValueAndIdenticalBitsNeverDiffer)
+{
+    st_Trade a{}, b{};
+    a.price = std::numeric_limits<double>::quiet_NaN();
+    b.price = a.price;
+    a.askprice = 0.0;
+    b.askprice = -0.0;
+    EXPECT_EQ(a.Compare(b), 0u);
+    b.price = 1.0;
+    EXPECT_EQ(a.Compare(b), 1u << 17);
 }
