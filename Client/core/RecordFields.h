@@ -173,4 +173,35 @@ private:
     int m_maskBits;
 };
 
+// The operations every masked record offers, from its field table R::Fields(). An empty base:
+// the record keeps its plain layout.
+template <class R> struct FieldRecord
+{
+    void Clear() { std::memset(static_cast<void*>(Self()), 0, sizeof(R)); }
+    void Assign(const R& other) { *Self() = other; }
+    // Copies the fields of the set bits from other; the rest stay as they are.
+    void CopyFields(const R& other, std::uint32_t mask)
+    {
+        R::Fields().CopyFields(Self(), &other, mask);
+    }
+    // The mask of the fields that differ from other.
+    std::uint32_t Compare(const R& other) const { return R::Fields().Compare(Self(), &other); }
+
+    // Reads one record; the mask read comes back through mask. 1, or 0 when the packet ran
+    // short, and then the record must not be stored.
+    template <class Packet> int Decode(Packet& pkt, std::uint32_t& mask)
+    {
+        return R::Fields().Decode(Self(), pkt, mask) ? 1 : 0;
+    }
+    template <class Packet> int Encode(Packet& pkt, std::uint32_t mask) const
+    {
+        R::Fields().Encode(Self(), pkt, mask);
+        return 1;
+    }
+
+private:
+    R* Self() { return static_cast<R*>(this); }
+    const R* Self() const { return static_cast<const R*>(this); }
+};
+
 } // namespace core

@@ -33,11 +33,6 @@ const core::RecordFields& st_ManualOrder::Fields()
     return kManualOrderTable;
 }
 
-void st_ManualOrder::Clear()
-{
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
-}
-
 const char* st_ManualOrder::GetStatusText() const
 {
     if (Flag & kCanceled)

@@ -11,7 +11,7 @@
 // An order a trader enters for an administrator to handle by hand. Travels whole: its wire
 // form carries a mask but always every field. Stored records come from ManualOrderPool and
 // are owned by ManualOrderStore.
-struct st_ManualOrder
+struct st_ManualOrder : core::FieldRecord<st_ManualOrder>
 {
     // Kind values.
     static constexpr std::int32_t kKindOrder = 0;
@@ -51,9 +51,6 @@ struct st_ManualOrder
     std::int32_t ManualInt16;
 
     static const core::RecordFields& Fields();
-
-    void Clear();
-    void Assign(const st_ManualOrder& other) { *this = other; }
 
     // Reads the mask (through mask) and then every field; 1, or 0 when the packet ran short.
     template <class Packet> int Decode(Packet& pkt, std::uint32_t& mask)

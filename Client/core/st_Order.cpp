@@ -53,16 +53,6 @@ const core::RecordFields& st_Order::Fields()
     return kOrderTable;
 }
 
-void st_Order::Clear()
-{
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
-}
-
-void st_Order::CopyFields(const st_Order& other, std::uint32_t mask)
-{
-    kOrderTable.CopyFields(this, &other, mask);
-}
-
 const char* st_Order::GetStatusText() const
 {
     if (lvsqty != 0 && !(StatusBit & kOpen))
@@ -223,20 +213,7 @@ bool AnswerPendingOrder(std::int32_t clientSeq, std::int32_t orderId, bool accep
 
 st_Order* StoreOrder(const st_Order& decoded, std::uint32_t mask)
 {
-    st_Order* stored;
-    {
-        ScopedLock<CLockedIntMap<st_Order*>> hold(OrderStore);
-        if (auto* node = OrderStore.Find(decoded.OrderID))
-        {
-            stored = node->value;
-            stored->CopyFields(decoded, mask);
-        }
-        else
-        {
-            stored = new st_Order(decoded);
-            OrderStore.Add(decoded.OrderID, stored);
-        }
-    }
+    st_Order* stored = core::UpsertRecord(OrderStore, decoded.OrderID, decoded, mask);
 
     ScopedLock<CLockedIntMap<st_Order*>> hold(PendingOrderStore);
     for (auto* node = PendingOrderStore.Find(decoded.ClientSeq); node;

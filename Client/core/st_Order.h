@@ -10,7 +10,7 @@
 // One order as the order server and the client know it. A plain 208-byte record that plug-ins
 // receive whole, so its layout is fixed; field i answers to bit i of its 32-bit field mask.
 // Stored orders are heap copies owned by OrderStore or PendingOrderStore.
-struct st_Order
+struct st_Order : core::FieldRecord<st_Order>
 {
     // Flag word (StatusBit) bits.
     static constexpr std::int32_t kOpen = 1 << 0;
@@ -85,22 +85,6 @@ struct st_Order
     std::int32_t reserved; // belongs to no field
 
     static const core::RecordFields& Fields();
-
-    void Clear();
-    void Assign(const st_Order& other) { *this = other; }
-    void CopyFields(const st_Order& other, std::uint32_t mask);
-
-    // Reads one order record; the mask read comes back through mask. 1, or 0 when the packet
-    // ran short, and then the record must not be stored.
-    template <class Packet> int Decode(Packet& pkt, std::uint32_t& mask)
-    {
-        return Fields().Decode(this, pkt, mask) ? 1 : 0;
-    }
-    template <class Packet> int Encode(Packet& pkt, std::uint32_t mask) const
-    {
-        Fields().Encode(this, pkt, mask);
-        return 1;
-    }
 
     const char* GetStatusText() const;
     std::string GetSideText() const;

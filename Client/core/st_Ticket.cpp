@@ -30,10 +30,11 @@ constexpr core::RecordFields kTicketTable(kTicketFields, 32);
 constexpr std::size_t kFirstBuckets = 64;
 constexpr std::size_t kGrowthFactor = 4;
 
-void GrowIfCrowded()
+// Called with the store locked, before the adding records are in it.
+void GrowIfCrowded(std::size_t adding)
 {
     std::size_t buckets = TicketStore.GetBucketCount();
-    auto count = static_cast<std::size_t>(TicketStore.GetCount());
+    auto count = static_cast<std::size_t>(TicketStore.GetCount()) + adding;
     if (count > buckets)
         TicketStore.InitHashTable(buckets ? buckets * kGrowthFactor : kFirstBuckets);
 }
@@ -60,36 +61,16 @@ const core::RecordFields& st_Ticket::Fields()
     return kTicketTable;
 }
 
-void st_Ticket::Clear()
-{
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
-}
-
-void st_Ticket::CopyFields(const st_Ticket& other, std::uint32_t mask)
-{
-    kTicketTable.CopyFields(this, &other, mask);
-}
-
-std::uint32_t st_Ticket::Compare(const st_Ticket& other) const
-{
-    return kTicketTable.Compare(this, &other);
-}
-
 st_Ticket* st_Ticket::Upsert(std::uint32_t mask) const
 {
-    ScopedLock<CLockedIntMap<st_Ticket*>> hold(TicketStore);
-    if (auto* node = TicketStore.FindFirst(TicketID))
-    {
-        node->value->CopyFields(*this, mask);
-        return node->value;
-    }
-    void* block = TicketPool().Alloc();
-    if (!block)
-        return nullptr;
-    auto* stored = ::new (block) st_Ticket(*this);
-    TicketStore.Add(TicketID, stored);
-    GrowIfCrowded();
-    return stored;
+    return core::UpsertRecord(TicketStore, TicketID, *this, mask, [](const st_Ticket& decoded) {
+        void* block = TicketPool().Alloc();
+        if (!block)
+            return static_cast<st_Ticket*>(nullptr);
+        auto* stored = ::new (block) st_Ticket(decoded);
+        GrowIfCrowded(1);
+        return stored;
+    });
 }
 
 const char* st_Ticket::GetSideText() const

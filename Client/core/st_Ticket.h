@@ -8,7 +8,7 @@
 
 // The commission ticket of one execution; field i answers to bit i of its 32-bit field mask.
 // Stored tickets are pool records owned by TicketStore.
-struct st_Ticket
+struct st_Ticket : core::FieldRecord<st_Ticket>
 {
     // Flag word bits (the order flag word's places).
     static constexpr std::int32_t kBuy = 1 << 6;
@@ -40,22 +40,6 @@ struct st_Ticket
     std::int32_t TicketInt19;
 
     static const core::RecordFields& Fields();
-
-    void Clear();
-    void Assign(const st_Ticket& other) { *this = other; }
-    void CopyFields(const st_Ticket& other, std::uint32_t mask);
-    std::uint32_t Compare(const st_Ticket& other) const;
-
-    // Reads one ticket record; 1, or 0 when the packet ran short (then it must not be stored).
-    template <class Packet> int Decode(Packet& pkt, std::uint32_t& mask)
-    {
-        return Fields().Decode(this, pkt, mask) ? 1 : 0;
-    }
-    template <class Packet> int Encode(Packet& pkt, std::uint32_t mask) const
-    {
-        Fields().Encode(this, pkt, mask);
-        return 1;
-    }
 
     // The stored ticket of this id takes the fields of mask, or a copy of this record is stored;
     // null only when no memory is left for the copy.

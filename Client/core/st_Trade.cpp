@@ -36,32 +36,9 @@ const core::RecordFields& st_Trade::Fields()
     return kTradeTable;
 }
 
-void st_Trade::Clear()
-{
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
-}
-
-void st_Trade::CopyFields(const st_Trade& other, std::uint32_t mask)
-{
-    kTradeTable.CopyFields(this, &other, mask);
-}
-
-std::uint32_t st_Trade::Compare(const st_Trade& other) const
-{
-    return kTradeTable.Compare(this, &other);
-}
-
 st_Trade* st_Trade::Upsert(std::uint32_t mask) const
 {
-    ScopedLock<CLockedIntMap<st_Trade*>> hold(TradeStore);
-    if (auto* node = TradeStore.Find(TradeID))
-    {
-        node->value->CopyFields(*this, mask);
-        return node->value;
-    }
-    auto* stored = new st_Trade(*this);
-    TradeStore.Add(TradeID, stored);
-    return stored;
+    return core::UpsertRecord(TradeStore, TradeID, *this, mask);
 }
 
 const char* st_Trade::GetSideCode() const

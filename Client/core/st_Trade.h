@@ -8,7 +8,7 @@
 
 // One execution of an order as the order server reports it; field i answers to bit i of its
 // 32-bit field mask. Stored trades are heap copies owned by TradeStore.
-struct st_Trade
+struct st_Trade : core::FieldRecord<st_Trade>
 {
     // Flag word (StatusBit) bits.
     static constexpr std::int32_t kOpen = 1 << 0;
@@ -53,22 +53,6 @@ struct st_Trade
     std::int32_t TradeInt26;
 
     static const core::RecordFields& Fields();
-
-    void Clear();
-    void Assign(const st_Trade& other) { *this = other; }
-    void CopyFields(const st_Trade& other, std::uint32_t mask);
-    std::uint32_t Compare(const st_Trade& other) const;
-
-    // Reads one trade record; 1, or 0 when the packet ran short (then it must not be stored).
-    template <class Packet> int Decode(Packet& pkt, std::uint32_t& mask)
-    {
-        return Fields().Decode(this, pkt, mask) ? 1 : 0;
-    }
-    template <class Packet> int Encode(Packet& pkt, std::uint32_t mask) const
-    {
-        Fields().Encode(this, pkt, mask);
-        return 1;
-    }
 
     // The stored trade of this id takes the fields of mask, or a copy of this record is stored.
     st_Trade* Upsert(std::uint32_t mask) const;
