@@ -1,6 +1,7 @@
 #include "PerfSlots.h"
 
 #include "NumberFormat.h"
+#include "Prompts.h"
 
 #include <atomic>
 #include <chrono>
@@ -104,4 +105,14 @@ std::string PerfTraceReport(std::int64_t frequency)
                 "us\r\n";
     }
     return text;
+}
+
+void ShowPerfCounters()
+{
+    platform::MessageBox(PerfCountersReport(PerfFrequency()), kPerfCountersTitle);
+}
+
+void ShowPerfTrace()
+{
+    platform::MessageBox(PerfTraceReport(PerfFrequency()), kPerfTraceTitle);
 }

@@ -37,3 +37,7 @@ void TraceStamp(const char* name);
 // CR LF line ends, for a counter of the given frequency in ticks per second.
 std::string PerfCountersReport(std::int64_t frequency);
 std::string PerfTraceReport(std::int64_t frequency);
+
+// The two reports in message boxes of the prompt service.
+void ShowPerfCounters();
+void ShowPerfTrace();

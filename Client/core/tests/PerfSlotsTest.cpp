@@ -1,5 +1,7 @@
 #include "PerfSlots.h"
 
+#include "ScriptedPrompts.h"
+
 #include <gtest/gtest.h>
 
 TEST(PerfSlots, EmptyTableReportsHeadersOnly)
@@ -42,4 +44,19 @@ TEST(PerfSlots, TraceStampsFillSlotsInOrderAndStopWhenFull)
     EXPECT_NE(report.find("\r\n499\tOrderActive\t"), std::string::npos);
     EXPECT_EQ(report.find("\r\n500\t"), std::string::npos);
     ResetPerfCounters();
+}
+
+TEST(PerfSlots, ReportsShowInBoxesWithTheirTitles)
+{
+    platform::ScriptedPrompts prompts;
+    platform::ScopedPrompts installed(prompts);
+    ResetPerfCounters();
+    ShowPerfCounters();
+    ShowPerfTrace();
+    auto records = prompts.Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].caption, kPerfCountersTitle);
+    EXPECT_EQ(records[0].text.rfind("Frequence:", 0), 0u);
+    EXPECT_EQ(records[1].caption, kPerfTraceTitle);
+    EXPECT_EQ(records[1].text, "Event\t us\r\n");
 }
