@@ -1,0 +1,43 @@
+#pragma once
+// What the main frame asks of the order-server connection on every timer tick: its state, its
+// heartbeat check, the failover walk over the "SERVERS" list and its traffic. COrderServer
+// implements it; until one is installed a link that is never logged on answers. GUI thread.
+
+#include <cstdint>
+
+namespace net {
+
+class OrderServerLink
+{
+public:
+    virtual ~OrderServerLink() = default;
+
+    virtual bool IsLoggedOn() const { return false; }
+    // A connection or a connection attempt holds the socket.
+    virtual bool IsAttached() const { return false; }
+    // Checks the heartbeat at nowMs (a steady tick count). When heartbeats were missed it
+    // disconnects and returns 0 without showing anything: the caller tells the user.
+    virtual int CheckHeartBeat(uint64_t nowMs)
+    {
+        (void)nowMs;
+        return 1;
+    }
+    // Starts a new failover walk at the first "SERVERS" entry.
+    virtual void RestartServerList() {}
+    // Connects to the current entry of the walk; 1 when a connect was started.
+    virtual int ConnectNext() { return 0; }
+    virtual void UpdateTraffic(uint64_t nowMs) { (void)nowMs; }
+    // Packets moved so far; the status indicator animates by it.
+    virtual uint32_t GetTrafficCount() const { return 0; }
+    virtual const char* GetHost() const { return ""; }
+    virtual int GetPort() const { return 0; }
+    // The server's version word: major in the high byte, minor in the low byte.
+    virtual int GetServerVersion() const { return 0; }
+};
+
+// The installed link; a default one until the order server installs itself.
+OrderServerLink& GetOrderServerLink();
+// Installs link (not owned); null restores the default.
+void SetOrderServerLink(OrderServerLink* link);
+
+} // namespace net

@@ -1,0 +1,48 @@
+#pragma once
+// What windows and the main frame ask of the quote manager: reference-counted market data
+// subscriptions, the heartbeat and reconnection of the quote connections, and their state
+// for the status bar. CQuoteManager implements it; until one is installed a manager with no
+// servers answers. GUI thread.
+
+#include <cstdint>
+#include <string>
+
+namespace net {
+
+class QuoteManagerLink
+{
+public:
+    virtual ~QuoteManagerLink() = default;
+
+    // One reference more or less on (symbol, data type); the request goes out on the first.
+    virtual int Subscribe(const char* symbol, int type)
+    {
+        (void)symbol;
+        (void)type;
+        return 0;
+    }
+    virtual int Unsubscribe(const char* symbol, int type)
+    {
+        (void)symbol;
+        (void)type;
+        return 0;
+    }
+    virtual void CheckHeartBeat(uint64_t nowMs) { (void)nowMs; }
+    virtual bool AllLoggedOn() const { return false; }
+    // Connects every quote server that is not connected.
+    virtual void ConnectServers() {}
+    // Logs out every quote server that is logged on.
+    virtual void LogoutAll() {}
+    virtual void UpdateTraffic(uint64_t nowMs) { (void)nowMs; }
+    virtual uint32_t GetTrafficCount() const { return 0; }
+    // The status indicator's tooltip for the quote connections.
+    virtual std::string GetStatusTip() const { return "No Connection to QuoteServer!"; }
+    // The first quote server sends delayed data.
+    virtual bool IsDelayedFeed() const { return false; }
+};
+
+QuoteManagerLink& GetQuoteManagerLink();
+// Installs link (not owned); null restores the default.
+void SetQuoteManagerLink(QuoteManagerLink* link);
+
+} // namespace net

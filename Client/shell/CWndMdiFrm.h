@@ -1,0 +1,40 @@
+#pragma once
+// The MDI child frame that hosts one docked CWndFrm as its pane. Its system menu starts with
+// "PopUp", which turns the pane into a top-level window and closes the frame; focus and
+// right clicks on the frame go to the pane. GUI thread; deleted when it closes, with its pane
+// unless the pane was popped out first.
+
+#include <QMdiSubWindow>
+
+#include <string>
+
+class CWndFrm;
+
+class CWndMdiFrm : public QMdiSubWindow
+{
+public:
+    static constexpr int ID_POPUP = 32906;
+
+    explicit CWndMdiFrm(int iconId);
+    ~CWndMdiFrm() override;
+
+    int GetIconId() const { return m_iconId; }
+    // The hosted pane, or null when there is none or it is not a CWndFrm.
+    CWndFrm* GetPane() const;
+    void OnPopUp();
+    // Shows the frame, or keeps it hidden while a desktop is being read.
+    void ActivateFrame(bool show = true);
+
+    // The caption that frames of a resource id take (the resources of the windows' own
+    // subsystems register them).
+    static void SetResourceTitle(int iconId, const std::string& title);
+    static std::string GetResourceTitle(int iconId);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int m_iconId;
+};

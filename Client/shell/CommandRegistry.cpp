@@ -1,0 +1,51 @@
+#include "CommandRegistry.h"
+
+CommandRegistry& CommandRegistry::Get()
+{
+    static CommandRegistry registry;
+    return registry;
+}
+
+void CommandRegistry::Set(int id, std::function<void()> run, std::function<bool()> checked)
+{
+    m_commands[id] = Command{std::move(run), std::move(checked)};
+}
+
+void CommandRegistry::Remove(int id)
+{
+    m_commands.erase(id);
+}
+
+bool CommandRegistry::Has(int id) const
+{
+    return m_commands.count(id) != 0;
+}
+
+bool CommandRegistry::IsChecked(int id) const
+{
+    auto it = m_commands.find(id);
+    return it != m_commands.end() && it->second.checked && it->second.checked();
+}
+
+bool CommandRegistry::Run(int id)
+{
+    auto it = m_commands.find(id);
+    if (it == m_commands.end() || !it->second.run)
+        return false;
+    // The handler may replace or remove its own entry.
+    std::function<void()> run = it->second.run;
+    run();
+    return true;
+}
+
+void CommandRegistry::SetScriptRunner(std::function<int(const char*, QWidget*)> runner)
+{
+    m_scriptRunner = std::move(runner);
+}
+
+int CommandRegistry::RunScript(const char* script, QWidget* target)
+{
+    if (script == nullptr || *script == '\0' || !m_scriptRunner)
+        return 0;
+    return m_scriptRunner(script, target);
+}

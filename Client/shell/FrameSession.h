@@ -1,0 +1,64 @@
+#pragma once
+// What the main frame reads of the session and the program around it: the logged-on trader,
+// the session flags, the configured texts, and the periodic work of other subsystems. The
+// application installs its implementation once those subsystems exist; the defaults describe
+// a program with nobody logged on. GUI thread.
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+class FrameSession
+{
+public:
+    // Role bits of the trader's flag word.
+    static constexpr int kRoleManager = 0x10;
+    static constexpr int kRoleAdmin = 0x20;
+    // Session flags: automatic reconnect is on when (flags & kReconnectMask) == kSessionActive.
+    static constexpr int kNoReconnect = 0x02;
+    static constexpr int kSessionActive = 0x04;
+    static constexpr int kReconnectMask = kNoReconnect | kSessionActive;
+
+    virtual ~FrameSession() = default;
+
+    // The logged-on trader's flag word and first rights word.
+    virtual int GetTraderFlags() const { return 0; }
+    virtual int GetRights() const { return 0; }
+    // Firm prefix and login name of the logged-on trader.
+    virtual std::string GetFirm() const { return ""; }
+    virtual std::string GetLogin() const { return ""; }
+    virtual int GetSessionFlags() const { return 0; }
+    // "Connection"/"HeartBeat": the reconnect interval in milliseconds.
+    virtual int GetReconnectInterval() const;
+    virtual bool HasUnreadMail() const;
+    // The server's time of day (seconds since the epoch).
+    virtual std::time_t GetServerTime() const;
+    // The configured frame title.
+    virtual std::string GetFrameTitle() const;
+
+    // Periodic work of other subsystems, run from the frame's timer.
+    virtual void ResumePollThread() {}
+    virtual void UpdateMinutePnl() {}
+    virtual void ClearMinutePnl() {}
+
+    // Names of the accounts of the trader that are over their overnight buying power.
+    virtual std::vector<std::string> GetOvernightBpAccounts() const { return {}; }
+    // Configured names of market viewer section n (0-19) and position window n (0-1); "" when
+    // none is configured.
+    virtual std::string GetViewerName(int n) const
+    {
+        (void)n;
+        return "";
+    }
+    virtual std::string GetPositionName(int n) const
+    {
+        (void)n;
+        return "";
+    }
+    // The traffic statistics dialog (a double click on the status indicator).
+    virtual void ShowTrafficStat() {}
+};
+
+FrameSession& GetFrameSession();
+// Installs session (not owned); null restores the default.
+void SetFrameSession(FrameSession* session);

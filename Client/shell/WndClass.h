@@ -1,0 +1,20 @@
+#pragma once
+// Window classes by the names that desktop files store: each window class of the program
+// registers its name and how to make an empty window of it, so the desktop reader, the
+// window registry and the symbol-link commands find classes by name. GUI thread.
+
+#include <string_view>
+
+class CWndFrm;
+
+struct WndClass
+{
+    const char* name;
+    CWndFrm* (*create)();
+};
+
+// Registers cls (kept by address; a static object). A second class of the same name
+// replaces the first.
+void RegisterWndClass(const WndClass& cls);
+// The class of that name, or null.
+const WndClass* FindWndClass(std::string_view name);
