@@ -22,12 +22,9 @@ CFrameCfgDlg::CFrameCfgDlg(CWndFrm* wnd)
         int answer;
     };
     const Button buttons[] = {
-        {"Commit", kCommit},
-        {wnd->IsPoppedOut() ? "MDI child" : "Popup", kPopup},
-        {"Close", kClose},
-        {"Move", kMove},
-        {"Config", kConfig},
-        {"Cancel", Rejected},
+        {"Commit", kCommit}, {wnd->IsPoppedOut() ? "MDI child" : "Popup", kPopup},
+        {"Close", kClose},   {"Move", kMove},
+        {"Config", kConfig}, {"Cancel", Rejected},
     };
     int row = 0;
     for (const Button& b : buttons)

@@ -5,8 +5,8 @@
 #include "CStatusIndicator.h"
 #include "CSystem.h"
 #include "CWndMdiFrm.h"
-#include "CommandRegistry.h"
 #include "Clock.h"
+#include "CommandRegistry.h"
 #include "FileSave.h"
 #include "Folders.h"
 #include "FrameSession.h"
@@ -35,17 +35,26 @@ constexpr char kFileTag[4] = {'P', 'T', 'L', 'B'};
 constexpr size_t kFileHeader = 12;
 
 // The buttons of tool bar 1 (resource 128) and tool bar 2 (resource 282).
-const std::vector<ToolBarButton> kToolBar1 = {
-    {32857, "Logon", ""},       {32858, "Logout", ""},     {0, "", ""},
-    {32989, "Montage", ""},     {32987, "Time/Sale", ""},  {32961, "Chart", ""},
-    {32965, "Viewer", ""},      {0, "", ""},               {32935, "Orders", ""},
-    {32936, "Positions", ""},   {32947, "Trades", ""},     {32931, "Accounts", ""},
-    {32933, "Event Log", ""},   {0, "", ""},               {32920, "Alerts", ""},
-    {32925, "Messages", ""}};
-const std::vector<ToolBarButton> kToolBar2 = {
-    {32988, "Top List", ""}, {32963, "L1 Ticker", ""},   {32985, "Options", ""},
-    {32927, "News", ""},     {32922, "Market Clock", ""}, {32928, "Basket", ""},
-    {32803, "Hot Key", ""}};
+const std::vector<ToolBarButton> kToolBar1 = {{32857, "Logon", ""},
+                                              {32858, "Logout", ""},
+                                              {0, "", ""},
+                                              {32989, "Montage", ""},
+                                              {32987, "Time/Sale", ""},
+                                              {32961, "Chart", ""},
+                                              {32965, "Viewer", ""},
+                                              {0, "", ""},
+                                              {32935, "Orders", ""},
+                                              {32936, "Positions", ""},
+                                              {32947, "Trades", ""},
+                                              {32931, "Accounts", ""},
+                                              {32933, "Event Log", ""},
+                                              {0, "", ""},
+                                              {32920, "Alerts", ""},
+                                              {32925, "Messages", ""}};
+const std::vector<ToolBarButton> kToolBar2 = {{32988, "Top List", ""},     {32963, "L1 Ticker", ""},
+                                              {32985, "Options", ""},      {32927, "News", ""},
+                                              {32922, "Market Clock", ""}, {32928, "Basket", ""},
+                                              {32803, "Hot Key", ""}};
 
 constexpr int ID_APP_EXIT = 57665;
 constexpr int ID_NOTHING = 57600;
@@ -85,10 +94,9 @@ int CMainToolBar::OnButtonText(const std::string& text)
 
 CMainFrame::CMainFrame()
     : m_mdi(new QMdiArea(this)),
-      m_frameTimer(FrameTimer::Hooks{[this](bool mail) { OnMailChanged(mail); },
-                                     [this](const char* text) {
-                                         statusBar()->showMessage(QString::fromLatin1(text));
-                                     }}),
+      m_frameTimer(FrameTimer::Hooks{
+          [this](bool mail) { OnMailChanged(mail); },
+          [this](const char* text) { statusBar()->showMessage(QString::fromLatin1(text)); }}),
       m_ticks(SteadyMs)
 {
     if (g_mainFrame == nullptr)
@@ -105,15 +113,14 @@ CMainFrame::~CMainFrame()
     for (QMdiSubWindow* child : m_mdi->subWindowList())
         delete child;
     if (g_mainFrame == this)
-    {
         g_mainFrame = nullptr;
-        CommandRegistry& commands = CommandRegistry::Get();
-        for (int id : {ID_TOOLBAR1, ID_TOOLBAR2, ID_NOTHING, ID_PANE_INDICATOR, ID_APP_EXIT,
-                       ID_WINDOW_ARRANGE, ID_WINDOW_CASCADE, ID_WINDOW_TILE})
-            commands.Remove(id);
-        for (int n = 0; n < kUserMenus; ++n)
-            commands.Remove(ID_USER_MENU + n);
-    }
+    // The frame's commands refer to it.
+    CommandRegistry& commands = CommandRegistry::Get();
+    for (int id : {ID_TOOLBAR1, ID_TOOLBAR2, ID_NOTHING, ID_PANE_INDICATOR, ID_APP_EXIT,
+                   ID_WINDOW_ARRANGE, ID_WINDOW_CASCADE, ID_WINDOW_TILE})
+        commands.Remove(id);
+    for (int n = 0; n < kUserMenus; ++n)
+        commands.Remove(ID_USER_MENU + n);
 }
 
 CMainFrame* CMainFrame::GetMainFrame()

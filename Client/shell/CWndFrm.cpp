@@ -302,8 +302,7 @@ int CWndFrm::Dock()
     m_flags &= ~kFlagPoppedOut;
     ApplyFrameStyle();
     if (!m_dockRect.IsRectEmpty())
-        host->setGeometry(m_dockRect.left, m_dockRect.top, m_dockRect.Width(),
-                          m_dockRect.Height());
+        host->setGeometry(m_dockRect.left, m_dockRect.top, m_dockRect.Width(), m_dockRect.Height());
     else
         SetClientSize(CRect(0, 0, client.width(), client.height()));
     host->ActivateFrame(true);
@@ -903,8 +902,7 @@ void CWndFrm::mousePressEvent(QMouseEvent* event)
 {
     QPoint at = event->position().toPoint();
     bool inGrip = (m_flags & kFlagNoTitleBar) && kGrip.PtInRect(CPoint(at.x(), at.y()));
-    if (event->button() == Qt::LeftButton &&
-        (inGrip || (event->modifiers() & Qt::ControlModifier)))
+    if (event->button() == Qt::LeftButton && (inGrip || (event->modifiers() & Qt::ControlModifier)))
     {
         m_dragFrom = event->globalPosition().toPoint();
         setCursor(Qt::SizeAllCursor);

@@ -69,19 +69,20 @@ void CWndMdiFrm::OnPopUp()
     CWndFrm* pane = GetPane();
     if (pane == nullptr)
         return;
-    QPoint at = parentWidget() ? parentWidget()->mapToGlobal(geometry().topLeft())
-                               : geometry().topLeft();
+    QPoint at =
+        parentWidget() ? parentWidget()->mapToGlobal(geometry().topLeft()) : geometry().topLeft();
     QSize size = pane->size();
     CRect dock(geometry().left(), geometry().top(), geometry().right() + 1,
                geometry().bottom() + 1);
 
+    QString title = windowTitle();
     setWidget(nullptr);
     pane->setParent(nullptr, Qt::Window);
     pane->m_flags |= CWndFrm::kFlagPoppedOut;
     pane->m_dockRect = dock;
     if (pane->m_autoDelete)
         pane->setAttribute(Qt::WA_DeleteOnClose);
-    pane->setWindowTitle(windowTitle());
+    pane->setWindowTitle(title);
     pane->move(at);
     pane->resize(size);
     pane->ApplyFrameStyle();

@@ -53,8 +53,8 @@ void FrameTimer::Reconnect(uint64_t nowMs)
     FrameSession& session = GetFrameSession();
     net::OrderServerLink& order = net::GetOrderServerLink();
     net::QuoteManagerLink& quotes = net::GetQuoteManagerLink();
-    bool automatic = (session.GetSessionFlags() & FrameSession::kReconnectMask) ==
-                     FrameSession::kSessionActive;
+    bool automatic =
+        (session.GetSessionFlags() & FrameSession::kReconnectMask) == FrameSession::kSessionActive;
     uint64_t interval = static_cast<uint64_t>(std::max(0, session.GetReconnectInterval()));
 
     if (order.IsLoggedOn())
