@@ -10,6 +10,7 @@
 namespace {
 
 std::atomic<int> g_chunkNodes{400};
+std::atomic<long> g_nodesInUse{0};
 
 // Built on first use and never destroyed, so queues that are freed at exit still have it.
 CBlockPool& NodePool()
@@ -42,7 +43,12 @@ void InitPacketNodePool(int count)
 CPacketNode* AllocPacketNode()
 {
     void* block = NodePool().Alloc();
-    return block != nullptr ? new (block) CPacketNode : nullptr;
+    if (block == nullptr)
+    {
+        return nullptr;
+    }
+    g_nodesInUse.fetch_add(1, std::memory_order_relaxed);
+    return new (block) CPacketNode;
 }
 
 void FreePacketNode(CPacketNode* node)
@@ -51,7 +57,13 @@ void FreePacketNode(CPacketNode* node)
     {
         node->~CPacketNode();
         NodePool().Free(node);
+        g_nodesInUse.fetch_sub(1, std::memory_order_relaxed);
     }
+}
+
+long PacketNodesInUse()
+{
+    return g_nodesInUse.load(std::memory_order_relaxed);
 }
 
 void CPacketNode::AddFill(uint16_t n)

@@ -50,3 +50,5 @@ void InitPacketNodePool(int count);
 // An empty node, or null when the pool cannot grow.
 CPacketNode* AllocPacketNode();
 void FreePacketNode(CPacketNode* node);
+// Nodes taken from the pool and not given back yet.
+long PacketNodesInUse();

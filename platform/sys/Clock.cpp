@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include <chrono>
+
 namespace platform {
 
 namespace {
@@ -21,6 +23,13 @@ Clock& GetClock()
 void SetClock(Clock* clock)
 {
     g_clock.store(clock);
+}
+
+uint64_t TickCount()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 std::tm LocalTime(std::time_t t)

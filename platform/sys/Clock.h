@@ -3,6 +3,7 @@
 // tests can install a FixedClock and get the same answer on every run.
 
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 
 namespace platform {
@@ -42,6 +43,10 @@ inline std::time_t Now()
 {
     return GetClock().Now();
 }
+
+// Milliseconds of a steady clock that never goes back: the tick count for measuring
+// intervals (time-outs, rates). Any thread.
+uint64_t TickCount();
 
 // Local broken-down time of t (thread-safe).
 std::tm LocalTime(std::time_t t);

@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include "PromptHold.h"
 #include "ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -70,4 +71,25 @@ TEST(Prompts, WindowsFiltersBecomeQtFilters)
               "CSV Files (*.csv);;All Files (*.*)");
     EXPECT_EQ(ToQtFilter("Desktop|*.dsk;*.bak||"), "Desktop (*.dsk *.bak)");
     EXPECT_EQ(ToQtFilter(""), "");
+}
+
+TEST(PromptHold, InformativeBoxesWaitForTheOutermostHoldQuestionsRunAtOnce)
+{
+    ScriptedPrompts script;
+    ScopedPrompts installed(script);
+    script.Answer(IDNO);
+    {
+        PromptHold outer;
+        EXPECT_EQ(MessageBox("first", "c", MB_OK | MB_ICONWARNING), IDOK);
+        {
+            PromptHold inner;
+            EXPECT_EQ(MessageBox("second"), IDOK);
+        }
+        EXPECT_EQ(PromptHold::Held(), 2u);
+        EXPECT_EQ(MessageBox("sure?", "c", MB_YESNO), IDNO);
+        EXPECT_EQ(script.Texts(), std::vector<std::string>{"sure?"});
+    }
+    EXPECT_EQ(PromptHold::Held(), 0u);
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"sure?", "first", "second"}));
+    EXPECT_EQ(&GetPrompts(), &script);
 }

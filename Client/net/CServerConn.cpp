@@ -1,0 +1,357 @@
+#include "CServerConn.h"
+
+#include "CPacket.h"
+#include "CPacketNode.h"
+#include "CSystem.h"
+#include "Clock.h"
+#include "MsgPoster.h"
+#include "PromptHold.h"
+#include "Prompts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+namespace {
+
+// Connections alive now: a message that outlives its connection is dropped.
+std::mutex g_liveMutex;
+std::unordered_set<CServerConn*> g_live;
+
+std::atomic<net::MsgPoster*> g_poster{nullptr};
+std::atomic<net::LostConnDlgHost*> g_lostDlgHost{nullptr};
+
+// Set when a quote connection started a drain with a backlog of nodes.
+bool g_backlog = false;
+constexpr uint32_t kBacklogNodes = 4;
+
+uint16_t LengthWord(const char* packet)
+{
+    uint16_t length;
+    std::memcpy(&length, packet, 2);
+    return length;
+}
+
+} // namespace
+
+namespace net {
+
+void SetMsgPoster(MsgPoster* poster)
+{
+    g_poster.store(poster);
+}
+
+MsgPoster* GetMsgPoster()
+{
+    return g_poster.load();
+}
+
+void PostSocketMsg(CServerConn* conn, int msg, int error)
+{
+    if (MsgPoster* poster = g_poster.load())
+        poster->PostSocketMsg(conn, msg, error);
+}
+
+void PostStatus(int lParam)
+{
+    if (MsgPoster* poster = g_poster.load())
+        poster->PostStatus(lParam);
+}
+
+void HandleSocketMsg(CServerConn* conn, int msg, int error)
+{
+    {
+        std::lock_guard hold(g_liveMutex);
+        if (g_live.count(conn) == 0)
+            return;
+    }
+    switch (msg)
+    {
+    case kMsgDrain:
+        conn->DrainPkgs();
+        break;
+    case kMsgLost:
+        conn->OnLost();
+        break;
+    case kMsgConnected:
+        conn->OnConnect(error);
+        break;
+    default:
+        break;
+    }
+}
+
+void SetLostConnDlgHost(LostConnDlgHost* host)
+{
+    g_lostDlgHost.store(host);
+}
+
+} // namespace net
+
+CServerConn::CServerConn() : m_lastTick(platform::TickCount())
+{
+    std::lock_guard hold(g_liveMutex);
+    g_live.insert(this);
+}
+
+CServerConn::~CServerConn()
+{
+    {
+        std::lock_guard hold(g_liveMutex);
+        g_live.erase(this);
+    }
+    StopIo();
+    if (m_pLostDlg != nullptr)
+    {
+        if (net::LostConnDlgHost* host = g_lostDlgHost.load())
+            host->Destroy(m_pLostDlg);
+    }
+}
+
+int CServerConn::Connect(const char* host, int port)
+{
+    const char* name = host != nullptr ? host : "";
+    if (IsLoggedOn() && port == m_port && std::strncmp(name, m_host, sizeof(m_host) - 1) == 0)
+    {
+        return -1;
+    }
+    if (IsLoggedOn())
+    {
+        Disconnect();
+    }
+    std::strncpy(m_host, name, sizeof(m_host) - 1);
+    m_host[sizeof(m_host) - 1] = '\0';
+    m_port = port;
+    if (port != 0)
+    {
+        SetState(kConnecting);
+        ConnectHost(m_host, static_cast<uint16_t>(port));
+    }
+    return 0;
+}
+
+int CServerConn::Disconnect()
+{
+    SetState(kDisconnected);
+    Close(0);
+    net::PostStatus(net::kStatusDisconnected);
+    return 0;
+}
+
+int CServerConn::QueuePkg(const char* packet)
+{
+    if (packet == nullptr || !IsAttached())
+    {
+        return 0;
+    }
+    const uint16_t length = LengthWord(packet);
+    if (length < 2 || length > CPacket::kMaxPacket)
+    {
+        GetSystem().WriteLog(0, LOG_ERROR, "%s: packet of %u bytes not sent", m_name, length);
+        return 0;
+    }
+    if (GetSendQueue().AppendPkg(packet) == 0)
+    {
+        GetSystem().WriteLog(0, LOG_ERROR, "%s: no buffer for a packet of %u bytes", m_name,
+                             length);
+        return 0;
+    }
+    m_queuedPkgs.fetch_add(1);
+    return 1;
+}
+
+void CServerConn::ConnectDone(int error)
+{
+    // The send side belongs to the strand: empty it here, before any send pump of the new
+    // stream; OnConnect runs on the GUI thread.
+    if (error == 0)
+    {
+        FreeSendSide();
+    }
+    net::PostSocketMsg(this, net::kMsgConnected, error);
+}
+
+int CServerConn::OnConnect(int error)
+{
+    if (error != 0)
+    {
+        Disconnect();
+        return 0;
+    }
+    if (!IsAttached())
+    {
+        // Closed again before this thread saw the connect.
+        return 0;
+    }
+    SetState(kConnected);
+    FreeRecvQueue();
+    GetSystem().WriteLog(0, LOG_LOG, "msg,%s,Connect Successed!", m_name);
+    return CTcpConn::OnConnect(0);
+}
+
+void CServerConn::OnClose()
+{
+    Disconnect();
+    SetState(kDisconnected);
+    net::PostSocketMsg(this, net::kMsgLost);
+}
+
+void CServerConn::AfterCompletion()
+{
+    // Pairs with the fence in DrainPkgs: either the drain sees the nodes queued before this
+    // point, or this sees the drain's cleared flag and posts.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!GetRecvQueue().IsEmpty())
+    {
+        PostDrain();
+    }
+}
+
+void CServerConn::PostDrain()
+{
+    if (!m_posted.exchange(true))
+    {
+        net::PostSocketMsg(this, net::kMsgDrain);
+    }
+}
+
+int CServerConn::DrainPkgs()
+{
+    if (m_draining)
+    {
+        // The outer drain is still reading; it looks at the queue again when it ends.
+        return 0;
+    }
+    m_draining = true;
+    m_yield = false;
+    platform::PromptHold holdBoxes;
+    const bool quote = m_kind == kQuoteConn;
+    if (quote && GetRecvQueue().GetCount() >= kBacklogNodes)
+    {
+        g_backlog = true;
+    }
+    // A copy, so that the packet stays whole whatever the handler does to the queues.
+    alignas(8) char packet[CPacket::kMaxPacket];
+    int dispatched = 0;
+    for (;;)
+    {
+        const char* next = nullptr;
+        const net::PacketCutter::Cut cut = m_cutter.Next(next);
+        if (cut == net::PacketCutter::Cut::Packet)
+        {
+            std::memcpy(packet, next, LengthWord(next));
+            ++dispatched;
+            ++m_dispatchedPkgs;
+            Dispatch(packet);
+            continue;
+        }
+        if (cut == net::PacketCutter::Cut::NodeDone)
+        {
+            if (quote && dispatched > kQuoteSlice)
+            {
+                m_yield = true;
+                break;
+            }
+            continue;
+        }
+        if (cut == net::PacketCutter::Cut::FrameError)
+        {
+            // A length no packet has: nothing after it can be cut, so the stream is dropped
+            // and the connection closed rather than dispatching what follows as packets.
+            GetSystem().WriteLog(0, LOG_ERROR, "%s: bad packet length, connection closed",
+                                 m_name);
+            FreeRecvQueue();
+            Close(1);
+        }
+        break;
+    }
+    m_draining = false;
+    if (m_yield)
+    {
+        // The posted flag stays set: this message, at the back of the GUI queue, goes on.
+        net::PostSocketMsg(this, net::kMsgDrain);
+        return dispatched;
+    }
+    if (quote && g_backlog)
+    {
+        GetSystem().WriteLog(0, LOG_LOG, "Message queue clearn: left:%d",
+                             static_cast<int>(GetRecvQueue().GetCount()));
+        g_backlog = false;
+    }
+    m_posted.store(false);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!GetRecvQueue().IsEmpty())
+    {
+        PostDrain();
+    }
+    return dispatched;
+}
+
+void CServerConn::UpdateTraffic()
+{
+    UpdateTraffic(platform::TickCount());
+}
+
+void CServerConn::UpdateTraffic(uint64_t nowMs)
+{
+    const uint64_t elapsed = nowMs > m_lastTick ? nowMs - m_lastTick : 0;
+    m_lastTick = nowMs;
+    if (!IsAttached())
+    {
+        return;
+    }
+    m_stat.totalMs += elapsed;
+    auto update = [&](uint64_t bytes, uint64_t count, uint64_t& lastBytes, uint64_t& lastCount,
+                      uint64_t& total, uint64_t& avg, uint64_t& max) {
+        const uint64_t moved = (bytes - lastBytes) + kSegmentOverhead * (count - lastCount);
+        lastBytes = bytes;
+        lastCount = count;
+        total += moved;
+        if (m_stat.totalMs > 0)
+        {
+            avg = total * 1000 / m_stat.totalMs;
+        }
+        if (elapsed > 0)
+        {
+            max = std::max(max, moved * 1000 / elapsed);
+        }
+    };
+    update(GetRecvBytes(), GetRecvCount(), m_lastRecvBytes, m_lastRecvCount, m_stat.totalIn,
+           m_stat.avgIn, m_stat.maxIn);
+    update(GetSentBytes(), GetSendCount(), m_lastSentBytes, m_lastSendCount, m_stat.totalOut,
+           m_stat.avgOut, m_stat.maxOut);
+}
+
+int CServerConn::RunLostConnDlg(const char* text)
+{
+    if (m_lostDlgOpen)
+    {
+        return 0;
+    }
+    m_lostDlgOpen = true;
+    int result = IDOK;
+    if (net::LostConnDlgHost* host = g_lostDlgHost.load())
+    {
+        m_pLostDlg = host->Create(text);
+        result = host->Run(m_pLostDlg);
+        host->Destroy(m_pLostDlg);
+        m_pLostDlg = nullptr;
+    }
+    else
+    {
+        platform::MessageBox(text != nullptr ? text : "", "Lost connection.");
+    }
+    m_lostDlgOpen = false;
+    return result;
+}
+
+void CServerConn::CloseLostConnDlg()
+{
+    if (m_pLostDlg != nullptr)
+    {
+        if (net::LostConnDlgHost* host = g_lostDlgHost.load())
+            host->Close(m_pLostDlg);
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The base of the connections to the trading servers: host and port, the connection state,
+// packet counts, traffic statistics, queueing of outgoing packets, and the hand-over of
+// received packets to the GUI thread, where every packet is dispatched. The socket events run
+// on the I/O threads; Connect, Disconnect, the drain, Dispatch, OnConnect, OnLost and the
+// statistics run on the GUI thread; any thread may queue packets and start sending.
+
+#include "CTcpConn.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class CLostConnDlg;
+
+// Traffic statistics in bytes, bytes per second and milliseconds; each segment counts a
+// 40-byte allowance for its headers.
+struct st_TrafficStat
+{
+    uint64_t avgIn = 0;
+    uint64_t maxIn = 0;
+    uint64_t avgOut = 0;
+    uint64_t maxOut = 0;
+    uint64_t totalIn = 0;
+    uint64_t totalOut = 0;
+    uint64_t totalMs = 0;
+};
+
+class CServerConn : public CTcpConn
+{
+public:
+    // Connection states.
+    static constexpr int kDisconnected = 0;
+    static constexpr int kConnecting = 1;
+    static constexpr int kConnected = 2;
+    static constexpr int kLoggedOn = 3;
+    // Kinds.
+    static constexpr int kOrderConn = 0;
+    static constexpr int kQuoteConn = 1;
+    // A quote connection hands the GUI thread back after this many packets of one drain.
+    static constexpr int kQuoteSlice = 300;
+    // Bytes counted for the headers of every segment.
+    static constexpr int kSegmentOverhead = 40;
+
+    CServerConn();
+    ~CServerConn() override;
+
+    // -1 when already logged on to this host and port; logged on elsewhere, disconnects
+    // first. Records host and port and, with a port, starts connecting (state 1); the name is
+    // resolved on the I/O threads. Returns 0.
+    int Connect(const char* host, int port);
+    // State 0, a graceful close and a status refresh. Any thread.
+    int Disconnect();
+    bool IsLoggedOn() const { return GetState() == kLoggedOn; }
+    // Copies a finished packet to the tail of the send queue; the caller's buffer stays
+    // its own. 0 when the connection is not attached or the packet's length word is not a
+    // packet length (logged); sending starts with StartSend.
+    int QueuePkg(const char* packet);
+    // GUI thread: dispatches every complete received packet. A quote connection stops after
+    // a slice of packets and posts itself the rest. A drain started from inside Dispatch (a
+    // handler that runs a modal loop or waits for a reply) returns at once.
+    int DrainPkgs();
+    // GUI thread, on every timer tick.
+    void UpdateTraffic();
+    void UpdateTraffic(uint64_t nowMs);
+    st_TrafficStat GetTrafficStat() const { return m_stat; }
+
+    const char* GetName() const { return m_name; }
+    int GetKind() const { return m_kind; }
+    const char* GetHost() const { return m_host; }
+    int GetPort() const { return m_port; }
+    int GetState() const { return m_state.load(); }
+    void SetState(int state) { m_state.store(state); }
+    uint32_t GetQueuedPkgs() const { return m_queuedPkgs.load(); }
+    uint32_t GetDispatchedPkgs() const { return m_dispatchedPkgs; }
+    bool HasYielded() const { return m_yield; }
+
+    // GUI thread: error 0 means connected (state 2, received data of the old stream dropped,
+    // receiving starts); otherwise Disconnect. Overrides call the base first, then log on.
+    int OnConnect(int error) override;
+    // GUI thread: the connection closed.
+    virtual int OnLost() { return 0; }
+
+    // GUI thread: runs the lost-connection dialog with text modally unless one is open.
+    // IDOK when it ran, 0 when one was open already.
+    int RunLostConnDlg(const char* text);
+    // Closes an open lost-connection dialog (its OK action).
+    void CloseLostConnDlg();
+    bool HasLostConnDlg() const { return m_lostDlgOpen; }
+
+protected:
+    void OnClose() override;
+    void AfterCompletion() override;
+    void ConnectDone(int error) override;
+
+    int m_kind = kOrderConn;
+    char m_name[24] = {};
+
+private:
+    // Posts a drain unless one is posted; any thread.
+    void PostDrain();
+
+    std::atomic<uint32_t> m_queuedPkgs{0};
+    uint32_t m_dispatchedPkgs = 0;
+    char m_host[51] = {};
+    int m_port = 0;
+    CLostConnDlg* m_pLostDlg = nullptr; // with a dialog host installed
+    bool m_lostDlgOpen = false;
+
+    st_TrafficStat m_stat;
+    uint64_t m_lastRecvBytes = 0;
+    uint64_t m_lastRecvCount = 0;
+    uint64_t m_lastSentBytes = 0;
+    uint64_t m_lastSendCount = 0;
+    uint64_t m_lastTick;
+
+    std::atomic<bool> m_posted{false};
+    bool m_yield = false;
+    bool m_draining = false;
+    std::atomic<int> m_state{kDisconnected};
+};
+
+namespace net {
+
+// How the lost-connection dialog is shown; the GUI library installs the CLostConnDlg
+// implementation. Without one, the text goes to the prompt service as a message box.
+class LostConnDlgHost
+{
+public:
+    virtual ~LostConnDlgHost() = default;
+    virtual CLostConnDlg* Create(const char* text) = 0;
+    // Runs the dialog modally; its result.
+    virtual int Run(CLostConnDlg* dialog) = 0;
+    virtual void Close(CLostConnDlg* dialog) = 0;
+    virtual void Destroy(CLostConnDlg* dialog) = 0;
+};
+
+// Installs host (not owned); null restores the message box.
+void SetLostConnDlgHost(LostConnDlgHost* host);
+
+} // namespace net

@@ -1,0 +1,76 @@
+#pragma once
+// A stream connection: a send queue and a receive queue of packet nodes with the pumps that
+// move bytes between them and the socket. The pumps run on the connection's strand; the
+// receive queue is drained by one consumer (the GUI thread), which owns the cutter and the
+// node it is reading. Owns both queues and their nodes.
+
+#include "CPacketQueue.h"
+#include "CSocketBase.h"
+#include "PacketCutter.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CTcpConn : public CSocketBase
+{
+public:
+    CTcpConn();
+    ~CTcpConn() override;
+
+    // Strand: a completed receive (node given) or a requested run: reads what has arrived
+    // into fresh nodes, queues them, and leaves one receive posted.
+    int RecvPump(int error, CPacketNode* node, char* buffer, int bytes);
+    // Strand: a completed send (node given) or a requested run: writes queued nodes until the
+    // socket would block, then posts one send of up to one node's worth of gathered bytes.
+    int SendPump(int error, CPacketNode* node, char* buffer, int bytes);
+    // Error 0 starts receiving.
+    int OnConnect(int error) override;
+    // Frees the node being cut, the node being sent and every queued node. Only while no pump
+    // can run: before the first connect or once the I/O has stopped.
+    void FreeQueues();
+
+    // Left to the connections that reconnect by themselves.
+    virtual int Reconnect() { return 1; }
+    // One complete received packet; its u16 length word comes first.
+    virtual int Dispatch(const char* /*packet*/) { return 0; }
+
+    CPacketQueue& GetSendQueue() { return m_sendQueue; }
+    CPacketQueue& GetRecvQueue() { return m_recvQueue; }
+
+    // Traffic counts, read by any thread.
+    uint64_t GetRecvBytes() const { return m_recvBytes.load(std::memory_order_relaxed); }
+    uint64_t GetRecvCount() const { return m_recvCount.load(std::memory_order_relaxed); }
+    uint64_t GetSentBytes() const { return m_sentBytes.load(std::memory_order_relaxed); }
+    uint64_t GetSendCount() const { return m_sendCount.load(std::memory_order_relaxed); }
+
+protected:
+    int OnRecvDone(int error, CPacketNode* node, char* buffer, int bytes) override
+    {
+        return RecvPump(error, node, buffer, bytes);
+    }
+    int OnSendDone(int error, CPacketNode* node, char* buffer, int bytes) override
+    {
+        return SendPump(error, node, buffer, bytes);
+    }
+    // Packets queued before a connect belong to no session: a new stream starts with an empty
+    // send side.
+    void ConnectDone(int error) override;
+    // The consumer's side: drops the node being cut and every received node.
+    void FreeRecvQueue();
+    // Strand: drops the node being sent and every queued one.
+    void FreeSendSide();
+
+    net::PacketCutter m_cutter{m_recvQueue}; // consumer thread
+
+private:
+    void Count(std::atomic<uint64_t>& bytes, std::atomic<uint64_t>& count, int n);
+
+    CPacketQueue m_sendQueue;
+    CPacketQueue m_recvQueue;
+    CPacketNode* m_pSendNode = nullptr; // strand: the node being sent
+
+    std::atomic<uint64_t> m_recvBytes{0};
+    std::atomic<uint64_t> m_recvCount{0};
+    std::atomic<uint64_t> m_sentBytes{0};
+    std::atomic<uint64_t> m_sendCount{0};
+};

@@ -1,0 +1,534 @@
+#include "CSocketBase.h"
+
+#include "NetIo.h"
+
+#include <arpa/inet.h>
+#include <asio/ip/tcp.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::net {
+
+namespace {
+
+using asio::ip::tcp;
+
+std::atomic<int> g_connectTimeoutMs{CSocketBase::kDefaultConnectTimeoutMs};
+
+int MapError(const std::error_code& ec)
+{
+    namespace e = asio::error;
+    if (!ec)
+        return 0;
+    if (ec == e::would_block || ec == e::try_again)
+        return WSAEWOULDBLOCK;
+    if (ec == e::connection_refused)
+        return WSAECONNREFUSED;
+    if (ec == e::timed_out)
+        return WSAETIMEDOUT;
+    if (ec == e::network_unreachable)
+        return WSAENETUNREACH;
+    if (ec == e::host_unreachable)
+        return WSAEHOSTUNREACH;
+    if (ec == e::connection_reset || ec == e::broken_pipe || ec == e::eof)
+        return WSAECONNRESET;
+    if (ec == e::connection_aborted || ec == e::operation_aborted)
+        return WSAECONNABORTED;
+    if (ec == e::not_connected || ec == e::bad_descriptor)
+        return WSAENOTCONN;
+    if (ec == e::host_not_found || ec == e::host_not_found_try_again || ec == e::no_data)
+        return WSAHOST_NOT_FOUND;
+    return -1;
+}
+
+// The table of connected sockets.
+std::mutex g_tableMutex;
+std::vector<std::weak_ptr<SocketIo>> g_table;
+
+} // namespace
+
+// The I/O state of one connection. Members marked "strand" are touched only by the
+// connection's strand.
+struct SocketIo : std::enable_shared_from_this<SocketIo>
+{
+    using Strand = asio::strand<asio::io_context::executor_type>;
+
+    explicit SocketIo(CSocketBase* self)
+        : owner(self), strand(asio::make_strand(IoContext())), resolver(strand), timer(strand)
+    {
+    }
+
+    // Calls into the owner, then its AfterCompletion; nothing once StopIo has run.
+    template <class F> void Run(F&& f)
+    {
+        std::lock_guard hold(ownerMutex);
+        if (owner != nullptr)
+        {
+            f(*owner);
+            owner->AfterCompletion();
+        }
+    }
+
+    // Counts work in flight for StopIo.
+    void Begin()
+    {
+        std::lock_guard hold(pendingMutex);
+        ++pending;
+    }
+    void End()
+    {
+        std::lock_guard hold(pendingMutex);
+        if (--pending == 0)
+            pendingDone.notify_all();
+    }
+
+    template <class F> void Post(F&& f)
+    {
+        Begin();
+        asio::post(strand, [self = shared_from_this(), f = std::forward<F>(f)]() mutable {
+            self->Run(f);
+            self->End();
+        });
+    }
+
+    // Strand: closes the socket without telling the owner.
+    void DropSocket()
+    {
+        if (socket)
+        {
+            std::error_code ignored;
+            socket->close(ignored);
+            socket.reset();
+        }
+        fd.store(-1);
+    }
+
+    // Strand.
+    void DoClose(int hard)
+    {
+        flags.fetch_or(CSocketBase::kShutdown);
+        if (resolving)
+            resolver.cancel();
+        if (!socket || !socket->is_open())
+            return;
+        flags.fetch_or(CSocketBase::kClosing);
+        std::error_code ignored;
+        socket->shutdown(hard ? tcp::socket::shutdown_both : tcp::socket::shutdown_receive,
+                         ignored);
+        DropSocket();
+        if (connected)
+        {
+            connected = false;
+            std::lock_guard hold(ownerMutex);
+            if (owner != nullptr)
+                owner->OnClose();
+        }
+    }
+
+    void Close(int hard)
+    {
+        flags.fetch_or(CSocketBase::kShutdown);
+        flags.fetch_and(~CSocketBase::kAttached);
+        if (strand.running_in_this_thread())
+        {
+            DoClose(hard);
+            return;
+        }
+        Begin();
+        asio::post(strand, [self = shared_from_this(), hard] {
+            self->DoClose(hard);
+            self->End();
+        });
+    }
+
+    // Strand: a new connect starts clean, with its time-out running.
+    void BeginConnect()
+    {
+        DropSocket();
+        connected = false;
+        flags.store(0);
+        connecting = true;
+        timedOut = false;
+        timer.expires_after(std::chrono::milliseconds(g_connectTimeoutMs.load()));
+        Begin();
+        timer.async_wait([self = shared_from_this()](const std::error_code& ec) {
+            if (!ec && self->connecting)
+            {
+                self->timedOut = true;
+                if (self->resolving)
+                    self->resolver.cancel();
+                self->DropSocket();
+            }
+            self->End();
+        });
+    }
+
+    // Strand.
+    void ConnectTo(const tcp::endpoint& endpoint)
+    {
+        std::error_code ec;
+        socket.emplace(strand);
+        socket->open(tcp::v4(), ec);
+        if (!ec)
+            socket->non_blocking(true, ec);
+        if (ec)
+        {
+            Finish(MapError(ec));
+            return;
+        }
+        fd.store(socket->native_handle());
+        Begin();
+        socket->async_connect(endpoint, [self = shared_from_this()](const std::error_code& e) {
+            self->Finish(self->timedOut ? WSAETIMEDOUT : MapError(e));
+            self->End();
+        });
+    }
+
+    // Strand.
+    void Resolve(const std::string& host, uint16_t port)
+    {
+        resolving = true;
+        Begin();
+        resolver.async_resolve(
+            tcp::v4(), host, std::to_string(port),
+            [self = shared_from_this()](const std::error_code& ec,
+                                        const tcp::resolver::results_type& results) {
+                self->resolving = false;
+                if (self->timedOut)
+                    self->Finish(WSAETIMEDOUT);
+                else if (ec || results.empty())
+                    self->Finish(ec == asio::error::operation_aborted ? WSAECONNABORTED
+                                                                      : WSAHOST_NOT_FOUND);
+                else
+                    self->ConnectTo(*results.begin());
+                self->End();
+            });
+    }
+
+    // Strand: the end of a connect, successful or not.
+    void Finish(int error)
+    {
+        connecting = false;
+        timer.cancel();
+        if (error == 0 && (!socket || !socket->is_open()))
+            error = WSAECONNABORTED;
+        if (error != 0)
+        {
+            DropSocket();
+        }
+        else
+        {
+            connected = true;
+            std::error_code ec;
+            tcp::endpoint peer = socket->remote_endpoint(ec);
+            if (!ec)
+            {
+                peerAddr.store(htonl(peer.address().to_v4().to_uint()));
+                peerPort.store(peer.port());
+            }
+            flags.fetch_or(CSocketBase::kAttached);
+            AddConnection(shared_from_this());
+        }
+        pendingConnect.fetch_sub(1);
+        Run([error](CSocketBase& self) { self.ConnectDone(error); });
+    }
+
+    std::recursive_mutex ownerMutex;
+    CSocketBase* owner; // null once StopIo has run
+
+    Strand strand;
+    tcp::resolver resolver;       // strand
+    asio::steady_timer timer;     // strand: the connect time-out
+    std::optional<tcp::socket> socket; // strand
+    bool connecting = false;      // strand
+    bool resolving = false;       // strand
+    bool timedOut = false;        // strand
+    bool connected = false;       // strand: OnClose is owed when the socket closes
+
+    std::atomic<uint32_t> flags{0};
+    std::atomic<int> pendingConnect{0};
+    std::atomic<int> fd{-1};
+    std::atomic<uint32_t> peerAddr{0};
+    std::atomic<uint16_t> peerPort{0};
+
+    std::mutex pendingMutex;
+    std::condition_variable pendingDone;
+    int pending = 0;
+};
+
+void AddConnection(const std::shared_ptr<SocketIo>& io)
+{
+    std::lock_guard hold(g_tableMutex);
+    std::erase_if(g_table, [](const std::weak_ptr<SocketIo>& entry) { return entry.expired(); });
+    for (const auto& entry : g_table)
+    {
+        if (entry.lock() == io)
+            return;
+    }
+    g_table.push_back(io);
+}
+
+void CloseAllConnections()
+{
+    std::vector<std::shared_ptr<SocketIo>> live;
+    {
+        std::lock_guard hold(g_tableMutex);
+        for (const auto& entry : g_table)
+        {
+            if (auto io = entry.lock())
+                live.push_back(io);
+        }
+    }
+    for (const auto& io : live)
+    {
+        if (io->fd.load() >= 0)
+            io->Close(1);
+    }
+}
+
+} // namespace platform::net
+
+using platform::net::SocketIo;
+
+CSocketBase::CSocketBase() : m_io(std::make_shared<SocketIo>(this)) {}
+
+CSocketBase::~CSocketBase()
+{
+    StopIo();
+}
+
+void CSocketBase::SetConnectTimeout(int ms)
+{
+    platform::net::g_connectTimeoutMs.store(ms > 0 ? ms : kDefaultConnectTimeoutMs);
+}
+
+int CSocketBase::Connect(uint32_t addr, uint16_t port)
+{
+    if (!platform::net::ServiceRunning())
+        return -1;
+    if (m_io->pendingConnect.fetch_add(1) != 0)
+    {
+        m_io->pendingConnect.fetch_sub(1);
+        return -1;
+    }
+    const asio::ip::tcp::endpoint endpoint(asio::ip::address_v4(ntohl(addr)), port);
+    auto io = m_io;
+    io->Begin();
+    asio::post(io->strand, [io, endpoint] {
+        io->BeginConnect();
+        io->ConnectTo(endpoint);
+        io->End();
+    });
+    return 0;
+}
+
+int CSocketBase::ConnectHost(const char* host, uint16_t port)
+{
+    if (!platform::net::ServiceRunning())
+        return -1;
+    if (m_io->pendingConnect.fetch_add(1) != 0)
+    {
+        m_io->pendingConnect.fetch_sub(1);
+        return -1;
+    }
+    auto io = m_io;
+    io->Begin();
+    asio::post(io->strand, [io, name = std::string(host != nullptr ? host : ""), port] {
+        io->BeginConnect();
+        io->Resolve(name, port);
+        io->End();
+    });
+    return 0;
+}
+
+void CSocketBase::Close(int hard)
+{
+    m_io->Close(hard);
+}
+
+int CSocketBase::RequestIo(int bits)
+{
+    m_io->Post([bits](CSocketBase& self) {
+        const uint32_t flags = self.m_io->flags.load();
+        if ((bits & 2) != 0 && (flags & kSendPosted) == 0)
+            self.OnSendDone(0, nullptr, nullptr, 0);
+        if ((bits & 1) != 0 && (flags & kRecvPosted) == 0)
+            self.OnRecvDone(0, nullptr, nullptr, 0);
+    });
+    return 0;
+}
+
+int CSocketBase::StartSend()
+{
+    return RequestIo(2);
+}
+
+int CSocketBase::PostRecv(CPacketNode* node, char* buffer, int length)
+{
+    SocketIo& io = *m_io;
+    if (!io.socket || !io.socket->is_open())
+        return -1;
+    if ((io.flags.load() & (kClosing | kRecvPosted)) != 0)
+        return 0;
+    io.flags.fetch_or(kRecvPosted);
+    io.Begin();
+    io.socket->async_read_some(
+        asio::buffer(buffer, static_cast<size_t>(length)),
+        [self = io.shared_from_this(), node, buffer](const std::error_code& ec, size_t n) {
+            self->flags.fetch_and(~kRecvPosted);
+            self->flags.fetch_or(kRecvEvent);
+            const int error = ec == asio::error::eof ? 0 : platform::net::MapError(ec);
+            self->Run([&](CSocketBase& owner) {
+                owner.OnRecvDone(error, node, buffer, static_cast<int>(n));
+            });
+            self->flags.fetch_and(~kRecvEvent);
+            self->End();
+        });
+    return 1;
+}
+
+int CSocketBase::PostSend(CPacketNode* node, char* buffer, int length)
+{
+    SocketIo& io = *m_io;
+    if (!io.socket || !io.socket->is_open())
+        return -1;
+    if ((io.flags.load() & (kClosing | kShutdown)) != 0)
+        return -1;
+    if ((io.flags.load() & kSendPosted) != 0)
+        return 0;
+    io.flags.fetch_or(kSendPosted);
+    io.Begin();
+    io.socket->async_write_some(
+        asio::buffer(buffer, static_cast<size_t>(length)),
+        [self = io.shared_from_this(), node, buffer](const std::error_code& ec, size_t n) {
+            self->flags.fetch_and(~kSendPosted);
+            self->flags.fetch_or(kSendEvent);
+            const int error = platform::net::MapError(ec);
+            self->Run([&](CSocketBase& owner) {
+                owner.OnSendDone(error, node, buffer, static_cast<int>(n));
+            });
+            self->flags.fetch_and(~kSendEvent);
+            self->End();
+        });
+    return 1;
+}
+
+int CSocketBase::RecvNow(char* buffer, int length, int& error)
+{
+    SocketIo& io = *m_io;
+    error = 0;
+    if (!io.socket || !io.socket->is_open())
+    {
+        error = WSAENOTCONN;
+        return -1;
+    }
+    std::error_code ec;
+    const size_t n = io.socket->read_some(asio::buffer(buffer, static_cast<size_t>(length)), ec);
+    if (ec == asio::error::eof)
+        return 0;
+    if (ec)
+    {
+        error = platform::net::MapError(ec);
+        return -1;
+    }
+    return static_cast<int>(n);
+}
+
+int CSocketBase::SendNow(const char* buffer, int length, int& error)
+{
+    SocketIo& io = *m_io;
+    error = 0;
+    if (!io.socket || !io.socket->is_open())
+    {
+        error = WSAENOTCONN;
+        return -1;
+    }
+    std::error_code ec;
+    const size_t n =
+        io.socket->write_some(asio::buffer(buffer, static_cast<size_t>(length)), ec);
+    if (ec)
+    {
+        error = platform::net::MapError(ec);
+        return -1;
+    }
+    return static_cast<int>(n);
+}
+
+int CSocketBase::GetSocket() const
+{
+    return m_io->fd.load();
+}
+
+bool CSocketBase::IsAttached() const
+{
+    return m_io->fd.load() >= 0 && (m_io->flags.load() & kAttached) != 0;
+}
+
+uint32_t CSocketBase::GetFlags() const
+{
+    return m_io->flags.load();
+}
+
+int CSocketBase::GetRcvBuf() const
+{
+    const int fd = m_io->fd.load();
+    int size = 0;
+    socklen_t length = sizeof(size);
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, &length) != 0)
+        return -1;
+    return size;
+}
+
+int CSocketBase::SetRcvBuf(int bytes)
+{
+    const int fd = m_io->fd.load();
+    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes)) != 0)
+        return -1;
+    return 0;
+}
+
+uint32_t CSocketBase::GetPeerAddr() const
+{
+    return m_io->peerAddr.load();
+}
+
+uint16_t CSocketBase::GetPeerPort() const
+{
+    return m_io->peerPort.load();
+}
+
+bool CSocketBase::InStrand() const
+{
+    return m_io->strand.running_in_this_thread();
+}
+
+void CSocketBase::StopIo()
+{
+    SocketIo& io = *m_io;
+    {
+        std::lock_guard hold(io.ownerMutex);
+        if (io.owner == nullptr)
+            return;
+    }
+    if (!InStrand())
+    {
+        io.Close(1);
+        if (platform::net::ServiceRunning())
+        {
+            std::unique_lock hold(io.pendingMutex);
+            io.pendingDone.wait_for(hold, std::chrono::seconds(5), [&] { return io.pending == 0; });
+        }
+    }
+    std::lock_guard hold(io.ownerMutex);
+    io.owner = nullptr;
+}
