@@ -1,0 +1,120 @@
+#include "SocketMsgWnd.h"
+
+#include "CLostConnDlg.h"
+#include "CServerConn.h"
+#include "Loopback.h"
+#include "NetService.h"
+#include "Prompts.h"
+#include "ScriptedPrompts.h"
+#include "TestServerConn.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using test::NumberedPkt;
+using test::TestServerConn;
+
+bool ProcessUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done())
+    {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+class SocketWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(StartNetService(), 0);
+        for (int i = 0; i < 4; ++i)
+            StartIoWorker();
+    }
+    void TearDown() override
+    {
+        if (peer >= 0)
+            close(peer);
+        StopNetService();
+        QCoreApplication::processEvents();
+    }
+
+    SocketMsgWnd* wnd = CreateSocketMsgWnd();
+    platform::ScriptedPrompts prompts;
+    platform::ScopedPrompts installedPrompts{prompts};
+    test::Listener listener;
+    int peer = -1;
+};
+
+TEST_F(SocketWindow, IsOneHiddenObjectThatPostsForTheConnections)
+{
+    EXPECT_EQ(wnd->objectName(), "SOCKETMSGWND");
+    EXPECT_EQ(CreateSocketMsgWnd(), wnd);
+    EXPECT_EQ(net::GetMsgPoster(), static_cast<net::MsgPoster*>(wnd));
+}
+
+TEST_F(SocketWindow, QuoteBurstIsDispatchedOnTheGuiThreadInSlicesWithOtherEventsBetween)
+{
+    TestServerConn conn(CServerConn::kQuoteConn);
+    std::vector<int> statuses;
+    wnd->SetStatusHandler([&](int lParam) { statuses.push_back(lParam); });
+    conn.Connect("127.0.0.1", listener.Port());
+    peer = listener.Accept();
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(ProcessUntil([&] { return conn.GetState() == CServerConn::kConnected; }));
+
+    std::string burst;
+    for (uint32_t seq = 0; seq < 1000; ++seq)
+        burst += NumberedPkt(8, seq);
+    ASSERT_TRUE(test::WriteAll(peer, burst.data(), burst.size()));
+    ASSERT_TRUE(test::WaitFor([&] { return conn.GetRecvBytes() == burst.size(); }));
+    // An event of another window, queued behind the first drain.
+    std::vector<size_t> seenBetween;
+    QTimer::singleShot(0, [&] { seenBetween.push_back(conn.packets.size()); });
+    ASSERT_TRUE(ProcessUntil([&] { return conn.packets.size() == 1000 && !seenBetween.empty(); }));
+    EXPECT_GT(seenBetween[0], size_t{CServerConn::kQuoteSlice});
+    EXPECT_LT(seenBetween[0], 1000u);
+    EXPECT_EQ(conn.foreignDispatches, 0);
+
+    close(peer);
+    peer = -1;
+    ASSERT_TRUE(ProcessUntil([&] { return conn.lost == 1; }));
+    EXPECT_EQ(conn.foreignLost, 0);
+    EXPECT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), net::kStatusDisconnected);
+    wnd->SetStatusHandler({});
+}
+
+TEST_F(SocketWindow, LostConnectionDialogShowsItsTextOnceAtATime)
+{
+    TestServerConn conn(CServerConn::kOrderConn);
+    QString caption;
+    QString text;
+    int nested = -1;
+    prompts.AnswerModal(IDOK, [&](void* dialog) {
+        auto* dlg = static_cast<CLostConnDlg*>(dialog);
+        caption = dlg->windowTitle();
+        text = dlg->GetText();
+        EXPECT_TRUE(conn.HasLostConnDlg());
+        nested = conn.RunLostConnDlg("again");
+    });
+    EXPECT_EQ(conn.RunLostConnDlg("Lost Connection to OrderServer"), IDOK);
+    EXPECT_EQ(caption, "Lost connection.");
+    EXPECT_EQ(text, "Lost Connection to OrderServer");
+    EXPECT_EQ(nested, 0);
+    EXPECT_FALSE(conn.HasLostConnDlg());
+}
+
+} // namespace

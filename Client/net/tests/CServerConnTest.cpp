@@ -1,0 +1,344 @@
+#include "CServerConn.h"
+
+#include "CPacketNode.h"
+#include "Loopback.h"
+#include "NetService.h"
+#include "PromptHold.h"
+#include "QueuedMsgPoster.h"
+#include "ScriptedPrompts.h"
+#include "TestServerConn.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <random>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using test::NumberedPkt;
+using test::TestServerConn;
+
+class ServerConn : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(StartNetService(), 0);
+        for (int i = 0; i < 4; ++i)
+            StartIoWorker();
+    }
+    void TearDown() override
+    {
+        if (m_peer >= 0)
+            close(m_peer);
+        StopNetService();
+    }
+
+    // A connection to the test's listener, with the peer's end of the stream in m_peer.
+    std::unique_ptr<TestServerConn> Connected(int kind)
+    {
+        auto conn = std::make_unique<TestServerConn>(kind);
+        conn->Connect("127.0.0.1", listener.Port());
+        m_peer = listener.Accept();
+        EXPECT_GE(m_peer, 0);
+        EXPECT_TRUE(poster.PumpUntil(
+            [&] { return conn->GetState() == CServerConn::kConnected; }, 10s));
+        return conn;
+    }
+
+    void Send(const std::string& bytes) { ASSERT_TRUE(test::WriteAll(m_peer, bytes.data(), bytes.size())); }
+
+    net::QueuedMsgPoster poster;
+    platform::ScriptedPrompts prompts;
+    platform::ScopedPrompts installedPrompts{prompts};
+    test::Listener listener;
+    int m_peer = -1;
+};
+
+TEST_F(ServerConn, DispatchesEveryPacketWholeAndInOrderOnTheDrainingThread)
+{
+    auto conn = Connected(CServerConn::kOrderConn);
+    std::string stream;
+    const uint16_t sizes[] = {6, 2048, 7, 1500, 2048, 600, 2047, 9};
+    for (uint32_t seq = 0; seq < 80; ++seq)
+        stream += NumberedPkt(sizes[seq % 8], seq);
+    // Odd-sized writes, so that packets straddle reads and nodes.
+    std::mt19937 random(7);
+    for (size_t at = 0; at < stream.size();)
+    {
+        const size_t n = std::min<size_t>(stream.size() - at, 1 + random() % 3000);
+        Send(stream.substr(at, n));
+        at += n;
+    }
+    ASSERT_TRUE(poster.PumpUntil([&] { return conn->packets.size() >= 80; }, 10s));
+    ASSERT_EQ(conn->packets.size(), 80u);
+    for (uint32_t seq = 0; seq < 80; ++seq)
+        EXPECT_EQ(conn->packets[seq], NumberedPkt(sizes[seq % 8], seq)) << seq;
+    EXPECT_EQ(conn->foreignDispatches, 0);
+    EXPECT_EQ(conn->GetDispatchedPkgs(), 80u);
+}
+
+TEST_F(ServerConn, RefusedConnectEndsDisconnectedWithoutALostConnection)
+{
+    uint16_t port;
+    {
+        test::Listener closed;
+        port = closed.Port();
+    }
+    TestServerConn conn(CServerConn::kOrderConn);
+    EXPECT_EQ(conn.Connect("127.0.0.1", port), 0);
+    EXPECT_EQ(conn.GetState(), CServerConn::kConnecting);
+    ASSERT_TRUE(poster.PumpUntil([&] { return !poster.Statuses().empty(); }, 10s));
+    EXPECT_EQ(conn.GetState(), CServerConn::kDisconnected);
+    EXPECT_EQ(poster.Statuses(), std::vector<int>{net::kStatusDisconnected});
+    poster.Pump();
+    EXPECT_EQ(conn.lost, 0);
+}
+
+TEST_F(ServerConn, EachEndOfTheStreamGivesOneLostOnTheDrainingThreadAndFreesEveryNode)
+{
+    struct Case
+    {
+        const char* name;
+        bool peerCloses;
+    };
+    for (const Case& row : {Case{"peer closes", true}, Case{"we disconnect", false}})
+    {
+        SCOPED_TRACE(row.name);
+        const long nodesBefore = PacketNodesInUse();
+        {
+            auto conn = Connected(CServerConn::kOrderConn);
+            // A whole packet and the start of another that never completes.
+            Send(NumberedPkt(100, 1) + NumberedPkt(100, 2).substr(0, 40));
+            ASSERT_TRUE(poster.PumpUntil([&] { return conn->packets.size() == 1; }, 10s));
+            if (row.peerCloses)
+            {
+                close(m_peer);
+                m_peer = -1;
+            }
+            else
+            {
+                conn->Disconnect();
+            }
+            ASSERT_TRUE(poster.PumpUntil([&] { return conn->lost > 0; }, 10s));
+            EXPECT_EQ(conn->GetState(), CServerConn::kDisconnected);
+            EXPECT_FALSE(conn->IsAttached());
+            // Whatever else was posted for this end runs now; it must not be a second loss.
+            EXPECT_FALSE(poster.PumpUntil([&] { return conn->lost > 1; }, 200ms));
+            EXPECT_EQ(conn->lost, 1);
+            EXPECT_EQ(conn->foreignLost, 0);
+            if (m_peer >= 0)
+            {
+                close(m_peer);
+                m_peer = -1;
+            }
+        }
+        poster.Pump();
+        EXPECT_EQ(PacketNodesInUse(), nodesBefore);
+    }
+}
+
+TEST_F(ServerConn, ConnectToTheServerItIsLoggedOnToIsRefusedAndKeepsTheStream)
+{
+    auto conn = Connected(CServerConn::kOrderConn);
+    conn->SetState(CServerConn::kLoggedOn);
+    EXPECT_EQ(conn->Connect("127.0.0.1", listener.Port()), -1);
+    EXPECT_TRUE(conn->IsAttached());
+    EXPECT_TRUE(conn->IsLoggedOn());
+}
+
+TEST_F(ServerConn, QueuePkgAcceptsOnlyPacketsOfAProtocolLengthOnAnAttachedConnection)
+{
+    TestServerConn idle(CServerConn::kOrderConn);
+    EXPECT_EQ(idle.QueuePkg(NumberedPkt(10, 1).data()), 0);
+
+    auto conn = Connected(CServerConn::kOrderConn);
+    std::string tooLong(2050, 'x');
+    const uint16_t length = 2049;
+    std::memcpy(tooLong.data(), &length, 2);
+    const std::string tooShort("\x01\x00", 2);
+    EXPECT_EQ(conn->QueuePkg(tooLong.data()), 0);
+    EXPECT_EQ(conn->QueuePkg(tooShort.data()), 0);
+    EXPECT_EQ(conn->QueuePkg(NumberedPkt(2048, 1).data()), 1);
+    EXPECT_EQ(conn->GetQueuedPkgs(), 1u);
+    conn->StartSend();
+    std::string received(2048, '\0');
+    ASSERT_TRUE(test::ReadAll(m_peer, received.data(), received.size()));
+    EXPECT_EQ(received, NumberedPkt(2048, 1));
+}
+
+TEST_F(ServerConn, AMegabyteQueuedFromSeveralThreadsArrivesWholeThroughSmallBuffers)
+{
+    auto conn = Connected(CServerConn::kOrderConn);
+    const int small = 8192;
+    setsockopt(conn->GetSocket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+    constexpr int kThreads = 4;
+    constexpr uint32_t kPerThread = 128; // 4 x 128 x 2,048 bytes = 1 MB
+    std::vector<std::thread> senders;
+    for (uint32_t t = 0; t < kThreads; ++t)
+    {
+        senders.emplace_back([&, t] {
+            for (uint32_t i = 0; i < kPerThread; ++i)
+            {
+                const std::string packet = NumberedPkt(2048, t << 16 | i);
+                while (conn->QueuePkg(packet.data()) == 0)
+                    std::this_thread::yield();
+                conn->StartSend();
+            }
+        });
+    }
+    std::map<uint32_t, uint32_t> next; // thread -> next sequence expected
+    std::string packet(2048, '\0');
+    int received = 0;
+    for (; received < kThreads * static_cast<int>(kPerThread); ++received)
+    {
+        ASSERT_TRUE(test::ReadAll(m_peer, packet.data(), packet.size())) << received;
+        const uint32_t seq = test::SeqOf(packet);
+        ASSERT_EQ(packet, NumberedPkt(2048, seq));
+        ASSERT_EQ(seq & 0xFFFF, next[seq >> 16]++) << "thread " << (seq >> 16);
+    }
+    for (std::thread& sender : senders)
+        sender.join();
+    EXPECT_TRUE(test::WaitFor([&] { return conn->GetSentBytes() == 1024u * 1024u; }));
+}
+
+// A burst that is all received before the GUI thread gets to it, then one event of the test
+// queued behind the first drain.
+struct BurstCase
+{
+    const char* name;
+    int kind;
+    bool yields;
+};
+
+class QuoteBurst : public ServerConn, public ::testing::WithParamInterface<BurstCase>
+{
+};
+
+TEST_P(QuoteBurst, IsDispatchedInSlicesOnlyOnQuoteConnections)
+{
+    auto conn = Connected(GetParam().kind);
+    std::string burst;
+    for (uint32_t seq = 0; seq < 1000; ++seq)
+        burst += NumberedPkt(8, seq);
+    Send(burst);
+    ASSERT_TRUE(test::WaitFor([&] { return conn->GetRecvBytes() == burst.size(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return poster.Waiting() > 0; }));
+    size_t seenByOtherEvent = 0;
+    bool yieldedBefore = false;
+    bool otherEventRan = false;
+    poster.PostCall([&] {
+        seenByOtherEvent = conn->packets.size();
+        yieldedBefore = conn->HasYielded();
+        otherEventRan = true;
+    });
+    ASSERT_TRUE(poster.PumpUntil(
+        [&] { return otherEventRan && conn->packets.size() == 1000; }, 10s));
+    if (GetParam().yields)
+    {
+        EXPECT_GT(seenByOtherEvent, size_t{CServerConn::kQuoteSlice});
+        EXPECT_LT(seenByOtherEvent, 1000u);
+        EXPECT_TRUE(yieldedBefore);
+    }
+    else
+    {
+        EXPECT_EQ(seenByOtherEvent, 1000u);
+        EXPECT_FALSE(yieldedBefore);
+    }
+    for (uint32_t seq = 0; seq < 1000; ++seq)
+        ASSERT_EQ(test::SeqOf(conn->packets[seq]), seq);
+    poster.Pump();
+    EXPECT_EQ(poster.Waiting(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, QuoteBurst,
+                         ::testing::Values(BurstCase{"Quote", CServerConn::kQuoteConn, true},
+                                           BurstCase{"Order", CServerConn::kOrderConn, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Guards the window between the drain's last look at the queue and the end of the drain: a
+// packet that arrives there must still be dispatched.
+TEST_F(ServerConn, NoPacketIsLeftUndispatchedAcrossManySmallBursts)
+{
+    auto conn = Connected(CServerConn::kOrderConn);
+    constexpr uint32_t kPackets = 100000;
+    std::thread writer([&] {
+        std::mt19937 random(11);
+        for (uint32_t seq = 0; seq < kPackets;)
+        {
+            std::string burst;
+            for (uint32_t n = 1 + random() % 16; n > 0 && seq < kPackets; --n)
+                burst += NumberedPkt(static_cast<uint16_t>(6 + random() % 20), seq++);
+            if (!test::WriteAll(m_peer, burst.data(), burst.size()))
+                return;
+            if (random() % 4 == 0)
+                std::this_thread::yield();
+        }
+    });
+    const bool all = poster.PumpUntil([&] { return conn->packets.size() == kPackets; }, 120s);
+    writer.join();
+    ASSERT_TRUE(all) << conn->packets.size();
+    for (uint32_t seq = 0; seq < kPackets; ++seq)
+        ASSERT_EQ(test::SeqOf(conn->packets[seq]), seq);
+}
+
+TEST_F(ServerConn, AHandlerThatDrainsAgainOrRaisesABoxLeavesTheDrainIntact)
+{
+    auto conn = Connected(CServerConn::kOrderConn);
+    int nested = -1;
+    size_t heldDuringDrain = 0;
+    conn->onDispatch = [&](const std::string& packet) {
+        if (test::SeqOf(packet) == 1)
+        {
+            // As a modal loop or a wait for a reply would.
+            nested = conn->DrainPkgs();
+            platform::MessageBox("Order rejected");
+            heldDuringDrain = prompts.Texts().size();
+        }
+    };
+    std::string stream;
+    for (uint32_t seq = 0; seq < 200; ++seq)
+        stream += NumberedPkt(1000, seq);
+    Send(stream);
+    ASSERT_TRUE(poster.PumpUntil([&] { return conn->packets.size() == 200; }, 10s));
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(heldDuringDrain, 0u);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Order rejected"});
+    for (uint32_t seq = 0; seq < 200; ++seq)
+        ASSERT_EQ(conn->packets[seq], NumberedPkt(1000, seq));
+}
+
+TEST_F(ServerConn, TrafficStatisticsAverageSlowTrafficAndSurviveAZeroInterval)
+{
+    TestServerConn idle(CServerConn::kOrderConn);
+    idle.UpdateTraffic(1000);
+    idle.UpdateTraffic(5000);
+    EXPECT_EQ(idle.GetTrafficStat().totalMs, 0u);
+
+    auto conn = Connected(CServerConn::kOrderConn);
+    const uint64_t t0 = 1u << 20;
+    conn->UpdateTraffic(t0 - 1);
+    conn->UpdateTraffic(t0);
+    const st_TrafficStat before = conn->GetTrafficStat();
+    Send(NumberedPkt(100, 1));
+    ASSERT_TRUE(test::WaitFor([&] { return conn->GetRecvBytes() == 100; }));
+    // 100 bytes and the segment allowance over 10 seconds: a few bytes per second, not 0.
+    conn->UpdateTraffic(t0 + 10000);
+    const st_TrafficStat after = conn->GetTrafficStat();
+    const uint64_t in = 100 + CServerConn::kSegmentOverhead * conn->GetRecvCount();
+    EXPECT_EQ(after.totalIn - before.totalIn, in);
+    EXPECT_EQ(after.totalMs - before.totalMs, 10000u);
+    EXPECT_EQ(after.maxIn, in * 1000 / 10000);
+    EXPECT_GT(after.avgIn, 0u);
+    conn->UpdateTraffic(t0 + 10000);
+    EXPECT_EQ(conn->GetTrafficStat().maxIn, after.maxIn);
+    EXPECT_EQ(conn->GetTrafficStat().totalMs, after.totalMs);
+}
+
+} // namespace
