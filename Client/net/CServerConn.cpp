@@ -200,19 +200,17 @@ void CServerConn::OnClose()
 
 void CServerConn::AfterCompletion()
 {
-    // Pairs with the fence in DrainPkgs: either the drain sees the nodes queued before this
-    // point, or this sees the drain's cleared flag and posts.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (!GetRecvQueue().IsEmpty())
-    {
-        PostDrain();
-    }
+    PostDrain();
 }
 
 void CServerConn::PostDrain()
 {
-    if (!m_posted.exchange(true))
+    // The end of a drain takes the same lock: either it sees the nodes queued before this
+    // point, or this sees its cleared flag and posts.
+    std::lock_guard hold(m_postMutex);
+    if (!m_posted && !GetRecvQueue().IsEmpty())
     {
+        m_posted = true;
         net::PostSocketMsg(this, net::kMsgDrain);
     }
 }
@@ -260,8 +258,7 @@ int CServerConn::DrainPkgs()
         {
             // A length no packet has: nothing after it can be cut, so the stream is dropped
             // and the connection closed rather than dispatching what follows as packets.
-            GetSystem().WriteLog(0, LOG_ERROR, "%s: bad packet length, connection closed",
-                                 m_name);
+            GetSystem().WriteLog(0, LOG_ERROR, "%s: bad packet length, connection closed", m_name);
             FreeRecvQueue();
             Close(1);
         }
@@ -280,12 +277,11 @@ int CServerConn::DrainPkgs()
                              static_cast<int>(GetRecvQueue().GetCount()));
         g_backlog = false;
     }
-    m_posted.store(false);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (!GetRecvQueue().IsEmpty())
     {
-        PostDrain();
+        std::lock_guard hold(m_postMutex);
+        m_posted = false;
     }
+    PostDrain();
     return dispatched;
 }
 

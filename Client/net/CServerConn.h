@@ -3,13 +3,16 @@
 // packet counts, traffic statistics, queueing of outgoing packets, and the hand-over of
 // received packets to the GUI thread, where every packet is dispatched. The socket events run
 // on the I/O threads; Connect, Disconnect, the drain, Dispatch, OnConnect, OnLost and the
-// statistics run on the GUI thread; any thread may queue packets and start sending.
+// statistics run on the GUI thread; any thread may queue packets and start sending. A derived
+// connection that can be destroyed while the I/O service runs calls StopIo first in its
+// destructor.
 
 #include "CTcpConn.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class CLostConnDlg;
 
@@ -97,7 +100,7 @@ protected:
     char m_name[24] = {};
 
 private:
-    // Posts a drain unless one is posted; any thread.
+    // Posts a drain when packets wait and none is posted; any thread.
     void PostDrain();
 
     std::atomic<uint32_t> m_queuedPkgs{0};
@@ -114,7 +117,8 @@ private:
     uint64_t m_lastSendCount = 0;
     uint64_t m_lastTick;
 
-    std::atomic<bool> m_posted{false};
+    std::mutex m_postMutex;
+    bool m_posted = false; // a drain message is on its way; under m_postMutex
     bool m_yield = false;
     bool m_draining = false;
     std::atomic<int> m_state{kDisconnected};

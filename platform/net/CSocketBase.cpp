@@ -2,19 +2,19 @@
 
 #include "NetIo.h"
 
-#include <arpa/inet.h>
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
-#include <sys/socket.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 namespace platform::net {
@@ -247,13 +247,13 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     CSocketBase* owner; // null once StopIo has run
 
     Strand strand;
-    tcp::resolver resolver;       // strand
-    asio::steady_timer timer;     // strand: the connect time-out
+    tcp::resolver resolver;            // strand
+    asio::steady_timer timer;          // strand: the connect time-out
     std::optional<tcp::socket> socket; // strand
-    bool connecting = false;      // strand
-    bool resolving = false;       // strand
-    bool timedOut = false;        // strand
-    bool connected = false;       // strand: OnClose is owed when the socket closes
+    bool connecting = false;           // strand
+    bool resolving = false;            // strand
+    bool timedOut = false;             // strand
+    bool connected = false;            // strand: OnClose is owed when the socket closes
 
     std::atomic<uint32_t> flags{0};
     std::atomic<int> pendingConnect{0};
@@ -454,8 +454,7 @@ int CSocketBase::SendNow(const char* buffer, int length, int& error)
         return -1;
     }
     std::error_code ec;
-    const size_t n =
-        io.socket->write_some(asio::buffer(buffer, static_cast<size_t>(length)), ec);
+    const size_t n = io.socket->write_some(asio::buffer(buffer, static_cast<size_t>(length)), ec);
     if (ec)
     {
         error = platform::net::MapError(ec);

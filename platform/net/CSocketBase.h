@@ -53,8 +53,9 @@ public:
     // address is used. A name that does not resolve fails with WSAHOST_NOT_FOUND.
     int ConnectHost(const char* host, uint16_t port);
     // Closes the socket: hard (1) shuts both directions down first, graceful (0) only the
-    // receiving one; queued data still leaves in both cases. Any thread; the attached flag clears at once, the close itself runs on the
-    // strand and calls OnClose when a connected socket was closed.
+    // receiving one; queued data still leaves in both cases. Any thread; the attached flag clears
+    // at once, the close itself runs on the strand and calls OnClose when a connected socket was
+    // closed.
     void Close(int hard);
     // Runs the receive pump (bit 1) and/or the send pump (bit 2) on the strand, each unless an
     // operation of its kind is in flight. Any thread.
@@ -109,7 +110,8 @@ protected:
 
     // Closes the socket and waits (while the I/O service runs) until no operation of this
     // connection is in flight and no event runs; no event reaches the object afterwards.
-    // The destructor of every derived class that overrides an event calls it first.
+    // The destructor of the most derived class calls it first, before any part of the
+    // object is torn down under a running event.
     void StopIo();
     // True on a thread that runs this connection's strand.
     bool InStrand() const;

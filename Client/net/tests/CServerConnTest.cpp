@@ -47,12 +47,15 @@ protected:
         conn->Connect("127.0.0.1", listener.Port());
         m_peer = listener.Accept();
         EXPECT_GE(m_peer, 0);
-        EXPECT_TRUE(poster.PumpUntil(
-            [&] { return conn->GetState() == CServerConn::kConnected; }, 10s));
+        EXPECT_TRUE(
+            poster.PumpUntil([&] { return conn->GetState() == CServerConn::kConnected; }, 10s));
         return conn;
     }
 
-    void Send(const std::string& bytes) { ASSERT_TRUE(test::WriteAll(m_peer, bytes.data(), bytes.size())); }
+    void Send(const std::string& bytes)
+    {
+        ASSERT_TRUE(test::WriteAll(m_peer, bytes.data(), bytes.size()));
+    }
 
     net::QueuedMsgPoster poster;
     platform::ScriptedPrompts prompts;
@@ -238,8 +241,8 @@ TEST_P(QuoteBurst, IsDispatchedInSlicesOnlyOnQuoteConnections)
         yieldedBefore = conn->HasYielded();
         otherEventRan = true;
     });
-    ASSERT_TRUE(poster.PumpUntil(
-        [&] { return otherEventRan && conn->packets.size() == 1000; }, 10s));
+    ASSERT_TRUE(
+        poster.PumpUntil([&] { return otherEventRan && conn->packets.size() == 1000; }, 10s));
     if (GetParam().yields)
     {
         EXPECT_GT(seenByOtherEvent, size_t{CServerConn::kQuoteSlice});
@@ -263,11 +266,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, QuoteBurst,
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Guards the window between the drain's last look at the queue and the end of the drain: a
-// packet that arrives there must still be dispatched.
+// burst sent the moment the previous one is dispatched often arrives there, and nothing else
+// would come to drain it.
 TEST_F(ServerConn, NoPacketIsLeftUndispatchedAcrossManySmallBursts)
 {
     auto conn = Connected(CServerConn::kOrderConn);
     constexpr uint32_t kPackets = 100000;
+    std::atomic<uint32_t> dispatched{0};
+    std::atomic<bool> stalled{false};
+    conn->onDispatch = [&](const std::string&) { dispatched.fetch_add(1); };
     std::thread writer([&] {
         std::mt19937 random(11);
         for (uint32_t seq = 0; seq < kPackets;)
@@ -275,15 +282,24 @@ TEST_F(ServerConn, NoPacketIsLeftUndispatchedAcrossManySmallBursts)
             std::string burst;
             for (uint32_t n = 1 + random() % 16; n > 0 && seq < kPackets; --n)
                 burst += NumberedPkt(static_cast<uint16_t>(6 + random() % 20), seq++);
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
             if (!test::WriteAll(m_peer, burst.data(), burst.size()))
                 return;
-            if (random() % 4 == 0)
+            while (dispatched.load() < seq)
+            {
+                if (std::chrono::steady_clock::now() > deadline)
+                {
+                    stalled.store(true);
+                    return;
+                }
                 std::this_thread::yield();
+            }
         }
     });
-    const bool all = poster.PumpUntil([&] { return conn->packets.size() == kPackets; }, 120s);
+    poster.PumpUntil([&] { return dispatched.load() == kPackets || stalled.load(); }, 120s);
     writer.join();
-    ASSERT_TRUE(all) << conn->packets.size();
+    ASSERT_FALSE(stalled.load()) << "stalled after " << dispatched.load() << " packets";
+    ASSERT_EQ(conn->packets.size(), kPackets);
     for (uint32_t seq = 0; seq < kPackets; ++seq)
         ASSERT_EQ(test::SeqOf(conn->packets[seq]), seq);
 }

@@ -39,6 +39,7 @@ public:
         m_kind = kind;
         std::strcpy(m_name, kind == kQuoteConn ? "QuoteServer" : "OrderServer");
     }
+    ~TestServerConn() override { StopIo(); }
 
     int Dispatch(const char* packet) override
     {
