@@ -121,6 +121,10 @@ void StopNetService()
         thread.join();
     }
     service.threads.clear();
+    // On a busy machine the threads may have stopped before every close ran: run what is
+    // ready now on this thread, which is the only one left, so no socket stays open.
+    Context().restart();
+    Context().poll();
     service.running.store(false);
 }
 
