@@ -1,6 +1,8 @@
 #include "CGridCell.h"
 
+#include "CGridCellEdit.h"
 #include "CGridDefaultCell.h"
+#include "CDC.h"
 
 using namespace controls;
 
@@ -74,6 +76,34 @@ void CGridCell::Reset()
     m_crBkClr = CLR_DEFAULT;
     m_nMargin = -1;
     m_plfFont.reset();
+}
+
+bool CGridCell::Edit(int row, int col, CRect rect, CPoint /*point*/, int id, unsigned character)
+{
+    if (!m_bEditing)
+    {
+        if (m_pGrid == nullptr)
+        {
+            return false;
+        }
+        unsigned format = GetFormat();
+        unsigned style = (format & DT_RIGHT) ? ES_RIGHT : (format & DT_CENTER) ? ES_CENTER : ES_LEFT;
+        m_bEditing = true;
+        m_pEditWnd = new CGridCellEdit(m_pGrid, rect, style, id, row, col, GetText(), character);
+    }
+    else if (auto* editor = dynamic_cast<CGridCellEdit*>(m_pEditWnd))
+    {
+        editor->SendChar(character);
+    }
+    return true;
+}
+
+void CGridCell::EndEdit()
+{
+    if (auto* editor = dynamic_cast<CGridCellEdit*>(m_pEditWnd))
+    {
+        editor->EndEdit();
+    }
 }
 
 void CGridCell::OnEndEdit()

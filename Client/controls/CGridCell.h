@@ -40,6 +40,9 @@ public:
     bool IsDefaultFont() const override { return m_plfFont == nullptr; }
     bool IsEditing() const override { return m_bEditing; }
 
+    // Opens the in-place editor over rect, or types the character into the open one.
+    bool Edit(int row, int col, CRect rect, CPoint point, int id, unsigned character) override;
+    void EndEdit() override;
     void Reset() override;
     void OnEndEdit() override;
 

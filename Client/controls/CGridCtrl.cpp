@@ -1,5 +1,6 @@
 #include "CGridCtrl.h"
 
+#include "CGridCellEdit.h"
 #include "ControlOwner.h"
 #include "DlgItem.h"
 #include "SysColors.h"
@@ -20,9 +21,11 @@ std::uint64_t CellKey(int row, int col)
 } // namespace
 
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : QAbstractScrollArea(parent), m_Timers([this](int id) { OnTimer(id); })
 {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    m_TitleTip.SetGrid(viewport());
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -52,6 +55,13 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
 
 CGridCtrl::~CGridCtrl()
 {
+    // An open editor must not report to a grid that is going away.
+    for (CGridCellEdit* editor : viewport()->findChildren<CGridCellEdit*>())
+    {
+        editor->Abandon();
+    }
+    m_TitleTip.Hide();
+    m_DropTarget.Revoke();
     DeleteAllItems();
 }
 
@@ -373,8 +383,8 @@ void CGridCtrl::OnFixedRowClick(const CGridCellPos& cell)
     }
     if (m_bFixedRowSelection)
     {
-        // The press handler goes on selecting from this cell in this mode.
-        m_nMouseMode = cell.col < GetFixedColumnCount() ? 1 : 2;
-        m_SelectionStartCell = cell;
+        // The press handler's moves go on selecting in this mode.
+        m_nMouseMode = cell.col < GetFixedColumnCount() ? kMouseSelectAll : kMouseSelectCol;
+        OnSelecting(cell);
     }
 }

@@ -5,6 +5,10 @@
 #include "CGridCellBase.h"
 #include "CGridCellPos.h"
 #include "CGridDefaultCell.h"
+#include "CGridDropTarget.h"
+#include "CGridTitleTip.h"
+#include "CPrintInfo.h"
+#include "ControlTimers.h"
 #include "GridGeometry.h"
 #include "GridOwner.h"
 
@@ -12,10 +16,15 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 class CImageList;
+class QMimeData;
+class QPrinter;
+class QScrollBar;
 
 namespace controls {
 
@@ -40,6 +49,40 @@ template <class T> CGridCellBase* MakeCell()
 
 // Compares two cells for sorting: negative, zero or positive.
 using CellCompare = int (*)(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t value);
+
+// Mouse modes: what a press, a move and a release of the left button are doing.
+enum MouseMode
+{
+    kMouseNothing = 0,
+    kMouseSelectAll = 1,
+    kMouseSelectCol = 2,
+    kMouseSelectRow = 3,
+    kMouseSelectCells = 4,
+    kMouseOverRowDivide = 6,
+    kMouseSizingRow = 7,
+    kMouseOverColDivide = 8,
+    kMouseSizingCol = 9,
+    kMousePrepareEdit = 10,
+    kMousePrepareDrag = 11,
+    kMouseDragging = 12,
+};
+
+// The timer that scrolls while a selection is dragged outside the cells, and its interval.
+constexpr int kSelectionTimerId = 513;
+constexpr int kSelectionTimerMs = 25;
+// The control id of the in-place editor.
+constexpr int kInPlaceEditId = 8;
+
+// Drop effects, as a drag reports them.
+constexpr int kDropEffectNone = 0;
+constexpr int kDropEffectCopy = 1;
+constexpr int kDropEffectMove = 2;
+
+// The standard edit command ids the grid answers.
+constexpr int kCmdEditCopy = 57634;
+constexpr int kCmdEditCut = 57635;
+constexpr int kCmdEditPaste = 57637;
+constexpr int kCmdEditSelectAll = 57642;
 
 } // namespace controls
 
@@ -93,9 +136,21 @@ public:
     bool IsSelectable() const { return m_bEnableSelection; }
     void SetListMode(bool on);
     bool GetListMode() const { return m_bListMode; }
-    void EnableDragAndDrop(bool on) { m_bAllowDragAndDrop = on; }
+    void EnableDragAndDrop(bool on);
+    bool GetDragAndDrop() const { return m_bAllowDragAndDrop; }
     void SetTitleTipTextColour(COLORREF colour) { m_crTTipFgClr = colour; }
     void SetTitleTipBackColour(COLORREF colour) { m_crTTipBkClr = colour; }
+    COLORREF GetTitleTipTextColour() const { return m_crTTipFgClr; }
+    COLORREF GetTitleTipBackColour() const { return m_crTTipBkClr; }
+    void SetHandleTabKey(bool on) { m_bHandleTabKey = on; }
+    bool GetHandleTabKey() const { return m_bHandleTabKey; }
+    void SetRowResize(bool on) { m_bAllowRowResize = on; }
+    void SetColumnResize(bool on) { m_bAllowColumnResize = on; }
+    // Whether a drag can make a column (row) 0 wide (high), and pick such a one up again.
+    void EnableHiddenColUnhide(bool on) { m_bHiddenColUnhide = on; }
+    void EnableHiddenRowUnhide(bool on) { m_bHiddenRowUnhide = on; }
+    void EnableColumnHide(bool on) { m_bAllowColHide = on; }
+    void EnableRowHide(bool on) { m_bAllowRowHide = on; }
     void SetDoubleBuffering(bool on) { m_bDoubleBuffer = on; }
     void SetPrintColours(bool on) { m_bPrintColours = on; }
     bool GetPrintColours() const { return m_bPrintColours; }
@@ -189,6 +244,11 @@ public:
     void SetSortAscending(bool ascending) { m_bAscending = ascending; }
     bool GetSortAscending() const { return m_bAscending; }
     void SetCompareFunction(controls::CellCompare compare) { m_pfnCompare = compare; }
+    // Sorts the non-fixed rows by the number each text of the column starts with (0 for
+    // none); false for a column out of range or fewer than two rows.
+    bool SortNumeric(int col, bool ascending);
+    bool SortRowsNumeric(int col, bool ascending, int low, int high = -1);
+    bool SortTextRange(int col, bool ascending, int low, int high);
     bool SortTextItems(int col, bool ascending, std::intptr_t value = 0);
     bool SortItems(int col, bool ascending, std::intptr_t value = 0);
     bool SortItemsWith(controls::CellCompare compare, int col, bool ascending,
@@ -199,6 +259,88 @@ public:
     static int CompareNumeric(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t value);
     // A press on a heading cell: sorts by its column when heading sorting is on.
     virtual void OnFixedRowClick(const CGridCellPos& cell);
+    virtual void OnFixedColumnClick(const CGridCellPos& cell);
+
+    // Cells as integers: the number the text starts with; "%d" into the text (false without
+    // a cell).
+    int GetItemInt(int row, int col) const;
+    bool SetItemInt(int row, int col, int value);
+
+    // Writes every cell text, fixed rows included, one row a line with the separator between
+    // cells; false (after telling the user) when the file cannot be written.
+    bool Save(const char* fileName, char separator = ',');
+    // Asks for a file name and writes the grid there as CSV.
+    void ExportCsv();
+    // The CSV form of the grid: a field with a comma, a quote or a line break is quoted with
+    // its quotes doubled; every line ends with a comma.
+    std::string CsvText() const;
+
+    // Printing. Without a printer the print dialog asks for one.
+    void Print(QPrinter* printer = nullptr);
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    virtual void PrintRowCells(int firstCol, int endCol, int row, CRect& rect, CDC* dc,
+                               bool& leftEdge);
+    virtual void PrintFixedRows(CDC* dc, CPrintInfo* info);
+    virtual void PrintHeader(CDC* dc, CPrintInfo* info);
+    virtual void PrintFooter(CDC* dc, CPrintInfo* info);
+    virtual void PrintFixedColumns(CDC* dc, CPrintInfo* info);
+    void SetPrintAsShown(bool on) { m_bPrintAsShown = on; }
+    void SetPrintMargins(int header, int footer, int left, int right, int top, int bottom,
+                         int gap);
+
+    // Scroll bar controls outside the grid that it drives instead of its own.
+    int SetExternalScrollBars(QScrollBar* horz, QScrollBar* vert);
+
+    // Clipboard and drag and drop. Texts travel as Latin-1 plain text: cells of a row
+    // separated by tabs, rows by line feeds.
+    void EditCellText(int row, int col, const char* text);
+    virtual void CutSelectedText();
+    // The selection (or the whole grid when copying whole grids is set) as drag or clipboard
+    // data; null when nothing is selected. The caller owns it.
+    virtual QMimeData* CopyTextFromGrid();
+    virtual bool PasteTextToGrid(CGridCellPos start, const QMimeData* mime, bool select = true);
+    virtual bool OnEditCut();
+    virtual void OnEditCopy();
+    virtual void OnEditPaste();
+    virtual void OnEditSelectAll();
+    // The standard edit commands, and whether each is enabled now.
+    bool OnCommand(int id);
+    bool IsCommandEnabled(int id) const;
+    virtual void OnBeginDrag();
+    virtual int OnDragEnter(const QMimeData* mime, Qt::KeyboardModifiers keys, CPoint point);
+    virtual int OnDragOver(const QMimeData* mime, Qt::KeyboardModifiers keys, CPoint point);
+    virtual void OnDragLeave();
+    virtual bool OnDrop(const QMimeData* mime, int effect, CPoint point);
+    // Whole-grid copies instead of the selection (the "System" "GridFlag" setting), for
+    // every grid of the process.
+    static void SetCopyWholeGrid(bool on);
+
+    // In-place editing.
+    virtual void OnEditCell(int row, int col, CPoint point, unsigned firstKey);
+    virtual void OnEndEditCell(int row, int col, const char* text);
+    virtual bool ValidateEdit(int row, int col, const char* text);
+    virtual void EndEditing();
+    // The editor reports the ended edit; a Tab, page or arrow key that ended it moves on and
+    // opens the next cell.
+    void OnEndInPlaceEdit(const st_GridDispInfo& info, Qt::KeyboardModifiers keys);
+    CGridTitleTip& TitleTip() { return m_TitleTip; }
+
+    // Mouse and keyboard, in client coordinates and Windows key codes.
+    void OnKeyDown(int key, Qt::KeyboardModifiers keys);
+    void OnChar(unsigned character, Qt::KeyboardModifiers keys);
+    void OnLButtonDown(CPoint point, Qt::KeyboardModifiers keys);
+    void OnMouseMove(CPoint point, Qt::MouseButtons buttons);
+    void OnLButtonUp(CPoint point);
+    void OnLButtonDblClk(CPoint point);
+    void OnRButtonDown();
+    void OnRButtonUp(CPoint point);
+    void OnTimer(int id);
+    void OnCaptureChanged();
+    int GetMouseMode() const { return m_nMouseMode; }
+    bool MouseOverRowResizeArea(CPoint point);
+    bool MouseOverColumnResizeArea(CPoint point);
 
     // Focus and selection.
     CGridCellPos GetFocusCell() const { return m_idCurrentCell; }
@@ -209,8 +351,18 @@ public:
     CGridCellSpan GetSelectedCellRange() const;
     void SetSelectedRange(const CGridCellSpan& range, bool forceRepaint = false,
                           bool select = true);
+    void SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
+                          bool forceRepaint = false, bool select = true)
+    {
+        SetSelectedRange(CGridCellSpan(minRow, minCol, maxRow, maxCol), forceRepaint, select);
+    }
     void ResetSelectedRange();
     void SelectAllCells();
+    void SelectColumns(CGridCellPos current, bool forceRepaint = false, bool select = true);
+    void SelectRows(CGridCellPos current, bool forceRepaint = false, bool select = true);
+    void SelectCells(CGridCellPos current, bool forceRepaint = false, bool select = true);
+    // Selects what the mouse mode selects, from the selection start to the current cell.
+    void OnSelecting(const CGridCellPos& current);
 
     // Geometry and scrolling.
     bool IsValid(int row, int col) const { return m_geom.IsValid(row, col); }
@@ -239,6 +391,16 @@ public:
     const controls::GridGeometry& Geometry();
 
 protected:
+    // Runs a drag of data and answers the drop effect it ended with.
+    virtual int RunDrag(QMimeData* mime);
+
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -253,6 +415,21 @@ private:
                    bool defaultColours);
     std::vector<CGridCellBase*> MakeRow(int row);
     bool DrawCellWithLines(int row, int col, CDC* dc);
+    void SetMouseCursor(Qt::CursorShape shape);
+    void StartColumnSizing(CPoint point);
+    void StartRowSizing(CPoint point);
+    void ShowTitleTip(CPoint point);
+    // Print helpers: the grid lines of one printed cell, and the print window origin.
+    // Grid lines of a printed cell: its bottom from leftOffset pixels left of it and its right
+    // from topOffset pixels above it, plus a top line at extraTop and a left line at extraLeft.
+    void PrintCellLines(CDC* dc, const CRect& rect, int leftOffset, int topOffset,
+                        std::optional<int> extraTop, std::optional<int> extraLeft);
+    void SetPrintOrigin(CDC* dc, CPoint origin);
+    void OffsetPrintOrigin(CDC* dc, int dx, int dy);
+    // The first row (column) of each band of rows (columns) that fills a page.
+    std::vector<int> PrintRowBands() const;
+    std::vector<int> PrintColumnBands() const;
+    std::string PrintDocumentName() const;
 
     controls::GridOwner* m_pOwner = nullptr;
     int m_nID = 0;
@@ -301,9 +478,55 @@ private:
     int m_nHScrollMax = 0;
     bool m_bInResetScrollBars = false;
 
+    bool m_bAllowRowResize = true;
+    bool m_bAllowColumnResize = true;
+    bool m_bHiddenColUnhide = true;
+    bool m_bHiddenRowUnhide = true;
+    bool m_bAllowColHide = true;
+    bool m_bAllowRowHide = true;
+    int m_nResizeCaptureRange = 3;
+
     int m_nMouseMode = 0;
+    bool m_bLMouseButtonDown = false;
+    bool m_bRMouseButtonDown = false;
+    bool m_bCaptured = false;
+    CPoint m_LeftClickDownPoint;
+    CPoint m_LastMousePoint;
+    CGridCellPos m_LeftClickDownCell;
+    // The bar that follows a row or column border being dragged: its position, -1 none.
+    int m_nTrackBar = -1;
+    controls::ControlTimers m_Timers;
+    Qt::CursorShape m_cursor = Qt::ArrowCursor;
     CGridCellPos m_idCurrentCell;
     CGridCellPos m_SelectionStartCell;
+    CGridCellPos m_LastDragOverCell;
+    CGridDropTarget m_DropTarget;
+    CGridTitleTip m_TitleTip;
+    QScrollBar* m_pExtHorzBar = nullptr;
+    QScrollBar* m_pExtVertBar = nullptr;
+
+    // Print state, between OnBeginPrinting and OnEndPrinting.
+    CFont m_PrinterFont;
+    CSize m_CharSize;
+    CSize m_PaperSize;
+    CSize m_LogicalPageSize;
+    int m_nPageHeight = 0;
+    int m_nPageWidth = 0;
+    int m_nPageMultiplier = 1;
+    int m_nCurrPrintRow = 0;
+    int m_nCurrPrintCol = 0;
+    int m_nCurrPrintRowEnd = 0;
+    int m_nCurrPrintColEnd = 0;
+    int m_nPageCount = 0;
+    CPoint m_PrintOrigin;
+    int m_nHeaderHeight = 2;
+    int m_nFooterHeight = 2;
+    int m_nLeftMargin = 4;
+    int m_nRightMargin = 4;
+    int m_nTopMargin = 1;
+    int m_nBottomMargin = 1;
+    int m_nGap = 1;
+    bool m_bPrintAsShown = false;
     // Keyed by row and column together, so grids of any size keep their selections apart.
     std::unordered_map<std::uint64_t, CGridCellPos> m_SelectedCellMap;
     std::unordered_map<std::uint64_t, CGridCellPos> m_PrevSelectedCellMap;

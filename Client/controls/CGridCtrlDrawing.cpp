@@ -25,6 +25,15 @@ void CGridCtrl::paintEvent(QPaintEvent* event)
     {
         OnDraw(&paintDC);
     }
+    // The bar that follows a row or column border being dragged.
+    if (m_nTrackBar >= 0 && (m_nMouseMode == kMouseSizingCol || m_nMouseMode == kMouseSizingRow))
+    {
+        QRect bar = m_nMouseMode == kMouseSizingCol
+                        ? QRect(m_nTrackBar - 1, 0, 2, viewport()->height())
+                        : QRect(0, m_nTrackBar - 1, viewport()->width(), 2);
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(bar, Qt::white);
+    }
 }
 
 void CGridCtrl::OnDraw(CDC* dc)

@@ -132,8 +132,9 @@ void CGridCtrl::ResetScrollBars()
     m_bInResetScrollBars = true;
     QSize client = maximumViewportSize();
     int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    ScrollBarLayout layout = m_geom.LayoutScrollBars(CSize(client.width(), client.height()),
-                                                     barWidth, barWidth, false, false);
+    ScrollBarLayout layout =
+        m_geom.LayoutScrollBars(CSize(client.width(), client.height()), barWidth, barWidth,
+                                m_pExtHorzBar != nullptr, m_pExtVertBar != nullptr);
     m_nVScrollMax = layout.vertRange;
     m_nHScrollMax = layout.horzRange;
     // A bar's largest position is its range less the page, as a Windows scroll bar clamps it.
@@ -145,8 +146,23 @@ void CGridCtrl::ResetScrollBars()
     };
     apply(verticalScrollBar(), layout.vertRange, layout.vertPage);
     apply(horizontalScrollBar(), layout.horzRange, layout.horzPage);
-    setVerticalScrollBarPolicy(layout.showVert ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(layout.showHorz ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // Outside bars mirror the grid's own, which then stay hidden.
+    for (auto [outside, own] : {std::pair{m_pExtVertBar, verticalScrollBar()},
+                                std::pair{m_pExtHorzBar, horizontalScrollBar()}})
+    {
+        if (outside != nullptr)
+        {
+            outside->setRange(own->minimum(), own->maximum());
+            outside->setPageStep(own->pageStep());
+            outside->setValue(own->value());
+        }
+    }
+    setVerticalScrollBarPolicy(layout.showVert && m_pExtVertBar == nullptr
+                                   ? Qt::ScrollBarAlwaysOn
+                                   : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(layout.showHorz && m_pExtHorzBar == nullptr
+                                     ? Qt::ScrollBarAlwaysOn
+                                     : Qt::ScrollBarAlwaysOff);
     SyncGeometry();
     m_bInResetScrollBars = false;
 }
@@ -158,7 +174,12 @@ int CGridCtrl::GetScrollPos32(Qt::Orientation bar) const
 
 void CGridCtrl::SetScrollPos32(Qt::Orientation bar, int pos)
 {
+    m_TitleTip.Hide();
     (bar == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar())->setValue(pos);
+    if (QScrollBar* outside = bar == Qt::Vertical ? m_pExtVertBar : m_pExtHorzBar)
+    {
+        outside->setValue(pos);
+    }
     m_geom.InvalidateTopLeft();
     SyncGeometry();
 }

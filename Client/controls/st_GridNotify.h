@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 class CGridCtrl;
 
 namespace controls {
@@ -24,4 +27,22 @@ struct st_GridNotify
     int code = 0;
     int iRow = -1;
     int iColumn = -1;
+};
+
+// One cell as an edit reports it: the position, which fields are set (1 text, 4 user
+// value), the text, and a user value (the key that ended an in-place edit).
+struct st_GridItem
+{
+    int row = -1;
+    int col = -1;
+    unsigned mask = 0;
+    std::string strText;
+    std::intptr_t lParam = 0;
+};
+
+// The record the in-place editor ends an edit with (code -106 from control id 8).
+struct st_GridDispInfo
+{
+    st_GridNotify hdr;
+    st_GridItem item;
 };
