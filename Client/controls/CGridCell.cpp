@@ -1,8 +1,8 @@
 #include "CGridCell.h"
 
+#include "CDC.h"
 #include "CGridCellEdit.h"
 #include "CGridDefaultCell.h"
-#include "CDC.h"
 
 using namespace controls;
 
@@ -87,7 +87,9 @@ bool CGridCell::Edit(int row, int col, CRect rect, CPoint /*point*/, int id, uns
             return false;
         }
         unsigned format = GetFormat();
-        unsigned style = (format & DT_RIGHT) ? ES_RIGHT : (format & DT_CENTER) ? ES_CENTER : ES_LEFT;
+        unsigned style = (format & DT_RIGHT)    ? ES_RIGHT
+                         : (format & DT_CENTER) ? ES_CENTER
+                                                : ES_LEFT;
         m_bEditing = true;
         m_pEditWnd = new CGridCellEdit(m_pGrid, rect, style, id, row, col, GetText(), character);
     }

@@ -114,7 +114,8 @@ void CGridCellEdit::keyPressEvent(QKeyEvent* event)
     }
     if (key == kKeyEscape)
     {
-        setText(QString::fromLatin1(m_sInitText.data(), static_cast<qsizetype>(m_sInitText.size())));
+        setText(
+            QString::fromLatin1(m_sInitText.data(), static_cast<qsizetype>(m_sInitText.size())));
         Leave(kKeyEscape, keys);
         return;
     }

@@ -287,8 +287,7 @@ public:
     virtual void PrintFooter(CDC* dc, CPrintInfo* info);
     virtual void PrintFixedColumns(CDC* dc, CPrintInfo* info);
     void SetPrintAsShown(bool on) { m_bPrintAsShown = on; }
-    void SetPrintMargins(int header, int footer, int left, int right, int top, int bottom,
-                         int gap);
+    void SetPrintMargins(int header, int footer, int left, int right, int top, int bottom, int gap);
 
     // Scroll bar controls outside the grid that it drives instead of its own.
     int SetExternalScrollBars(QScrollBar* horz, QScrollBar* vert);
@@ -351,8 +350,8 @@ public:
     CGridCellSpan GetSelectedCellRange() const;
     void SetSelectedRange(const CGridCellSpan& range, bool forceRepaint = false,
                           bool select = true);
-    void SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol,
-                          bool forceRepaint = false, bool select = true)
+    void SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool forceRepaint = false,
+                          bool select = true)
     {
         SetSelectedRange(CGridCellSpan(minRow, minCol, maxRow, maxCol), forceRepaint, select);
     }

@@ -1,8 +1,8 @@
 // Clipboard and drag and drop of CGridCtrl: the text form of cells (tabs between cells, line
 // feeds between rows), copy, cut, paste and clear through the one edit path that asks the
 // owner, the edit commands, and the grid's side of a drag.
-#include "CGridCtrl.h"
 #include "CGridCellEdit.h"
+#include "CGridCtrl.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -300,8 +300,9 @@ bool CGridCtrl::IsCommandEnabled(int id) const
         return GetSelectedCount() > 0;
     case kCmdEditPaste: {
         const QMimeData* mime = QApplication::clipboard()->mimeData();
-        return IsValid(m_idCurrentCell) && IsCellEditable(m_idCurrentCell.row, m_idCurrentCell.col) &&
-               mime != nullptr && mime->hasText();
+        return IsValid(m_idCurrentCell) &&
+               IsCellEditable(m_idCurrentCell.row, m_idCurrentCell.col) && mime != nullptr &&
+               mime->hasText();
     }
     case kCmdEditSelectAll:
         return m_bEnableSelection;
@@ -402,8 +403,7 @@ void CGridCtrl::OnDragLeave()
 bool CGridCtrl::OnDrop(const QMimeData* mime, int /*effect*/, CPoint /*point*/)
 {
     m_nMouseMode = kMouseNothing;
-    if (!m_bAllowDragAndDrop ||
-        !IsValid(m_LastDragOverCell) ||
+    if (!m_bAllowDragAndDrop || !IsValid(m_LastDragOverCell) ||
         !IsCellEditable(m_LastDragOverCell.row, m_LastDragOverCell.col))
     {
         return false;

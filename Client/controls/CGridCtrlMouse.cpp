@@ -1,8 +1,8 @@
 // Mouse, keyboard and selection of CGridCtrl: the focus cell, the selection modes, the
 // keyboard moves, the mouse modes (selecting, sizing rows and columns, preparing an edit or a
 // drag), the selection timer, and the grid's side of in-place editing and the title tip.
-#include "CGridCtrl.h"
 #include "CGridCellEdit.h"
+#include "CGridCtrl.h"
 #include "ControlOwner.h"
 #include "VirtualKeys.h"
 
@@ -29,8 +29,10 @@ void CGridCtrl::SelectColumns(CGridCellPos current, bool forceRepaint, bool sele
     {
         return;
     }
-    int first = m_bSingleColSelection ? current.col : std::min(m_SelectionStartCell.col, current.col);
-    int last = m_bSingleColSelection ? current.col : std::max(m_SelectionStartCell.col, current.col);
+    int first =
+        m_bSingleColSelection ? current.col : std::min(m_SelectionStartCell.col, current.col);
+    int last =
+        m_bSingleColSelection ? current.col : std::max(m_SelectionStartCell.col, current.col);
     SetSelectedRange(GetFixedRowCount(), first, GetRowCount() - 1, last, forceRepaint, select);
 }
 

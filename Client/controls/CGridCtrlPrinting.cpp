@@ -168,8 +168,7 @@ void CGridCtrl::OnBeginPrinting(CDC* dc, CPrintInfo* info)
         m_LogicalPageSize.cx = GetTotalWidth() + marginWidth;
         m_LogicalPageSize.cy =
             m_PaperSize.cx > 0
-                ? static_cast<int>((static_cast<long long>(m_LogicalPageSize.cx) *
-                                        m_PaperSize.cy +
+                ? static_cast<int>((static_cast<long long>(m_LogicalPageSize.cx) * m_PaperSize.cy +
                                     m_PaperSize.cx / 2) /
                                    m_PaperSize.cx)
                 : 0;
@@ -198,8 +197,8 @@ void CGridCtrl::OffsetPrintOrigin(CDC* dc, int dx, int dy)
 
 void CGridCtrl::OnPrint(CDC* dc, CPrintInfo* info)
 {
-    if (dc == nullptr || info == nullptr || dc->Painter() == nullptr ||
-        m_LogicalPageSize.cx <= 0 || m_LogicalPageSize.cy <= 0)
+    if (dc == nullptr || info == nullptr || dc->Painter() == nullptr || m_LogicalPageSize.cx <= 0 ||
+        m_LogicalPageSize.cy <= 0)
     {
         return;
     }
@@ -207,10 +206,9 @@ void CGridCtrl::OnPrint(CDC* dc, CPrintInfo* info)
     dc->Painter()->save();
     SetPrintOrigin(dc, CPoint(-m_nLeftMargin * m_CharSize.cx, 0));
 
-    info->m_rectDraw = CRect(0, 0,
-                             m_LogicalPageSize.cx -
-                                 (m_nLeftMargin + m_nRightMargin) * m_CharSize.cx,
-                             m_nHeaderHeight * m_CharSize.cy);
+    info->m_rectDraw =
+        CRect(0, 0, m_LogicalPageSize.cx - (m_nLeftMargin + m_nRightMargin) * m_CharSize.cx,
+              m_nHeaderHeight * m_CharSize.cy);
     PrintHeader(dc, info);
     OffsetPrintOrigin(dc, 0, -m_nHeaderHeight * m_CharSize.cy);
     OffsetPrintOrigin(dc, 0, -m_nGap * m_CharSize.cy);
@@ -222,8 +220,8 @@ void CGridCtrl::OnPrint(CDC* dc, CPrintInfo* info)
     int across = (page - 1) % m_nPageMultiplier;
     std::vector<int> rows = PrintRowBands();
     std::vector<int> cols = PrintColumnBands();
-    m_nCurrPrintRow = band < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(band)]
-                                                           : GetRowCount();
+    m_nCurrPrintRow =
+        band < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(band)] : GetRowCount();
     m_nCurrPrintRowEnd = band + 1 < static_cast<int>(rows.size())
                              ? rows[static_cast<std::size_t>(band) + 1]
                              : GetRowCount();

@@ -52,14 +52,14 @@ void CGridDropTarget::Revoke()
     m_bRegistered = false;
 }
 
-int CGridDropTarget::OnDragEnter(QWidget* window, const QMimeData* data,
-                                 Qt::KeyboardModifiers keys, CPoint point)
+int CGridDropTarget::OnDragEnter(QWidget* window, const QMimeData* data, Qt::KeyboardModifiers keys,
+                                 CPoint point)
 {
     return window == m_pGridCtrl ? m_pGridCtrl->OnDragEnter(data, keys, point) : kDropEffectNone;
 }
 
-int CGridDropTarget::OnDragOver(QWidget* window, const QMimeData* data,
-                                Qt::KeyboardModifiers keys, CPoint point)
+int CGridDropTarget::OnDragOver(QWidget* window, const QMimeData* data, Qt::KeyboardModifiers keys,
+                                CPoint point)
 {
     return window == m_pGridCtrl ? m_pGridCtrl->OnDragOver(data, keys, point) : kDropEffectNone;
 }
@@ -97,11 +97,10 @@ bool CGridDropTarget::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        int effect = event->type() == QEvent::DragEnter
-                         ? OnDragEnter(m_pGridCtrl, drag->mimeData(), drag->modifiers(),
-                                       PointOf(drag))
-                         : OnDragOver(m_pGridCtrl, drag->mimeData(), drag->modifiers(),
-                                      PointOf(drag));
+        int effect =
+            event->type() == QEvent::DragEnter
+                ? OnDragEnter(m_pGridCtrl, drag->mimeData(), drag->modifiers(), PointOf(drag))
+                : OnDragOver(m_pGridCtrl, drag->mimeData(), drag->modifiers(), PointOf(drag));
         // An entering drag is taken whenever it carries text, so that the moves over other
         // cells keep arriving; each move says whether the cell under it takes the drop.
         if (event->type() == QEvent::DragEnter && drag->mimeData()->hasText() &&
@@ -125,8 +124,7 @@ bool CGridDropTarget::eventFilter(QObject* watched, QEvent* event)
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        int effect = (drop->modifiers() & Qt::ControlModifier) ? kDropEffectCopy
-                                                                : kDropEffectMove;
+        int effect = (drop->modifiers() & Qt::ControlModifier) ? kDropEffectCopy : kDropEffectMove;
         if (OnDrop(m_pGridCtrl, drop->mimeData(), effect, PointOf(drop)))
         {
             drop->setDropAction(ToDropAction(effect));

@@ -93,8 +93,8 @@ void CGridTitleTip::Show(CRect titleRect, const char* text, int xOffset, const C
     CRect display = titleRect;
     display.left += xOffset;
     display.right = display.left + width + xOffset;
-    bool clipped = display.right > titleRect.right - xOffset ||
-                   display.right > m_pParentWnd->rect().right();
+    bool clipped =
+        display.right > titleRect.right - xOffset || display.right > m_pParentWnd->rect().right();
     if (!clipped)
     {
         return;

@@ -1,6 +1,5 @@
-#include "CGridCtrl.h"
-
 #include "CGridCellEdit.h"
+#include "CGridCtrl.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,7 +33,10 @@ struct Owner : QWidget, GridOwner
         }
         return notify.code == kGridNotifyEndEdit ? endEditAnswer : 0;
     }
-    int Count(int code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
+    int Count(int code) const
+    {
+        return static_cast<int>(std::count(codes.begin(), codes.end(), code));
+    }
 };
 
 // A shown, active window with a 20 x 6 grid (one heading row, one heading column) of cells

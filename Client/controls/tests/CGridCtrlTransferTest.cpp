@@ -71,7 +71,8 @@ void Fill(CGridCtrl& grid)
         grid.SetRowHeight(r, 20);
         for (int c = 0; c < grid.GetColumnCount(); ++c)
         {
-            grid.SetItemText(r, c, (std::string(1, static_cast<char>('a' + c)) + std::to_string(r)).c_str());
+            grid.SetItemText(
+                r, c, (std::string(1, static_cast<char>('a' + c)) + std::to_string(r)).c_str());
         }
     }
     for (int c = 0; c < grid.GetColumnCount(); ++c)
