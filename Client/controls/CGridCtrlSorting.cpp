@@ -4,6 +4,7 @@
 #include "CellNumber.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace controls;
 
@@ -44,6 +45,84 @@ bool CGridCtrl::SortItemsWith(CellCompare compare, int col, bool ascending, std:
     return SortRange(compare, col, ascending, value, GetFixedRowCount(), -1);
 }
 
+namespace {
+
+// The grid's own quicksort over rows low to high: keyOf gives a row's sort key, compare orders
+// two keys, swapRows exchanges two rows. The comparison need not be a strict weak order (the
+// numeric one falls back to text), so no library sort will do.
+template <class KeyOf, class Compare, class SwapRows>
+void QuickSortRows(int low, int high, bool ascending, const KeyOf& keyOf, const Compare& compare,
+                   const SwapRows& swapRows)
+{
+    int sign = ascending ? 1 : -1;
+    while (low < high)
+    {
+        auto pivot = keyOf((low + high) / 2);
+        int lo = low;
+        int hi = high;
+        while (hi >= lo)
+        {
+            while (lo < high && sign * compare(keyOf(lo), pivot) < 0)
+            {
+                ++lo;
+            }
+            while (hi > low && sign * compare(keyOf(hi), pivot) > 0)
+            {
+                --hi;
+            }
+            if (hi >= lo)
+            {
+                if (compare(keyOf(lo), keyOf(hi)) != 0)
+                {
+                    swapRows(lo, hi);
+                }
+                ++lo;
+                --hi;
+            }
+        }
+        // Recurse into the smaller part and loop on the larger, so the stack stays shallow.
+        if (hi - low < high - lo)
+        {
+            if (low < hi)
+            {
+                QuickSortRows(low, hi, ascending, keyOf, compare, swapRows);
+            }
+            low = lo;
+        }
+        else
+        {
+            if (lo < high)
+            {
+                QuickSortRows(lo, high, ascending, keyOf, compare, swapRows);
+            }
+            high = hi;
+        }
+    }
+}
+
+// A cell's numeric sort key, read once per sort: what CompareNumeric reads at every call.
+struct NumericKey
+{
+    const char* text = nullptr; // null without a cell
+    double value = 0.0;
+    bool time = false;
+};
+
+int CompareNumericKeys(const NumericKey& a, const NumericKey& b)
+{
+    if (a.text == nullptr || b.text == nullptr)
+    {
+        return 0;
+    }
+    if ((a.time && b.time) || (a.value == 0.0 && b.value == 0.0))
+    {
+        return std::strcmp(a.text, b.text);
+    }
+    return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+}
+
+} // namespace
+
 bool CGridCtrl::SortRange(CellCompare compare, int col, bool ascending, std::intptr_t value,
                           int low, int high)
 {
@@ -59,10 +138,8 @@ bool CGridCtrl::SortRange(CellCompare compare, int col, bool ascending, std::int
     {
         return false;
     }
-    // The comparison need not be a strict weak order (the numeric one falls back to text), so
-    // this is the grid's own quicksort; rows move whole, with their heights.
-    auto cell = [&](int row) { return GetCell(row, col); };
-    auto swapRows = [&](int a, int b) {
+    // Rows move whole, with their heights.
+    auto swapCells = [&](int a, int b) {
         std::swap(m_RowData[static_cast<std::size_t>(a)], m_RowData[static_cast<std::size_t>(b)]);
         std::swap(m_geom.rowHeights[static_cast<std::size_t>(a)],
                   m_geom.rowHeights[static_cast<std::size_t>(b)]);
@@ -79,50 +156,37 @@ bool CGridCtrl::SortRange(CellCompare compare, int col, bool ascending, std::int
             }
         }
     };
-    int sign = ascending ? 1 : -1;
-    while (low < high)
+    if (compare == &CGridCtrl::CompareNumeric)
     {
-        const CGridCellBase* pivot = cell((low + high) / 2);
-        int lo = low;
-        int hi = high;
-        while (hi >= lo)
+        // Each text is read as a number once per sort rather than at every comparison; the
+        // keys follow their rows, so the comparisons and the order are the same.
+        std::vector<NumericKey> keys(static_cast<std::size_t>(high - low + 1));
+        for (int row = low; row <= high; ++row)
         {
-            while (lo < high && sign * compare(cell(lo), pivot, value) < 0)
+            if (const CGridCellBase* cell = GetCell(row, col))
             {
-                ++lo;
-            }
-            while (hi > low && sign * compare(cell(hi), pivot, value) > 0)
-            {
-                --hi;
-            }
-            if (hi >= lo)
-            {
-                if (compare(cell(lo), cell(hi), value) != 0)
-                {
-                    swapRows(lo, hi);
-                }
-                ++lo;
-                --hi;
+                NumericKey& key = keys[static_cast<std::size_t>(row - low)];
+                key.text = cell->GetText();
+                key.value = CellTextToDouble(key.text);
+                key.time = std::strchr(key.text, ':') != nullptr;
             }
         }
-        // Recurse into the smaller part and loop on the larger, so the stack stays shallow.
-        if (hi - low < high - lo)
-        {
-            if (low < hi)
-            {
-                SortRange(compare, col, ascending, value, low, hi);
-            }
-            low = lo;
-        }
-        else
-        {
-            if (lo < high)
-            {
-                SortRange(compare, col, ascending, value, lo, high);
-            }
-            high = hi;
-        }
+        int first = low;
+        QuickSortRows(
+            low, high, ascending,
+            [&](int row) { return keys[static_cast<std::size_t>(row - first)]; },
+            CompareNumericKeys,
+            [&](int a, int b) {
+                swapCells(a, b);
+                std::swap(keys[static_cast<std::size_t>(a - first)],
+                          keys[static_cast<std::size_t>(b - first)]);
+            });
+        return true;
     }
+    QuickSortRows(
+        low, high, ascending, [&](int row) { return GetCell(row, col); },
+        [&](const CGridCellBase* a, const CGridCellBase* b) { return compare(a, b, value); },
+        swapCells);
     return true;
 }
 

@@ -336,3 +336,38 @@ TEST(GridNumbers, RangeChecksAndIntegerAccess)
     EXPECT_TRUE(grid.GetItemState(2, 1) & kCellModified);
     EXPECT_FALSE(grid.SetItemInt(3, 0, 1));
 }
+
+namespace {
+
+int NumericThroughCallback(const CGridCellBase* a, const CGridCellBase* b, std::intptr_t value)
+{
+    return CGridCtrl::CompareNumeric(a, b, value);
+}
+
+} // namespace
+
+TEST(GridNumbers, NumericComparisonSortGivesTheSameOrderWithKeysReadOnce)
+{
+    const char* texts[] = {"10", "9", "abc", "-1",  "",   "0",     "0.0", "10:30", "9:15", " 7",
+                           "7",  "x", "1e3", "5,5", "3x", "00:01", "-0",  "2.50",  "2.5",  "abc"};
+    auto sorted = [&](CellCompare compare, bool ascending) {
+        CGridCtrl grid(201, 1, 1, 0);
+        for (int r = 1; r < grid.GetRowCount(); ++r)
+        {
+            grid.SetItemText(r, 0, texts[(r * 7) % 20]);
+            grid.SetItemData(r, 0, r);
+        }
+        grid.SortItemsWith(compare, 0, ascending);
+        std::vector<std::intptr_t> order;
+        for (int r = 1; r < grid.GetRowCount(); ++r)
+        {
+            order.push_back(grid.GetItemData(r, 0));
+        }
+        return order;
+    };
+    for (bool ascending : {true, false})
+    {
+        EXPECT_EQ(sorted(&CGridCtrl::CompareNumeric, ascending),
+                  sorted(&NumericThroughCallback, ascending));
+    }
+}
