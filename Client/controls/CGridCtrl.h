@@ -414,6 +414,8 @@ private:
                    bool defaultColours);
     std::vector<CGridCellBase*> MakeRow(int row);
     bool DrawCellWithLines(int row, int col, CDC* dc);
+    // Exchanges two rows whole: their cells and their heights.
+    void SwapRows(int a, int b);
     void SetMouseCursor(Qt::CursorShape shape);
     void StartColumnSizing(CPoint point);
     void StartRowSizing(CPoint point);

@@ -140,23 +140,6 @@ bool CGridCtrl::SortRowsNumeric(int col, bool ascending, int low, int high)
         const CGridCellBase* cell = GetCell(row, col);
         return cell != nullptr ? std::atof(cell->GetText()) : 0.0;
     };
-    auto swapRows = [&](int a, int b) {
-        std::swap(m_RowData[static_cast<std::size_t>(a)], m_RowData[static_cast<std::size_t>(b)]);
-        std::swap(m_geom.rowHeights[static_cast<std::size_t>(a)],
-                  m_geom.rowHeights[static_cast<std::size_t>(b)]);
-        for (int row : {a, b})
-        {
-            int c = 0;
-            for (CGridCellBase* moved : m_RowData[static_cast<std::size_t>(row)])
-            {
-                if (moved != nullptr)
-                {
-                    moved->SetCoords(row, c);
-                }
-                ++c;
-            }
-        }
-    };
     double pivot = value((low + high) / 2);
     int lo = low;
     int hi = high;
@@ -188,7 +171,7 @@ bool CGridCtrl::SortRowsNumeric(int col, bool ascending, int low, int high)
         {
             if (value(lo) != value(hi))
             {
-                swapRows(lo, hi);
+                SwapRows(lo, hi);
             }
             ++lo;
             --hi;

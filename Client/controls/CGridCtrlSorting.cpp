@@ -123,6 +123,25 @@ int CompareNumericKeys(const NumericKey& a, const NumericKey& b)
 
 } // namespace
 
+void CGridCtrl::SwapRows(int a, int b)
+{
+    std::swap(m_RowData[static_cast<std::size_t>(a)], m_RowData[static_cast<std::size_t>(b)]);
+    std::swap(m_geom.rowHeights[static_cast<std::size_t>(a)],
+              m_geom.rowHeights[static_cast<std::size_t>(b)]);
+    for (int row : {a, b})
+    {
+        int c = 0;
+        for (CGridCellBase* moved : m_RowData[static_cast<std::size_t>(row)])
+        {
+            if (moved != nullptr)
+            {
+                moved->SetCoords(row, c);
+            }
+            ++c;
+        }
+    }
+}
+
 bool CGridCtrl::SortRange(CellCompare compare, int col, bool ascending, std::intptr_t value,
                           int low, int high)
 {
@@ -138,24 +157,6 @@ bool CGridCtrl::SortRange(CellCompare compare, int col, bool ascending, std::int
     {
         return false;
     }
-    // Rows move whole, with their heights.
-    auto swapCells = [&](int a, int b) {
-        std::swap(m_RowData[static_cast<std::size_t>(a)], m_RowData[static_cast<std::size_t>(b)]);
-        std::swap(m_geom.rowHeights[static_cast<std::size_t>(a)],
-                  m_geom.rowHeights[static_cast<std::size_t>(b)]);
-        for (int row : {a, b})
-        {
-            int c = 0;
-            for (CGridCellBase* moved : m_RowData[static_cast<std::size_t>(row)])
-            {
-                if (moved != nullptr)
-                {
-                    moved->SetCoords(row, c);
-                }
-                ++c;
-            }
-        }
-    };
     if (compare == &CGridCtrl::CompareNumeric)
     {
         // Each text is read as a number once per sort rather than at every comparison; the
@@ -177,7 +178,7 @@ bool CGridCtrl::SortRange(CellCompare compare, int col, bool ascending, std::int
             [&](int row) { return keys[static_cast<std::size_t>(row - first)]; },
             CompareNumericKeys,
             [&](int a, int b) {
-                swapCells(a, b);
+                SwapRows(a, b);
                 std::swap(keys[static_cast<std::size_t>(a - first)],
                           keys[static_cast<std::size_t>(b - first)]);
             });
@@ -186,7 +187,7 @@ bool CGridCtrl::SortRange(CellCompare compare, int col, bool ascending, std::int
     QuickSortRows(
         low, high, ascending, [&](int row) { return GetCell(row, col); },
         [&](const CGridCellBase* a, const CGridCellBase* b) { return compare(a, b, value); },
-        swapCells);
+        [this](int a, int b) { SwapRows(a, b); });
     return true;
 }
 
