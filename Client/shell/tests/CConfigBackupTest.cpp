@@ -1,0 +1,141 @@
+#include "CConfigBackup.h"
+
+#include "CCfgFile.h"
+#include "PelZip.h"
+#include "ScriptedPrompts.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ConfigBackup : public ::testing::Test
+{
+protected:
+    ConfigBackup() : scope(prompts)
+    {
+        fs::create_directory(folder);
+        fs::create_directory(folder + "old.cfg"); // a folder, not a settings file
+        WriteFile(folder + "Default.dsk", "desk");
+        WriteFile(folder + "keys.htk", "F1=BUY");
+        WriteFile(folder + "Config.cfg.bak", "older");
+        WriteFile(folder + "notes.txt", "not a setting");
+        cfg.ReadFile((folder + "Config.cfg").c_str());
+        cfg.Set("Main", "Name", "before");
+    }
+
+    platform::TempFolder temp;
+    std::string folder = temp / "cfg/";
+    std::string archive = temp / "backup.zip";
+    CCfgFile cfg;
+    platform::ScriptedPrompts prompts;
+    platform::ScopedPrompts scope;
+};
+
+} // namespace
+
+TEST_F(ConfigBackup, ArchivesTheSettingsFilesAndRestoresThem)
+{
+    cfg.Set("HOTKEY", "FILE", "keys.htk");
+    CConfigBackup backup(folder, cfg);
+    int reloads = 0;
+    backup.SetHotKeyReload([&] { ++reloads; });
+
+    prompts.AnswerPath(archive);
+    ASSERT_TRUE(backup.Backup());
+    EXPECT_EQ(prompts.Texts().back(),
+              "Backup has been saved to desktop file: " + archive + " successfully!");
+
+    // What the archive holds: the configuration as saved, the files named like settings.
+    std::string check = temp / "check/";
+    ASSERT_EQ(UnzipToFolderWithPassword(archive.c_str(), nullptr, check.c_str()), 0);
+    EXPECT_EQ(FolderNames(check), (std::vector<std::string>{"Config.cfg", "Config.cfg.bak",
+                                                            "Default.dsk", "keys.htk"}));
+    EXPECT_NE(platform::ReadWholeFile(check + "Config.cfg").find("before"), std::string::npos);
+
+    // Change the files and the store, then restore.
+    cfg.Set("Main", "Name", "after");
+    cfg.SaveCfg(nullptr);
+    WriteFile(folder + "keys.htk", "F1=SELL");
+    prompts.Clear();
+    prompts.AnswerPath(archive);
+    prompts.Answer(IDOK);
+    ASSERT_TRUE(backup.Restore());
+    EXPECT_STREQ(cfg.Get("Main", "Name"), "before");
+    EXPECT_EQ(platform::ReadWholeFile(folder + "keys.htk"), "F1=BUY");
+    EXPECT_EQ(platform::ReadWholeFile(folder + "notes.txt"), "not a setting");
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(prompts.Texts(),
+              (std::vector<std::string>{
+                  "Pelmora Restore",
+                  "You will restore configuration information from the desktop file:\r\n  " +
+                      archive + "\r\n  Continue?",
+                  "The configuration have been restored from the desktop file "
+                  "successfully:\r\n " +
+                      archive + "!"}));
+}
+
+TEST_F(ConfigBackup, WithoutAHotKeyFileTheArchiveIsStillClosedAndReported)
+{
+    CConfigBackup backup(folder, cfg);
+    prompts.AnswerPath(archive);
+    ASSERT_TRUE(backup.Backup());
+    EXPECT_EQ(prompts.Records().back().text,
+              "Backup has been saved to desktop file: " + archive + " successfully!");
+    std::string check = temp / "check/";
+    ASSERT_EQ(UnzipToFolderWithPassword(archive.c_str(), nullptr, check.c_str()), 0);
+    EXPECT_EQ(FolderNames(check).size(), 4u);
+}
+
+TEST_F(ConfigBackup, FailuresAreReportedAndChangeNothing)
+{
+    cfg.Set("HOTKEY", "FILE", "missing.htk");
+    CConfigBackup backup(folder, cfg);
+    prompts.AnswerPath(archive);
+    EXPECT_FALSE(backup.Backup());
+    EXPECT_EQ(prompts.Texts().back(),
+              "Backup Error:the desktop file can not be written!\r\n  " + archive + "!");
+
+    // A file that is no archive: the folder and the store stay as they were.
+    WriteFile(archive, "PK not really");
+    std::vector<std::string> before = FolderNames(folder);
+    prompts.Clear();
+    prompts.AnswerPath(archive);
+    prompts.Answer(IDOK);
+    EXPECT_FALSE(backup.Restore());
+    EXPECT_EQ(prompts.Texts().back(),
+              "Restore Error:configuration file can not be opened!\r\n  " + archive + "!");
+    EXPECT_EQ(FolderNames(folder), before);
+    EXPECT_STREQ(cfg.Get("Main", "Name"), "before");
+
+    // Cancelling the picker or the question does nothing.
+    prompts.Clear();
+    prompts.AnswerPath("");
+    EXPECT_FALSE(backup.Backup());
+    prompts.AnswerPath(archive);
+    prompts.Answer(IDCANCEL);
+    EXPECT_FALSE(backup.Restore());
+    EXPECT_EQ(prompts.Records().size(), 3u);
+    EXPECT_STREQ(cfg.Get("Main", "Name"), "before");
+}
