@@ -75,16 +75,20 @@ TEST_F(SocketWindow, QuoteBurstIsDispatchedOnTheGuiThreadInSlicesWithOtherEvents
     ASSERT_GE(peer, 0);
     ASSERT_TRUE(ProcessUntil([&] { return conn.GetState() == CServerConn::kConnected; }));
 
+    // An event of another window, queued while the first slice is being dispatched, so that
+    // it is certainly behind the first drain: it must run between two slices.
+    std::vector<size_t> seenBetween;
+    conn.onDispatch = [&](const std::string&) {
+        if (conn.packets.size() == 1)
+            QTimer::singleShot(0, [&] { seenBetween.push_back(conn.packets.size()); });
+    };
     std::string burst;
     for (uint32_t seq = 0; seq < 1000; ++seq)
         burst += NumberedPkt(8, seq);
     ASSERT_TRUE(test::WriteAll(peer, burst.data(), burst.size()));
     ASSERT_TRUE(test::WaitFor([&] { return conn.GetRecvBytes() == burst.size(); }));
-    // An event of another window, queued behind the first drain.
-    std::vector<size_t> seenBetween;
-    QTimer::singleShot(0, [&] { seenBetween.push_back(conn.packets.size()); });
     ASSERT_TRUE(ProcessUntil([&] { return conn.packets.size() == 1000 && !seenBetween.empty(); }));
-    EXPECT_GT(seenBetween[0], size_t{CServerConn::kQuoteSlice});
+    EXPECT_GE(seenBetween[0], size_t{CServerConn::kQuoteSlice});
     EXPECT_LT(seenBetween[0], 1000u);
     EXPECT_EQ(conn.foreignDispatches, 0);
 
