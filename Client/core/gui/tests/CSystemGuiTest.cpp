@@ -1,6 +1,5 @@
-#include "CSystem.h"
-
 #include "CCfgFile.h"
+#include "CSystem.h"
 
 #include <QWidget>
 
