@@ -1,5 +1,6 @@
-#include "CCfgFile.h"
 #include "CSystem.h"
+
+#include "CCfgFile.h"
 
 #include <QWidget>
 
