@@ -1,12 +1,21 @@
 #include "CSystem.h"
 
 #include "CCfgFile.h"
+#include "CMarketInfo.h"
 #include "Clock.h"
 #include "EventLogList.h"
 #include "Folders.h"
 #include "LeReader.h"
 #include "LeWriter.h"
 #include "Prompts.h"
+#include "st_AccAccess.h"
+#include "st_Account.h"
+#include "st_Branch.h"
+#include "st_ManualOrder.h"
+#include "st_Order.h"
+#include "st_Person.h"
+#include "st_Ticket.h"
+#include "st_Trade.h"
 
 #include <charconv>
 #include <clocale>
@@ -483,6 +492,31 @@ std::vector<st_Mail> CSystem::GetMailList() const
 void CSystem::SetMailLoadedHandler(std::function<void(int, int32_t)> handler)
 {
     m_onMailLoaded = std::move(handler);
+}
+
+int CSystem::ClearTradeData()
+{
+    FreeBranches();
+    FreeTraders();
+    FreeAccountObjects();
+    FreeAccAccess();
+    FreePositions();
+    FreeOrders();
+    FreeTrades();
+    FreeTickets();
+    FreeManualOrders();
+    // The previous session's holders and addresses (social security numbers among them) must
+    // not outlive it either.
+    FreePersons();
+    FreeAddresses();
+    return 1;
+}
+
+double CSystem::GetMaintRate(const char* symbol, int posType)
+{
+    if (MarketInfoStore && MarketInfoStore->IsSpecMain(symbol))
+        return 0.5;
+    return posType == 3 ? 0.3 : 0.25;
 }
 
 CSystem& GetSystem()

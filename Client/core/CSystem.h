@@ -11,6 +11,7 @@
 #include "RecordFile.h"
 #include "st_Mail.h"
 #include "st_OrderEvent.h"
+#include "st_Trader.h"
 
 #include <array>
 #include <atomic>
@@ -138,6 +139,15 @@ public:
     // the session refreshes the mail window and asks the server for newer mail.
     void SetMailLoadedHandler(std::function<void(int traderId, int32_t newest)> handler);
 
+    // The logged-on trader's record; all zero before a logon.
+    st_Trader& GetLogonTrader() { return m_logonTrader; }
+    const st_Trader& GetLogonTrader() const { return m_logonTrader; }
+    std::int32_t GetTraderID() const { return m_logonTrader.TraderId; }
+    // Empties every trading store before a new logon's records arrive; returns 1.
+    int ClearTradeData();
+    // Margin rate of a position: 0.5 for "SpecMain" symbols, else 0.3 short, 0.25 otherwise.
+    static double GetMaintRate(const char* symbol, int posType);
+
     // Start of the trading day; initially today's local midnight.
     std::time_t GetTradingDayStart() const { return m_tradingDayStart; }
     void SetTradingDayStart(std::time_t t) { m_tradingDayStart = t; }
@@ -153,6 +163,7 @@ private:
     CServerClock m_serverClock;
     std::time_t m_tradingDayStart;
 
+    st_Trader m_logonTrader{};
     std::array<st_ServerAddr, kMaxServerAddr> m_serverAddr{};
     int m_serverAddrCount = 0;
 

@@ -19,7 +19,7 @@ void RecordFields::CopyFields(void* dst, const void* src, std::uint32_t mask) co
             std::memcpy(to + f.offset, from + f.offset, n);
             to[f.offset + n] = '\0';
         }
-        else
+        else if (f.width > 0)
         {
             std::memcpy(to + f.offset, from + f.offset, f.width);
         }
@@ -45,6 +45,9 @@ std::uint32_t RecordFields::Compare(const void* a, const void* b) const
             // same, so a NaN that did not change is not reported as a change.
             same = Load<double>(left + f.offset) == Load<double>(right + f.offset) ||
                    std::memcmp(left + f.offset, right + f.offset, f.width) == 0;
+            break;
+        case FieldKind::None:
+            same = true;
             break;
         default:
             same = std::memcmp(left + f.offset, right + f.offset, f.width) == 0;

@@ -19,6 +19,8 @@ enum class FieldKind : std::uint8_t
     Word,   // 16-bit unsigned
     Double, // IEEE binary64
     Text,   // char[width], always zero-terminated
+    Ints,   // int32[width / 4], each 32-bit signed on the wire
+    None,   // a mask bit that carries no field
 };
 
 struct Field
@@ -32,7 +34,9 @@ template <class T> constexpr Field MakeField(std::size_t offset)
 {
     using M = std::remove_cv_t<T>;
     std::uint16_t at = static_cast<std::uint16_t>(offset);
-    if constexpr (std::is_array_v<M>)
+    if constexpr (std::is_array_v<M> && std::is_same_v<std::remove_extent_t<M>, std::int32_t>)
+        return {at, static_cast<std::uint16_t>(sizeof(M)), FieldKind::Ints};
+    else if constexpr (std::is_array_v<M>)
     {
         static_assert(std::is_same_v<std::remove_extent_t<M>, char>, "text fields are char[N]");
         return {at, static_cast<std::uint16_t>(std::extent_v<M>), FieldKind::Text};
@@ -52,6 +56,12 @@ template <class T> constexpr Field MakeField(std::size_t offset)
 
 // Field entry of member m of record R; the kind and width follow from the member's type.
 #define RECORD_FIELD(R, m) ::core::MakeField<decltype(R::m)>(offsetof(R, m))
+
+// The entry of a mask bit that no field answers to: never copied, compared or carried.
+constexpr Field NoField()
+{
+    return {0, 0, FieldKind::None};
+}
 
 class RecordFields
 {
@@ -111,6 +121,12 @@ public:
             case FieldKind::Text:
                 pkt.GetStrBuf(at, f.width);
                 break;
+            case FieldKind::Ints:
+                for (int n = 0; n < f.width; n += 4)
+                    Store(at + n, static_cast<std::int32_t>(pkt.GetInt()));
+                break;
+            case FieldKind::None:
+                break;
             }
         }
         return !pkt.HasError();
@@ -151,6 +167,12 @@ public:
                 break;
             case FieldKind::Text:
                 pkt.PutStrN(at, static_cast<std::uint16_t>(strnlen(at, f.width)));
+                break;
+            case FieldKind::Ints:
+                for (int n = 0; n < f.width; n += 4)
+                    pkt.PutInt(Load<std::int32_t>(at + n));
+                break;
+            case FieldKind::None:
                 break;
             }
         }

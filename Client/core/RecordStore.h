@@ -46,4 +46,56 @@ R* UpsertRecord(Map& store, decltype(Map::Node::key) key, const R& decoded, std:
     return UpsertRecord(store, key, decoded, mask, [](const R& r) { return new R(r); });
 }
 
+// A singly linked list of heap records, newest first, for the small record lists that are
+// only ever added to and emptied whole. GUI thread; owns its records.
+template <class R> class RecordChain
+{
+public:
+    RecordChain() = default;
+    ~RecordChain() { FreeAll(); }
+    RecordChain(const RecordChain&) = delete;
+    RecordChain& operator=(const RecordChain&) = delete;
+
+    // Links a cleared record in at the head and returns it.
+    R* AddHead()
+    {
+        auto* link = new Link{R{}, m_head};
+        m_head = link;
+        return &link->record;
+    }
+    // The first record, newest first, for which match is true; null when none.
+    template <class Match> R* Find(Match match) const
+    {
+        for (Link* link = m_head; link; link = link->next)
+            if (match(link->record))
+                return &link->record;
+        return nullptr;
+    }
+    template <class Visit> void ForEach(Visit visit) const
+    {
+        for (Link* link = m_head; link; link = link->next)
+            visit(link->record);
+    }
+    // Deletes every record; returns how many there were.
+    int FreeAll()
+    {
+        int count = 0;
+        while (Link* link = m_head)
+        {
+            m_head = link->next;
+            delete link;
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    struct Link
+    {
+        R record;
+        Link* next;
+    };
+    Link* m_head = nullptr;
+};
+
 } // namespace core

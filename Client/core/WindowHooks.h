@@ -19,6 +19,8 @@ public:
     // entry was removed): every montage showing the symbol with its level 2 book shown
     // redraws that side.
     virtual void UpdateLv2Book(CSymbolData& /*symbol*/, int /*side*/, st_BookEntry* /*entry*/) {}
+    // The access store was emptied: every trade panel clears its account list.
+    virtual void ClearAccountLists() {}
 };
 
 // Market data windows.
@@ -50,6 +52,9 @@ public:
     virtual ~AdminHooks() = default;
     // The open security-control dialog shows the record when it shows its symbol.
     virtual void OnShortableChanged(const st_Shortable& /*record*/) {}
+    // The access store was emptied: the open access-rights view refills its grid. 1 when
+    // one is open.
+    virtual int RefillAccessView() { return 0; }
 };
 
 // Registration; null restores the empty default. The getters never return null.

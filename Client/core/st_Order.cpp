@@ -1,5 +1,6 @@
 #include "st_Order.h"
 
+#include "RecordLogLine.h"
 #include "RecordStore.h"
 
 #include <algorithm>
@@ -51,6 +52,12 @@ void core::SetSecInfoPriceSource(SecInfoPriceFn source)
 const core::RecordFields& st_Order::Fields()
 {
     return kOrderTable;
+}
+
+int st_Order::ParseLogLine(const char* line)
+{
+    core::ParseLogFields(kOrderTable, this, sizeof *this, line, 27);
+    return -1;
 }
 
 const char* st_Order::GetStatusText() const

@@ -85,6 +85,9 @@ struct st_Order : core::FieldRecord<st_Order>
     std::int32_t reserved; // belongs to no field
 
     static const core::RecordFields& Fields();
+    // Fills the record from an order-manager log line ("%O,..."): fields in record order, from
+    // the order id to display time; a short line leaves the rest zero. Returns -1.
+    int ParseLogLine(const char* line);
 
     const char* GetStatusText() const;
     std::string GetSideText() const;

@@ -1,5 +1,6 @@
 #include "st_Trade.h"
 
+#include "RecordLogLine.h"
 #include "RecordStore.h"
 
 #include <cstring>
@@ -34,6 +35,12 @@ CLockedIntMap<st_Trade*> TradeStore(1000);
 const core::RecordFields& st_Trade::Fields()
 {
     return kTradeTable;
+}
+
+int st_Trade::ParseLogLine(const char* line)
+{
+    core::ParseLogFields(kTradeTable, this, sizeof *this, line, 27);
+    return -1;
 }
 
 st_Trade* st_Trade::Upsert(std::uint32_t mask) const

@@ -53,6 +53,9 @@ struct st_Trade : core::FieldRecord<st_Trade>
     std::int32_t TradeInt26;
 
     static const core::RecordFields& Fields();
+    // Fills the record from an order-manager log line ("%T,..."): fields in record order, from
+    // the every field; a short line leaves the rest zero. Returns -1.
+    int ParseLogLine(const char* line);
 
     // The stored trade of this id takes the fields of mask, or a copy of this record is stored.
     st_Trade* Upsert(std::uint32_t mask) const;

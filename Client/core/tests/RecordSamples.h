@@ -19,9 +19,13 @@ inline void FillRandomRecord(const core::RecordFields& fields, void* record, std
         {
         case core::FieldKind::Int:
         case core::FieldKind::Byte:
-        case core::FieldKind::Word: {
-            std::uint32_t v = random();
-            std::memcpy(at, &v, f.width);
+        case core::FieldKind::Word:
+        case core::FieldKind::Ints: {
+            for (int n = 0; n < f.width; n += 4)
+            {
+                std::uint32_t v = random();
+                std::memcpy(at + n, &v, f.width - n < 4 ? f.width - n : 4);
+            }
             break;
         }
         case core::FieldKind::Double: {
@@ -36,6 +40,8 @@ inline void FillRandomRecord(const core::RecordFields& fields, void* record, std
                 at[n] = static_cast<char>('A' + random() % 26);
             break;
         }
+        case core::FieldKind::None:
+            break;
         }
     }
 }

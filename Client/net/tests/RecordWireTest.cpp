@@ -1,10 +1,14 @@
 #include "CPacket.h"
+#include "st_Account.h"
+#include "st_Branch.h"
 #include "st_Mail.h"
 #include "st_ManualOrder.h"
 #include "st_Order.h"
 #include "st_OrderEvent.h"
+#include "st_Person.h"
 #include "st_Ticket.h"
 #include "st_Trade.h"
+#include "st_Trader.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +42,11 @@ void FillRandom(const core::RecordFields& fields, void* record, std::mt19937& ra
         }
         else
         {
-            std::uint32_t v = random();
-            std::memcpy(at, &v, f.width);
+            for (int n = 0; n < f.width; n += 4)
+            {
+                std::uint32_t v = random();
+                std::memcpy(at + n, &v, f.width - n < 4 ? f.width - n : 4);
+            }
         }
     }
 }
@@ -81,16 +88,80 @@ struct ManualOrderWire
     static std::uint32_t Carried(std::uint32_t) { return st_ManualOrder::Fields().FullMask(); }
 };
 
+// Records of a 16-bit mask: bits above 15 are neither written nor read.
+template <class Record> struct Masked16 : Masked<Record>
+{
+    static std::uint32_t MaskRead(std::uint32_t mask) { return mask & 0xFFFF; }
+    static std::uint32_t Carried(std::uint32_t mask) { return mask & 0xFFFF; }
+};
+
+// Records that keep a received-field mask: the decoder returns the mask and the encoder
+// always carries the key.
+template <class Record> struct Received
+{
+    static void Encode(const Record& r, CPacket& pkt, std::uint32_t mask) { r.Encode(pkt, mask); }
+    static int Decode(Record& r, CPacket& pkt, std::uint32_t& mask)
+    {
+        mask = r.Decode(pkt);
+        return mask != 0 && !pkt.HasError() ? 1 : 0;
+    }
+    static std::uint32_t MaskRead(std::uint32_t mask) { return (mask | 1) & 0xFFFF; }
+    static std::uint32_t Carried(std::uint32_t mask) { return MaskRead(mask); }
+};
+
+// The address encoder writes the fields its received-field mask names.
+struct AddressWire : Received<st_Address>
+{
+    static void Encode(const st_Address& r, CPacket& pkt, std::uint32_t mask)
+    {
+        st_Address copy = r;
+        copy.RecvMask = static_cast<std::uint16_t>(mask);
+        copy.Encode(pkt);
+    }
+};
+
+// The trader's main form as the client sends it: the fields of bits 0 to 10 (what bits 11 to
+// 15 announce, the sender appends after the record).
+struct TraderWire : Received<st_Trader>
+{
+    static void Encode(const st_Trader& r, CPacket& pkt, std::uint32_t mask)
+    {
+        r.Encode(pkt, mask & 0x7FF);
+    }
+    static std::uint32_t MaskRead(std::uint32_t mask) { return (mask | 1) & 0x7FF; }
+    static std::uint32_t Carried(std::uint32_t mask) { return MaskRead(mask); }
+};
+
+// The trader's alternate form: a 32-bit mask reaching the expiry date of bit 16.
+struct TraderAltWire
+{
+    static void Encode(const st_Trader& r, CPacket& pkt, std::uint32_t mask)
+    {
+        r.EncodeChanges(pkt, mask);
+    }
+    static int Decode(st_Trader& r, CPacket& pkt, std::uint32_t& mask)
+    {
+        mask = r.DecodeAlt(pkt);
+        return mask != 0 ? 1 : 0;
+    }
+    static std::uint32_t MaskRead(std::uint32_t mask) { return mask | 1; }
+    static std::uint32_t Carried(std::uint32_t mask) { return mask | 1; }
+};
+
 template <class Record, class Wire> struct Family
 {
     using RecordType = Record;
     using WireType = Wire;
 };
 
-using Families =
-    ::testing::Types<Family<st_Order, Masked<st_Order>>, Family<st_Trade, Masked<st_Trade>>,
-                     Family<st_Ticket, Masked<st_Ticket>>, Family<st_ManualOrder, ManualOrderWire>,
-                     Family<st_OrderEvent, Whole<st_OrderEvent>>, Family<st_Mail, Whole<st_Mail>>>;
+using Families = ::testing::Types<
+    Family<st_Order, Masked<st_Order>>, Family<st_Trade, Masked<st_Trade>>,
+    Family<st_Ticket, Masked<st_Ticket>>, Family<st_ManualOrder, ManualOrderWire>,
+    Family<st_OrderEvent, Whole<st_OrderEvent>>, Family<st_Mail, Whole<st_Mail>>,
+    Family<st_Account, Masked16<st_Account>>, Family<st_AccBalance, Masked16<st_AccBalance>>,
+    Family<st_Position, Masked16<st_Position>>, Family<st_Branch, Received<st_Branch>>,
+    Family<st_Person, Received<st_Person>>, Family<st_Address, AddressWire>,
+    Family<st_Trader, TraderWire>, Family<st_Trader, TraderAltWire>>;
 
 template <class F> class RecordWire : public ::testing::Test
 {
@@ -135,6 +206,22 @@ public:
             return "ManualOrder";
         else if constexpr (std::is_same_v<R, st_OrderEvent>)
             return "OrderEvent";
+        else if constexpr (std::is_same_v<R, st_Account>)
+            return "Account";
+        else if constexpr (std::is_same_v<R, st_AccBalance>)
+            return "Balance";
+        else if constexpr (std::is_same_v<R, st_Position>)
+            return "Position";
+        else if constexpr (std::is_same_v<R, st_Branch>)
+            return "Branch";
+        else if constexpr (std::is_same_v<R, st_Person>)
+            return "Person";
+        else if constexpr (std::is_same_v<R, st_Address>)
+            return "Address";
+        else if constexpr (std::is_same_v<typename F::WireType, TraderWire>)
+            return "Trader";
+        else if constexpr (std::is_same_v<typename F::WireType, TraderAltWire>)
+            return "TraderAlternate";
         else
             return "Mail";
     }
