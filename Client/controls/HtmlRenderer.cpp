@@ -447,7 +447,7 @@ void HtmlRenderer::DrawItem(std::string_view run, bool lineBreak)
     }
     m_y += shift;
     int end = LayoutRun(run, m_x);
-    m_y -= shift;
+    m_y = std::min(m_y - shift, m_area.bottom);
     m_x = lineBreak ? 0 : end;
     if (m_inLink)
     {
