@@ -8,6 +8,7 @@
 #include "DlgItem.h"
 #include "QtGdi.h"
 #include "SysColors.h"
+#include "TextScan.h"
 #include "WindowStyles.h"
 
 #include <QApplication>
@@ -25,18 +26,8 @@
 
 namespace {
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool StartsNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
+using controls::EqualNoCase;
+using controls::StartsNoCase;
 
 std::string Latin1(const QString& text)
 {

@@ -4,6 +4,7 @@
 #include "DlgItem.h"
 #include "QtGdi.h"
 #include "SysColors.h"
+#include "TextScan.h"
 #include "UrlOpener.h"
 
 #include <QLabel>
@@ -21,18 +22,7 @@ bool IsAppCommand(const std::string& target)
     {
         t.remove_prefix(1);
     }
-    if (t.size() < 4)
-    {
-        return false;
-    }
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        if (std::toupper(static_cast<unsigned char>(t[i])) != "APP:"[i])
-        {
-            return false;
-        }
-    }
-    return true;
+    return controls::StartsNoCase(t, "APP:");
 }
 
 } // namespace

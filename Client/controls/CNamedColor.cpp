@@ -1,6 +1,7 @@
 #include "CNamedColor.h"
 
 #include "SysColors.h"
+#include "TextScan.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -201,48 +202,10 @@ constexpr NamedColour kColours[] = {
 };
 static_assert(sizeof(kColours) / sizeof(kColours[0]) == CNamedColor::kNameCount);
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-    {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A decimal number as the C library reads one (blanks, a sign, digits), kept to its low byte;
-// digits past any width wrap instead of overflowing.
+// A decimal number kept to its low byte.
 int LowByte(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-    {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    {
-        negative = text[i] == '-';
-        ++i;
-    }
-    unsigned value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    {
-        value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    }
-    if (negative)
-    {
-        value = 0u - value;
-    }
-    return static_cast<int>(value & 0xFF);
+    return static_cast<int>(static_cast<unsigned long long>(controls::LeadingNumber(text)) & 0xFF);
 }
 
 int HexPair(std::string_view text)
@@ -278,7 +241,7 @@ CNamedColor::CNamedColor(std::string_view text)
     }
     for (const NamedColour& colour : kColours)
     {
-        if (EqualNoCase(text, colour.name))
+        if (controls::EqualNoCase(text, colour.name))
         {
             m_value = colour.value;
             return;

@@ -2,6 +2,7 @@
 
 #include "CFont.h"
 #include "CNamedColor.h"
+#include "TextScan.h"
 
 #include <algorithm>
 #include <array>
@@ -28,22 +29,6 @@ constexpr long long kMaxHeight = 1000;
 constexpr int kMaxRule = 1000;
 constexpr const char* kLineSample = "abcdefgABCDEFG";
 
-bool StartsNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-    {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-    {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != prefix[i])
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::size_t FindNoCase(std::string_view text, std::string_view word)
 {
     for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
@@ -54,28 +39,6 @@ std::size_t FindNoCase(std::string_view text, std::string_view word)
         }
     }
     return std::string_view::npos;
-}
-
-// A number as the C library reads one, saturated instead of overflowing.
-long long Number(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-    {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    {
-        value = std::min<long long>(value * 10 + (text[i] - '0'), 1'000'000'000);
-    }
-    return negative ? -value : value;
 }
 
 } // namespace
@@ -330,7 +293,7 @@ void HtmlRenderer::ApplyTag(Tag tag, std::string_view attributes)
         if (size != std::string_view::npos)
         {
             m_ruleThickness = static_cast<int>(
-                std::clamp<long long>(Number(attributes.substr(size + 5)), 0, kMaxRule));
+                std::clamp<long long>(LeadingNumber(attributes.substr(size + 5)), 0, kMaxRule));
         }
         ++m_pendingRules;
         DrawItem("\n", true);
@@ -400,7 +363,7 @@ void HtmlRenderer::ApplyFont(std::string_view attributes)
         }
         else
         {
-            SetHeight(m_desc.lfHeight - Number(value));
+            SetHeight(m_desc.lfHeight - LeadingNumber(value));
             m_sizeApplied = true;
         }
     }
