@@ -36,7 +36,9 @@ void CAppEnv::InitFolders()
         platform::MessageBox("Get the modifile name error!");
         return;
     }
-    m_programFolder = platform::ProgramFolder();
+    // A folder already set (SetProgramFolder) is kept: tests and relocated layouts use it.
+    if (m_programFolder.empty())
+        m_programFolder = platform::ProgramFolder();
     m_moduleName = std::string(platform::BaseName(file));
     m_version = static_cast<uint32_t>(PELMORA_VERSION_MAJOR & 0xFF) << 24 |
                 static_cast<uint32_t>(PELMORA_VERSION_MINOR & 0xFF) << 16 |

@@ -13,7 +13,8 @@ public:
     virtual ~CAppEnv() = default;
 
     // Program folder, module name and version of the running program. Shows "Get the
-    // modifile name error!" when the program's path cannot be resolved, and continues.
+    // modifile name error!" when the program's path cannot be resolved, and continues. A
+    // program folder set before is kept.
     void InitFolders();
     // The configuration folder: commandLine (first 298 characters, '\' read as '/', a '/'
     // appended when missing), or the program folder when commandLine is empty.

@@ -1,13 +1,16 @@
 #include "CSystem.h"
 
+#include "CAlertManager.h"
 #include "CCfgFile.h"
 #include "CMarketInfo.h"
+#include "CPerDefOrderManager.h"
 #include "Clock.h"
 #include "EventLogList.h"
 #include "Folders.h"
 #include "LeReader.h"
 #include "LeWriter.h"
 #include "Prompts.h"
+#include "SpeechVoice.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
 #include "st_Branch.h"
@@ -16,6 +19,7 @@
 #include "st_Person.h"
 #include "st_Ticket.h"
 #include "st_Trade.h"
+#include "st_TriggerSet.h"
 
 #include <charconv>
 #include <clocale>
@@ -63,6 +67,7 @@ CSystem::CSystem() : m_tradingDayStart(GetLocalMidnight()) {}
 
 CSystem::~CSystem()
 {
+    FreeTriggerSets();
     ClearMailList();
 }
 

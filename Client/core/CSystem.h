@@ -6,8 +6,12 @@
 
 #include "AppendFile.h"
 #include "CAppEnv.h"
+#include "CHotKeyMap.h"
+#include "CLockedIntMap.h"
 #include "CLockedList.h"
+#include "CLockedStrMap.h"
 #include "CServerClock.h"
+#include "GlobalSettings.h"
 #include "RecordFile.h"
 #include "st_Mail.h"
 #include "st_OrderEvent.h"
@@ -18,11 +22,18 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 class QWidget;
+class CAlertManager;
+class CPerDefOrderManager;
+struct st_TriggerSet;
+namespace platform {
+class SpeechVoice;
+}
 
 // Log categories of CSystem::WriteLog.
 enum LogCategory
@@ -156,6 +167,69 @@ public:
     int GetMarketOpen() const { return m_marketOpen; }
     int GetMarketClose() const { return m_marketClose; }
 
+    // ---- start-up ----
+
+    // Fixes the configuration folder (the command line, else the program folder), reads
+    // "Config.cfg" and merges "ConfigEx.cfg" and "Config.fix" from the program folder, reads
+    // the global settings and creates the long-lived objects. Always 0.
+    int LoadSettings(const char* commandLine);
+    GlobalSettings& GetSettings() { return m_settings; }
+    CHotKeyMap& GetHotKeyMap() { return m_hotKeyMap; }
+    // Session flags: 0x02 no automatic reconnect, 0x04 session active, 0x08 first quote
+    // logon pending, 0x10 default desktop loaded, 0x20 no lost-connection dialog.
+    int GetSessionFlags() const { return m_sessionFlags; }
+    void SetSessionFlags(int flags) { m_sessionFlags = flags; }
+    CAlertManager* GetAlertManager() { return m_alertManager.get(); }
+    CPerDefOrderManager* GetPerDefOrderManager() { return m_perDefOrderManager.get(); }
+
+    // The ECN venue codes ("ECNLST"/"ECN", comma-separated).
+    int LoadEcnList();
+    // Writes each code followed by ',' in walk order (most recently added first); 1.
+    int SaveEcnList();
+    // A 4-character code packed first character lowest, or a text code.
+    bool IsEcnCode(uint32_t code) const;
+    bool IsEcnCode(const char* code) const;
+    std::vector<std::string> GetEcnCodes() const;
+
+    // The fixed English text of a Windows Sockets error code; "Can't connect to server!" for
+    // any other. ToWinSockError turns a Linux errno into that code (0 when it has none).
+    static const char* GetSockErrText(int code);
+    static int ToWinSockError(int linuxErrno);
+
+    // Speech through the general voice (Speak) and the alert voice (SpeakAlert): command -1
+    // speaks text with flags (1 asynchronous, 2 purge first, 4 text is a file name; other
+    // values count as 0), 0 pauses, 1 resumes, any other gives -2. Speak gives the voice's
+    // answer (-1 for a null text), SpeakAlert 1; both 0 when the voice does not exist.
+    int Speak(const char* text, int flags, int command);
+    int SpeakAlert(const char* text, int flags, int command);
+    platform::SpeechVoice* GetVoice(int index) const;
+
+    // ---- session ----
+
+    // Once per run, when notices came and prompts are allowed: the notices dialog.
+    int ShowNotices();
+    // Deletes the set of that order id with its alerts and section; fires the trigger-set
+    // channel. Nothing for id 0, without an alert manager or when there is no set.
+    int RemoveTriggerSet(int orderId);
+    CLockedIntMap<st_TriggerSet*>& GetTriggerSets() { return m_triggerSets; }
+    // At exit, after the connections stopped: deletes the long-lived objects, saves the
+    // configuration, stops the speech voices and logs "System Shut Down!"; 1.
+    int ShutDown();
+
+private:
+    void DropTriggerSet(int key, st_TriggerSet* set, bool fire);
+    void FreeTriggerSets();
+
+    GlobalSettings m_settings;
+    CHotKeyMap m_hotKeyMap;
+    int m_sessionFlags = 0;
+    CLockedStrMap<int> m_ecnList; // one chain, newest first
+    std::unique_ptr<platform::SpeechVoice> m_voices[2];
+    std::unique_ptr<CAlertManager> m_alertManager;
+    std::unique_ptr<CPerDefOrderManager> m_perDefOrderManager;
+    CLockedIntMap<st_TriggerSet*> m_triggerSets{16};
+    bool m_noticesShown = false;
+
 private:
     int m_marketOpen = 34200;
     int m_marketClose = 57600;
@@ -179,6 +253,10 @@ private:
 
 // The process-wide system object.
 CSystem& GetSystem();
+
+// A speech voice; null when the speech engine cannot start. Logs once when the machine has
+// no sound device (the voice then speaks silently, taking as long as the phrase lasts).
+std::unique_ptr<platform::SpeechVoice> CreateSpeechVoice();
 
 // Creates every missing folder of path without changing the current folder; 1, or 0 when a
 // folder can neither be entered nor created.

@@ -1,0 +1,423 @@
+// The system object's start-up: the configuration load with the global settings, the ECN
+// list, the socket error texts and the speech voices.
+#include "CAlertManager.h"
+#include "CCfgFile.h"
+#include "CMarketInfo.h"
+#include "CPerDefOrderManager.h"
+#include "CSystem.h"
+#include "Clock.h"
+#include "Folders.h"
+#include "SpeechSynth.h"
+#include "SpeechVoice.h"
+#include "StartupHooks.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+CCfgFile& Cfg()
+{
+    return *Tovalin_GetCfg();
+}
+
+std::string Cut(const char* text, std::size_t length)
+{
+    return std::string(text).substr(0, length);
+}
+
+// Merges a file of the program folder into the store and saves the store to "Config.cfg"
+// with the program's version. True when the save succeeded.
+bool MergeAndSave(CSystem& system, const std::string& file)
+{
+    Cfg().ReadFile(file.c_str());
+    system.WriteCfgInt("Client", "Version", static_cast<int>(system.GetShortVersion()));
+    return Cfg().SaveCfg(system.GetPath(0, "Config.cfg").c_str()) == 1;
+}
+
+void ReadHeartBeat(CSystem& system, GlobalSettings& settings)
+{
+    int values[4] = {5, 3, 0, 5};
+    ScanInts(system.ReadCfgStr("Connection", "HeartBeat"), '|', values, 4);
+    settings.heartBeatSeconds = values[0] < 5 || values[0] > 255 ? 10 : values[0];
+    settings.heartBeatMissed = values[1];
+    system.SetSessionFlags(system.GetSessionFlags() | (values[2] & ~(0x4 | 0x8)));
+    settings.reconnectMs = (values[3] < 2 ? 5 : values[3]) * 1000;
+}
+
+void ReadLevel2(CSystem& system, GlobalSettings& settings)
+{
+    settings.isbNum = system.ReadCfgInt("ECNCFG", "ISBNUM");
+    settings.level2Grid = system.ReadCfgInt("Level2", "Grid");
+    for (int i = 0; i < 8; ++i)
+    {
+        std::string key = "Brand" + std::to_string(i);
+        settings.l2Brands[static_cast<std::size_t>(i)] =
+            static_cast<std::uint32_t>(system.ReadCfgInt("L2Color", key.c_str()));
+    }
+    settings.level2Font = Cut(system.ReadCfgStr("Level2", "Font"), 50);
+    settings.level2ColorBand = system.ReadCfgDouble("Level2", "ColorBand");
+}
+
+void ReadWindowSettings(CSystem& system, GlobalSettings& settings)
+{
+    settings.defOrdFlag = system.ReadCfgInt("DEFORDFLG", "Global");
+    settings.priceRangePercent = system.ReadCfgDouble("DEFORDPRG", "Pcent");
+    settings.priceRangeDollar = system.ReadCfgDouble("DEFORDPRG", "Dollar");
+    for (int i = 0; i < 20; ++i)
+    {
+        std::string key = "Title" + std::to_string(i);
+        settings.mktViewTitles[static_cast<std::size_t>(i)] =
+            Cut(system.ReadCfgStr("MKTVIEW", key.c_str()), 49);
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        std::string key = "Title" + std::to_string(i);
+        std::string title = Cut(system.ReadCfgStr("POSWND", key.c_str()), 49);
+        settings.posWndTitles[static_cast<std::size_t>(i)] =
+            title.empty() ? "Position " + std::to_string(i) : title;
+    }
+    settings.isbookColb1 = static_cast<std::uint32_t>(system.ReadCfgInt("ISBOOK", "Colb1"));
+    settings.isbookColb2 = static_cast<std::uint32_t>(system.ReadCfgInt("ISBOOK", "Colb2"));
+    settings.isbookFont = Cut(system.ReadCfgStr("ISBOOK", "FONT"), 49);
+    settings.isbookFlag = system.ReadCfgInt("ISBOOK", "FLAG");
+    settings.isbookGroupSize = system.ReadCfgDouble("ISBOOK", "GROUPSZ");
+    settings.frameTitle = Cut(system.ReadCfgStr("Frame", "Title"), 59);
+    settings.endKeyDefine = Cut(system.ReadCfgStr("EndKey", "Define"), 49);
+}
+
+void ReadTradeSettings(CSystem& system, GlobalSettings& settings)
+{
+    settings.agingOffset = 0.05;
+    settings.agingLimit = 20;
+    ScanIntDoubleInt(system.ReadCfgStr("QUOTESFLAG", ""), settings.agingFlags, settings.agingOffset,
+                     settings.agingLimit);
+    std::string route = Cut(system.ReadCfgStr("PANIC", "ROUTE"), 9);
+    settings.panicRoute = route.empty() ? "ARCAM" : route;
+    ScanUnsigned(system.ReadCfgStr("TradeWnd", "BtnColor"), ',', settings.buttonColors.data(),
+                 static_cast<int>(settings.buttonColors.size()));
+    settings.eSignalFlag = system.ReadCfgInt("eSignal", "flag");
+    settings.eSignalDll = Cut(system.ReadCfgStr("eSignal", "DLL"), 299);
+}
+
+// Notice prompts are off for today when "MSGNOPROMPT" holds today's UTC date.
+void ReadNoticePrompt(CSystem& system, GlobalSettings& settings)
+{
+    const char* text = system.ReadCfgStr("MSGNOPROMPT", "");
+    if (!*text)
+        return;
+    int date[3] = {0, 0, 0};
+    ScanInts(text, ',', date, 3);
+    std::time_t now = platform::Now();
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    settings.noticePromptAllowed =
+        !(date[0] == utc.tm_year + 1900 && date[1] == utc.tm_mon + 1 && date[2] == utc.tm_mday);
+}
+
+} // namespace
+
+int CSystem::LoadSettings(const char* commandLine)
+{
+    InitFolders();
+    SetConfigFolder(commandLine ? commandLine : "");
+
+    Cfg().ReadFile(GetPath(0, "Config.cfg").c_str());
+    // The merged files are deleted only once the merge is safely in "Config.cfg"; merging
+    // the same file again after a failed save changes nothing.
+    std::string configEx = GetPath(2, "ConfigEx.cfg");
+    if (platform::FileExists(configEx))
+    {
+        if (MergeAndSave(*this, configEx))
+            std::remove(configEx.c_str());
+        else
+            WriteLog(0, LOG_ERROR, "Can not save %s", GetPath(0, "Config.cfg").c_str());
+    }
+    std::string fix = GetPath(2, "Config.fix");
+    if (platform::FileExists(fix) && !MergeAndSave(*this, fix))
+        WriteLog(0, LOG_ERROR, "Can not save %s", GetPath(0, "Config.cfg").c_str());
+
+    SetSystemFlag(ReadCfgInt("System", "Flag"));
+    m_settings.gridFlag = ReadCfgInt("System", "GridFlag");
+    WriteLog(0, LOG_LOG, "System Start up");
+    ReadHeartBeat(*this, m_settings);
+
+    StartupHooks& hooks = GetStartupHooks();
+    hooks.CreateImageLists();
+    LoadEcnList();
+    ReadLevel2(*this, m_settings);
+
+    if (!MarketInfoStore)
+    {
+        MarketInfoStore = new CMarketInfo;
+        MarketInfoStore->LoadSpecMain();
+    }
+    ReadWindowSettings(*this, m_settings);
+
+    if (!m_alertManager)
+        m_alertManager = std::make_unique<CAlertManager>();
+    if (!m_perDefOrderManager)
+        m_perDefOrderManager = std::make_unique<CPerDefOrderManager>();
+    m_hotKeyMap.LoadHotKeyFile(GetConfigFolder());
+
+    ReadTradeSettings(*this, m_settings);
+    if (m_settings.eSignalFlag != 0 && !m_settings.eSignalDll.empty())
+        hooks.LoadQuoteBridge(m_settings.eSignalDll.c_str());
+    hooks.CreateMessageFont();
+
+    if (!OpenOrdLog())
+        WriteLog(0, LOG_ERROR, "Can not open %s", GetPath(3, "OrdLog.LOA").c_str());
+
+    for (auto& voice : m_voices)
+    {
+        if (!voice)
+            voice = CreateSpeechVoice();
+    }
+
+    for (int i = 0; i < 10; ++i)
+    {
+        const char* path = ReadCfgStr("PELPLUGIN", std::to_string(i).c_str());
+        if (*path)
+            hooks.LoadPlugIn(std::string(path).c_str());
+    }
+
+    m_settings.unrealizedFlag = ReadCfgInt("Unrealized", "flag");
+    hooks.InitTriggerOrderPool();
+    ReadNoticePrompt(*this, m_settings);
+    m_settings.disableHint = ReadCfgInt("TradeWnd", "DisableHint");
+    return 0;
+}
+
+// ---- ECN list ----
+
+int CSystem::LoadEcnList()
+{
+    m_ecnList.RemoveAll();
+    std::string text = ReadCfgStr("ECNLST", "ECN");
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        std::string code = text.substr(start, std::min<std::size_t>(comma - start, 19));
+        if (code.empty())
+            break;
+        if (!m_ecnList.Find(code.c_str()))
+            m_ecnList.Add(code.c_str(), 0);
+        start = comma + 1;
+    }
+    return 1;
+}
+
+int CSystem::SaveEcnList()
+{
+    std::string text;
+    for (const std::string& code : GetEcnCodes())
+        text += code + ",";
+    WriteCfgStr("ECNLST", "ECN", text.c_str());
+    return 1;
+}
+
+std::vector<std::string> CSystem::GetEcnCodes() const
+{
+    std::vector<std::string> codes;
+    ScopedLock<const CLockedStrMap<int>> hold(m_ecnList);
+    for (auto* node = m_ecnList.GetFirst(); node; node = m_ecnList.GetNext(node))
+        codes.emplace_back(node->key);
+    return codes;
+}
+
+bool CSystem::IsEcnCode(const char* code) const
+{
+    return code && m_ecnList.Find(code) != nullptr;
+}
+
+bool CSystem::IsEcnCode(uint32_t code) const
+{
+    char text[5] = {};
+    for (int i = 0; i < 4; ++i)
+        text[i] = static_cast<char>((code >> (8 * i)) & 0xFF);
+    return IsEcnCode(text);
+}
+
+// ---- socket error texts ----
+
+const char* CSystem::GetSockErrText(int code)
+{
+    switch (code)
+    {
+    case 10014:
+        return "The lpSockAddrLen argument was invalid: the lpSockAddr buffer was too small to "
+               "accommodate the peer address.";
+    case 10022:
+        return "The socket has not been bound with Bind.";
+    case 10024:
+        return "No more file descriptors are available.";
+    case 10035:
+        return "The socket is marked as nonblocking and the ReceiveFrom operation would block.";
+    case 10036:
+        return "A blocking Windows Sockets operation is in progress.";
+    case 10038:
+        return "The descriptor is not a socket.";
+    case 10040:
+        return "The datagram was too large to fit into the specified buffer and was truncated.";
+    case 10041:
+        return "The specified port is the wrong type for this socket.";
+    case 10043:
+        return "The specified port is not supported.";
+    case 10044:
+        return "The specified socket type is not supported in this address family.";
+    case 10045:
+        return "MSG_OOB was specified, but the socket is not of type SOCK_STREAM.";
+    case 10047:
+        return "The specified address family is not supported.";
+    case 10048:
+        return "The specified address is already in use. (See the SO_REUSEADDR socket option "
+               "under SetSockOpt.)";
+    case 10050:
+        return "The Windows Sockets implementation detected that the network subsystem failed";
+    case 10053:
+        return "The virtual circuit was aborted due to timeout or other failure.";
+    case 10054:
+        return "The virtual circuit was reset by the remote side. ";
+    case 10055:
+        return "No buffer space is available. The socket cannot be created.";
+    case 10057:
+        return "The socket is not connected (SOCK_STREAM only).";
+    case 10058:
+        return "The socket has been shut down; it is not possible to call ReceiveFrom on a "
+               "socket after ShutDown has been invoked with nHow set to 0 or 2.";
+    case 10093:
+        return "A successful AfxSocketInit must occur before using this API.";
+    default:
+        return "Can't connect to server!";
+    }
+}
+
+int CSystem::ToWinSockError(int linuxErrno)
+{
+    switch (linuxErrno)
+    {
+    case EFAULT:
+        return 10014;
+    case EINVAL:
+        return 10022;
+    case EMFILE:
+    case ENFILE:
+        return 10024;
+    case EAGAIN:
+        return 10035;
+    case EINPROGRESS:
+    case EALREADY:
+        return 10036;
+    case ENOTSOCK:
+    case EBADF:
+        return 10038;
+    case EMSGSIZE:
+        return 10040;
+    case EPROTOTYPE:
+        return 10041;
+    case ENOPROTOOPT:
+        return 10042;
+    case EPROTONOSUPPORT:
+        return 10043;
+    case ESOCKTNOSUPPORT:
+        return 10044;
+    case EOPNOTSUPP:
+        return 10045;
+    case EPFNOSUPPORT:
+        return 10046;
+    case EAFNOSUPPORT:
+        return 10047;
+    case EADDRINUSE:
+        return 10048;
+    case EADDRNOTAVAIL:
+        return 10049;
+    case ENETDOWN:
+        return 10050;
+    case ENETUNREACH:
+        return 10051;
+    case ENETRESET:
+        return 10052;
+    case ECONNABORTED:
+    case ETIMEDOUT:
+        return linuxErrno == ETIMEDOUT ? 10060 : 10053;
+    case ECONNRESET:
+    case EPIPE:
+        return 10054;
+    case ENOBUFS:
+    case ENOMEM:
+        return 10055;
+    case EISCONN:
+        return 10056;
+    case ENOTCONN:
+        return 10057;
+    case ESHUTDOWN:
+        return 10058;
+    case ECONNREFUSED:
+        return 10061;
+    case EHOSTDOWN:
+        return 10064;
+    case EHOSTUNREACH:
+        return 10065;
+    default:
+        return 0;
+    }
+}
+
+// ---- speech ----
+
+std::unique_ptr<platform::SpeechVoice> CreateSpeechVoice()
+{
+    static bool s_told = false;
+    if (platform::SpeechSynth::SampleRate() == 0)
+        return nullptr;
+    auto voice = std::make_unique<platform::SpeechVoice>();
+    if (!voice->HasDevice() && !s_told)
+    {
+        s_told = true;
+        GetSystem().WriteLog(0, LOG_LOG, "No sound device: speech is not heard");
+    }
+    return voice;
+}
+
+platform::SpeechVoice* CSystem::GetVoice(int index) const
+{
+    return index == 0 || index == 1 ? m_voices[index].get() : nullptr;
+}
+
+namespace {
+
+int Command(platform::SpeechVoice& voice, const char* text, int flags, int command)
+{
+    switch (command)
+    {
+    case -1:
+        return voice.Speak(text, flags >= 1 && flags <= 7 ? flags : 0);
+    case 0:
+        return voice.Pause();
+    case 1:
+        return voice.Resume();
+    default:
+        return -2;
+    }
+}
+
+} // namespace
+
+int CSystem::Speak(const char* text, int flags, int command)
+{
+    return m_voices[0] ? Command(*m_voices[0], text, flags, command) : 0;
+}
+
+int CSystem::SpeakAlert(const char* text, int flags, int command)
+{
+    if (!m_voices[1])
+        return 0;
+    Command(*m_voices[1], text, flags, command);
+    return 1;
+}

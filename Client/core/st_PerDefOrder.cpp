@@ -1,0 +1,130 @@
+#include "st_PerDefOrder.h"
+
+#include "CCfgFile.h"
+#include "CSystem.h"
+#include "NumberFormat.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string OrderSection(int id)
+{
+    return "PDO" + std::to_string(id);
+}
+
+std::string GroupSection(int id)
+{
+    return "PDOGP" + std::to_string(id);
+}
+
+void CopyField(char* destination, std::size_t size, const char* source)
+{
+    std::snprintf(destination, size, "%s", source ? source : "");
+}
+
+// The value's first 499 characters cut at commas; absent fields are null.
+template <int N> struct Fields
+{
+    char text[500];
+    const char* at[N] = {};
+    Fields(const char* value)
+    {
+        CopyField(text, sizeof text, value);
+        char* p = text;
+        for (int i = 0; i < N && p; ++i)
+        {
+            at[i] = p;
+            p = std::strchr(p, ',');
+            if (p)
+                *p++ = '\0';
+        }
+    }
+    int Int(int i) const { return at[i] ? std::atoi(at[i]) : 0; }
+    double Double(int i) const
+    {
+        double value = 0;
+        return at[i] && core::ParseDouble(at[i], value) ? value : 0;
+    }
+};
+
+} // namespace
+
+int st_PerDefOrder::SaveCfg() const
+{
+    CSystem& system = GetSystem();
+    std::string section = OrderSection(id);
+    char text[600];
+    system.WriteCfgStr(section.c_str(), "PDONAME", name);
+    std::snprintf(text, sizeof text, "%d,%s,%s,%d,%s,%s,%d", groupId, account, symbol, flags, route,
+                  bkrsym, percent);
+    system.WriteCfgStr(section.c_str(), "SEC", text);
+    std::snprintf(text, sizeof text, "%d,%s,%s,%s,%d,%d", shares,
+                  core::FormatDouble(price, 'g', 6).c_str(),
+                  core::FormatDouble(thirdPrice, 'g', 6).c_str(),
+                  core::FormatDouble(secondPrice, 'g', 6).c_str(), tif, stopType);
+    system.WriteCfgStr(section.c_str(), "PRICE", text);
+    system.WriteCfgIntList(section.c_str(), "TRIGGERS", triggers, kSlots);
+    system.WriteCfgIntList(section.c_str(), "bGroupTriggers", isGroup, kSlots);
+    return 1;
+}
+
+int st_PerDefOrder::LoadCfg(int orderId)
+{
+    CSystem& system = GetSystem();
+    id = orderId;
+    std::string section = OrderSection(orderId);
+    CopyField(name, sizeof name, system.ReadCfgStr(section.c_str(), "PDONAME"));
+    Fields<7> sec(system.ReadCfgStr(section.c_str(), "SEC"));
+    groupId = sec.Int(0);
+    CopyField(account, sizeof account, sec.at[1]);
+    CopyField(symbol, sizeof symbol, sec.at[2]);
+    flags = sec.Int(3);
+    CopyField(route, sizeof route, sec.at[4]);
+    CopyField(bkrsym, sizeof bkrsym, sec.at[5]);
+    percent = sec.Int(6);
+    Fields<6> prices(system.ReadCfgStr(section.c_str(), "PRICE"));
+    shares = prices.Int(0);
+    price = prices.Double(1);
+    thirdPrice = prices.Double(2);
+    secondPrice = prices.Double(3);
+    tif = static_cast<std::uint16_t>(prices.Int(4));
+    stopType = prices.Int(5);
+    int list[kSlots] = {};
+    int count = system.ReadCfgIntList(section.c_str(), "TRIGGERS", list, kSlots);
+    for (int i = 0; i < kSlots; ++i)
+        triggers[i] = i < count ? list[i] : 0;
+    count = system.ReadCfgIntList(section.c_str(), "bGroupTriggers", list, kSlots);
+    for (int i = 0; i < kSlots; ++i)
+        isGroup[i] = i < count ? list[i] : 0;
+    return 1;
+}
+
+int st_PerDefOrder::DeleteCfg() const
+{
+    Tovalin_GetCfg()->RmByID(OrderSection(id).c_str());
+    return 1;
+}
+
+int st_PerDefOrderGroup::SaveCfg() const
+{
+    GetSystem().WriteCfgStr(GroupSection(id).c_str(), "PDOGPNAME", name);
+    return 1;
+}
+
+int st_PerDefOrderGroup::LoadCfg(int groupId)
+{
+    id = groupId;
+    CopyField(name, sizeof name,
+              GetSystem().ReadCfgStr(GroupSection(groupId).c_str(), "PDOGPNAME"));
+    return 1;
+}
+
+int st_PerDefOrderGroup::DeleteCfg() const
+{
+    Tovalin_GetCfg()->RmByID(GroupSection(id).c_str());
+    return 1;
+}
