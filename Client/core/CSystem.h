@@ -206,6 +206,17 @@ public:
 
     // ---- session ----
 
+    // Rebuilds the trigger-set map from the saved sets and listens on the order channel.
+    // Nothing is dropped here: the orders have only just been asked for, so the pass that
+    // keeps the sets of open orders waits for OnSessionRequestsAnswered.
+    int LoadTriggerSets();
+    // The order server has answered everything asked before it (the echo of a heartbeat
+    // sent after the session start): the sets of orders not open are dropped with their
+    // alerts and sections.
+    void OnSessionRequestsAnswered();
+    bool IsTriggerSetPassPending() const { return m_triggerSetPassPending; }
+    // Listener on the order channel: a closed order with a trigger tag loses its sets.
+    static int OnOrderEvent(int channel, void* context, void* data, int argument);
     // Once per run, when notices came and prompts are allowed: the notices dialog.
     int ShowNotices();
     // Deletes the set of that order id with its alerts and section; fires the trigger-set
@@ -219,6 +230,7 @@ public:
 private:
     void DropTriggerSet(int key, st_TriggerSet* set, bool fire);
     void FreeTriggerSets();
+    void LoadSavedTriggerSets();
 
     GlobalSettings m_settings;
     CHotKeyMap m_hotKeyMap;
@@ -229,6 +241,8 @@ private:
     std::unique_ptr<CPerDefOrderManager> m_perDefOrderManager;
     CLockedIntMap<st_TriggerSet*> m_triggerSets{16};
     bool m_noticesShown = false;
+    bool m_triggerSetPassPending = false;
+    bool m_listening = false;
 
 private:
     int m_marketOpen = 34200;

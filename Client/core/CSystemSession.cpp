@@ -8,8 +8,11 @@
 #include "EventBuses.h"
 #include "SpeechVoice.h"
 #include "StartupHooks.h"
+#include "st_Order.h"
 #include "st_TriggerSet.h"
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 void CSystem::FreeTriggerSets()
@@ -65,6 +68,12 @@ int CSystem::ShutDown()
     MarketInfoStore = nullptr;
     ClearMailList();
     m_alertManager.reset();
+    if (m_listening)
+    {
+        RemoveEventListener(EvOrder, this, &CSystem::OnOrderEvent);
+        m_listening = false;
+    }
+    m_triggerSetPassPending = false;
     m_perDefOrderManager.reset();
     FreeTriggerSets();
     Tovalin_GetCfg()->SaveCfg(nullptr);
@@ -73,4 +82,107 @@ int CSystem::ShutDown()
         voice.reset();
     WriteLog(0, LOG_LOG, "System Shut Down!");
     return 1;
+}
+
+// ---- trigger sets of a session ----
+
+namespace {
+
+// "TriggerSet<N>" with N > 0: N, else 0.
+int TriggerSetNumber(const char* id)
+{
+    constexpr std::size_t kPrefix = 10;
+    if (std::strncmp(id, "TriggerSet", kPrefix) != 0 || std::strlen(id) <= kPrefix)
+        return 0;
+    int number = 0;
+    for (const char* p = id + kPrefix; *p; ++p)
+    {
+        if (*p < '0' || *p > '9' || number > 100000000)
+            return 0;
+        number = number * 10 + (*p - '0');
+    }
+    return number;
+}
+
+} // namespace
+
+int CSystem::LoadTriggerSets()
+{
+    FreeTriggerSets();
+    LoadSavedTriggerSets();
+    m_triggerSetPassPending = true;
+    if (!m_listening)
+    {
+        AddEventListener(EvOrder, this, &CSystem::OnOrderEvent);
+        m_listening = true;
+    }
+    return 1;
+}
+
+void CSystem::LoadSavedTriggerSets()
+{
+    // The numbers are collected first: nothing may change the store under the walk.
+    std::vector<int> numbers;
+    CCfgFile& cfg = *Tovalin_GetCfg();
+    const char* id = nullptr;
+    const char* key = nullptr;
+    const char* value = nullptr;
+    for (CfgPosition at = cfg.EnumFirst(&id, &key, &value); at;
+         at = cfg.EnumNext(at, &id, &key, &value))
+    {
+        if (int n = TriggerSetNumber(id))
+            numbers.push_back(n);
+    }
+    for (int n : numbers)
+    {
+        if (m_triggerSets.Find(n))
+            continue;
+        auto* set = new st_TriggerSet;
+        set->LoadCfg(n);
+        m_triggerSets.Add(n, set);
+    }
+}
+
+void CSystem::OnSessionRequestsAnswered()
+{
+    if (!m_triggerSetPassPending)
+        return;
+    m_triggerSetPassPending = false;
+
+    auto mark = [this](int orderId) {
+        if (auto* node = orderId ? m_triggerSets.Find(orderId) : nullptr)
+            node->value->keep = 1;
+    };
+    {
+        ScopedLock<CLockedIntMap<st_Order*>> hold(OrderStore);
+        for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
+        {
+            if (node->value->IsOpen())
+            {
+                mark(node->value->OrderID);
+                mark(node->value->origoid);
+            }
+        }
+    }
+    std::vector<std::pair<int, st_TriggerSet*>> dropped;
+    for (auto* node = m_triggerSets.GetFirst(); node; node = m_triggerSets.GetNext(node))
+    {
+        if (node->value->keep)
+            node->value->keep = 0;
+        else
+            dropped.emplace_back(node->key, node->value);
+    }
+    for (auto& [key, set] : dropped)
+        DropTriggerSet(key, set, true);
+}
+
+int CSystem::OnOrderEvent(int, void* context, void* data, int)
+{
+    auto* system = static_cast<CSystem*>(context);
+    auto* order = static_cast<const st_Order*>(data);
+    if (!system || !order || order->IsOpen() || order->TriggerTag == 0)
+        return 0;
+    system->RemoveTriggerSet(order->OrderID);
+    system->RemoveTriggerSet(order->origoid);
+    return 0;
 }

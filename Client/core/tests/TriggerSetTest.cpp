@@ -2,11 +2,14 @@
 #include "EventBuses.h"
 #include "Folders.h"
 #include "SystemFixture.h"
+#include "st_Order.h"
 #include "st_TriggerSet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,78 @@ TEST_F(TriggerSets, RemovingASetDeletesItsAlertsAndSectionsAndFiresOnce)
     EXPECT_EQ(alerts->GetAlert(12), nullptr);
     EXPECT_FALSE(HasSection("ALERT11"));
     EXPECT_FALSE(HasSection("TriggerSet7"));
+}
+
+st_Order* Store(int orderId, bool open, int origoid = 0, int triggerTag = 0)
+{
+    st_Order order;
+    order.Clear();
+    order.OrderID = orderId;
+    order.origoid = origoid;
+    order.StatusBit = open ? st_Order::kOpen : st_Order::kExecuted;
+    order.TriggerTag = triggerTag;
+    return StoreOrder(order, st_Order::kFullMask);
+}
+
+std::string Keys(CLockedIntMap<st_TriggerSet*>& sets)
+{
+    std::vector<int> keys;
+    for (auto* node = sets.GetFirst(); node; node = sets.GetNext(node))
+        keys.push_back(node->key);
+    std::sort(keys.begin(), keys.end());
+    std::string text;
+    for (int key : keys)
+        text += std::to_string(key) + ",";
+    return text;
+}
+
+// Guards against the logon that dropped every saved set: the orders that keep them had only
+// just been asked for when the sets were sorted.
+TEST_F(TriggerSets, SetsSurviveLogonAndReconnectAndOnlyThoseOfOpenOrdersStay)
+{
+    SaveSet(7, {11});  // its order is open
+    SaveSet(8, {12});  // its order is closed
+    SaveSet(9, {13});  // its order is unknown
+    SaveSet(30, {14}); // an open order stems from order 30
+    system.WriteCfgStr("TriggerSet0", "AlertIDs", "1");
+    system.WriteCfgStr("TriggerSetX", "AlertIDs", "1");
+    CAlertManager* alerts = system.GetAlertManager();
+    alerts->LoadAll();
+
+    system.LoadTriggerSets(); // logon
+    EXPECT_EQ(Keys(system.GetTriggerSets()), "7,8,9,30,");
+    FreeOrders();
+    system.LoadTriggerSets(); // reconnect
+    EXPECT_EQ(Keys(system.GetTriggerSets()), "7,8,9,30,");
+    EXPECT_TRUE(HasSection("TriggerSet8"));
+    EXPECT_TRUE(system.IsTriggerSetPassPending());
+
+    Store(7, true);
+    Store(8, false);
+    Store(31, true, 30);
+    system.OnSessionRequestsAnswered();
+    EXPECT_FALSE(system.IsTriggerSetPassPending());
+    EXPECT_EQ(Keys(system.GetTriggerSets()), "7,30,");
+    EXPECT_EQ(fired, 2);
+    EXPECT_NE(alerts->GetAlert(11), nullptr);
+    EXPECT_NE(alerts->GetAlert(14), nullptr);
+    EXPECT_EQ(alerts->GetAlert(12), nullptr);
+    EXPECT_EQ(alerts->GetAlert(13), nullptr);
+    EXPECT_FALSE(HasSection("TriggerSet8"));
+    EXPECT_FALSE(HasSection("TriggerSet9"));
+    EXPECT_FALSE(HasSection("ALERT12"));
+    EXPECT_TRUE(HasSection("TriggerSet7"));
+
+    // A filled order (no trigger tag) keeps its set: its trigger alerts are about to fire.
+    FireEvent(EvOrder, Store(7, false), st_Order::kFullMask);
+    EXPECT_EQ(Keys(system.GetTriggerSets()), "7,30,");
+    // A closed order with a trigger tag loses the sets under its id and its origin.
+    FireEvent(EvOrder, Store(31, false, 30, 1), st_Order::kFullMask);
+    EXPECT_EQ(Keys(system.GetTriggerSets()), "7,");
+    EXPECT_EQ(fired, 3);
+    EXPECT_FALSE(HasSection("TriggerSet30"));
+    EXPECT_EQ(alerts->GetAlert(14), nullptr);
+    FreeOrders();
 }
 
 } // namespace
