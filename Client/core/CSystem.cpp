@@ -11,6 +11,7 @@
 #include "LeWriter.h"
 #include "Prompts.h"
 #include "SpeechVoice.h"
+#include "StartupHooks.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
 #include "st_Branch.h"
@@ -514,6 +515,7 @@ int CSystem::ClearTradeData()
     // not outlive it either.
     FreePersons();
     FreeAddresses();
+    GetStartupHooks().FreeTriggerOrders();
     return 1;
 }
 

@@ -206,6 +206,10 @@ public:
 
     // ---- session ----
 
+    // After the order server accepted the logon: the initial data requests (a plain trader's
+    // own data, or the branch's for a manager or administrator), today's mail and the saved
+    // trigger sets; 1.
+    int StartSession();
     // Rebuilds the trigger-set map from the saved sets and listens on the order channel.
     // Nothing is dropped here: the orders have only just been asked for, so the pass that
     // keeps the sets of open orders waits for OnSessionRequestsAnswered.

@@ -6,9 +6,11 @@
 #include "CPerDefOrderManager.h"
 #include "CSystem.h"
 #include "EventBuses.h"
+#include "OrderRequests.h"
 #include "SpeechVoice.h"
 #include "StartupHooks.h"
 #include "st_Order.h"
+#include "st_Trader.h"
 #include "st_TriggerSet.h"
 
 #include <cstring>
@@ -105,6 +107,39 @@ int TriggerSetNumber(const char* id)
 }
 
 } // namespace
+
+int CSystem::StartSession()
+{
+    OrderRequests& session = GetOrderRequests();
+    const st_Trader& trader = GetLogonTrader();
+    const int traderId = trader.TraderId;
+    const int branchId = trader.BranchId;
+    session.QueryBranches(branchId);
+    if ((trader.TraderFlags & st_Trader::kRoleMask) == 0)
+    {
+        session.QueryTraders(1, 0, traderId);
+        session.QueryAccounts(3, 0, traderId);
+        session.QueryAccAccess(3, 0, traderId);
+        session.QueryPositions(3, 0, traderId);
+        session.QueryOrders(3, 0, traderId);
+        session.QueryTrades(3, 0, traderId);
+    }
+    else
+    {
+        session.QueryTraders(2, 0, branchId);
+        session.QueryAccounts(2, 0, branchId);
+        session.QueryAccAccess(2, 0, branchId);
+        session.QueryPositions(2, 0, branchId);
+        session.QueryOrders(2, 0, branchId);
+        session.QueryTrades(2, 0, branchId);
+        session.QueryPersons(2, 0, branchId);
+        session.QueryAddresses(2, 0, branchId);
+    }
+    session.QueryTriggerOrders(traderId);
+    LoadMail(traderId);
+    LoadTriggerSets();
+    return 1;
+}
 
 int CSystem::LoadTriggerSets()
 {

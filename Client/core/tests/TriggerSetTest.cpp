@@ -1,8 +1,10 @@
 #include "CAlertManager.h"
 #include "EventBuses.h"
 #include "Folders.h"
+#include "OrderRequests.h"
 #include "SystemFixture.h"
 #include "st_Order.h"
+#include "st_Trader.h"
 #include "st_TriggerSet.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@ protected:
     TriggerSets()
     {
         platform::MakeFolders(temp.Path() + "cfg");
+        platform::MakeFolders(temp.Path() + "prog");
         system.LoadSettings((temp.Path() + "cfg").c_str());
         AddEventListener(EvTriggerSet, this, &TriggerSets::Count);
     }
@@ -172,5 +175,77 @@ TEST_F(TriggerSets, SetsSurviveLogonAndReconnectAndOnlyThoseOfOpenOrdersStay)
     EXPECT_EQ(alerts->GetAlert(14), nullptr);
     FreeOrders();
 }
+
+} // namespace
+
+namespace {
+
+class RecordingRequests : public OrderRequests
+{
+public:
+    int QueryBranches(int id) override { return Note("Branches", 0, 0, id); }
+    int QueryTraders(int s, int f, int id) override { return Note("Traders", s, f, id); }
+    int QueryAccounts(int s, int f, int id) override { return Note("Accounts", s, f, id); }
+    int QueryAccAccess(int s, int f, int id) override { return Note("AccAccess", s, f, id); }
+    int QueryPositions(int s, int f, int id) override { return Note("Positions", s, f, id); }
+    void QueryOrders(int s, int f, int id) override { Note("Orders", s, f, id); }
+    int QueryTrades(int s, int f, int id) override { return Note("Trades", s, f, id); }
+    int QueryPersons(int s, int f, int id) override { return Note("Persons", s, f, id); }
+    int QueryAddresses(int s, int f, int id) override { return Note("Addresses", s, f, id); }
+    int QueryTriggerOrders(int id) override { return Note("TriggerOrders", 0, 0, id); }
+
+    int Note(const char* what, int scope, int first, int id)
+    {
+        sent += std::string(what) + " " + std::to_string(scope) + "," + std::to_string(first) +
+                "," + std::to_string(id) + "; ";
+        return 0;
+    }
+    std::string sent;
+};
+
+struct SessionRow
+{
+    const char* name;
+    int flags;
+    const char* expected;
+};
+
+class SessionStart : public TriggerSets, public ::testing::WithParamInterface<SessionRow>
+{
+};
+
+TEST_P(SessionStart, AsksForTheDataOfTheTradersScopeLoadsMailAndKeepsSavedSets)
+{
+    RecordingRequests requests;
+    SetOrderRequests(&requests);
+    st_Trader& trader = system.GetLogonTrader();
+    trader.TraderId = 101;
+    trader.BranchId = 2;
+    trader.TraderFlags = GetParam().flags;
+    st_Mail mail{};
+    mail.ReceiverID = 101;
+    mail.time = static_cast<int32_t>(kNow - 60);
+    system.AppendMail(mail);
+    SaveSet(7, {11});
+
+    EXPECT_EQ(system.StartSession(), 1);
+    SetOrderRequests(nullptr);
+    EXPECT_EQ(requests.sent, GetParam().expected);
+    EXPECT_EQ(system.GetMailList().size(), 1u);
+    EXPECT_EQ(Keys(system.GetTriggerSets()), "7,");
+    EXPECT_TRUE(system.IsTriggerSetPassPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, SessionStart,
+    ::testing::Values(
+        SessionRow{"PlainTrader", 0,
+                   "Branches 0,0,2; Traders 1,0,101; Accounts 3,0,101; AccAccess 3,0,101; "
+                   "Positions 3,0,101; Orders 3,0,101; Trades 3,0,101; TriggerOrders 0,0,101; "},
+        SessionRow{"Manager", 0x10,
+                   "Branches 0,0,2; Traders 2,0,2; Accounts 2,0,2; AccAccess 2,0,2; "
+                   "Positions 2,0,2; Orders 2,0,2; Trades 2,0,2; Persons 2,0,2; "
+                   "Addresses 2,0,2; TriggerOrders 0,0,101; "}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
