@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -179,6 +180,21 @@ public:
     // logon pending, 0x10 default desktop loaded, 0x20 no lost-connection dialog.
     int GetSessionFlags() const { return m_sessionFlags; }
     void SetSessionFlags(int flags) { m_sessionFlags = flags; }
+    // The logon identity the logon dialog fills and the order-server logon sends: the firm
+    // prefix and user name of "PREFIX.USER", and the password in its scrambled form.
+    const std::string& GetFirmPrefix() const { return m_firmPrefix; }
+    const std::string& GetUserName() const { return m_userName; }
+    const std::string& GetScrambledPwd() const { return m_scrambledPwd; }
+    void SetLogonIdentity(std::string firmPrefix, std::string userName, std::string scrambledPwd)
+    {
+        m_firmPrefix = std::move(firmPrefix);
+        m_userName = std::move(userName);
+        m_scrambledPwd = std::move(scrambledPwd);
+    }
+    // Key of the "SERVERS" entry the order connection uses now (-1: the entry with an empty
+    // key, tried first).
+    int GetServerListCounter() const { return m_serverListCounter; }
+    void SetServerListCounter(int counter) { m_serverListCounter = counter; }
     CAlertManager* GetAlertManager() { return m_alertManager.get(); }
     CPerDefOrderManager* GetPerDefOrderManager() { return m_perDefOrderManager.get(); }
 
@@ -239,6 +255,10 @@ private:
     GlobalSettings m_settings;
     CHotKeyMap m_hotKeyMap;
     int m_sessionFlags = 0;
+    std::string m_firmPrefix;
+    std::string m_userName;
+    std::string m_scrambledPwd;
+    int m_serverListCounter = -1;
     CLockedStrMap<int> m_ecnList; // one chain, newest first
     std::unique_ptr<platform::SpeechVoice> m_voices[2];
     std::unique_ptr<CAlertManager> m_alertManager;

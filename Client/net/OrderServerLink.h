@@ -33,6 +33,17 @@ public:
     virtual int GetPort() const { return 0; }
     // The server's version word: major in the high byte, minor in the low byte.
     virtual int GetServerVersion() const { return 0; }
+    // The credential of the quote-server logon, from the order logon reply ("" before one).
+    virtual const char* GetQuoteCredential() const { return ""; }
+    // Queues one finished packet (its first u16 is its length); false when nothing is
+    // attached to take it.
+    virtual bool QueuePkg(const char* packet)
+    {
+        (void)packet;
+        return false;
+    }
+    // Starts sending what was queued.
+    virtual void StartSend() {}
 };
 
 // The installed link; a default one until the order server installs itself.
