@@ -28,6 +28,8 @@ public:
         return 0;
     }
     virtual void CheckHeartBeat(uint64_t nowMs) { (void)nowMs; }
+    // The logged-on trader's flag word; it decides which data the quote servers may serve.
+    virtual void SetRights(int flags) { (void)flags; }
     virtual bool AllLoggedOn() const { return false; }
     // Connects every quote server that is not connected.
     virtual void ConnectServers() {}
