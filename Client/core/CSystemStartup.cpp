@@ -64,6 +64,9 @@ void ReadLevel2(CSystem& system, GlobalSettings& settings)
 
 void ReadWindowSettings(CSystem& system, GlobalSettings& settings)
 {
+    settings.defOrdN.Parse(system.ReadCfgStr("DEFORDN", "Global"));
+    settings.defOrdQ.Parse(system.ReadCfgStr("DEFORDQ", "Global"));
+    settings.defOrdO.Parse(system.ReadCfgStr("DEFORDO", "Global"));
     settings.defOrdFlag = system.ReadCfgInt("DEFORDFLG", "Global");
     settings.priceRangePercent = system.ReadCfgDouble("DEFORDPRG", "Pcent");
     settings.priceRangeDollar = system.ReadCfgDouble("DEFORDPRG", "Dollar");

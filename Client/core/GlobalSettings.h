@@ -3,6 +3,8 @@
 // take when an entry is absent or unreadable. Held by the system object; read on the GUI
 // thread by the windows and the trading rules, rewritten by the settings dialogs.
 
+#include "st_DefOrdOpt.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,10 @@ struct GlobalSettings
     double level2ColorBand = 0;
 
     // Trading settings and the price-range limits of the order pre-checks.
+    // The global default-order options of the markets N, Q and O ("DEFORDN", ...).
+    st_DefOrdOpt defOrdN;
+    st_DefOrdOpt defOrdQ;
+    st_DefOrdOpt defOrdO;
     int defOrdFlag = 0;
     double priceRangePercent = 0;
     double priceRangeDollar = 0;

@@ -258,6 +258,14 @@ INSTANTIATE_TEST_SUITE_P(
                        return std::string(text);
                    },
                    "2.5,0"},
+        SettingRow{"DefaultOrdersPerMarket",
+                   {{"DEFORDQ", "Global", "200,ARCAL,A,-5,1234"}, {"DEFORDN", "Global", "1,2"}},
+                   [](CSystem& s) {
+                       return s.GetSettings().defOrdQ.Format() + "|" +
+                              s.GetSettings().defOrdN.Format() + "|" +
+                              s.GetSettings().defOrdO.Format();
+                   },
+                   "200,ARCAL,A,-5,1234|-1,,,,-1|-1,,,,-1"},
         SettingRow{"SystemFlagSwitchesTheLogFile",
                    {{"System", "Flag", "2"}},
                    [](CSystem& s) {
