@@ -1,0 +1,45 @@
+#include "AppFrameSession.h"
+
+#include "CSystem.h"
+
+int AppFrameSession::GetTraderFlags() const
+{
+    return GetSystem().GetLogonTrader().TraderFlags;
+}
+
+int AppFrameSession::GetRights() const
+{
+    return GetSystem().GetLogonTrader().TraderRights[0];
+}
+
+std::string AppFrameSession::GetFirm() const
+{
+    return GetSystem().GetFirmPrefix();
+}
+
+std::string AppFrameSession::GetLogin() const
+{
+    const st_Trader& trader = GetSystem().GetLogonTrader();
+    return std::string(trader.LoginName, strnlen(trader.LoginName, sizeof trader.LoginName));
+}
+
+int AppFrameSession::GetSessionFlags() const
+{
+    return GetSystem().GetSessionFlags();
+}
+
+int AppFrameSession::GetReconnectInterval() const
+{
+    return GetSystem().GetSettings().reconnectMs;
+}
+
+std::time_t AppFrameSession::GetServerTime() const
+{
+    return GetSystem().GetServerClock().GetNow();
+}
+
+std::string AppFrameSession::GetFrameTitle() const
+{
+    const std::string& title = GetSystem().GetSettings().frameTitle;
+    return title.empty() ? FrameSession::GetFrameTitle() : title;
+}

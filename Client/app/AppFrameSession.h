@@ -1,0 +1,18 @@
+#pragma once
+// What the main frame reads of the session, answered from the system object: the logged-on
+// trader, the session flags, the configured texts and the server clock.
+
+#include "FrameSession.h"
+
+class AppFrameSession : public FrameSession
+{
+public:
+    int GetTraderFlags() const override;
+    int GetRights() const override;
+    std::string GetFirm() const override;
+    std::string GetLogin() const override;
+    int GetSessionFlags() const override;
+    int GetReconnectInterval() const override;
+    std::time_t GetServerTime() const override;
+    std::string GetFrameTitle() const override;
+};

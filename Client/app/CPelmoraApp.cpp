@@ -1,0 +1,262 @@
+#include "CPelmoraApp.h"
+
+#include "AppFrameSession.h"
+#include "CMainFrame.h"
+#include "CPacketNode.h"
+#include "CSymbolData.h"
+#include "CSystem.h"
+#include "CWndFrm.h"
+#include "ChartEngine.h"
+#include "Clock.h"
+#include "CommandRegistry.h"
+#include "Folders.h"
+#include "NetService.h"
+#include "OrderServerLink.h"
+#include "Prompts.h"
+#include "SocketMsgWnd.h"
+#include "st_Deal.h"
+#include "st_Option.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+CPelmoraApp* g_app = nullptr;
+
+// Process nice values that stand for the three priority classes.
+constexpr int kNiceNormal = 0;
+constexpr int kNiceHigh = -10;
+constexpr int kNiceRealTime = -20;
+
+int NiceOfLevel(int level)
+{
+    return level == 2 ? kNiceRealTime : level == 1 ? kNiceHigh : kNiceNormal;
+}
+
+// The class of a nice value: 0 normal, 1 high, 2 real-time, -1 below normal.
+int LevelOfNice(int nice)
+{
+    if (nice <= kNiceRealTime)
+        return 2;
+    if (nice <= kNiceHigh)
+        return 1;
+    return nice <= kNiceNormal ? 0 : -1;
+}
+
+int CurrentNice()
+{
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, 0);
+    return errno == 0 ? nice : kNiceNormal;
+}
+
+} // namespace
+
+CPelmoraApp::CPelmoraApp()
+{
+    g_app = this;
+    m_timeOfDay = [] {
+        CServerClock& clock = GetSystem().GetServerClock();
+        return static_cast<long>(clock.GetNow() - clock.GetDayStart());
+    };
+    m_now = [] { return platform::Now(); };
+}
+
+CPelmoraApp::~CPelmoraApp()
+{
+    ExitInstance();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CPelmoraApp* CPelmoraApp::GetApp()
+{
+    return g_app;
+}
+
+bool CPelmoraApp::InitInstance(const char* commandLine)
+{
+    if (GetSystem().LoadSettings(commandLine) == -1)
+        return false;
+
+    m_session = std::make_unique<AppFrameSession>();
+    SetFrameSession(m_session.get());
+    m_mainFrame = std::make_unique<CMainFrame>();
+    if (!m_mainFrame->OnCreate())
+        return false;
+    m_mainFrame->show();
+
+    if (!StartServices())
+        return false;
+    m_mainFrame->LoadUserMenus();
+
+    CommandRegistry& commands = CommandRegistry::Get();
+    commands.Set(ID_LOGON, [this] { OnLogon(); });
+    commands.Run(ID_EVENT_LOG);
+    StartIdleHook();
+    OnLogon();
+    SetPriority(GetSystem().ReadCfgInt("Priority", "Level"));
+    return true;
+}
+
+int CPelmoraApp::StartServices()
+{
+    CSystem& system = GetSystem();
+    InitSymbolStore(200);
+    InitOptionStore();
+    InitDealStore();
+    if (!system.GetSettings().frameTitle.empty())
+        QCoreApplication::setApplicationName(
+            QString::fromStdString(system.GetSettings().frameTitle));
+    system.GetLogonTrader() = st_Trader{};
+    InitPacketNodePool(400);
+    platform::GetChartEngine().SetDefPath(system.GetPath(0, "Default.cst").c_str());
+
+    StartNetService();
+    for (int i = 0; i < 4; ++i)
+        StartIoWorker();
+    CreateSocketMsgWnd();
+    m_servicesStarted = true;
+    return 1;
+}
+
+void CPelmoraApp::OnLogon()
+{
+    if (m_showLogon)
+        m_showLogon();
+}
+
+void CPelmoraApp::LoadDefaultDesktop(const char* notice)
+{
+    if (notice != nullptr)
+        platform::MessageBox(notice);
+
+    CSystem& system = GetSystem();
+    std::string path = system.GetPath(0, "Default.dsk");
+    if (platform::FileExists(path) && m_loadDesktop && m_loadDesktop(path))
+        m_desktopPath = path;
+    if (m_mainFrame)
+        m_mainFrame->UpdateCaption();
+    m_desktopLoaded = true;
+
+    RequestRouteList("TradeWndRoute", 600, true);
+    RequestRouteList("TradeWndRoutePerf", 602, false);
+}
+
+void CPelmoraApp::RequestRouteList(const char* section, int type, bool honourNoAutoLoad)
+{
+    CSystem& system = GetSystem();
+    if (honourNoAutoLoad && system.ReadCfgInt(section, "NoAutoLoad") != 0)
+        return;
+    std::time_t now = m_now();
+    std::time_t last = std::atoll(system.ReadCfgStr(section, "LastLoad"));
+    if (now - last <= kRouteListPeriod)
+        return;
+    // Marked as loaded only once the request is really on its way: a request made while the
+    // order connection is down is asked again at the next logon.
+    net::OrderServerLink& link = net::GetOrderServerLink();
+    if (!link.IsLoggedOn())
+        return;
+    char packet[4];
+    packet[0] = 4;
+    packet[1] = 0;
+    packet[2] = static_cast<char>(type & 0xFF);
+    packet[3] = static_cast<char>(type >> 8);
+    if (!link.QueuePkg(packet))
+        return;
+    link.StartSend();
+    system.WriteCfgStr(section, "LastLoad", std::to_string(now).c_str());
+}
+
+int CPelmoraApp::SetPriority(int level)
+{
+    if (level < 0 || level > 2)
+    {
+        int current = LevelOfNice(CurrentNice());
+        return current < 0 ? level : current;
+    }
+    if (setpriority(PRIO_PROCESS, 0, NiceOfLevel(level)) != 0)
+        GetSystem().WriteLog(0, LOG_ERROR, "Can not set the priority to %d: %s", level,
+                             std::strerror(errno));
+    int inForce = LevelOfNice(CurrentNice());
+    return inForce < 0 ? 0 : inForce;
+}
+
+bool CPelmoraApp::OnIdle(long count)
+{
+    const int rights = GetSystem().GetLogonTrader().TraderRights[0];
+    const size_t allowed = (rights & kRightMoreMontages) ? kMontageLimitMore : kMontageLimit;
+    std::vector<CWndFrm*> montages = CWndFrm::GetRegistered("frmTrade");
+    if (montages.size() > allowed)
+    {
+        const long timeOfDay = m_timeOfDay();
+        const CSystem& system = GetSystem();
+        if (timeOfDay >= system.GetMarketOpen() - kMontageLimitMargin &&
+            timeOfDay <= system.GetMarketClose() + kMontageLimitMargin)
+        {
+            QWidget* host = montages.front()->GetHostFrame();
+            if (host != nullptr)
+                host->close();
+        }
+    }
+    return CWndFrm::ProcessIdleUpdates(static_cast<int>(count)) != 0;
+}
+
+void CPelmoraApp::StartIdleHook()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr)
+        return;
+    // The event loop is about to wait: run idle passes until none wants more, as long as the
+    // loop has nothing else to do.
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (m_idleRunning || m_shuttingDown)
+            return;
+        m_idleRunning = true;
+        for (long count = 0; count < 64 && OnIdle(count); ++count)
+        {
+        }
+        m_idleRunning = false;
+    });
+}
+
+void CPelmoraApp::CloseEveryWindow()
+{
+    // Windows read the stores while they live, popped-out ones included: none may outlive them.
+    for (CWndFrm* wnd : CWndFrm::GetRegistered())
+    {
+        QPointer<QWidget> host = wnd->GetHostFrame();
+        if (host && host != wnd)
+            delete host.data();
+        else
+            delete wnd;
+    }
+}
+
+int CPelmoraApp::ExitInstance()
+{
+    if (m_exited)
+        return 0;
+    m_exited = true;
+    if (IsNetServiceRunning())
+        StopNetService();
+    m_shuttingDown = true;
+    CloseEveryWindow();
+    m_mainFrame.reset();
+    SetFrameSession(nullptr);
+    if (m_servicesStarted)
+    {
+        FreeDealStore();
+        GetSystem().ShutDown();
+        FreeSymbolStore();
+        FreeOptionStore();
+    }
+    return 0;
+}
