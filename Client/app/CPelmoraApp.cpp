@@ -1,5 +1,6 @@
 #include "CPelmoraApp.h"
 
+#include "AppDesktop.h"
 #include "AppFrameSession.h"
 #include "CMainFrame.h"
 #include "CPacketNode.h"
@@ -92,6 +93,13 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
     if (!m_mainFrame->OnCreate())
         return false;
     m_mainFrame->show();
+    m_desktop = std::make_unique<AppDesktop>();
+    SetDesktopLoader([this](const std::string& path) {
+        if (m_desktop->LoadDesktopFile(path, true) != 1)
+            return false;
+        m_desktop->SetDesktopPath(path);
+        return true;
+    });
 
     if (!StartServices())
         return false;

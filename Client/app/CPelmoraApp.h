@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class AppDesktop;
 class AppFrameSession;
 class CMainFrame;
 
@@ -79,6 +80,7 @@ private:
 
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<AppFrameSession> m_session;
+    std::unique_ptr<AppDesktop> m_desktop;
     std::string m_desktopPath;
     bool m_desktopLoaded = false;
     bool m_shuttingDown = false;

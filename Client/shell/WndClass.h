@@ -6,6 +6,7 @@
 #include <string_view>
 
 class CWndFrm;
+class QWidget;
 
 struct WndClass
 {
@@ -18,3 +19,15 @@ struct WndClass
 void RegisterWndClass(const WndClass& cls);
 // The class of that name, or null.
 const WndClass* FindWndClass(std::string_view name);
+
+// The MDI frames of the administration and mail windows, which are not CWndFrm windows: by
+// class name, how to open a new one with the resource iconId (its frame, or null when none
+// could be made).
+struct MdiFrameClass
+{
+    const char* name;
+    QWidget* (*create)(int iconId);
+};
+
+void RegisterMdiFrameClass(const MdiFrameClass& cls);
+const MdiFrameClass* FindMdiFrameClass(std::string_view name);

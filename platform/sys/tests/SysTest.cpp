@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "FileSave.h"
 #include "Folders.h"
+#include "LeAppender.h"
 #include "LeReader.h"
 #include "LeWriter.h"
 #include "RecordFile.h"
@@ -165,4 +166,20 @@ TEST(LittleEndian, ShortInputFailsWithoutReadingOrWritingPastTheEnd)
     writer.U32(0);
     EXPECT_FALSE(writer.Ok());
     EXPECT_EQ(buffer[2], 3);
+}
+
+TEST(LittleEndian, AppenderGrowsItsStringAndPatchesALengthWrittenEarlier)
+{
+    std::string out = "x";
+    LeAppender writer(out);
+    writer.I32(0);
+    writer.U16(0x0102);
+    writer.Text("ab");
+    writer.Zeros(2);
+    writer.PatchI32(1, -2);
+    EXPECT_EQ(out, std::string("x\xFE\xFF\xFF\xFF\x02\x01"
+                               "ab\0\0\0",
+                               12));
+    LeReader reader(out.data() + 1, out.size() - 1);
+    EXPECT_EQ(reader.I32(), -2);
 }

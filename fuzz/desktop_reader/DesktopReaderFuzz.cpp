@@ -1,0 +1,85 @@
+// Reads any bytes as a desktop file into a main frame with small window classes of the names a
+// desktop stores. The reader must end, leave the desktop-loading flag cleared, and every window
+// it made must stay registered until it is closed.
+#include "AppDesktop.h"
+#include "CMainFrame.h"
+#include "CWndFrm.h"
+#include "DesktopWindows.h"
+#include "FrameSession.h"
+#include "ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct AdminSession : FrameSession
+{
+    int GetTraderFlags() const override { return kRoleAdmin; }
+};
+
+struct World
+{
+    World()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "fuzz_desktop_reader";
+        static char* argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+        platform::SetPrompts(&prompts);
+        SetFrameSession(&session);
+        desktopwnd::RegisterAll();
+        frame = new CMainFrame;
+        frame->OnCreate();
+        frame->resize(800, 600);
+    }
+
+    QApplication* app;
+    platform::ScriptedPrompts prompts;
+    AdminSession session;
+    CMainFrame* frame;
+    AppDesktop desktop;
+};
+
+World& GetWorld()
+{
+    static World* world = new World;
+    return *world;
+}
+
+} // namespace
+
+// The font set-up of the platform keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libQt6Widgets\n"
+           "leak:libglib\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    World& world = GetWorld();
+    world.prompts.Clear();
+    world.desktop.LoadDesktop(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (CWndFrm::IsDesktopLoading())
+        std::abort();
+    std::vector<QPointer<CWndFrm>> windows;
+    for (CWndFrm* wnd : CWndFrm::GetRegistered())
+    {
+        if (wnd->GetMdiFrame() == nullptr && !wnd->IsPoppedOut())
+            std::abort();
+        windows.emplace_back(wnd);
+    }
+    for (const QPointer<CWndFrm>& wnd : windows)
+    {
+        if (!wnd.isNull())
+            delete wnd->GetHostFrame();
+    }
+    return 0;
+}
