@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstdio>
