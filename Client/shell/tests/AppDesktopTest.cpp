@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstdio>
