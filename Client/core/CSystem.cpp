@@ -20,6 +20,7 @@
 #include "st_Person.h"
 #include "st_Ticket.h"
 #include "st_Trade.h"
+#include "st_TriggerOrder.h"
 #include "st_TriggerSet.h"
 
 #include <charconv>
@@ -515,7 +516,7 @@ int CSystem::ClearTradeData()
     // not outlive it either.
     FreePersons();
     FreeAddresses();
-    GetStartupHooks().FreeTriggerOrders();
+    ::FreeTriggerOrders();
     return 1;
 }
 

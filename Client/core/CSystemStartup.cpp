@@ -188,7 +188,6 @@ int CSystem::LoadSettings(const char* commandLine)
     }
 
     m_settings.unrealizedFlag = ReadCfgInt("Unrealized", "flag");
-    hooks.InitTriggerOrderPool();
     ReadNoticePrompt(*this, m_settings);
     m_settings.disableHint = ReadCfgInt("TradeWnd", "DisableHint");
     return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // What the system object's start-up, session and shutdown call in parts built elsewhere: the
 // application shell (image lists, message font, the quote-vendor bridge, plug-ins, the
-// notices dialog) and the server trigger-order pool. The shell registers its implementation
+// notices dialog). The shell registers its implementation
 // before start-up; until then the empty defaults do nothing. GUI thread only.
 
 class StartupHooks
@@ -16,9 +16,6 @@ public:
     virtual bool LoadQuoteBridge(const char* /*path*/) { return false; }
     // Appends a plug-in entry and loads its library (failures are reported by the host).
     virtual void LoadPlugIn(const char* /*path*/) {}
-    // The block pool of server trigger-order records, and its emptying before a new logon.
-    virtual void InitTriggerOrderPool() {}
-    virtual void FreeTriggerOrders() {}
     // Whether the notice server sent notices, and the modal notices dialog.
     virtual bool HasNotices() { return false; }
     virtual void RunNoticesDialog() {}

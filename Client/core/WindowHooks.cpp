@@ -17,6 +17,8 @@ template <class Hooks> Hooks& Get()
 
 } // namespace
 
+CLockedList<TradePanelHooks*> TradePanelList;
+
 void SetMontageHooks(MontageHooks* hooks)
 {
     Slot<MontageHooks>() = hooks;
@@ -48,4 +50,12 @@ TradingWindowHooks& GetTradingWindowHooks()
 AdminHooks& GetAdminHooks()
 {
     return Get<AdminHooks>();
+}
+void SetTriggerHooks(TriggerHooks* hooks)
+{
+    Slot<TriggerHooks>() = hooks;
+}
+TriggerHooks& GetTriggerHooks()
+{
+    return Get<TriggerHooks>();
 }

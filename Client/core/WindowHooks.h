@@ -1,10 +1,25 @@
 #pragma once
 
+#include "CLockedList.h"
+
+#include <cstdint>
 #include <span>
 
 class CSymbolData;
+struct st_AccAccess;
+struct st_AccBalance;
+struct st_Account;
+struct st_Address;
 struct st_BookEntry;
+struct st_Branch;
+struct st_Deal;
+struct st_ManualOrder;
+struct st_Order;
+struct st_OrderEvent;
+struct st_Person;
 struct st_Shortable;
+struct st_Trader;
+struct st_TriggerOrder;
 
 // What the market-data stores tell the windows. Each window subsystem registers one
 // implementation when it starts and walks its own open windows; until then the empty defaults
@@ -21,7 +36,27 @@ public:
     virtual void UpdateLv2Book(CSymbolData& /*symbol*/, int /*side*/, st_BookEntry* /*entry*/) {}
     // The access store was emptied: every trade panel clears its account list.
     virtual void ClearAccountLists() {}
+    // Every open manual-order entry dialog takes the echoed manual order under the mask.
+    virtual void OnManualOrder(const st_ManualOrder& /*record*/, std::uint32_t /*mask*/) {}
 };
+
+// One open montage trade panel as the order session tells it of its orders. A panel puts
+// itself on TradePanelList when it opens and takes itself off when it closes.
+class TradePanelHooks
+{
+public:
+    virtual ~TradePanelHooks() = default;
+    // 1 when the order is the panel's pending sent order (the panel takes the masked fields);
+    // the walk over the panels stops there.
+    virtual int OnOrderNotice(const st_Order& /*order*/, std::uint32_t /*mask*/) { return 0; }
+    // 1 when the event belongs to the panel's order; the walk stops there.
+    virtual int OnOrderEvent(const st_OrderEvent& /*event*/) { return 0; }
+    // Refreshes the panel's account list, keeping its selection.
+    virtual void OnAccAccessChanged(const st_AccAccess& /*entry*/) {}
+};
+
+// The open trade panels in the order they opened; walked under its lock.
+extern CLockedList<TradePanelHooks*> TradePanelList;
 
 // Market data windows.
 class MarketWindowHooks
@@ -43,6 +78,22 @@ public:
     virtual void OnBulkQuote(std::span<CSymbolData* const> /*symbols*/) {}
     // The open symbol-list window rewrites the record's row.
     virtual void UpdateSymbolRow(const st_Shortable& /*record*/) {}
+    // The open orders window adds or rewrites the order's row when it passes the filter.
+    virtual void UpdateOrderRow(const st_Order& /*order*/, std::uint32_t /*mask*/) {}
+    // The open orders window adds or removes the trigger marks of the primary order's row.
+    virtual void MarkTriggerRow(int /*action*/, const st_TriggerOrder& /*record*/) {}
+    // The open trade log window adds a row.
+    virtual void AddOrderEvent(const st_OrderEvent& /*event*/) {}
+    // The open account window rewrites the row of the account (or of the balance's account
+    // when account is null) under the masks.
+    virtual void UpdateAccountRow(const st_Account* /*account*/, std::uint32_t /*accountMask*/,
+                                  const st_AccBalance* /*balance*/, std::uint32_t /*balanceMask*/)
+    {
+    }
+    // The open account window adds, updates or removes the account's row.
+    virtual void OnAccAccessChanged(const st_AccAccess& /*entry*/) {}
+    // Every open route-status window repaints the route statuses.
+    virtual void RepaintRouteStatus() {}
 };
 
 // Administration windows.
@@ -55,6 +106,41 @@ public:
     // The access store was emptied: the open access-rights view refills its grid. 1 when
     // one is open.
     virtual int RefillAccessView() { return 0; }
+    // The open account editor takes the new values when it shows that account.
+    virtual void OnAccountChanged(const st_Account& /*account*/, std::uint32_t /*mask*/) {}
+    virtual void OnAccBalanceChanged(const st_AccBalance& /*balance*/) {}
+    // The open access-rights view applies the change (2 added or changed, 3 removed).
+    virtual void OnAccessChanged(const st_AccAccess& /*entry*/, int /*action*/) {}
+    // The trader list and the trader editor showing the trader.
+    virtual void OnTraderChanged(const st_Trader& /*trader*/) {}
+    // The open branch window rewrites the affected branch-list rows.
+    virtual void OnBranchChanged(const st_Branch& /*branch*/) {}
+    virtual void OnPersonChanged(const st_Person& /*person*/) {}
+    virtual void OnAddressChanged(const st_Address& /*address*/) {}
+    // Every open deal view, walked under the deal-view table's lock; null when a deal was
+    // removed.
+    virtual void OnDealChanged(const st_Deal* /*deal*/) {}
+    // The administrator's manual-order view: whether it is open, opening it, and telling it.
+    virtual bool HasManualOrderView() { return false; }
+    virtual void OpenManualOrderView() {}
+    virtual void OnManualOrderChanged(const st_ManualOrder& /*record*/, std::uint32_t /*mask*/) {}
+};
+
+// Alert, trigger and basket windows.
+class TriggerHooks
+{
+public:
+    virtual ~TriggerHooks() = default;
+    // The open "Trigger Order" dialog learns of an accept, update or delete.
+    virtual void OnTriggerOrderEvent(int /*action*/, int /*id*/, const st_TriggerOrder& /*record*/,
+                                     std::uint32_t /*mask*/)
+    {
+    }
+    // The open trigger-orders window adds, updates or (delete) removes the record's row.
+    virtual void UpdateTriggerRow(const st_TriggerOrder& /*record*/, std::uint32_t /*mask*/,
+                                  int /*action*/)
+    {
+    }
 };
 
 // Registration; null restores the empty default. The getters never return null.
@@ -62,7 +148,9 @@ void SetMontageHooks(MontageHooks* hooks);
 void SetMarketWindowHooks(MarketWindowHooks* hooks);
 void SetTradingWindowHooks(TradingWindowHooks* hooks);
 void SetAdminHooks(AdminHooks* hooks);
+void SetTriggerHooks(TriggerHooks* hooks);
 MontageHooks& GetMontageHooks();
 MarketWindowHooks& GetMarketWindowHooks();
 TradingWindowHooks& GetTradingWindowHooks();
 AdminHooks& GetAdminHooks();
+TriggerHooks& GetTriggerHooks();

@@ -9,6 +9,7 @@
 #include "st_Ticket.h"
 #include "st_Trade.h"
 #include "st_Trader.h"
+#include "st_TriggerOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,8 @@ using Families = ::testing::Types<
     Family<st_Account, Masked16<st_Account>>, Family<st_AccBalance, Masked16<st_AccBalance>>,
     Family<st_Position, Masked16<st_Position>>, Family<st_Branch, Received<st_Branch>>,
     Family<st_Person, Received<st_Person>>, Family<st_Address, AddressWire>,
-    Family<st_Trader, TraderWire>, Family<st_Trader, TraderAltWire>>;
+    Family<st_Trader, TraderWire>, Family<st_Trader, TraderAltWire>,
+    Family<st_TriggerOrder, Masked16<st_TriggerOrder>>>;
 
 template <class F> class RecordWire : public ::testing::Test
 {
@@ -222,6 +224,8 @@ public:
             return "Trader";
         else if constexpr (std::is_same_v<typename F::WireType, TraderAltWire>)
             return "TraderAlternate";
+        else if constexpr (std::is_same_v<R, st_TriggerOrder>)
+            return "TriggerOrder";
         else
             return "Mail";
     }

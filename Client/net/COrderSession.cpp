@@ -1,0 +1,522 @@
+#include "COrderSession.h"
+
+#include "CPacket.h"
+#include "CSystem.h"
+#include "EventBuses.h"
+#include "OrderServerLink.h"
+#include "PerfSlots.h"
+#include "WindowHooks.h"
+#include "st_AccAccess.h"
+#include "st_Account.h"
+#include "st_Branch.h"
+#include "st_Deal.h"
+#include "st_ManualOrder.h"
+#include "st_Order.h"
+#include "st_OrderEvent.h"
+#include "st_Person.h"
+#include "st_Trade.h"
+#include "st_Trader.h"
+#include "st_TriggerOrder.h"
+
+#include <string>
+
+CLockedStrMap<std::uint16_t> RouteStatusMap(20);
+
+namespace {
+
+// Message types of the requests.
+constexpr int kPkgAccAccess = 1003;
+constexpr int kPkgOrder = 1020;
+constexpr int kPkgTrade = 1021;
+constexpr int kPkgTicket = 1022;
+constexpr int kPkgManualOrder = 1029;
+constexpr int kPkgDealEntry = 1033;
+constexpr int kPkgDealPath = 1034;
+constexpr int kPkgTrader = 1100;
+constexpr int kPkgAccount = 1101;
+constexpr int kPkgPosition = 1102;
+constexpr int kPkgBranch = 1104;
+constexpr int kPkgTrader2 = 1105;
+constexpr int kPkgPerson = 1110;
+constexpr int kPkgAddress = 1111;
+constexpr int kPkgTriggerOrder = 4000;
+
+// Sub-codes of message 1020.
+constexpr int kOrderQuery = 2;
+constexpr int kOrderNew = 3;
+constexpr int kOrderCancel = 4;
+constexpr int kOrderReplace = 5;
+constexpr int kOrderClose = 9;
+
+// Server versions (major in the high byte) from which the newer forms are understood.
+constexpr int kVersionDealPaths = 547;
+constexpr int kVersionTriggerOrders = 548;
+constexpr int kVersionTrader2 = 550;
+
+bool LoggedOn()
+{
+    return net::GetOrderServerLink().IsLoggedOn();
+}
+
+// One request packet on a stack buffer.
+class Request
+{
+public:
+    explicit Request(int type)
+    {
+        m_pkt.Start(m_buffer, 0);
+        m_pkt.PutWord(type);
+    }
+    CPacket& operator*() { return m_pkt; }
+    CPacket* operator->() { return &m_pkt; }
+
+    // Queues the packet; false when it did not fit or nothing took it.
+    bool Queue()
+    {
+        const char* packet = m_pkt.Finish();
+        return packet && net::GetOrderServerLink().QueuePkg(packet);
+    }
+    // Queues the packet and starts sending; false when it was not queued.
+    bool Send()
+    {
+        if (!Queue())
+            return false;
+        net::GetOrderServerLink().StartSend();
+        return true;
+    }
+
+private:
+    char m_buffer[CPacket::kMaxPacket];
+    CPacket m_pkt;
+};
+
+// byte sub, byte scope, i32 first, i32 id, and i32 0 for one record when withTail.
+void PutQuery(CPacket& pkt, int sub, int scope, int first, int id, bool withTail)
+{
+    pkt.PutByte(sub);
+    pkt.PutByte(scope);
+    pkt.PutInt(first);
+    pkt.PutInt(id);
+    if (withTail && scope == 1)
+        pkt.PutInt(0);
+}
+
+// A plain query that needs the logon: 0 either way.
+int SendQuery(int type, int sub, int scope, int first, int id)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(type);
+    PutQuery(*req, sub, scope, first, id, false);
+    req.Send();
+    return 0;
+}
+
+// The TradeLog line of an order event.
+void WriteTradeLog(const st_OrderEvent& event)
+{
+    char account[24];
+    GetAccountName(event.Account, account);
+    CSystem& system = GetSystem();
+    std::string time = system.GetServerClock().FmtTime(event.time);
+    system.WriteLog(0, LOG_TRADELOG, "%s,%s,%s,%d,%g,%s,%s,%s,%s,Oid:%d",
+                    st_OrderEvent::GetEventName(event.GetType()), event.GetSideText().c_str(),
+                    event.symb, event.shares, event.price, event.route, time.c_str(), account,
+                    event.note, event.OrderID);
+}
+
+void WriteTriggerLog(int action, const st_TriggerOrder& record)
+{
+    GetSystem().WriteLog(0, LOG_TRIGGERLOG, "%s, %s, %s, %s, %s, %s, %s, mid:%d",
+                         GetTriggerActionName(action), record.PrimaryText, record.OrderText,
+                         record.IsTriggered() ? "Triggered" : "Untriggered",
+                         record.IsCanceled() ? "Canceled" : "", record.IsFailed() ? "Failed" : "",
+                         record.Message, record.ID);
+}
+
+// Calls visit on each open trade panel in list order, under the list's lock, until it returns
+// non-zero.
+template <class Visit> void WalkTradePanels(Visit visit)
+{
+    ScopedLock<CLockedList<TradePanelHooks*>> hold(TradePanelList);
+    for (auto* node = TradePanelList.GetHead(); node; node = node->next)
+    {
+        if (visit(*node->value))
+            break;
+    }
+}
+
+} // namespace
+
+void COrderSession::Install()
+{
+    static COrderSession session;
+    SetOrderRequests(&session);
+}
+
+// ---- requests ----
+
+int COrderSession::NewOrder(st_Order& order)
+{
+    if (!LoggedOn())
+        return 0;
+    st_Order* pending = AddPendingOrder(order);
+    Request req(kPkgOrder);
+    req->PutByte(kOrderNew);
+    order.Encode(*req, st_Order::kFullMask);
+    if (!req.Send())
+    {
+        GetSystem().WriteLog(0, LOG_TRADEERR, "New order of %s not sent", order.symb);
+        PendingOrderStore.RemovePair(pending->ClientSeq, pending);
+        delete pending;
+        return 0;
+    }
+    ResetPerfCounters();
+    TraceStamp("NewOrder");
+    return 1;
+}
+
+int COrderSession::ReplaceOrder(const st_Order& order)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgOrder);
+    req->PutByte(kOrderReplace);
+    order.Encode(*req, st_Order::kFullMask);
+    return req.Send() ? 1 : 0;
+}
+
+int COrderSession::CancelOrder(const st_Order& order, int quantity)
+{
+    {
+        ScopedLock<CLockedIntMap<st_Order*>> hold(OrderStore);
+        if (st_Order* stored = GetOrder(order.OrderID))
+            stored->OrderOpts |= st_Order::kOptCancelSent;
+    }
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgOrder);
+    req->PutByte(kOrderCancel);
+    req->PutInt(order.OrderID);
+    req->PutInt(quantity < 1 ? 0 : quantity);
+    return req.Send() ? 1 : 0;
+}
+
+int COrderSession::CloseOrder(const st_Order& order)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgOrder);
+    req->PutByte(kOrderClose);
+    req->PutInt(order.OrderID);
+    req->PutInt(0);
+    return req.Send() ? 1 : 0;
+}
+
+void COrderSession::QueryOrders(int scope, int first, int id)
+{
+    if (!LoggedOn())
+        return;
+    Request orders(kPkgOrder);
+    PutQuery(*orders, kOrderQuery, scope, first, id, true);
+    Request manual(kPkgManualOrder);
+    PutQuery(*manual, kOrderQuery, scope, first, id, true);
+    orders.Queue();
+    manual.Queue();
+    net::GetOrderServerLink().StartSend();
+}
+
+int COrderSession::QueryTrades(int scope, int first, int id)
+{
+    if (!LoggedOn())
+        return 1;
+    Request req(kPkgTrade);
+    PutQuery(*req, 2, scope, first, id, true);
+    req.Send();
+    return 1;
+}
+
+int COrderSession::SendTrade(const st_Trade& trade, std::uint32_t mask)
+{
+    if (LoggedOn())
+    {
+        Request req(kPkgTrade);
+        req->PutByte(1);
+        trade.Encode(*req, mask);
+        if (req.Send())
+            return 1;
+    }
+    GetSystem().WriteLog(0, LOG_TRADEERR, "Trade %d not sent: order server not connected",
+                         trade.TradeID);
+    return 0;
+}
+
+int COrderSession::QueryTickets(int id, int first)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgTicket);
+    PutQuery(*req, 2, 2, first, id, false);
+    req.Send();
+    return 0;
+}
+
+int COrderSession::QueryAccAccess(int scope, int first, int id)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgAccAccess);
+    PutQuery(*req, 1, scope, first, id, false);
+    req->PutByte(0);
+    req.Send();
+    return 0;
+}
+
+int COrderSession::SendAccAccess(const st_AccAccess& entry, int action)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgAccAccess);
+    req->PutByte(action);
+    req->PutInt(entry.TraderId);
+    req->PutInt(entry.AccountId);
+    req->PutInt(entry.AccFlags);
+    req->PutInt(entry.DealId);
+    req->PutInt(entry.m_date);
+    req->PutInt(entry.AccInt4);
+    req->PutInt(entry.AccInt5);
+    req->PutByte(0);
+    req.Send();
+    return 0;
+}
+
+int COrderSession::QueryAccounts(int scope, int first, int id)
+{
+    return SendQuery(kPkgAccount, 1, scope, first, id);
+}
+
+int COrderSession::QueryPositions(int scope, int first, int id)
+{
+    if (!LoggedOn())
+        return 1;
+    Request req(kPkgPosition);
+    PutQuery(*req, 1, scope, first, id, true);
+    req.Send();
+    return 1;
+}
+
+int COrderSession::SendPosition(const st_Position& position, std::uint32_t mask)
+{
+    if (LoggedOn())
+    {
+        Request req(kPkgPosition);
+        req->PutByte(2);
+        req->PutWord(static_cast<int>((mask & 0xFF) | 0x0F));
+        req->PutInt(position.AccountId);
+        req->PutStr(position.Symbol);
+        req->PutByte(position.PosType);
+        req->PutInt(position.PosInt3);
+        if (mask & 0x10)
+            req->PutInt(position.InitShare);
+        if (mask & 0x20)
+            req->PutDouble(position.PosDouble5);
+        if (mask & 0x40)
+            req->PutInt(position.Shares);
+        if (mask & 0x80)
+            req->PutDouble(position.Avgcost);
+        if (req.Send())
+            return 1;
+    }
+    GetSystem().WriteLog(0, LOG_TRADEERR,
+                         "Position %s of account %d not sent: order server not connected",
+                         position.Symbol, position.AccountId);
+    return 0;
+}
+
+int COrderSession::QueryBranches(int id)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgBranch);
+    req->PutByte(1);
+    req->PutByte(id ? 1 : 2);
+    req->PutInt(id);
+    req.Send();
+    return 0;
+}
+
+int COrderSession::QueryTraders(int scope, int first, int id)
+{
+    if (!LoggedOn())
+        return 0;
+    int type =
+        net::GetOrderServerLink().GetServerVersion() >= kVersionTrader2 ? kPkgTrader2 : kPkgTrader;
+    return SendQuery(type, 1, scope, first, id);
+}
+
+int COrderSession::QueryPersons(int scope, int first, int id)
+{
+    return SendQuery(kPkgPerson, 1, scope, first, id);
+}
+
+int COrderSession::QueryAddresses(int scope, int first, int id)
+{
+    return SendQuery(kPkgAddress, 1, scope, first, id);
+}
+
+int COrderSession::QueryDeals(int id, int second)
+{
+    if (!LoggedOn())
+        return 0;
+    int type = net::GetOrderServerLink().GetServerVersion() >= kVersionDealPaths ? kPkgDealPath
+                                                                                 : kPkgDealEntry;
+    Request req(type);
+    req->PutByte(2);
+    req->PutInt(id);
+    req->PutInt(second);
+    req.Send();
+    return 0;
+}
+
+int COrderSession::QueryTriggerOrders(int id)
+{
+    if (net::GetOrderServerLink().GetServerVersion() < kVersionTriggerOrders)
+        return 0;
+    FreeTriggerOrders();
+    if (!LoggedOn())
+        return 1;
+    Request req(kPkgTriggerOrder);
+    req->PutByte(st_TriggerOrder::kQuery);
+    req->PutInt(id);
+    req.Send();
+    return 1;
+}
+
+// ---- finders ----
+
+st_Address* COrderSession::FindAddress(std::int32_t ownerId, int ask)
+{
+    if (ownerId == 0)
+        return nullptr;
+    st_Address* address = GetAddress(ownerId);
+    if (!address && ask == 1)
+        QueryAddresses(1, 0, ownerId);
+    return address;
+}
+
+st_Person* COrderSession::FindPerson(std::int32_t ownerId, int ask)
+{
+    if (ownerId == 0)
+        return nullptr;
+    st_Person* person = GetPerson(ownerId);
+    if (!person && ask == 1)
+        QueryPersons(1, 0, ownerId);
+    return person;
+}
+
+// ---- notifications ----
+
+void COrderSession::NotifyOrder(st_Order& order, std::uint32_t mask)
+{
+    GetTradingWindowHooks().UpdateOrderRow(order, mask);
+    WalkTradePanels([&](TradePanelHooks& panel) { return panel.OnOrderNotice(order, mask); });
+    FireEvent(EvOrder, &order, static_cast<int>(mask));
+}
+
+int COrderSession::NotifyOrderEvent(st_OrderEvent& event)
+{
+    GetTradingWindowHooks().AddOrderEvent(event);
+    WalkTradePanels([&](TradePanelHooks& panel) { return panel.OnOrderEvent(event); });
+    FireEvent(EvOrderEvent, &event, 0);
+    WriteTradeLog(event);
+    return 1;
+}
+
+void COrderSession::NotifyOrderAck(st_OrderAck& answer)
+{
+    AnswerPendingOrder(answer.clientSeq, answer.orderId, answer.accepted != 0);
+    FireEvent(EvOrderAck, &answer, 0);
+}
+
+void COrderSession::NotifyAccount(st_Account& account, std::uint32_t mask)
+{
+    GetAdminHooks().OnAccountChanged(account, mask);
+    GetTradingWindowHooks().UpdateAccountRow(&account, mask, nullptr, 0);
+}
+
+void COrderSession::NotifyBalance(st_AccBalance& balance, std::uint32_t mask)
+{
+    GetAdminHooks().OnAccBalanceChanged(balance);
+    GetTradingWindowHooks().UpdateAccountRow(nullptr, 0, &balance, mask);
+}
+
+void COrderSession::NotifyAccAccess(st_AccAccess& entry, int action)
+{
+    GetAdminHooks().OnAccessChanged(entry, action);
+    WalkTradePanels([&](TradePanelHooks& panel) {
+        panel.OnAccAccessChanged(entry);
+        return 0;
+    });
+    GetTradingWindowHooks().OnAccAccessChanged(entry);
+}
+
+void COrderSession::NotifyTrader(st_Trader& trader)
+{
+    GetAdminHooks().OnTraderChanged(trader);
+    trader.RecvMask = 0;
+}
+
+void COrderSession::NotifyBranch(st_Branch& branch)
+{
+    GetAdminHooks().OnBranchChanged(branch);
+    branch.RecvMask = 0;
+}
+
+void COrderSession::NotifyPerson(st_Person& person)
+{
+    GetAdminHooks().OnPersonChanged(person);
+    person.RecvMask = 0;
+}
+
+void COrderSession::NotifyAddress(st_Address& address)
+{
+    GetAdminHooks().OnAddressChanged(address);
+    address.RecvMask = 0;
+}
+
+void COrderSession::NotifyDeal(st_Deal* deal)
+{
+    GetAdminHooks().OnDealChanged(deal);
+}
+
+void COrderSession::NotifyManualOrder(st_ManualOrder& record, std::uint32_t mask)
+{
+    AdminHooks& admin = GetAdminHooks();
+    if (!admin.HasManualOrderView() && GetSystem().GetLogonTrader().IsAdmin())
+        admin.OpenManualOrderView();
+    admin.OnManualOrderChanged(record, mask);
+    GetMontageHooks().OnManualOrder(record, mask);
+}
+
+int COrderSession::NotifyTriggerOrder(int action, int id, st_TriggerOrder& record,
+                                      std::uint32_t mask)
+{
+    if (!record.HasPrimary())
+        return 0;
+    GetTriggerHooks().OnTriggerOrderEvent(action, id, record, mask);
+    GetTradingWindowHooks().MarkTriggerRow(action, record);
+    GetTriggerHooks().UpdateTriggerRow(record, mask, action);
+    WriteTriggerLog(action, record);
+    return 1;
+}
+
+void COrderSession::SetRouteStatus(const char* route, std::uint16_t status)
+{
+    if (!route)
+        return;
+    if (status)
+        RouteStatusMap.SetAt(route, status);
+    else
+        RouteStatusMap.RemoveEvery(route);
+    GetTradingWindowHooks().RepaintRouteStatus();
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "CLockedStrMap.h"
+#include "OrderRequests.h"
+
+#include <cstdint>
+
+struct st_AccAccess;
+struct st_AccBalance;
+struct st_Account;
+struct st_Address;
+struct st_Branch;
+struct st_Deal;
+struct st_ManualOrder;
+struct st_Order;
+struct st_OrderEvent;
+struct st_Person;
+struct st_Position;
+struct st_Trade;
+struct st_Trader;
+struct st_TriggerOrder;
+
+// The order server's answer to a new order (message 1024), as the answer channel passes it.
+struct st_OrderAck
+{
+    std::uint8_t accepted; // 0 = refused
+    std::int32_t clientSeq;
+    std::int32_t orderId;
+};
+
+// Route name -> status, as the server reports them; a status of 0 removes the route.
+extern CLockedStrMap<std::uint16_t> RouteStatusMap;
+
+// The one way the program talks to the order server and the way records received from it are
+// announced. Holds nothing: build one where it is needed, call it and drop it. Requests encode
+// one packet, queue it on the installed order-server link and start sending; a request that
+// needs a logged-on link returns at once when there is none (the values below). Notifications
+// are called by the order-server message handlers after a record was stored; they tell the
+// open windows (window hooks), the trade panels, the event channels and the logs, in that
+// order. GUI thread.
+//
+// Query scopes: 1 one record (id = the record's id), 2 a branch's records (id = branch id),
+// 3 a trader's records (id = trader id).
+class COrderSession : public OrderRequests
+{
+public:
+    COrderSession() = default;
+    ~COrderSession() override = default;
+
+    // Makes the session the session start's request sender (SetOrderRequests). Once, at
+    // start-up.
+    static void Install();
+
+    // ---- requests ----
+
+    // Gives an order without a client sequence the next one, opens it with all its shares
+    // left, sends it and keeps a copy as sent until the server's answer; starts the timing
+    // trace. 1 when sent; 0 (order untouched) when not logged on.
+    int NewOrder(st_Order& order);
+    // 1 when sent, else 0.
+    int ReplaceOrder(const st_Order& order);
+    // Marks the stored order of the same id as cancel-asked (also when nothing is sent); a
+    // quantity below 1 is sent as 0. 1 when sent, else 0.
+    int CancelOrder(const st_Order& order, int quantity);
+    int CloseOrder(const st_Order& order);
+    // Orders (1020) and manual orders (1029), queued together and sent once.
+    void QueryOrders(int scope, int first, int id) override;
+    // 1 also when nothing was sent.
+    int QueryTrades(int scope, int first, int id) override;
+    // An administrator's trade correction. 1 when queued; 0, logged, when not logged on.
+    int SendTrade(const st_Trade& trade, std::uint32_t mask);
+    int QueryTickets(int id, int first);
+    int QueryAccAccess(int scope, int first, int id) override;
+    int SendAccAccess(const st_AccAccess& entry, int action);
+    int QueryAccounts(int scope, int first, int id) override;
+    // 1 also when nothing was sent.
+    int QueryPositions(int scope, int first, int id) override;
+    // An administrator's position change (fields of mask bits 0x10-0x80 and the key). 1 when
+    // queued; 0, logged, when not logged on.
+    int SendPosition(const st_Position& position, std::uint32_t mask);
+    // id 0: every branch.
+    int QueryBranches(int id) override;
+    int QueryTraders(int scope, int first, int id) override;
+    int QueryPersons(int scope, int first, int id) override;
+    int QueryAddresses(int scope, int first, int id) override;
+    int QueryDeals(int id, int second);
+    // Below server version 548: 0 and nothing changed. Otherwise empties the trigger-order
+    // store, asks for the trader's trigger orders when logged on, and returns 1.
+    int QueryTriggerOrders(int id) override;
+
+    // ---- finders ----
+
+    // The stored address or person of the owner; when there is none and ask is 1 it is asked
+    // for (it arrives later). Null for owner 0 or when none is stored.
+    st_Address* FindAddress(std::int32_t ownerId, int ask);
+    st_Person* FindPerson(std::int32_t ownerId, int ask);
+
+    // ---- notifications ----
+
+    void NotifyOrder(st_Order& order, std::uint32_t mask);
+    // Windows, trade panels, the event channel, then the TradeLog line; 1.
+    int NotifyOrderEvent(st_OrderEvent& event);
+    // Accepted: the pending copy takes the order id; refused: the copy is dropped. Then the
+    // answer channel.
+    void NotifyOrderAck(st_OrderAck& answer);
+    void NotifyAccount(st_Account& account, std::uint32_t mask);
+    void NotifyBalance(st_AccBalance& balance, std::uint32_t mask);
+    // action 2 added or changed, 3 removed.
+    void NotifyAccAccess(st_AccAccess& entry, int action);
+    // The received-field mask of the record is cleared afterwards.
+    void NotifyTrader(st_Trader& trader);
+    void NotifyBranch(st_Branch& branch);
+    void NotifyPerson(st_Person& person);
+    void NotifyAddress(st_Address& address);
+    // Null when a deal was removed.
+    void NotifyDeal(st_Deal* deal);
+    // Opens the administrator's manual-order view first when it is closed and the logged-on
+    // trader is an administrator.
+    void NotifyManualOrder(st_ManualOrder& record, std::uint32_t mask);
+    // Nothing for a record without a primary order ("F="); else the dialog, the orders
+    // window, the trigger-orders window and the TriggerLog line; 1.
+    int NotifyTriggerOrder(int action, int id, st_TriggerOrder& record, std::uint32_t mask);
+    // A non-zero status is stored, 0 removes the route; the route-status windows repaint.
+    void SetRouteStatus(const char* route, std::uint16_t status);
+};
