@@ -44,6 +44,11 @@ OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_pt
     m_mail = m_broker->mail;
 }
 
+int32_t OrderRole::TraderOf(Session& session)
+{
+    return LoggedOn(session);
+}
+
 int32_t OrderRole::Now() const
 {
     return m_options.fixedTime ? m_options.fixedTime : static_cast<int32_t>(std::time(nullptr));
@@ -206,6 +211,8 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
     }
     if (trader == 0)
         return; // everything else needs a logon
+    if (OnExtraRequest(session, trader, type, packet))
+        return;
     switch (type)
     {
     case 9: {

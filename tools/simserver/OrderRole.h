@@ -2,6 +2,7 @@
 
 #include "FixtureBroker.h"
 #include "Market.h"
+#include "OrderExtras.h"
 #include "Role.h"
 #include "SimRecords.h"
 
@@ -63,6 +64,15 @@ public:
     static std::vector<uint8_t> PlugIn(uint16_t subType, std::span<const uint8_t> payload);
     static std::vector<uint8_t> ServerLogout(std::string_view reason);
     static std::vector<uint8_t> Message(uint16_t kind, std::string_view text);
+    // Route statuses (message 2000): name and status pairs, ended by an empty name.
+    static std::vector<uint8_t>
+    RouteStatus(const std::vector<std::pair<std::string, uint16_t>>& routes);
+    static std::vector<uint8_t> TriggerOrderRecord(uint8_t action, SimTriggerOrder order,
+                                                   uint32_t mask);
+    static std::vector<uint8_t> ManualOrderRecord(SimManualOrder order);
+    const OrderExtras& Extras() const { return m_extras; }
+    // The trader a session is logged on as; 0 before the logon.
+    static int32_t TraderOf(Session& session);
 
 private:
     struct Position
@@ -89,6 +99,17 @@ private:
     // Sends to every session logged on as a trader who may see the account, and to `also`
     // (the session that asked) in any case.
     void Broadcast(int32_t account, const std::vector<uint8_t>& packet, Session* also = nullptr);
+    // Trigger orders (4000), manual orders (1029), risk limits and trader branches (1040),
+    // shortable stocks (2002, 2004), tradable lists (2005) and security information (2006);
+    // false for any other type.
+    bool OnExtraRequest(Session& session, int32_t trader, uint16_t type,
+                        std::span<const uint8_t> packet);
+    void OnTriggerOrderRequest(Session& session, int32_t trader, WireReader& r);
+    void OnManualOrderRequest(Session& session, int32_t trader, WireReader& r);
+    void OnRiskRequest(Session& session, WireReader& r);
+    void OnShortableRequest(Session& session, uint16_t type, WireReader& r);
+    void OnTradableListRequest(Session& session, WireReader& r);
+    void OnSecInfoRequest(Session& session, WireReader& r);
     SimPosition& PositionFor(int32_t account, const std::string& symbol, uint8_t type);
     SimBalance* BalanceFor(int32_t account);
 
@@ -109,6 +130,7 @@ private:
     int32_t m_nextTicketId = 30001;
     std::string m_rejectNext;
     bool m_refuseNext = false;
+    OrderExtras m_extras;
     Session* m_asking = nullptr; // the session whose order request is being handled
 };
 

@@ -1,0 +1,379 @@
+// The order server's answers to trigger orders, manual orders, risk limits, trader branches,
+// shortable stocks, tradable lists and security information, and the route-status message.
+
+#include "OrderRole.h"
+#include "Session.h"
+#include "SimServer.h"
+
+namespace simserver {
+
+namespace {
+
+// Trigger-order actions.
+constexpr uint8_t kTriggerAccept = 0, kTriggerUpdate = 1, kTriggerDelete = 2, kTriggerQuery = 3;
+constexpr int32_t kTriggerNew = 0x13;
+
+} // namespace
+
+std::vector<uint8_t>
+OrderRole::RouteStatus(const std::vector<std::pair<std::string, uint16_t>>& routes)
+{
+    WireWriter w(2000);
+    w.Byte(1);
+    for (const auto& [name, status] : routes)
+        w.Str(name).Word(status);
+    w.Str("");
+    return w.Finish();
+}
+
+std::vector<uint8_t> OrderRole::TriggerOrderRecord(uint8_t action, SimTriggerOrder order,
+                                                   uint32_t mask)
+{
+    WireWriter w(4000);
+    w.Byte(action);
+    if (action == kTriggerUpdate)
+        w.Int(order.id);
+    EncodeRecord(w, order, mask);
+    return w.Finish();
+}
+
+std::vector<uint8_t> OrderRole::ManualOrderRecord(SimManualOrder order)
+{
+    WireWriter w(1029);
+    w.Byte(1);
+    EncodeRecord(w, order, SimManualOrder::kAllFields);
+    return w.Finish();
+}
+
+bool OrderRole::OnExtraRequest(Session& session, int32_t trader, uint16_t type,
+                               std::span<const uint8_t> packet)
+{
+    WireReader r(packet, 4);
+    switch (type)
+    {
+    case 4000:
+        OnTriggerOrderRequest(session, trader, r);
+        return true;
+    case 1029:
+        OnManualOrderRequest(session, trader, r);
+        return true;
+    case 1040:
+        OnRiskRequest(session, r);
+        return true;
+    case 2002:
+    case 2004:
+        OnShortableRequest(session, type, r);
+        return true;
+    case 2005:
+        OnTradableListRequest(session, r);
+        return true;
+    case 2006:
+        OnSecInfoRequest(session, r);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Accept stores the record under a new id with the sent status cleared to "held"; update
+// takes the symbol and order text; delete removes; query lists the trader's trigger orders.
+void OrderRole::OnTriggerOrderRequest(Session& session, int32_t trader, WireReader& r)
+{
+    uint8_t action = r.Byte();
+    switch (action)
+    {
+    case kTriggerAccept: {
+        SimTriggerOrder t;
+        DecodeRecord(r, t);
+        if (r.Bad())
+            return;
+        t.id = m_extras.nextTriggerId++;
+        t.trader = trader;
+        t.status = t.status == kTriggerNew ? 0 : t.status;
+        t.message = "Accepted";
+        t.time = Now();
+        m_extras.triggerOrders[t.id] = t;
+        session.Send(TriggerOrderRecord(kTriggerAccept, t, SimTriggerOrder::kAllFields));
+        return;
+    }
+    case kTriggerUpdate: {
+        int32_t id = r.Int();
+        SimTriggerOrder change;
+        uint32_t mask = DecodeRecord(r, change);
+        auto it = m_extras.triggerOrders.find(id);
+        if (r.Bad() || it == m_extras.triggerOrders.end())
+            return;
+        SimTriggerOrder& t = it->second;
+        if (mask & 0x2)
+            t.symbol = change.symbol;
+        if (mask & 0x8)
+            t.orderText = change.orderText;
+        t.message = "Updated";
+        t.time = Now();
+        session.Send(TriggerOrderRecord(kTriggerUpdate, t, (mask & 0xA) | 0x180));
+        return;
+    }
+    case kTriggerDelete: {
+        int32_t id = r.Int();
+        if (r.Bad() || m_extras.triggerOrders.erase(id) == 0)
+            return;
+        session.Send(WireWriter(4000).Byte(kTriggerDelete).Int(id).Finish());
+        return;
+    }
+    case kTriggerQuery: {
+        int32_t who = r.Int();
+        if (r.Bad())
+            return;
+        for (const auto& [id, t] : m_extras.triggerOrders)
+            if (t.trader == who)
+                session.Send(TriggerOrderRecord(kTriggerQuery, t, SimTriggerOrder::kAllFields));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// 2 query, 3 new, 4 cancel by the trader; 10 accept, 11 reject, 12 cancel, 13 execute (id,
+// shares, price) by an administrator. Every change is echoed to the asking session and to
+// the entering trader's sessions.
+void OrderRole::OnManualOrderRequest(Session& session, int32_t trader, WireReader& r)
+{
+    uint8_t sub = r.Byte();
+    auto echo = [&](const SimManualOrder& m) {
+        auto bytes = ManualOrderRecord(m);
+        session.Send(bytes);
+        for (auto& s : m_server->Sessions())
+        {
+            if (s.get() != &session && TraderOf(*s) == m.trader)
+                s->Send(bytes);
+        }
+    };
+    if (sub == 2)
+    {
+        uint8_t scope = r.Byte();
+        r.Int();
+        int32_t id = r.Int();
+        const FixtureUser* me = m_broker->FindUserById(trader);
+        bool admin = me && (me->trader.flags & trader_flag::kAdmin);
+        for (const auto& [mid, m] : m_extras.manualOrders)
+        {
+            if (scope == 1 ? mid != id : !(admin || m.trader == trader))
+                continue;
+            session.Send(ManualOrderRecord(m));
+        }
+        return;
+    }
+    if (sub == 3)
+    {
+        SimManualOrder m;
+        DecodeRecord(r, m);
+        if (r.Bad())
+            return;
+        m.id = m_extras.nextManualId++;
+        m.trader = trader;
+        m.flags = (m.flags & ~0x1F) | manual_flag::kSending;
+        m.leftShares = m.shares;
+        m_extras.manualOrders[m.id] = m;
+        echo(m);
+        return;
+    }
+    int32_t id = r.Int();
+    auto it = m_extras.manualOrders.find(id);
+    if (r.Bad() || it == m_extras.manualOrders.end())
+        return;
+    SimManualOrder& m = it->second;
+    switch (sub)
+    {
+    case 4:
+    case 12:
+        m.flags = (m.flags & ~manual_flag::kSending) | manual_flag::kCanceled;
+        break;
+    case 10:
+        m.flags |= manual_flag::kAccepted;
+        break;
+    case 11:
+        m.flags = (m.flags & ~manual_flag::kSending) | manual_flag::kRejected;
+        break;
+    case 13: {
+        int32_t shares = r.Int();
+        double price = r.Double();
+        if (r.Bad() || shares < 1 || shares > m.leftShares)
+            return;
+        m.leftShares -= shares;
+        m.priceText = std::to_string(price).substr(0, 11);
+        m.flags |= manual_flag::kExecuted;
+        if (m.leftShares == 0)
+            m.flags &= ~manual_flag::kSending;
+        break;
+    }
+    default:
+        return;
+    }
+    echo(m);
+}
+
+// 2 limits, 3 per-symbol limits, 5 route limits: stored and echoed in the server's forms;
+// 11 asks for a trader's branches, 12 sets them; both answered with sub-code 12.
+void OrderRole::OnRiskRequest(Session& session, WireReader& r)
+{
+    uint8_t sub = r.Byte();
+    switch (sub)
+    {
+    case 2: {
+        SimAccRisk risk;
+        risk.Decode(r);
+        if (r.Bad())
+            return;
+        m_extras.risk[risk.account] = risk;
+        WireWriter w(1040);
+        w.Byte(2);
+        risk.Encode(w);
+        session.Send(w.Finish());
+        return;
+    }
+    case 3: {
+        int32_t account = r.Int();
+        std::vector<SimSymbolLimit> limits;
+        while (!r.Bad() && r.Remaining() > 0)
+        {
+            SimSymbolLimit l;
+            l.symbol = r.Text(12);
+            l.maxPosition = r.Int();
+            l.maxLoss = r.Double();
+            l.maxOutstanding = r.Int();
+            if (!r.Bad())
+                limits.push_back(l);
+        }
+        m_extras.symbolLimits[account] = limits;
+        WireWriter w(1040);
+        w.Byte(3).Int(account);
+        for (const auto& l : limits)
+            w.Str(l.symbol).Byte(7).Int(l.maxPosition).Double(l.maxLoss).Int(l.maxOutstanding);
+        session.Send(w.Finish());
+        return;
+    }
+    case 5: {
+        int32_t account = r.Int();
+        std::vector<std::pair<std::string, int32_t>> routes;
+        while (!r.Bad() && r.Remaining() > 0)
+        {
+            std::string route = r.Text(8);
+            int32_t flags = r.Int();
+            if (!r.Bad())
+                routes.emplace_back(route, flags);
+        }
+        m_extras.routeLimits[account] = routes;
+        WireWriter w(1040);
+        w.Byte(5).Int(account);
+        for (const auto& [route, flags] : routes)
+            w.Str(route).Int(flags);
+        session.Send(w.Finish());
+        return;
+    }
+    case 11:
+    case 12: {
+        int32_t trader = r.Int();
+        if (r.Bad())
+            return;
+        if (sub == 12)
+        {
+            std::vector<int32_t> branches;
+            for (int n = 0; n < 10; ++n)
+            {
+                int32_t branch = r.Int();
+                if (r.Bad() || branch == 0)
+                    break;
+                r.Int();
+                branches.push_back(branch);
+            }
+            m_extras.traderBranches[trader] = branches;
+        }
+        else if (!m_extras.traderBranches.count(trader))
+        {
+            const FixtureUser* u = m_broker->FindUserById(trader);
+            if (u && u->trader.branch)
+                m_extras.traderBranches[trader] = {u->trader.branch};
+        }
+        WireWriter w(1040);
+        w.Byte(12).Int(trader);
+        for (int32_t branch : m_extras.traderBranches[trader])
+            w.Int(branch).Int(0);
+        w.Int(0);
+        session.Send(w.Finish());
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// 2002: byte count and names, answered with one 2003 list; 2004: symbol, flag word and
+// quantity stored and announced to every logged-on session.
+void OrderRole::OnShortableRequest(Session& session, uint16_t type, WireReader& r)
+{
+    auto entry = [](WireWriter& w, const std::string& symbol, const SimShortable& s) {
+        w.Str(symbol).Int(s.flags).Byte(s.byte).Int(s.qty);
+    };
+    if (type == 2002)
+    {
+        int count = r.Byte();
+        std::vector<std::string> names;
+        for (int i = 0; i < count && !r.Bad(); ++i)
+            names.push_back(r.Text(20));
+        if (r.Bad() || names.empty())
+            return;
+        WireWriter w(2003);
+        w.Byte(static_cast<uint8_t>(names.size()));
+        for (const auto& name : names)
+            entry(w, name, m_extras.shortable[name]);
+        session.Send(w.Finish());
+        return;
+    }
+    std::string symbol = r.Text(20);
+    SimShortable s;
+    s.flags = r.Int();
+    s.qty = r.Int();
+    if (r.Bad() || symbol.empty())
+        return;
+    m_extras.shortable[symbol] = s;
+    WireWriter w(2003);
+    w.Byte(1);
+    entry(w, symbol, s);
+    auto bytes = w.Finish();
+    for (auto& other : m_server->Sessions())
+        if (TraderOf(*other))
+            other->Send(bytes);
+}
+
+// First byte: list number * 16 + action. Action 1 asks for the list, answered with action 2
+// and its symbols.
+void OrderRole::OnTradableListRequest(Session& session, WireReader& r)
+{
+    uint8_t code = r.Byte();
+    if (r.Bad() || (code & 0x0F) != 1)
+        return;
+    int list = code >> 4;
+    const auto& symbols = m_extras.tradableLists[list];
+    WireWriter w(2005);
+    w.Byte(static_cast<uint8_t>(list * 16 + 2)).Byte(static_cast<uint8_t>(symbols.size()));
+    for (const auto& symbol : symbols)
+        w.Str(symbol);
+    session.Send(w.Finish());
+}
+
+// Sub-code 1 and an instrument name: answered with sub-code 2, the name, a description, a
+// currency and five prices.
+void OrderRole::OnSecInfoRequest(Session& session, WireReader& r)
+{
+    uint8_t sub = r.Byte();
+    std::string name = r.Text(20);
+    if (r.Bad() || sub != 1 || name.empty())
+        return;
+    WireWriter w(2006);
+    w.Byte(2).Str(name).Str("Simulated " + name).Str("USD");
+    w.Double(100.0).Double(99.5).Double(100.5).Double(0.0).Double(0.0);
+    session.Send(w.Finish());
+}
+
+} // namespace simserver

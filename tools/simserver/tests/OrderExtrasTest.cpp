@@ -1,0 +1,240 @@
+#include "OrderRole.h"
+#include "SimServer.h"
+#include "TestClient.h"
+#include "WireReader.h"
+
+#include <gtest/gtest.h>
+
+namespace simserver {
+namespace {
+
+using namespace test;
+using Bytes = std::vector<uint8_t>;
+
+class OrderExtrasTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OrderServerOptions o;
+        o.fixedTime = 1700000000;
+        auto role = std::make_unique<OrderRole>(broker, std::make_shared<Market>(), o);
+        orders = role.get();
+        server = std::make_unique<SimServer>(std::move(role));
+        ASSERT_TRUE(server->Start(0));
+    }
+
+    void LogOn(TestClient& c, const char* user = "trader1", const char* password = "pass1")
+    {
+        ASSERT_TRUE(c.Connect(server->Port()));
+        c.Send(OrderLogon(user, password));
+        auto reply = c.NextOfType(2);
+        ASSERT_TRUE(reply);
+        ASSERT_EQ((*reply)[4], 1);
+    }
+
+    // Every packet up to the echo of a heartbeat sent after the request.
+    static std::vector<Bytes> Exchange(TestClient& c, const Bytes& request)
+    {
+        c.Send(request);
+        c.Send(OrderHeartbeat(-1));
+        std::vector<Bytes> out;
+        auto end = WireWriter(8).Int(-1).Finish();
+        while (auto p = c.Next())
+        {
+            if (*p == end)
+                break;
+            out.push_back(*p);
+        }
+        return out;
+    }
+
+    // The trigger order of a 4000 packet (after the action byte, and the id of an update).
+    static SimTriggerOrder Trigger(const Bytes& p, uint32_t* mask = nullptr)
+    {
+        WireReader r(p, p[4] == 1 ? 9 : 5);
+        SimTriggerOrder t;
+        uint32_t m = DecodeRecord(r, t);
+        if (mask)
+            *mask = m;
+        return t;
+    }
+
+    static SimManualOrder Manual(const Bytes& p)
+    {
+        WireReader r(p, 5);
+        SimManualOrder m;
+        DecodeRecord(r, m);
+        return m;
+    }
+
+    std::shared_ptr<FixtureBroker> broker = std::make_shared<FixtureBroker>();
+    std::unique_ptr<SimServer> server;
+    OrderRole* orders = nullptr;
+};
+
+TEST_F(OrderExtrasTest, TriggerOrderIsAcceptedListedUpdatedAndDeleted)
+{
+    TestClient c;
+    LogOn(c);
+    SimTriggerOrder t;
+    t.symbol = "XAA";
+    t.primary = "F=10001";
+    t.orderText = "NEWORDER ACC:A1 ACT:SELL SYM:XAA QTY:100 RT:SIMX TIF:DAY";
+    t.status = 0x13;
+    WireWriter accept(4000);
+    accept.Byte(0);
+    EncodeRecord(accept, t, 0xFFFF);
+    auto replies = Exchange(c, accept.Finish());
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0][4], 0);
+    SimTriggerOrder stored = Trigger(replies[0]);
+    EXPECT_GT(stored.id, 0);
+    EXPECT_EQ(stored.trader, 101);
+    EXPECT_EQ(stored.primary, "F=10001");
+    EXPECT_EQ(stored.status, 0);
+
+    SimTriggerOrder change;
+    change.symbol = "XAB";
+    change.orderText = "NEWORDER SYM:XAB";
+    WireWriter update(4000);
+    update.Byte(1).Int(stored.id);
+    EncodeRecord(update, change, 0x000A);
+    replies = Exchange(c, update.Finish());
+    ASSERT_EQ(replies.size(), 1u);
+    uint32_t mask = 0;
+    SimTriggerOrder updated = Trigger(replies[0], &mask);
+    EXPECT_EQ(mask, 0x18Au);
+    EXPECT_EQ(updated.orderText, "NEWORDER SYM:XAB");
+
+    replies = Exchange(c, WireWriter(4000).Byte(3).Int(101).Finish());
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0][4], 3);
+    EXPECT_EQ(Trigger(replies[0]).symbol, "XAB");
+
+    replies = Exchange(c, WireWriter(4000).Byte(2).Int(stored.id).Finish());
+    EXPECT_EQ(replies, (std::vector<Bytes>{WireWriter(4000).Byte(2).Int(stored.id).Finish()}));
+    EXPECT_TRUE(Exchange(c, WireWriter(4000).Byte(3).Int(101).Finish()).empty());
+    EXPECT_TRUE(Exchange(c, WireWriter(4000).Byte(2).Int(stored.id).Finish()).empty());
+}
+
+TEST_F(OrderExtrasTest, ManualOrderIsEchoedToItsTraderAndHandledByAnAdministrator)
+{
+    TestClient trader, admin;
+    LogOn(trader);
+    LogOn(admin, "admin1", "admin");
+    SimManualOrder m;
+    m.account = 1001;
+    m.shares = 500;
+    m.symbol = "XAA";
+    m.priceText = "10.5";
+    WireWriter send(1029);
+    send.Byte(3);
+    EncodeRecord(send, m, SimManualOrder::kAllFields);
+    auto replies = Exchange(trader, send.Finish());
+    ASSERT_EQ(replies.size(), 1u);
+    SimManualOrder entered = Manual(replies[0]);
+    EXPECT_GT(entered.id, 0);
+    EXPECT_EQ(entered.flags, manual_flag::kSending);
+    EXPECT_EQ(entered.leftShares, 500);
+
+    // The administrator sees every manual order; the trader hears of each change.
+    replies = Exchange(admin, WireWriter(1029).Byte(2).Byte(3).Int(0).Int(301).Finish());
+    ASSERT_EQ(replies.size(), 1u);
+    Exchange(admin, WireWriter(1029).Byte(10).Int(entered.id).Finish());
+    replies =
+        Exchange(admin, WireWriter(1029).Byte(13).Int(entered.id).Int(200).Double(10.5).Finish());
+    ASSERT_EQ(replies.size(), 1u);
+    SimManualOrder executed = Manual(replies[0]);
+    EXPECT_EQ(executed.leftShares, 300);
+    EXPECT_EQ(executed.flags,
+              manual_flag::kSending | manual_flag::kAccepted | manual_flag::kExecuted);
+    auto accepted = trader.NextOfType(1029);
+    auto heard = trader.NextOfType(1029);
+    ASSERT_TRUE(accepted && heard);
+    EXPECT_EQ(Manual(*accepted).flags, manual_flag::kSending | manual_flag::kAccepted);
+    EXPECT_EQ(Manual(*heard).leftShares, 300);
+
+    // Executing more than is left is refused.
+    EXPECT_TRUE(
+        Exchange(admin, WireWriter(1029).Byte(13).Int(entered.id).Int(301).Double(10.5).Finish())
+            .empty());
+}
+
+TEST_F(OrderExtrasTest, RiskLimitsAreEchoedInTheServersForms)
+{
+    TestClient c;
+    LogOn(c);
+    SimAccRisk risk;
+    risk.account = 1001;
+    risk.a = {1, 2};
+    risk.maxLoss = 5000;
+    risk.b = {3, 4, 5, 6};
+    risk.maxUnrealized = 700;
+    risk.c = {7, 8, 9, 10};
+    WireWriter limits(1040);
+    limits.Byte(2);
+    risk.Encode(limits);
+    Bytes sent = limits.Finish();
+    auto replies = Exchange(c, sent);
+    EXPECT_EQ(replies, std::vector<Bytes>{sent});
+
+    replies = Exchange(
+        c, WireWriter(1040).Byte(3).Int(1001).Str("XAA").Int(100).Double(50.0).Int(200).Finish());
+    EXPECT_EQ(replies, (std::vector<Bytes>{WireWriter(1040)
+                                               .Byte(3)
+                                               .Int(1001)
+                                               .Str("XAA")
+                                               .Byte(7)
+                                               .Int(100)
+                                               .Double(50.0)
+                                               .Int(200)
+                                               .Finish()}));
+
+    replies = Exchange(c, WireWriter(1040).Byte(11).Int(101).Finish());
+    EXPECT_EQ(replies, (std::vector<Bytes>{
+                           WireWriter(1040).Byte(12).Int(101).Int(1).Int(0).Int(0).Finish()}));
+    replies =
+        Exchange(c, WireWriter(1040).Byte(12).Int(101).Int(2).Int(0).Int(3).Int(0).Int(0).Finish());
+    EXPECT_EQ(replies,
+              (std::vector<Bytes>{
+                  WireWriter(1040).Byte(12).Int(101).Int(2).Int(0).Int(3).Int(0).Int(0).Finish()}));
+}
+
+TEST_F(OrderExtrasTest, SymbolInformationIsAnswered)
+{
+    TestClient c;
+    LogOn(c);
+    auto replies = Exchange(c, WireWriter(2002).Byte(2).Str("XAA").Str("XAB").Finish());
+    ASSERT_EQ(replies.size(), 1u);
+    WireReader r(replies[0], 4);
+    EXPECT_EQ(r.Byte(), 2);
+    EXPECT_EQ(r.Str(), "XAA");
+    EXPECT_EQ(r.Int(), 1);
+
+    replies = Exchange(c, WireWriter(2004).Str("XAA").Int(0).Int(0).Finish());
+    EXPECT_EQ(replies, (std::vector<Bytes>{
+                           WireWriter(2003).Byte(1).Str("XAA").Int(0).Byte(0).Int(0).Finish()}));
+
+    replies = Exchange(c, WireWriter(2005).Byte(0x11).Finish());
+    EXPECT_EQ(replies, (std::vector<Bytes>{
+                           WireWriter(2005).Byte(0x12).Byte(2).Str("XAA").Str("XAB").Finish()}));
+
+    replies = Exchange(c, WireWriter(2006).Byte(1).Str("#BOND1").Finish());
+    ASSERT_EQ(replies.size(), 1u);
+    WireReader info(replies[0], 4);
+    EXPECT_EQ(info.Byte(), 2);
+    EXPECT_EQ(info.Str(), "#BOND1");
+}
+
+TEST_F(OrderExtrasTest, RouteStatusMatchesItsGoldenBytes)
+{
+    Bytes expected = {0x13, 0x00, 0xD0, 0x07, 0x01,             // length 19, type 2000, action 1
+                      0x04, 'S',  'I',  'M',  'X',  0x03, 0x00, // "SIMX" status 3
+                      0x03, 'A',  'R',  'C',  0x00, 0x00,       // "ARC" status 0
+                      0x00};                                    // end
+    EXPECT_EQ(OrderRole::RouteStatus({{"SIMX", 3}, {"ARC", 0}}), expected);
+}
+
+} // namespace
+} // namespace simserver
