@@ -19,6 +19,8 @@ public:
     // Whether the notice server sent notices, and the modal notices dialog.
     virtual bool HasNotices() { return false; }
     virtual void RunNoticesDialog() {}
+    // Opens the trader's default desktop, once per session.
+    virtual void LoadDefaultDesktop() {}
 };
 
 // Null restores the empty default. The getter never returns null.

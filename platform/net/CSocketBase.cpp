@@ -12,6 +12,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
@@ -494,6 +496,30 @@ int CSocketBase::SetRcvBuf(int bytes)
     if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes)) != 0)
         return -1;
     return 0;
+}
+
+int CSocketBase::SetKeepAlive(int idleSec, int intervalSec, int count)
+{
+    const int fd = m_io->fd.load();
+    const int on = 1;
+    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on)) != 0)
+        return -1;
+    if (setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleSec, sizeof(idleSec)) != 0 ||
+        setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSec, sizeof(intervalSec)) != 0 ||
+        setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof(count)) != 0)
+        return -1;
+    return 0;
+}
+
+uint32_t CSocketBase::GetLocalAddr() const
+{
+    const int fd = m_io->fd.load();
+    sockaddr_in local{};
+    socklen_t length = sizeof(local);
+    if (fd < 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+        local.sin_family != AF_INET)
+        return 0;
+    return local.sin_addr.s_addr;
 }
 
 uint32_t CSocketBase::GetPeerAddr() const

@@ -80,6 +80,12 @@ public:
     // The socket's receive buffer size; -1 without a socket.
     int GetRcvBuf() const;
     int SetRcvBuf(int bytes);
+    // Turns TCP keepalive on: the first probe after idleSec of silence, then one every
+    // intervalSec; after count unanswered probes the stream is closed as lost. 0, or -1
+    // without a socket.
+    int SetKeepAlive(int idleSec, int intervalSec, int count);
+    // The local IPv4 address of the connected socket, network byte order; 0 without one.
+    uint32_t GetLocalAddr() const;
     // The peer of the last connect, network byte order, and its port.
     uint32_t GetPeerAddr() const;
     uint16_t GetPeerPort() const;

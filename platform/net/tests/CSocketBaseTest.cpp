@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <vector>
 
 namespace {
@@ -65,6 +68,23 @@ TEST_F(SocketLayer, ConnectSucceedsWithThePeerAddressAndBufferOptions)
     EXPECT_EQ(conn.GetPeerAddr(), test::LoopbackAddr());
     EXPECT_EQ(conn.SetRcvBuf(204800), 0);
     EXPECT_GE(conn.GetRcvBuf(), 204800);
+    EXPECT_EQ(conn.GetLocalAddr(), test::LoopbackAddr());
+    ASSERT_EQ(conn.SetKeepAlive(30, 10, 3), 0);
+    int on = 0, idle = 0, count = 0;
+    socklen_t length = sizeof(int);
+    getsockopt(conn.GetSocket(), SOL_SOCKET, SO_KEEPALIVE, &on, &length);
+    getsockopt(conn.GetSocket(), IPPROTO_TCP, TCP_KEEPIDLE, &idle, &length);
+    getsockopt(conn.GetSocket(), IPPROTO_TCP, TCP_KEEPCNT, &count, &length);
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(idle, 30);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(SocketLayer, SocketOptionsWithoutASocketFail)
+{
+    ProbeConn conn;
+    EXPECT_EQ(conn.SetKeepAlive(30, 10, 3), -1);
+    EXPECT_EQ(conn.GetLocalAddr(), 0u);
 }
 
 TEST_F(SocketLayer, RefusedConnectReportsTheErrorAndNoClose)

@@ -1,0 +1,497 @@
+#include "CQuoteManager.h"
+
+#include "CMarketInfo.h"
+#include "CSymbolData.h"
+#include "CSystem.h"
+#include "Clock.h"
+#include "FixtureBroker.h"
+#include "Market.h"
+#include "NetService.h"
+#include "OrderServerLink.h"
+#include "QueuedMsgPoster.h"
+#include "QuoteRole.h"
+#include "ScriptedPrompts.h"
+#include "Session.h"
+#include "SimServer.h"
+#include "StartupHooks.h"
+#include "st_Option.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The trader of the fixture broker the quote servers know, with its quote rights.
+constexpr int32_t kTraderId = 101;
+constexpr int kTraderFlags =
+    0x100 | 0x1000 | 0x2000 | 0x02000000 | 0x04000000 | 0x08000000 | 0x10000000;
+constexpr int kSessionActive = 0x04;
+constexpr int kFirstQuoteLogon = 0x08;
+constexpr int kNoLostDialog = 0x20;
+
+// An order connection that is logged on and granted the quote credential; it counts what is
+// queued on it.
+struct LoggedOnOrderLink : net::OrderServerLink
+{
+    bool IsLoggedOn() const override { return true; }
+    const char* GetQuoteCredential() const override { return credential.c_str(); }
+    bool QueuePkg(const char*) override
+    {
+        ++queued;
+        return true;
+    }
+    std::string credential = "QC101";
+    int queued = 0;
+};
+
+struct DesktopCounter : StartupHooks
+{
+    void LoadDefaultDesktop() override { ++loads; }
+    int loads = 0;
+};
+
+simserver::QuoteServerOptions Options(uint32_t maskA = 0xFFFFFFFF, bool masks = true)
+{
+    simserver::QuoteServerOptions options;
+    options.rate = 0;
+    options.maskA = maskA;
+    options.sendMasks = masks;
+    return options;
+}
+
+class QuoteManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(StartNetService(), 0);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(StartIoWorker(), 0);
+        InitSymbolStore(200);
+        InitOptionStore();
+        net::SetOrderServerLink(&order);
+        SetStartupHooks(&desktop);
+        CSystem& sys = GetSystem();
+        sys.SetLogonIdentity("SIM", "trader1", "");
+        sys.GetLogonTrader().TraderId = kTraderId;
+        sys.GetLogonTrader().TraderRights[0] = 0x4000;
+        sys.SetServerListCounter(0);
+        sys.SetSessionFlags(kSessionActive | kNoLostDialog);
+        manager.SetRights(kTraderFlags);
+        manager.Install();
+    }
+    void TearDown() override
+    {
+        manager.Uninstall();
+        StopNetService();
+        for (auto& server : servers)
+            if (server)
+                server->Stop();
+        SetStartupHooks(nullptr);
+        net::SetOrderServerLink(nullptr);
+        FreeOptionStore();
+        FreeSymbolStore();
+    }
+
+    // Starts the two quote servers and points "SERVERS" at them.
+    void StartServers(simserver::QuoteServerOptions first = Options(),
+                      simserver::QuoteServerOptions second = Options())
+    {
+        auto broker = std::make_shared<simserver::FixtureBroker>();
+        auto market = std::make_shared<simserver::Market>();
+        int i = 0;
+        for (const auto& options : {first, second})
+        {
+            servers[i] = std::make_unique<simserver::SimServer>(
+                std::make_unique<simserver::QuoteRole>(broker, market, options));
+            ASSERT_TRUE(servers[i]->Start());
+            ++i;
+        }
+        std::string entry = "127.0.0.1|7001|2|127.0.0.1|" + std::to_string(servers[0]->Port()) +
+                            "|127.0.0.1|" + std::to_string(servers[1]->Port());
+        GetSystem().WriteCfgStr("SERVERS", "0", entry.c_str());
+    }
+
+    bool Pump(const std::function<bool()>& done) { return poster.PumpUntil(done, 10s); }
+
+    void LogOn()
+    {
+        manager.ConnectServers();
+        ASSERT_TRUE(Pump([&] { return manager.AllLoggedOn(); }));
+    }
+
+    // Every subscription request server i has received, as "subscribe X type N" or
+    // "remove X type N". A symbol-description request sent behind them marks the end: what
+    // was sent before it has arrived once it has.
+    std::vector<std::string> Requests(int i)
+    {
+        CQuoteServer& conn = manager.GetServer(i);
+        if (conn.IsLoggedOn())
+        {
+            EXPECT_NE(conn.RequestSymbolDesc("SYNC", 1), 0);
+            EXPECT_TRUE(servers[i]->WaitForRequest(101, 10s).has_value());
+        }
+        std::vector<std::string> texts;
+        for (const auto& request : servers[i]->Requests())
+            if (request.type == 20)
+                texts.push_back(request.text);
+        return texts;
+    }
+    void ClearRequests()
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            Requests(i);
+            servers[i]->ClearRequests();
+        }
+    }
+
+    // Drops every connection of server i from the server's side.
+    void DropConnections(int i)
+    {
+        servers[i]->Run([&] {
+            for (const auto& session : servers[i]->Sessions())
+                session->Close();
+        });
+    }
+
+    static std::map<std::string, int> Count(const std::vector<std::string>& texts)
+    {
+        std::map<std::string, int> counts;
+        for (const auto& text : texts)
+            ++counts[text];
+        return counts;
+    }
+
+    static std::string Sub(const std::string& symbol, int type)
+    {
+        return "subscribe " + symbol + " type " + std::to_string(type);
+    }
+
+    static std::vector<std::string> Symbols(int n)
+    {
+        std::vector<std::string> symbols;
+        for (int i = 0; i < n; ++i)
+            symbols.push_back("SYM" + std::string(1, static_cast<char>('A' + i)));
+        return symbols;
+    }
+
+    net::QueuedMsgPoster poster;
+    platform::ScriptedPrompts prompts;
+    platform::ScopedPrompts installedPrompts{prompts};
+    LoggedOnOrderLink order;
+    DesktopCounter desktop;
+    std::unique_ptr<simserver::SimServer> servers[2];
+    CQuoteManager manager;
+};
+
+TEST_F(QuoteManagerTest, RoutesEachPairToTheFirstServerWhoseMasksServeIt)
+{
+    // The 1st serves level 1 and prints of every name and symbol information; the 2nd sends
+    // no masks, so it serves everything.
+    StartServers(Options(0x0001 | 0x1000 | 0x10000), Options(0, false));
+    LogOn();
+    EXPECT_EQ(manager.GetServer(1).GetMaskA(), 0xFFFFFFFFu);
+    EXPECT_EQ(manager.GetServer(1).GetMaskB(), 0xFFFFFFFFu);
+
+    for (int type : {0, 1, 2, 3, 7, 16})
+        manager.Subscribe("MSFT", type);
+    manager.Subscribe("AB", 1);    // level 2 of a short name: mask 0x2000
+    manager.Subscribe("#ABCD", 0); // '#' names by mask 0x0800 whatever the type
+    manager.Subscribe("MSFT", 11); // counted, but no server serves it
+
+    EXPECT_EQ(Count(Requests(0)), Count({Sub("MSFT", 0), Sub("MSFT", 2), Sub("MSFT", 16)}));
+    EXPECT_EQ(Count(Requests(1)), Count({Sub("MSFT", 1), Sub("MSFT", 3), Sub("MSFT", 7),
+                                         Sub("AB", 1), Sub("#ABCD", 0)}));
+    EXPECT_EQ(manager.GetTypeCount(11), 1);
+    EXPECT_EQ(manager.GetServerFor("MSFT", 11), nullptr);
+    EXPECT_EQ(manager.GetServerFor("MSFT", 0), &manager.GetServer(0));
+
+    // A silent link must not show stale prices for ever: quote sockets probe the peer.
+    int keepAlive = 0;
+    socklen_t length = sizeof keepAlive;
+    getsockopt(manager.GetServer(0).GetSocket(), SOL_SOCKET, SO_KEEPALIVE, &keepAlive, &length);
+    EXPECT_EQ(keepAlive, 1);
+}
+
+TEST_F(QuoteManagerTest, TwoWindowsOnOneSymbolShareOneStreamUntilTheLastLetsGo)
+{
+    auto streaming = Options();
+    streaming.rate = 2000;
+    StartServers(streaming, streaming);
+    LogOn();
+
+    EXPECT_EQ(manager.Subscribe("MSFT", 0), 0);
+    EXPECT_EQ(manager.Subscribe("MSFT", 0), 1);
+    EXPECT_EQ(manager.Unsubscribe("MSFT", 0), 0);
+    EXPECT_EQ(manager.GetRefCount("MSFT", 0), 1);
+    EXPECT_EQ(Requests(0), std::vector<std::string>{Sub("MSFT", 0)});
+
+    // The stream goes on for the window that stays.
+    const uint32_t before = manager.GetPktCount();
+    ASSERT_TRUE(Pump([&] { return manager.GetPktCount() > before + 50; }));
+
+    EXPECT_EQ(manager.Unsubscribe("MSFT", 0), 1);
+    EXPECT_EQ(manager.Unsubscribe("MSFT", 0), 0);
+    EXPECT_EQ(Requests(0), (std::vector<std::string>{Sub("MSFT", 0), "remove MSFT type 0"}));
+    EXPECT_TRUE(Requests(1).empty());
+    EXPECT_FALSE(manager.GetServer(0).Carries("MSFT", 0));
+}
+
+TEST_F(QuoteManagerTest, LevelTwoBeyondTheLimitWaitsAndTakesTheSlotOfOneThatCloses)
+{
+    StartServers();
+    LogOn();
+    const auto symbols = Symbols(12);
+    for (const auto& symbol : symbols)
+        manager.Subscribe(symbol.c_str(), 1);
+
+    std::vector<std::string> first;
+    for (int i = 0; i < 9; ++i)
+        first.push_back(Sub(symbols[i], 1));
+    EXPECT_EQ(Requests(0), first);
+    EXPECT_EQ(manager.GetRequestedCount(1), 9);
+    EXPECT_EQ(manager.GetTypeCount(1), 12);
+    EXPECT_FALSE(manager.MayRequest(symbols[9].c_str(), 1));
+    EXPECT_EQ(manager.GetRefCount(symbols[11].c_str(), 1), 1);
+
+    // A waiting pair that goes sends nothing; a requested one hands its slot to the oldest
+    // waiting pair.
+    manager.Unsubscribe(symbols[10].c_str(), 1);
+    manager.Unsubscribe(symbols[0].c_str(), 1);
+    first.push_back("remove " + symbols[0] + " type 1");
+    first.push_back(Sub(symbols[9], 1));
+    EXPECT_EQ(Requests(0), first);
+    EXPECT_EQ(manager.GetRequestedCount(1), 9);
+}
+
+TEST_F(QuoteManagerTest, TheUnlimitedRightLiftsTheLevelTwoLimit)
+{
+    StartServers();
+    manager.SetRights(kTraderFlags | CQuoteManager::kRightUnlimited);
+    LogOn();
+    for (const auto& symbol : Symbols(12))
+        manager.Subscribe(symbol.c_str(), 1);
+    EXPECT_EQ(Requests(0).size(), 12u);
+}
+
+TEST_F(QuoteManagerTest, DropAndReconnectBringsEverySubscriptionBackOnce)
+{
+    StartServers(Options(0x0001 | 0x1000), Options());
+    GetSystem().SetSessionFlags(kSessionActive | kNoLostDialog | kFirstQuoteLogon);
+    LogOn();
+    EXPECT_EQ(desktop.loads, 1);
+    EXPECT_EQ(GetSystem().GetSessionFlags() & kFirstQuoteLogon, 0);
+
+    // Twelve level-2 symbols: nine hold a slot. Level 1 goes to the 1st server, the rest to
+    // the 2nd.
+    const auto symbols = Symbols(12);
+    std::map<std::string, int> wanted[2];
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+    {
+        const char* symbol = symbols[i].c_str();
+        manager.Subscribe(symbol, 0);
+        manager.Subscribe(symbol, 0); // a second window
+        manager.Subscribe(symbol, 1);
+        ++wanted[0][Sub(symbol, 0)];
+        if (i < 9)
+            ++wanted[1][Sub(symbol, 1)];
+    }
+    manager.Subscribe("MSFT", 2);
+    ++wanted[0][Sub("MSFT", 2)];
+    ASSERT_EQ(Count(Requests(0)), wanted[0]);
+    ASSERT_EQ(Count(Requests(1)), wanted[1]);
+    ClearRequests();
+
+    // Security information asked before the drop is asked again after it.
+    MarketInfoStore = new CMarketInfo;
+    EXPECT_EQ(MarketInfoStore->GetSecInfo("#IBMXX"), nullptr);
+    EXPECT_EQ(order.queued, 1);
+
+    DropConnections(0);
+    DropConnections(1);
+    // Lost on both: what each server carried is forgotten.
+    ASSERT_TRUE(Pump([&] {
+        return manager.GetServer(0).GetSubscriptionCount() == 0 &&
+               manager.GetServer(1).GetSubscriptionCount() == 0;
+    }));
+    EXPECT_FALSE(manager.GetServer(0).IsLoggedOn());
+    EXPECT_EQ(manager.GetServerFor(symbols[0].c_str(), 0), nullptr);
+    MarketInfoStore->GetSecInfo("#IBMXX");
+    EXPECT_EQ(order.queued, 2);
+
+    // The frame's reconnect. Whichever server logs on first may take pairs the other served
+    // before; what counts is that each wanted pair goes out once.
+    std::map<std::string, int> all = wanted[0];
+    for (const auto& [text, n] : wanted[1])
+        all[text] += n;
+    LogOn();
+    auto both = [&] {
+        auto counts = Count(Requests(0));
+        for (const auto& [text, n] : Count(Requests(1)))
+            counts[text] += n;
+        return counts;
+    };
+    EXPECT_EQ(both(), all);
+    EXPECT_EQ(manager.GetRequestedCount(1), 9);
+
+    // Another logon round sends nothing twice.
+    manager.ResubscribeAll();
+    EXPECT_EQ(both(), all);
+    delete MarketInfoStore;
+    MarketInfoStore = nullptr;
+}
+
+TEST_F(QuoteManagerTest, RefusedLogonEndsTheSessionAndShowsTheReasonAfterTheDrain)
+{
+    StartServers();
+    order.credential = "wrong";
+    manager.ConnectServers();
+    ASSERT_TRUE(Pump([&] { return !prompts.Texts().empty(); }));
+    EXPECT_EQ(prompts.Texts()[0], "QrderSever Logon Error:Invalid quote credential");
+    EXPECT_EQ(GetSystem().GetSessionFlags() & kSessionActive, 0);
+    EXPECT_FALSE(manager.AllLoggedOn());
+}
+
+struct ServersRow
+{
+    const char* name;
+    const char* entry; // %1 and %2: the two servers' ports
+    int addressKinds;  // bit 0: kind 20 in the address table, bit 1: kind 21
+    bool first;
+    bool second;
+};
+
+class QuoteServersConfig : public QuoteManagerTest, public ::testing::WithParamInterface<ServersRow>
+{
+};
+
+TEST_P(QuoteServersConfig, ConnectsTheConfiguredServersAndLogsOnWithThoseAlone)
+{
+    const ServersRow& row = GetParam();
+    StartServers();
+    std::string entry = row.entry;
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string mark = "%" + std::to_string(i + 1);
+        const auto at = entry.find(mark);
+        if (at != std::string::npos)
+            entry.replace(at, 2, std::to_string(servers[i]->Port()));
+        // A slot without a port stands for no slot (earlier rows may have filled one).
+        const bool slot = (row.addressKinds & (1 << i)) != 0;
+        GetSystem().SetServerAddr(static_cast<uint8_t>(20 + i), slot ? htonl(INADDR_LOOPBACK) : 0,
+                                  slot ? servers[i]->Port() : 0);
+    }
+    GetSystem().WriteCfgStr("SERVERS", "0", entry.c_str());
+    manager.ConnectServers();
+    EXPECT_EQ(manager.GetServer(0).GetPort() != 0, row.first);
+    EXPECT_EQ(manager.GetServer(1).GetPort() != 0, row.second);
+    if (!row.first && !row.second)
+    {
+        EXPECT_FALSE(manager.AllLoggedOn());
+        return;
+    }
+    ASSERT_TRUE(Pump([&] { return manager.AllLoggedOn(); }));
+    char text[100];
+    manager.FormatServers(text, sizeof text);
+    std::string expected;
+    for (int i = 0; i < 2; ++i)
+        if (manager.GetServer(i).GetPort() != 0)
+            expected += (expected.empty() ? "" : " ") + std::string("127.0.0.1,") +
+                        std::to_string(servers[i]->Port());
+    EXPECT_EQ(text, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, QuoteServersConfig,
+    ::testing::Values(
+        ServersRow{"BothFromTheEntry", "o|1|2|127.0.0.1|%1|127.0.0.1|%2", 0, true, true},
+        ServersRow{"SecondFlagClear", "o|1|0|127.0.0.1|%1|127.0.0.1|%2", 0, true, false},
+        ServersRow{"BothFromTheAddressTable", "o|1|1|x|1|x|2", 3, true, true},
+        ServersRow{"FirstOnlyInTheAddressTable", "o|1|1|x|1", 1, true, false},
+        ServersRow{"TooFewFields", "o|1|0|127.0.0.1", 0, false, false},
+        ServersRow{"NoEntry", "", 0, false, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct RightsRow
+{
+    const char* name;
+    const char* symbol;
+    int type;
+    int rights;
+    bool allowed;
+};
+
+class QuoteRights : public ::testing::TestWithParam<RightsRow>
+{
+};
+
+TEST_P(QuoteRights, EachPairNeedsItsFlagWordBit)
+{
+    const RightsRow& row = GetParam();
+    CQuoteManager manager;
+    manager.SetRights(row.rights);
+    EXPECT_EQ(manager.MayRequest(row.symbol, row.type), row.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, QuoteRights,
+    ::testing::Values(RightsRow{"TopListsNeedNothing", "", 0, 0, true},
+                      RightsRow{"NewsNeedsItsBit", "", 1, 0x100, false},
+                      RightsRow{"NewsWithItsBit", "", 1, 0x2000, true},
+                      RightsRow{"LevelOneNeedsNothing", "MSFT", 0, 0, true},
+                      RightsRow{"LevelTwoNeedsItsBit", "MSFT", 1, 0x2000, false},
+                      RightsRow{"LevelTwoWithItsBit", "MSFT", 1, 0x100, true},
+                      RightsRow{"SingleVenueBook", "MSFT", 3, 0x10000000, true},
+                      RightsRow{"VenueBookWithAnotherBit", "MSFT", 7, 0x02000000, false},
+                      RightsRow{"OptionNeedsItsBit", "+ABC^A", 0, 0, false},
+                      RightsRow{"OptionWithItsBit", "+ABC^A", 0, 0x1000, true},
+                      RightsRow{"TrailingPlusNeedsItsBit", "ABC+", 0, 0x1000, false},
+                      RightsRow{"TrailingPlusWithItsBit", "ABC+", 0, 0x0800, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(QuoteManagerTest, HeartBeatsGoOutOnlyWhileTheServerIsSilent)
+{
+    StartServers();
+    LogOn();
+    CQuoteServer& server = manager.GetServer(0);
+    // Far beyond any receive so far: the first tick only sets the mark.
+    const uint64_t t = platform::TickCount() + 100000;
+    EXPECT_EQ(server.CheckHeartBeat(t), 0);
+    EXPECT_EQ(server.CheckHeartBeat(t + 5000), 0);
+    EXPECT_EQ(server.CheckHeartBeat(t + 5001), 1);
+    EXPECT_EQ(server.CheckHeartBeat(t + 6000), 0);
+    EXPECT_EQ(server.CheckHeartBeat(t + 10002), 1);
+    EXPECT_EQ(server.CheckHeartBeat(t + 15001), 0); // a new mark
+    EXPECT_EQ(server.GetHeartBeatCount(), 2u);
+    auto beat = servers[0]->WaitForRequest(7, 10s);
+    ASSERT_TRUE(beat.has_value());
+    int32_t stamp;
+    std::memcpy(&stamp, beat->bytes.data() + 4, 4);
+    EXPECT_EQ(stamp, static_cast<int32_t>(t + 5001));
+}
+
+TEST(QuoteDataTypes, NamesFollowTheSymbolKind)
+{
+    EXPECT_STREQ(CQuoteManager::GetDataTypeName("MSFT", 1), "Level 2");
+    EXPECT_STREQ(CQuoteManager::GetDataTypeName("MSFT", 6), "ECN Time&Sale");
+    EXPECT_STREQ(CQuoteManager::GetDataTypeName("MSFT", 12), "N/A");
+    EXPECT_STREQ(CQuoteManager::GetDataTypeName("MSFT", 16), "Symbol Info");
+    EXPECT_STREQ(CQuoteManager::GetDataTypeName(nullptr, 1), "News");
+    EXPECT_STREQ(CQuoteManager::GetDataTypeName(nullptr, 16), "Bulk Feed");
+    EXPECT_STREQ(CQuoteManager::GetDataTypeName(nullptr, 2), "N/A");
+}
+
+} // namespace
