@@ -98,9 +98,19 @@ struct FakeOrder : net::OrderServerLink
         return 1;
     }
     void UpdateTraffic(uint64_t) override { ++traffic; }
+    bool QueuePkg(const char* packet) override
+    {
+        size_t length =
+            static_cast<unsigned char>(packet[0]) | static_cast<unsigned char>(packet[1]) << 8;
+        queued.emplace_back(packet, length);
+        return attached;
+    }
+    void StartSend() override { ++sends; }
 
     bool loggedOn = false;
     bool attached = false;
+    std::vector<std::string> queued;
+    int sends = 0;
     bool missed = false;
     std::function<void(uint64_t)> duringHeartBeat;
     int heartBeats = 0;

@@ -1,0 +1,115 @@
+// A plug-in for the host's tests: records every callback in a log the test reads through
+// TestPlugInLog, answers packet sub-type 1 with a packet of its own through the exported
+// services, throws when asked to, and offers two windows with settings.
+#include "CPlugInBase.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::string g_log;
+
+void Log(const std::string& line)
+{
+    g_log += line;
+    g_log += '\n';
+}
+
+class TestPlugIn : public CPlugInBase
+{
+public:
+    void OnGuiPkg(void* connection, const char* packet) override
+    {
+        unsigned length =
+            static_cast<unsigned char>(packet[0]) | static_cast<unsigned char>(packet[1]) << 8;
+        unsigned subType =
+            static_cast<unsigned char>(packet[4]) | static_cast<unsigned char>(packet[5]) << 8;
+        Log("pkg " + std::to_string(subType) + " " + std::to_string(length) +
+            (connection != nullptr ? " conn" : " noconn"));
+        if (subType == 99)
+            throw std::runtime_error("bad packet");
+        if (subType == 1)
+        {
+            char reply[8] = {8, 0, 0, 0, 0, 0, 'o', 'k'};
+            Log("sent " + std::to_string(SendPkg(2, reply, 1)));
+        }
+    }
+    const char* GetPlugWndName(int index) override
+    {
+        static const char* const names[] = {"PlugTicker", "PlugWindowWithALongName", nullptr};
+        return index >= 0 && index < 3 ? names[index] : nullptr;
+    }
+    QWidget* CreatePlugWnd(const char* name, QWidget* parent, int id) override
+    {
+        Log(std::string("create ") + name + " " + std::to_string(id));
+        if (std::strcmp(name, "PlugTicker") != 0 && std::strcmp(name, "PlugWindowWithALong") != 0)
+            return nullptr;
+        return new QLabel(QString::fromLatin1(name), parent);
+    }
+    int OnGetOrder(st_Order* order, unsigned long flags) override
+    {
+        Log("order " + std::to_string(order->OrderID) + " " + std::to_string(flags));
+        if (std::strcmp(order->symb, "THROW") == 0)
+            throw std::runtime_error("bad order");
+        return 0;
+    }
+    int OnGetTmSale(const char* symbol, double price, int size) override
+    {
+        char line[100];
+        std::snprintf(line, sizeof line, "print %s %g %d", symbol, price, size);
+        Log(line);
+        return 0;
+    }
+    int OnGetLv1Quotes(const char* symbol, double bid, int bidSize, double ask,
+                       int askSize) override
+    {
+        char line[100];
+        std::snprintf(line, sizeof line, "lv1 %s %g %d %g %d", symbol, bid, bidSize, ask, askSize);
+        Log(line);
+        if (std::strcmp(symbol, "THROW") == 0)
+            throw 42;
+        return 0;
+    }
+    int LoadSettings(QWidget* /*wnd*/, const char* data, int length) override
+    {
+        size_t size = strnlen(data, static_cast<size_t>(length));
+        Log("load " + std::string(data, size) + " of " + std::to_string(length));
+        return static_cast<int>(size) + (static_cast<int>(size) < length ? 1 : 0);
+    }
+    int SaveSettings(QWidget* /*wnd*/, char* buffer, int max) override
+    {
+        const char settings[] = "speed=3";
+        if (max < static_cast<int>(sizeof settings))
+            return 0;
+        std::memcpy(buffer, settings, sizeof settings);
+        return sizeof settings;
+    }
+    int PreTranslateMessage(QEvent* event) override
+    {
+        Log("key " + std::to_string(event->type()));
+        return 1;
+    }
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) CPlugInBase* CreatePlugIn()
+{
+    return new TestPlugIn;
+}
+
+extern "C" __attribute__((visibility("default"))) const char* TestPlugInLog()
+{
+    return g_log.c_str();
+}
+
+extern "C" __attribute__((visibility("default"))) void TestPlugInClear()
+{
+    g_log.clear();
+}
