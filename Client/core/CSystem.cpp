@@ -441,6 +441,13 @@ int CSystem::LoadMail(int traderId)
     return 1;
 }
 
+void CSystem::AddMail(const st_Mail& mail)
+{
+    auto* copy = new st_Mail(mail);
+    if (!m_mailList.InsertSorted(copy->time, copy))
+        delete copy;
+}
+
 int CSystem::AppendMail(const st_Mail& mail)
 {
     platform::RecordFile store(st_Mail::kRecordSize);

@@ -138,6 +138,8 @@ public:
 
     // The mail store "Mail.dat" in the program folder and the mail list (time ascending).
     int LoadMail(int traderId);
+    // Inserts a copy of mail into the mail list by its time, after the mails of the same time.
+    void AddMail(const st_Mail& mail);
     // Appends mail to the store; 1 when written, 0 when the store cannot be written.
     int AppendMail(const st_Mail& mail);
     // Rewrites the flag word of the stored copy of mail. 1 when done or when no record

@@ -38,6 +38,9 @@ public:
     virtual void ClearAccountLists() {}
     // Every open manual-order entry dialog takes the echoed manual order under the mask.
     virtual void OnManualOrder(const st_ManualOrder& /*record*/, std::uint32_t /*mask*/) {}
+    // The route table in "RouteEquity" changed: every trade panel refills its route list for
+    // its market.
+    virtual void RefreshRouteLists() {}
 };
 
 // One open montage trade panel as the order session tells it of its orders. A panel puts
@@ -94,6 +97,10 @@ public:
     virtual void OnAccAccessChanged(const st_AccAccess& /*entry*/) {}
     // Every open route-status window repaints the route statuses.
     virtual void RepaintRouteStatus() {}
+    // The per-account P/L minute history takes the account (at its head).
+    virtual void AddMinutePnlAccount(int /*accountId*/) {}
+    // The open mail window rebuilds its list from the system object's mail list.
+    virtual void RefreshMailList() {}
 };
 
 // Administration windows.
@@ -124,6 +131,15 @@ public:
     virtual bool HasManualOrderView() { return false; }
     virtual void OpenManualOrderView() {}
     virtual void OnManualOrderChanged(const st_ManualOrder& /*record*/, std::uint32_t /*mask*/) {}
+    // The open online-trader window adds a row; the addresses are IPv4 in network order.
+    virtual void AddOnlineTrader(int /*traderId*/, int /*logonTime*/, int /*clientVersion*/,
+                                 std::uint32_t /*publicIp*/, std::uint32_t /*internalIp*/)
+    {
+    }
+    // The open tradable-list dialog adds the symbol when it shows list number list.
+    virtual void OnTradableListEntry(int /*list*/, const char* /*symbol*/) {}
+    // The open security-control dialog shows one allocated-short entry.
+    virtual void OnAllocShort(int /*accountId*/, const char* /*symbol*/, int /*shares*/) {}
 };
 
 // Alert, trigger and basket windows.

@@ -4,6 +4,7 @@
 #include "EventBuses.h"
 #include "RecordStatus.h"
 #include "RecordStore.h"
+#include "st_AccRisk.h"
 
 #include <cstdio>
 #include <cstring>
@@ -246,9 +247,20 @@ st_Position* StorePosition(const st_Position& decoded, std::uint32_t mask)
     return stored;
 }
 
+void st_Account::FreeTables()
+{
+    delete Risk;
+    Risk = nullptr;
+    SetSymRisk(*this, nullptr);
+    SetRoutePerms(*this, nullptr);
+}
+
 int FreeAccountObjects()
 {
-    core::FreeRecords(AccountStore);
+    core::FreeRecords(AccountStore, [](st_Account* account) {
+        account->FreeTables();
+        delete account;
+    });
     return 1;
 }
 

@@ -6,6 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+struct st_AccRisk;
+struct st_SymRisk;
+struct st_RoutePerm;
+template <class V> class CLockedStrMap;
+
 // The balance block of an account as the order server sends it; field i answers to bit i of
 // its 16-bit field mask. It has no received-field mask.
 struct st_AccBalance : core::FieldRecord<st_AccBalance>
@@ -53,8 +58,9 @@ struct st_AccValuation
 };
 
 // An account object: the account record as the server sends it (field i answers to bit i of
-// its 16-bit mask; bit 6 has no field), then the balance block and the valuation. Stored
-// objects are heap objects owned by AccountStore; GUI thread.
+// its 16-bit mask; bit 6 has no field), then the balance block, the valuation and the risk
+// limits the server sent (st_AccRisk.h), which it owns. Stored objects are heap objects owned
+// by AccountStore; GUI thread.
 struct st_Account : core::FieldRecord<st_Account>
 {
     // Flag word (AccFlags) bits; bits 0-1 are the status.
@@ -77,6 +83,10 @@ struct st_Account : core::FieldRecord<st_Account>
 
     st_AccBalance Balance;
     st_AccValuation Valuation;
+    // Null until the server sends them.
+    st_AccRisk* Risk;
+    CLockedStrMap<st_SymRisk*>* SymRisk;
+    st_RoutePerm* RoutePerms;
 
     static const core::RecordFields& Fields();
 
@@ -85,8 +95,11 @@ struct st_Account : core::FieldRecord<st_Account>
     void Assign(const st_Account& other);
     // Fields 10 and 11 are not compared.
     std::uint32_t Compare(const st_Account& other) const;
-    // Clears the whole object: record, balance block and valuation.
+    // Clears the whole object: record, balance block, valuation and the risk references (it
+    // frees none: see FreeTables).
     void Init();
+    // Frees the risk limits and leaves the references null.
+    void FreeTables();
 
     const char* GetStatusText() const;
     int SetStatusText(const char* text);

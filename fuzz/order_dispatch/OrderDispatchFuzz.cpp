@@ -1,0 +1,75 @@
+// Reads arbitrary bytes as a stream of order-server messages, each starting with its u16
+// length, and dispatches them one after another as the connection's drain does, so sequences
+// such as a deal sent in blocks are reached. The stores are emptied now and then so that they
+// stay small.
+#include "CCfgFile.h"
+#include "CMarketInfo.h"
+#include "COrderMessageHandlers.h"
+#include "CSystem.h"
+#include "st_Deal.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Handlers : public COrderMessageHandlers
+{
+public:
+    int GetServerVersion() const override { return version; }
+    int version = 0;
+};
+
+Handlers& Setup()
+{
+    static Handlers* handlers = [] {
+        char folder[] = "/tmp/order_dispatch_XXXXXX";
+        if (mkdtemp(folder))
+            GetSystem().SetProgramFolder(std::string(folder) + "/");
+        MarketInfoStore = new CMarketInfo;
+        GetSystem().GetLogonTrader().TraderId = 100;
+        return new Handlers;
+    }();
+    return *handlers;
+}
+
+void EmptyStores(Handlers& handlers)
+{
+    handlers.DropBuildDeal();
+    GetSystem().ClearTradeData();
+    FreeDealStore();
+    GetSystem().ClearMailList();
+    Tovalin_GetCfg()->RmAll();
+    delete MarketInfoStore;
+    MarketInfoStore = new CMarketInfo;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static unsigned runs = 0;
+    Handlers& handlers = Setup();
+    if (++runs % 512 == 0)
+        EmptyStores(handlers);
+    if (size < 1)
+        return 0;
+    handlers.version = data[0] & 1 ? 320 : 0;
+    std::size_t at = 1;
+    std::vector<char> packet;
+    while (size - at >= 4)
+    {
+        std::uint16_t length;
+        std::memcpy(&length, data + at, 2);
+        if (length < 4 || length > size - at)
+            break;
+        // A copy of exactly the packet's bytes, so that a read past its end is caught.
+        packet.assign(data + at, data + at + length);
+        handlers.DispatchRecord(packet.data(), length);
+        at += length;
+    }
+    return 0;
+}
