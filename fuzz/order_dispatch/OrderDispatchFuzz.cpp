@@ -23,15 +23,22 @@ public:
     int version = 0;
 };
 
+void EmptyStores(Handlers& handlers);
+
 Handlers& Setup()
 {
     static Handlers* handlers = [] {
         char folder[] = "/tmp/order_dispatch_XXXXXX";
         if (mkdtemp(folder))
             GetSystem().SetProgramFolder(std::string(folder) + "/");
-        MarketInfoStore = new CMarketInfo;
         GetSystem().GetLogonTrader().TraderId = 100;
-        return new Handlers;
+        auto* made = new Handlers;
+        // The stores outlive the runs and are emptied before the leak check at exit; emptying
+        // them once now builds what that needs before the exit handler is registered, so it is
+        // torn down after it.
+        EmptyStores(*made);
+        std::atexit([] { EmptyStores(Setup()); });
+        return made;
     }();
     return *handlers;
 }
