@@ -1,6 +1,7 @@
 #include "COrderMessageHandlers.h"
 
 #include "CMarketInfo.h"
+#include "COrderSession.h"
 #include "CPacket.h"
 #include "CSystem.h"
 #include "ChartEngine.h"
@@ -26,6 +27,7 @@
 #include "st_Ticket.h"
 #include "st_Trade.h"
 #include "st_Trader.h"
+#include "st_TriggerOrder.h"
 
 #include <cstring>
 #include <iterator>
@@ -93,54 +95,6 @@ void Tell(int category, const char* text)
     GetSystem().WriteLog(0, category, "%s", text);
     platform::MessageBox(text);
 }
-
-// ---- announcements ----
-
-void NotifyOrder(st_Order& order, std::uint32_t mask)
-{
-    FireEvent(EvOrder, &order, static_cast<int>(mask));
-}
-
-void NotifyOrderEvent(st_OrderEvent& event)
-{
-    FireEvent(EvOrderEvent, &event, 0);
-}
-
-struct OrderAck
-{
-    std::uint8_t accepted;
-    std::int32_t clientSeq;
-    std::int32_t orderId;
-};
-
-void NotifyOrderAck(OrderAck& ack)
-{
-    AnswerPendingOrder(ack.clientSeq, ack.orderId, ack.accepted != 0);
-    FireEvent(EvOrderAck, &ack, 0);
-}
-
-void NotifyAccount(st_Account&, std::uint32_t) {}
-void NotifyBalance(st_AccBalance&, std::uint32_t) {}
-void NotifyAccAccess(st_AccAccess&, int) {}
-void NotifyTrader(st_Trader& trader)
-{
-    trader.RecvMask = 0;
-}
-void NotifyBranch(st_Branch& branch)
-{
-    branch.RecvMask = 0;
-}
-void NotifyPerson(st_Person& person)
-{
-    person.RecvMask = 0;
-}
-void NotifyAddress(st_Address& address)
-{
-    address.RecvMask = 0;
-}
-void NotifyDeal(st_Deal*) {}
-void NotifyManualOrder(st_ManualOrder&, std::uint32_t) {}
-void SetRouteStatus(const char*, int) {}
 
 // ---- risk records of message 1040 ----
 
@@ -345,7 +299,7 @@ int COrderMessageHandlers::OnTrader(CPacket& pkt, int type)
         platform::GetChartEngine().SetLevel(logon.TraderFlags, second, (second & 1) ? 100 : 0);
         net::GetQuoteManagerLink().SetRights(logon.TraderFlags);
     }
-    NotifyTrader(*stored);
+    COrderSession().NotifyTrader(*stored);
     return 1;
 }
 
@@ -366,7 +320,7 @@ int COrderMessageHandlers::OnBranch(CPacket& pkt)
     if (pkt.HasError())
         return DropCut(kBranch);
     if (st_Branch* stored = StoreBranch(decoded, mask))
-        NotifyBranch(*stored);
+        COrderSession().NotifyBranch(*stored);
     return 1;
 }
 
@@ -377,7 +331,7 @@ int COrderMessageHandlers::OnPerson(CPacket& pkt)
     if (pkt.HasError())
         return DropCut(kPerson);
     if (st_Person* stored = StorePerson(decoded, mask))
-        NotifyPerson(*stored);
+        COrderSession().NotifyPerson(*stored);
     return 1;
 }
 
@@ -420,12 +374,12 @@ int COrderMessageHandlers::OnAccount(CPacket& pkt)
             if (hasAccount && entry.accountMask)
             {
                 stored->CopyFields(entry.account, entry.accountMask);
-                NotifyAccount(*stored, entry.accountMask);
+                COrderSession().NotifyAccount(*stored, entry.accountMask);
             }
             if (hasBalance && entry.balanceMask)
             {
                 stored->Balance.CopyFields(entry.balance, entry.balanceMask);
-                NotifyBalance(stored->Balance, entry.balanceMask);
+                COrderSession().NotifyBalance(stored->Balance, entry.balanceMask);
             }
             continue;
         }
@@ -436,13 +390,13 @@ int COrderMessageHandlers::OnAccount(CPacket& pkt)
         if (hasAccount)
         {
             created->Assign(entry.account);
-            NotifyAccount(*created, 0xFFFF);
+            COrderSession().NotifyAccount(*created, 0xFFFF);
         }
         if (hasBalance)
         {
             created->Balance = entry.balance;
             created->Balance.AccountId = id;
-            NotifyBalance(created->Balance, 0xFFFF);
+            COrderSession().NotifyBalance(created->Balance, 0xFFFF);
         }
         AccountStore.Add(id, created);
     }
@@ -485,11 +439,11 @@ int COrderMessageHandlers::OnAccAccess(CPacket& pkt)
         if (entry.action == 2)
         {
             if (st_AccAccess* stored = StoreAccAccess(entry.access, 2))
-                NotifyAccAccess(*stored, 2);
+                COrderSession().NotifyAccAccess(*stored, 2);
         }
         else if (entry.action == 3)
         {
-            NotifyAccAccess(entry.access, 3);
+            COrderSession().NotifyAccAccess(entry.access, 3);
             StoreAccAccess(entry.access, 3);
         }
     }
@@ -516,7 +470,7 @@ int COrderMessageHandlers::OnAddress(CPacket& pkt)
     }
     for (const Entry& entry : entries)
         if (st_Address* stored = StoreAddress(entry.address, entry.mask))
-            NotifyAddress(*stored);
+            COrderSession().NotifyAddress(*stored);
     return 1;
 }
 
@@ -537,7 +491,7 @@ int COrderMessageHandlers::OnOrder(CPacket& pkt)
     if (!decoded.Decode(pkt, mask))
         return DropCut(kOrder);
     if (st_Order* stored = StoreOrder(decoded, mask))
-        NotifyOrder(*stored, mask);
+        COrderSession().NotifyOrder(*stored, mask);
     return 1;
 }
 
@@ -603,7 +557,7 @@ int COrderMessageHandlers::OnOrderEvent(CPacket& pkt)
     for (st_OrderEvent& event : events)
     {
         TraceStamp("OrderActive");
-        NotifyOrderEvent(event);
+        COrderSession().NotifyOrderEvent(event);
         GetSystem().WriteOrdLog(event);
     }
     return 1;
@@ -611,13 +565,13 @@ int COrderMessageHandlers::OnOrderEvent(CPacket& pkt)
 
 int COrderMessageHandlers::OnNewOrderAck(CPacket& pkt)
 {
-    OrderAck ack{};
+    st_OrderAck ack{};
     ack.accepted = pkt.GetByte();
     ack.clientSeq = pkt.GetInt();
     ack.orderId = pkt.GetInt();
     if (pkt.HasError())
         return DropCut(kNewOrderAck);
-    NotifyOrderAck(ack);
+    COrderSession().NotifyOrderAck(ack);
     return 1;
 }
 
@@ -633,7 +587,7 @@ int COrderMessageHandlers::OnManualOrder(CPacket& pkt)
     if (!decoded.Decode(pkt, mask))
         return DropCut(kManualOrder);
     if (st_ManualOrder* stored = StoreManualOrder(decoded))
-        NotifyManualOrder(*stored, mask);
+        COrderSession().NotifyManualOrder(*stored, mask);
     return 1;
 }
 
@@ -672,7 +626,7 @@ void COrderMessageHandlers::ApplyDeal(st_Deal* deal)
     {
         DealStore.Add(deal->DealId, deal);
     }
-    NotifyDeal(target);
+    COrderSession().NotifyDeal(target);
 }
 
 int COrderMessageHandlers::RemoveDeal(CPacket& pkt, int type)
@@ -685,7 +639,7 @@ int COrderMessageHandlers::RemoveDeal(CPacket& pkt, int type)
         return 1;
     st_Deal* removed = node->value;
     DealStore.RemovePair(id, removed);
-    NotifyDeal(nullptr);
+    COrderSession().NotifyDeal(nullptr);
     FreeDeal(removed);
     return 1;
 }
@@ -889,7 +843,7 @@ int COrderMessageHandlers::OnRouteStatus(CPacket& pkt)
     struct Entry
     {
         char name[100];
-        int status;
+        std::uint16_t status;
     };
     const int action = pkt.GetByte();
     if (pkt.HasError())
@@ -911,7 +865,7 @@ int COrderMessageHandlers::OnRouteStatus(CPacket& pkt)
         entries.push_back(entry);
     }
     for (const Entry& entry : entries)
-        SetRouteStatus(entry.name, entry.status);
+        COrderSession().SetRouteStatus(entry.name, entry.status);
     return 1;
 }
 
@@ -1044,8 +998,44 @@ int COrderMessageHandlers::OnMail(CPacket& pkt)
 
 int COrderMessageHandlers::OnTriggerOrder(CPacket& pkt)
 {
-    pkt.GetByte();
+    const int action = pkt.GetByte();
     if (pkt.HasError())
         return DropCut(kTriggerOrder);
-    return 1;
+    switch (action)
+    {
+    case st_TriggerOrder::kUpdate: {
+        const std::int32_t id = pkt.GetInt();
+        st_TriggerOrder decoded{};
+        std::uint32_t mask = 0;
+        if (pkt.HasError() || !decoded.Decode(pkt, mask))
+            return DropCut(kTriggerOrder);
+        if (st_TriggerOrder* stored = UpdateTriggerOrder(id, decoded, mask))
+            COrderSession().NotifyTriggerOrder(action, id, *stored, mask);
+        return 1;
+    }
+    case st_TriggerOrder::kDelete: {
+        const std::int32_t id = pkt.GetInt();
+        if (pkt.HasError())
+            return DropCut(kTriggerOrder);
+        if (st_TriggerOrder* stored = GetTriggerOrder(id))
+        {
+            COrderSession().NotifyTriggerOrder(action, id, *stored, 0);
+            RemoveTriggerOrder(id);
+        }
+        return 1;
+    }
+    case st_TriggerOrder::kAccept:
+    case st_TriggerOrder::kQuery: {
+        st_TriggerOrder decoded{};
+        std::uint32_t mask = 0;
+        if (!decoded.Decode(pkt, mask))
+            return DropCut(kTriggerOrder);
+        // An id already stored takes the fields; the store never holds two records of an id.
+        if (st_TriggerOrder* stored = StoreTriggerOrder(decoded, mask))
+            COrderSession().NotifyTriggerOrder(action, stored->ID, *stored, 0);
+        return 1;
+    }
+    default:
+        return 1;
+    }
 }

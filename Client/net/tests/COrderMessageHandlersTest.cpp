@@ -2,6 +2,7 @@
 
 #include "CCfgFile.h"
 #include "CMarketInfo.h"
+#include "COrderSession.h"
 #include "CPacket.h"
 #include "CSystem.h"
 #include "ChartEngine.h"
@@ -24,6 +25,7 @@
 #include "st_Ticket.h"
 #include "st_Trade.h"
 #include "st_Trader.h"
+#include "st_TriggerOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -167,7 +170,10 @@ template <class Map, class Fn> std::string DumpMap(const char* name, Map& store,
     {
         std::ostringstream key;
         key << node->key;
-        rows.emplace_back(key.str(), hash(*node->value));
+        if constexpr (std::is_pointer_v<decltype(node->value)>)
+            rows.emplace_back(key.str(), hash(*node->value));
+        else
+            rows.emplace_back(key.str(), hash(node->value));
     }
     std::sort(rows.begin(), rows.end());
     std::ostringstream out;
@@ -208,7 +214,8 @@ std::string DumpStores()
         << DumpMap("Accounts", AccountStore, HashAccount)
         << DumpMap("Positions", PositionStore, bytes) << DumpMap("Access", AccAccessStore, bytes)
         << DumpMap("Traders", TraderStore, bytes) << DumpMap("Manual", ManualOrderStore, bytes)
-        << DumpMap("Deals", DealStore, HashDeal);
+        << DumpMap("Deals", DealStore, HashDeal) << DumpMap("Triggers", TriggerOrderStore, bytes)
+        << DumpMap("Routes", RouteStatusMap, [](std::uint16_t status) { return status; });
     for (int id : {7, 8, 9, 42, 43})
     {
         if (const st_Branch* b = GetBranch(id))
@@ -355,6 +362,30 @@ st_Deal* SampleDeal(std::int32_t id, int paths)
         deal->AddPath(path, 1);
     }
     return deal;
+}
+
+st_TriggerOrder SampleTrigger(std::int32_t id)
+{
+    st_TriggerOrder t{};
+    t.ID = id;
+    t.TraderID = kSelf;
+    std::strcpy(t.Symbol, "IBM");
+    std::strcpy(t.PrimaryText, "F=9001");
+    std::strcpy(t.OrderText, "NEWORDER ACC:ACC1 ACT:SELL");
+    t.Status = st_TriggerOrder::kNewStatus;
+    return t;
+}
+
+// Message 4000 with action, the id for Update and Delete, and the record for all but Delete.
+std::string TriggerMessage(int action, const st_TriggerOrder& t, std::uint32_t mask)
+{
+    Msg msg(4000);
+    msg.Byte(action);
+    if (action == st_TriggerOrder::kUpdate || action == st_TriggerOrder::kDelete)
+        msg.Int(t.ID);
+    if (action != st_TriggerOrder::kDelete)
+        msg.With([&](CPacket& pkt) { t.Encode(pkt, mask); });
+    return msg.Bytes();
 }
 
 // Message 1032 (level 1) or 1033 of a deal with that many paths.
@@ -766,6 +797,23 @@ const MessageCase kMessages[] = {
                      : "none";
      },
      "Some Fund,USD,5"},
+    {"RouteStatus",
+     [] { return Msg(2000).Byte(1).Str("ARCA").Word(3).Str("INET").Word(0).Str(""); },
+     [] {
+         auto* arca = RouteStatusMap.Find("ARCA");
+         return (arca ? std::to_string(arca->value) : "none") +
+                (RouteStatusMap.Find("INET") ? " INET" : "");
+     },
+     "3"},
+    {"TriggerOrderAccepted",
+     [] {
+         return Msg(4000).Byte(0).With([](CPacket& pkt) { SampleTrigger(7).Encode(pkt, 0x1FF); });
+     },
+     [] {
+         const st_TriggerOrder* t = GetTriggerOrder(7);
+         return t ? std::string(t->Symbol) + " " + t->PrimaryText : "none";
+     },
+     "IBM F=9001"},
     {"AllocatedShort", [] { return Msg(2008).Byte(1).Int(kAccountId).Str("IBM").Int(900); }, Calls,
      "AllocShort 501 IBM 900;"},
     {"Mail",
@@ -852,6 +900,8 @@ const HostileCase kHostile[] = {
     {"RouteStatusWithoutEmptyName", [] { return Msg(2000).Byte(1).Str("ARCA").Word(1); }},
     {"ShortableCountBeyondPacket",
      [] { return Msg(2003).Byte(200).Str("IBM").Int(1).Byte(0).Int(5); }},
+    {"TriggerOrderCutInItsText",
+     [] { return Msg(4000).Byte(0).Word(0x3).Str("x").Byte(30).Str("IBM"); }},
     {"TradableCountBeyondPacket", [] { return Msg(2005).Byte(0x12).Byte(9).Str("IBM"); }},
     {"DealPathCountBeyondPacket",
      [] {
@@ -1053,6 +1103,33 @@ TEST_F(OrderMessages, RiskDataOfAnAccountNotStoredIsIgnored)
     Dispatch(Msg(1040).Byte(3).Int(999).Str("IBM").Byte(1).Int(10).Bytes());
     Dispatch(Msg(1040).Byte(5).Int(999).Str("ARCA").Int(1).Bytes());
     EXPECT_EQ(DumpStores(), before);
+}
+
+// Guards the pool record that leaked when an Accept or Query came for an id already stored.
+TEST_F(OrderMessages, TriggerOrderOfAStoredIdUpdatesItInPlace)
+{
+    st_TriggerOrder t = SampleTrigger(7);
+    Dispatch(TriggerMessage(st_TriggerOrder::kAccept, t, 0x1FF));
+    const std::size_t inUse = PoolInUse(TriggerOrderPool);
+    std::strcpy(t.Message, "queried");
+    Dispatch(TriggerMessage(st_TriggerOrder::kQuery, t, 0x1C0));
+    Dispatch(TriggerMessage(st_TriggerOrder::kAccept, t, 0x1C0));
+    EXPECT_EQ(PoolInUse(TriggerOrderPool), inUse);
+    EXPECT_EQ(TriggerOrderStore.GetCount(), 1);
+    EXPECT_STREQ(GetTriggerOrder(7)->Message, "queried");
+    EXPECT_STREQ(GetTriggerOrder(7)->Symbol, "IBM");
+
+    std::strcpy(t.Symbol, "MSFT");
+    Dispatch(TriggerMessage(st_TriggerOrder::kUpdate, t, st_TriggerOrder::kMaskSymbol));
+    EXPECT_STREQ(GetTriggerOrder(7)->Symbol, "MSFT");
+    t.ID = 8; // an update of an id not stored changes nothing
+    Dispatch(TriggerMessage(st_TriggerOrder::kUpdate, t, st_TriggerOrder::kMaskSymbol));
+    EXPECT_EQ(GetTriggerOrder(8), nullptr);
+
+    t.ID = 7;
+    Dispatch(TriggerMessage(st_TriggerOrder::kDelete, t, 0));
+    EXPECT_EQ(GetTriggerOrder(7), nullptr);
+    EXPECT_LT(PoolInUse(TriggerOrderPool), inUse);
 }
 
 class RecordingSink : public net::PlugInPacketSink
