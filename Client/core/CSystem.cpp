@@ -239,6 +239,12 @@ void CSystem::SetServerAddr(uint8_t kind, uint32_t addr, uint16_t port)
     }
 }
 
+void CSystem::ClearServerAddr()
+{
+    m_serverAddr.fill(st_ServerAddr{});
+    m_serverAddrCount = 0;
+}
+
 const st_ServerAddr* CSystem::FindServerAddr(uint8_t kind) const
 {
     for (const st_ServerAddr& entry : m_serverAddr)

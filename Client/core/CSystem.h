@@ -107,6 +107,7 @@ public:
 
     // Server address table.
     void SetServerAddr(uint8_t kind, uint32_t addr, uint16_t port);
+    void ClearServerAddr();
     const st_ServerAddr* FindServerAddr(uint8_t kind) const;
     int GetServerAddrCount() const { return m_serverAddrCount; }
 

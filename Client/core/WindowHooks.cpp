@@ -35,6 +35,10 @@ void SetAdminHooks(AdminHooks* hooks)
 {
     Slot<AdminHooks>() = hooks;
 }
+void SetShellHooks(ShellHooks* hooks)
+{
+    Slot<ShellHooks>() = hooks;
+}
 MontageHooks& GetMontageHooks()
 {
     return Get<MontageHooks>();
@@ -58,4 +62,8 @@ void SetTriggerHooks(TriggerHooks* hooks)
 TriggerHooks& GetTriggerHooks()
 {
     return Get<TriggerHooks>();
+}
+ShellHooks& GetShellHooks()
+{
+    return Get<ShellHooks>();
 }

@@ -159,14 +159,27 @@ public:
     }
 };
 
+// The application shell: main frame and desktops.
+class ShellHooks
+{
+public:
+    virtual ~ShellHooks() = default;
+    // The logged-on trader's role changed: the main frame shows or hides its Admin menu.
+    virtual void UpdateAdminMenu() {}
+    // The trader has no quote service: the default desktop is read at the order logon.
+    virtual void LoadDefaultDesktop() {}
+};
+
 // Registration; null restores the empty default. The getters never return null.
 void SetMontageHooks(MontageHooks* hooks);
 void SetMarketWindowHooks(MarketWindowHooks* hooks);
 void SetTradingWindowHooks(TradingWindowHooks* hooks);
 void SetAdminHooks(AdminHooks* hooks);
 void SetTriggerHooks(TriggerHooks* hooks);
+void SetShellHooks(ShellHooks* hooks);
 MontageHooks& GetMontageHooks();
 MarketWindowHooks& GetMarketWindowHooks();
 TradingWindowHooks& GetTradingWindowHooks();
 AdminHooks& GetAdminHooks();
 TriggerHooks& GetTriggerHooks();
+ShellHooks& GetShellHooks();

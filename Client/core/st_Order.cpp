@@ -38,8 +38,10 @@ std::atomic<core::SecInfoPriceFn> g_secInfoPrice{nullptr};
 } // namespace
 
 int LogonPriceMult = 1;
+int LogonOvernightMult = 1;
 double LogonMarketFactor = 1.0;
 double LogonLowPriceLimit = 0.0;
+double LogonOrderCharge = 0.0;
 
 CLockedIntMap<st_Order*> OrderStore(1000);
 CLockedIntMap<st_Order*> PendingOrderStore(1000);

@@ -109,10 +109,13 @@ static_assert(sizeof(st_Order) == 208);
 static_assert(offsetof(st_Order, OrderInt30) == 200);
 static_assert(std::is_standard_layout_v<st_Order> && std::is_trivially_copyable_v<st_Order>);
 
-// Valuation settings from the order server's logon reply.
+// Trading parameters from the order server's logon reply.
 extern int LogonPriceMult;
+extern int LogonOvernightMult;
 extern double LogonMarketFactor;
 extern double LogonLowPriceLimit;
+// Added to the buying power an order needs.
+extern double LogonOrderCharge;
 
 namespace core {
 // The price of a '#' instrument's security information: true with the price, or false when

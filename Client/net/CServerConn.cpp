@@ -127,7 +127,12 @@ int CServerConn::Connect(const char* host, int port)
     if (port != 0)
     {
         SetState(kConnecting);
-        ConnectHost(m_host, static_cast<uint16_t>(port));
+        if (ConnectHost(m_host, static_cast<uint16_t>(port)) != 0)
+        {
+            // No connect result will ever come for this one.
+            SetState(kDisconnected);
+            return -2;
+        }
     }
     return 0;
 }

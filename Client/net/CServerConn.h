@@ -50,7 +50,8 @@ public:
 
     // -1 when already logged on to this host and port; logged on elsewhere, disconnects
     // first. Records host and port and, with a port, starts connecting (state 1); the name is
-    // resolved on the I/O threads. Returns 0.
+    // resolved on the I/O threads. Returns 0, or -2 (state 0) when the socket layer cannot
+    // start a connect (not running, or one already pending).
     int Connect(const char* host, int port);
     // State 0, a graceful close and a status refresh. Any thread.
     int Disconnect();

@@ -73,6 +73,39 @@ char* BuildCommand(CPacket& pkt, char* buffer, const char* text)
     return pkt.Finish();
 }
 
+char* BuildMailRequest(CPacket& pkt, char* buffer, int32_t traderId, int32_t lastMailSeq)
+{
+    pkt.Start(buffer, 0);
+    pkt.PutWord(kPktMailRequest);
+    pkt.PutByte(0);
+    pkt.PutInt(traderId);
+    pkt.PutInt(lastMailSeq);
+    return pkt.Finish();
+}
+
+bool ParseQuoteAddrList(const char* packet, std::vector<QuoteServerAddr>& list)
+{
+    list.clear();
+    CPacket pkt;
+    pkt.Attach(packet, 4);
+    const int count = pkt.GetByte();
+    if (pkt.HasError())
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (Remaining(pkt) < kQuoteServerBytes)
+            return false;
+        QuoteServerAddr addr;
+        addr.kind = pkt.GetByte();
+        addr.addr = static_cast<uint32_t>(pkt.GetInt());
+        addr.port = pkt.GetWord();
+        if (static_cast<int>(list.size()) == LogonReply::kMaxQuoteServers)
+            return false;
+        list.push_back(addr);
+    }
+    return true;
+}
+
 bool ParseLogonReply(const char* packet, LogonReply& reply)
 {
     reply = LogonReply{};

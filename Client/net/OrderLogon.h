@@ -19,8 +19,10 @@ constexpr uint16_t kPktServerLogout = 4;
 constexpr uint16_t kPktHeartBeat = 7;
 constexpr uint16_t kPktHeartBeatEcho = 8;
 constexpr uint16_t kPktQuoteAddrRequest = 9;
+constexpr uint16_t kPktQuoteAddrList = 10;
 constexpr uint16_t kPktLogon = 100;
 constexpr uint16_t kPktCommand = 500;
+constexpr uint16_t kPktMailRequest = 2012;
 
 struct LogonRequest
 {
@@ -82,11 +84,17 @@ char* BuildLogout(CPacket& pkt, char* buffer);
 char* BuildHeartBeat(CPacket& pkt, char* buffer, uint32_t tickMs);
 char* BuildQuoteAddrRequest(CPacket& pkt, char* buffer);
 char* BuildCommand(CPacket& pkt, char* buffer, const char* text);
+char* BuildMailRequest(CPacket& pkt, char* buffer, int32_t traderId, int32_t lastMailSeq);
 
 // Reads a logon reply (type 2) whose length word is backed by as many bytes. False when the
 // result or the fixed part of an accepted reply is cut short; reply then holds nothing of
 // value. Each optional block is read only when all of it is there.
 bool ParseLogonReply(const char* packet, LogonReply& reply);
+
+// Reads a quote-address list (type 10) into list: the entries that are all there, at most
+// LogonReply::kMaxQuoteServers. False when the count or an entry is cut short or entries
+// were left out; list then holds what could be read.
+bool ParseQuoteAddrList(const char* packet, std::vector<QuoteServerAddr>& list);
 
 // One entry of configuration section "SERVERS": "host|port|..." .
 struct ServerEntry

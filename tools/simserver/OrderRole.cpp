@@ -101,7 +101,17 @@ std::vector<uint8_t> OrderRole::LogonAccepted(const FixtureUser& user) const
     w.Word(1).Word(2).Double(1.1).Double(1.0).Double(0.0);
     w.Str(m_broker->firmPrefix).Str(user.quoteCredential);
     w.Word(m_options.serverVersion).Int(t.rights[0]).Int(t.rights[1]).Int(t.rights[2]);
-    return w.Finish();
+    return TrimLogonReply(w.Finish(), m_options.logonReplyTrim);
+}
+
+std::vector<uint8_t> OrderRole::TrimLogonReply(std::vector<uint8_t> reply, int trim)
+{
+    if (trim <= 0)
+        return reply;
+    reply.resize(reply.size() - std::min(reply.size() - 4, static_cast<std::size_t>(trim)));
+    reply[0] = static_cast<uint8_t>(reply.size() & 0xFF);
+    reply[1] = static_cast<uint8_t>(reply.size() >> 8);
+    return reply;
 }
 
 void OrderRole::WriteQuoteServers(WireWriter& w) const

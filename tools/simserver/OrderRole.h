@@ -28,6 +28,9 @@ struct OrderServerOptions
     std::string notice;
     // How often working orders are checked against the market.
     std::chrono::milliseconds fillInterval{100};
+    // Bytes cut from the end of an accepted logon reply (the optional blocks), as an older
+    // or faulty server sends it; the length word follows the cut.
+    int logonReplyTrim = 0;
 };
 
 // The order server: logon, heartbeat, the session-start queries answered from the fixture
@@ -57,6 +60,7 @@ public:
 
     // Packet builders, public for tests and fixtures.
     static std::vector<uint8_t> LogonRefused(std::string_view reason);
+    static std::vector<uint8_t> TrimLogonReply(std::vector<uint8_t> reply, int trim);
     std::vector<uint8_t> LogonAccepted(const FixtureUser& user) const;
     static std::vector<uint8_t> OrderRecord(SimOrder order, uint32_t mask);
     static std::vector<uint8_t> OrderEvents(const std::vector<SimOrderEvent>& events);

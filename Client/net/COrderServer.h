@@ -1,0 +1,105 @@
+#pragma once
+// The connection to the broker's order server: walks the "SERVERS" list until a server
+// answers, logs on, turns the logon reply into the session's identity, rights, clock and
+// quote-server addresses, keeps the link alive with heartbeats and dispatches what arrives.
+// GUI thread, like every CServerConn handler; installs itself as the order-server link and
+// request target for its lifetime.
+
+#include "CServerConn.h"
+#include "OrderHeartBeat.h"
+#include "OrderServerLink.h"
+#include "ServerLinks.h"
+
+#include <array>
+#include <cstdint>
+
+class COrderServer : public CServerConn, public net::OrderServerLink, public net::RequestTarget
+{
+public:
+    // Session flag bits (CSystem::GetSessionFlags).
+    static constexpr int kNoAutoReconnect = 0x02;
+    static constexpr int kSessionActive = 0x04;
+    static constexpr int kNoLostConnDlg = 0x20;
+    // First rights word: the trader has no quote service, so the default desktop is read now.
+    static constexpr int32_t kRightNoQuotes = 0x2000;
+
+    COrderServer();
+    ~COrderServer() override;
+
+    // ---- net::OrderServerLink and net::RequestTarget ----
+    bool IsLoggedOn() const override { return CServerConn::IsLoggedOn(); }
+    // From a connect attempt until its connection has been reported lost: a failover walk
+    // in progress goes on by itself.
+    bool IsAttached() const override;
+    // One timer tick: gives up on a logon that was not answered in time (then fails over),
+    // sends heartbeats while the server is silent, and disconnects (returning 0) when it
+    // stayed silent past the miss limit. Shows nothing.
+    int CheckHeartBeat(uint64_t nowMs) override;
+    void RestartServerList() override;
+    // Connects to the "SERVERS" entry of the server-list counter; 1 when a connect was
+    // started, 0 when no entry is left. An entry that cannot be tried fails over at once.
+    int ConnectNext() override;
+    void UpdateTraffic(uint64_t nowMs) override { CServerConn::UpdateTraffic(nowMs); }
+    uint32_t GetTrafficCount() const override;
+    const char* GetHost() const override { return CServerConn::GetHost(); }
+    int GetPort() const override { return CServerConn::GetPort(); }
+    int GetServerVersion() const override { return m_serverVersion; }
+    const char* GetQuoteCredential() const override { return m_quoteCredential; }
+    bool QueuePkg(const char* packet) override { return CServerConn::QueuePkg(packet) != 0; }
+    void StartSend() override { CSocketBase::StartSend(); }
+    void Flush() override { StartSend(); }
+
+    // ---- the connection ----
+    int OnConnect(int error) override;
+    int OnLost() override;
+    // One received packet: its handler, then the first-packet status refresh, the packet
+    // count and the last-receive stamp.
+    int Dispatch(const char* packet) override;
+
+    int SendLogon();
+    int OnLogonReply(const char* packet, int length);
+    int OnServerLogout(const char* packet, int length);
+    int OnHeartBeatEcho(const char* packet, int length);
+    int OnQuoteAddrList(const char* packet, int length);
+
+    // Sends the logout packet and ends the session (no reconnect); -1 without a connection.
+    int Logout();
+    // Asks for the quote-server addresses; only when logged on.
+    int RequestQuoteServers();
+    // A control command; 0 (logged) when no connection takes it.
+    int SendOMCmd(const char* text);
+    // Queues the request for mail newer than lastMailSeq; it leaves with the next send.
+    int RequestMail(int traderId, int lastMailSeq);
+
+    int GetTraderId() const { return m_traderId; }
+    int GetTraderFlags() const { return m_traderFlags; }
+    int32_t GetRights(int index) const { return m_rights.at(static_cast<size_t>(index)); }
+    int GetPkgsSinceConnect() const { return m_pkgsSinceConnect; }
+    int GetHeartBeatsSent() const { return m_heartBeat.GetSent(); }
+
+private:
+    // The attempt on the current entry failed: the next entry, when there is one.
+    int FailOver();
+    int SendHeartBeat(uint32_t stamp);
+    // Queues and sends a built packet; false (logged with what) when it could not be queued.
+    bool Send(const char* packet, const char* what);
+
+    int32_t m_traderId = 0;
+    int32_t m_traderFlags = 0;
+    std::array<int32_t, 3> m_rights{};
+    char m_quoteCredential[20] = {};
+    uint16_t m_serverVersion = 0;
+    int m_pkgsSinceConnect = 0;
+    OrderHeartBeat m_heartBeat;
+    // Connected and the logon not yet answered: losing the connection now fails over.
+    bool m_logonPending = false;
+    // A connected socket whose loss has not been reported yet.
+    bool m_lostPending = false;
+    // The heartbeat sent after the session start; its echo means the session's requests
+    // have all been answered.
+    bool m_sessionEchoPending = false;
+    uint32_t m_sessionEchoStamp = 0;
+};
+
+// The installed order server, or null.
+COrderServer* GetOrderServer();
