@@ -13,9 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 
 namespace {
 
@@ -26,17 +24,6 @@ uint16_t Word(const char* packet, int offset)
     uint16_t value;
     std::memcpy(&value, packet + offset, 2);
     return value;
-}
-
-// The local IPv4 address of a connected socket, in network byte order; 0 when unknown.
-int32_t LocalAddr(int fd)
-{
-    sockaddr_in local{};
-    socklen_t size = sizeof local;
-    if (fd < 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 ||
-        local.sin_family != AF_INET)
-        return 0;
-    return static_cast<int32_t>(local.sin_addr.s_addr);
 }
 
 } // namespace
@@ -165,7 +152,7 @@ int COrderServer::SendLogon()
     request.user = system.GetUserName();
     request.password = system.GetScrambledPwd();
     request.heartBeatSec = system.GetSettings().heartBeatSeconds;
-    request.localAddr = LocalAddr(GetSocket());
+    request.localAddr = static_cast<int32_t>(GetLocalAddr());
     request.clientVersion = static_cast<uint16_t>(system.GetShortVersion());
     request.clientValue = static_cast<int32_t>(system.GetVersion());
     request.openOrdersOnly = (system.ReadCfgInt("LOGON", "CHK") & 8) != 0;

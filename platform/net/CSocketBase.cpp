@@ -81,6 +81,25 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
         }
     }
 
+    // Strand: one completed receive or send of the connect numbered generation, which the
+    // owner gets through call(error). The completion of an earlier connect reaches the owner
+    // as aborted, so that it frees what it gave, and touches neither the flags nor the
+    // socket of the connect that followed.
+    template <class F>
+    void Complete(uint32_t generationOf, uint32_t posted, uint32_t event, int error, F&& call)
+    {
+        stale = generationOf != generation;
+        if (!stale)
+        {
+            flags.fetch_and(~posted);
+            flags.fetch_or(event);
+        }
+        Run([&](CSocketBase& self) { call(self, stale ? WSAECONNABORTED : error); });
+        if (!stale)
+            flags.fetch_and(~event);
+        stale = false;
+    }
+
     // Counts work in flight for StopIo.
     void Begin()
     {
@@ -139,6 +158,10 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
 
     void Close(int hard)
     {
+        // The completion of a socket that was already dropped closes nothing: by now the
+        // object may be connecting again.
+        if (stale && strand.running_in_this_thread())
+            return;
         flags.fetch_or(CSocketBase::kShutdown);
         flags.fetch_and(~CSocketBase::kAttached);
         if (strand.running_in_this_thread())
@@ -156,6 +179,7 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     // Strand: a new connect starts clean, with its time-out running.
     void BeginConnect()
     {
+        ++generation;
         DropSocket();
         connected = false;
         flags.store(0);
@@ -256,6 +280,8 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     bool resolving = false;            // strand
     bool timedOut = false;             // strand
     bool connected = false;            // strand: OnClose is owed when the socket closes
+    uint32_t generation = 0;           // strand: counts connects; completions carry theirs
+    bool stale = false;                // strand: a completion of an earlier connect runs
 
     std::atomic<uint32_t> flags{0};
     std::atomic<int> pendingConnect{0};
@@ -386,14 +412,13 @@ int CSocketBase::PostRecv(CPacketNode* node, char* buffer, int length)
     io.Begin();
     io.socket->async_read_some(
         asio::buffer(buffer, static_cast<size_t>(length)),
-        [self = io.shared_from_this(), node, buffer](const std::error_code& ec, size_t n) {
-            self->flags.fetch_and(~kRecvPosted);
-            self->flags.fetch_or(kRecvEvent);
+        [self = io.shared_from_this(), node, buffer,
+         generation = io.generation](const std::error_code& ec, size_t n) {
             const int error = ec == asio::error::eof ? 0 : platform::net::MapError(ec);
-            self->Run([&](CSocketBase& owner) {
-                owner.OnRecvDone(error, node, buffer, static_cast<int>(n));
-            });
-            self->flags.fetch_and(~kRecvEvent);
+            self->Complete(generation, kRecvPosted, kRecvEvent, error,
+                           [&](CSocketBase& owner, int result) {
+                               owner.OnRecvDone(result, node, buffer, static_cast<int>(n));
+                           });
             self->End();
         });
     return 1;
@@ -412,14 +437,12 @@ int CSocketBase::PostSend(CPacketNode* node, char* buffer, int length)
     io.Begin();
     io.socket->async_write_some(
         asio::buffer(buffer, static_cast<size_t>(length)),
-        [self = io.shared_from_this(), node, buffer](const std::error_code& ec, size_t n) {
-            self->flags.fetch_and(~kSendPosted);
-            self->flags.fetch_or(kSendEvent);
-            const int error = platform::net::MapError(ec);
-            self->Run([&](CSocketBase& owner) {
-                owner.OnSendDone(error, node, buffer, static_cast<int>(n));
-            });
-            self->flags.fetch_and(~kSendEvent);
+        [self = io.shared_from_this(), node, buffer,
+         generation = io.generation](const std::error_code& ec, size_t n) {
+            self->Complete(generation, kSendPosted, kSendEvent, platform::net::MapError(ec),
+                           [&](CSocketBase& owner, int result) {
+                               owner.OnSendDone(result, node, buffer, static_cast<int>(n));
+                           });
             self->End();
         });
     return 1;

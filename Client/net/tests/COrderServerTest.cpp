@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(OrderServer, LogonReplyBlocks,
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Each fault of a server walks on to the next entry, and the walk stops at the first
-// server that logs on.
+// server that logs on. (A late receive of a dropped socket once closed the next connect.)
 struct FaultRow
 {
     const char* name;

@@ -14,6 +14,7 @@
 #include "QuoteManagerLink.h"
 #include "ScriptedPrompts.h"
 #include "SimServer.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ protected:
             StartIoWorker();
         net::SetQuoteManagerLink(&quotes);
         platform::SetChartEngine(&chart);
+        // The session start reads and writes the mail store there.
+        GetSystem().SetProgramFolder(folder.Path());
         LogOnAs("trader1", "pass1");
         order = std::make_unique<COrderServer>();
     }
@@ -159,6 +162,7 @@ protected:
         return count;
     }
 
+    platform::TempFolder folder;
     std::shared_ptr<simserver::FixtureBroker> broker = std::make_shared<simserver::FixtureBroker>();
     std::shared_ptr<simserver::Market> market = std::make_shared<simserver::Market>();
     std::vector<std::unique_ptr<simserver::SimServer>> servers;
