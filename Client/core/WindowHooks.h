@@ -101,6 +101,8 @@ public:
     virtual void AddMinutePnlAccount(int /*accountId*/) {}
     // The open mail window rebuilds its list from the system object's mail list.
     virtual void RefreshMailList() {}
+    // A new logon starts: the per-account P/L minute history is emptied.
+    virtual void ClearMinutePnl() {}
 };
 
 // Administration windows.

@@ -8,6 +8,7 @@
 // destructor.
 
 #include "CTcpConn.h"
+#include "st_TrafficStat.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,19 +16,6 @@
 #include <mutex>
 
 class CLostConnDlg;
-
-// Traffic statistics in bytes, bytes per second and milliseconds; each segment counts a
-// 40-byte allowance for its headers.
-struct st_TrafficStat
-{
-    uint64_t avgIn = 0;
-    uint64_t maxIn = 0;
-    uint64_t avgOut = 0;
-    uint64_t maxOut = 0;
-    uint64_t totalIn = 0;
-    uint64_t totalOut = 0;
-    uint64_t totalMs = 0;
-};
 
 class CServerConn : public CTcpConn
 {

@@ -3,6 +3,8 @@
 // heartbeat check, the failover walk over the "SERVERS" list and its traffic. COrderServer
 // implements it; until one is installed a link that is never logged on answers. GUI thread.
 
+#include "st_TrafficStat.h"
+
 #include <cstdint>
 
 namespace net {
@@ -26,11 +28,15 @@ public:
     virtual void RestartServerList() {}
     // Connects to the current entry of the walk; 1 when a connect was started.
     virtual int ConnectNext() { return 0; }
+    // Drops the connection unless it is disconnected already (a new logon starts over).
+    virtual void DropConnection() {}
     virtual void UpdateTraffic(uint64_t nowMs) { (void)nowMs; }
     // Packets moved so far; the status indicator animates by it.
     virtual uint32_t GetTrafficCount() const { return 0; }
     virtual const char* GetHost() const { return ""; }
     virtual int GetPort() const { return 0; }
+    // The statistics that UpdateTraffic keeps.
+    virtual st_TrafficStat GetTrafficStat() const { return {}; }
     // The server's version word: major in the high byte, minor in the low byte.
     virtual int GetServerVersion() const { return 0; }
     // The credential of the quote-server logon, from the order logon reply ("" before one).

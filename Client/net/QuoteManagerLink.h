@@ -4,6 +4,8 @@
 // for the status bar. CQuoteManager implements it; until one is installed a manager with no
 // servers answers. GUI thread.
 
+#include "st_TrafficStat.h"
+
 #include <cstdint>
 #include <string>
 
@@ -35,8 +37,16 @@ public:
     virtual void ConnectServers() {}
     // Logs out every quote server that is logged on.
     virtual void LogoutAll() {}
+    // Drops every quote connection that is not disconnected (a new logon starts over).
+    virtual void DropConnections() {}
     virtual void UpdateTraffic(uint64_t nowMs) { (void)nowMs; }
     virtual uint32_t GetTrafficCount() const { return 0; }
+    // The first (index 0) or second quote connection with its statistics.
+    virtual ConnTraffic GetConnTraffic(int index) const
+    {
+        (void)index;
+        return {};
+    }
     // The status indicator's tooltip for the quote connections.
     virtual std::string GetStatusTip() const { return "No Connection to QuoteServer!"; }
     // The first quote server sends delayed data.
