@@ -13,6 +13,7 @@ constexpr unsigned WM_SYSKEYUP = 0x105;
 constexpr int VK_SHIFT = 0x10;
 constexpr int VK_CONTROL = 0x11;
 constexpr int VK_MENU = 0x12;
+constexpr int VK_CAPITAL = 0x14;
 
 class KeyboardState
 {
@@ -20,6 +21,8 @@ public:
     virtual ~KeyboardState() = default;
     // True while the key of that virtual-key code is held down.
     virtual bool IsHeld(int /*virtualKey*/) const { return false; }
+    // True while a lock key (VK_CAPITAL) is switched on; false where the platform cannot tell.
+    virtual bool IsToggled(int /*virtualKey*/) const { return false; }
 };
 
 // Null restores the default, in which nothing is held. The getter never returns null.
