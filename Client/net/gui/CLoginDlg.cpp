@@ -3,6 +3,7 @@
 #include "CPictureEx.h"
 #include "CPwdScrambler.h"
 #include "CSystem.h"
+#include "DlgButton.h"
 #include "Keyboard.h"
 #include "LogonId.h"
 #include "OrderServerLink.h"
@@ -37,14 +38,6 @@ std::string Trimmed(std::string text)
     return text.substr(first, last - first + 1);
 }
 
-QPushButton* Button(const char* text, int id, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QCheckBox* Check(const char* text, int id, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
@@ -60,7 +53,8 @@ CLoginDlg::CLoginDlg(QWidget* parent)
       m_rememberPwd(Check("Remember Password", kRememberPwdId, this)),
       m_defaultScreen(Check("Open Default Screen", kDefaultScreenId, this)),
       m_orderOnly(Check("Open Order Only", kOrderOnlyId, this)),
-      m_login(Button("Login", kLoginId, this)), m_picture(new CPictureEx), m_caps(new QLabel(this))
+      m_login(MakeDlgButton("Login", kLoginId, this, [this] { OnLogin(); })),
+      m_picture(new CPictureEx), m_caps(new QLabel(this))
 {
     CSystem& system = GetSystem();
     // No hotkey script may run while the trader types the password.
@@ -75,13 +69,9 @@ CLoginDlg::CLoginDlg(QWidget* parent)
     m_caps->setObjectName(QString::number(kCapsId));
     m_defaultScreen->setVisible(false);
     m_login->setDefault(true);
-    auto* cancel = Button("Cancel", kCancelId, this);
-    auto* help = Button("Help", kHelpId, this);
-    auto* newId = Button("Get New ID", kNewIdId, this);
-    connect(m_login, &QPushButton::clicked, this, [this] { OnLogin(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { OnHelp(); });
-    connect(newId, &QPushButton::clicked, this, [this] { OnNewId(); });
+    auto* cancel = MakeDlgButton("Cancel", kCancelId, this, [this] { reject(); });
+    auto* help = MakeDlgButton("Help", kHelpId, this, [this] { OnHelp(); });
+    auto* newId = MakeDlgButton("Get New ID", kNewIdId, this, [this] { OnNewId(); });
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel("User   ID", this), 0, 0);

@@ -1,5 +1,6 @@
 #include "CNetToolsDlg.h"
 
+#include "DlgButton.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
@@ -20,11 +21,7 @@ CNetToolsDlg::CNetToolsDlg(QWidget* parent)
     m_output->setObjectName(QString::number(kOutputId));
     m_output->setReadOnly(true);
     auto button = [this](const char* text, int id, auto slot) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
-        return b;
+        return MakeDlgButton(text, id, this, slot);
     };
     auto* top = new QHBoxLayout;
     top->addWidget(m_address, 1);

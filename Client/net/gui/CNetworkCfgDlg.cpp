@@ -5,6 +5,7 @@
 #include "CMsgCenterSocket.h"
 #include "CSystem.h"
 #include "ConnectionCfg.h"
+#include "DlgButton.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
@@ -95,11 +96,7 @@ CNetworkCfgDlg::CNetworkCfgDlg(QWidget* parent)
         m_grid->SetItemText(0, col + 1, ServerEntry::Headings()[col]);
 
     auto button = [this](const char* text, int id, auto slot) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
-        return b;
+        return MakeDlgButton(text, id, this, slot);
     };
     auto* edits = new QGridLayout;
     edits->addWidget(new QLabel("Order", this), 0, 0);
