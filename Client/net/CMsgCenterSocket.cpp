@@ -16,22 +16,6 @@ namespace {
 
 constexpr const char* kCredential = "ZOLT";
 
-// The local IPv4 address of a connected socket as its four bytes in network order; 0 when
-// the socket has none.
-int32_t LocalAddress(int socket)
-{
-    sockaddr_in local{};
-    socklen_t size = sizeof local;
-    if (socket < 0 || getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size) != 0 ||
-        local.sin_family != AF_INET)
-    {
-        return 0;
-    }
-    int32_t value;
-    std::memcpy(&value, &local.sin_addr.s_addr, 4);
-    return value;
-}
-
 } // namespace
 
 CMsgCenterSocket::CMsgCenterSocket()
@@ -96,7 +80,11 @@ int CMsgCenterSocket::OnConnect(int error)
     pkt.PutWord(pkgNoticeLogon);
     pkt.PutStr(kCredential);
     pkt.PutStr(kCredential);
-    pkt.PutInt(LocalAddress(GetSocket()));
+    // The address's four bytes in network order, as they lie in memory.
+    const uint32_t local = GetLocalAddr();
+    int32_t value;
+    std::memcpy(&value, &local, 4);
+    pkt.PutInt(value);
     if (const char* packet = pkt.Finish(); packet != nullptr && QueuePkg(packet) != 0)
     {
         StartSend();

@@ -351,6 +351,29 @@ void CQuoteManager::LogoutAll()
     }
 }
 
+void CQuoteManager::DropConnections()
+{
+    for (CQuoteServer* server : {&m_first, &m_second})
+    {
+        if (server->GetState() != CServerConn::kDisconnected)
+            server->Disconnect();
+    }
+}
+
+net::ConnTraffic CQuoteManager::GetConnTraffic(int index) const
+{
+    net::ConnTraffic traffic;
+    if (index != 0 && index != 1)
+        return traffic;
+    const CQuoteServer& server = index == 0 ? m_first : m_second;
+    traffic.loggedOn = server.IsLoggedOn();
+    traffic.attached = server.IsAttached();
+    traffic.host = server.GetHost();
+    traffic.port = server.GetPort();
+    traffic.stat = server.GetTrafficStat();
+    return traffic;
+}
+
 uint32_t CQuoteManager::GetPktCount() const
 {
     uint32_t count = 0;

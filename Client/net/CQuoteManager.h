@@ -73,6 +73,8 @@ public:
     int GetRights() const { return m_rights; }
     bool AllLoggedOn() const override;
     void LogoutAll() override;
+    void DropConnections() override;
+    net::ConnTraffic GetConnTraffic(int index) const override;
     uint32_t GetPktCount() const;
     uint32_t GetTrafficCount() const override { return GetPktCount(); }
     // "host,port" of each configured server, blank-separated, "??" after one not logged on;

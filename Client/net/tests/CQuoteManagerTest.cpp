@@ -287,6 +287,27 @@ TEST_F(QuoteManagerTest, TheUnlimitedRightLiftsTheLevelTwoLimit)
     EXPECT_EQ(Requests(0).size(), 12u);
 }
 
+TEST_F(QuoteManagerTest, EachConnectionShowsItsTrafficAndANewLogonDropsBoth)
+{
+    StartServers();
+    LogOn();
+    for (int i = 0; i < 2; ++i)
+    {
+        const net::ConnTraffic traffic = manager.GetConnTraffic(i);
+        EXPECT_TRUE(traffic.loggedOn) << i;
+        EXPECT_TRUE(traffic.attached) << i;
+        EXPECT_EQ(traffic.host, "127.0.0.1");
+        EXPECT_EQ(traffic.port, servers[i]->Port());
+    }
+    EXPECT_FALSE(manager.GetConnTraffic(2).attached);
+    manager.DropConnections();
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FALSE(manager.GetConnTraffic(i).attached) << i;
+        EXPECT_EQ(manager.GetServer(i).GetState(), CServerConn::kDisconnected) << i;
+    }
+}
+
 TEST_F(QuoteManagerTest, DropAndReconnectBringsEverySubscriptionBackOnce)
 {
     StartServers(Options(0x0001 | 0x1000), Options());
