@@ -2,7 +2,6 @@
 // (the type) becomes the packet's fields. Every stored firm and notice must keep its texts
 // terminated within their fields.
 #include "CMsgCenterSocket.h"
-
 #include "CPacket.h"
 
 #include <cstdint>

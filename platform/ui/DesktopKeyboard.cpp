@@ -27,7 +27,8 @@ bool DesktopKeyboardState::IsToggled(int virtualKey) const
     if (virtualKey != VK_CAPITAL)
         return false;
     auto* app = qGuiApp;
-    auto* x11 = app != nullptr ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    auto* x11 =
+        app != nullptr ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 == nullptr || x11->display() == nullptr)
         return false;
     unsigned int lights = 0;
