@@ -20,6 +20,16 @@ struct st_Person;
 struct st_Shortable;
 struct st_Trader;
 struct st_TriggerOrder;
+struct st_Option;
+
+// The last bid and ask pair of an option book message.
+struct OptionBookPair
+{
+    double bid;
+    int bidSize;
+    double ask;
+    int askSize;
+};
 
 // What the market-data stores tell the windows. Each window subsystem registers one
 // implementation when it starts and walks its own open windows; until then the empty defaults
@@ -41,6 +51,10 @@ public:
     // The route table in "RouteEquity" changed: every trade panel refills its route list for
     // its market.
     virtual void RefreshRouteLists() {}
+    // An option's quote changed under mask: every montage showing the option takes it.
+    virtual void SetOptionQuote(st_Option& /*option*/, int /*mask*/) {}
+    // An option's book lists changed: every montage showing the option redraws its book.
+    virtual void UpdateOptionBook(st_Option& /*option*/) {}
 };
 
 // One open montage trade panel as the order session tells it of its orders. A panel puts
@@ -70,6 +84,20 @@ public:
     virtual void RefillIsldBook(CSymbolData& /*symbol*/, char /*side*/) {}
     // Every chart window of the symbol takes its level 1 values under the update mask.
     virtual void SetChartLevel1(CSymbolData& /*symbol*/, int /*mask*/) {}
+    // A level 1 update carried a bid or an ask: every level 1 ticker holding the symbol adds
+    // a row, given the bid and ask before the update.
+    virtual void AddLevel1Row(CSymbolData& /*symbol*/, double /*bidBefore*/, double /*askBefore*/)
+    {
+    }
+    // The top lists were rewritten: the open top-list window refreshes its columns.
+    virtual void RefreshTopLists() {}
+    // An option changed under mask: every option-chain window of its underlying updates.
+    virtual void OnOptionUpdate(st_Option& /*option*/, int /*mask*/) {}
+    // An option's book lists changed: the option-chain windows showing it refill their book;
+    // last is the message's only pair, null when it carried several.
+    virtual void OnOptionBook(st_Option& /*option*/, const OptionBookPair* /*last*/) {}
+    // A news packet (whole, length bytes) for the news windows; 0.
+    virtual int OnPkgNews(const char* /*packet*/, int /*length*/) { return 0; }
 };
 
 // Trading windows.
