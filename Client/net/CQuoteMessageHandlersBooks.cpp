@@ -631,8 +631,7 @@ int CQuoteMessageHandlers::OnPkgBulkQuote(CPacket& pkt)
             symbol->m_low = entry.prices[6];
         if (m & 0x80)
             symbol->m_quantity = entry.quantity;
-        if (m)
-            symbols[collected++] = symbol;
+        symbols[collected++] = symbol;
     }
     if (collected)
         RefreshRiskWindows({symbols, static_cast<std::size_t>(collected)});

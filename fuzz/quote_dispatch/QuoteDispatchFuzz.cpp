@@ -1,0 +1,94 @@
+// Feeds the input to the quote handlers as a received stream: each packet starts with its u16
+// length (a length the input cannot back is passed as the bytes left, so lying lengths are
+// tried too). Afterwards every store the handlers touch must still be consistent: the
+// single-book lists linked both ways, sorted and all indexed, and the print histories whole.
+#include "CMarketInfo.h"
+#include "CQuoteMessageHandlers.h"
+#include "CSymbolData.h"
+#include "Prompts.h"
+#include "st_IsldOrder.h"
+#include "st_Option.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Answers every box at once and keeps nothing, so long runs do not grow.
+class SilentPrompts : public platform::Prompts
+{
+public:
+    int MessageBox(std::string_view, std::string_view, unsigned type) override
+    {
+        return platform::DefaultAnswer(type);
+    }
+    bool ChooseFile(const platform::FileRequest&, std::string&) override { return false; }
+    bool ChooseFolder(const platform::FolderRequest&, std::string&) override { return false; }
+    int RunModal(const platform::ModalRequest&) override { return IDCANCEL; }
+};
+
+void Check(bool holds)
+{
+    if (!holds)
+        std::abort();
+}
+
+void CheckSymbol(const CSymbolData& symbol, int& orders)
+{
+    for (int side = 0; side < 2; ++side)
+    {
+        const st_IsldOrder* prev = nullptr;
+        for (const st_IsldOrder* o = symbol.m_isldOrders[side]; o; o = o->next)
+        {
+            Check(o->prev == prev && o->symbol == &symbol && (o->askSide != 0) == (side == 1));
+            if (prev)
+                Check(side ? prev->price <= o->price : prev->price >= o->price);
+            Check(IsldOrderIndex.FindPair(o->ref, const_cast<st_IsldOrder*>(o)) != nullptr);
+            prev = o;
+            ++orders;
+        }
+    }
+    int prints = 0;
+    for (const st_TmSale* p = symbol.m_oldestPrint; p; p = p->newer)
+        ++prints;
+    Check(prints == symbol.m_printCount && prints <= CSymbolData::kMaxPrints);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static SilentPrompts prompts;
+    platform::SetPrompts(&prompts);
+    InitSymbolStore(64);
+    InitOptionStore();
+    MarketInfoStore = new CMarketInfo;
+    {
+        CQuoteMessageHandlers handlers;
+        const char* at = reinterpret_cast<const char*>(data);
+        size_t left = size;
+        while (left >= 3)
+        {
+            uint16_t word;
+            std::memcpy(&word, at, sizeof word);
+            size_t step = word < 3 ? 3 : word;
+            if (step > left)
+                step = left;
+            handlers.DispatchQuote(at, static_cast<int>(step));
+            at += step;
+            left -= step;
+        }
+        int orders = 0;
+        for (auto* n = SymbolStore.GetFirst(); n; n = SymbolStore.GetNext(n))
+            CheckSymbol(*n->value, orders);
+        Check(orders == IsldOrderIndex.GetCount());
+    }
+    FreeSymbolStore();
+    FreeOptionStore();
+    delete MarketInfoStore;
+    MarketInfoStore = nullptr;
+    Check(IsldOrderIndex.GetCount() == 0);
+    platform::SetPrompts(nullptr);
+    return 0;
+}
