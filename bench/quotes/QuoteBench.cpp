@@ -24,6 +24,9 @@
 #include <unordered_map>
 #include <vector>
 
+// The replaced operators pair malloc with free, which the compiler cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 std::atomic<uint64_t> g_allocations{0};
