@@ -33,18 +33,56 @@ std::atomic<uint64_t> g_allocations{0};
 
 } // namespace
 
-void* operator new(std::size_t size)
+namespace {
+
+void* Allocate(std::size_t size) noexcept
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
+    return std::malloc(size ? size : 1);
+}
+
+} // namespace
+
+// Every form the program may use, so that each allocation is counted and freed alike.
+void* operator new(std::size_t size)
+{
+    if (void* p = Allocate(size))
         return p;
     throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
 }
 void operator delete(void* p) noexcept
 {
     std::free(p);
 }
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
 void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }
@@ -146,15 +184,27 @@ int CountPrint(void* context, CSymbolData*, st_TmSale*)
     return 0;
 }
 
+// The stores of the handlers, set up on first use and freed at exit.
+struct Stores
+{
+    Stores()
+    {
+        InitSymbolStore(1024);
+        InitOptionStore();
+        MarketInfoStore = new CMarketInfo;
+    }
+    ~Stores()
+    {
+        FreeSymbolStore();
+        FreeOptionStore();
+        delete MarketInfoStore;
+        MarketInfoStore = nullptr;
+    }
+};
+
 void SetUpStores()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    InitSymbolStore(1024);
-    InitOptionStore();
-    MarketInfoStore = new CMarketInfo;
+    static Stores stores;
 }
 
 void RecordAllocations(benchmark::State& state, uint64_t before, uint64_t packets)
