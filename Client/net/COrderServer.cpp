@@ -108,6 +108,8 @@ int COrderServer::OnConnect(int error)
 {
     CServerConn::OnConnect(error);
     m_pkgsSinceConnect = 0;
+    // A deal sequence of the previous connection never completes.
+    DropBuildDeal();
     if (error != 0)
     {
         GetSystem().WriteLog(0, LOG_ERROR, "Can not connect to OrderServer!");
@@ -228,6 +230,7 @@ int COrderServer::Dispatch(const char* packet)
             OnQuoteAddrList(packet, length);
             break;
         default:
+            DispatchRecord(packet, length);
             break;
         }
     }

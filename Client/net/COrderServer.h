@@ -5,6 +5,7 @@
 // GUI thread, like every CServerConn handler; installs itself as the order-server link and
 // request target for its lifetime.
 
+#include "COrderMessageHandlers.h"
 #include "CServerConn.h"
 #include "OrderHeartBeat.h"
 #include "OrderServerLink.h"
@@ -13,7 +14,10 @@
 #include <array>
 #include <cstdint>
 
-class COrderServer : public CServerConn, public net::OrderServerLink, public net::RequestTarget
+class COrderServer : public CServerConn,
+                     public COrderMessageHandlers,
+                     public net::OrderServerLink,
+                     public net::RequestTarget
 {
 public:
     // Session flag bits (CSystem::GetSessionFlags).
