@@ -1,26 +1,20 @@
 #include "CPlugInDll.h"
 
 #include "CPlugInBase.h"
+#include "DynLibrary.h"
 #include "PlugInGuard.h"
-
-#include <dlfcn.h>
 
 int CPlugInDll::Load(const char* path)
 {
     if (m_module != nullptr || path == nullptr)
         return 0;
     m_path = path;
-    dlerror();
-    void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    void* module = platform::OpenLibrary(path, m_error);
     if (module == nullptr)
-    {
-        const char* error = dlerror();
-        m_error = error != nullptr ? error : "unknown error";
         return 0;
-    }
     m_module = module;
     m_error.clear();
-    auto create = reinterpret_cast<CreatePlugInFn>(dlsym(module, "CreatePlugIn"));
+    auto create = reinterpret_cast<CreatePlugInFn>(platform::LibrarySymbol(module, "CreatePlugIn"));
     if (create != nullptr)
     {
         m_plugIn = shell::GuardPlugInCall<CPlugInBase*>("CreatePlugIn", nullptr,

@@ -482,6 +482,11 @@ void CWndFrm::SetFirstMontageLookup(std::function<CWndFrm*()> lookup)
     g_firstMontage = std::move(lookup);
 }
 
+CWndFrm* CWndFrm::GetFirstMontage()
+{
+    return g_firstMontage ? g_firstMontage() : nullptr;
+}
+
 CWndFrm* CWndFrm::FindLinkedMontage()
 {
     std::vector<CWndFrm*> montages = GetRegistered("frmTrade");

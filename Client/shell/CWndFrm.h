@@ -122,6 +122,8 @@ public:
     // Where the montage slots are looked up (the montage window installs it): the montage of
     // the first filled slot, or null.
     static void SetFirstMontageLookup(std::function<CWndFrm*()> lookup);
+    // The montage of the first filled slot; null when none is open or nothing is installed.
+    static CWndFrm* GetFirstMontage();
     // Set before raising a symbol-link command; the command clears it.
     void SetContext(const char* symbol, int value);
 

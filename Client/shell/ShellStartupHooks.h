@@ -1,5 +1,6 @@
 #pragma once
-// The shell's part of the start-up: plug-in libraries go to the plug-in table. Installed with
+// The shell's part of the start-up: the quote-vendor bridge becomes the process-wide bridge and
+// plug-in libraries go to the plug-in table. Installed with
 // SetStartupHooks before the configuration is loaded. GUI thread.
 
 #include "StartupHooks.h"
@@ -7,5 +8,6 @@
 class ShellStartupHooks : public StartupHooks
 {
 public:
+    bool LoadQuoteBridge(const char* path) override;
     void LoadPlugIn(const char* path) override;
 };
