@@ -50,6 +50,11 @@ public:
     }
     // Starts sending what was queued.
     virtual void StartSend() {}
+    // Dispatches the packets received so far, on the GUI thread (for code that waits for an
+    // answer); 0 when a drain is running already or nothing was dispatched.
+    virtual int DrainPkgs() { return 0; }
+    // True while a drain of the connection is dispatching packets.
+    virtual bool IsDraining() const { return false; }
 };
 
 // The installed link; a default one until the order server installs itself.

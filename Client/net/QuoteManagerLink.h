@@ -11,6 +11,14 @@
 
 namespace net {
 
+struct QuoteConnStatus
+{
+    int state = 0;
+    int socketState = 0;
+    int pendingIo = 0;
+    int refCount = 0;
+};
+
 class QuoteManagerLink
 {
 public:
@@ -51,6 +59,11 @@ public:
     virtual std::string GetStatusTip() const { return "No Connection to QuoteServer!"; }
     // The first quote server sends delayed data.
     virtual bool IsDelayedFeed() const { return false; }
+    // Starts sending on every logged-on quote connection.
+    virtual void StartSendAll() {}
+    // The first quote connection's state, its socket's state, its pending socket operations
+    // and its reference count; all 0 without one.
+    virtual QuoteConnStatus GetFirstConnStatus() const { return {}; }
 };
 
 QuoteManagerLink& GetQuoteManagerLink();

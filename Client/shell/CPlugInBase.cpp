@@ -1,20 +1,31 @@
 #include "CPlugInBase.h"
 
+#include "COrderSession.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
+#include "Clock.h"
 #include "EventBuses.h"
+#include "OrderPreCheck.h"
 #include "OrderServerLink.h"
 #include "PlugInGuard.h"
 #include "st_Account.h"
+#include "st_Option.h"
+#include "st_OrderEvent.h"
 #include "st_Trader.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
 
 namespace shell {
 
 namespace {
 
 int g_callDepth = 0;
+int g_orderCallbacks = 0;
 
 } // namespace
 
@@ -26,6 +37,21 @@ int PlugInCallDepth()
 void LogPlugInFault(const char* call, const char* what)
 {
     GetSystem().WriteLog(0, LOG_ERROR, "Plug-in %s failed: %s", call, what);
+}
+
+int OrderCallbackDepth()
+{
+    return g_orderCallbacks;
+}
+
+OrderCallbackScope::OrderCallbackScope()
+{
+    ++g_orderCallbacks;
+}
+
+OrderCallbackScope::~OrderCallbackScope()
+{
+    --g_orderCallbacks;
 }
 
 PlugInCallScope::PlugInCallScope()
@@ -49,6 +75,7 @@ int OrderTrampoline(int /*channel*/, void* context, void* data, int argument)
     auto* plugIn = static_cast<CPlugInBase*>(context);
     auto* order = static_cast<st_Order*>(data);
     auto flags = static_cast<unsigned long>(static_cast<unsigned>(argument));
+    shell::OrderCallbackScope dispatch;
     return shell::GuardPlugInCall("OnGetOrder", 0,
                                   [&] { return plugIn->OnGetOrder(order, flags); });
 }
@@ -217,4 +244,153 @@ int CPlugInBase::GetAccountId(const char* name)
 {
     const st_Account* account = name != nullptr ? GetAccountByName(name) : nullptr;
     return account != nullptr ? account->AccountId : 0;
+}
+
+namespace {
+
+constexpr int kApiRight = 0x40000000;
+constexpr int kWaitMs = 5000;
+
+// Copies message into the plug-in's buffer of size bytes, always terminated.
+void Reply(char* text, int size, const std::string& message)
+{
+    if (text == nullptr || size < 1)
+        return;
+    size_t n = std::min(message.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(text, message.data(), n);
+    text[n] = '\0';
+}
+
+// The state of one waiting SendOrder, seen by its order-event listener.
+struct WaitForAnswer
+{
+    st_Order* copy;
+    bool done = false;
+    std::string reply;
+};
+
+int OnWaitEvent(int /*channel*/, void* context, void* data, int /*argument*/)
+{
+    auto* wait = static_cast<WaitForAnswer*>(context);
+    auto* event = static_cast<const st_OrderEvent*>(data);
+    if (wait == nullptr || event == nullptr || wait->copy->OrderID != 0)
+        return 0;
+    const st_Order& copy = *wait->copy;
+    if (event->Account != copy.Account || event->Trader != copy.Trader ||
+        std::strncmp(event->symb, copy.symb, sizeof event->symb) != 0)
+        return 0;
+    wait->copy->OrderID = event->OrderID;
+    wait->done = true;
+    std::string route(event->route, strnlen(event->route, sizeof event->route));
+    std::string note(event->note, strnlen(event->note, sizeof event->note));
+    std::string symbol(event->symb, strnlen(event->symb, sizeof event->symb));
+    char text[300];
+    std::snprintf(text, sizeof text, "%s %d %s %g --%s--%s--%s", event->GetTitle().c_str(),
+                  event->shares, symbol.c_str(), event->price, route.c_str(),
+                  GetSystem().GetServerClock().FmtTime(event->time).c_str(), note.c_str());
+    wait->reply = text;
+    return 0;
+}
+
+} // namespace
+
+int CPlugInBase::SendOrder(st_Order* order, char* text, int textSize, int wait)
+{
+    if (order == nullptr)
+        return -1;
+    CSystem& system = GetSystem();
+    if ((system.GetLogonTrader().TraderFlags & kApiRight) == 0)
+    {
+        Reply(text, textSize, "Not authorized to use API!");
+        return -1;
+    }
+    net::OrderServerLink& link = net::GetOrderServerLink();
+    double referencePrice = 0;
+    if (order->symb[0] == '+')
+    {
+        st_Option* option = GetOption(order->symb, 0);
+        if (option == nullptr)
+        {
+            Reply(text, textSize, "No Options Quotes!");
+            return -1;
+        }
+        referencePrice = option->prices[0] > 0.00001 ? option->prices[0] : option->prices[1];
+        char info[2048];
+        if (option->WriteInfo(info))
+            link.QueuePkg(info);
+    }
+    else
+    {
+        CSymbolData* symbol = GetSymbol(order->symb, 0);
+        if (symbol != nullptr && symbol->m_ask > 0.000001)
+            referencePrice = symbol->GetPrice(15);
+        else if (order->exchange == 0)
+        {
+            Reply(text, textSize, "No Level 1 Quotes!");
+            return -1;
+        }
+        else
+            referencePrice = order->price;
+    }
+
+    st_Order copy = *order;
+    const st_Account* account = GetAccount(copy.Account);
+    if (account == nullptr)
+    {
+        Reply(text, textSize, "No Account");
+        return -1;
+    }
+    if (account->AccFlags & st_Account::kTraining)
+        copy.StatusBit |= st_Order::kTraining;
+    if ((account->AccFlags & st_Account::kMargin) == 0)
+        copy.SetCash(true);
+    int defaults = system.GetSettings().defOrdFlag;
+    int mode = 4 | ((defaults & 0x20) ? 1 : 0) | ((defaults & 0x200) ? 2 : 0);
+    std::string message;
+    if (!PreCheckOrder(copy, message, mode, referencePrice, 1))
+    {
+        Reply(text, textSize, message);
+        return -1;
+    }
+    if (!COrderSession().NewOrder(copy))
+    {
+        Reply(text, textSize, "ERROR:order server is not connected");
+        return -1;
+    }
+    // Waiting drains the order connection; from inside its own dispatch that would dispatch
+    // packets out of order under the handler still running, so such a call does not wait.
+    if (!wait || link.IsDraining() || shell::OrderCallbackDepth() > 0)
+    {
+        Reply(text, textSize, "order send pending!");
+        return 0;
+    }
+
+    copy.OrderID = 0;
+    WaitForAnswer answer{&copy, false, {}};
+    AddEventListener(EvOrderEvent, &answer, &OnWaitEvent);
+    link.StartSend();
+    const std::uint64_t start = platform::TickCount();
+    while (!answer.done && platform::TickCount() - start < kWaitMs)
+    {
+        if (link.DrainPkgs() == 0 && !answer.done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    RemoveEventListener(EvOrderEvent, &answer, &OnWaitEvent);
+    order->OrderID = copy.OrderID;
+    if (!answer.done)
+    {
+        Reply(text, textSize, "order send pending!");
+        return 0;
+    }
+    system.WriteLog(0, LOG_TRADE, "%s", answer.reply.c_str());
+    Reply(text, textSize, answer.reply);
+    return 0;
+}
+
+int CPlugInBase::CancelOrder(int orderId)
+{
+    const st_Order* order = GetOrder(orderId);
+    if (order != nullptr && order->IsOpen())
+        COrderSession().CancelOrder(*order, 0);
+    return 0;
 }

@@ -76,6 +76,14 @@ public:
     /// flush only starts sending. 1 when queued (or flushed); 0 when the length is outside
     /// kMinPacket to kMaxPacket or the connection takes nothing.
     int SendPkg(unsigned short subType, char* packet, int flush);
+    /// Sends a new order for the logged-on trader. 0 sent, -1 refused. text, when not null,
+    /// receives the reply or the reason of the refusal, at most textSize - 1 characters and a
+    /// terminator. With wait non-zero the call waits up to 5 seconds for the server's answer
+    /// and gives order the order id it got (0 when none came); a call made while Pelmora is
+    /// handling received packets does not wait.
+    int SendOrder(st_Order* order, char* text, int textSize, int wait);
+    /// Asks to cancel the order when it is known and open. Always 0.
+    int CancelOrder(int orderId);
     /// Calls callback for every known order of the account, in store order. Always 0.
     int RetriveOrders(int accountId, OrderCallback callback, void* context, int user);
     /// The open shares of the account in symbol: cash and margin positions add, short positions

@@ -13,6 +13,19 @@ int PlugInCallDepth();
 // Logs "Plug-in <call> failed: <what>" to the program log.
 void LogPlugInFault(const char* call, const char* what);
 
+// Callbacks that the order connection's dispatch runs (its packets and order changes): a
+// service called from one of them must not wait for that connection.
+int OrderCallbackDepth();
+
+class OrderCallbackScope
+{
+public:
+    OrderCallbackScope();
+    ~OrderCallbackScope();
+    OrderCallbackScope(const OrderCallbackScope&) = delete;
+    OrderCallbackScope& operator=(const OrderCallbackScope&) = delete;
+};
+
 class PlugInCallScope
 {
 public:

@@ -44,6 +44,7 @@ void PlugInHost::Install()
 void PlugInHost::OnGuiPkg(const char* packet)
 {
     void* connection = &net::GetOrderServerLink();
+    shell::OrderCallbackScope dispatch;
     for (CPlugInBase* plugIn : GetPlugIns())
     {
         shell::GuardPlugInCall("OnGuiPkg", 0, [&] {

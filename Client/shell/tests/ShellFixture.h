@@ -71,8 +71,12 @@ struct FakeQuotes : net::QuoteManagerLink
     void ConnectServers() override { ++connects; }
     void LogoutAll() override { ++logouts; }
     void UpdateTraffic(uint64_t) override { ++traffic; }
+    void StartSendAll() override { ++sendAlls; }
+    net::QuoteConnStatus GetFirstConnStatus() const override { return status; }
 
     std::vector<std::string> calls;
+    int sendAlls = 0;
+    net::QuoteConnStatus status;
     bool loggedOn = false;
     int heartBeats = 0;
     int connects = 0;
@@ -106,11 +110,15 @@ struct FakeOrder : net::OrderServerLink
         return attached;
     }
     void StartSend() override { ++sends; }
+    int DrainPkgs() override { return onDrain ? onDrain() : 0; }
+    bool IsDraining() const override { return draining; }
 
     bool loggedOn = false;
     bool attached = false;
     std::vector<std::string> queued;
     int sends = 0;
+    std::function<int()> onDrain;
+    bool draining = false;
     bool missed = false;
     std::function<void(uint64_t)> duringHeartBeat;
     int heartBeats = 0;

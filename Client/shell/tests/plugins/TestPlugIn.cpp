@@ -34,6 +34,17 @@ public:
             (connection != nullptr ? " conn" : " noconn"));
         if (subType == 99)
             throw std::runtime_error("bad packet");
+        if (subType == 2)
+        {
+            st_Order order{};
+            order.Account = 44;
+            order.Trader = 5;
+            std::strcpy(order.symb, "IBM");
+            order.qty = 100;
+            char reply[100] = {};
+            SendOrder(&order, reply, sizeof reply, 1);
+            Log("order " + std::to_string(order.OrderID) + " " + reply);
+        }
         if (subType == 1)
         {
             char reply[8] = {8, 0, 0, 0, 0, 0, 'o', 'k'};
