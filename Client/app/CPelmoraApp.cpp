@@ -3,7 +3,9 @@
 #include "AppDesktop.h"
 #include "AppFrameSession.h"
 #include "CMainFrame.h"
+#include "COtherCfgDlg.h"
 #include "CPacketNode.h"
+#include "CQuoteBridge.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "CWndFrm.h"
@@ -13,8 +15,11 @@
 #include "Folders.h"
 #include "NetService.h"
 #include "OrderServerLink.h"
+#include "PlugInHost.h"
 #include "Prompts.h"
+#include "ShellStartupHooks.h"
 #include "SocketMsgWnd.h"
+#include "ToolCommands.h"
 #include "st_Deal.h"
 #include "st_Option.h"
 
@@ -84,6 +89,13 @@ CPelmoraApp* CPelmoraApp::GetApp()
 
 bool CPelmoraApp::InitInstance(const char* commandLine)
 {
+    // The shell's parts of the start-up: the bridge and plug-in libraries, the plug-ins'
+    // packets, its dialogs and the priority they set.
+    static ShellStartupHooks shellHooks;
+    SetStartupHooks(&shellHooks);
+    PlugInHost::Get().Install();
+    ToolCommands::Register();
+    COtherCfgDlg::SetPriorityHandler([this](int level) { return SetPriority(level); });
     if (GetSystem().LoadSettings(commandLine) == -1)
         return false;
 
@@ -153,6 +165,7 @@ void CPelmoraApp::LoadDefaultDesktop(const char* notice)
     if (m_mainFrame)
         m_mainFrame->UpdateCaption();
     m_desktopLoaded = true;
+    ConnectQuoteBridge();
 
     RequestRouteList("TradeWndRoute", 600, true);
     RequestRouteList("TradeWndRoutePerf", 602, false);
@@ -259,6 +272,8 @@ int CPelmoraApp::ExitInstance()
     CloseEveryWindow();
     m_mainFrame.reset();
     SetFrameSession(nullptr);
+    FreeQuoteBridge();
+    COtherCfgDlg::SetPriorityHandler({});
     if (m_servicesStarted)
     {
         FreeDealStore();

@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "CCfgFile.h"
+#include "CDiagDlg.h"
 #include "CMdiBackground.h"
 #include "CStatusIndicator.h"
 #include "CSystem.h"
@@ -162,6 +163,7 @@ bool CMainFrame::OnCreate()
     status->addPermanentWidget(m_indicator);
 
     RegisterCommands();
+    CDiagDlg::InstallOpener(this);
     UpdateAdminMenu();
     UpdateMenuTexts();
     UpdateStatusPanes();
