@@ -2,10 +2,13 @@
 
 #include "AppDesktop.h"
 #include "AppFrameSession.h"
+#include "AppStartupHooks.h"
 #include "CMainFrame.h"
+#include "COrderSession.h"
 #include "COtherCfgDlg.h"
 #include "CPacketNode.h"
 #include "CQuoteBridge.h"
+#include "CQuoteManager.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "CWndFrm.h"
@@ -19,6 +22,7 @@
 #include "Prompts.h"
 #include "ShellStartupHooks.h"
 #include "SocketMsgWnd.h"
+#include "StartupHooks.h"
 #include "ToolCommands.h"
 #include "st_Deal.h"
 #include "st_Option.h"
@@ -89,10 +93,10 @@ CPelmoraApp* CPelmoraApp::GetApp()
 
 bool CPelmoraApp::InitInstance(const char* commandLine)
 {
-    // The shell's parts of the start-up: the bridge and plug-in libraries, the plug-ins'
-    // packets, its dialogs and the priority they set.
-    static ShellStartupHooks shellHooks;
-    SetStartupHooks(&shellHooks);
+    // The shell's parts of the start-up (the bridge and plug-in libraries, the plug-ins'
+    // packets, its dialogs and the priority they set) and the desktop after a logon.
+    m_hooks = std::make_unique<AppStartupHooks>();
+    SetStartupHooks(m_hooks.get());
     PlugInHost::Get().Install();
     ToolCommands::Register();
     COtherCfgDlg::SetPriorityHandler([this](int level) { return SetPriority(level); });
@@ -143,6 +147,9 @@ int CPelmoraApp::StartServices()
     for (int i = 0; i < 4; ++i)
         StartIoWorker();
     CreateSocketMsgWnd();
+    COrderSession::Install();
+    m_quotes = std::make_unique<CQuoteManager>();
+    m_quotes->Install();
     m_servicesStarted = true;
     return 1;
 }
@@ -269,6 +276,8 @@ int CPelmoraApp::ExitInstance()
     if (IsNetServiceRunning())
         StopNetService();
     m_shuttingDown = true;
+    // The connections go before the windows and stores they feed.
+    m_quotes.reset();
     CloseEveryWindow();
     m_mainFrame.reset();
     SetFrameSession(nullptr);
@@ -281,5 +290,6 @@ int CPelmoraApp::ExitInstance()
         FreeSymbolStore();
         FreeOptionStore();
     }
+    SetStartupHooks(nullptr);
     return 0;
 }

@@ -12,6 +12,8 @@
 
 class AppDesktop;
 class AppFrameSession;
+class AppStartupHooks;
+class CQuoteManager;
 class CMainFrame;
 
 class CPelmoraApp : public QObject
@@ -80,6 +82,8 @@ private:
 
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<AppFrameSession> m_session;
+    std::unique_ptr<AppStartupHooks> m_hooks;
+    std::unique_ptr<CQuoteManager> m_quotes;
     std::unique_ptr<AppDesktop> m_desktop;
     std::string m_desktopPath;
     bool m_desktopLoaded = false;
