@@ -1,9 +1,27 @@
 #include "AppStartupHooks.h"
 
+#include "CMainFrame.h"
 #include "CPelmoraApp.h"
+#include "CSystem.h"
 
 void AppStartupHooks::LoadDefaultDesktop()
 {
+    if (CPelmoraApp* app = CPelmoraApp::GetApp())
+        app->LoadDefaultDesktop(nullptr);
+}
+
+void AppShellHooks::UpdateAdminMenu()
+{
+    if (CMainFrame* frame = CMainFrame::GetMainFrame())
+        frame->UpdateAdminMenu();
+}
+
+void AppShellHooks::LoadDefaultDesktop()
+{
+    CSystem& system = GetSystem();
+    if ((system.GetSessionFlags() & kDesktopLoaded) != 0)
+        return;
+    system.SetSessionFlags(system.GetSessionFlags() | kDesktopLoaded);
     if (CPelmoraApp* app = CPelmoraApp::GetApp())
         app->LoadDefaultDesktop(nullptr);
 }

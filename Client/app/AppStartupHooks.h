@@ -1,11 +1,25 @@
 #pragma once
-// The program's start-up hooks: the shell's (plug-ins) and the hand-over to the default
-// desktop after a logon.
+// The program's hooks into the shell: the shell's start-up part (plug-ins), the hand-over to
+// the default desktop after a logon, and the main frame's Admin menu.
 
 #include "ShellStartupHooks.h"
+#include "WindowHooks.h"
 
+// The quote path marks the desktop loaded for this logon itself before asking.
 class AppStartupHooks : public ShellStartupHooks
 {
 public:
+    void LoadDefaultDesktop() override;
+};
+
+// The order path asks at every logon reply of a trader without quote service: the desktop is
+// read once per logon from the logon dialog (which clears the mark), never on a reconnect,
+// so what the trader typed into the windows stays.
+class AppShellHooks : public ShellHooks
+{
+public:
+    static constexpr int kDesktopLoaded = 0x10;
+
+    void UpdateAdminMenu() override;
     void LoadDefaultDesktop() override;
 };

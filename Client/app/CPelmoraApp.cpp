@@ -4,6 +4,7 @@
 #include "AppFrameSession.h"
 #include "AppStartupHooks.h"
 #include "CMainFrame.h"
+#include "COrderServer.h"
 #include "COrderSession.h"
 #include "COtherCfgDlg.h"
 #include "CPacketNode.h"
@@ -100,6 +101,8 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
     PlugInHost::Get().Install();
     ToolCommands::Register();
     COtherCfgDlg::SetPriorityHandler([this](int level) { return SetPriority(level); });
+    m_shellHooks = std::make_unique<AppShellHooks>();
+    SetShellHooks(m_shellHooks.get());
     if (GetSystem().LoadSettings(commandLine) == -1)
         return false;
 
@@ -150,6 +153,7 @@ int CPelmoraApp::StartServices()
     COrderSession::Install();
     m_quotes = std::make_unique<CQuoteManager>();
     m_quotes->Install();
+    m_orders = std::make_unique<COrderServer>();
     m_servicesStarted = true;
     return 1;
 }
@@ -277,6 +281,7 @@ int CPelmoraApp::ExitInstance()
         StopNetService();
     m_shuttingDown = true;
     // The connections go before the windows and stores they feed.
+    m_orders.reset();
     m_quotes.reset();
     CloseEveryWindow();
     m_mainFrame.reset();
@@ -291,5 +296,6 @@ int CPelmoraApp::ExitInstance()
         FreeOptionStore();
     }
     SetStartupHooks(nullptr);
+    SetShellHooks(nullptr);
     return 0;
 }

@@ -12,7 +12,9 @@
 
 class AppDesktop;
 class AppFrameSession;
+class AppShellHooks;
 class AppStartupHooks;
+class COrderServer;
 class CQuoteManager;
 class CMainFrame;
 
@@ -83,7 +85,9 @@ private:
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<AppFrameSession> m_session;
     std::unique_ptr<AppStartupHooks> m_hooks;
+    std::unique_ptr<AppShellHooks> m_shellHooks;
     std::unique_ptr<CQuoteManager> m_quotes;
+    std::unique_ptr<COrderServer> m_orders;
     std::unique_ptr<AppDesktop> m_desktop;
     std::string m_desktopPath;
     bool m_desktopLoaded = false;

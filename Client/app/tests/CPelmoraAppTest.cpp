@@ -1,6 +1,7 @@
 #include "CPelmoraApp.h"
 
 #include "../../shell/tests/ShellFixture.h"
+#include "AppStartupHooks.h"
 #include "FileSave.h"
 #include "NetService.h"
 
@@ -226,6 +227,32 @@ TEST_F(AppTest, StartUpAndShutDownLeaveNoWindowAndNoSocketLayer)
     }
     EXPECT_FALSE(IsNetServiceRunning());
     EXPECT_TRUE(CWndFrm::GetRegistered().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppTest, OrderLogonReadsTheDesktopOncePerLogonFromTheDialog)
+{
+    CPelmoraApp app;
+    int loads = 0;
+    app.SetDesktopLoader([&](const std::string&) {
+        ++loads;
+        return true;
+    });
+    ASSERT_TRUE(platform::SaveFileAtomic(GetSystem().GetPath(0, "Default.dsk"), "KVTFILE"));
+    GetSystem().SetSessionFlags(0x04); // the logon dialog cleared the loaded mark
+    AppShellHooks hooks;
+    hooks.LoadDefaultDesktop();
+    EXPECT_EQ(loads, 1);
+    // An automatic reconnect logs on again: the windows stay as they are.
+    hooks.LoadDefaultDesktop();
+    EXPECT_EQ(loads, 1);
+    GetSystem().SetSessionFlags(0x04);
+    hooks.LoadDefaultDesktop();
+    EXPECT_EQ(loads, 2);
+    GetSystem().SetSessionFlags(0);
 }
 
 } // namespace
