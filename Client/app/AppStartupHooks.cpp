@@ -1,6 +1,7 @@
 #include "AppStartupHooks.h"
 
 #include "CMainFrame.h"
+#include "CNoticesDlg.h"
 #include "CPelmoraApp.h"
 #include "CSystem.h"
 
@@ -8,6 +9,16 @@ void AppStartupHooks::LoadDefaultDesktop()
 {
     if (CPelmoraApp* app = CPelmoraApp::GetApp())
         app->LoadDefaultDesktop(nullptr);
+}
+
+bool AppStartupHooks::HasNotices()
+{
+    return ::HasNotices();
+}
+
+void AppStartupHooks::RunNoticesDialog()
+{
+    RunNoticesDlg();
 }
 
 void AppShellHooks::UpdateAdminMenu()

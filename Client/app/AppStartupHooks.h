@@ -10,6 +10,8 @@ class AppStartupHooks : public ShellStartupHooks
 {
 public:
     void LoadDefaultDesktop() override;
+    bool HasNotices() override;
+    void RunNoticesDialog() override;
 };
 
 // The order path asks at every logon reply of a trader without quote service: the desktop is

@@ -3,7 +3,9 @@
 #include "AppDesktop.h"
 #include "AppFrameSession.h"
 #include "AppStartupHooks.h"
+#include "CLoginDlg.h"
 #include "CMainFrame.h"
+#include "CMsgCenterSocket.h"
 #include "COrderServer.h"
 #include "COrderSession.h"
 #include "COtherCfgDlg.h"
@@ -78,6 +80,7 @@ CPelmoraApp::CPelmoraApp()
         return static_cast<long>(clock.GetNow() - clock.GetDayStart());
     };
     m_now = [] { return platform::Now(); };
+    m_showLogon = [] { RunLoginDlg(); };
 }
 
 CPelmoraApp::~CPelmoraApp()
@@ -123,6 +126,7 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
     if (!StartServices())
         return false;
     m_mainFrame->LoadUserMenus();
+    GetMsgCenter().ConnectServer();
 
     CommandRegistry& commands = CommandRegistry::Get();
     commands.Set(ID_LOGON, [this] { OnLogon(); });

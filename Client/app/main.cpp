@@ -1,4 +1,5 @@
 #include "CPelmoraApp.h"
+#include "DesktopKeyboard.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Pelmora");
     platform::QtPrompts prompts;
     platform::SetPrompts(&prompts);
+    platform::InstallDesktopKeyboardState();
     // The first argument names the configuration folder; none means the program folder.
     std::string folder = argc > 1 ? argv[1] : "";
     CPelmoraApp app;

@@ -211,6 +211,9 @@ TEST_F(AppTest, PriorityReportsTheLevelInForce)
 TEST_F(AppTest, StartUpAndShutDownLeaveNoWindowAndNoSocketLayer)
 {
     GetSystem().WriteCfgStr("Frame", "Title", "Desk One");
+    // The notice server is asked for on loopback, where nothing answers.
+    GetSystem().WriteCfgStr("MPID", "Server", "127.0.0.1");
+    GetSystem().WriteCfgStr("MPID", "Port", "1");
     std::string folder = temp.Path();
     {
         CPelmoraApp app;
