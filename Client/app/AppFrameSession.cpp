@@ -12,6 +12,11 @@ int AppFrameSession::GetRights() const
     return GetSystem().GetLogonTrader().TraderRights[0];
 }
 
+int AppFrameSession::GetBranchId() const
+{
+    return GetSystem().GetLogonTrader().BranchId;
+}
+
 std::string AppFrameSession::GetFirm() const
 {
     return GetSystem().GetFirmPrefix();

@@ -9,6 +9,7 @@ class AppFrameSession : public FrameSession
 public:
     int GetTraderFlags() const override;
     int GetRights() const override;
+    int GetBranchId() const override;
     std::string GetFirm() const override;
     std::string GetLogin() const override;
     int GetSessionFlags() const override;

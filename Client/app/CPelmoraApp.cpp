@@ -1,5 +1,6 @@
 #include "CPelmoraApp.h"
 
+#include "AppCommands.h"
 #include "AppDesktop.h"
 #include "AppFrameSession.h"
 #include "AppStartupHooks.h"
@@ -122,6 +123,8 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
         m_desktop->SetDesktopPath(path);
         return true;
     });
+    m_commands = std::make_unique<AppCommands>(*m_desktop);
+    m_commands->RegisterCommands();
 
     if (!StartServices())
         return false;

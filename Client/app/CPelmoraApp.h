@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class AppCommands;
 class AppDesktop;
 class AppFrameSession;
 class AppShellHooks;
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<CQuoteManager> m_quotes;
     std::unique_ptr<COrderServer> m_orders;
     std::unique_ptr<AppDesktop> m_desktop;
+    std::unique_ptr<AppCommands> m_commands;
     std::string m_desktopPath;
     bool m_desktopLoaded = false;
     bool m_shuttingDown = false;

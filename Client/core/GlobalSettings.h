@@ -55,6 +55,8 @@ struct GlobalSettings
     int agingLimit = 20;
 
     std::string panicRoute = "ARCAM";
+    // One-sided cover mode of the trade panels' side buttons (the script toggles it).
+    bool coverMode = false;
     // Buy, sell, short, cancel and replace buttons of the trade panel.
     std::array<std::uint32_t, 5> buttonColors{0x00FF00, 0x00FFFF, 0x8080FF, 0x0000FF, 0x00FFFF};
 

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CSymbolData;
 struct st_AccAccess;
@@ -55,6 +58,36 @@ public:
     virtual void SetOptionQuote(st_Option& /*option*/, int /*mask*/) {}
     // An option's book lists changed: every montage showing the option redraws its book.
     virtual void UpdateOptionBook(st_Option& /*option*/) {}
+    // Every open trade panel clears its hints (disabled) or sets them again.
+    virtual void SetTradePanelHints(bool /*disabled*/) {}
+    // Every trade panel takes the bid/ask display mode and the option display.
+    virtual void ApplyDisplayMode(bool /*bidAsk*/, bool /*option*/) {}
+    // Every trade panel relabels its side buttons (the one-sided cover mode changed).
+    virtual void UpdateSideButtons() {}
+
+    // Order-entry services on an account, used by the menu and script commands.
+    // How far the account is over its overnight buying power; 0 when it is not.
+    virtual double GetOvernightBpExcess(const st_Account& /*account*/) { return 0; }
+    // The spoken summary of the account under the field mask.
+    virtual std::string FormatAccountSummary(const st_Account& /*account*/, int /*mask*/)
+    {
+        return "";
+    }
+    // Cancels the account's open orders (mask 1 market, 2 other orders); the count sent.
+    virtual int CancelOpenOrders(int /*accountId*/, int /*mask*/) { return 0; }
+    // The account's net shares per symbol (short negative).
+    virtual std::vector<std::pair<std::string, int>> GetNetPositions(int /*accountId*/)
+    {
+        return {};
+    }
+    // The net open-order quantity of the account in the symbol.
+    virtual int GetOpenOrderNet(int /*accountId*/, const char* /*symbol*/) { return 0; }
+    // Sends a market order that closes netShares of the symbol on route; 1 when sent.
+    virtual int SendFlattenOrder(int /*accountId*/, const char* /*symbol*/, int /*netShares*/,
+                                 const char* /*route*/)
+    {
+        return 0;
+    }
 };
 
 // One open montage trade panel as the order session tells it of its orders. A panel puts
@@ -131,6 +164,8 @@ public:
     virtual void RefreshMailList() {}
     // A new logon starts: the per-account P/L minute history is emptied.
     virtual void ClearMinutePnl() {}
+    // Opens the account report window popped out, of the account or of none (null).
+    virtual void OpenAccountReport(const st_Account* /*account*/) {}
 };
 
 // Administration windows.

@@ -55,6 +55,16 @@ public:
     virtual int DrainPkgs() { return 0; }
     // True while a drain of the connection is dispatching packets.
     virtual bool IsDraining() const { return false; }
+    // Logs out of the order server (the File > Logout command).
+    virtual void Logout() {}
+    // Asks the order server for the quote-server addresses (File > Switch Quote Server).
+    virtual void RequestQuoteServers() {}
+    // Sends an administrator's control command; 1 when it was queued.
+    virtual int SendOMCmd(const char* command)
+    {
+        (void)command;
+        return 0;
+    }
 };
 
 // The installed link; a default one until the order server installs itself.

@@ -117,6 +117,11 @@ CWndFrm::~CWndFrm()
     UnregisterWnd();
 }
 
+void CWndFrm::InstallKeyRouter()
+{
+    KeyRouter::Install();
+}
+
 int CWndFrm::RegisterWnd()
 {
     Registry().Add(GetRuntimeClass(), this);

@@ -158,6 +158,9 @@ public:
     virtual bool OnCommand(int id);
     // Keys reach the window that holds the focus here first; true takes them.
     virtual bool PreTranslateMessage(QKeyEvent* event);
+    // Installs the application filter that hands key presses to PreTranslateMessage (the
+    // first window does it); filters installed later see keys before it.
+    static void InstallKeyRouter();
     // The montage takes the context value of the montage link command here.
     virtual void ReceiveContextValue(int value) { (void)value; }
 

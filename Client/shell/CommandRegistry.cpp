@@ -29,6 +29,20 @@ bool CommandRegistry::IsChecked(int id) const
 
 bool CommandRegistry::Run(int id)
 {
+    if (!Has(id))
+        return false;
+    if (m_gate && !m_gate(id))
+        return true;
+    return RunHandler(id);
+}
+
+void CommandRegistry::SetPermissionGate(std::function<bool(int)> gate)
+{
+    m_gate = std::move(gate);
+}
+
+bool CommandRegistry::RunHandler(int id)
+{
     auto it = m_commands.find(id);
     if (it == m_commands.end() || !it->second.run)
         return false;

@@ -19,8 +19,13 @@ public:
     void Remove(int id);
     bool Has(int id) const;
     bool IsChecked(int id) const;
-    // Runs the command; false when no handler is registered.
+    // Asks the permission gate, then runs the command; false when no handler is registered
+    // (a refused command counts as run).
     bool Run(int id);
+    // Runs the handler without asking the gate, for callers that asked it themselves.
+    bool RunHandler(int id);
+    // The gate every Run asks first: true allows. None installed allows every command.
+    void SetPermissionGate(std::function<bool(int id)> gate);
 
     // The script runner: runs script with target as the window it acts on; its result.
     void SetScriptRunner(std::function<int(const char* script, QWidget* target)> runner);
@@ -35,4 +40,5 @@ private:
     };
     std::map<int, Command> m_commands;
     std::function<int(const char*, QWidget*)> m_scriptRunner;
+    std::function<bool(int)> m_gate;
 };

@@ -24,6 +24,8 @@ public:
     // The logged-on trader's flag word and first rights word.
     virtual int GetTraderFlags() const { return 0; }
     virtual int GetRights() const { return 0; }
+    // The logged-on trader's branch (0: head office).
+    virtual int GetBranchId() const { return 0; }
     // Firm prefix and login name of the logged-on trader.
     virtual std::string GetFirm() const { return ""; }
     virtual std::string GetLogin() const { return ""; }

@@ -131,6 +131,7 @@ struct FakeSession : FrameSession
 {
     int GetTraderFlags() const override { return flags; }
     int GetRights() const override { return rights; }
+    int GetBranchId() const override { return branch; }
     std::string GetFirm() const override { return "ACME"; }
     std::string GetLogin() const override { return "joe"; }
     int GetSessionFlags() const override { return sessionFlags; }
@@ -142,6 +143,7 @@ struct FakeSession : FrameSession
 
     int flags = kRoleAdmin;
     int rights = 0;
+    int branch = 0;
     int sessionFlags = kSessionActive;
     int interval = 30000;
     bool mail = false;
