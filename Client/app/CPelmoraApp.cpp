@@ -25,6 +25,7 @@
 #include "PlugInHost.h"
 #include "Prompts.h"
 #include "ShellStartupHooks.h"
+#include "ScriptRunner.h"
 #include "SocketMsgWnd.h"
 #include "StartupHooks.h"
 #include "ToolCommands.h"
@@ -125,6 +126,8 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
     });
     m_commands = std::make_unique<AppCommands>(*m_desktop);
     m_commands->RegisterCommands();
+    m_scripts = std::make_unique<ScriptRunner>(*m_commands, *m_desktop);
+    m_scripts->Install();
 
     if (!StartServices())
         return false;

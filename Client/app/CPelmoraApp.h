@@ -17,6 +17,7 @@ class AppShellHooks;
 class AppStartupHooks;
 class COrderServer;
 class CQuoteManager;
+class ScriptRunner;
 class CMainFrame;
 
 class CPelmoraApp : public QObject
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<COrderServer> m_orders;
     std::unique_ptr<AppDesktop> m_desktop;
     std::unique_ptr<AppCommands> m_commands;
+    std::unique_ptr<ScriptRunner> m_scripts;
     std::string m_desktopPath;
     bool m_desktopLoaded = false;
     bool m_shuttingDown = false;

@@ -12,17 +12,7 @@
 
 namespace {
 
-// Window classes of the names the commands open, made like the real ones.
-template <int N> CWndFrm* MakeNamed();
-const WndClass kNamed[] = {
-    {"wndRouteStat", &MakeNamed<0>}, {"frmL1Ticker", &MakeNamed<1>},
-    {"wndPosition", &MakeNamed<2>},  {"frmTimeSell", &MakeNamed<3>},
-    {"frmMktViewer", &MakeNamed<4>},
-};
-template <int N> CWndFrm* MakeNamed()
-{
-    return new DeskWnd(&kNamed[N], false);
-}
+using desktopwnd::kNamed;
 
 std::vector<int> g_mdiMade;
 template <int Icon> QWidget* MakeMdi(int icon)
@@ -41,8 +31,6 @@ protected:
     Commands()
     {
         desktopwnd::RegisterAll();
-        for (const WndClass& cls : kNamed)
-            RegisterWndClass(cls);
         RegisterMdiFrameClass(kBranchFrame);
         RegisterMdiFrameClass(kDealFrame);
         g_mdiMade.clear();

@@ -99,10 +99,24 @@ inline CWndFrm* MakeManualOrder()
     return new DeskWnd(&kManualOrder, true);
 }
 
+// More classes of the names the menu commands and scripts open, without extra data.
+template <int N> CWndFrm* MakeNamed();
+inline const WndClass kNamed[] = {
+    {"wndRouteStat", &MakeNamed<0>}, {"frmL1Ticker", &MakeNamed<1>},
+    {"wndPosition", &MakeNamed<2>},  {"frmTimeSell", &MakeNamed<3>},
+    {"frmMktViewer", &MakeNamed<4>}, {"wndStatistic", &MakeNamed<5>},
+};
+template <int N> CWndFrm* MakeNamed()
+{
+    return new DeskWnd(&kNamed[N], false);
+}
+
 inline void RegisterAll()
 {
     for (const WndClass* cls : {&kTrade, &kOrders, &kChart, &kAdminOrder, &kManualOrder})
         RegisterWndClass(*cls);
+    for (const WndClass& cls : kNamed)
+        RegisterWndClass(cls);
 }
 
 } // namespace desktopwnd

@@ -112,6 +112,12 @@ struct FakeOrder : net::OrderServerLink
     void StartSend() override { ++sends; }
     int DrainPkgs() override { return onDrain ? onDrain() : 0; }
     bool IsDraining() const override { return draining; }
+    void Logout() override { ++logouts; }
+    int SendOMCmd(const char* command) override
+    {
+        omCommands.push_back(command);
+        return 1;
+    }
 
     bool loggedOn = false;
     bool attached = false;
@@ -119,6 +125,8 @@ struct FakeOrder : net::OrderServerLink
     int sends = 0;
     std::function<int()> onDrain;
     bool draining = false;
+    int logouts = 0;
+    std::vector<std::string> omCommands;
     bool missed = false;
     std::function<void(uint64_t)> duringHeartBeat;
     int heartBeats = 0;
