@@ -67,11 +67,11 @@ public:
     int OnQuoteAddrList(const char* packet, int length);
 
     // Sends the logout packet and ends the session (no reconnect); -1 without a connection.
-    int Logout();
+    int Logout() override;
     // Asks for the quote-server addresses; only when logged on.
-    int RequestQuoteServers();
+    int RequestQuoteServers() override;
     // A control command; 0 (logged) when no connection takes it.
-    int SendOMCmd(const char* text);
+    int SendOMCmd(const char* text) override;
     // Queues the request for mail newer than lastMailSeq; it leaves with the next send.
     int RequestMail(int traderId, int lastMailSeq);
 

@@ -55,14 +55,14 @@ public:
     virtual int DrainPkgs() { return 0; }
     // True while a drain of the connection is dispatching packets.
     virtual bool IsDraining() const { return false; }
-    // Logs out of the order server (the File > Logout command).
-    virtual void Logout() {}
+    // Logs out of the order server (the File > Logout command); -1 without a connection.
+    virtual int Logout() { return -1; }
     // Asks the order server for the quote-server addresses (File > Switch Quote Server).
-    virtual void RequestQuoteServers() {}
-    // Sends an administrator's control command; 1 when it was queued.
-    virtual int SendOMCmd(const char* command)
+    virtual int RequestQuoteServers() { return 0; }
+    // Sends an administrator's control command.
+    virtual int SendOMCmd(const char* text)
     {
-        (void)command;
+        (void)text;
         return 0;
     }
 };

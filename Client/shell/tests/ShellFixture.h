@@ -112,7 +112,7 @@ struct FakeOrder : net::OrderServerLink
     void StartSend() override { ++sends; }
     int DrainPkgs() override { return onDrain ? onDrain() : 0; }
     bool IsDraining() const override { return draining; }
-    void Logout() override { ++logouts; }
+    int Logout() override { return ++logouts; }
     int SendOMCmd(const char* command) override
     {
         omCommands.push_back(command);
