@@ -52,6 +52,8 @@ public:
     bool QueuePkg(const char* packet) override { return CServerConn::QueuePkg(packet) != 0; }
     void StartSend() override { CSocketBase::StartSend(); }
     void Flush() override { StartSend(); }
+    int DrainPkgs() override { return CServerConn::DrainPkgs(); }
+    bool IsDraining() const override { return CServerConn::IsDraining(); }
 
     // ---- the connection ----
     int OnConnect(int error) override;

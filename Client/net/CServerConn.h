@@ -52,6 +52,8 @@ public:
     // a slice of packets and posts itself the rest. A drain started from inside Dispatch (a
     // handler that runs a modal loop or waits for a reply) returns at once.
     int DrainPkgs();
+    // True while DrainPkgs is dispatching.
+    bool IsDraining() const { return m_draining; }
     // GUI thread, on every timer tick.
     void UpdateTraffic();
     void UpdateTraffic(uint64_t nowMs);

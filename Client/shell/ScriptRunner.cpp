@@ -34,7 +34,8 @@ constexpr int kSpeakPurge = 3;
 constexpr int kSpeakQueue = 1;
 constexpr int kReadAllFields = 0xFFFF;
 
-// The modifier keys of the key event being looked up, for the hotkey names.
+// The modifier keys of the key event being looked up, for the hotkey names; every other
+// question goes to the keyboard state installed before.
 class EventKeyboardState : public platform::KeyboardState
 {
 public:
@@ -49,10 +50,15 @@ public:
         case platform::VK_MENU:
             return (modifiers & Qt::AltModifier) != 0;
         default:
-            return false;
+            return previous != nullptr && previous->IsHeld(virtualKey);
         }
     }
+    bool IsToggled(int virtualKey) const override
+    {
+        return previous != nullptr && previous->IsToggled(virtualKey);
+    }
     Qt::KeyboardModifiers modifiers;
+    const platform::KeyboardState* previous = nullptr;
 };
 
 EventKeyboardState g_keyboard;
@@ -123,7 +129,7 @@ ScriptRunner::~ScriptRunner()
     if (!m_installed)
         return;
     CommandRegistry::Get().SetScriptRunner({});
-    platform::SetKeyboardState(nullptr);
+    platform::SetKeyboardState(const_cast<platform::KeyboardState*>(g_keyboard.previous));
 }
 
 void ScriptRunner::SetSpeaker(Speaker speaker)
@@ -135,6 +141,8 @@ void ScriptRunner::Install()
 {
     CommandRegistry::Get().SetScriptRunner(
         [this](const char* script, QWidget* target) { return RunScript(target, script); });
+    if (&platform::GetKeyboardState() != &g_keyboard)
+        g_keyboard.previous = &platform::GetKeyboardState();
     platform::SetKeyboardState(&g_keyboard);
     // Filters installed later run first: hotkeys come before the windows' own key handling,
     // and before menu shortcuts through the shortcut-override event.
