@@ -111,7 +111,7 @@ int CQuoteServer::SendLogon()
     return Send(*this, packet) ? 0 : -1;
 }
 
-int CQuoteServer::OnLogonReply(const char* packet)
+int CQuoteServer::OnLogonReply(const char* packet, int /*length*/)
 {
     CloseLostConnDlg();
     CSystem& sys = GetSystem();
@@ -129,7 +129,7 @@ int CQuoteServer::OnLogonReply(const char* packet)
         char text[140];
         std::snprintf(text, sizeof text, "QrderSever Logon Error:%s", reason);
         platform::MessageBox(text);
-        return 0;
+        return 1;
     }
     char message[256];
     reply.GetStrBuf(message, sizeof message);
@@ -166,7 +166,7 @@ int CQuoteServer::OnLogonReply(const char* packet)
     return 1;
 }
 
-void CQuoteServer::OnServerLogout(const char* packet)
+int CQuoteServer::OnServerLogout(const char* packet, int /*length*/)
 {
     CSystem& sys = GetSystem();
     CPacket reader;
@@ -175,6 +175,7 @@ void CQuoteServer::OnServerLogout(const char* packet)
     reader.GetStrBuf(reason, sizeof reason);
     sys.SetSessionFlags(sys.GetSessionFlags() & ~kSessionActive);
     sys.WriteLog(0, LOG_LOG, "QouteServer logout:%s", reason);
+    return 1;
 }
 
 int CQuoteServer::OnLost()
@@ -373,40 +374,17 @@ int CQuoteServer::Dispatch(const char* packet)
 {
     uint16_t length;
     std::memcpy(&length, packet, 2);
-    if (length < 3)
-        return 0; // no type byte
-    switch (static_cast<uint8_t>(packet[2]))
-    {
-    case kPktLogonReply:
-        OnLogonReply(packet);
-        break;
-    case kPktServerLogout:
-        OnServerLogout(packet);
-        break;
-    case kPktDeltaBase: {
-        CPacket reader;
-        reader.Attach(packet, 3);
-        const int32_t base = reader.GetInt();
-        if (!reader.HasError())
-            m_timeBase = base;
-        break;
-    }
-    case kPktSync: {
-        CPacket reader;
-        reader.Attach(packet, 3);
-        if (reader.GetByte() == 0)
-        {
-            const int32_t number = reader.GetInt();
-            if (!reader.HasError())
-                m_manager.GetPendingRequests().Remove(number);
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    return DispatchQuote(packet, length);
+}
+
+void CQuoteServer::OnSyncReply(int32_t request)
+{
+    m_manager.GetPendingRequests().Remove(request);
+}
+
+void CQuoteServer::OnQuotePacket()
+{
     if (m_manager.CountQuotePkt())
         net::PostStatus(net::kStatusQuote);
     m_lastReceive = platform::TickCount();
-    return 0;
 }

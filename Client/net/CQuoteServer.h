@@ -1,10 +1,12 @@
 #pragma once
 // One of the two quote-server connections: its logon with the credential of the order logon,
-// the service masks the server grants, the pairs (symbol, data type) it has been asked for,
-// the heartbeat and the time base of its compact times. Owned by CQuoteManager, which holds
-// what both connections share. GUI thread, like its base's handlers.
+// the service masks the server grants, the pairs (symbol, data type) it has been asked for and
+// the heartbeat; what the server sends is applied by the message handlers it derives from.
+// Owned by CQuoteManager, which holds what both connections share. GUI thread, like its
+// base's handlers.
 
 #include "CLockedStrMap.h"
+#include "CQuoteMessageHandlers.h"
 #include "CServerConn.h"
 #include "ServerLinks.h"
 
@@ -12,7 +14,7 @@
 
 class CQuoteManager;
 
-class CQuoteServer : public CServerConn, public net::QuoteTarget
+class CQuoteServer : public CServerConn, public CQuoteMessageHandlers, public net::QuoteTarget
 {
 public:
     // Packet types of the connection itself.
@@ -43,7 +45,6 @@ public:
 
     int OnConnect(int error) override;
     int SendLogon();
-    int OnLogonReply(const char* packet);
     int OnLost() override;
     // Sends the logout; -1 when no socket is attached.
     int Logout();
@@ -70,17 +71,20 @@ public:
     uint32_t GetMaskB() const { return m_maskB; }
     void SetRights(int flags) { m_rights = flags; }
     int GetRights() const { return m_rights; }
-    int32_t GetTimeBase() const { return m_timeBase; }
-    void SetTimeBase(int32_t base) { m_timeBase = base; }
     int GetSubscriptionCount() const { return m_subs.GetCount(); }
     uint32_t GetHeartBeatCount() const { return m_heartBeats; }
+
+protected:
+    int OnLogonReply(const char* packet, int length) override;
+    int OnServerLogout(const char* packet, int length) override;
+    void OnSyncReply(int32_t request) override;
+    void OnQuotePacket() override;
 
 private:
     static int PairValue(int type) { return type << 16 | 1; }
     // Clears the store's cached data of the pair before it is asked for afresh.
     static void ClearCachedData(const char* symbol, int type);
     int SendPair(const char* symbol, int type, int operation);
-    void OnServerLogout(const char* packet);
 
     CQuoteManager& m_manager;
     const int m_index;
@@ -89,7 +93,6 @@ private:
     uint32_t m_maskA = 0xFFFFFFFF;
     uint32_t m_maskB = 0xFFFFFFFF;
     int m_rights = 0;
-    int32_t m_timeBase = 0;
     uint64_t m_heartBeatMark = 0;
     uint64_t m_lastReceive = 0;
     uint32_t m_heartBeats = 0;

@@ -61,7 +61,8 @@ struct OptionContract
 class Market
 {
 public:
-    static constexpr std::size_t kMaxPrints = 50;
+    // As many as the client keeps, so a test can compare the whole history.
+    static constexpr std::size_t kMaxPrints = 200;
 
     explicit Market(uint64_t seed = 1, int symbols = 50, int optionChains = 3);
 

@@ -518,8 +518,19 @@ bool QuoteRole::StreamOne(Session& session, const std::string& symbol, uint8_t t
     case 10: {
         BookChange c = m_market->StepBook(symbol, now);
         std::size_t maker = MakerIndex(m_market->Snapshot(symbol, now), c);
+        const int32_t ref = OrderRef(symbol, c.ask, maker);
+        const uint8_t side = c.ask ? 0x01 : 0x00;
+        if (c.entry.size == 0)
+        {
+            // The market maker left the side: its order goes.
+            WireWriter w = WireWriter::ByteType(57);
+            w.Byte(VenueOf(type)).Byte(side).Int(ref).Str(symbol);
+            session.Send(w.Finish());
+            return true;
+        }
+        // Flag 0x04: the order takes the new price as well as the new size.
         WireWriter w = WireWriter::ByteType(56);
-        w.Byte(VenueOf(type)).Byte(c.ask ? 1 : 0).Int(OrderRef(symbol, c.ask, maker)).Str(symbol);
+        w.Byte(VenueOf(type)).Byte(side | 0x04).Int(ref).Str(symbol);
         w.Qty(c.entry.size).Double(c.entry.price);
         session.Send(w.Finish());
         return true;

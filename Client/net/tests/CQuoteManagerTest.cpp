@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <netinet/in.h>
+#include <ostream>
 #include <string>
 #include <sys/socket.h>
 #include <vector>
@@ -110,7 +112,7 @@ protected:
                       simserver::QuoteServerOptions second = Options())
     {
         auto broker = std::make_shared<simserver::FixtureBroker>();
-        auto market = std::make_shared<simserver::Market>();
+        market = std::make_shared<simserver::Market>();
         int i = 0;
         for (const auto& options : {first, second})
         {
@@ -193,6 +195,7 @@ protected:
     platform::ScopedPrompts installedPrompts{prompts};
     LoggedOnOrderLink order;
     DesktopCounter desktop;
+    std::shared_ptr<simserver::Market> market;
     std::unique_ptr<simserver::SimServer> servers[2];
     CQuoteManager manager;
 };
@@ -384,6 +387,163 @@ TEST_F(QuoteManagerTest, RefusedLogonEndsTheSessionAndShowsTheReasonAfterTheDrai
     EXPECT_EQ(prompts.Texts()[0], "QrderSever Logon Error:Invalid quote credential");
     EXPECT_EQ(GetSystem().GetSessionFlags() & kSessionActive, 0);
     EXPECT_FALSE(manager.AllLoggedOn());
+}
+
+// A symbol's state as text: level 1, both level-2 sides, the last 200 prints and one venue
+// book, each list sorted so that the client's and the simulator's orders do not matter.
+struct SymbolDump
+{
+    std::string level1;
+    std::vector<std::string> bids, asks, prints, venueBids, venueAsks;
+    bool operator==(const SymbolDump&) const = default;
+};
+
+void PrintTo(const SymbolDump& d, std::ostream* os)
+{
+    auto list = [&](const char* name, const std::vector<std::string>& items) {
+        *os << "\n  " << name << ":";
+        for (const auto& item : items)
+            *os << " [" << item << "]";
+    };
+    *os << "\n  level1: " << d.level1;
+    list("bids", d.bids);
+    list("asks", d.asks);
+    list("prints", d.prints);
+    list("venue bids", d.venueBids);
+    list("venue asks", d.venueAsks);
+}
+
+std::string Money(double price)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", price);
+    return text;
+}
+
+std::string Level1Text(double bid, int bidSize, double ask, int askSize, double last,
+                       int64_t volume, int time)
+{
+    return Money(bid) + "x" + std::to_string(bidSize) + " " + Money(ask) + "x" +
+           std::to_string(askSize) + " last " + Money(last) + " vol " + std::to_string(volume) +
+           " at " + std::to_string(time);
+}
+
+SymbolDump ClientDump(const char* name, bool level1, int venue)
+{
+    SymbolDump d;
+    CSymbolData* s = GetSymbol(name, 0);
+    if (s == nullptr)
+        return d;
+    if (level1)
+        d.level1 = Level1Text(s->m_bid, s->m_bidSize, s->m_ask, s->m_askSize, s->m_last,
+                              s->m_quantity, s->m_time);
+    auto side = [](const CBookLevelList& list, std::vector<std::string>& out) {
+        for (const st_BookEntry* e = list.GetFirst(); e; e = e->next)
+        {
+            char code[5] = {};
+            std::memcpy(code, &e->code, 4);
+            out.push_back(std::string(code) + " " + Money(e->price) + " " +
+                          std::to_string(e->size));
+        }
+        std::sort(out.begin(), out.end());
+    };
+    side(s->m_lv2Bid, d.bids);
+    side(s->m_lv2Ask, d.asks);
+    for (const st_TmSale* p = s->m_newestPrint; p && d.prints.size() < 200; p = p->older)
+        d.prints.push_back(Money(p->price) + " " + std::to_string(p->size) + " " +
+                           std::to_string(p->time));
+    if (CEcnBook* book = venue != 0 ? s->GetEcnBook(venue) : nullptr)
+    {
+        for (int bookSide = 0; bookSide < 2; ++bookSide)
+        {
+            auto& out = bookSide == 0 ? d.venueBids : d.venueAsks;
+            for (const st_EcnBookEntry* e = book->GetFirst(bookSide); e; e = e->next)
+                if (e->shares > 0)
+                    out.push_back(Money(e->price) + " " + std::to_string(e->shares));
+            std::sort(out.begin(), out.end());
+        }
+    }
+    return d;
+}
+
+SymbolDump SimulatorDump(simserver::Market& market, const char* name, bool level1, bool level2,
+                         bool prints, int venue)
+{
+    SymbolDump d;
+    const simserver::SymbolQuote q = market.Snapshot(name, 0);
+    if (level1)
+        d.level1 = Level1Text(q.bid, static_cast<int>(q.bidSize), q.ask,
+                              static_cast<int>(q.askSize), q.last, q.volume, q.time);
+    auto side = [](const std::vector<simserver::BookEntry>& entries, bool withName,
+                   std::vector<std::string>& out) {
+        for (const auto& e : entries)
+            if (e.size > 0)
+                out.push_back((withName ? e.mmid + " " : "") + Money(e.price) + " " +
+                              std::to_string(e.size));
+        std::sort(out.begin(), out.end());
+    };
+    if (level2)
+    {
+        side(q.bids, true, d.bids);
+        side(q.asks, true, d.asks);
+    }
+    if (prints)
+        for (auto p = q.prints.rbegin(); p != q.prints.rend() && d.prints.size() < 200; ++p)
+            d.prints.push_back(Money(p->price) + " " + std::to_string(p->size) + " " +
+                               std::to_string(p->time));
+    if (venue != 0)
+    {
+        side(q.bids, false, d.venueBids);
+        side(q.asks, false, d.venueAsks);
+    }
+    return d;
+}
+
+TEST_F(QuoteManagerTest, AfterAHundredThousandStreamedUpdatesTheStoreEqualsTheServersMarket)
+{
+    auto streaming = Options();
+    streaming.rate = 100000;
+    StartServers(streaming, Options());
+    const std::string entry = "o|1|0|127.0.0.1|" + std::to_string(servers[0]->Port());
+    GetSystem().WriteCfgStr("SERVERS", "0", entry.c_str());
+    LogOn();
+
+    // Each book is streamed on one data type only: a book change goes out on the stream that
+    // made it.
+    struct Wanted
+    {
+        const char* symbol;
+        std::vector<int> types;
+        bool level1, level2, prints;
+        int venue;
+    };
+    const Wanted wanted[] = {{"AAAA", {0, 1, 2}, true, true, true, 0},
+                             {"BBBB", {0, 7}, true, false, false, 1},
+                             {"CCCC", {2, 8}, false, false, true, 2},
+                             {"DDDD", {9}, false, false, false, 3},
+                             {"EEEE", {10}, false, false, false, 5}};
+    for (const auto& w : wanted)
+        for (int type : w.types)
+            manager.Subscribe(w.symbol, type);
+
+    auto& role = static_cast<simserver::QuoteRole&>(servers[0]->GetRole());
+    ASSERT_TRUE(poster.PumpUntil([&] { return role.StreamedPackets() >= 100000; }, 300s));
+    role.SetRate(0);
+    // The description's answer comes behind every update sent before it.
+    ASSERT_NE(manager.GetServer(0).RequestSymbolDesc("ZZZZ", 1), 0);
+    ASSERT_TRUE(Pump([] {
+        CSymbolData* marker = GetSymbol("ZZZZ", 0);
+        return marker != nullptr && marker->m_companyName[0] != '\0';
+    }));
+
+    EXPECT_EQ(manager.GetServer(0).GetBadPkgs(), 0u);
+    for (const auto& w : wanted)
+    {
+        SCOPED_TRACE(w.symbol);
+        EXPECT_EQ(ClientDump(w.symbol, w.level1, w.venue),
+                  SimulatorDump(*market, w.symbol, w.level1, w.level2, w.prints, w.venue));
+    }
+    EXPECT_EQ(ClientDump("AAAA", false, 0).prints.size(), 200u);
 }
 
 struct ServersRow
