@@ -105,6 +105,8 @@ protected:
         net::SetOrderServerLink(nullptr);
         FreeOptionStore();
         FreeSymbolStore();
+        // The configuration outlives the test when tests share one process.
+        GetSystem().WriteCfgStr("SERVERS", "0", "");
     }
 
     // Starts the two quote servers and points "SERVERS" at them.
