@@ -160,7 +160,8 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     {
         // The completion of a socket that was already dropped closes nothing: by now the
         // object may be connecting again.
-        if (stale && strand.running_in_this_thread())
+        // (stale belongs to the strand: it is read only there.)
+        if (strand.running_in_this_thread() && stale)
             return;
         flags.fetch_or(CSocketBase::kShutdown);
         flags.fetch_and(~CSocketBase::kAttached);
