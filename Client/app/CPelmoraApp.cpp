@@ -24,8 +24,8 @@
 #include "OrderServerLink.h"
 #include "PlugInHost.h"
 #include "Prompts.h"
-#include "ShellStartupHooks.h"
 #include "ScriptRunner.h"
+#include "ShellStartupHooks.h"
 #include "SocketMsgWnd.h"
 #include "StartupHooks.h"
 #include "ToolCommands.h"
@@ -300,6 +300,9 @@ int CPelmoraApp::ExitInstance()
     COtherCfgDlg::SetPriorityHandler({});
     if (m_servicesStarted)
     {
+        // The session's records (accounts, orders, trades, traders, ...) go with the windows
+        // that showed them.
+        GetSystem().ClearTradeData();
         FreeDealStore();
         GetSystem().ShutDown();
         FreeSymbolStore();

@@ -445,4 +445,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         m_timer->stop();
     session.ClearMinutePnl();
     event->accept();
+    // Closing the main frame ends the program, even while popped-out windows, which are
+    // top-level windows of their own, are still open.
+    QCoreApplication::exit(0);
 }
