@@ -241,6 +241,27 @@ protected:
         return RunUntil([&] { return Level1(symbol) != first; });
     }
 
+    // Closes the main frame from the program's own event loop, as the trader does, then
+    // stops the program as main() does.
+    void CloseAndExit()
+    {
+        prompts.Answer(IDOK); // "Do you want to Quit?"
+        QTimer::singleShot(0, app->GetMainFrame(), [this] { app->GetMainFrame()->close(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        guard.stop();
+        EXPECT_EQ(app->ExitInstance(), 0);
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_FALSE(IsNetServiceRunning());
+        EXPECT_TRUE(CWndFrm::GetRegistered().empty());
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    }
+
     int CountRequests(simserver::SimServer& server, uint16_t type) const
     {
         const auto requests = server.Requests();
@@ -397,23 +418,27 @@ TEST_F(AppEndToEnd, ClosingTheMainFrameEndsTheLoopAndLeavesNoThreadOrWindow)
     ASSERT_TRUE(docked && poppedOut);
     ASSERT_TRUE(QuotesFlow(symbol));
 
-    prompts.Answer(IDOK); // "Do you want to Quit?"
-    QTimer::singleShot(0, app->GetMainFrame(), [this] { app->GetMainFrame()->close(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(10000);
-    EXPECT_EQ(QApplication::exec(), 0);
-    guard.stop();
-    EXPECT_EQ(app->ExitInstance(), 0);
-    app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    EXPECT_FALSE(IsNetServiceRunning());
-    EXPECT_TRUE(CWndFrm::GetRegistered().empty());
+    CloseAndExit();
     EXPECT_FALSE(docked);
     EXPECT_FALSE(poppedOut);
-    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    broker->Stop();
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+}
+
+// The main frame closes while the logon is still on its way: nothing that arrives meanwhile
+// may reach a window or store that is gone.
+TEST_F(AppEndToEnd, ClosingDuringTheLogonLeavesNoThreadOrWindow)
+{
+    StartProcessEngines();
+    const int threadsBefore = ThreadCount();
+    StartBroker();
+    ScriptLogon();
+    app = std::make_unique<CPelmoraApp>();
+    ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
+    ASSERT_TRUE(RunUntil([] { return net::GetOrderServerLink().IsLoggedOn(); }));
+    ASSERT_NE(OpenMontage(broker->GetMarket().Universe().front()), nullptr);
+
+    CloseAndExit();
     broker->Stop();
     EXPECT_EQ(ThreadCount(), threadsBefore);
 }
