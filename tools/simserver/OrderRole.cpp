@@ -258,6 +258,9 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
     case 1020:
         OnOrderRequest(session, trader, packet);
         return;
+    case 3000:
+        OnPlugInPacket(session, packet);
+        return;
     case 1021:
         if (r.Byte() == 1)
         {
@@ -761,6 +764,11 @@ void OrderRole::OnClose(Session& session, int32_t trader, int32_t orderId)
     o.modified = Now();
     Broadcast(o.account, OrderRecord(o, kFillMask));
     Broadcast(o.account, OrderEvents({EventFor(o, SimOrderEvent::kClose, 0, o.price, "")}));
+}
+
+void OrderRole::OnPlugInPacket(Session& session, std::span<const uint8_t> packet)
+{
+    session.Send(std::vector<uint8_t>(packet.begin(), packet.end()));
 }
 
 void OrderRole::CheckFills()

@@ -92,6 +92,8 @@ private:
     void OnNewOrder(Session& session, int32_t trader, SimOrder order, int32_t replaces);
     void OnCancel(Session& session, int32_t trader, int32_t orderId, int32_t qty);
     void OnClose(Session& session, int32_t trader, int32_t orderId);
+    // A plug-in packet (3000) goes back to the session that sent it, unchanged.
+    void OnPlugInPacket(Session& session, std::span<const uint8_t> packet);
     void Fill(SimOrder& order, int32_t qty, double price);
     void SendQueryReplies(Session& session, int32_t trader, uint16_t type,
                           std::span<const uint8_t> packet);

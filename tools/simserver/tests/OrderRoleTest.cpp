@@ -462,5 +462,17 @@ TEST_F(OrderRoleTest, MailReachesItsReceiverAndPlugInPacketsArePushed)
     EXPECT_EQ(receiver.NextOfType(3000), plugIn);
 }
 
+TEST_F(OrderRoleTest, PlugInPacketGoesBackToItsSenderOnly)
+{
+    TestClient sender, other;
+    LogOn(sender);
+    LogOn(other, "trader2", "pass2");
+    Bytes payload = {'p', 'i', 'n', 'g'};
+    auto packet = OrderRole::PlugIn(12, payload);
+    EXPECT_EQ(Exchange(sender, packet), std::vector<Bytes>{packet});
+    other.Send(OrderHeartbeat(5));
+    EXPECT_EQ(other.Next(), WireWriter(8).Int(5).Finish()) << "nothing reached the other session";
+}
+
 } // namespace
 } // namespace simserver
