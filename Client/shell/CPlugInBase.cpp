@@ -1,5 +1,7 @@
 #include "CPlugInBase.h"
 
+#include "CCritLock.h"
+#include "CLockedIntMap.h"
 #include "COrderSession.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
@@ -199,14 +201,14 @@ int CPlugInBase::RetriveOrders(int accountId, OrderCallback callback, void* cont
     if (callback == nullptr)
         return 0;
     // The walk holds the store's re-entrant lock: a callback may still read or add orders.
-    OrderStore.Lock();
+    // The lock is scoped, so a callback that throws leaves the store unlocked.
+    ScopedLock<CLockedIntMap<st_Order*>> hold(OrderStore);
     for (auto* node = OrderStore.GetFirst(); node != nullptr; node = OrderStore.GetNext(node))
     {
         st_Order* order = node->value;
         if (order != nullptr && order->Account == accountId)
             callback(order, 0, context, user);
     }
-    OrderStore.Unlock();
     return 0;
 }
 

@@ -21,10 +21,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <dlfcn.h>
 #include <fstream>
+#include <future>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -238,6 +243,19 @@ TEST_F(PlugInHostTest, PositionsOrdersTradersAndAccountsAreLookedUp)
         &seen, 5);
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 2), 0);
+    // What the plug-in's callback throws goes back to the plug-in, and the store is free.
+    EXPECT_THROW(plugIn.RetriveOrders(
+                     7, [](st_Order*, int, void*, int) -> int { throw std::runtime_error("x"); },
+                     nullptr, 0),
+                 std::runtime_error);
+    auto taken = std::make_shared<std::promise<void>>();
+    std::future<void> done = taken->get_future();
+    std::thread([taken] {
+        OrderStore.Lock();
+        OrderStore.Unlock();
+        taken->set_value();
+    }).detach(); // left blocked when the store stayed locked
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 
     NewTrader(31);
     std::strcpy(GetTrader(31)->LoginName, "joe");
