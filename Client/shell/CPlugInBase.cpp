@@ -281,6 +281,11 @@ int OnWaitEvent(int /*channel*/, void* context, void* data, int /*argument*/)
     if (event->Account != copy.Account || event->Trader != copy.Trader ||
         std::strncmp(event->symb, copy.symb, sizeof event->symb) != 0)
         return 0;
+    // A known order sent under another client sequence is some other order of the account and
+    // symbol (a fill or cancel of an older one): its event does not answer this send.
+    const st_Order* known = GetOrder(event->OrderID);
+    if (known != nullptr && known->ClientSeq != copy.ClientSeq)
+        return 0;
     wait->copy->OrderID = event->OrderID;
     wait->done = true;
     std::string route(event->route, strnlen(event->route, sizeof event->route));

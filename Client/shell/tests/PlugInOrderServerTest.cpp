@@ -155,6 +155,27 @@ TEST_F(PlugInOrderServerTest, APlugInSendsAnOrderWaitsForItsAnswerAndCancelsIt)
     EXPECT_EQ(CountRequests(*server, 1020), cancels);
 }
 
+// The fixture's open order 9001 buys XAA in the same account. Its cancel, asked just before,
+// is answered first, with an event that names the same account, trader and symbol.
+TEST_F(PlugInOrderServerTest, AWaitingOrderIsNotAnsweredByTheEventOfAnotherOrder)
+{
+    st_Order* older = GetOrder(9001);
+    ASSERT_NE(older, nullptr);
+    ASSERT_TRUE(older->IsOpen());
+    ASSERT_EQ(COrderSession().CancelOrder(*older, 0), 1);
+
+    char reply[200] = {};
+    int orderId = -1;
+    ASSERT_EQ(Call<int (*)(int, char*, int, int*)>("TestPlugInSendOrder")(1, reply, sizeof reply,
+                                                                          &orderId),
+              0);
+    simserver::SimOrder held;
+    ASSERT_TRUE(ServerOrder(orderId, held)) << orderId;
+    EXPECT_EQ(held.qty, 100);
+    EXPECT_NE(orderId, 9001);
+    EXPECT_STREQ(reply, "Accept Buy 100 XAA 49 --SIMX--22:13:20--");
+}
+
 TEST_F(PlugInOrderServerTest, APlugInReadsTheOrdersAndPositionsTheSessionLoaded)
 {
     Call<int (*)(int)>("TestPlugInRetriveOrders")(kAccount);
