@@ -30,9 +30,9 @@ void AppShellHooks::UpdateAdminMenu()
 void AppShellHooks::LoadDefaultDesktop()
 {
     CSystem& system = GetSystem();
-    if ((system.GetSessionFlags() & kDesktopLoaded) != 0)
+    if ((system.GetSessionFlags() & CSystem::kSessionDesktopLoaded) != 0)
         return;
-    system.SetSessionFlags(system.GetSessionFlags() | kDesktopLoaded);
+    system.SetSessionFlags(system.GetSessionFlags() | CSystem::kSessionDesktopLoaded);
     if (CPelmoraApp* app = CPelmoraApp::GetApp())
         app->LoadDefaultDesktop(nullptr);
 }

@@ -20,8 +20,6 @@ public:
 class AppShellHooks : public ShellHooks
 {
 public:
-    static constexpr int kDesktopLoaded = 0x10;
-
     void UpdateAdminMenu() override;
     void LoadDefaultDesktop() override;
 };

@@ -179,8 +179,16 @@ public:
     int LoadSettings(const char* commandLine);
     GlobalSettings& GetSettings() { return m_settings; }
     CHotKeyMap& GetHotKeyMap() { return m_hotKeyMap; }
-    // Session flags: 0x02 no automatic reconnect, 0x04 session active, 0x08 first quote
-    // logon pending, 0x10 default desktop loaded, 0x20 no lost-connection dialog.
+    // Session flags.
+    static constexpr int kSessionNoAutoReconnect = 0x02;
+    static constexpr int kSessionActive = 0x04;
+    // The first quote-server logon after a logon from the logon dialog is still to come.
+    static constexpr int kSessionFirstQuoteLogon = 0x08;
+    // The default desktop has been read for this logon.
+    static constexpr int kSessionDesktopLoaded = 0x10;
+    static constexpr int kSessionNoLostConnDlg = 0x20;
+    // Automatic reconnect runs while the flags masked with this equal kSessionActive.
+    static constexpr int kSessionReconnectMask = kSessionNoAutoReconnect | kSessionActive;
     int GetSessionFlags() const { return m_sessionFlags; }
     void SetSessionFlags(int flags) { m_sessionFlags = flags; }
     // The logon identity the logon dialog fills and the order-server logon sends: the firm

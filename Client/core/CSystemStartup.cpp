@@ -44,7 +44,9 @@ void ReadHeartBeat(CSystem& system, GlobalSettings& settings)
     ScanInts(system.ReadCfgStr("Connection", "HeartBeat"), '|', values, 4);
     settings.heartBeatSeconds = values[0] < 5 || values[0] > 255 ? 10 : values[0];
     settings.heartBeatMissed = values[1];
-    system.SetSessionFlags(system.GetSessionFlags() | (values[2] & ~(0x4 | 0x8)));
+    system.SetSessionFlags(
+        system.GetSessionFlags() |
+        (values[2] & ~(CSystem::kSessionActive | CSystem::kSessionFirstQuoteLogon)));
     settings.reconnectMs = (values[3] < 2 ? 5 : values[3]) * 1000;
 }
 

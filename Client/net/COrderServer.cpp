@@ -141,7 +141,8 @@ int COrderServer::OnLost()
     }
     net::PostStatus(net::kStatusOrder);
     const int flags = GetSystem().GetSessionFlags();
-    if ((flags & kSessionActive) != 0 && (flags & kNoLostConnDlg) == 0 && !HasLostConnDlg())
+    if ((flags & CSystem::kSessionActive) != 0 && (flags & CSystem::kSessionNoLostConnDlg) == 0 &&
+        !HasLostConnDlg())
         RunLostConnDlg("Lost Connection to OrderServer");
     return 0;
 }
@@ -263,7 +264,7 @@ int COrderServer::OnLogonReply(const char* packet, int /*length*/)
         char text[600];
         std::snprintf(text, sizeof text, "OrderSever Logon Error:%s", reply.reason.c_str());
         system.WriteLog(0, LOG_ERROR, "%s", text);
-        system.SetSessionFlags(system.GetSessionFlags() & ~kSessionActive);
+        system.SetSessionFlags(system.GetSessionFlags() & ~CSystem::kSessionActive);
         Disconnect();
         SetState(kDisconnected);
         // Inside the drain the box waits until the packets have been handled.
@@ -354,7 +355,7 @@ int COrderServer::OnServerLogout(const char* packet, int /*length*/)
     const std::string reason = pkt.GetStr();
     CSystem& system = GetSystem();
     system.WriteLog(0, LOG_ERROR, "OrderServer logout %s", reason.c_str());
-    system.SetSessionFlags(system.GetSessionFlags() & ~kSessionActive);
+    system.SetSessionFlags(system.GetSessionFlags() & ~CSystem::kSessionActive);
     platform::MessageBox(reason);
     return 0;
 }
@@ -402,7 +403,7 @@ bool COrderServer::Send(const char* packet, const char* what)
 int COrderServer::Logout()
 {
     CSystem& system = GetSystem();
-    system.SetSessionFlags(system.GetSessionFlags() & ~kSessionActive);
+    system.SetSessionFlags(system.GetSessionFlags() & ~CSystem::kSessionActive);
     if (!CSocketBase::IsAttached())
         return -1;
     alignas(8) char buffer[CPacket::kMaxPacket];

@@ -20,10 +20,6 @@ class COrderServer : public CServerConn,
                      public net::RequestTarget
 {
 public:
-    // Session flag bits (CSystem::GetSessionFlags).
-    static constexpr int kNoAutoReconnect = 0x02;
-    static constexpr int kSessionActive = 0x04;
-    static constexpr int kNoLostConnDlg = 0x20;
     // First rights word: the trader has no quote service, so the default desktop is read now.
     static constexpr int32_t kRightNoQuotes = 0x2000;
 

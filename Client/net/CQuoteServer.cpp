@@ -17,12 +17,6 @@
 
 namespace {
 
-// Session flags of the system object.
-constexpr int kSessionActive = 0x04;
-constexpr int kFirstQuoteLogon = 0x08;
-constexpr int kDesktopLoaded = 0x10;
-constexpr int kNoLostDialog = 0x20;
-
 // Heartbeat timing of a quote connection.
 constexpr uint64_t kHeartBeatQuietMs = 5000;
 constexpr uint64_t kHeartBeatRestartMs = 15000;
@@ -122,7 +116,7 @@ int CQuoteServer::OnLogonReply(const char* packet, int /*length*/)
         char reason[100];
         reply.GetStrBuf(reason, sizeof reason);
         sys.WriteLog(0, LOG_ERROR, "QuoteServer Logon Error:%s!", reason);
-        sys.SetSessionFlags(sys.GetSessionFlags() & ~kSessionActive);
+        sys.SetSessionFlags(sys.GetSessionFlags() & ~CSystem::kSessionActive);
         Disconnect();
         SetState(kDisconnected);
         // Raised inside the drain, the box is held and shown once the drain has ended.
@@ -149,17 +143,17 @@ int CQuoteServer::OnLogonReply(const char* packet, int /*length*/)
     sys.WriteLog(0, LOG_LOG, "QuoteServer Logon Successful!");
 
     const int flags = sys.GetSessionFlags();
-    if ((flags & kFirstQuoteLogon) == 0)
+    if ((flags & CSystem::kSessionFirstQuoteLogon) == 0)
     {
         m_manager.ResubscribeAll();
         return 1;
     }
     if (!m_manager.AllLoggedOn())
         return 1; // the last server to log on goes on
-    sys.SetSessionFlags(flags & ~kFirstQuoteLogon);
-    if ((flags & kDesktopLoaded) == 0)
+    sys.SetSessionFlags(flags & ~CSystem::kSessionFirstQuoteLogon);
+    if ((flags & CSystem::kSessionDesktopLoaded) == 0)
     {
-        sys.SetSessionFlags(sys.GetSessionFlags() | kDesktopLoaded);
+        sys.SetSessionFlags(sys.GetSessionFlags() | CSystem::kSessionDesktopLoaded);
         GetStartupHooks().LoadDefaultDesktop();
     }
     m_manager.ResubscribeAll();
@@ -173,7 +167,7 @@ int CQuoteServer::OnServerLogout(const char* packet, int /*length*/)
     reader.Attach(packet, 3);
     char reason[256];
     reader.GetStrBuf(reason, sizeof reason);
-    sys.SetSessionFlags(sys.GetSessionFlags() & ~kSessionActive);
+    sys.SetSessionFlags(sys.GetSessionFlags() & ~CSystem::kSessionActive);
     sys.WriteLog(0, LOG_LOG, "QouteServer logout:%s", reason);
     return 1;
 }
@@ -187,7 +181,8 @@ int CQuoteServer::OnLost()
     if (MarketInfoStore != nullptr)
         MarketInfoStore->ClearPendingSecInfo();
     const int flags = GetSystem().GetSessionFlags();
-    if ((flags & kSessionActive) != 0 && !HasLostConnDlg() && (flags & kNoLostDialog) == 0)
+    if ((flags & CSystem::kSessionActive) != 0 && !HasLostConnDlg() &&
+        (flags & CSystem::kSessionNoLostConnDlg) == 0)
         RunLostConnDlg("Lost Connection to Quote server, Try to reconnect.....!");
     return 0;
 }

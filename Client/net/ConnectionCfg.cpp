@@ -13,8 +13,8 @@ ConnectionCfg ConnectionCfg::FromRunning(CSystem& system)
     cfg.heartBeatSeconds = settings.heartBeatSeconds;
     cfg.heartBeatMissed = settings.heartBeatMissed;
     cfg.reconnectSeconds = settings.reconnectMs / 1000;
-    cfg.noAutoReconnect = (system.GetSessionFlags() & kNoAutoReconnect) != 0;
-    cfg.noLostConnDlg = (system.GetSessionFlags() & kNoLostConnDlg) != 0;
+    cfg.noAutoReconnect = (system.GetSessionFlags() & CSystem::kSessionNoAutoReconnect) != 0;
+    cfg.noLostConnDlg = (system.GetSessionFlags() & CSystem::kSessionNoLostConnDlg) != 0;
     return cfg;
 }
 
@@ -36,11 +36,12 @@ std::string ConnectionCfg::Validate() const
 void ConnectionCfg::Apply(CSystem& system) const
 {
     const int reconnect = reconnectSeconds < 2 ? 2 : reconnectSeconds;
-    int flags = system.GetSessionFlags() & ~(kNoAutoReconnect | kNoLostConnDlg);
+    int flags = system.GetSessionFlags() &
+                ~(CSystem::kSessionNoAutoReconnect | CSystem::kSessionNoLostConnDlg);
     if (noAutoReconnect)
-        flags |= kNoAutoReconnect;
+        flags |= CSystem::kSessionNoAutoReconnect;
     if (noLostConnDlg)
-        flags |= kNoLostConnDlg;
+        flags |= CSystem::kSessionNoLostConnDlg;
     system.SetSessionFlags(flags);
     GlobalSettings& settings = system.GetSettings();
     settings.reconnectMs = reconnect * 1000;

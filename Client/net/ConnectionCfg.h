@@ -11,9 +11,6 @@ namespace net {
 
 struct ConnectionCfg
 {
-    // Session flags the dialog owns.
-    static constexpr int kNoAutoReconnect = 0x02;
-    static constexpr int kNoLostConnDlg = 0x20;
     static constexpr int kMaxReconnectSeconds = 86400;
 
     int heartBeatSeconds = 0;

@@ -314,7 +314,7 @@ void AppCommands::Logout()
     net::GetOrderServerLink().Logout();
     // Without the session-active bit the frame's timer does not reconnect.
     CSystem& system = GetSystem();
-    system.SetSessionFlags(system.GetSessionFlags() & ~FrameSession::kSessionActive);
+    system.SetSessionFlags(system.GetSessionFlags() & ~CSystem::kSessionActive);
 }
 
 void AppCommands::OrderTemplates()

@@ -14,10 +14,6 @@ public:
     // Role bits of the trader's flag word.
     static constexpr int kRoleManager = 0x10;
     static constexpr int kRoleAdmin = 0x20;
-    // Session flags: automatic reconnect is on when (flags & kReconnectMask) == kSessionActive.
-    static constexpr int kNoReconnect = 0x02;
-    static constexpr int kSessionActive = 0x04;
-    static constexpr int kReconnectMask = kNoReconnect | kSessionActive;
 
     virtual ~FrameSession() = default;
 

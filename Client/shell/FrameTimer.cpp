@@ -54,7 +54,7 @@ void FrameTimer::Reconnect(uint64_t nowMs)
     net::OrderServerLink& order = net::GetOrderServerLink();
     net::QuoteManagerLink& quotes = net::GetQuoteManagerLink();
     bool automatic =
-        (session.GetSessionFlags() & FrameSession::kReconnectMask) == FrameSession::kSessionActive;
+        (session.GetSessionFlags() & CSystem::kSessionReconnectMask) == CSystem::kSessionActive;
     uint64_t interval = static_cast<uint64_t>(std::max(0, session.GetReconnectInterval()));
 
     if (order.IsLoggedOn())

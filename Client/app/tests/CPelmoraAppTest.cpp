@@ -245,14 +245,15 @@ TEST_F(AppTest, OrderLogonReadsTheDesktopOncePerLogonFromTheDialog)
         return true;
     });
     ASSERT_TRUE(platform::SaveFileAtomic(GetSystem().GetPath(0, "Default.dsk"), "KVTFILE"));
-    GetSystem().SetSessionFlags(0x04); // the logon dialog cleared the loaded mark
+    // The logon dialog cleared the loaded mark.
+    GetSystem().SetSessionFlags(CSystem::kSessionActive);
     AppShellHooks hooks;
     hooks.LoadDefaultDesktop();
     EXPECT_EQ(loads, 1);
     // An automatic reconnect logs on again: the windows stay as they are.
     hooks.LoadDefaultDesktop();
     EXPECT_EQ(loads, 1);
-    GetSystem().SetSessionFlags(0x04);
+    GetSystem().SetSessionFlags(CSystem::kSessionActive);
     hooks.LoadDefaultDesktop();
     EXPECT_EQ(loads, 2);
     GetSystem().SetSessionFlags(0);

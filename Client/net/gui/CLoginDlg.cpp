@@ -25,10 +25,6 @@
 
 namespace {
 
-constexpr int kSessionActive = 0x04;
-constexpr int kFirstQuoteLogon = 0x08;
-constexpr int kDesktopLoaded = 0x10;
-
 std::string Trimmed(std::string text)
 {
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -194,8 +190,9 @@ void CLoginDlg::OnLogin()
 
     net::OrderServerLink& order = net::GetOrderServerLink();
     order.RestartServerList();
-    system.SetSessionFlags((system.GetSessionFlags() | kSessionActive | kFirstQuoteLogon) &
-                           ~kDesktopLoaded);
+    system.SetSessionFlags(
+        (system.GetSessionFlags() | CSystem::kSessionActive | CSystem::kSessionFirstQuoteLogon) &
+        ~CSystem::kSessionDesktopLoaded);
     order.ConnectNext();
     GetTradingWindowHooks().ClearMinutePnl();
     accept();

@@ -92,7 +92,7 @@ TEST_F(OrderServer, RefusedLogonShowsTheReasonEndsTheSessionAndTriesNoFurther)
     ASSERT_TRUE(Walk());
     EXPECT_FALSE(order->IsLoggedOn());
     EXPECT_TRUE(Contains(prompts.Texts(), "OrderSever Logon Error:Invalid user name or password"));
-    EXPECT_EQ(GetSystem().GetSessionFlags() & 0x04, 0);
+    EXPECT_EQ(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
     EXPECT_EQ(GetSystem().GetLogonTrader().LoginName[0], '\0');
     // The loss that follows the refusal neither fails over nor asks about the connection.
     ASSERT_TRUE(RunUntil([&] { return poster.Waiting() == 0 && !order->IsAttached(); }));
@@ -250,7 +250,7 @@ TEST_F(OrderServer, MissedHeartBeatsDisconnectBeforeTheUserIsTold)
     // reconnects.
     ASSERT_TRUE(RunUntil([&] { return !order->IsAttached(); }));
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Lost Connection to OrderServer"});
-    EXPECT_NE(GetSystem().GetSessionFlags() & 0x04, 0);
+    EXPECT_NE(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
 }
 
 TEST_F(OrderServer, ServerMessagesOfTheConnection)
@@ -277,7 +277,7 @@ TEST_F(OrderServer, ServerMessagesOfTheConnection)
     // The server's logout ends the session but leaves the connection to the server.
     server.Push(simserver::OrderRole::ServerLogout("Maintenance"));
     ASSERT_TRUE(RunUntil([&] { return Contains(prompts.Texts(), "Maintenance"); }));
-    EXPECT_EQ(GetSystem().GetSessionFlags() & 0x04, 0);
+    EXPECT_EQ(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
     EXPECT_TRUE(order->IsLoggedOn());
     const std::vector<int> statuses = poster.Statuses();
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), net::kStatusOrder), 1);
@@ -308,7 +308,7 @@ TEST_F(OrderServer, RequestsOfTheConnection)
 
     // The user's logout ends the session: the connection's loss asks nothing.
     EXPECT_EQ(order->Logout(), 0);
-    EXPECT_EQ(GetSystem().GetSessionFlags() & 0x06, 0);
+    EXPECT_EQ(GetSystem().GetSessionFlags() & CSystem::kSessionReconnectMask, 0);
     EXPECT_TRUE(server.WaitForRequest(3, 5s));
     ASSERT_TRUE(RunUntil([&] { return !order->IsAttached(); }));
     EXPECT_TRUE(prompts.Texts().empty());

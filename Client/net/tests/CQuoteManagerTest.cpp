@@ -39,9 +39,6 @@ using namespace std::chrono_literals;
 constexpr int32_t kTraderId = 101;
 constexpr int kTraderFlags =
     0x100 | 0x1000 | 0x2000 | 0x02000000 | 0x04000000 | 0x08000000 | 0x10000000;
-constexpr int kSessionActive = 0x04;
-constexpr int kFirstQuoteLogon = 0x08;
-constexpr int kNoLostDialog = 0x20;
 
 // An order connection that is logged on and granted the quote credential; it counts what is
 // queued on it.
@@ -90,7 +87,7 @@ protected:
         sys.GetLogonTrader().TraderId = kTraderId;
         sys.GetLogonTrader().TraderRights[0] = 0x4000;
         sys.SetServerListCounter(0);
-        sys.SetSessionFlags(kSessionActive | kNoLostDialog);
+        sys.SetSessionFlags(CSystem::kSessionActive | CSystem::kSessionNoLostConnDlg);
         manager.SetRights(kTraderFlags);
         manager.Install();
     }
@@ -316,10 +313,11 @@ TEST_F(QuoteManagerTest, EachConnectionShowsItsTrafficAndANewLogonDropsBoth)
 TEST_F(QuoteManagerTest, DropAndReconnectBringsEverySubscriptionBackOnce)
 {
     StartServers(Options(0x0001 | 0x1000), Options());
-    GetSystem().SetSessionFlags(kSessionActive | kNoLostDialog | kFirstQuoteLogon);
+    GetSystem().SetSessionFlags(CSystem::kSessionActive | CSystem::kSessionNoLostConnDlg |
+                                CSystem::kSessionFirstQuoteLogon);
     LogOn();
     EXPECT_EQ(desktop.loads, 1);
-    EXPECT_EQ(GetSystem().GetSessionFlags() & kFirstQuoteLogon, 0);
+    EXPECT_EQ(GetSystem().GetSessionFlags() & CSystem::kSessionFirstQuoteLogon, 0);
 
     // Twelve level-2 symbols: nine hold a slot. Level 1 goes to the 1st server, the rest to
     // the 2nd.
@@ -387,7 +385,7 @@ TEST_F(QuoteManagerTest, RefusedLogonEndsTheSessionAndShowsTheReasonAfterTheDrai
     manager.ConnectServers();
     ASSERT_TRUE(Pump([&] { return !prompts.Texts().empty(); }));
     EXPECT_EQ(prompts.Texts()[0], "QrderSever Logon Error:Invalid quote credential");
-    EXPECT_EQ(GetSystem().GetSessionFlags() & kSessionActive, 0);
+    EXPECT_EQ(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
     EXPECT_FALSE(manager.AllLoggedOn());
 }
 

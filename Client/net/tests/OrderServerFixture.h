@@ -88,7 +88,7 @@ protected:
     static void LogOnAs(const char* user, const char* password)
     {
         GetSystem().SetLogonIdentity("SIM", user, Scrambled(password));
-        GetSystem().SetSessionFlags(0x04 | 0x08);
+        GetSystem().SetSessionFlags(CSystem::kSessionActive | CSystem::kSessionFirstQuoteLogon);
     }
 
     simserver::SimServer& StartServer(simserver::OrderServerOptions options = {},

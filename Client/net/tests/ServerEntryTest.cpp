@@ -151,7 +151,7 @@ TEST(ConnectionCfg, ApplySetsRunningValuesFlagsAndTheStoredLine)
     CSystem& system = GetSystem();
     const int savedFlags = system.GetSessionFlags();
     const GlobalSettings savedSettings = system.GetSettings();
-    system.SetSessionFlags(0x04 | 0x20);
+    system.SetSessionFlags(CSystem::kSessionActive | CSystem::kSessionNoLostConnDlg);
     ConnectionCfg cfg;
     cfg.heartBeatSeconds = 10;
     cfg.heartBeatMissed = 4;
@@ -159,7 +159,7 @@ TEST(ConnectionCfg, ApplySetsRunningValuesFlagsAndTheStoredLine)
     cfg.noAutoReconnect = true;
     cfg.noLostConnDlg = false;
     cfg.Apply(system);
-    EXPECT_EQ(system.GetSessionFlags(), 0x04 | 0x02);
+    EXPECT_EQ(system.GetSessionFlags(), CSystem::kSessionActive | CSystem::kSessionNoAutoReconnect);
     EXPECT_EQ(system.GetSettings().reconnectMs, 2000);
     EXPECT_EQ(system.GetSettings().heartBeatSeconds, 10);
     EXPECT_EQ(system.GetSettings().heartBeatMissed, 4);

@@ -34,7 +34,7 @@ protected:
         RegisterMdiFrameClass(kBranchFrame);
         RegisterMdiFrameClass(kDealFrame);
         g_mdiMade.clear();
-        GetSystem().SetSessionFlags(FrameSession::kSessionActive);
+        GetSystem().SetSessionFlags(CSystem::kSessionActive);
         MakeFrame();
     }
     ~Commands() override
@@ -238,7 +238,7 @@ TEST_F(Commands, LogoutAsksThenLogsOutOfBothServersAndStopsReconnecting)
     prompts.Answer(IDOK);
     commands.OnCommand(AppCommands::ID_LOGOUT);
     EXPECT_EQ(quotes.logouts, 1);
-    EXPECT_EQ(GetSystem().GetSessionFlags() & FrameSession::kSessionActive, 0);
+    EXPECT_EQ(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
     EXPECT_EQ(prompts.Records()[0].buttons, "OK,Cancel");
 }
 

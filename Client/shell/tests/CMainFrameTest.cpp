@@ -144,7 +144,7 @@ TEST_F(MainFrame, TimerReconnectsOncePerIntervalAndNeverInsideAWalk)
 
     // Without automatic reconnect the quote servers are logged out instead.
     order.loggedOn = false;
-    session.sessionFlags = FrameSession::kSessionActive | FrameSession::kNoReconnect;
+    session.sessionFlags = CSystem::kSessionActive | CSystem::kSessionNoAutoReconnect;
     main.OnTimer(t0 + 200000);
     EXPECT_EQ(quotes.logouts, 1);
     EXPECT_EQ(order.connects, 2);

@@ -152,7 +152,7 @@ struct FakeSession : FrameSession
     int flags = kRoleAdmin;
     int rights = 0;
     int branch = 0;
-    int sessionFlags = kSessionActive;
+    int sessionFlags = CSystem::kSessionActive;
     int interval = 30000;
     bool mail = false;
     int pnlCleared = 0;

@@ -393,7 +393,7 @@ TEST_F(AppEndToEnd, LogsOutAndLogsOnAgain)
     prompts.Answer(IDOK); // "Are you sure you want to disconnect from the servers?"
     CommandRegistry::Get().Run(AppCommands::ID_LOGOUT);
     ASSERT_TRUE(RunUntil(LoggedOut));
-    EXPECT_EQ(GetSystem().GetSessionFlags() & 0x04, 0);
+    EXPECT_EQ(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
     // The frame's timer leaves a logged-out session alone.
     EXPECT_TRUE(RunIdlePasses(20));
     EXPECT_TRUE(LoggedOut());

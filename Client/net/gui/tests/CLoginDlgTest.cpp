@@ -45,7 +45,8 @@ protected:
     LogonWindows()
     {
         Tovalin_GetCfg()->RmAll();
-        GetSystem().SetSessionFlags(0x10 | 0x02);
+        GetSystem().SetSessionFlags(CSystem::kSessionDesktopLoaded |
+                                    CSystem::kSessionNoAutoReconnect);
         GetSystem().SetLogonIdentity("", "", "");
     }
     ~LogonWindows() override
@@ -91,7 +92,9 @@ TEST_F(LogonWindows, LoginSplitsTheIdStoresTheOptionsAndStartsTheOrderConnection
     EXPECT_EQ(GetSystem().GetFirmPrefix(), "abc");
     EXPECT_EQ(GetSystem().GetUserName(), "john");
     EXPECT_EQ(GetSystem().GetScrambledPwd(), Scrambled("secret"));
-    EXPECT_EQ(GetSystem().GetSessionFlags(), 0x02 | 0x04 | 0x08);
+    EXPECT_EQ(GetSystem().GetSessionFlags(), CSystem::kSessionNoAutoReconnect |
+                                                 CSystem::kSessionActive |
+                                                 CSystem::kSessionFirstQuoteLogon);
     EXPECT_EQ(order.calls, (std::vector<std::string>{"drop", "restart", "connect"}));
     EXPECT_EQ(quotes.drops, 1);
     EXPECT_EQ(trading.pnlClears, 1);

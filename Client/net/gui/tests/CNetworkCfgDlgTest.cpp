@@ -84,7 +84,7 @@ protected:
         GetSystem().GetSettings().heartBeatSeconds = 10;
         GetSystem().GetSettings().heartBeatMissed = 3;
         GetSystem().GetSettings().reconnectMs = 5000;
-        GetSystem().SetSessionFlags(0x04);
+        GetSystem().SetSessionFlags(CSystem::kSessionActive);
     }
     ~NetworkSettings() override
     {
@@ -162,7 +162,8 @@ TEST_F(NetworkSettings, EditsRowsAndCommitRenumbersTheSection)
     EXPECT_EQ(Servers(), "0=third.test|9001|2|sq|8002|||two||\n"
                          "1=second.test|8001|2|sq|8002|||two||\n");
     EXPECT_EQ(GetSystem().GetSettings().reconnectMs, 2000);
-    EXPECT_EQ(GetSystem().GetSessionFlags(), 0x04 | 0x20);
+    EXPECT_EQ(GetSystem().GetSessionFlags(),
+              CSystem::kSessionActive | CSystem::kSessionNoLostConnDlg);
     EXPECT_STREQ(GetSystem().ReadCfgStr("Connection", "HeartBeat"), "10|3|36|2");
     EXPECT_NE(platform::ReadWholeFile(temp.Path() + "Config.cfg").find("third.test"),
               std::string::npos);
