@@ -181,8 +181,8 @@ void CPelmoraApp::LoadDefaultDesktop(const char* notice)
 
     CSystem& system = GetSystem();
     std::string path = system.GetPath(0, "Default.dsk");
-    if (platform::FileExists(path) && m_loadDesktop && m_loadDesktop(path))
-        m_desktopPath = path;
+    if (platform::FileExists(path) && m_loadDesktop)
+        m_loadDesktop(path);
     if (m_mainFrame)
         m_mainFrame->UpdateCaption();
     m_desktopLoaded = true;

@@ -61,8 +61,6 @@ public:
     // Stops every subsystem in order; safe after a partial start-up. Returns the exit code.
     int ExitInstance();
 
-    const std::string& GetDesktopPath() const { return m_desktopPath; }
-    void SetDesktopPath(std::string path) { m_desktopPath = std::move(path); }
     bool IsDesktopLoaded() const { return m_desktopLoaded; }
     bool IsShuttingDown() const { return m_shuttingDown; }
     CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
@@ -73,7 +71,8 @@ public:
     void SetNowSource(std::function<std::time_t()> source) { m_now = std::move(source); }
     // What the logon command shows; the logon dialog installs itself.
     void SetLogonDialog(std::function<void()> show) { m_showLogon = std::move(show); }
-    // Desktop reading: closes every window, then reads the file; the desktop files install it.
+    // Desktop reading: closes every window, then reads the file and, when it was read, makes
+    // it the current desktop (kept by the desktop files, which install the loader).
     void SetDesktopLoader(std::function<bool(const std::string& path)> load)
     {
         m_loadDesktop = std::move(load);
@@ -93,7 +92,6 @@ private:
     std::unique_ptr<AppDesktop> m_desktop;
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<ScriptRunner> m_scripts;
-    std::string m_desktopPath;
     bool m_desktopLoaded = false;
     bool m_shuttingDown = false;
     bool m_servicesStarted = false;

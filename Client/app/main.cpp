@@ -1,22 +1,64 @@
+#include "CLoginDlg.h"
 #include "CPelmoraApp.h"
 #include "DesktopKeyboard.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
 #include <QApplication>
+#include <QTimer>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
+
+namespace {
+
+void Usage()
+{
+    std::fprintf(stderr, "usage: pelmora [--logon] [CONFIG_FOLDER]\n"
+                         "  --logon  press Login on the first logon dialog, with the id and\n"
+                         "           password it remembered (for the demo)\n");
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Pelmora");
+    // The configuration folder (none: the program folder), and whether the first logon
+    // dialog logs on by itself.
+    std::string folder;
+    bool pressLogin = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--logon") == 0)
+            pressLogin = true;
+        else if (argv[i][0] == '-' || !folder.empty())
+        {
+            Usage();
+            return 2;
+        }
+        else
+            folder = argv[i];
+    }
     platform::QtPrompts prompts;
     platform::SetPrompts(&prompts);
     platform::InstallDesktopKeyboardState();
-    // The first argument names the configuration folder; none means the program folder.
-    std::string folder = argc > 1 ? argv[1] : "";
     CPelmoraApp app;
+    if (pressLogin)
+    {
+        // Once only: a later Logon command shows the dialog as usual. With nothing remembered
+        // the dialog stays open, as Login on an empty id does.
+        app.SetLogonDialog([first = true]() mutable {
+            if (!std::exchange(first, false))
+                return void(RunLoginDlg());
+            CLoginDlg dialog;
+            QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnLogin(); });
+            platform::ExecModal(dialog);
+        });
+    }
     if (!app.InitInstance(folder.c_str()))
         return app.ExitInstance();
     QApplication::exec();

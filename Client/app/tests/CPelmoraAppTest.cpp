@@ -181,7 +181,6 @@ TEST_F(AppTest, DefaultDesktopIsReadWhenPresentAndItsNoticeShownFirst)
     });
     app.LoadDefaultDesktop("Welcome back");
     EXPECT_TRUE(loaded.empty());
-    EXPECT_TRUE(app.GetDesktopPath().empty());
     ASSERT_FALSE(prompts.Texts().empty());
     EXPECT_NE(prompts.Texts().front().find("Welcome back"), std::string::npos);
 
@@ -189,7 +188,6 @@ TEST_F(AppTest, DefaultDesktopIsReadWhenPresentAndItsNoticeShownFirst)
     ASSERT_TRUE(platform::SaveFileAtomic(path, "KVTFILE"));
     app.LoadDefaultDesktop(nullptr);
     EXPECT_EQ(loaded, std::vector<std::string>{path});
-    EXPECT_EQ(app.GetDesktopPath(), path);
 }
 
 TEST_F(AppTest, PriorityReportsTheLevelInForce)

@@ -4,6 +4,7 @@
 #include "CommandRegistry.h"
 #include "DesktopWindows.h"
 #include "ShellFixture.h"
+#include "ToolCommands.h"
 #include "UrlOpener.h"
 #include "WindowHooks.h"
 
@@ -118,6 +119,57 @@ TEST_P(Gate, AnswersByRoleRightsAndBranch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, Gate, ::testing::ValuesIn(kGateCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+namespace {
+
+// The shell's own dialogs, which ToolCommands binds in the registry: the gate stands before
+// them on the menu's road (the registry) and the script's (OnCommand).
+struct ToolCase
+{
+    const char* name;
+    int id;
+    int flags;
+    int rights;
+    bool opens;
+};
+
+const ToolCase kToolCases[] = {
+    {"LoadOrderLogIsRefusedToATrader", ToolCommands::ID_LOAD_OMLOG, 0, 0, false},
+    {"LoadOrderLogOpensForAnAdministrator", ToolCommands::ID_LOAD_OMLOG, kAdmin, 0, true},
+    {"ConfigurationIsRefusedWhenRestricted", ToolCommands::ID_OTHER_CONFIG, 0, kRestricted, false},
+    {"ConfigurationOpens", ToolCommands::ID_OTHER_CONFIG, 0, 0, true},
+    {"PlugInManagerIsRefusedWhenRestricted", ToolCommands::ID_PLUGIN_DLG, 0, kRestricted, false},
+    {"PlugInManagerOpens", ToolCommands::ID_PLUGIN_DLG, 0, 0, true},
+    {"AboutIsRefusedWhenRestricted", ToolCommands::ID_APP_ABOUT, kAdmin, kRestricted, false},
+    {"AboutOpens", ToolCommands::ID_APP_ABOUT, 0, 0, true},
+};
+
+class ToolGate : public Commands, public ::testing::WithParamInterface<ToolCase>
+{
+protected:
+    ToolGate()
+    {
+        ToolCommands::Register();
+        commands.RegisterCommands();
+    }
+};
+
+} // namespace
+
+TEST_P(ToolGate, StandsBeforeTheShellDialogsFromMenusAndScripts)
+{
+    const ToolCase& c = GetParam();
+    session.flags = c.flags;
+    session.rights = c.rights;
+    ASSERT_TRUE(CommandRegistry::Get().Run(c.id));
+    EXPECT_EQ(prompts.Texts().size(), c.opens ? 1u : 0u) << "from the menu";
+    prompts.Clear();
+    ASSERT_TRUE(commands.OnCommand(c.id));
+    EXPECT_EQ(prompts.Texts().size(), c.opens ? 1u : 0u) << "from a script";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ToolGate, ::testing::ValuesIn(kToolCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Commands, RestrictedSessionKeepsOnlyTheUngatedCommandsWithoutAMessage)
