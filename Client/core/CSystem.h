@@ -211,11 +211,12 @@ public:
 
     // The ECN venue codes ("ECNLST"/"ECN", comma-separated).
     int LoadEcnList();
-    // Writes each code followed by ',' in walk order (most recently added first); 1.
+    // Writes each code followed by ',' in the order the codes were added; 1.
     int SaveEcnList();
     // A 4-character code packed first character lowest, or a text code.
     bool IsEcnCode(uint32_t code) const;
     bool IsEcnCode(const char* code) const;
+    // The codes in the order they were added.
     std::vector<std::string> GetEcnCodes() const;
 
     // The fixed English text of a Windows Sockets error code; "Can't connect to server!" for

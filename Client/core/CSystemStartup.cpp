@@ -11,6 +11,7 @@
 #include "SpeechVoice.h"
 #include "StartupHooks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,7 +43,9 @@ void ReadHeartBeat(CSystem& system, GlobalSettings& settings)
 {
     int values[4] = {5, 3, 0, 5};
     ScanInts(system.ReadCfgStr("Connection", "HeartBeat"), '|', values, 4);
-    settings.heartBeatSeconds = values[0] < 5 || values[0] > 255 ? 10 : values[0];
+    // 0 is "no heartbeats", as the network settings dialog stores it.
+    const bool valid = values[0] == 0 || (values[0] >= 5 && values[0] <= 255);
+    settings.heartBeatSeconds = valid ? values[0] : 10;
     settings.heartBeatMissed = values[1];
     system.SetSessionFlags(
         system.GetSessionFlags() |
@@ -232,6 +235,9 @@ std::vector<std::string> CSystem::GetEcnCodes() const
     ScopedLock<const CLockedStrMap<int>> hold(m_ecnList);
     for (auto* node = m_ecnList.GetFirst(); node; node = m_ecnList.GetNext(node))
         codes.emplace_back(node->key);
+    // The chain holds the newest first: give the codes in the order they were added, so that
+    // a save writes the list as it was read.
+    std::reverse(codes.begin(), codes.end());
     return codes;
 }
 

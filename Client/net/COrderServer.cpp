@@ -52,7 +52,9 @@ COrderServer::~COrderServer()
 
 bool COrderServer::IsAttached() const
 {
-    return GetState() != kDisconnected || CSocketBase::IsAttached() || m_lostPending;
+    // A stale loss report can set the state to 0 while the next connect is on its way.
+    return GetState() != kDisconnected || CSocketBase::IsAttached() || m_lostPending ||
+           m_connectPending || m_connectDeferred;
 }
 
 uint32_t COrderServer::GetTrafficCount() const
@@ -71,6 +73,12 @@ int COrderServer::ConnectNext()
 {
     CSystem& system = GetSystem();
     SetState(kConnecting);
+    if (m_staleConnects > 0)
+    {
+        // Resumed when the dropped connect reports (OnConnect).
+        m_connectDeferred = true;
+        return 1;
+    }
     if (system.GetServerListCounter() < 0)
         system.SetServerListCounter(0);
     net::ServerEntry entry;
@@ -90,7 +98,23 @@ int COrderServer::ConnectNext()
         SetState(kDisconnected);
         return FailOver();
     }
+    m_connectPending = true;
     return 1;
+}
+
+void COrderServer::DropConnection()
+{
+    if (!IsAttached())
+        return;
+    m_staleConnects += m_connectPending ? 1 : 0;
+    m_staleLosses += m_lostPending ? 1 : 0;
+    m_connectPending = false;
+    m_connectDeferred = false;
+    m_lostPending = false;
+    m_logonPending = false;
+    m_sessionEchoPending = false;
+    m_dropped = true;
+    Disconnect();
 }
 
 int COrderServer::FailOver()
@@ -106,6 +130,21 @@ int COrderServer::FailOver()
 
 int COrderServer::OnConnect(int error)
 {
+    if (m_staleConnects > 0)
+    {
+        // The result of a dropped connect. One that connected was closed by the drop, so
+        // its loss is still to come.
+        --m_staleConnects;
+        m_staleLosses += error == 0 ? 1 : 0;
+        if (m_connectDeferred)
+        {
+            m_connectDeferred = false;
+            ConnectNext();
+        }
+        return 0;
+    }
+    m_connectPending = false;
+    m_dropped = false;
     CServerConn::OnConnect(error);
     m_pkgsSinceConnect = 0;
     // A deal sequence of the previous connection never completes.
@@ -130,6 +169,11 @@ int COrderServer::OnConnect(int error)
 
 int COrderServer::OnLost()
 {
+    if (m_staleLosses > 0)
+    {
+        --m_staleLosses;
+        return 0;
+    }
     m_lostPending = false;
     if (m_logonPending)
     {
@@ -213,6 +257,8 @@ int COrderServer::SendHeartBeat(uint32_t stamp)
 
 int COrderServer::Dispatch(const char* packet)
 {
+    if (m_dropped)
+        return 0;
     const int length = Word(packet, 0);
     if (length >= 4)
     {

@@ -39,7 +39,12 @@ public:
     // Connects to the "SERVERS" entry of the server-list counter; 1 when a connect was
     // started, 0 when no entry is left. An entry that cannot be tried fails over at once.
     int ConnectNext() override;
+    // Drops the connection, or the connect in flight, for a new logon: whatever the socket
+    // layer still reports of it is ignored, so its loss neither fails over nor asks the user,
+    // and packets it left behind are not handled.
+    void DropConnection() override;
     void UpdateTraffic(uint64_t nowMs) override { CServerConn::UpdateTraffic(nowMs); }
+    st_TrafficStat GetTrafficStat() const override { return CServerConn::GetTrafficStat(); }
     uint32_t GetTrafficCount() const override;
     const char* GetHost() const override { return CServerConn::GetHost(); }
     int GetPort() const override { return CServerConn::GetPort(); }
@@ -97,6 +102,17 @@ private:
     bool m_logonPending = false;
     // A connected socket whose loss has not been reported yet.
     bool m_lostPending = false;
+    // A connect was started and its result has not arrived yet.
+    bool m_connectPending = false;
+    // Reports of a dropped connection still to come: its connect result and its loss. The
+    // socket layer reports them before anything of a later connect.
+    int m_staleConnects = 0;
+    int m_staleLosses = 0;
+    // Dropped and not connected again: received packets belong to the old connection.
+    bool m_dropped = false;
+    // ConnectNext waits for the result of a dropped connect: until then the socket takes no
+    // new one.
+    bool m_connectDeferred = false;
     // The heartbeat sent after the session start; its echo means the session's requests
     // have all been answered.
     bool m_sessionEchoPending = false;

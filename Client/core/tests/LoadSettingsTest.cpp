@@ -213,6 +213,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"Connection", "HeartBeat", "x|4|1|9"}},
                    HeartBeat,
                    "5,3,0,5000"},
+        // 0 means no heartbeats: it stays 0; 1 to 4 are not accepted and become 10.
+        SettingRow{
+            "HeartBeatOff", {{"Connection", "HeartBeat", "0|0|0|5"}}, HeartBeat, "0,0,0,5000"},
+        SettingRow{"HeartBeatTooShort",
+                   {{"Connection", "HeartBeat", "4|3|0|5"}},
+                   HeartBeat,
+                   "10,3,0,5000"},
         SettingRow{"HeartBeatReconnect",
                    {{"Connection", "HeartBeat", "6|2|0|30"}},
                    HeartBeat,
@@ -288,13 +295,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- ECN list and socket error texts ----
 
-TEST_F(StartupTest, EcnListKeepsEachCodeOnceAndSavesNewestFirst)
+TEST_F(StartupTest, EcnListKeepsEachCodeOnceInItsOrderThroughLoadAndSave)
 {
     system.WriteCfgStr("ECNLST", "ECN", "ARCA,ISLD,ARCA");
     system.LoadEcnList();
-    EXPECT_EQ(system.GetEcnCodes(), (std::vector<std::string>{"ISLD", "ARCA"}));
+    EXPECT_EQ(system.GetEcnCodes(), (std::vector<std::string>{"ARCA", "ISLD"}));
     system.SaveEcnList();
-    EXPECT_EQ(Get("ECNLST", "ECN"), "ISLD,ARCA,");
+    EXPECT_EQ(Get("ECNLST", "ECN"), "ARCA,ISLD,");
+    // Round trips change nothing (the list once came back reversed from every save).
+    system.WriteCfgStr("ECNLST", "ECN", "NSDQ,ARCA,ISLD,BATS,");
+    for (int trip = 0; trip < 3; ++trip)
+    {
+        system.LoadEcnList();
+        system.SaveEcnList();
+        EXPECT_EQ(Get("ECNLST", "ECN"), "NSDQ,ARCA,ISLD,BATS,") << trip;
+    }
     EXPECT_TRUE(system.IsEcnCode('I' | 'S' << 8 | 'L' << 16 | 'D' << 24));
     EXPECT_FALSE(system.IsEcnCode("BRUT"));
 

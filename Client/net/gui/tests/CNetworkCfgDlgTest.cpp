@@ -254,9 +254,14 @@ TEST_F(NetworkSettings, EcnListKeepsTrimmedNamesOfAtMostTenCharacters)
     Item<QPlainTextEdit>(dialog, 1176)->setPlainText("ISLD, ARCA ,, ABCDEFGHIJKLMNOPQ");
     Click(dialog, 1178);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    std::vector<std::string> codes = GetSystem().GetEcnCodes();
-    std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (std::vector<std::string>{"ABCDEFGHIJ", "ARCA", "ISLD"}));
+    EXPECT_EQ(GetSystem().GetEcnCodes(), (std::vector<std::string>{"ISLD", "ARCA", "ABCDEFGHIJ"}));
+    EXPECT_STREQ(GetSystem().ReadCfgStr("ECNLST", "ECN"), "ISLD,ARCA,ABCDEFGHIJ,");
+    // The next run shows the list as it was committed, and committing it unchanged keeps it.
+    GetSystem().LoadEcnList();
+    CEcnListDlg again;
+    EXPECT_EQ(Item<QPlainTextEdit>(again, 1176)->toPlainText(), "ISLD,ARCA,ABCDEFGHIJ,");
+    Click(again, 1178);
+    EXPECT_STREQ(GetSystem().ReadCfgStr("ECNLST", "ECN"), "ISLD,ARCA,ABCDEFGHIJ,");
     GetSystem().WriteCfgStr("ECNLST", "ECN", "");
     GetSystem().LoadEcnList();
 }
