@@ -521,7 +521,9 @@ int CSystem::ClearTradeData()
     FreeAccountObjects();
     FreeAccAccess();
     FreePositions();
-    FreeOrders();
+    // New orders sent before the logon keep their pending copies: the server's answer and
+    // first record for them may still come on the new connection.
+    FreeStoredOrders();
     FreeTrades();
     FreeTickets();
     FreeManualOrders();

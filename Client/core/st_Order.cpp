@@ -241,7 +241,13 @@ st_Order* StoreOrder(const st_Order& decoded, std::uint32_t mask)
 
 int FreeOrders()
 {
-    core::FreeRecords(OrderStore);
+    FreeStoredOrders();
     core::FreeRecords(PendingOrderStore);
+    return 1;
+}
+
+int FreeStoredOrders()
+{
+    core::FreeRecords(OrderStore);
     return 1;
 }

@@ -144,3 +144,5 @@ bool AnswerPendingOrder(std::int32_t clientSeq, std::int32_t orderId, bool accep
 st_Order* StoreOrder(const st_Order& decoded, std::uint32_t mask);
 // Deletes every order of both stores.
 int FreeOrders();
+// Deletes every order of OrderStore; the pending copies stay.
+int FreeStoredOrders();

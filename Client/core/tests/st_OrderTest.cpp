@@ -1,5 +1,7 @@
 #include "st_Order.h"
 
+#include "CSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -250,4 +252,23 @@ TEST_F(OrderStores, RecordUpdatesOnlyItsMaskedFieldsAndNewOrdersKeepAbsentFields
 
     FreeOrders();
     EXPECT_EQ(GetOrder(9), nullptr);
+}
+
+TEST_F(OrderStores, NewLogonEmptiesTheOrderStoreButKeepsPendingCopies)
+{
+    st_Order sent{};
+    sent.qty = 100;
+    st_Order* pending = AddPendingOrder(sent);
+    st_Order record{};
+    record.OrderID = 12;
+    StoreOrder(record, 1u << 0);
+
+    EXPECT_EQ(GetSystem().ClearTradeData(), 1);
+    EXPECT_EQ(GetOrder(12), nullptr);
+    ASSERT_NE(PendingOrderStore.Find(sent.ClientSeq), nullptr);
+    EXPECT_EQ(PendingOrderStore.Find(sent.ClientSeq)->value, pending);
+
+    // The answer that arrives after the logon still finds its copy.
+    EXPECT_TRUE(AnswerPendingOrder(sent.ClientSeq, 13, true));
+    EXPECT_EQ(pending->OrderID, 13);
 }

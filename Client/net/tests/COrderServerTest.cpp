@@ -222,6 +222,15 @@ TEST_F(OrderServer, OnlyTheEntryWithAnEmptyKeyIsTriedFirstAndNeverFailsOver)
 
     ASSERT_TRUE(Walk());
     EXPECT_TRUE(order->IsLoggedOn());
+    EXPECT_EQ(order->GetPort(), server.Port());
+    EXPECT_EQ(GetSystem().GetServerListCounter(), 0);
+
+    // When that one entry fails the walk ends there instead of trying it again.
+    order->Disconnect();
+    server.SetFault(Fault::Refuse);
+    ASSERT_TRUE(Walk());
+    EXPECT_EQ(order->GetState(), CServerConn::kDisconnected);
+    EXPECT_EQ(GetSystem().GetServerListCounter(), 0);
 }
 
 TEST_F(OrderServer, MissedHeartBeatsDisconnectBeforeTheUserIsTold)

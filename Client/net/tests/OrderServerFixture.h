@@ -3,6 +3,7 @@
 // their "SERVERS" entries, the I/O service, the queued GUI-thread poster, scripted prompts
 // and recording stand-ins for the quote manager and the chart engine.
 
+#include "CCfgFile.h"
 #include "COrderServer.h"
 #include "CPwdScrambler.h"
 #include "CSystem.h"
@@ -70,6 +71,8 @@ protected:
         platform::SetChartEngine(&chart);
         // The session start reads and writes the mail store there.
         GetSystem().SetProgramFolder(folder.Path());
+        // Tests that share one process start from no "SERVERS" entries at all.
+        Tovalin_GetCfg()->RmByID("SERVERS");
         LogOnAs("trader1", "pass1");
         order = std::make_unique<COrderServer>();
     }
@@ -82,6 +85,7 @@ protected:
         StopNetService();
         net::SetQuoteManagerLink(nullptr);
         platform::SetChartEngine(nullptr);
+        Tovalin_GetCfg()->RmByID("SERVERS");
     }
 
     // What the logon dialog leaves behind before it connects.

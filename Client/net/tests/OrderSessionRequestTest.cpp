@@ -1,5 +1,6 @@
 #include "CPacket.h"
 #include "CSystem.h"
+#include "OrderRequestRows.h"
 #include "OrderSessionFixture.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
@@ -15,87 +16,12 @@
 
 namespace {
 
-using Packet = std::vector<char>;
-
-// Builds an expected packet by hand: little-endian fields after the length word, which Done
-// fills in.
-class Wire
-{
-public:
-    explicit Wire(int type) { W(0).W(type); }
-    Wire& B(int v)
-    {
-        m_bytes.push_back(static_cast<char>(v));
-        return *this;
-    }
-    Wire& W(int v) { return B(v & 0xFF).B((v >> 8) & 0xFF); }
-    Wire& I(std::int32_t v)
-    {
-        auto u = static_cast<std::uint32_t>(v);
-        return B(u & 0xFF).B((u >> 8) & 0xFF).B((u >> 16) & 0xFF).B((u >> 24) & 0xFF);
-    }
-    Wire& S(const char* text)
-    {
-        B(static_cast<int>(std::strlen(text)));
-        m_bytes.insert(m_bytes.end(), text, text + std::strlen(text));
-        return *this;
-    }
-    operator Packet() const
-    {
-        Packet out = m_bytes;
-        out[0] = static_cast<char>(out.size() & 0xFF);
-        out[1] = static_cast<char>(out.size() >> 8);
-        return out;
-    }
-
-private:
-    Packet m_bytes;
-};
-
-st_AccAccess SampleAccess()
-{
-    st_AccAccess entry{};
-    entry.TraderId = 101;
-    entry.AccountId = 202;
-    entry.AccFlags = 0x13;
-    entry.DealId = 4;
-    entry.AccInt4 = 5;
-    entry.AccInt5 = 6;
-    entry.m_date = 7;
-    return entry;
-}
-
-st_Position SamplePosition()
-{
-    st_Position position{};
-    position.AccountId = 202;
-    std::strcpy(position.Symbol, "MSFT");
-    position.PosType = 2;
-    position.PosInt3 = 9;
-    position.InitShare = 100;
-    position.Shares = 300;
-    position.Avgcost = 25.5;
-    return position;
-}
-
-st_Order SampleOrder()
-{
-    st_Order order{};
-    order.OrderID = 77;
-    return order;
-}
-
-constexpr int kNone = -1; // a request with no result
-
-struct RequestRow
-{
-    const char* name;
-    int version;
-    std::function<int(COrderSession&)> call;
-    std::vector<Packet> packets; // sent when logged on
-    int loggedOnResult;
-    int loggedOffResult;
-};
+using test::DecodeOrderPacket;
+using test::Packet;
+using test::RequestRow;
+using test::SampleOrder;
+using test::SamplePosition;
+using test::Wire;
 
 class OrderRequestTest : public OrderSessionFixture,
                          public ::testing::WithParamInterface<RequestRow>
@@ -120,175 +46,8 @@ TEST_P(OrderRequestTest, SendsItsBytesOnlyWhenLoggedOnAndAnswersAsDocumented)
     EXPECT_EQ(link.sends, row.packets.empty() ? 0 : 1);
 }
 
-// Every builder, with its bytes when logged on and its result logged on and off.
-const std::vector<RequestRow> kRequestRows = {
-    RequestRow{"CancelBelowOneSendsZero",
-               550,
-               [](COrderSession& s) { return s.CancelOrder(SampleOrder(), -5); },
-               {Wire(1020).B(4).I(77).I(0)},
-               1,
-               0},
-    RequestRow{"CancelPart",
-               550,
-               [](COrderSession& s) { return s.CancelOrder(SampleOrder(), 300); },
-               {Wire(1020).B(4).I(77).I(300)},
-               1,
-               0},
-    RequestRow{"Close",
-               550,
-               [](COrderSession& s) { return s.CloseOrder(SampleOrder()); },
-               {Wire(1020).B(9).I(77).I(0)},
-               1,
-               0},
-    RequestRow{"OrdersOfOneRecordQueueBothThenSendOnce",
-               550,
-               [](COrderSession& s) {
-                   s.QueryOrders(1, 0, 55);
-                   return kNone;
-               },
-               {Wire(1020).B(2).B(1).I(0).I(55).I(0), Wire(1029).B(2).B(1).I(0).I(55).I(0)},
-               kNone,
-               kNone},
-    RequestRow{"OrdersOfATrader",
-               550,
-               [](COrderSession& s) {
-                   s.QueryOrders(3, 0, 101);
-                   return kNone;
-               },
-               {Wire(1020).B(2).B(3).I(0).I(101), Wire(1029).B(2).B(3).I(0).I(101)},
-               kNone,
-               kNone},
-    RequestRow{"TradesAnswerOneEitherWay",
-               550,
-               [](COrderSession& s) { return s.QueryTrades(1, 0, 9); },
-               {Wire(1021).B(2).B(1).I(0).I(9).I(0)},
-               1,
-               1},
-    RequestRow{"TradeCorrection",
-               550,
-               [](COrderSession& s) {
-                   st_Trade trade{};
-                   trade.TradeID = 20001;
-                   trade.Account = 202;
-                   return s.SendTrade(trade, 0x5);
-               },
-               {Wire(1021).B(1).I(0x5).I(20001).I(202)},
-               1,
-               0},
-    RequestRow{"Tickets",
-               550,
-               [](COrderSession& s) { return s.QueryTickets(4, 0); },
-               {Wire(1022).B(2).B(2).I(0).I(4)},
-               0,
-               0},
-    RequestRow{"AccessOfATrader",
-               550,
-               [](COrderSession& s) { return s.QueryAccAccess(3, 0, 101); },
-               {Wire(1003).B(1).B(3).I(0).I(101).B(0)},
-               0,
-               0},
-    RequestRow{"AccessChange",
-               550,
-               [](COrderSession& s) { return s.SendAccAccess(SampleAccess(), 2); },
-               {Wire(1003).B(2).I(101).I(202).I(0x13).I(4).I(7).I(5).I(6).B(0)},
-               0,
-               0},
-    RequestRow{"AccountsOfABranch",
-               550,
-               [](COrderSession& s) { return s.QueryAccounts(2, 0, 5); },
-               {Wire(1101).B(1).B(2).I(0).I(5)},
-               0,
-               0},
-    RequestRow{"PositionsAnswerOneEitherWay",
-               550,
-               [](COrderSession& s) { return s.QueryPositions(1, 0, 8); },
-               {Wire(1102).B(1).B(1).I(0).I(8).I(0)},
-               1,
-               1},
-    RequestRow{"PositionChangeCarriesTheKeyAndTheMaskedAmounts",
-               550,
-               [](COrderSession& s) { return s.SendPosition(SamplePosition(), 0x150); },
-               {Wire(1102).B(2).W(0x5F).I(202).S("MSFT").B(2).I(9).I(100).I(300)},
-               1,
-               0},
-    RequestRow{"OneBranch",
-               550,
-               [](COrderSession& s) { return s.QueryBranches(12); },
-               {Wire(1104).B(1).B(1).I(12)},
-               0,
-               0},
-    RequestRow{"EveryBranch",
-               550,
-               [](COrderSession& s) { return s.QueryBranches(0); },
-               {Wire(1104).B(1).B(2).I(0)},
-               0,
-               0},
-    RequestRow{"TradersFrom550",
-               550,
-               [](COrderSession& s) { return s.QueryTraders(3, 0, 101); },
-               {Wire(1105).B(1).B(3).I(0).I(101)},
-               0,
-               0},
-    RequestRow{"TradersBefore550",
-               549,
-               [](COrderSession& s) { return s.QueryTraders(3, 0, 101); },
-               {Wire(1100).B(1).B(3).I(0).I(101)},
-               0,
-               0},
-    RequestRow{"Persons",
-               550,
-               [](COrderSession& s) { return s.QueryPersons(1, 0, 3); },
-               {Wire(1110).B(1).B(1).I(0).I(3)},
-               0,
-               0},
-    RequestRow{"Addresses",
-               550,
-               [](COrderSession& s) { return s.QueryAddresses(2, 0, 2); },
-               {Wire(1111).B(1).B(2).I(0).I(2)},
-               0,
-               0},
-    RequestRow{"DealPathsAbove546",
-               547,
-               [](COrderSession& s) { return s.QueryDeals(5, 6); },
-               {Wire(1034).B(2).I(5).I(6)},
-               0,
-               0},
-    RequestRow{"DealEntriesAt546",
-               546,
-               [](COrderSession& s) { return s.QueryDeals(5, 6); },
-               {Wire(1033).B(2).I(5).I(6)},
-               0,
-               0},
-    RequestRow{"TriggerOrdersFrom548",
-               548,
-               [](COrderSession& s) { return s.QueryTriggerOrders(101); },
-               {Wire(4000).B(3).I(101)},
-               1,
-               1},
-    RequestRow{"NoTriggerOrdersBefore548",
-               547,
-               [](COrderSession& s) { return s.QueryTriggerOrders(101); },
-               {},
-               0,
-               0}};
-
-INSTANTIATE_TEST_SUITE_P(Builders, OrderRequestTest, ::testing::ValuesIn(kRequestRows),
+INSTANTIATE_TEST_SUITE_P(Builders, OrderRequestTest, ::testing::ValuesIn(test::RequestRows()),
                          [](const auto& row) { return std::string(row.param.name); });
-
-// The order record that follows the header of a new or replaced order.
-st_Order DecodeOrderPacket(const Packet& packet, int sub)
-{
-    CPacket in;
-    in.Attach(packet.data(), 2);
-    EXPECT_EQ(in.GetWord(), 1020);
-    EXPECT_EQ(in.GetByte(), sub);
-    st_Order order{};
-    std::uint32_t mask = 0;
-    EXPECT_EQ(order.Decode(in, mask), 1);
-    EXPECT_EQ(mask, st_Order::kFullMask);
-    EXPECT_EQ(in.GetLen(), packet.size());
-    return order;
-}
 
 TEST_F(OrderSessionFixture, NewOrderOpensItKeepsACopyAndStartsTheTrace)
 {
