@@ -1,12 +1,16 @@
 // Reads arbitrary bytes as a stream of order-server messages, each starting with its u16
-// length, and dispatches them one after another as the connection's drain does, so sequences
-// such as a deal sent in blocks are reached. The stores are emptied now and then so that they
-// stay small.
+// length, and dispatches them one after another through the order connection as its drain
+// does: the connection's own messages (logon reply, server logout, heartbeat echo, quote
+// addresses) and every record message, so sequences such as a logon reply followed by records
+// or a deal sent in blocks are reached. The stores are emptied now and then so that they stay
+// small.
 #include "CCfgFile.h"
 #include "CMarketInfo.h"
-#include "COrderMessageHandlers.h"
+#include "COrderServer.h"
 #include "CSystem.h"
+#include "Prompts.h"
 #include "st_Deal.h"
+#include "st_Order.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,11 +20,26 @@
 
 namespace {
 
-class Handlers : public COrderMessageHandlers
+// The order connection with no socket; the first input byte picks the version the record
+// decoders see, whatever a logon reply set.
+class Handlers : public COrderServer
 {
 public:
     int GetServerVersion() const override { return version; }
     int version = 0;
+};
+
+// Boxes are answered at once and forgotten, so nothing piles up over the runs.
+class SilentPrompts : public platform::Prompts
+{
+public:
+    int MessageBox(std::string_view, std::string_view, unsigned type) override
+    {
+        return platform::DefaultAnswer(type);
+    }
+    bool ChooseFile(const platform::FileRequest&, std::string&) override { return false; }
+    bool ChooseFolder(const platform::FolderRequest&, std::string&) override { return false; }
+    int RunModal(const platform::ModalRequest&) override { return IDCANCEL; }
 };
 
 void EmptyStores(Handlers& handlers);
@@ -32,6 +51,7 @@ Handlers& Setup()
         if (mkdtemp(folder))
             GetSystem().SetProgramFolder(std::string(folder) + "/");
         GetSystem().GetLogonTrader().TraderId = 100;
+        platform::SetPrompts(new SilentPrompts);
         auto* made = new Handlers;
         // The stores outlive the runs and are emptied before the leak check at exit; emptying
         // them once now builds what that needs before the exit handler is registered, so it is
@@ -47,6 +67,7 @@ void EmptyStores(Handlers& handlers)
 {
     handlers.DropBuildDeal();
     GetSystem().ClearTradeData();
+    FreeOrders();
     FreeDealStore();
     GetSystem().ClearMailList();
     Tovalin_GetCfg()->RmAll();
@@ -75,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         // A copy of exactly the packet's bytes, so that a read past its end is caught.
         packet.assign(data + at, data + at + length);
-        handlers.DispatchRecord(packet.data(), length);
+        handlers.Dispatch(packet.data());
         at += length;
     }
     return 0;
