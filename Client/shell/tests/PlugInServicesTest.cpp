@@ -52,6 +52,7 @@ protected:
     ~PlugInServicesTest() override
     {
         GetSystem().ClearTradeData();
+        FreeOrders(); // new orders' pending copies outlive a logon, not the test
         GetSystem().GetLogonTrader() = st_Trader{};
         FreeSymbolStore();
         net::SetPlugInPacketSink(nullptr);
