@@ -4,11 +4,11 @@
 // addresses) and every record message, so sequences such as a logon reply followed by records
 // or a deal sent in blocks are reached. The stores are emptied now and then so that they stay
 // small.
+#include "../SilentPrompts.h"
 #include "CCfgFile.h"
 #include "CMarketInfo.h"
 #include "COrderServer.h"
 #include "CSystem.h"
-#include "Prompts.h"
 #include "st_Deal.h"
 #include "st_Order.h"
 
@@ -29,19 +29,6 @@ public:
     int version = 0;
 };
 
-// Boxes are answered at once and forgotten, so nothing piles up over the runs.
-class SilentPrompts : public platform::Prompts
-{
-public:
-    int MessageBox(std::string_view, std::string_view, unsigned type) override
-    {
-        return platform::DefaultAnswer(type);
-    }
-    bool ChooseFile(const platform::FileRequest&, std::string&) override { return false; }
-    bool ChooseFolder(const platform::FolderRequest&, std::string&) override { return false; }
-    int RunModal(const platform::ModalRequest&) override { return IDCANCEL; }
-};
-
 void EmptyStores(Handlers& handlers);
 
 Handlers& Setup()
@@ -51,7 +38,7 @@ Handlers& Setup()
         if (mkdtemp(folder))
             GetSystem().SetProgramFolder(std::string(folder) + "/");
         GetSystem().GetLogonTrader().TraderId = 100;
-        platform::SetPrompts(new SilentPrompts);
+        platform::SetPrompts(new fuzz::SilentPrompts);
         auto* made = new Handlers;
         // The stores outlive the runs and are emptied before the leak check at exit; emptying
         // them once now builds what that needs before the exit handler is registered, so it is

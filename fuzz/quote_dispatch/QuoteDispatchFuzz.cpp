@@ -2,10 +2,10 @@
 // length (a length the input cannot back is passed as the bytes left, so lying lengths are
 // tried too). Afterwards every store the handlers touch must still be consistent: the
 // single-book lists linked both ways, sorted and all indexed, and the print histories whole.
+#include "../SilentPrompts.h"
 #include "CMarketInfo.h"
 #include "CQuoteMessageHandlers.h"
 #include "CSymbolData.h"
-#include "Prompts.h"
 #include "st_IsldOrder.h"
 #include "st_Option.h"
 
@@ -14,19 +14,6 @@
 #include <cstring>
 
 namespace {
-
-// Answers every box at once and keeps nothing, so long runs do not grow.
-class SilentPrompts : public platform::Prompts
-{
-public:
-    int MessageBox(std::string_view, std::string_view, unsigned type) override
-    {
-        return platform::DefaultAnswer(type);
-    }
-    bool ChooseFile(const platform::FileRequest&, std::string&) override { return false; }
-    bool ChooseFolder(const platform::FolderRequest&, std::string&) override { return false; }
-    int RunModal(const platform::ModalRequest&) override { return IDCANCEL; }
-};
 
 void Check(bool holds)
 {
@@ -59,7 +46,7 @@ void CheckSymbol(const CSymbolData& symbol, int& orders)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SilentPrompts prompts;
+    static fuzz::SilentPrompts prompts;
     platform::SetPrompts(&prompts);
     InitSymbolStore(64);
     InitOptionStore();
