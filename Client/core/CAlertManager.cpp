@@ -1,12 +1,6 @@
 #include "CAlertManager.h"
 
-#include "CCfgFile.h"
-
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <utility>
-#include <vector>
+#include "CfgSections.h"
 
 namespace {
 
@@ -23,9 +17,7 @@ CAlertManager::CAlertManager()
 CAlertManager::~CAlertManager()
 {
     g_instance = nullptr;
-    for (auto* node = m_items.GetFirst(); node; node = m_items.GetNext(node))
-        delete node->value;
-    m_items.RemoveAll();
+    DeleteCfgItems(m_items);
 }
 
 CAlertManager* CAlertManager::GetInstance()
@@ -41,32 +33,7 @@ st_Alert* CAlertManager::GetAlert(int id)
 
 int CAlertManager::LoadAll()
 {
-    // Collect the ids first: loading reads the store, which must not change under the walk.
-    std::vector<int> ids;
-    CCfgFile& cfg = *Tovalin_GetCfg();
-    const char* id = nullptr;
-    const char* key = nullptr;
-    const char* value = nullptr;
-    for (CfgPosition at = cfg.EnumFirst(&id, &key, &value); at;
-         at = cfg.EnumNext(at, &id, &key, &value))
-    {
-        if (std::strcmp(key, "ALERTNAME") == 0 && std::strlen(id) > 5)
-        {
-            int n = std::atoi(id + 5);
-            if (n > 0 && !m_items.Find(n))
-                ids.push_back(n);
-        }
-    }
-    for (int n : ids)
-    {
-        if (m_items.Find(n))
-            continue;
-        auto* alert = new st_Alert;
-        alert->LoadCfg(n);
-        m_items.Add(n, alert);
-        if (n >= m_nextId)
-            m_nextId = n + 1;
-    }
+    LoadCfgItems(m_items, FindCfgSections("ALERTNAME", 5), &m_nextId);
     return 1;
 }
 

@@ -1,10 +1,6 @@
 #include "CPerDefOrderManager.h"
 
-#include "CCfgFile.h"
-
-#include <cstdlib>
-#include <cstring>
-#include <vector>
+#include "CfgSections.h"
 
 namespace {
 
@@ -21,12 +17,8 @@ CPerDefOrderManager::CPerDefOrderManager()
 CPerDefOrderManager::~CPerDefOrderManager()
 {
     g_instance = nullptr;
-    for (auto* node = m_orders.GetFirst(); node; node = m_orders.GetNext(node))
-        delete node->value;
-    m_orders.RemoveAll();
-    for (auto* node = m_groups.GetFirst(); node; node = m_groups.GetNext(node))
-        delete node->value;
-    m_groups.RemoveAll();
+    DeleteCfgItems(m_orders);
+    DeleteCfgItems(m_groups);
 }
 
 CPerDefOrderManager* CPerDefOrderManager::GetInstance()
@@ -48,40 +40,10 @@ st_PerDefOrderGroup* CPerDefOrderManager::GetGroup(int id)
 
 int CPerDefOrderManager::LoadAll()
 {
-    // Ids are collected first: loading reads the store, which must not change under the walk.
-    std::vector<int> orders;
-    std::vector<int> groups;
-    CCfgFile& cfg = *Tovalin_GetCfg();
-    const char* id = nullptr;
-    const char* key = nullptr;
-    const char* value = nullptr;
-    for (CfgPosition at = cfg.EnumFirst(&id, &key, &value); at;
-         at = cfg.EnumNext(at, &id, &key, &value))
-    {
-        if (std::strcmp(key, "PDONAME") == 0 && std::strlen(id) > 3)
-            orders.push_back(std::atoi(id + 3));
-        else if (std::strcmp(key, "PDOGPNAME") == 0 && std::strlen(id) > 5)
-            groups.push_back(std::atoi(id + 5));
-    }
-    for (int n : orders)
-    {
-        if (n <= 0 || m_orders.Find(n))
-            continue;
-        auto* order = new st_PerDefOrder;
-        order->LoadCfg(n);
-        m_orders.Add(n, order);
-        if (n >= m_nextOrderId)
-            m_nextOrderId = n + 1;
-    }
-    for (int n : groups)
-    {
-        if (n <= 0 || m_groups.Find(n))
-            continue;
-        auto* group = new st_PerDefOrderGroup;
-        group->LoadCfg(n);
-        m_groups.Add(n, group);
-        if (n >= m_nextGroupId)
-            m_nextGroupId = n + 1;
-    }
+    // Both lists are found before either is loaded: loading reads the store.
+    const std::vector<int> orders = FindCfgSections("PDONAME", 3);
+    const std::vector<int> groups = FindCfgSections("PDOGPNAME", 5);
+    LoadCfgItems(m_orders, orders, &m_nextOrderId);
+    LoadCfgItems(m_groups, groups, &m_nextGroupId);
     return 1;
 }

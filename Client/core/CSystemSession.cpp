@@ -5,6 +5,7 @@
 #include "CMarketInfo.h"
 #include "CPerDefOrderManager.h"
 #include "CSystem.h"
+#include "CfgSections.h"
 #include "EventBuses.h"
 #include "OrderRequests.h"
 #include "SpeechVoice.h"
@@ -156,26 +157,8 @@ int CSystem::LoadTriggerSets()
 
 void CSystem::LoadSavedTriggerSets()
 {
-    // The numbers are collected first: nothing may change the store under the walk.
-    std::vector<int> numbers;
-    CCfgFile& cfg = *Tovalin_GetCfg();
-    const char* id = nullptr;
-    const char* key = nullptr;
-    const char* value = nullptr;
-    for (CfgPosition at = cfg.EnumFirst(&id, &key, &value); at;
-         at = cfg.EnumNext(at, &id, &key, &value))
-    {
-        if (int n = TriggerSetNumber(id))
-            numbers.push_back(n);
-    }
-    for (int n : numbers)
-    {
-        if (m_triggerSets.Find(n))
-            continue;
-        auto* set = new st_TriggerSet;
-        set->LoadCfg(n);
-        m_triggerSets.Add(n, set);
-    }
+    LoadCfgItems(m_triggerSets,
+                 FindCfgSections([](const char* id, const char*) { return TriggerSetNumber(id); }));
 }
 
 void CSystem::OnSessionRequestsAnswered()
