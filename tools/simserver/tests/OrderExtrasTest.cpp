@@ -1,6 +1,4 @@
-#include "OrderRole.h"
-#include "SimServer.h"
-#include "TestClient.h"
+#include "OrderRoleFixture.h"
 #include "WireReader.h"
 
 #include <gtest/gtest.h>
@@ -11,42 +9,14 @@ namespace {
 using namespace test;
 using Bytes = std::vector<uint8_t>;
 
-class OrderExtrasTest : public testing::Test
+class OrderExtrasTest : public OrderRoleFixture
 {
 protected:
     void SetUp() override
     {
         OrderServerOptions o;
         o.fixedTime = 1700000000;
-        auto role = std::make_unique<OrderRole>(broker, std::make_shared<Market>(), o);
-        orders = role.get();
-        server = std::make_unique<SimServer>(std::move(role));
-        ASSERT_TRUE(server->Start(0));
-    }
-
-    void LogOn(TestClient& c, const char* user = "trader1", const char* password = "pass1")
-    {
-        ASSERT_TRUE(c.Connect(server->Port()));
-        c.Send(OrderLogon(user, password));
-        auto reply = c.NextOfType(2);
-        ASSERT_TRUE(reply);
-        ASSERT_EQ((*reply)[4], 1);
-    }
-
-    // Every packet up to the echo of a heartbeat sent after the request.
-    static std::vector<Bytes> Exchange(TestClient& c, const Bytes& request)
-    {
-        c.Send(request);
-        c.Send(OrderHeartbeat(-1));
-        std::vector<Bytes> out;
-        auto end = WireWriter(8).Int(-1).Finish();
-        while (auto p = c.Next())
-        {
-            if (*p == end)
-                break;
-            out.push_back(*p);
-        }
-        return out;
+        StartServer(o);
     }
 
     // The trigger order of a 4000 packet (after the action byte, and the id of an update).
@@ -67,10 +37,6 @@ protected:
         DecodeRecord(r, m);
         return m;
     }
-
-    std::shared_ptr<FixtureBroker> broker = std::make_shared<FixtureBroker>();
-    std::unique_ptr<SimServer> server;
-    OrderRole* orders = nullptr;
 };
 
 TEST_F(OrderExtrasTest, TriggerOrderIsAcceptedListedUpdatedAndDeleted)

@@ -1,7 +1,6 @@
 #include "OrderRole.h"
 
-#include "SimServer.h"
-#include "TestClient.h"
+#include "OrderRoleFixture.h"
 #include "WireReader.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +13,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kFixedTime = 1700000000; // 2023-11-14 22:13:20 UTC
 
-class OrderRoleTest : public testing::Test
+class OrderRoleTest : public OrderRoleFixture
 {
 protected:
     void SetUp() override
@@ -23,37 +22,9 @@ protected:
         o.fixedTime = kFixedTime;
         o.quotePort1 = 7002;
         o.fillInterval = 20ms;
-        auto role = std::make_unique<OrderRole>(broker, market, o);
-        orders = role.get();
-        server = std::make_unique<SimServer>(std::move(role));
-        ASSERT_TRUE(server->Start(0));
+        StartServer(o);
         // Far from the fixture's open order, so nothing fills by itself.
         market->SetTouch("XAA", 50.00, 50.01);
-    }
-
-    void LogOn(TestClient& c, const char* user = "trader1", const char* password = "pass1")
-    {
-        ASSERT_TRUE(c.Connect(server->Port()));
-        c.Send(OrderLogon(user, password));
-        auto reply = c.NextOfType(2);
-        ASSERT_TRUE(reply);
-        ASSERT_EQ((*reply)[4], 1);
-    }
-
-    // Every packet up to the echo of a heartbeat sent after `request`.
-    std::vector<Bytes> Exchange(TestClient& c, const Bytes& request)
-    {
-        c.Send(request);
-        c.Send(OrderHeartbeat(-1));
-        std::vector<Bytes> out;
-        auto end = WireWriter(8).Int(-1).Finish();
-        while (auto p = c.Next())
-        {
-            if (*p == end)
-                break;
-            out.push_back(*p);
-        }
-        return out;
     }
 
     static Bytes NewOrder(SimOrder o, uint8_t sub = 3)
@@ -93,11 +64,6 @@ protected:
         e.Decode(r);
         return e;
     }
-
-    std::shared_ptr<FixtureBroker> broker = std::make_shared<FixtureBroker>();
-    std::shared_ptr<Market> market = std::make_shared<Market>();
-    std::unique_ptr<SimServer> server;
-    OrderRole* orders = nullptr;
 };
 
 TEST_F(OrderRoleTest, LogonRepliesMatchTheirGoldenBytes)
