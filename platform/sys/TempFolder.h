@@ -3,6 +3,7 @@
 // object goes. For tests and scratch work.
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -24,5 +25,9 @@ private:
 
 // Whole content of a file; "" when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// Replaces a file's content with text, as is; the folder must exist.
+void WriteWholeFile(const std::string& path, const std::string& text);
+// Names of a folder's entries, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 } // namespace platform

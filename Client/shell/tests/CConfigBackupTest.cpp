@@ -8,27 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> FolderNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class ConfigBackup : public ::testing::Test
 {
@@ -37,10 +22,10 @@ protected:
     {
         fs::create_directory(folder);
         fs::create_directory(folder + "old.cfg"); // a folder, not a settings file
-        WriteFile(folder + "Default.dsk", "desk");
-        WriteFile(folder + "keys.htk", "F1=BUY");
-        WriteFile(folder + "Config.cfg.bak", "older");
-        WriteFile(folder + "notes.txt", "not a setting");
+        platform::WriteWholeFile(folder + "Default.dsk", "desk");
+        platform::WriteWholeFile(folder + "keys.htk", "F1=BUY");
+        platform::WriteWholeFile(folder + "Config.cfg.bak", "older");
+        platform::WriteWholeFile(folder + "notes.txt", "not a setting");
         cfg.ReadFile((folder + "Config.cfg").c_str());
         cfg.Set("Main", "Name", "before");
     }
@@ -70,14 +55,15 @@ TEST_F(ConfigBackup, ArchivesTheSettingsFilesAndRestoresThem)
     // What the archive holds: the configuration as saved, the files named like settings.
     std::string check = temp / "check/";
     ASSERT_EQ(UnzipToFolderWithPassword(archive.c_str(), nullptr, check.c_str()), 0);
-    EXPECT_EQ(FolderNames(check), (std::vector<std::string>{"Config.cfg", "Config.cfg.bak",
-                                                            "Default.dsk", "keys.htk"}));
+    EXPECT_EQ(
+        platform::FolderNames(check),
+        (std::vector<std::string>{"Config.cfg", "Config.cfg.bak", "Default.dsk", "keys.htk"}));
     EXPECT_NE(platform::ReadWholeFile(check + "Config.cfg").find("before"), std::string::npos);
 
     // Change the files and the store, then restore.
     cfg.Set("Main", "Name", "after");
     cfg.SaveCfg(nullptr);
-    WriteFile(folder + "keys.htk", "F1=SELL");
+    platform::WriteWholeFile(folder + "keys.htk", "F1=SELL");
     prompts.Clear();
     prompts.AnswerPath(archive);
     prompts.Answer(IDOK);
@@ -105,7 +91,7 @@ TEST_F(ConfigBackup, WithoutAHotKeyFileTheArchiveIsStillClosedAndReported)
               "Backup has been saved to desktop file: " + archive + " successfully!");
     std::string check = temp / "check/";
     ASSERT_EQ(UnzipToFolderWithPassword(archive.c_str(), nullptr, check.c_str()), 0);
-    EXPECT_EQ(FolderNames(check).size(), 4u);
+    EXPECT_EQ(platform::FolderNames(check).size(), 4u);
 }
 
 TEST_F(ConfigBackup, FailuresAreReportedAndChangeNothing)
@@ -118,15 +104,15 @@ TEST_F(ConfigBackup, FailuresAreReportedAndChangeNothing)
               "Backup Error:the desktop file can not be written!\r\n  " + archive + "!");
 
     // A file that is no archive: the folder and the store stay as they were.
-    WriteFile(archive, "PK not really");
-    std::vector<std::string> before = FolderNames(folder);
+    platform::WriteWholeFile(archive, "PK not really");
+    std::vector<std::string> before = platform::FolderNames(folder);
     prompts.Clear();
     prompts.AnswerPath(archive);
     prompts.Answer(IDOK);
     EXPECT_FALSE(backup.Restore());
     EXPECT_EQ(prompts.Texts().back(),
               "Restore Error:configuration file can not be opened!\r\n  " + archive + "!");
-    EXPECT_EQ(FolderNames(folder), before);
+    EXPECT_EQ(platform::FolderNames(folder), before);
     EXPECT_STREQ(cfg.Get("Main", "Name"), "before");
 
     // Cancelling the picker or the question does nothing.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -16,20 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> FolderNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct Entry
 {
@@ -82,10 +67,10 @@ TEST(PelZip, RoundTripWithPasswordReplacesFilesAndKeepsOthers)
     platform::TempFolder temp;
     fs::create_directory(temp / "src");
     fs::create_directory(temp / "dst");
-    WriteFile(temp / "src/Config.cfg", "[Main]\nA=1\n");
-    WriteFile(temp / "src/Default.dsk", std::string(70000, 'x') + "end");
-    WriteFile(temp / "dst/Config.cfg", "old");
-    WriteFile(temp / "dst/Other.txt", "untouched");
+    platform::WriteWholeFile(temp / "src/Config.cfg", "[Main]\nA=1\n");
+    platform::WriteWholeFile(temp / "src/Default.dsk", std::string(70000, 'x') + "end");
+    platform::WriteWholeFile(temp / "dst/Config.cfg", "old");
+    platform::WriteWholeFile(temp / "dst/Other.txt", "untouched");
 
     std::string archive = temp / "backup.zip";
     ASSERT_EQ(Backup(archive, {temp / "src/Config.cfg", temp / "src/Default.dsk"}, "s3cret"), 0);
@@ -102,7 +87,7 @@ TEST(PelZip, RoundTripWithPasswordReplacesFilesAndKeepsOthers)
               platform::ReadWholeFile(temp / "src/Default.dsk"));
     EXPECT_EQ(platform::ReadWholeFile(temp / "dst/Other.txt"), "untouched");
     // No scratch folder is left behind.
-    EXPECT_EQ(FolderNames(temp / "dst"),
+    EXPECT_EQ(platform::FolderNames(temp / "dst"),
               (std::vector<std::string>{"Config.cfg", "Default.dsk", "Other.txt"}));
 }
 
@@ -111,8 +96,8 @@ TEST(PelZip, AddingTheSameNameTwiceKeepsTheLaterFile)
     platform::TempFolder temp;
     fs::create_directory(temp / "a");
     fs::create_directory(temp / "out");
-    WriteFile(temp / "Keys.htk", "first");
-    WriteFile(temp / "a/Keys.htk", "second");
+    platform::WriteWholeFile(temp / "Keys.htk", "first");
+    platform::WriteWholeFile(temp / "a/Keys.htk", "second");
     std::string archive = temp / "twice.zip";
     ASSERT_EQ(Backup(archive, {temp / "Keys.htk", temp / "a/Keys.htk"}, nullptr), 0);
     ASSERT_EQ(UnzipToFolderWithPassword(archive.c_str(), nullptr, (temp / "out").c_str()), 0);
@@ -127,7 +112,7 @@ TEST(PelZip, WritingErrorsAreReported)
     if (handle > 0) // libzip opens lazily: the failure shows when the archive is written
     {
         std::string file = temp / "f.cfg";
-        WriteFile(file, "x");
+        platform::WriteWholeFile(file, "x");
         EXPECT_EQ(AddFileToZip(handle, file.data(), nullptr), 0);
         EXPECT_EQ(CloseZipFile(handle), ZIPERR_WRITE);
     }
@@ -155,16 +140,16 @@ TEST_P(HostileArchive, IsRefusedWithoutWritingAnything)
 {
     platform::TempFolder temp;
     fs::create_directory(temp / "cfg");
-    WriteFile(temp / "cfg/Config.cfg", "mine");
+    platform::WriteWholeFile(temp / "cfg/Config.cfg", "mine");
     std::string archive = temp / "hostile.zip";
     WriteRawArchive(archive, GetParam().entries);
-    std::vector<std::string> before = FolderNames(temp.Path());
+    std::vector<std::string> before = platform::FolderNames(temp.Path());
 
     EXPECT_EQ(UnzipToFolderWithPassword(archive.c_str(), nullptr, (temp / "cfg").c_str()),
               ZIPERR_UNSAFE);
-    EXPECT_EQ(FolderNames(temp / "cfg"), std::vector<std::string>{"Config.cfg"});
+    EXPECT_EQ(platform::FolderNames(temp / "cfg"), std::vector<std::string>{"Config.cfg"});
     EXPECT_EQ(platform::ReadWholeFile(temp / "cfg/Config.cfg"), "mine");
-    EXPECT_EQ(FolderNames(temp.Path()), before);
+    EXPECT_EQ(platform::FolderNames(temp.Path()), before);
     EXPECT_FALSE(fs::exists("/tmp/pelzip-absolute-entry.cfg"));
 }
 
@@ -201,12 +186,13 @@ TEST(PelZip, AFailedMoveIntoPlacePutsBackWhatWasReplaced)
 {
     platform::TempFolder temp;
     fs::create_directories(temp / "cfg/Default.dsk"); // a folder where a file should go
-    WriteFile(temp / "cfg/Config.cfg", "mine");
+    platform::WriteWholeFile(temp / "cfg/Config.cfg", "mine");
     std::string archive = temp / "backup.zip";
     WriteRawArchive(archive, {{"Config.cfg", "theirs"}, {"New.cfg", "new"}, {"Default.dsk", "d"}});
 
     EXPECT_EQ(UnzipToFolderWithPassword(archive.c_str(), nullptr, (temp / "cfg").c_str()),
               ZIPERR_EXTRACT);
     EXPECT_EQ(platform::ReadWholeFile(temp / "cfg/Config.cfg"), "mine");
-    EXPECT_EQ(FolderNames(temp / "cfg"), (std::vector<std::string>{"Config.cfg", "Default.dsk"}));
+    EXPECT_EQ(platform::FolderNames(temp / "cfg"),
+              (std::vector<std::string>{"Config.cfg", "Default.dsk"}));
 }
