@@ -143,6 +143,9 @@ private:
     int Refuse(int type);
     // Tells the option's windows and the option bus of a change under mask.
     static void NotifyOption(st_Option& option, int mask);
+    // The venue-book add, modify and delete messages: read, refused or applied alike.
+    struct VenueOrderMsg;
+    template <class Apply> int OnVenueOrder(CPacket& pkt, const VenueOrderMsg& msg, Apply apply);
     // The minute stamp of a print time in the server's wall clock (0: now), cached per minute.
     uint32_t PrintMinuteStamp(int32_t time);
 

@@ -46,6 +46,17 @@ st_IsldOrder* AddBookOrder(CSymbolData& symbol, const BookOrder& o)
     return order;
 }
 
+// A known reference only takes the shares (event 1); false when the reference is new.
+bool UpdateKnownOrder(const BookOrder& o)
+{
+    st_IsldOrder* known = FindIsldOrder(o.ref);
+    if (!known)
+        return false;
+    known->shares = o.shares;
+    FireEvent(EvSingleBook, known, 1);
+    return true;
+}
+
 // Fires event 2 and takes the order out of its list and the index. An order that is not where
 // its links say is taken out of the index only, so the list it claims is left intact.
 void RemoveBookOrder(st_IsldOrder* order)
@@ -128,12 +139,8 @@ int CQuoteMessageHandlers::OnSingleBookAddOrder(CPacket& pkt)
         return 0;
     for (int i = 0; i < count; ++i)
     {
-        if (st_IsldOrder* known = FindIsldOrder(orders[i].ref))
-        {
-            known->shares = orders[i].shares;
-            FireEvent(EvSingleBook, known, 1);
+        if (UpdateKnownOrder(orders[i]))
             continue;
-        }
         const st_IsldOrder* order = AddBookOrder(*symbol, orders[i]);
         if (!order)
             continue;
@@ -205,15 +212,8 @@ int CQuoteMessageHandlers::OnSingleBookRefresh(CPacket& pkt)
         return 0;
     for (int i = 0; i < count; ++i)
     {
-        if (st_IsldOrder* known = FindIsldOrder(orders[i].ref))
-        {
-            known->shares = orders[i].shares;
-            FireEvent(EvSingleBook, known, 1);
-        }
-        else
-        {
+        if (!UpdateKnownOrder(orders[i]))
             AddBookOrder(*symbol, orders[i]);
-        }
     }
     ProfileStop(22);
     return 1;
@@ -221,6 +221,8 @@ int CQuoteMessageHandlers::OnSingleBookRefresh(CPacket& pkt)
 
 namespace {
 
+// One entry of a book side list: the side letter when the list carries one, the reference, a
+// compact price from the previous entry's, compact shares and the time when the list carries one.
 struct SideOrder
 {
     char letter;
@@ -229,6 +231,27 @@ struct SideOrder
     int32_t shares;
     int32_t time;
 };
+
+// Reads count side-list entries; false when the packet ran short.
+template <bool kLetter, bool kTime> bool ReadSideOrders(CPacket& pkt, SideOrder* orders, int count)
+{
+    double previous = 0;
+    for (int i = 0; i < count && !pkt.HasError(); ++i)
+    {
+        SideOrder& o = orders[i];
+        o.letter = kLetter ? static_cast<char>(pkt.GetByte()) : '\0';
+        o.ref = pkt.GetInt();
+        o.price = pkt.GetPrice(previous);
+        o.shares = static_cast<int32_t>(pkt.GetQty());
+        o.time = kTime ? pkt.GetInt() : 0;
+    }
+    return !pkt.HasError();
+}
+
+CIsldBookSide& IsldSide(CSymbolData& symbol, char letter)
+{
+    return letter == 'B' ? symbol.m_isldBid : symbol.m_isldAsk;
+}
 
 } // namespace
 
@@ -240,17 +263,7 @@ int CQuoteMessageHandlers::OnIsldAdd(CPacket& pkt)
     pkt.GetStrBuf(name, sizeof name);
     const int count = pkt.GetByte();
     SideOrder orders[255];
-    double previous = 0;
-    for (int i = 0; i < count && !pkt.HasError(); ++i)
-    {
-        SideOrder& o = orders[i];
-        o.letter = static_cast<char>(pkt.GetByte());
-        o.ref = pkt.GetInt();
-        o.price = pkt.GetPrice(previous);
-        o.shares = static_cast<int32_t>(pkt.GetQty());
-        o.time = pkt.GetInt();
-    }
-    if (pkt.HasError())
+    if (!ReadSideOrders<true, true>(pkt, orders, count))
         return Refuse(net::pkgIsldAdd);
     CSymbolData* symbol = HaveSymbol(name);
     if (!symbol)
@@ -258,8 +271,7 @@ int CQuoteMessageHandlers::OnIsldAdd(CPacket& pkt)
     for (int i = 0; i < count; ++i)
     {
         const SideOrder& o = orders[i];
-        CIsldBookSide& side = o.letter == 'B' ? symbol->m_isldBid : symbol->m_isldAsk;
-        side.Insert(o.ref, o.letter, o.price, o.shares, o.time);
+        IsldSide(*symbol, o.letter).Insert(o.ref, o.letter, o.price, o.shares, o.time);
         symbol->NotifyIsldBook(0, o.letter);
         IsldBookRecord record{};
         CopyName(record.symbol, symbol->m_symbol);
@@ -324,17 +336,7 @@ int CQuoteMessageHandlers::OnIsldAddAll(CPacket& pkt)
     pkt.GetStrBuf(name, sizeof name);
     const int count = pkt.GetByte();
     SideOrder orders[255];
-    double previous = 0;
-    for (int i = 0; i < count && !pkt.HasError(); ++i)
-    {
-        SideOrder& o = orders[i];
-        o.letter = static_cast<char>(pkt.GetByte());
-        o.ref = pkt.GetInt();
-        o.price = pkt.GetPrice(previous);
-        o.shares = static_cast<int32_t>(pkt.GetQty());
-        o.time = 0;
-    }
-    if (pkt.HasError())
+    if (!ReadSideOrders<true, false>(pkt, orders, count))
         return Refuse(net::pkgIsldAddAll);
     CSymbolData* symbol = HaveSymbol(name);
     if (!symbol)
@@ -342,8 +344,7 @@ int CQuoteMessageHandlers::OnIsldAddAll(CPacket& pkt)
     for (int i = 0; i < count; ++i)
     {
         const SideOrder& o = orders[i];
-        CIsldBookSide& side = o.letter == 'B' ? symbol->m_isldBid : symbol->m_isldAsk;
-        side.Insert(o.ref, o.letter, o.price, o.shares, 0);
+        IsldSide(*symbol, o.letter).Insert(o.ref, o.letter, o.price, o.shares, 0);
     }
     symbol->NotifyIsldBook(0, 'B');
     symbol->NotifyIsldBook(0, 'S');
@@ -372,73 +373,83 @@ int CQuoteMessageHandlers::OnEBookSetTop(CPacket& pkt)
     return 1;
 }
 
-int CQuoteMessageHandlers::OnEBookAdd(CPacket& pkt)
+// What tells the venue-book order messages apart: the profile slot and name, the packet type
+// and whether shares and a price follow the symbol.
+struct CQuoteMessageHandlers::VenueOrderMsg
 {
-    SetProfileName(5, "EBook_Add");
-    ProfileStart(5);
-    const int venue = pkt.GetByte();
-    const int flags = pkt.GetByte();
-    const int32_t ref = pkt.GetInt();
+    int slot;
+    const char* profile;
+    int type;
+    bool withOrder;
+};
+
+namespace {
+
+// A venue-book order message as read; shares and price are 0 when it carries none.
+struct VenueOrder
+{
+    int venue;
+    int flags;
+    int32_t ref;
+    int32_t shares;
+    double price;
+};
+
+} // namespace
+
+// byte venue, byte flags, i32 reference, the symbol, then shares and price when the message
+// carries them; apply changes the venue's book, then the book bus fires.
+template <class Apply>
+int CQuoteMessageHandlers::OnVenueOrder(CPacket& pkt, const VenueOrderMsg& msg, Apply apply)
+{
+    SetProfileName(msg.slot, msg.profile);
+    ProfileStart(msg.slot);
+    VenueOrder o{};
+    o.venue = pkt.GetByte();
+    o.flags = pkt.GetByte();
+    o.ref = pkt.GetInt();
     char name[kNameSize];
     pkt.GetStrBuf(name, sizeof name);
-    const auto shares = static_cast<int32_t>(pkt.GetQty());
-    const double price = pkt.GetDouble();
+    if (msg.withOrder)
+    {
+        o.shares = static_cast<int32_t>(pkt.GetQty());
+        o.price = pkt.GetDouble();
+    }
     if (pkt.HasError())
-        return Refuse(net::pkgEBookAdd);
+        return Refuse(msg.type);
     CSymbolData* symbol = HaveSymbol(name);
-    CEcnBook* book = symbol ? symbol->GetEcnBook(venue) : nullptr;
+    CEcnBook* book = symbol ? symbol->GetEcnBook(o.venue) : nullptr;
     if (!book)
         return 0;
-    book->Insert(flags, ref, shares, price);
-    if (flags & 0x08)
-        book->RemoveThrough((flags & 0x01) ? 0 : 1, price);
-    FireEcnBook(symbol, static_cast<uint8_t>(venue), static_cast<uint8_t>(flags), ref);
-    ProfileStop(5);
+    apply(*book, o);
+    FireEcnBook(symbol, static_cast<uint8_t>(o.venue), static_cast<uint8_t>(o.flags), o.ref);
+    ProfileStop(msg.slot);
     return 1;
+}
+
+int CQuoteMessageHandlers::OnEBookAdd(CPacket& pkt)
+{
+    return OnVenueOrder(pkt, {5, "EBook_Add", net::pkgEBookAdd, true},
+                        [](CEcnBook& book, const VenueOrder& o) {
+                            book.Insert(o.flags, o.ref, o.shares, o.price);
+                            if (o.flags & 0x08)
+                                book.RemoveThrough((o.flags & 0x01) ? 0 : 1, o.price);
+                        });
 }
 
 int CQuoteMessageHandlers::OnEBookMod(CPacket& pkt)
 {
-    SetProfileName(9, "EBook_Mod");
-    ProfileStart(9);
-    const int venue = pkt.GetByte();
-    const int flags = pkt.GetByte();
-    const int32_t ref = pkt.GetInt();
-    char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
-    const auto shares = static_cast<int32_t>(pkt.GetQty());
-    const double price = pkt.GetDouble();
-    if (pkt.HasError())
-        return Refuse(net::pkgEBookMod);
-    CSymbolData* symbol = HaveSymbol(name);
-    CEcnBook* book = symbol ? symbol->GetEcnBook(venue) : nullptr;
-    if (!book)
-        return 0;
-    book->Modify(flags, ref, shares, price);
-    FireEcnBook(symbol, static_cast<uint8_t>(venue), static_cast<uint8_t>(flags), ref);
-    ProfileStop(9);
-    return 1;
+    return OnVenueOrder(pkt, {9, "EBook_Mod", net::pkgEBookMod, true},
+                        [](CEcnBook& book, const VenueOrder& o) {
+                            book.Modify(o.flags, o.ref, o.shares, o.price);
+                        });
 }
 
 int CQuoteMessageHandlers::OnEBookDel(CPacket& pkt)
 {
-    SetProfileName(6, "EBook_Del");
-    ProfileStart(6);
-    const int venue = pkt.GetByte();
-    const int flags = pkt.GetByte();
-    const int32_t ref = pkt.GetInt();
-    char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
-    if (pkt.HasError())
-        return Refuse(net::pkgEBookDel);
-    CSymbolData* symbol = HaveSymbol(name);
-    CEcnBook* book = symbol ? symbol->GetEcnBook(venue) : nullptr;
-    if (!book)
-        return 0;
-    book->Remove(flags & 0x01, ref);
-    FireEcnBook(symbol, static_cast<uint8_t>(venue), static_cast<uint8_t>(flags), ref);
-    ProfileStop(6);
-    return 1;
+    return OnVenueOrder(
+        pkt, {6, "EBook_Del", net::pkgEBookDel, false},
+        [](CEcnBook& book, const VenueOrder& o) { book.Remove(o.flags & 0x01, o.ref); });
 }
 
 int CQuoteMessageHandlers::OnEBookExe(CPacket& pkt)
@@ -467,26 +478,13 @@ int CQuoteMessageHandlers::OnEBookRfsh(CPacket& pkt)
 {
     SetProfileName(10, "EBook_Rfsh");
     ProfileStart(10);
-    struct Order
-    {
-        int32_t ref;
-        double price;
-        int32_t shares;
-    };
     const int venue = pkt.GetByte();
     char name[kNameSize];
     pkt.GetStrBuf(name, sizeof name);
     const int counts[2] = {pkt.GetByte(), pkt.GetByte()};
-    Order orders[2 * 255];
-    double previous = 0;
+    SideOrder orders[2 * 255];
     const int total = counts[0] + counts[1];
-    for (int i = 0; i < total && !pkt.HasError(); ++i)
-    {
-        orders[i].ref = pkt.GetInt();
-        orders[i].price = pkt.GetPrice(previous);
-        orders[i].shares = static_cast<int32_t>(pkt.GetQty());
-    }
-    if (pkt.HasError())
+    if (!ReadSideOrders<false, false>(pkt, orders, total))
         return Refuse(net::pkgEBookRfsh);
     CSymbolData* symbol = HaveSymbol(name);
     CEcnBook* book = symbol ? symbol->GetEcnBook(venue) : nullptr;
