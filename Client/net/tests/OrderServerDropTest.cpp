@@ -85,7 +85,7 @@ TEST_P(OrderServerNewLogon, DropsTheOldConnectionAndLogsOnAtTheFirstEntryWithout
     ASSERT_FALSE(logon.empty());
     EXPECT_EQ(simserver::WireReader(logon.back().bytes, 4).Str(), "SIM.trader2");
     EXPECT_TRUE(prompts.Texts().empty());
-    EXPECT_NE(GetSystem().GetSessionFlags() & 0x04, 0);
+    EXPECT_NE(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(OrderServer, OrderServerNewLogon,

@@ -49,7 +49,7 @@ protected:
         COrderSession::Install();
         // Nothing of the fixture's identity: the dialog sets it.
         GetSystem().SetLogonIdentity("", "", "");
-        GetSystem().SetSessionFlags(0x10);
+        GetSystem().SetSessionFlags(CSystem::kSessionDesktopLoaded);
     }
     void TearDown() override
     {
@@ -117,13 +117,13 @@ TEST_P(LogonDialogId, LoginReachesTheServerWithTheSplitIdAndTheRememberedOptions
     {
         EXPECT_TRUE(order->IsLoggedOn());
         EXPECT_STREQ(GetSystem().GetLogonTrader().LoginName, row.user);
-        EXPECT_NE(GetSystem().GetSessionFlags() & 0x04, 0);
+        EXPECT_NE(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
         EXPECT_TRUE(prompts.Texts().empty());
     }
     else
     {
         EXPECT_FALSE(order->IsLoggedOn());
-        EXPECT_EQ(GetSystem().GetSessionFlags() & 0x04, 0);
+        EXPECT_EQ(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
         EXPECT_EQ(prompts.Texts(),
                   std::vector<std::string>{"OrderSever Logon Error:Invalid user name or password"});
     }
