@@ -263,8 +263,9 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
                 peerAddr.store(htonl(peer.address().to_v4().to_uint()));
                 peerPort.store(peer.port());
             }
-            flags.fetch_or(CSocketBase::kAttached);
+            // Listed before it reads as attached, so a stop that sees it attached closes it.
             AddConnection(shared_from_this());
+            flags.fetch_or(CSocketBase::kAttached);
         }
         pendingConnect.fetch_sub(1);
         Run([error](CSocketBase& self) { self.ConnectDone(error); });
