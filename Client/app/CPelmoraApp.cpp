@@ -20,6 +20,8 @@
 #include "Clock.h"
 #include "CommandRegistry.h"
 #include "Folders.h"
+#include "MarketWindows.h"
+#include "MontageWindows.h"
 #include "NetService.h"
 #include "OrderServerLink.h"
 #include "PlugInHost.h"
@@ -108,6 +110,8 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
     COtherCfgDlg::SetPriorityHandler([this](int level) { return SetPriority(level); });
     m_shellHooks = std::make_unique<AppShellHooks>();
     SetShellHooks(m_shellHooks.get());
+    MontageWindows::Start();
+    MarketWindows::Start();
     if (GetSystem().LoadSettings(commandLine) == -1)
         return false;
 
@@ -308,6 +312,8 @@ int CPelmoraApp::ExitInstance()
         FreeSymbolStore();
         FreeOptionStore();
     }
+    MarketWindows::Stop();
+    MontageWindows::Stop();
     SetStartupHooks(nullptr);
     SetShellHooks(nullptr);
     return 0;

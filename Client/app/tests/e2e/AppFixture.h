@@ -1,0 +1,267 @@
+#pragma once
+// The whole program against the simulated broker on loopback: the fixture every end-to-end
+// test of the program starts from. It starts the broker on free ports, writes a configuration
+// folder that points at it, answers the logon dialog through the scripted prompt service and
+// runs the program's own event loop until a condition holds. The program is one per process:
+// CTest runs each test in its own process.
+
+#include "AppCommands.h"
+#include "CLoginDlg.h"
+#include "CMainFrame.h"
+#include "CPelmoraApp.h"
+#include "CSymbolData.h"
+#include "CSystem.h"
+#include "CWndFrm.h"
+#include "CommandRegistry.h"
+#include "NetIo.h"
+#include "NetService.h"
+#include "OrderServerLink.h"
+#include "QuoteManagerLink.h"
+#include "ScriptedPrompts.h"
+#include "SimBroker.h"
+#include "SpeechSynth.h"
+#include "TempFolder.h"
+#include "WndClass.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <asio/ip/tcp.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// The threads of this process, but for the idle threads of Qt's shared pool, which Qt
+// keeps for a while after its own image work.
+inline int ThreadCount()
+{
+    int count = 0;
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr)
+        return -1;
+    while (dirent* entry = readdir(dir))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name == "Thread (pooled)" ? 0 : 1;
+    }
+    closedir(dir);
+    return count;
+}
+
+// Starts the engines that live as long as the process once started: the speech engine's
+// thread and the name resolver's thread of the socket layer's context.
+inline void StartProcessEngines()
+{
+    platform::SpeechSynth::SampleRate();
+    asio::ip::tcp::resolver resolver(platform::net::IoContext());
+    bool resolved = false;
+    resolver.async_resolve("127.0.0.1", "1",
+                           [&](const asio::error_code&, const auto&) { resolved = true; });
+    platform::net::IoContext().restart();
+    while (!resolved && platform::net::IoContext().run_one() > 0)
+    {
+    }
+}
+
+class AppFixture : public ::testing::Test
+{
+protected:
+    AppFixture() { platform::SetPrompts(&prompts); }
+    void SetUp() override
+    {
+        // The program is one per process: its log, stores and sockets are process-wide.
+        static int programs = 0;
+        if (programs++ > 0)
+            GTEST_SKIP() << "run one test per process (as CTest does)";
+    }
+    ~AppFixture() override
+    {
+        app.reset();
+        if (broker)
+            broker->Stop();
+        platform::SetPrompts(nullptr);
+    }
+
+    // The simulated broker on free ports and a configuration folder that points at it, with
+    // the program log on. fixedTime sets the servers' clock (seconds since 1970, UTC).
+    void StartBroker(int32_t fixedTime = 0)
+    {
+        simserver::SimBrokerOptions options;
+        options.symbols = 10;
+        options.quoteRate = 200;
+        options.fixedTime = fixedTime;
+        broker = std::make_unique<simserver::SimBroker>(options);
+        ASSERT_TRUE(broker->Start());
+        std::ofstream cfg(folder / "Config.cfg", std::ios::binary);
+        cfg << "SERVERS:0:127.0.0.1|" << broker->OrderServer()->Port() << "|0|127.0.0.1|"
+            << broker->QuoteServer1()->Port() << "\r\n"
+            << "MPID:Server:127.0.0.1\r\n"
+            << "MPID:Port:" << broker->NoticeServer()->Port() << "\r\n"
+            << "System:Flag:" << CSystem::kFlagLogFile << "\r\n";
+    }
+
+    // The next logon dialog is filled in and its "Login" pressed.
+    void ScriptLogon(const char* id = "SIM.trader1", const char* password = "pass1")
+    {
+        prompts.AnswerModal(IDOK, [id, password](void* dialog) {
+            auto* dlg = static_cast<CLoginDlg*>(dialog);
+            dlg->findChild<QLineEdit*>(QString::number(CLoginDlg::kIdEditId))->setText(id);
+            dlg->findChild<QLineEdit*>(QString::number(CLoginDlg::kPasswordId))->setText(password);
+            dlg->findChild<QPushButton*>(QString::number(CLoginDlg::kLoginId))->click();
+        });
+    }
+
+    // Starts the program over the configuration folder; it shows the logon dialog at once.
+    void StartAndLogOn()
+    {
+        StartBroker();
+        ScriptLogon();
+        app = std::make_unique<CPelmoraApp>();
+        ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
+        ASSERT_TRUE(RunUntil(LoggedOn));
+    }
+
+    // Runs the event loop, idle passes included, until done() holds.
+    static bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        QEventLoop loop;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+        tick.start(5);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            loop.exec();
+        }
+        return true;
+    }
+
+    // Runs the event loop until it has waited for events n more times (each wait follows
+    // the idle passes).
+    static bool RunIdlePasses(int n)
+    {
+        int waits = 0;
+        QMetaObject::Connection counter =
+            QObject::connect(QAbstractEventDispatcher::instance(),
+                             &QAbstractEventDispatcher::aboutToBlock, [&waits] { ++waits; });
+        const bool done = RunUntil([&] { return waits >= n; });
+        QObject::disconnect(counter);
+        return done;
+    }
+
+    static bool LoggedOn()
+    {
+        return net::GetOrderServerLink().IsLoggedOn() && net::GetQuoteManagerLink().AllLoggedOn();
+    }
+
+    static bool LoggedOut()
+    {
+        return !net::GetOrderServerLink().IsLoggedOn() &&
+               net::GetQuoteManagerLink().GetFirstConnStatus().state == 0;
+    }
+
+    // The level 1 of symbol in the store; all zero while it has none.
+    static std::tuple<double, int, double, int, double, int64_t> Level1(const std::string& symbol)
+    {
+        const CSymbolData* s = GetSymbol(symbol.c_str(), 0);
+        if (s == nullptr)
+            return {};
+        return {s->m_bid, s->m_bidSize, s->m_ask, s->m_askSize, s->m_last, s->m_quantity};
+    }
+
+    // Waits for the symbol's level 1 to arrive and then to change once more.
+    static bool QuotesFlow(const std::string& symbol)
+    {
+        decltype(Level1(symbol)) first;
+        if (!RunUntil([&] {
+                first = Level1(symbol);
+                return std::get<0>(first) > 0 && std::get<2>(first) > 0;
+            }))
+            return false;
+        return RunUntil([&] { return Level1(symbol) != first; });
+    }
+
+    // Closes the main frame from the program's own event loop, as the trader does, then
+    // stops the program as main() does.
+    void CloseAndExit()
+    {
+        prompts.Answer(IDOK); // "Do you want to Quit?"
+        QTimer::singleShot(0, app->GetMainFrame(), [this] { app->GetMainFrame()->close(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        guard.stop();
+        EXPECT_EQ(app->ExitInstance(), 0);
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_FALSE(IsNetServiceRunning());
+        EXPECT_TRUE(CWndFrm::GetRegistered().empty());
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    int CountRequests(simserver::SimServer& server, uint16_t type) const
+    {
+        const auto requests = server.Requests();
+        return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                              [type](const auto& r) { return r.type == type; }));
+    }
+
+    // The dated program log of the configuration folder, one entry a line.
+    std::vector<std::string> LogLines() const
+    {
+        std::vector<std::string> lines;
+        const std::string logFolder = folder / "Log/";
+        DIR* dir = opendir(logFolder.c_str());
+        if (dir == nullptr)
+            return lines;
+        std::string path;
+        while (dirent* entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, "Log.txt") == 0)
+                path = logFolder + name;
+        }
+        closedir(dir);
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    platform::TempFolder folder;
+    platform::ScriptedPrompts prompts;
+    std::unique_ptr<simserver::SimBroker> broker;
+    std::unique_ptr<CPelmoraApp> app;
+};
+
+} // namespace e2e

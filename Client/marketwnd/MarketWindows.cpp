@@ -1,0 +1,30 @@
+#include "MarketWindows.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<MarketWindows> g_windows;
+
+} // namespace
+
+void MarketWindows::Start()
+{
+    if (g_windows)
+        return;
+    g_windows = std::make_unique<MarketWindows>();
+    SetMarketWindowHooks(g_windows.get());
+}
+
+void MarketWindows::Stop()
+{
+    if (!g_windows)
+        return;
+    SetMarketWindowHooks(nullptr);
+    g_windows.reset();
+}
+
+MarketWindows* MarketWindows::Get()
+{
+    return g_windows.get();
+}

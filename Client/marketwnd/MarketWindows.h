@@ -1,0 +1,16 @@
+#pragma once
+// The market data windows' classes and their answers to the stores' calls: Start registers
+// the classes and installs this object as the MarketWindowHooks, which walk the open market
+// data windows. One object, made by Start and kept until Stop; GUI thread.
+
+#include "WindowHooks.h"
+
+class MarketWindows : public MarketWindowHooks
+{
+public:
+    // Registers the subsystem's window classes, commands and hooks; called once at start-up.
+    static void Start();
+    // Uninstalls the hooks; called at exit after the windows have closed.
+    static void Stop();
+    static MarketWindows* Get();
+};

@@ -1,0 +1,30 @@
+#include "MontageWindows.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<MontageWindows> g_windows;
+
+} // namespace
+
+void MontageWindows::Start()
+{
+    if (g_windows)
+        return;
+    g_windows = std::make_unique<MontageWindows>();
+    SetMontageHooks(g_windows.get());
+}
+
+void MontageWindows::Stop()
+{
+    if (!g_windows)
+        return;
+    SetMontageHooks(nullptr);
+    g_windows.reset();
+}
+
+MontageWindows* MontageWindows::Get()
+{
+    return g_windows.get();
+}
