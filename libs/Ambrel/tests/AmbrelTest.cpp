@@ -282,6 +282,9 @@ TEST_F(BridgeFixture, EventsReadDuringACommandWaitForTheEventLoop)
 
 TEST_F(BridgeFixture, EventsArriveOnTheThreadThatConnected)
 {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "work handed to a Qt thread: Qt's own locks are hidden from ThreadSanitizer";
+#endif
     StartSim();
     Run(kCallback);
     QThread worker;
