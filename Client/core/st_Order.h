@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One order as the order server and the client know it. A plain 208-byte record that plug-ins
 // receive whole, so its layout is fixed; field i answers to bit i of its 32-bit field mask.
@@ -160,5 +161,22 @@ bool AnswerPendingOrder(std::int32_t clientSeq, std::int32_t orderId, bool accep
 st_Order* StoreOrder(const st_Order& decoded, std::uint32_t mask);
 // Deletes every order of both stores.
 int FreeOrders();
+
+// The leaves of the account's open sell and short orders in the symbol, over the order store
+// and the pending copies not yet filed there (a copy counts until the order store holds its
+// order id, or an order of its client sequence, account and symbol). marketable, when given,
+// gets the part that is a market order or limited at most 0.010000001 above reference.
+int GetOpenSellShares(std::int32_t accountId, const char* symbol, double reference,
+                      int* marketable = nullptr);
+// The leaves of the account's open buy orders in the symbol, counted as GetOpenSellShares.
+int GetOpenBuyShares(std::int32_t accountId, const char* symbol);
+// The account's open orders in the symbol (exact text) in the order store only: their count,
+// each added to orders when given, and their quantities (not leaves) summed by side into the
+// sums given (shorts are sells).
+int GetOpenOrderShares(std::int32_t accountId, const char* symbol,
+                       std::vector<st_Order*>* orders = nullptr, int* buyShares = nullptr,
+                       int* sellShares = nullptr);
+// The account's shares in the symbol (any letter case) over its positions, short negative.
+int GetNetPosition(std::int32_t accountId, const char* symbol);
 // Deletes every order of OrderStore; the pending copies stay.
 int FreeStoredOrders();

@@ -1,6 +1,7 @@
 #include "st_Order.h"
 
 #include "CSystem.h"
+#include "st_Account.h"
 
 #include <gtest/gtest.h>
 
@@ -461,4 +462,98 @@ TEST(OrderDescribe, WritesSideSymbolSharesRouteAndPricePart)
         order.trailprice = 0.3;
         EXPECT_EQ(order.Describe(), row.expected);
     }
+}
+
+namespace {
+
+class OpenShares : public OrderStores
+{
+protected:
+    void TearDown() override
+    {
+        OrderStores::TearDown();
+        FreePositions();
+    }
+    static st_Order Order(std::int32_t flags, int qty, double price, const char* symbol = "XYZ",
+                          std::int32_t account = 7)
+    {
+        st_Order order = MakeOrder(flags | st_Order::kOpen, qty, 0, symbol);
+        order.Account = account;
+        order.qty = qty;
+        order.price = price;
+        return order;
+    }
+    static void File(st_Order order, std::int32_t id)
+    {
+        order.OrderID = id;
+        StoreOrder(order, st_Order::kFullMask);
+    }
+    static void Position(const char* symbol, std::uint8_t type, int shares)
+    {
+        st_Position p{};
+        p.AccountId = 7;
+        std::strcpy(p.Symbol, symbol);
+        p.PosType = type;
+        p.Shares = shares;
+        StorePosition(p, 0xFFFF);
+    }
+};
+
+} // namespace
+
+TEST_F(OpenShares, SumLeavesBySideOverFiledOrdersAndUnfiledCopies)
+{
+    File(Order(0, 100, 10.00), 1);                // sell limit at the reference
+    File(Order(st_Order::kShort, 200, 10.02), 2); // short above it
+    File(Order(st_Order::kMarket, 50, 0), 3);     // market sell
+    File(Order(st_Order::kBuy, 300, 9.0), 4);     // buy
+    File(Order(0, 400, 10.0, "XYZ", 8), 5);       // another account
+    File(Order(0, 500, 10.0, "xyz"), 6);          // another symbol
+    st_Order closed = Order(0, 600, 10.0);
+    closed.StatusBit &= ~st_Order::kOpen;
+    File(closed, 7);
+    st_Order unfiled = Order(0, 25, 10.0);
+    AddPendingOrder(unfiled);
+
+    int marketable = -1;
+    EXPECT_EQ(GetOpenSellShares(7, "XYZ", 10.0, &marketable), 375);
+    EXPECT_EQ(marketable, 175);
+    EXPECT_EQ(GetOpenBuyShares(7, "XYZ"), 300);
+
+    std::vector<st_Order*> orders;
+    int buys = 99, sells = 99;
+    EXPECT_EQ(GetOpenOrderShares(7, "XYZ", &orders, &buys, &sells), 4);
+    EXPECT_EQ(orders.size(), 4u);
+    EXPECT_EQ(buys, 300);
+    EXPECT_EQ(sells, 350);
+}
+
+// Guards against counting an order twice: its pending copy stays when the acceptance came
+// after the record (the copy then has the record's id), or never came (the copy has its
+// client sequence).
+TEST_F(OpenShares, PendingCopyOfAFiledOrderIsNotCountedAgain)
+{
+    st_Order late = Order(0, 100, 10.0);
+    AddPendingOrder(late);
+    st_Order record = late;
+    File(record, 41);
+    ASSERT_TRUE(AnswerPendingOrder(late.ClientSeq, 41, true));
+
+    st_Order unanswered = Order(st_Order::kBuy, 200, 10.0);
+    AddPendingOrder(unanswered);
+    File(unanswered, 42);
+
+    ASSERT_EQ(PendingOrderStore.GetCount(), 2);
+    EXPECT_EQ(GetOpenSellShares(7, "XYZ", 0), 100);
+    EXPECT_EQ(GetOpenBuyShares(7, "XYZ"), 200);
+}
+
+TEST_F(OpenShares, NetPositionAddsLongsAndSubtractsShortsInAnyLetterCase)
+{
+    Position("XYZ", 1, 100);
+    Position("xyz", 2, 300);
+    Position("XYZ", 3, 50);
+    Position("ABC", 2, 1000);
+    EXPECT_EQ(GetNetPosition(7, "Xyz"), 350);
+    EXPECT_EQ(GetNetPosition(8, "XYZ"), 0);
 }
