@@ -29,6 +29,10 @@ constexpr const char* kHooksId = "{9C3D1E52-6F07-4B8A-A2E4-71D5C0B38F66}";
 constexpr const char* kEventsId = "{5A0E7C11-2B44-4F3A-9D61-0C8E2F4B7A19}";
 constexpr int kSymbolSlot = 7;
 constexpr int kAccountSlot = 19;
+// The events (DISPIDs) the application fires with a text.
+constexpr std::int32_t kSymbolChanged = 1;
+constexpr std::int32_t kQuoteChanged = 2;
+constexpr std::int32_t kPlaceOrder = 5;
 
 constexpr std::int32_t kOk = 0;
 constexpr std::int32_t kNotImplemented = static_cast<std::int32_t>(0x80004001);

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t kSymbolChanged = 1;
-constexpr std::int32_t kQuoteChanged = 2;
-constexpr std::int32_t kPlaceOrder = 5;
-
 void Usage()
 {
     std::cerr << "usage: vendorsim [--folder DIR] [--name NAME]\n"
@@ -66,11 +62,11 @@ int main(int argc, char** argv)
         if (word == "quit")
             break;
         if (word == "symbol" && !rest.empty())
-            sim.Fire(kSymbolChanged, rest);
+            sim.Fire(vendorsim::kSymbolChanged, rest);
         else if (word == "quote")
-            sim.Fire(kQuoteChanged, rest);
+            sim.Fire(vendorsim::kQuoteChanged, rest);
         else if (word == "order")
-            sim.Fire(kPlaceOrder, rest);
+            sim.Fire(vendorsim::kPlaceOrder, rest);
         else if (!word.empty())
         {
             std::lock_guard hold(print);
