@@ -1,5 +1,7 @@
 #include "MarketWindows.h"
 
+#include "frmChart.h"
+
 #include <memory>
 
 namespace {
@@ -14,6 +16,7 @@ void MarketWindows::Start()
         return;
     g_windows = std::make_unique<MarketWindows>();
     SetMarketWindowHooks(g_windows.get());
+    frmChart::RegisterClass();
 }
 
 void MarketWindows::Stop()
@@ -27,4 +30,9 @@ void MarketWindows::Stop()
 MarketWindows* MarketWindows::Get()
 {
     return g_windows.get();
+}
+
+void MarketWindows::SetChartLevel1(CSymbolData& symbol, int mask)
+{
+    frmChart::SetLevel1Info(symbol, mask);
 }
