@@ -97,11 +97,19 @@ int frmChart::SetSymbol(const char* symbol)
     return 0;
 }
 
-void frmChart::SubscribeQuotes()
+void frmChart::SubscribeQuotes(bool pushLevel1)
 {
     SubscribeSymbol(m_symbol, ChartFeed::kLevel1);
+    if (pushLevel1)
+        PushLevel1();
     SubscribeSymbol(m_symbol, ChartFeed::kChartData);
     SubscribeSymbol(m_symbol, ChartFeed::kTimeSale);
+}
+
+void frmChart::PushLevel1()
+{
+    if (CSymbolData* quotes = GetSymbol(m_symbol, 0))
+        SetLevel1Info(*quotes, 0xFFFF);
 }
 
 void frmChart::ChangeSymbol(const char* symbol, int kind, int interval)
@@ -118,7 +126,7 @@ void frmChart::ChangeSymbol(const char* symbol, int kind, int interval)
         UnsubscribeAll();
         CopySymbol(m_symbol, symbol, ChartFeed::kMaxQuoteSymbol);
         if (m_symbol[0] != '\0')
-            SubscribeQuotes();
+            SubscribeQuotes(false);
     }
     platform::ChartEngine& engine = platform::GetChartEngine();
     engine.RemoveData(m_chart);
@@ -126,10 +134,7 @@ void frmChart::ChangeSymbol(const char* symbol, int kind, int interval)
     // The engine keeps level 1 only of the symbols it charts, so the first values go after
     // the chart took the symbol.
     if (!pseudo && m_symbol[0] != '\0')
-    {
-        if (CSymbolData* quotes = GetSymbol(m_symbol, 0))
-            SetLevel1Info(*quotes, 0xFFFF);
-    }
+        PushLevel1();
     UpdateCaption();
 }
 
@@ -171,11 +176,8 @@ void frmChart::OnChartChanged()
         return;
     UnsubscribeAll();
     CopySymbol(m_symbol, symbol, ChartFeed::kMaxQuoteSymbol);
-    if (m_symbol[0] == '\0')
-        return;
-    SubscribeQuotes();
-    if (CSymbolData* quotes = GetSymbol(m_symbol, 0))
-        SetLevel1Info(*quotes, 0xFFFF);
+    if (m_symbol[0] != '\0')
+        SubscribeQuotes(true);
 }
 
 int frmChart::OnScriptCmd(const char* statement)

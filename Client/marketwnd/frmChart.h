@@ -54,8 +54,10 @@ protected:
 
 private:
     void OnChartChanged();
-    // Level 1, chart data and prints of the symbol, and its level 1 pushed to the chart.
-    void SubscribeQuotes();
+    // Level 1, chart data and prints of the symbol; with pushLevel1 its level 1 goes to the
+    // chart after the level 1 subscription.
+    void SubscribeQuotes(bool pushLevel1);
+    void PushLevel1();
     void UpdateCaption();
     void StopListening();
     static int OnTradingEvent(int channel, void* context, void* data, int argument);
