@@ -438,13 +438,6 @@ const ChartLevel1* ChartCore::Level1Of(const ChartState& chart) const
     return chart.data && chart.data->hasLevel1 ? &chart.data->level1 : nullptr;
 }
 
-void ChartCore::SetLevel(int flags, int rights, int level)
-{
-    m_rights[0] = flags;
-    m_rights[1] = rights;
-    m_rights[2] = level;
-}
-
 void ChartCore::SetCurrMktTime(int year, int month, int day, int hour, int minute)
 {
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||

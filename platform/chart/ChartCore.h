@@ -44,6 +44,10 @@ struct ChartState
     bool stale = true;  // bars must be built again from the symbol's data
     bool dirty = false; // the look changed since the last frame
     int scroll = 0;     // bars hidden past the right edge
+    // The price scale last shown: kept while the visible bars fit it well, so the picture
+    // does not jump with every new high or low.
+    double scaleLow = 0;
+    double scaleHigh = 0;
     ChartSymbolData* data = nullptr;
 };
 
@@ -93,7 +97,6 @@ public:
     void RemoveData(int chart) override;
     void GetTitle(int chart, char* text) override;
     void SetLevel1Info(const char* symbol, const ChartLevel1& block, uint16_t mask) override;
-    void SetLevel(int flags, int rights, int level) override;
     void SetCurrMktTime(int year, int month, int day, int hour, int minute) override;
     void AddTimeSale(const char* symbol, double price, int quantity, int minuteStamp) override;
     void GetData(const char* symbol, int unit, int mask, int32_t from, int32_t to,
@@ -131,8 +134,6 @@ public:
     int32_t ZoneShift() const { return m_zoneShift; }
     int32_t NowMinute() const;
     bool IsHolding() const { return m_hold; }
-    // The trader's rights words and level as the program last set them.
-    int Rights(int index) const { return m_rights[index]; }
     std::size_t SymbolCount() const { return m_symbols.size(); }
     const ChartSymbolData* FindSymbol(std::string_view name) const;
     static const char* KindName(int kind);
@@ -188,7 +189,6 @@ private:
     std::vector<ChartMark> m_orders;
     std::vector<ChartMark> m_trades;
     int32_t m_zoneShift = 0;
-    int m_rights[3] = {};
 };
 
 } // namespace platform

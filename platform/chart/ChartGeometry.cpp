@@ -6,7 +6,8 @@
 namespace platform {
 
 void ChartGeometry::Layout(int width, int height, const ChartSettings& settings,
-                           const std::vector<SeriesBar>& bars, int scroll)
+                           const std::vector<SeriesBar>& bars, int scroll, double* scaleLow,
+                           double* scaleHigh)
 {
     width = std::max(width, kPriceAxis + 10);
     height = std::max(height, kHeader + kTimeAxis + 10);
@@ -48,9 +49,21 @@ void ChartGeometry::Layout(int width, int height, const ChartSettings& settings,
         high = std::max(high, bar.high);
         maxVolume = std::max(maxVolume, bar.volume);
     }
-    const double pad = high > low ? (high - low) * 0.06 : std::max(std::fabs(high) * 0.01, 0.01);
+    if (scaleLow != nullptr && scaleHigh != nullptr && *scaleHigh > *scaleLow && low >= *scaleLow &&
+        high <= *scaleHigh && (high - low) >= 0.6 * (*scaleHigh - *scaleLow))
+    {
+        low = *scaleLow;
+        high = *scaleHigh;
+        return;
+    }
+    const double pad = high > low ? (high - low) * 0.1 : std::max(std::fabs(high) * 0.01, 0.01);
     low -= pad;
     high += pad;
+    if (scaleLow != nullptr && scaleHigh != nullptr)
+    {
+        *scaleLow = low;
+        *scaleHigh = high;
+    }
 }
 
 int ChartGeometry::XOf(int index) const

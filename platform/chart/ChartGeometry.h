@@ -46,9 +46,11 @@ struct ChartGeometry
     int64_t maxVolume = 0;
 
     // Lays out a widget of width x height for the bars at the settings' zoom, scroll bars
-    // back from the newest.
+    // back from the newest. With a scale (low, high) that still fits the visible bars well it
+    // is kept; otherwise a new one is taken and written back.
     void Layout(int width, int height, const ChartSettings& settings,
-                const std::vector<SeriesBar>& bars, int scroll);
+                const std::vector<SeriesBar>& bars, int scroll, double* scaleLow = nullptr,
+                double* scaleHigh = nullptr);
 
     bool HasBars() const { return last >= first; }
     // The centre of bar index's column.

@@ -26,6 +26,9 @@ const QColor kBuy(66, 133, 244);
 const QColor kSell(239, 83, 80);
 const QColor kShort(255, 152, 0);
 const QColor kCrosshair(220, 220, 220);
+// The bars' colours at 60% over the background, opaque: blending costs every pixel.
+const QColor kVolumeUp(29, 108, 104);
+const QColor kVolumeDown(150, 58, 60);
 
 QColor SideColour(int kind)
 {
@@ -118,8 +121,7 @@ void DrawVolume(QPainter& p, const ChartGeometry& g, const std::vector<SeriesBar
         const SeriesBar& bar = bars[static_cast<std::size_t>(i)];
         if (bar.volume <= 0)
             continue;
-        QColor colour = bar.close >= bar.open ? kUp : kDown;
-        colour.setAlpha(150);
+        const QColor& colour = bar.close >= bar.open ? kVolumeUp : kVolumeDown;
         const int x = g.XOf(i);
         const int y = g.VolumeYOf(bar.volume);
         p.fillRect(x - half, y, 2 * half + 1, g.volume.bottom - y, colour);
@@ -271,19 +273,51 @@ QString ChartPainter::FormatPrice(double price)
 }
 
 ChartGeometry ChartPainter::Paint(QPainter& p, ChartCore& core, ChartState& chart, QSize size,
-                                  QPoint pointer)
+                                  QPoint pointer, ChartBackdrop* backdrop)
 {
     const std::vector<SeriesBar>& bars = core.BarsOf(chart).Bars();
     ChartGeometry g;
-    g.Layout(size.width(), size.height(), chart.settings, bars, chart.scroll);
-    p.fillRect(0, 0, size.width(), size.height(), kBackground);
+    g.Layout(size.width(), size.height(), chart.settings, bars, chart.scroll, &chart.scaleLow,
+             &chart.scaleHigh);
+    if (backdrop == nullptr)
+    {
+        p.fillRect(0, 0, size.width(), size.height(), kBackground);
+        DrawGrid(p, g, bars, chart.settings.interval);
+    }
+    else
+    {
+        const ChartBackdrop::Key key{size.width(),
+                                     size.height(),
+                                     g.low,
+                                     g.high,
+                                     g.first,
+                                     g.last,
+                                     bars.size(),
+                                     g.HasBars() ? bars[static_cast<std::size_t>(g.last)].time : 0,
+                                     g.barWidth,
+                                     chart.settings.interval,
+                                     chart.settings.volumePane,
+                                     chart.settings.volumePercent};
+        const qreal ratio = p.device() ? p.device()->devicePixelRatio() : 1.0;
+        if (!(backdrop->key == key) || backdrop->image.isNull() ||
+            backdrop->image.devicePixelRatio() != ratio)
+        {
+            backdrop->image = QImage(size * ratio, QImage::Format_RGB32);
+            backdrop->image.setDevicePixelRatio(ratio);
+            QPainter layer(&backdrop->image);
+            layer.setFont(p.font());
+            layer.fillRect(0, 0, size.width(), size.height(), kBackground);
+            DrawGrid(layer, g, bars, chart.settings.interval);
+            backdrop->key = key;
+        }
+        p.drawImage(0, 0, backdrop->image);
+    }
 
     const bool crosshair = chart.settings.crosshair && pointer.x() >= g.price.left &&
                            pointer.x() < g.price.right && pointer.y() >= g.price.top &&
                            pointer.y() < g.volume.bottom;
     const int under = crosshair ? g.IndexAt(pointer.x()) : -1;
     DrawHeader(p, g, chart, bars, under >= 0 ? under : g.last, core.Level1Of(chart));
-    DrawGrid(p, g, bars, chart.settings.interval);
     if (g.HasBars())
     {
         p.setClipRect(g.price.left, g.price.top, g.price.Width(), g.price.Height());

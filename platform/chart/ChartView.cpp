@@ -39,7 +39,7 @@ void ChartView::paintEvent(QPaintEvent* /*event*/)
     if (chart == nullptr)
         return;
     QPainter painter(this);
-    ChartPainter::Paint(painter, m_engine, *chart, size(), m_pointer);
+    ChartPainter::Paint(painter, m_engine, *chart, size(), m_pointer, &m_backdrop);
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* event)

@@ -4,6 +4,8 @@
 // keys, and opens the chart's menu. Letters, Enter and Backspace are left to the window's
 // type-ahead. Made and owned by its window as the chart's child; GUI thread.
 
+#include "ChartPainter.h"
+
 #include <QWidget>
 
 class QMenu;
@@ -37,6 +39,7 @@ private:
     int m_chart;
     QPoint m_pointer{-1, -1};
     int m_dragX = -1;
+    ChartBackdrop m_backdrop;
 };
 
 } // namespace platform

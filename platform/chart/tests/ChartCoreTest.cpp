@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "LeAppender.h"
 #include "LeReader.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -377,6 +378,41 @@ TEST_F(ChartCoreTest, SettingsTravelInsideALargerStream)
     EXPECT_EQ(read.barWidth, chart.settings.barWidth);
     EXPECT_FALSE(read.volumePane);
     EXPECT_EQ(read.account, "ACC1");
+}
+
+std::vector<std::string> g_logged;
+
+int RecordLog(const char* text)
+{
+    g_logged.emplace_back(text);
+    return 1;
+}
+
+TEST_F(ChartCoreTest, SaveAsDefaultGivesNewChartsItsSettingsAndADamagedFileIsLogged)
+{
+    TempFolder folder;
+    const std::string path = folder / "Default.cst";
+    engine.SetDefPath(path.c_str());
+    Host host;
+    ChartState& chart = *engine.FindChart(Chart(host, "XAA", kChartOhlc, 30));
+    engine.SetVolumePane(chart, false);
+    ASSERT_TRUE(engine.SaveAsDefault(chart));
+
+    ChartCore next;
+    next.SetDefPath(path.c_str());
+    const ChartState& made = *next.FindChart(next.Create(nullptr, 0xE900, &host));
+    EXPECT_EQ(made.settings.kind, kChartOhlc);
+    EXPECT_EQ(made.settings.interval, 30);
+    EXPECT_FALSE(made.settings.volumePane);
+
+    WriteWholeFile(path, "not chart settings");
+    ChartCore damaged;
+    damaged.SetDefPath(path.c_str());
+    g_logged.clear();
+    damaged.SetCallBack(kChartLogLine, reinterpret_cast<ChartCallback>(&RecordLog));
+    EXPECT_EQ(damaged.Defaults().interval, ChartSettings{}.interval);
+    ASSERT_EQ(g_logged.size(), 1u);
+    EXPECT_NE(g_logged[0].find("damaged"), std::string::npos);
 }
 
 } // namespace
