@@ -392,6 +392,8 @@ public:
 protected:
     // Runs a drag of data and answers the drop effect it ended with.
     virtual int RunDrag(QMimeData* mime);
+    // The mouse is dragging data from here: the press that began it is over.
+    void EnterDragMode();
 
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,8 +3,6 @@
 // and the three running lists of new highs and lows, with their commands, menu texts and
 // captions; and the two server-wide feeds a viewer takes for them. GUI thread.
 
-#include "EventBuses.h"
-
 #include <string>
 
 struct MktViewListMode
@@ -45,32 +43,4 @@ public:
     static bool TakesHit(int mode, int flags);
     static bool ShowsTopLists(int mode) { return (mode & kTopListBits) != 0; }
     static bool ShowsHits(int mode) { return (mode & kHiLowBits) != 0; }
-};
-
-// The top-list and high/low feeds of one viewer: subscribed with an empty symbol (data types
-// 0 and 2) and listened to on channels 19 and 12 with the viewer's callback. A feed taken for
-// one list mode stays taken through the other list modes and is released on the return to
-// the user-defined list and when the viewer goes. GUI thread.
-class MktViewFeeds
-{
-public:
-    static constexpr int kTopListType = 0;
-    static constexpr int kHiLowType = 2;
-
-    MktViewFeeds(void* context, EventCallback callback);
-    ~MktViewFeeds();
-    MktViewFeeds(const MktViewFeeds&) = delete;
-    MktViewFeeds& operator=(const MktViewFeeds&) = delete;
-
-    // Takes what the mode needs; mode 0 releases both.
-    void Apply(int mode);
-    void ReleaseAll();
-    bool TopListsTaken() const { return m_topLists; }
-    bool HitsTaken() const { return m_hits; }
-
-private:
-    void* m_context;
-    EventCallback m_callback;
-    bool m_topLists = false;
-    bool m_hits = false;
 };

@@ -1,5 +1,6 @@
 #include "MktViewListModes.h"
 
+#include "MktViewFeeds.h"
 #include "MktViewMenu.h"
 #include "MktViewModelFixture.h"
 
