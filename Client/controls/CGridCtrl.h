@@ -167,6 +167,7 @@ public:
     {
         return RedrawCell(cell.row, cell.col, dc);
     }
+    // Repaints the row's visible part at the next paint; false when none of it is visible.
     bool RedrawRow(int row);
     bool InvalidateCellRect(int row, int col);
     void Refresh();
