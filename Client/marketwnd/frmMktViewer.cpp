@@ -13,6 +13,7 @@
 #include "MktViewListModes.h"
 #include "MktViewMenu.h"
 #include "Prompts.h"
+#include "SystemImages.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -128,6 +129,7 @@ void frmMktViewer::LoadViewSettings(int n)
     SetTitle(caption, false);
 
     m_settings.LoadView(n);
+    m_grid->SetImageList(GetSystemImageList(191));
     m_grid->SetHeaderSort(true);
     m_grid->EnableTitleTips(true);
     m_grid->SetFocusFrame(false);

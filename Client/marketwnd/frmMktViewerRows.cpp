@@ -32,12 +32,6 @@ std::string Upper(std::string text)
     return text;
 }
 
-// The registry's contract of an option symbol shown with its '+'.
-st_Option* OptionOf(const std::string& symbol, int create)
-{
-    return GetOption(symbol.c_str() + (symbol[0] == '+' ? 1 : 0), create);
-}
-
 } // namespace
 
 frmMktViewer::CapBatch::CapBatch(frmMktViewer& viewer) : m_viewer(viewer)
@@ -120,7 +114,7 @@ void frmMktViewer::ShowStoredRow(int row, const std::string& symbol)
     if (symbol.empty())
         ShowQuoteRow(row, nullptr, 0);
     else if (IsOptionSymbol(symbol.c_str()))
-        ShowOptionRow(row, OptionOf(symbol, 1), 0);
+        ShowOptionRow(row, GetOption(symbol.c_str(), 1), 0);
     else
         ShowQuoteRow(row, GetSymbol(symbol.c_str(), 1), 0);
 }
@@ -212,7 +206,7 @@ void frmMktViewer::UpdateOptionRows(const st_Option* o, int mask)
     if (o == nullptr)
         return;
     // The registry keeps the contract without its '+'; the rows show it with one.
-    const std::string symbol = o->symbol[0] == '+' ? o->symbol : "+" + std::string(o->symbol);
+    const std::string symbol = o->QuoteSymbol();
     if (m_symbols.Count(symbol) == 0)
         return;
     RebuildIndex();

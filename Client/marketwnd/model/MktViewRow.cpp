@@ -35,8 +35,8 @@ bool Flashes(int mask, int bits)
     return (mask & 0xFFFF) != MktViewRow::kFullRefresh && (mask & bits) != 0;
 }
 
-// The tick glyphs of the system image list: small arrows for bid ticks, large ones for last
-// sale ticks.
+// The tick glyphs of the system image list (bitmap 191): small arrows (0, 1) for bid ticks,
+// large ones (6, 7) for last sale ticks.
 int TickImage(int tick)
 {
     static constexpr int kImages[] = {-1, 0, 1, 6, 7};
@@ -47,18 +47,6 @@ void ChangeCell(const MktViewChange& change, bool percent, MktViewCell& cell)
 {
     cell.text = change.present ? (percent ? change.percent : change.change) : std::string();
     cell.direction = change.present ? change.direction : 0;
-}
-
-// The fields an option row shows besides bid, ask and their sizes.
-struct OptionFields
-{
-    double last, high, low, open, todayClose, prevClose;
-    int volume;
-};
-
-OptionFields FieldsOf(const st_Option& o)
-{
-    return {o.last, o.prices[0], o.prices[1], o.prices[2], o.prices[3], o.prices[4], o.lastSize};
 }
 
 } // namespace
@@ -163,7 +151,6 @@ bool MktViewRow::QuoteCell(int id, CSymbolData& q, int mask, MktViewCell& cell)
 
 bool MktViewRow::OptionCell(int id, const st_Option& o, int mask, MktViewCell& cell)
 {
-    const OptionFields f = FieldsOf(o);
     switch (id)
     {
     case kColTick:
@@ -173,13 +160,13 @@ bool MktViewRow::OptionCell(int id, const st_Option& o, int mask, MktViewCell& c
     case kColChange:
     case kColPctChange: {
         MktViewChange change;
-        if (f.last >= 0.0000001 && f.prevClose >= 0.000001)
-            change = Change(f.last, f.prevClose);
+        if (o.last >= 0.0000001 && o.prevClose >= 0.000001)
+            change = Change(o.last, o.prevClose);
         ChangeCell(change, id == kColPctChange, cell);
         return true;
     }
     case kColLast:
-        cell.text = Price(f.last);
+        cell.text = Price(o.last);
         return true;
     case kColBid:
         cell.text = Price(o.bid);
@@ -197,25 +184,25 @@ bool MktViewRow::OptionCell(int id, const st_Option& o, int mask, MktViewCell& c
         return true;
     }
     case kColVolume:
-        cell.text = Comma(f.volume);
+        cell.text = Comma(o.volume);
         return true;
     case kColHigh:
-        cell.text = Price(f.high);
+        cell.text = Price(o.high);
         return true;
     case kColLow:
-        cell.text = Price(f.low);
+        cell.text = Price(o.low);
         return true;
     case kColOpen:
-        cell.text = Price(f.open);
+        cell.text = Price(o.open);
         return true;
     case kColTodayClose:
-        cell.text = Price(f.todayClose);
+        cell.text = Price(o.close);
         return true;
     case kColPrevClose:
-        cell.text = Price(f.prevClose);
+        cell.text = Price(o.prevClose);
         return true;
     case kColRange:
-        cell.text = Price(f.high - f.low);
+        cell.text = Price(o.high - o.low);
         return true;
     default:
         return false;

@@ -9,6 +9,7 @@
 #include "CWndMdiFrm.h"
 #include "EventBuses.h"
 #include "MktViewMenu.h"
+#include "MontageStandIn.h"
 #include "frmMktViewer.h"
 
 #include <QMdiArea>
@@ -24,29 +25,10 @@ namespace {
 
 using namespace e2e;
 
-// A montage as far as the viewer sees one: a "frmTrade" window that takes symbols.
-class StandInMontage : public CWndFrm
-{
-public:
-    static const WndClass kClass;
-    StandInMontage() { RegisterWnd(); }
-    ~StandInMontage() override { UnregisterWnd(); }
-    const WndClass* GetRuntimeClass() const override { return &kClass; }
-    int SetSymbol(const char* symbol) override
-    {
-        symbols.emplace_back(symbol);
-        return 1;
-    }
-    std::vector<std::string> symbols;
-};
-
-const WndClass StandInMontage::kClass{"frmTrade",
-                                      [] { return static_cast<CWndFrm*>(new StandInMontage); }};
-
 class MarketViewerEndToEnd : public AppFixture
 {
 protected:
-    MarketViewerEndToEnd() { RegisterWndClass(StandInMontage::kClass); }
+    MarketViewerEndToEnd() { RegisterWndClass(MontageWnd::kClass); }
 
     static frmMktViewer* OpenViewer(int n)
     {
@@ -150,17 +132,18 @@ TEST_F(MarketViewerEndToEnd, ViewerFiveWatchesLiveQuotesAndHandsSymbolsOn)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 4, cell.top + 4));
     std::vector<CWndFrm*> montages = CWndFrm::GetRegistered("frmTrade");
     ASSERT_EQ(montages.size(), 1u);
-    EXPECT_EQ(static_cast<StandInMontage*>(montages.front())->symbols,
-              std::vector<std::string>{universe[2]});
+    EXPECT_EQ(static_cast<MontageWnd*>(montages.front())->Symbol(), universe[2]);
 
-    // Closing releases every subscription the viewer took.
+    // Closing releases every subscription the viewer took; the quote manager keeps what
+    // another window still shows.
     const auto key = [](const std::string& symbol) { return std::make_pair(symbol, "0"); };
     EXPECT_EQ(HeldByServer()[key(universe[1])], 1);
     frame->close();
     ASSERT_TRUE(RunUntil([&] {
         auto held = HeldByServer();
-        return held[key(universe[1])] == 0 && held[key(universe[2])] == 0 && held[key(option)] == 0;
+        return held[key(universe[1])] == 0 && held[key(option)] == 0;
     }));
+    EXPECT_EQ(HeldByServer()[key(universe[2])], 1) << "the montage still shows it";
     EXPECT_TRUE(RunUntil([&] { return frame.isNull(); }));
     EXPECT_STREQ(GetSystem().ReadCfgStr("MKTMDSYM4", "001"), universe[1].c_str());
     EXPECT_STREQ(GetSystem().ReadCfgStr("MKTMDSYM4", "003"), option.c_str());
