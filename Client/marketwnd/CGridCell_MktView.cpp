@@ -22,6 +22,15 @@ void CGridCell_MktView::StopFlash()
     m_marks.flashStart = 0;
 }
 
+void CGridCell_MktView::Show(const MktViewCell& value, uint64_t now)
+{
+    SetText(value.text.c_str());
+    SetImage(value.image);
+    m_marks.direction = value.direction;
+    if (value.flash)
+        StartFlash(now);
+}
+
 bool CGridCell_MktView::Draw(CDC* dc, int row, int col, CRect rect, bool eraseBkgnd)
 {
     if (row > 0 && m_owner != nullptr)

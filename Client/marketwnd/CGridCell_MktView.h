@@ -5,6 +5,7 @@
 
 #include "CGridCell.h"
 #include "MktViewPaint.h"
+#include "MktViewRow.h"
 
 class frmMktViewer;
 
@@ -23,6 +24,8 @@ public:
     void StartFlash(uint64_t now);
     // Ends a flash at once.
     void StopFlash();
+    // Takes a row update's content; a changed value flashes from now.
+    void Show(const MktViewCell& value, uint64_t now);
 
     bool Draw(CDC* dc, int row, int col, CRect rect, bool eraseBkgnd = true) override;
 

@@ -14,6 +14,7 @@
 #include "MktViewMenu.h"
 #include "Prompts.h"
 #include "SystemImages.h"
+#include "TextHelpers.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -22,15 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-std::string Trimmed(std::string text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 void AddMenuItems(frmMktViewer* viewer, QMenu* menu, const std::vector<MktViewMenuItem>& items)
 {

@@ -8,6 +8,7 @@
 #include "MktViewUserList.h"
 #include "OptionCode.h"
 #include "Prompts.h"
+#include "TextHelpers.h"
 #include "frmMktViewer.h"
 #include "st_Option.h"
 
@@ -15,15 +16,6 @@
 #include <cctype>
 
 namespace {
-
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 std::string Upper(std::string text)
 {
@@ -155,11 +147,7 @@ void frmMktViewer::ShowQuoteRow(int row, CSymbolData* q, int mask)
         MktViewCell value;
         if (!MktViewRow::QuoteCell(GetColumnId(column), *q, mask, value))
             continue;
-        cell->SetText(value.text.c_str());
-        cell->SetImage(value.image);
-        cell->Marks().direction = value.direction;
-        if (value.flash)
-            cell->StartFlash(now);
+        cell->Show(value, now);
     }
     m_grid->RedrawRow(row);
     if (m_sortRealTime && now - m_lastSortTime > kSortSpacingMs)
@@ -190,11 +178,7 @@ void frmMktViewer::ShowOptionRow(int row, const st_Option* o, int mask)
         MktViewCell value;
         if (!MktViewRow::OptionCell(id, *o, mask, value))
             continue;
-        cell->SetText(value.text.c_str());
-        cell->SetImage(value.image);
-        cell->Marks().direction = value.direction;
-        if (value.flash)
-            cell->StartFlash(now);
+        cell->Show(value, now);
     }
     m_grid->RedrawRow(row);
     if (m_sortRealTime)

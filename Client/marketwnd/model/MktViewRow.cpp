@@ -49,6 +49,63 @@ void ChangeCell(const MktViewChange& change, bool percent, MktViewCell& cell)
     cell.direction = change.present ? change.direction : 0;
 }
 
+// The fields that quote rows and option rows show alike, with the mask bits of the changes
+// that flash them.
+struct PriceFields
+{
+    double last, bid, ask, high, low, open, close, prevClose;
+    int bidSize, askSize, volume;
+    int bidBit, askBit, sizeBits;
+};
+
+bool PriceCell(int id, const PriceFields& f, int mask, MktViewCell& cell)
+{
+    switch (id)
+    {
+    case kColLast:
+        cell.text = Price(f.last);
+        return true;
+    case kColBid:
+        cell.text = Price(f.bid);
+        cell.flash = Flashes(mask, f.bidBit);
+        return true;
+    case kColAsk:
+        cell.text = Price(f.ask);
+        cell.flash = Flashes(mask, f.askBit);
+        return true;
+    case kColSize: {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%d x %d", f.bidSize, f.askSize);
+        cell.text = buffer;
+        cell.flash = Flashes(mask, f.sizeBits);
+        return true;
+    }
+    case kColVolume:
+        cell.text = Comma(f.volume);
+        return true;
+    case kColHigh:
+        cell.text = Price(f.high);
+        return true;
+    case kColLow:
+        cell.text = Price(f.low);
+        return true;
+    case kColOpen:
+        cell.text = Price(f.open);
+        return true;
+    case kColTodayClose:
+        cell.text = Price(f.close);
+        return true;
+    case kColPrevClose:
+        cell.text = Price(f.prevClose);
+        return true;
+    case kColRange:
+        cell.text = Price(f.high - f.low);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 MktViewChange MktViewRow::Change(double value, double base)
@@ -91,47 +148,6 @@ bool MktViewRow::QuoteCell(int id, CSymbolData& q, int mask, MktViewCell& cell)
     case kColPctChgFromOpen:
         ChangeCell(Change(q.GetLastOrClose(), q.m_open), id == kColPctChgFromOpen, cell);
         return true;
-    case kColLast:
-        cell.text = Price(q.GetLastOrClose());
-        return true;
-    case kColBid:
-        cell.text = Price(q.m_bid);
-        cell.flash = Flashes(mask, kQuoteBid);
-        return true;
-    case kColAsk:
-        cell.text = Price(q.m_ask);
-        cell.flash = Flashes(mask, kQuoteAsk);
-        return true;
-    case kColSize: {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%d x %d", q.m_bidSize, q.m_askSize);
-        cell.text = buffer;
-        cell.flash = Flashes(mask, kQuoteSizes);
-        return true;
-    }
-    case kColVolume:
-        // The level 1 quantity that prints add to is the day's volume.
-        cell.text = Comma(q.m_quantity);
-        return true;
-    case kColHigh:
-        cell.text = Price(q.m_high);
-        return true;
-    case kColLow:
-        cell.text = Price(q.m_low);
-        return true;
-    case kColOpen:
-        cell.text = Price(q.m_open);
-        return true;
-    case kColTodayClose:
-        // The further price of the level 1 message carries today's close.
-        cell.text = Price(q.m_price2);
-        return true;
-    case kColPrevClose:
-        cell.text = Price(q.m_prevClose);
-        return true;
-    case kColRange:
-        cell.text = Price(q.m_high - q.m_low);
-        return true;
     case kColImbalance: {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(q.m_imbalance));
@@ -145,7 +161,13 @@ bool MktViewRow::QuoteCell(int id, CSymbolData& q, int mask, MktViewCell& cell)
         return true;
     }
     default:
-        return false;
+        // The level 1 quantity that prints add to is the day's volume, and the further
+        // price of the level 1 message carries today's close.
+        return PriceCell(id,
+                         {q.GetLastOrClose(), q.m_bid, q.m_ask, q.m_high, q.m_low, q.m_open,
+                          q.m_price2, q.m_prevClose, q.m_bidSize, q.m_askSize, q.m_quantity,
+                          kQuoteBid, kQuoteAsk, kQuoteSizes},
+                         mask, cell);
     }
 }
 
@@ -165,46 +187,11 @@ bool MktViewRow::OptionCell(int id, const st_Option& o, int mask, MktViewCell& c
         ChangeCell(change, id == kColPctChange, cell);
         return true;
     }
-    case kColLast:
-        cell.text = Price(o.last);
-        return true;
-    case kColBid:
-        cell.text = Price(o.bid);
-        cell.flash = Flashes(mask, kOptionBid);
-        return true;
-    case kColAsk:
-        cell.text = Price(o.ask);
-        cell.flash = Flashes(mask, kOptionAsk);
-        return true;
-    case kColSize: {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%d x %d", o.bidSize, o.askSize);
-        cell.text = buffer;
-        cell.flash = Flashes(mask, kOptionSizes);
-        return true;
-    }
-    case kColVolume:
-        cell.text = Comma(o.volume);
-        return true;
-    case kColHigh:
-        cell.text = Price(o.high);
-        return true;
-    case kColLow:
-        cell.text = Price(o.low);
-        return true;
-    case kColOpen:
-        cell.text = Price(o.open);
-        return true;
-    case kColTodayClose:
-        cell.text = Price(o.close);
-        return true;
-    case kColPrevClose:
-        cell.text = Price(o.prevClose);
-        return true;
-    case kColRange:
-        cell.text = Price(o.high - o.low);
-        return true;
     default:
-        return false;
+        return id <= kColRange &&
+               PriceCell(id,
+                         {o.last, o.bid, o.ask, o.high, o.low, o.open, o.close, o.prevClose,
+                          o.bidSize, o.askSize, o.volume, kOptionBid, kOptionAsk, kOptionSizes},
+                         mask, cell);
     }
 }
