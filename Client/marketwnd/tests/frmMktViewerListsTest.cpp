@@ -362,6 +362,14 @@ TEST_F(MktViewerLists, BasketTradeHandsTheSelectedSymbolsToOneBasket)
     EXPECT_EQ(baskets.symbols, (std::vector<std::string>{"MSFT/8", "ORCL/8", "MSFT/8", "ORCL/8"}));
     EXPECT_FALSE(HasEventListener(EvMktViewerList));
 
+    // A popped-out viewer takes its basket along.
+    viewer->SetFlags(viewer->GetFlags() | CWndFrm::kFlagPoppedOut);
+    const QPoint from = viewer->pos();
+    viewer->move(from + QPoint(30, 20));
+    QApplication::processEvents();
+    EXPECT_EQ(viewer->pos(), from + QPoint(30, 20));
+    EXPECT_EQ(baskets.moves, std::vector<std::string>{"30,20"});
+
     FireEvent(EvPdoWndClose, &baskets.window, 0);
     viewer->OnCommand(MktViewMenu::ID_BASKET_TRADE);
     EXPECT_EQ(baskets.opened.size(), 2u) << "a closed basket is opened again";
