@@ -1,0 +1,35 @@
+#include "UpdateStop.h"
+
+namespace quintrel {
+
+void UpdateStop::Stop()
+{
+    std::lock_guard lock(m_mutex);
+    m_stop = true;
+    // Called under the lock: the session cannot unregister (and go) while it runs.
+    if (m_interrupt)
+        m_interrupt();
+    m_stopped.notify_all();
+}
+
+bool UpdateStop::Stopped() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stop;
+}
+
+void UpdateStop::SetInterrupt(std::function<void()> interrupt)
+{
+    std::lock_guard lock(m_mutex);
+    m_interrupt = std::move(interrupt);
+    if (m_stop && m_interrupt)
+        m_interrupt();
+}
+
+bool UpdateStop::WaitFor(std::chrono::milliseconds duration)
+{
+    std::unique_lock lock(m_mutex);
+    return m_stopped.wait_for(lock, duration, [this] { return m_stop; });
+}
+
+} // namespace quintrel
