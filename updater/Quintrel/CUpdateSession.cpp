@@ -24,7 +24,6 @@ namespace {
 
 // 1601-01-01 to 1970-01-01 in 100-ns intervals.
 constexpr uint64_t kFileTimeEpoch = 116444736000000000ULL;
-constexpr int kChunkPauseMs = 10;
 
 std::string Lower(std::string text)
 {
@@ -534,7 +533,7 @@ int CUpdateSession::FetchFile(const st_FetchItem& item, MessageBuffer& buffer,
     std::vector<uint8_t> compressed(kMaxCompressedChunk);
     for (int32_t chunk = 1; chunk <= chunks; ++chunk)
     {
-        if (m_stop->WaitFor(std::chrono::milliseconds(kChunkPauseMs)))
+        if (m_stop->WaitFor(m_chunkPause))
             return 0;
         int32_t length = 0;
         if (!ReceiveInt(length) || length < 1 || length > kMaxCompressedChunk)

@@ -32,6 +32,14 @@ TEST(FileVersion, ReadsTheBuiltVersionAndAStampedCopy)
     EXPECT_EQ(VersionOf(folder / "copy"), "2.65535.0.17 cp1252");
 }
 
+TEST(FileVersion, ReadsSmallImagesOfBothWidthsAmongOtherNotes)
+{
+    for (auto [name, version] : {std::pair{"elf64-note", "1.0.0.1 cp1252"},
+                                 {"elf32-note", "2.3.4.5 cp1252"},
+                                 {"two-notes", "0.1.0.2 cp1252"}})
+        EXPECT_EQ(VersionOf(std::string(VERSION_BLOCK_INPUTS) + "/" + name), version) << name;
+}
+
 // Each row damages a stamped copy; none may read past the file or report a version.
 TEST(FileVersion, FilesWithoutAWholeVersionBlockHaveNone)
 {
