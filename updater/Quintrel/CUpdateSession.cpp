@@ -400,9 +400,14 @@ int CUpdateSession::ReceiveLoginFeedback(MessageBuffer& buffer)
         ShowMessage("Invalid Main exe name and version format!");
         return 0;
     }
-    m_mainExe = Lower(std::string(name));
+    SetMainExe(name);
     m_latestVersion = version;
     return 1;
+}
+
+void CUpdateSession::SetMainExe(std::string_view name)
+{
+    m_mainExe = Lower(std::string(name));
 }
 
 int CUpdateSession::SendMainExeVersion(MessageBuffer& /*buffer*/)

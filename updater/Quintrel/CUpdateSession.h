@@ -115,6 +115,15 @@ public:
     // Result 2: removes the empty update folder; result 0: the installer. 1 or 0.
     int UpdateFiles(int result);
     int ExecuteRunCommLine();
+    // Ends the main program before its files are replaced: 1 when it was ended, 0 when the
+    // process id names no running main program of this folder (nothing is signalled), -1 when
+    // it still runs after SIGTERM and SIGKILL, each followed by a wait of at most grace.
+    int KillMainProgram(std::chrono::milliseconds grace);
+    // The line edits of one configuration file's content: 1, or 0 for an item that is not
+    // "ID:KEY:VALUE" holding all the value it announces (DelKey takes any item).
+    static int ApplyAddKey(std::string& content, std::string_view item);
+    static int ApplyDelKey(std::string& content, std::string_view item);
+    static int ApplyModifyKey(std::string& content, std::string_view item);
 
     // The worker's view of the front end, with boxes suppressed once stopped.
     void ShowMessage(const std::string& text);
@@ -126,6 +135,8 @@ public:
     const std::string& ProgramFolder() const { return m_programFolder; }
     const std::string& UpdateFolder() const { return m_updateFolder; }
     const std::string& MainExe() const { return m_mainExe; }
+    // The main program's file name, as LoginFeedback gives it (kept lower-cased).
+    void SetMainExe(std::string_view name);
     const std::string& LatestVersion() const { return m_latestVersion; }
     const std::string& MainExeVersion() const { return m_mainExeVersion; }
     int ProcessId() const { return m_processId; }

@@ -2,14 +2,24 @@
 
 namespace quintrel {
 
-void UpdateStop::Stop()
+bool UpdateStop::Stop()
 {
     std::lock_guard lock(m_mutex);
+    if (m_committed)
+        return false;
     m_stop = true;
     // Called under the lock: the session cannot unregister (and go) while it runs.
     if (m_interrupt)
         m_interrupt();
     m_stopped.notify_all();
+    return true;
+}
+
+bool UpdateStop::Commit()
+{
+    std::lock_guard lock(m_mutex);
+    m_committed = !m_stop;
+    return m_committed;
 }
 
 bool UpdateStop::Stopped() const

@@ -13,8 +13,12 @@ namespace quintrel {
 class UpdateStop
 {
 public:
-    void Stop();
+    // False when the run had already passed its commit, and goes on to its end.
+    bool Stop();
     bool Stopped() const;
+    // The run starts changing the program folder: from now on Stop leaves it to finish (or
+    // roll back). False when it was stopped before.
+    bool Commit();
     // The session's way to end its pending wait; an empty function unregisters it.
     void SetInterrupt(std::function<void()> interrupt);
     // Waits for duration or until Stop; true when stopped.
@@ -24,6 +28,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_stopped;
     bool m_stop = false;
+    bool m_committed = false;
     std::function<void()> m_interrupt;
 };
 

@@ -73,6 +73,8 @@ int UpdateThreadProc(std::unique_ptr<CUpdateSession> session)
     if (session->Stopped())
         return 1;
 
+    if (result == 0 && !session->GetStop()->Commit())
+        return 1;
     if (result == 0)
     {
         session->SetStatusText("updating files now");

@@ -1,0 +1,113 @@
+#include "CUpdateSession.h"
+#include "Folders.h"
+#include "InstallFixture.h"
+#include "Process.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace quintrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A copy of the stand-in in the program folder, started to wait until it is ended.
+class WaitingChild
+{
+public:
+    WaitingChild(const std::string& folder, const std::string& name, const char* mode)
+    {
+        std::string program = folder + name;
+        EXPECT_TRUE(CopyWithVersion(StandInProgram(), program, "1.0.0.1"));
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        std::vector<char*> argv{program.data(), const_cast<char*>(mode), nullptr};
+        EXPECT_EQ(::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ),
+                  0);
+        posix_spawn_file_actions_destroy(&actions);
+        // Ready once its signal disposition is set.
+        platform::ProcessHandle self(m_pid);
+        for (int i = 0; i < 1000 && !platform::FileExists(program + ".ready"); ++i)
+            self.WaitEnd(10ms);
+        EXPECT_TRUE(platform::FileExists(program + ".ready"));
+        std::filesystem::remove(program + ".ready");
+    }
+    ~WaitingChild()
+    {
+        if (m_pid > 0 && Running())
+            ::kill(m_pid, SIGKILL);
+        Reap();
+    }
+
+    int Pid() const { return m_pid; }
+    bool Running() { return platform::ProcessHandle(m_pid).Running(); }
+    // The signal that ended it (0 while it runs).
+    int EndedBy()
+    {
+        Reap();
+        return WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
+    }
+
+private:
+    void Reap()
+    {
+        if (!m_reaped && m_pid > 0 && ::waitpid(m_pid, &m_status, 0) == m_pid)
+            m_reaped = true;
+    }
+
+    pid_t m_pid = 0;
+    int m_status = 0;
+    bool m_reaped = false;
+};
+
+class KillMainProgram : public InstallFixture
+{
+protected:
+    // Installs a DelFile with pid as the main program's process id: the installation goes on
+    // whatever becomes of the process.
+    void InstallWith(int pid, std::chrono::milliseconds grace = 10s)
+    {
+        Write("old.txt", "x");
+        std::filesystem::create_directory(program / kUpdateFolderName);
+        auto session = Session("DelFile old.txt", pid);
+        Installation installation;
+        installation.SetKillGrace(grace);
+        EXPECT_EQ(installation.UpdateFiles(*session), 1);
+        EXPECT_FALSE(platform::FileExists(program / "old.txt"));
+    }
+};
+
+TEST_F(KillMainProgram, EndsTheMainProgramOnSigterm)
+{
+    WaitingChild pelmora(program.Path(), "pelmora", "wait");
+    InstallWith(pelmora.Pid());
+    EXPECT_EQ(pelmora.EndedBy(), SIGTERM);
+}
+
+TEST_F(KillMainProgram, EndsAMainProgramThatIgnoresSigtermOnSigkill)
+{
+    WaitingChild pelmora(program.Path(), "pelmora", "wait-ignoring-term");
+    InstallWith(pelmora.Pid(), 100ms);
+    EXPECT_EQ(pelmora.EndedBy(), SIGKILL);
+}
+
+TEST_F(KillMainProgram, SignalsNoOtherProcess)
+{
+    WaitingChild other(program.Path(), "other", "wait");
+    for (int pid : {0, 1, -1, static_cast<int>(::getpid()), other.Pid()})
+    {
+        SCOPED_TRACE(pid);
+        InstallWith(pid);
+        EXPECT_TRUE(other.Running());
+        auto session = Session("", pid);
+        EXPECT_EQ(session->KillMainProgram(10ms), 0);
+    }
+}
+
+} // namespace
+} // namespace quintrel::test
