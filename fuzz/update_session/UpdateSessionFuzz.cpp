@@ -114,7 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                          std::make_shared<SilentFrontEnd>(), program.Path());
     session->SetTransport(std::make_unique<MemoryTransport>(data, size));
     session->SetInstaller(std::make_shared<NoInstaller>());
-    session->SetChunkPause(std::chrono::milliseconds(0));
     if (!session->ScanVersions() || session->Versions().size() != 1)
         std::abort();
     UpdateThreadProc(std::move(session));

@@ -538,7 +538,7 @@ int CUpdateSession::FetchFile(const st_FetchItem& item, MessageBuffer& buffer,
     std::vector<uint8_t> compressed(kMaxCompressedChunk);
     for (int32_t chunk = 1; chunk <= chunks; ++chunk)
     {
-        if (m_stop->WaitFor(m_chunkPause))
+        if (!m_transport->PauseBeforeChunk())
             return 0;
         int32_t length = 0;
         if (!ReceiveInt(length) || length < 1 || length > kMaxCompressedChunk)

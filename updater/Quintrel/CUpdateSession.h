@@ -85,8 +85,6 @@ public:
     // A transport in place of the socket (the fuzz target's bytes).
     void SetTransport(std::unique_ptr<quintrel::UpdateTransport> transport);
     void SetInstaller(std::shared_ptr<quintrel::UpdateInstaller> installer);
-    // The pause before each chunk, which keeps a download from flooding the server.
-    void SetChunkPause(std::chrono::milliseconds pause) { m_chunkPause = pause; }
     bool Stopped() const { return m_stop->Stopped(); }
 
     // Transport.
@@ -180,7 +178,6 @@ private:
     std::vector<std::string> m_delFileList;
     std::vector<std::string> m_addFileList;
     std::map<std::string, std::string> m_versions;
-    std::chrono::milliseconds m_chunkPause{10};
     int m_file = -1;
     uint64_t m_fileTime = 0;
     std::string m_failedVersion;

@@ -508,7 +508,7 @@ int Installation::UpdateFiles(CUpdateSession& session)
     Journal journal;
     if (!Planner(session).Plan(journal))
         return 0;
-    if (session.KillMainProgram(m_killGrace) < 0)
+    if (session.KillMainProgram(kKillGrace) < 0)
     {
         session.ShowMessage(exitText);
         return 0;

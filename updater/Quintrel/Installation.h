@@ -21,13 +21,13 @@ public:
     int ExecuteRunCommLine(CUpdateSession& session) override;
 
     // How long the main program gets to end after SIGTERM, and again after SIGKILL.
-    void SetKillGrace(std::chrono::milliseconds grace) { m_killGrace = grace; }
-    // Called after each step that changes the program folder, numbered from 1; the commit
-    // mark is the last step.
+    static constexpr std::chrono::milliseconds kKillGrace{5000};
+
+    // Called after each step that changes the program folder, numbered from 1, the commit
+    // mark last: where the crash tests end the installing process.
     void SetStepHook(std::function<void(int step)> hook) { m_stepHook = std::move(hook); }
 
 private:
-    std::chrono::milliseconds m_killGrace{5000};
     std::function<void(int)> m_stepHook;
 };
 

@@ -152,6 +152,18 @@ TransportStatus SocketTransport::Receive(void* data, size_t size)
     return d.interrupted ? TransportStatus::Failed : Impl::StatusOf(result);
 }
 
+bool SocketTransport::PauseBeforeChunk()
+{
+    Impl& d = *m_impl;
+    if (d.interrupted)
+        return false;
+    asio::steady_timer pause(d.io, std::chrono::milliseconds(10));
+    bool done = false;
+    pause.async_wait([&](const asio::error_code&) { done = true; });
+    d.RunUntil(done, 0, [&] { pause.cancel(); });
+    return !d.interrupted;
+}
+
 void SocketTransport::Close()
 {
     asio::error_code ignored;

@@ -22,6 +22,8 @@ public:
     bool Connect(uint16_t port) override;
     TransportStatus Send(const void* data, size_t size) override;
     TransportStatus Receive(void* data, size_t size) override;
+    // 10 ms.
+    bool PauseBeforeChunk() override;
     void Close() override;
     void Interrupt() override;
 

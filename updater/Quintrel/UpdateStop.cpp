@@ -11,7 +11,6 @@ bool UpdateStop::Stop()
     // Called under the lock: the session cannot unregister (and go) while it runs.
     if (m_interrupt)
         m_interrupt();
-    m_stopped.notify_all();
     return true;
 }
 
@@ -34,12 +33,6 @@ void UpdateStop::SetInterrupt(std::function<void()> interrupt)
     m_interrupt = std::move(interrupt);
     if (m_stop && m_interrupt)
         m_interrupt();
-}
-
-bool UpdateStop::WaitFor(std::chrono::milliseconds duration)
-{
-    std::unique_lock lock(m_mutex);
-    return m_stopped.wait_for(lock, duration, [this] { return m_stop; });
 }
 
 } // namespace quintrel

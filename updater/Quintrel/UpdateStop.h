@@ -3,8 +3,6 @@
 // cancelled and ends the wait the session has registered. Stop may come from any thread, and
 // the session unregisters before it goes, so Stop never reaches a freed session.
 
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -21,12 +19,9 @@ public:
     bool Commit();
     // The session's way to end its pending wait; an empty function unregisters it.
     void SetInterrupt(std::function<void()> interrupt);
-    // Waits for duration or until Stop; true when stopped.
-    bool WaitFor(std::chrono::milliseconds duration);
 
 private:
     mutable std::mutex m_mutex;
-    std::condition_variable m_stopped;
     bool m_stop = false;
     bool m_committed = false;
     std::function<void()> m_interrupt;

@@ -28,6 +28,9 @@ public:
     virtual TransportStatus Send(const void* data, size_t size) = 0;
     // Returns Ok only when exactly size bytes have arrived.
     virtual TransportStatus Receive(void* data, size_t size) = 0;
+    // Before each chunk of a download, so a download does not flood the server; false when
+    // interrupted.
+    virtual bool PauseBeforeChunk() { return true; }
     virtual void Close() = 0;
     // Any thread: ends the pending wait and every later one.
     virtual void Interrupt() = 0;

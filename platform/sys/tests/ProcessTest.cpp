@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 using namespace platform;

@@ -311,9 +311,7 @@ TEST_F(InstallFixture, ARunLineThatCannotStartIsShownAndTheNextOneStarts)
     Installation installation;
     EXPECT_EQ(installation.ExecuteRunCommLine(*session), 1);
     EXPECT_EQ(frontEnd->Boxes(), Strings{"ExecuteRunCommLine:ShellExecute error:2"});
-    for (int i = 0; i < 1000 && !std::filesystem::exists(program / "tool.ran"); ++i)
-        session->GetStop()->WaitFor(std::chrono::milliseconds(10));
-    EXPECT_TRUE(std::filesystem::exists(program / "tool.ran"));
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(program / "tool.ran"); }));
 }
 
 } // namespace

@@ -31,10 +31,7 @@ public:
                   0);
         posix_spawn_file_actions_destroy(&actions);
         // Ready once its signal disposition is set.
-        platform::ProcessHandle self(m_pid);
-        for (int i = 0; i < 1000 && !platform::FileExists(program + ".ready"); ++i)
-            self.WaitEnd(10ms);
-        EXPECT_TRUE(platform::FileExists(program + ".ready"));
+        EXPECT_TRUE(WaitUntil([&] { return platform::FileExists(program + ".ready"); }));
         std::filesystem::remove(program + ".ready");
     }
     ~WaitingChild()
@@ -70,13 +67,12 @@ class KillMainProgram : public InstallFixture
 protected:
     // Installs a DelFile with pid as the main program's process id: the installation goes on
     // whatever becomes of the process.
-    void InstallWith(int pid, std::chrono::milliseconds grace = 10s)
+    void InstallWith(int pid)
     {
         Write("old.txt", "x");
         std::filesystem::create_directory(program / kUpdateFolderName);
         auto session = Session("DelFile old.txt", pid);
         Installation installation;
-        installation.SetKillGrace(grace);
         EXPECT_EQ(installation.UpdateFiles(*session), 1);
         EXPECT_FALSE(platform::FileExists(program / "old.txt"));
     }
@@ -92,7 +88,8 @@ TEST_F(KillMainProgram, EndsTheMainProgramOnSigterm)
 TEST_F(KillMainProgram, EndsAMainProgramThatIgnoresSigtermOnSigkill)
 {
     WaitingChild pelmora(program.Path(), "pelmora", "wait-ignoring-term");
-    InstallWith(pelmora.Pid(), 100ms);
+    auto session = Session("", pelmora.Pid());
+    EXPECT_EQ(session->KillMainProgram(100ms), 1);
     EXPECT_EQ(pelmora.EndedBy(), SIGKILL);
 }
 

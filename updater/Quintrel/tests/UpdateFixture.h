@@ -14,9 +14,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace quintrel::test {
@@ -103,6 +105,21 @@ public:
     int result = 1;
     std::vector<std::string> calls;
 };
+
+// Waits at most timeout for what another process or thread brings about, looking every few
+// milliseconds: there is nothing to wait on for a file another program writes.
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(60))
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 // 2020-01-01 00:00 UTC as a FILETIME.
 constexpr uint64_t kScriptTime = 132223104000000000ULL;
