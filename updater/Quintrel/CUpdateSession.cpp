@@ -134,13 +134,7 @@ uint64_t TimespecToFileTime(const struct timespec& time)
 
 std::string ScriptPathKey(std::string_view path)
 {
-    std::string key(path);
-    for (char& c : key)
-    {
-        if (c == '\\')
-            c = '/';
-    }
-    return key;
+    return platform::ToSlashes(path);
 }
 
 std::string StagedName(std::string_view path)

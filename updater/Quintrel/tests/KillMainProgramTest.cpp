@@ -4,11 +4,7 @@
 #include "Process.h"
 
 #include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace quintrel::test {
 namespace {
@@ -23,43 +19,20 @@ public:
     {
         std::string program = folder + name;
         EXPECT_TRUE(CopyWithVersion(StandInProgram(), program, "1.0.0.1"));
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        std::vector<char*> argv{program.data(), const_cast<char*>(mode), nullptr};
-        EXPECT_EQ(::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ),
-                  0);
-        posix_spawn_file_actions_destroy(&actions);
+        m_child = std::make_unique<Child>(program, std::vector<std::string>{mode}, folder, "",
+                                          "/dev/null");
         // Ready once its signal disposition is set.
         EXPECT_TRUE(WaitUntil([&] { return platform::FileExists(program + ".ready"); }));
         std::filesystem::remove(program + ".ready");
     }
-    ~WaitingChild()
-    {
-        if (m_pid > 0 && Running())
-            ::kill(m_pid, SIGKILL);
-        Reap();
-    }
 
-    int Pid() const { return m_pid; }
-    bool Running() { return platform::ProcessHandle(m_pid).Running(); }
-    // The signal that ended it (0 while it runs).
-    int EndedBy()
-    {
-        Reap();
-        return WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
-    }
+    int Pid() const { return m_child->Pid(); }
+    bool Running() { return platform::ProcessHandle(Pid()).Running(); }
+    // The signal that ended it.
+    int EndedBy() { return m_child->Finish() - 128; }
 
 private:
-    void Reap()
-    {
-        if (!m_reaped && m_pid > 0 && ::waitpid(m_pid, &m_status, 0) == m_pid)
-            m_reaped = true;
-    }
-
-    pid_t m_pid = 0;
-    int m_status = 0;
-    bool m_reaped = false;
+    std::unique_ptr<Child> m_child;
 };
 
 class KillMainProgram : public InstallFixture

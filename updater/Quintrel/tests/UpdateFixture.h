@@ -3,6 +3,7 @@
 // a temporary program folder of stamped program files, and the update role on loopback.
 
 #include "CUpdateSession.h"
+#include "Process.h"
 #include "SimServer.h"
 #include "TempFolder.h"
 #include "UpdateRole.h"
@@ -13,11 +14,17 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 #include <thread>
 #include <vector>
 
@@ -120,6 +127,64 @@ inline bool WaitUntil(const std::function<bool()>& done,
     }
     return true;
 }
+
+// A child of the test: started in a folder with a text on its standard input and its output
+// in a file; reaped by Finish.
+class Child
+{
+public:
+    Child(const std::string& program, const std::vector<std::string>& args,
+          const std::string& folder, const std::string& input, const std::string& output)
+    {
+        std::vector<std::string> words{program};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        int ends[2];
+        EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        EXPECT_EQ(::write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        ::close(ends[1]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+        posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0644);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        EXPECT_EQ(::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ),
+                  0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[0]);
+    }
+    ~Child()
+    {
+        if (!m_reaped)
+        {
+            ::kill(m_pid, SIGKILL);
+            Finish();
+        }
+    }
+
+    int Pid() const { return m_pid; }
+    // The exit code, or 128 + the signal that ended it; -1 when it did not end in time.
+    int Finish(std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    {
+        if (!m_reaped)
+        {
+            if (!platform::ProcessHandle(m_pid).WaitEnd(timeout))
+                return -1;
+            ::waitpid(m_pid, &m_status, 0);
+            m_reaped = true;
+        }
+        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : 128 + WTERMSIG(m_status);
+    }
+
+private:
+    pid_t m_pid = 0;
+    int m_status = 0;
+    bool m_reaped = false;
+};
 
 // 2020-01-01 00:00 UTC as a FILETIME.
 constexpr uint64_t kScriptTime = 132223104000000000ULL;

@@ -80,6 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "ReceiveLoginFeedback error" + kFailed}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(UpdateRunFixture, AServerThatRefusesTheConnectionFailsTheRunWithoutAStepText)
+{
+    server->SetFault(simserver::Fault::Refuse);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(frontEnd->Boxes(), (Strings{"Cannot connect to server", kFailed}));
+    EXPECT_EQ(role->Traffic().connections, 0);
+}
+
 TEST_F(UpdateRunFixture, TheInstalledVersionIsSentAndNoScriptMeansNothingToUpdate)
 {
     EXPECT_EQ(Run(), 2);
