@@ -1,6 +1,7 @@
 #include "MarketWindows.h"
 
 #include "frmChart.h"
+#include "frmMktViewer.h"
 
 #include <memory>
 
@@ -15,8 +16,9 @@ void MarketWindows::Start()
     if (g_windows)
         return;
     g_windows = std::make_unique<MarketWindows>();
+    RegisterWndClass(frmMktViewer::kClass);
+    RegisterWndClass(frmChart::kClass);
     SetMarketWindowHooks(g_windows.get());
-    frmChart::RegisterClass();
 }
 
 void MarketWindows::Stop()

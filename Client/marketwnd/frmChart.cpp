@@ -28,11 +28,6 @@ void CopySymbol(char (&to)[frmChart::kSymbolSize], const char* from, size_t most
 
 const WndClass frmChart::kClass{"frmChart", &MakeChart};
 
-void frmChart::RegisterClass()
-{
-    RegisterWndClass(kClass);
-}
-
 frmChart::frmChart()
 {
     RegisterWnd();

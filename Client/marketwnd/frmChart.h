@@ -22,7 +22,6 @@ public:
     frmChart();
     ~frmChart() override;
 
-    static void RegisterClass();
     const WndClass* GetRuntimeClass() const override { return &kClass; }
 
     int GetChartHandle() const { return m_chart; }

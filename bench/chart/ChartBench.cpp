@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -319,13 +320,20 @@ struct PeerQtCharts
     ByName<Chart> charts;
 };
 
-template <class Side> void Run(benchmark::State& state)
+// Seconds simulated simulated seconds, reported as the GUI time of one.
+template <class Side, int Seconds> void Run(benchmark::State& state)
 {
     EnsureApp();
     Traffic traffic(static_cast<int>(state.range(0)));
     Side side(traffic);
     for (auto _ : state)
-        SimulatedSecond(side, traffic, static_cast<int>(state.range(1)));
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int second = 0; second < Seconds; ++second)
+            SimulatedSecond(side, traffic, static_cast<int>(state.range(1)));
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(spent.count() / Seconds);
+    }
     state.counters["prints/s"] = static_cast<double>(state.range(1));
 }
 
@@ -336,18 +344,15 @@ const bool kRegistered = [] {
         {
             const std::string name =
                 "Charts" + std::to_string(charts) + "_Prints" + std::to_string(rate) + "/";
-            benchmark::RegisterBenchmark((name + "Ours").c_str(), Run<Ours>)
-                ->Args({charts, rate})
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(3);
-            benchmark::RegisterBenchmark((name + "PeerPath").c_str(), Run<PeerPath>)
-                ->Args({charts, rate})
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(3);
-            benchmark::RegisterBenchmark((name + "PeerQtCharts").c_str(), Run<PeerQtCharts>)
-                ->Args({charts, rate})
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
+            // Qt Charts takes seconds per simulated second: it gets one.
+            for (auto [side, run] :
+                 {std::pair{"Ours", &Run<Ours, 5>}, std::pair{"PeerPath", &Run<PeerPath, 5>},
+                  std::pair{"PeerQtCharts", &Run<PeerQtCharts, 1>}})
+                benchmark::RegisterBenchmark((name + side).c_str(), run)
+                    ->Args({charts, rate})
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
         }
     }
     return true;

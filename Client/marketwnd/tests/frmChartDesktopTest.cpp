@@ -78,7 +78,7 @@ protected:
     {
         InitSymbolStore(50);
         platform::SetChartEngine(&engine);
-        frmChart::RegisterClass();
+        RegisterWndClass(frmChart::kClass);
         RegisterWndClass(desktopwnd::kAdminOrder);
         MakeFrame();
     }

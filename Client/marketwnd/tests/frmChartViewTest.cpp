@@ -37,7 +37,7 @@ protected:
         InitSymbolStore(50);
         GetSystem().GetServerClock().SetServerTime(kNow, 2023, 11, 14, 22, 13, 20);
         platform::SetChartEngine(&engine);
-        frmChart::RegisterClass();
+        RegisterWndClass(frmChart::kClass);
         MakeFrame().resize(900, 600);
     }
     ~ChartPicture() override
