@@ -109,8 +109,29 @@ struct NameHash
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-template <class Chart>
-using ByName = std::unordered_map<std::string, Chart, NameHash, std::equal_to<>>;
+// What the peers share: their charts by symbol, a level 1 look-up that finds none, and the
+// frame's redraw of the charts that changed.
+template <class Chart> struct PeerBase
+{
+    std::unordered_map<std::string, Chart, NameHash, std::equal_to<>> charts;
+
+    Chart* Find(const std::string& symbol)
+    {
+        auto it = charts.find(std::string_view(symbol));
+        return it == charts.end() ? nullptr : &it->second;
+    }
+    void Level1(const std::string& symbol) { benchmark::DoNotOptimize(Find(symbol)); }
+    template <class Draw> void Redraw(Draw draw)
+    {
+        for (auto& [symbol, chart] : charts)
+        {
+            if (!chart.dirty)
+                continue;
+            chart.dirty = false;
+            draw(chart);
+        }
+    }
+};
 
 // One simulated second: the prints and level 1 updates of each frame, then the frame.
 template <class Side> void SimulatedSecond(Side& side, Traffic& traffic, int printsPerSecond)
@@ -186,15 +207,15 @@ struct Ours
     int stamp = 0;
 };
 
-struct PeerPath
+struct PathChart
 {
-    struct Chart
-    {
-        std::vector<platform::ChartBar> bars;
-        bool dirty = true;
-        QImage image{kWidth, kHeight, QImage::Format_RGB32};
-    };
+    std::vector<platform::ChartBar> bars;
+    bool dirty = true;
+    QImage image{kWidth, kHeight, QImage::Format_RGB32};
+};
 
+struct PeerPath : PeerBase<PathChart>
+{
     explicit PeerPath(Traffic& traffic)
     {
         for (const std::string& symbol : traffic.charted)
@@ -203,27 +224,19 @@ struct PeerPath
     }
     void Print(const std::string& symbol, double price)
     {
-        auto it = charts.find(std::string_view(symbol));
-        if (it == charts.end())
+        PathChart* chart = Find(symbol);
+        if (chart == nullptr)
             return;
-        platform::ChartBar& last = it->second.bars.back();
+        platform::ChartBar& last = chart->bars.back();
         last.price[0] = std::max(last.price[0], price);
         last.price[1] = std::min(last.price[1], price);
         last.price[3] = price;
         last.volume += 100;
-        it->second.dirty = true;
-    }
-    void Level1(const std::string& symbol)
-    {
-        benchmark::DoNotOptimize(charts.find(std::string_view(symbol)));
+        chart->dirty = true;
     }
     void Frame()
     {
-        for (auto& [symbol, chart] : charts)
-        {
-            if (!chart.dirty)
-                continue;
-            chart.dirty = false;
+        Redraw([](PathChart& chart) {
             double low = chart.bars.front().price[3];
             double high = low;
             for (const platform::ChartBar& bar : chart.bars)
@@ -246,27 +259,25 @@ struct PeerPath
             painter.fillRect(0, 0, kWidth, kHeight, Qt::black);
             painter.setPen(Qt::cyan);
             painter.drawPath(path);
-        }
+        });
     }
-
-    ByName<Chart> charts;
 };
 
-struct PeerQtCharts
+struct QtChart
 {
-    struct Chart
-    {
-        std::unique_ptr<QChartView> view;
-        QCandlestickSet* last = nullptr;
-        bool dirty = true;
-        QImage image{kWidth, kHeight, QImage::Format_RGB32};
-    };
+    std::unique_ptr<QChartView> view;
+    QCandlestickSet* last = nullptr;
+    bool dirty = true;
+    QImage image{kWidth, kHeight, QImage::Format_RGB32};
+};
 
+struct PeerQtCharts : PeerBase<QtChart>
+{
     explicit PeerQtCharts(Traffic& traffic)
     {
         for (const std::string& symbol : traffic.charted)
         {
-            Chart& chart = charts[symbol];
+            QtChart& chart = charts[symbol];
             auto* series = new QCandlestickSeries;
             for (const platform::ChartBar& bar : traffic.History())
                 series->append(new QCandlestickSet(bar.price[2], bar.price[0], bar.price[1],
@@ -292,32 +303,22 @@ struct PeerQtCharts
     }
     void Print(const std::string& symbol, double price)
     {
-        auto it = charts.find(std::string_view(symbol));
-        if (it == charts.end())
+        QtChart* chart = Find(symbol);
+        if (chart == nullptr)
             return;
-        QCandlestickSet& last = *it->second.last;
+        QCandlestickSet& last = *chart->last;
         last.setHigh(std::max(last.high(), price));
         last.setLow(std::min(last.low(), price));
         last.setClose(price);
-        it->second.dirty = true;
-    }
-    void Level1(const std::string& symbol)
-    {
-        benchmark::DoNotOptimize(charts.find(std::string_view(symbol)));
+        chart->dirty = true;
     }
     void Frame()
     {
-        for (auto& [symbol, chart] : charts)
-        {
-            if (!chart.dirty)
-                continue;
-            chart.dirty = false;
+        Redraw([](QtChart& chart) {
             QPainter painter(&chart.image);
             chart.view->render(&painter);
-        }
+        });
     }
-
-    ByName<Chart> charts;
 };
 
 // Seconds simulated simulated seconds, reported as the GUI time of one.

@@ -1,5 +1,6 @@
 #include "AppDesktop.h"
 #include "CSymbolData.h"
+#include "ChartRig.h"
 #include "ChartSettings.h"
 #include "DesktopWindows.h"
 #include "LeAppender.h"
@@ -16,17 +17,7 @@
 
 namespace {
 
-std::string Hex(const std::string& bytes)
-{
-    std::string out;
-    char two[4];
-    for (unsigned char c : bytes)
-    {
-        std::snprintf(two, sizeof two, "%02x", c);
-        out += two;
-    }
-    return out;
-}
+using chartrig::Hex;
 
 // A window block: its class name, a layout of flags, icon, variant, rectangle, number and
 // link, then raw bytes of its own, and after the block the window's extra data.

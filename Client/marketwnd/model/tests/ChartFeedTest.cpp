@@ -4,6 +4,7 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "ChartCallbacks.h"
+#include "ChartRig.h"
 #include "Clock.h"
 #include "LeAppender.h"
 #include "st_Account.h"
@@ -23,17 +24,7 @@ constexpr std::time_t kNow = 1700000000; // 2023-11-14 22:13:20 UTC
 constexpr uint32_t kStampNow = (123u << 20) | (11u << 16) | (14u << 11) | (22u << 6) | 13u;
 constexpr uint32_t kStampSale = (123u << 20) | (11u << 16) | (14u << 11) | (22u << 6) | 10u;
 
-std::string Hex(const std::string& bytes)
-{
-    std::string out;
-    char two[4];
-    for (unsigned char c : bytes)
-    {
-        std::snprintf(two, sizeof two, "%02x", c);
-        out += two;
-    }
-    return out;
-}
+using chartrig::Hex;
 
 platform::ChartDataRequest Request(const char* symbol, int flags, int period, uint32_t from,
                                    uint32_t to)

@@ -1,7 +1,7 @@
 #pragma once
 // A chart engine that records what a chart window asks of it, and a quote manager that
 // records subscriptions and the requests queued on its one quote server, both writing into
-// one log in call order.
+// one log in call order; and bytes as hex digits for golden comparisons.
 
 #include "ChartEngine.h"
 #include "QuoteManagerLink.h"
@@ -14,6 +14,19 @@
 namespace chartrig {
 
 using Log = std::vector<std::string>;
+
+// Two lower-case hex digits per byte.
+inline std::string Hex(const std::string& bytes)
+{
+    std::string out;
+    char two[4];
+    for (unsigned char c : bytes)
+    {
+        std::snprintf(two, sizeof two, "%02x", c);
+        out += two;
+    }
+    return out;
+}
 
 // The log as one line per call joined by '|'; runs of "unsub" lines are sorted, as a window
 // releases its subscriptions in no particular order.
@@ -90,14 +103,7 @@ struct QuoteServer : net::QuoteTarget
     {
         const auto length =
             static_cast<unsigned char>(packet[0]) | static_cast<unsigned char>(packet[1]) << 8;
-        std::string hex = "packet ";
-        char two[4];
-        for (int i = 0; i < length; ++i)
-        {
-            std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(packet[i]));
-            hex += two;
-        }
-        log.push_back(hex);
+        log.push_back("packet " + Hex(std::string(packet, length)));
         return true;
     }
     void Flush() override {}
