@@ -80,18 +80,6 @@ protected:
         FreeSymbolStore();
     }
 
-    static void DeleteAll()
-    {
-        std::vector<QPointer<CWndFrm>> windows;
-        for (CWndFrm* wnd : CWndFrm::GetRegistered())
-            windows.emplace_back(wnd);
-        for (const QPointer<CWndFrm>& wnd : windows)
-        {
-            if (!wnd.isNull())
-                delete wnd->GetHostFrame();
-        }
-    }
-
     frmChart* OpenChart(const char* symbol)
     {
         auto* wnd = static_cast<frmChart*>(frmChart::kClass.create());

@@ -42,8 +42,7 @@ protected:
     }
     ~ChartPicture() override
     {
-        for (CWndFrm* wnd : CWndFrm::GetRegistered())
-            delete wnd->GetHostFrame();
+        DeleteAll();
         platform::SetChartEngine(nullptr);
         FreeOrders();
         FreeTrades();
