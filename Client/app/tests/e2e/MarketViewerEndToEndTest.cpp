@@ -115,7 +115,8 @@ TEST_F(MarketViewerEndToEnd, ViewerFiveWatchesLiveQuotesAndHandsSymbolsOn)
     ASSERT_TRUE(RunUntil([&] { return bid->IsFlashing(); }));
     EXPECT_NE(Text(viewer, 1, kColBid), "0");
     EXPECT_NE(Text(viewer, 1, kColSize), "0 x 0");
-    EXPECT_NE(Text(viewer, 2, kColPrevClose), "0");
+    // Each row fills from its own snapshot, which may come after the first row's flash.
+    EXPECT_TRUE(RunUntil([&] { return Text(viewer, 2, kColPrevClose) != "0"; }));
 
     // The option row follows the option's quotes.
     ASSERT_TRUE(RunUntil([&] { return !Text(viewer, 3, kColBid).empty(); }));
