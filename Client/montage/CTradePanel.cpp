@@ -225,6 +225,12 @@ void CTradePanel::ConnectControls()
     }
 }
 
+void CTradePanel::SetMontage(int slot, int defOrdFlags)
+{
+    m_montageSlot = slot;
+    m_defOrdFlags = defOrdFlags;
+}
+
 // ---- the field interface ----
 
 bool CTradePanel::Has(int id) const

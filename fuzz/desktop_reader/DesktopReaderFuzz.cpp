@@ -1,11 +1,12 @@
-// Reads any bytes as a desktop file into a main frame with small window classes of the names a
-// desktop stores. The reader must end, leave the desktop-loading flag cleared, and every window
-// it made must stay registered until it is closed.
+// Reads any bytes as a desktop file into a main frame with the real montage and small window
+// classes of the other names a desktop stores. The reader must end, leave the desktop-loading
+// flag cleared, and every window it made must stay registered until it is closed.
 #include "AppDesktop.h"
 #include "CMainFrame.h"
 #include "CWndFrm.h"
 #include "DesktopWindows.h"
 #include "FrameSession.h"
+#include "MontageWindows.h"
 #include "ScriptedPrompts.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@ struct World
         platform::SetPrompts(&prompts);
         SetFrameSession(&session);
         desktopwnd::RegisterAll();
+        // The montage's own class takes the place of the small one of its name.
+        MontageWindows::Start();
         frame = new CMainFrame;
         frame->OnCreate();
         frame->resize(800, 600);
