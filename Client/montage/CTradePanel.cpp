@@ -8,6 +8,7 @@
 #include "CSystem.h"
 #include "DlgItem.h"
 #include "NumberFormat.h"
+#include "QtGdi.h"
 #include "TradePanelIds.h"
 #include "WindowStyles.h"
 #include "st_Option.h"
@@ -180,7 +181,9 @@ void CTradePanel::OnInitDialog()
     if (Item(kIdChange) != nullptr)
     {
         auto* change = new CFontSample;
-        if (!change->CreateFromDlgItem(kIdChange, form))
+        if (change->CreateFromDlgItem(kIdChange, form))
+            change->SetBkColor(platform::FromQColor(form->palette().color(QPalette::Window)));
+        else
             delete change;
     }
     if (QWidget* discretion = Item(kIdDiscretion))
