@@ -1,10 +1,9 @@
 // The montage in the running program against the simulated broker: opened by the menu command,
-// by the default desktop, by a linked window and by the quote-vendor bridge; its title follows
-// the simulator's quotes, its trade panel lists the trader's accounts and the server's routes,
-// and its subscriptions leave the simulator with the montage.
+// by the default desktop and by a linked window (the vendor bridge's symbols: BridgeEndToEnd);
+// its title follows the simulator's quotes, its trade panel lists the trader's accounts and the
+// server's routes, and its subscriptions leave the simulator with the montage.
 #include "AppFixture.h"
 #include "CMsgLine.h"
-#include "CQuoteBridge.h"
 #include "CTradePanel.h"
 #include "NumberFormat.h"
 #include "TradePanelIds.h"
@@ -13,7 +12,6 @@
 #include <QPushButton>
 
 #include <cstdio>
-#include <dlfcn.h>
 #include <set>
 #include <utility>
 
@@ -158,7 +156,7 @@ TEST_F(MontageEndToEnd, TheDemoDesktopOpensTwoMontagesOnSimulatorSymbols)
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
-TEST_F(MontageEndToEnd, LinkedWindowsAndTheBridgeSetTheMontagesSymbol)
+TEST_F(MontageEndToEnd, ALinkedWindowOpensAMontageAndThenFindsIt)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
     // A window that hands a symbol to its montage: the first time it opens one.
@@ -174,15 +172,5 @@ TEST_F(MontageEndToEnd, LinkedWindowsAndTheBridgeSetTheMontagesSymbol)
     EXPECT_EQ(Montages().size(), 1u);
     EXPECT_STREQ(montage->GetSymbolText(), "XAC");
 
-    // The vendor's "Symbol" event sets the symbol of the first montage.
-    SetQuoteBridge(LoadQuoteBridge(TEST_BRIDGE));
-    ASSERT_NE(GetQuoteBridge(), nullptr);
-    void* library = dlopen(TEST_BRIDGE, RTLD_NOW | RTLD_LOCAL);
-    auto event = reinterpret_cast<int (*)(const char*)>(dlsym(library, "TestBridgeEvent"));
-    ASSERT_NE(event, nullptr);
-    event("Symbol XAA");
-    EXPECT_TRUE(RunUntil([&] { return std::string(montage->GetSymbolText()) == "XAA"; }));
-    EXPECT_TRUE(RunUntil([&] { return Title(*montage).rfind("XAA     ", 0) == 0; }));
-    dlclose(library);
     EXPECT_EQ(app->ExitInstance(), 0);
 }
