@@ -2,6 +2,7 @@
 
 #include "NumberFormat.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +52,7 @@ bool StepShares(const std::string& field, int mode, int count, int step, std::st
 std::string StepPrice(const std::string& field, bool up, bool fine, double bid, double ask)
 {
     double price = StrToPrice(field.c_str());
-    if (price == 0)
+    if (price == 0 || !std::isfinite(price))
         price = up ? bid : ask;
     const bool fraction = HasSlash(field.c_str());
     double step = fraction ? (fine ? 1.0 / 32 : 1.0 / 8) : (fine ? 0.01 : 0.1);

@@ -245,4 +245,5 @@ TEST(PriceSteps, StartFromTheQuoteAndKeepFractions)
     EXPECT_EQ(StepPrice("10 1/8", false, true, 0, 0), "10 3/32");
     EXPECT_EQ(StepPrice("0.05", false, false, 0, 0), "0");
     EXPECT_EQ(StepPrice("12x", true, false, 1, 2), "0");
+    EXPECT_EQ(StepPrice("inf", true, false, 1, 2), "1.1");
 }
