@@ -84,5 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!wnd.isNull())
             delete wnd->GetHostFrame();
     }
+    // What the windows left to be deleted later goes now, as the event loop would take it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
