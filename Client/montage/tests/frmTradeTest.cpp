@@ -367,3 +367,17 @@ TEST_F(MontageFixture, APositionRowsAccountGoesToThePanelWithItsShares)
     EXPECT_EQ(panel->GetText(tradepanel::kIdAccount), "ACC1002");
     EXPECT_EQ(panel->GetText(tradepanel::kIdShares), "300-");
 }
+
+TEST_F(MontageFixture, BookChangesReachTheMontagesOfTheirSymbol)
+{
+    RecordBooks();
+    CSymbolData* xaa = Quote("XAA", 1, 2);
+    frmTrade* montage = Open("XAA");
+    frmTrade* other = Open("XAB");
+    Book(*montage).log.clear();
+    Book(*other).log.clear();
+    xaa->NotifyLv2(0, nullptr); // the bid side
+    xaa->NotifyLv2(1, nullptr);
+    EXPECT_EQ(Book(*montage).log, (Calls{"book 1 XAA", "book 0 XAA"}));
+    EXPECT_TRUE(Book(*other).log.empty());
+}
