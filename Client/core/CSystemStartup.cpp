@@ -36,7 +36,12 @@ bool MergeAndSave(CSystem& system, const std::string& file)
 {
     Cfg().ReadFile(file.c_str());
     system.WriteCfgInt("Client", "Version", static_cast<int>(system.GetShortVersion()));
-    return Cfg().SaveCfg(system.GetPath(0, "Config.cfg").c_str()) == 1;
+    const std::string config = system.GetPath(0, "Config.cfg");
+    const bool saved = Cfg().SaveCfg(config.c_str()) == 1;
+    // Reading remembered the merged file: a later save must never go there, even when this
+    // one failed, or the whole store would become "Config.fix" and win at every start.
+    Cfg().SetCfgFileName(config.c_str());
+    return saved;
 }
 
 void ReadHeartBeat(CSystem& system, GlobalSettings& settings)

@@ -308,9 +308,8 @@ const char* CTradePanel::GetSymbolText() const
 {
     if (m_symbolData != nullptr)
         return m_symbolData->m_symbol;
-    if (m_option != nullptr)
-        return m_option->symbol;
-    return "";
+    // An option's symbol as the montage shows and orders name it: with its '+'.
+    return m_option != nullptr ? m_symbol : "";
 }
 
 char CTradePanel::GetMarket() const
@@ -340,6 +339,7 @@ void CTradePanel::SetSymbolData(CSymbolData* symbol, int /*mask*/)
     }
     if (changed)
         InstrumentChanged();
+    DrawTick(nullptr);
 }
 
 void CTradePanel::SetOption(st_Option* option, int /*mask*/)
@@ -349,7 +349,7 @@ void CTradePanel::SetOption(st_Option* option, int /*mask*/)
     {
         m_symbolData = nullptr;
         m_option = option;
-        SetSymbolText(option != nullptr ? option->symbol : "");
+        SetSymbolText(option != nullptr ? option->QuoteSymbol().c_str() : "");
         changed = true;
     }
     if (option == nullptr)
@@ -367,7 +367,7 @@ void CTradePanel::SetOption(st_Option* option, int /*mask*/)
     if (changed)
         InstrumentChanged();
     ShowOptionValues();
-    update();
+    DrawTick(nullptr);
 }
 
 void CTradePanel::InstrumentChanged()
@@ -420,7 +420,7 @@ double CTradePanel::GetPrice(int kind) const
     case 5:
         return m_option->last;
     case 15:
-        return m_option->last > 0.00001 ? m_option->last : m_option->prices[4];
+        return m_option->last > 0.00001 ? m_option->last : m_option->prevClose;
     default:
         return 0;
     }
@@ -431,20 +431,20 @@ void CTradePanel::ShowOptionValues()
     const st_Option& o = *m_option;
     char text[200];
     const std::string expiry = GetSystem().GetServerClock().Format(o.expiry, "%b%d %y");
-    std::snprintf(text, sizeof text, "%s %s %s %g %s", o.symbol, o.underlying, expiry.c_str(),
+    std::snprintf(text, sizeof text, "%s %s %s %g %s", m_symbol, o.underlying, expiry.c_str(),
                   o.strike / 1000.0, o.IsCallPutSym() ? "Call" : "Put");
     SetText(kIdOptionText, text);
     char high[kNumTextSize];
     char low[kNumTextSize];
-    std::snprintf(text, sizeof text, "H %s - L %s", PriceToStr(o.prices[0], high),
-                  PriceToStr(o.prices[1], low));
+    std::snprintf(text, sizeof text, "H %s - L %s", PriceToStr(o.high, high),
+                  PriceToStr(o.low, low));
     SetText(kIdHighLow, text);
     char value[kNumTextSize];
-    SetText(kIdClose, PriceToStr(o.prices[4], value));
+    SetText(kIdClose, PriceToStr(o.prevClose, value));
     SetText(kIdLast, PriceToStr(o.last, value));
 
     const double last = o.last;
-    const double close = o.prices[4];
+    const double close = o.prevClose;
     COLORREF colour = 0;
     std::string change;
     if (last > 1e-8 && close > 1e-8)
@@ -461,8 +461,8 @@ void CTradePanel::ShowOptionValues()
     if (auto* sample = dynamic_cast<CFontSample*>(Item(kIdChange)))
         sample->SetTextColor(colour);
     SetText(kIdChange, change);
-    SetText(kIdVolume, IntToStrComma(o.lastSize, value));
-    std::snprintf(text, sizeof text, "%cO", o.bidExch != 0 ? o.bidExch : '?');
+    SetText(kIdVolume, IntToStrComma(o.volume, value));
+    std::snprintf(text, sizeof text, "%cO", o.rootByte != 0 ? o.rootByte : '?');
     SetText(kIdMarket, text);
 }
 

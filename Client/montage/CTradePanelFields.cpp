@@ -7,6 +7,7 @@
 #include "CSystem.h"
 #include "CTradePanel.h"
 #include "SysColors.h"
+#include "SystemImages.h"
 #include "TradePanelIds.h"
 #include "TradeSteps.h"
 
@@ -312,7 +313,8 @@ void CTradePanel::OnDrawItem(int id, OwnerDrawButton& button, CDC& dc, OwnerDraw
         CRect rect(0, 0, button.width(), button.height());
         dc.FillRect(rect, GetSysColor(COLOR_BTNFACE));
         dc.DrawEdge(&rect, state.pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-        const int image = id == kIdLock ? (m_lock ? 2 : 3) : (m_bidAskMode ? 4 : 5);
+        const int image = id == kIdLock ? (m_lock ? kImgLocked : kImgUnlocked)
+                                        : (m_bidAskMode ? kImgLetterB : kImgLetterA);
         const int shift = state.pressed ? 2 : 0;
         DrawGlyph(dc, image,
                   CPoint((button.width() - 16) / 2 + shift, (button.height() - 16) / 2 + shift));

@@ -1,12 +1,15 @@
 // The trade panel's orders: the order its fields build and an order shown in its fields.
 #include "CDC.h"
+#include "CImageList.h"
 #include "CMsgLine.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "CTradePanel.h"
 #include "OrderTicket.h"
 #include "TradePanelIds.h"
+#include "SystemImages.h"
 #include "st_Account.h"
+#include "st_Option.h"
 #include "st_Trader.h"
 
 #include <QComboBox>
@@ -21,7 +24,10 @@ int CTradePanel::BuildOrder(st_Order& order)
     orderticket::Context context;
     context.symbol = GetSymbolText();
     context.isStock = m_symbolData != nullptr;
-    context.market = GetMarket();
+    // The order's exchange byte: the stock's type letter, or the option's market letter.
+    context.market = m_symbolData != nullptr ? m_symbolData->m_type
+                     : m_option != nullptr   ? m_option->rootByte
+                                             : 0;
     context.bid = GetPrice(1);
     context.ask = GetPrice(2);
     context.tick = m_symbolData != nullptr ? m_symbolData->GetTick() : 0;
@@ -149,13 +155,20 @@ int CTradePanel::LoadOrder(const st_Order& order)
 void CTradePanel::DrawTick(CDC* dc)
 {
     QWidget* tick = Item(kIdTick);
-    if (dc == nullptr || tick == nullptr)
+    if (tick == nullptr)
         return;
+    // Without a device context the arrow is drawn by the panel's next paint.
+    if (dc == nullptr)
+    {
+        update(tick->geometry());
+        return;
+    }
     const CRect rect(tick->x(), tick->y(), tick->x() + tick->width(), tick->y() + tick->height());
     dc->FillRect(rect, 0xC0C0C0);
     if (m_symbolData == nullptr)
         return;
-    static constexpr int kImages[] = {-1, 0, 1, 6, 7};
+    static constexpr int kImages[] = {-1, kImgUpArrow, kImgDownArrow, kImgBigUpArrow,
+                                      kImgBigDownArrow};
     const int direction = m_symbolData->GetTick();
     if (direction >= 1 && direction <= 4)
         DrawGlyph(*dc, kImages[direction], CPoint(rect.left, rect.top));
@@ -163,7 +176,6 @@ void CTradePanel::DrawTick(CDC* dc)
 
 void CTradePanel::DrawGlyph(CDC& dc, int image, CPoint at)
 {
-    (void)dc;
-    (void)image;
-    (void)at;
+    if (const CImageList* glyphs = GetSystemImageList(191))
+        glyphs->Draw(&dc, image, at, ILD_NORMAL);
 }

@@ -79,7 +79,7 @@ void MontageWindows::UpdateOptionBook(st_Option& option)
 {
     for (frmTrade* montage : OpenMontages())
     {
-        if (std::strcmp(montage->GetSymbolText(), option.symbol) == 0)
+        if (std::strcmp(OptionKey(montage->GetSymbolText()), option.symbol) == 0)
         {
             montage->GetLv2Panel()->UpdateOptionBook(1, &option);
             montage->GetLv2Panel()->UpdateOptionBook(0, &option);

@@ -330,7 +330,8 @@ void frmTrade::SetTitle(CSymbolData* symbol, int mask, int force)
 
 void frmTrade::SetOptionQuote(st_Option* option, int mask)
 {
-    if (m_symbol[0] != '+' || (option != nullptr && std::strcmp(option->symbol, m_symbol) != 0))
+    if (m_symbol[0] != '+' ||
+        (option != nullptr && std::strcmp(option->symbol, OptionKey(m_symbol)) != 0))
         return;
     m_trade->SetOption(option, mask);
     m_orderEntry->ShowOptLv1(option, mask);

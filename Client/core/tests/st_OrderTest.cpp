@@ -123,9 +123,7 @@ protected:
     }
     void TearDown() override
     {
-        LogonPriceMult = 1;
-        LogonMarketFactor = 1.0;
-        LogonLowPriceLimit = 0.0;
+        ResetLogonTradingParams();
         core::SetSecInfoPriceSource(nullptr);
     }
 };

@@ -60,7 +60,8 @@ std::string MontageTitle::OptionText(const st_Option* option)
     char root[20];
     int side = 0, year = 0, month = 0, day = 0;
     double strike = 0;
-    ParseOptionCode(option->symbol, root, sizeof root, side, year, month, day, strike);
+    ParseOptionCode(option->QuoteSymbol().c_str(), root, sizeof root, side, year, month, day,
+                    strike);
     char text[200];
     std::snprintf(text, sizeof text, "%s %g%s%d%02d%02d %s -- %s", option->underlying, strike,
                   side ? "CALL" : "PUT", year, month, day, Price(option->bid).c_str(),

@@ -6,6 +6,8 @@
 #include "CQuoteBridge.h"
 #include "EventBuses.h"
 #include "Lv1Panel.h"
+#include "OptionCode.h"
+#include "st_Option.h"
 #include "MontageFixture.h"
 #include "PanelHost.h"
 #include "TradePanelIds.h"
@@ -380,4 +382,37 @@ TEST_F(MontageFixture, BookChangesReachTheMontagesOfTheirSymbol)
     xaa->NotifyLv2(1, nullptr);
     EXPECT_EQ(Book(*montage).log, (Calls{"book 1 XAA", "book 0 XAA"}));
     EXPECT_TRUE(Book(*other).log.empty());
+}
+
+TEST_F(MontageFixture, AnOptionMontageShowsTheContractAndItsQuote)
+{
+    InitOptionStore();
+    char code[20];
+    ASSERT_EQ(BuildOptionCode(code, sizeof code, "XAA", 0, 2024, 3, 15, 20), 1);
+    st_Option* option = GetOptionFor(code, "XAA");
+    option->strike = 20000;
+    option->bid = 1.25;
+    option->ask = 1.5;
+    option->high = 1.75;
+    option->low = 1;
+    option->last = 1.3;
+    option->prevClose = 1.2;
+    option->volume = 12345;
+    option->rootByte = 'C';
+    frmTrade* montage = Open(code);
+    EXPECT_EQ(Title(*montage), "XAA 20PUT20240315 1.25 -- 1.5");
+    CTradePanel& panel = *montage->GetTradePanel();
+    EXPECT_STREQ(panel.GetSymbolText(), code);
+    EXPECT_EQ(panel.GetMarket(), 'O');
+    EXPECT_EQ(panel.GetText(tradepanel::kIdHighLow), "H 1.75 - L 1");
+    EXPECT_EQ(panel.GetText(tradepanel::kIdClose), "1.2");
+    EXPECT_EQ(panel.GetText(tradepanel::kIdChange), "0.1   (8.3%)");
+    EXPECT_EQ(panel.GetText(tradepanel::kIdVolume), "12,345");
+    EXPECT_EQ(panel.GetText(tradepanel::kIdMarket), "CO");
+
+    // A quote change reaches the montage showing the option.
+    option->bid = 1.3;
+    GetMontageHooks().SetOptionQuote(*option, 0x20);
+    EXPECT_EQ(Title(*montage), "XAA 20PUT20240315 1.3 -- 1.5");
+    FreeOptionStore();
 }

@@ -101,7 +101,9 @@ TEST(MontageTitle, ShowsBidAndAskOrAnIndexsLastAndChangeOnlyWhenTheyMove)
 TEST(MontageTitle, NamesAnOptionByItsContract)
 {
     st_Option option;
-    ASSERT_EQ(BuildOptionCode(option.symbol, sizeof option.symbol, "XAA", 1, 2024, 3, 15, 20), 1);
+    char code[20];
+    ASSERT_EQ(BuildOptionCode(code, sizeof code, "XAA", 1, 2024, 3, 15, 20), 1);
+    std::strcpy(option.symbol, OptionKey(code));
     std::strcpy(option.underlying, "XAA");
     option.bid = 1.25;
     option.ask = 1.5;
