@@ -246,6 +246,8 @@ std::string CTradePanel::GetText(int id) const
     QWidget* item = Item(id);
     if (auto* combo = dynamic_cast<CAdvComboBox*>(item))
         return combo->GetWindowText();
+    if (auto* sample = dynamic_cast<CFontSample*>(item))
+        return sample->GetWindowText();
     if (auto* edit = qobject_cast<QLineEdit*>(item))
         return edit->text().toLatin1().toStdString();
     if (auto* combo = qobject_cast<QComboBox*>(item))

@@ -6,11 +6,11 @@
 #include "CQuoteBridge.h"
 #include "EventBuses.h"
 #include "Lv1Panel.h"
-#include "OptionCode.h"
-#include "st_Option.h"
 #include "MontageFixture.h"
+#include "OptionCode.h"
 #include "PanelHost.h"
 #include "TradePanelIds.h"
+#include "st_Option.h"
 
 #include <QCheckBox>
 #include <QComboBox>

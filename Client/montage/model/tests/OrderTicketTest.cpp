@@ -40,10 +40,10 @@ struct FormFields : TradeFields
 FormFields DefaultForm()
 {
     FormFields f;
-    f.texts = {{kIdShares, "300"},      {kIdShowShares, ""},   {kIdPrice, "10.5"},
-               {kIdRoute, "ARCAL"},     {kIdPreference, ""},   {kIdTif, "DAY+"},
-               {kIdAon, "ANY"},         {kIdAccount, "ACC1"},  {kIdCashMargin, ""},
-               {kIdNoRouteOut, ""},     {kIdNoDirectPlus, ""}, {kIdCheckLevel1, ""}};
+    f.texts = {{kIdShares, "300"},  {kIdShowShares, ""},   {kIdPrice, "10.5"},
+               {kIdRoute, "ARCAL"}, {kIdPreference, ""},   {kIdTif, "DAY+"},
+               {kIdAon, "ANY"},     {kIdAccount, "ACC1"},  {kIdCashMargin, ""},
+               {kIdNoRouteOut, ""}, {kIdNoDirectPlus, ""}, {kIdCheckLevel1, ""}};
     return f;
 }
 
@@ -172,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error: Please select a route", 2},
         RefusalRow{"RouteItDoesNotKnow", [](FormFields& f, auto&) { f.texts[kIdRoute] = "AB"; },
                    "Route not support.", 2},
-        RefusalRow{"PriceThatIsNoPrice",
-                   [](FormFields& f, auto&) { f.texts[kIdPrice] = "10.5x"; },
+        RefusalRow{"PriceThatIsNoPrice", [](FormFields& f, auto&) { f.texts[kIdPrice] = "10.5x"; },
                    "Error: Invalid Price", 2},
         // A price field holding "inf" or "nan" used to build an order at that price.
         RefusalRow{"InfinitePrice", [](FormFields& f, auto&) { f.texts[kIdPrice] = "inf"; },
@@ -227,7 +226,8 @@ TEST_P(OrderTicketStops, FillTheStopPricesByType)
     {
         char text[100];
         std::snprintf(text, sizeof text, "%g/%g/%g %s%s%s", order.stopprice, order.trailprice,
-                      order.price, order.IsMarket() ? "M" : "", order.StatusBit & (1 << 11) ? "T" : "",
+                      order.price, order.IsMarket() ? "M" : "",
+                      order.StatusBit & (1 << 11) ? "T" : "",
                       order.StatusBit & (1 << 26) ? "R" : "");
         result = text;
     }
@@ -240,23 +240,21 @@ TEST_P(OrderTicketStops, FillTheStopPricesByType)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OrderTicketStops,
-    ::testing::Values(StopRow{"Market", 0, "9.5", "", "", true, "9.5/0/0 M"},
-                      StopRow{"MarketWithoutTrigger", 0, "", "", "", true, "Stop price is invalid"},
-                      StopRow{"Limit", 1, "9.5", "", "9.4", true, "9.5/0/9.4 "},
-                      StopRow{"LimitWithoutPrice", 1, "9.5", "", "", true,
-                              "Stop Limit price is invalid"},
-                      StopRow{"TrailingAmount", 2, "", "0.25", "", true, "0/0.25/0 MT"},
-                      StopRow{"TrailingPercent", 2, "", "0.5%", "", true, "0.5/0/0 MT"},
-                      StopRow{"TrailingZero", 2, "", "0%", "", true, "Trail price is invalid"},
-                      StopRow{"RangeBuy", 3, "10", "11", "", true, "11/0/10 R"},
-                      StopRow{"RangeSell", 3, "10", "11", "", false, "10/0/11 R"},
-                      StopRow{"RangeUpsideDown", 3, "11", "10", "", true,
-                              "Hi range less than low range"},
-                      StopRow{"RangeWithoutLow", 3, "", "10", "", true,
-                              "Low Rang price is invalid"},
-                      // A stop of "inf" is not a stop price.
-                      StopRow{"InfiniteStop", 0, "inf", "", "", true, "Stop price is invalid"},
-                      StopRow{"NoType", -1, "9.5", "", "", true, "Invalid Stop order type"}),
+    ::testing::Values(
+        StopRow{"Market", 0, "9.5", "", "", true, "9.5/0/0 M"},
+        StopRow{"MarketWithoutTrigger", 0, "", "", "", true, "Stop price is invalid"},
+        StopRow{"Limit", 1, "9.5", "", "9.4", true, "9.5/0/9.4 "},
+        StopRow{"LimitWithoutPrice", 1, "9.5", "", "", true, "Stop Limit price is invalid"},
+        StopRow{"TrailingAmount", 2, "", "0.25", "", true, "0/0.25/0 MT"},
+        StopRow{"TrailingPercent", 2, "", "0.5%", "", true, "0.5/0/0 MT"},
+        StopRow{"TrailingZero", 2, "", "0%", "", true, "Trail price is invalid"},
+        StopRow{"RangeBuy", 3, "10", "11", "", true, "11/0/10 R"},
+        StopRow{"RangeSell", 3, "10", "11", "", false, "10/0/11 R"},
+        StopRow{"RangeUpsideDown", 3, "11", "10", "", true, "Hi range less than low range"},
+        StopRow{"RangeWithoutLow", 3, "", "10", "", true, "Low Rang price is invalid"},
+        // A stop of "inf" is not a stop price.
+        StopRow{"InfiniteStop", 0, "inf", "", "", true, "Stop price is invalid"},
+        StopRow{"NoType", -1, "9.5", "", "", true, "Invalid Stop order type"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(OrderTicketTest, FlagsFollowTheFieldsAndTheAccount)
@@ -278,14 +276,14 @@ TEST_F(OrderTicketTest, FlagsFollowTheFieldsAndTheAccount)
     EXPECT_NE(order.StatusBit & st_Order::kHidden, 0);
     EXPECT_STREQ(order.bkrsym, "NSDQ");
     EXPECT_EQ(order.StatusBit & (1 << 25), 0);
-    EXPECT_NE(order.StatusBit & (1 << 12), 0);        // all or none
-    EXPECT_TRUE(order.IsCash());                       // chosen on a margin account
-    EXPECT_NE(order.StatusBit & (1 << 18), 0);        // Nasdaq tick
-    EXPECT_NE(order.StatusBit & (1 << 28), 0);        // forced "NR"
-    EXPECT_TRUE(fields.checks[kIdNoRouteOut]);         // and the box shows it
-    EXPECT_NE(order.StatusBit & (1 << 29), 0);        // box position
-    EXPECT_NE(order.StatusBit & (1 << 30), 0);        // "ND+"
-    EXPECT_EQ(order.OrderOpts & 0x900, 0x900);         // post only, cancel the cover
+    EXPECT_NE(order.StatusBit & (1 << 12), 0); // all or none
+    EXPECT_TRUE(order.IsCash());               // chosen on a margin account
+    EXPECT_NE(order.StatusBit & (1 << 18), 0); // Nasdaq tick
+    EXPECT_NE(order.StatusBit & (1 << 28), 0); // forced "NR"
+    EXPECT_TRUE(fields.checks[kIdNoRouteOut]); // and the box shows it
+    EXPECT_NE(order.StatusBit & (1 << 29), 0); // box position
+    EXPECT_NE(order.StatusBit & (1 << 30), 0); // "ND+"
+    EXPECT_EQ(order.OrderOpts & 0x900, 0x900); // post only, cancel the cover
     EXPECT_EQ(order.OrderOpts & st_Order::kOptNHold, 0);
 
     fields = DefaultForm();
