@@ -217,6 +217,8 @@ private:
     CSymbolData* m_symbolData = nullptr;
     // Account field text -> trader id, for the entries the field lists.
     CLockedStrMap<int> m_accountNames{100};
+    // The tick direction the arrow shows.
+    int m_shownTick = 0;
     // Set while the panel writes a field itself, so its change handling stays quiet.
     int m_selfChange = 0;
 };

@@ -157,10 +157,15 @@ void CTradePanel::DrawTick(CDC* dc)
     QWidget* tick = Item(kIdTick);
     if (tick == nullptr)
         return;
-    // Without a device context the arrow is drawn by the panel's next paint.
+    // Without a device context the arrow is drawn by the panel's next paint, when it changed.
     if (dc == nullptr)
     {
-        update(tick->geometry());
+        const int direction = m_symbolData != nullptr ? m_symbolData->GetTick() : 0;
+        if (direction != m_shownTick)
+        {
+            m_shownTick = direction;
+            update(tick->geometry());
+        }
         return;
     }
     const CRect rect(tick->x(), tick->y(), tick->x() + tick->width(), tick->y() + tick->height());
