@@ -8,7 +8,9 @@
 #include "MontageFixture.h"
 #include "TradePanelIds.h"
 #include "WindowHooks.h"
+#include "st_AccRisk.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QTest>
 
@@ -435,4 +437,29 @@ TEST_F(TradePanelTest, HintsAndTooltipsFollowTheTradingSettings)
     GetMontageHooks().ApplyDisplayMode(true, true);
     EXPECT_EQ(route->toolTip(), "Order route & type");
     EXPECT_EQ(panel.GetPriceSideMode(), 1);
+}
+
+TEST_F(TradePanelTest, DiscretionFirmsChooseTheDiscretionTypeWhereTheAccountAllowsIt)
+{
+    GetSystem().SetLogonIdentity("TEST", "trader1", "");
+    auto* risk = new st_AccRisk{};
+    risk->Flags = 0x20;
+    GetAccount(1001)->Risk = risk;
+    CTradePanel& panel = Panel();
+    auto* discretion = qobject_cast<QComboBox*>(panel.Item(kIdDiscretion));
+    ASSERT_NE(discretion, nullptr);
+    EXPECT_FALSE(panel.Item(kIdBox)->isVisibleTo(&panel));
+    EXPECT_TRUE(discretion->isVisibleTo(&panel));
+    EXPECT_EQ(discretion->currentIndex(), 0);
+    // An order of this firm needs the type chosen.
+    panel.SetText(kIdShares, "100");
+    panel.SetRoute("ARCAL");
+    st_Order built{};
+    EXPECT_EQ(panel.BuildOrder(built), 0);
+    EXPECT_EQ(Message(), "Please select discrection type!");
+
+    Choose("ACC1002");
+    EXPECT_FALSE(discretion->isVisibleTo(&panel));
+    EXPECT_EQ(discretion->currentIndex(), 2);
+    GetSystem().SetLogonIdentity("", "", "");
 }
