@@ -184,6 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error:Time Force is invalid!", 2},
         RefusalRow{"NoAccount", [](FormFields& f, auto&) { f.texts[kIdAccount] = "NOPE"; },
                    "Error:Please Select an account!", 2},
+        RefusalRow{"TraderNotOnFile", [](FormFields&, auto&) { FreeTraders(); },
+                   "Error:Can't find the Trader's information", 2},
         RefusalRow{"ClosedAccount", [](FormFields& f, auto&) { f.texts[kIdAccount] = "SHUT"; },
                    "Error:Account Closed", -1},
         RefusalRow{"CustomerAccountOfAViewOnlyTrader",
