@@ -1,6 +1,7 @@
-// Reads any bytes as a desktop file into a main frame with the real montage and small window
-// classes of the other names a desktop stores. The reader must end, leave the desktop-loading
-// flag cleared, and every window it made must stay registered until it is closed.
+// Reads any bytes as a desktop file into a main frame with the real montage and market viewer
+// and small window classes of the other names a desktop stores. The reader must end, leave the
+// desktop-loading flag cleared, and every window it made must stay registered until it is
+// closed.
 #include "AppDesktop.h"
 #include "CMainFrame.h"
 #include "CWndFrm.h"
@@ -8,6 +9,7 @@
 #include "FrameSession.h"
 #include "MontageWindows.h"
 #include "ScriptedPrompts.h"
+#include "frmMktViewer.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -36,8 +38,10 @@ struct World
         platform::SetPrompts(&prompts);
         SetFrameSession(&session);
         desktopwnd::RegisterAll();
-        // The montage's own class takes the place of the small one of its name.
+        // The montage's and the market viewer's own classes take the place of the small ones of
+        // their names.
         MontageWindows::Start();
+        RegisterWndClass(frmMktViewer::kClass);
         frame = new CMainFrame;
         frame->OnCreate();
         frame->resize(800, 600);
