@@ -100,6 +100,18 @@ CPelmoraApp* CPelmoraApp::GetApp()
     return g_app;
 }
 
+void CPelmoraApp::StartWindowClasses()
+{
+    MontageWindows::Start();
+    MarketWindows::Start();
+}
+
+void CPelmoraApp::StopWindowClasses()
+{
+    MarketWindows::Stop();
+    MontageWindows::Stop();
+}
+
 bool CPelmoraApp::InitInstance(const char* commandLine)
 {
     // The shell's parts of the start-up (the bridge and plug-in libraries, the plug-ins'
@@ -111,8 +123,7 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
     COtherCfgDlg::SetPriorityHandler([this](int level) { return SetPriority(level); });
     m_shellHooks = std::make_unique<AppShellHooks>();
     SetShellHooks(m_shellHooks.get());
-    MontageWindows::Start();
-    MarketWindows::Start();
+    StartWindowClasses();
     if (GetSystem().LoadSettings(commandLine) == -1)
         return false;
 
@@ -313,8 +324,7 @@ int CPelmoraApp::ExitInstance()
         FreeSymbolStore();
         FreeOptionStore();
     }
-    MarketWindows::Stop();
-    MontageWindows::Stop();
+    StopWindowClasses();
     FreeSystemImages();
     SetStartupHooks(nullptr);
     SetShellHooks(nullptr);

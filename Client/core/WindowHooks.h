@@ -102,8 +102,9 @@ public:
     virtual int OnOrderNotice(const st_Order& /*order*/, std::uint32_t /*mask*/) { return 0; }
     // 1 when the event belongs to the panel's order; the walk stops there.
     virtual int OnOrderEvent(const st_OrderEvent& /*event*/) { return 0; }
-    // Refreshes the panel's account list, keeping its selection.
-    virtual void OnAccAccessChanged(const st_AccAccess& /*entry*/) {}
+    // Adds the entry to the panel's account list or takes it off, keeping the selection;
+    // action 2 added or changed, 3 removed.
+    virtual void OnAccAccessChanged(const st_AccAccess& /*entry*/, int /*action*/) {}
 };
 
 // The open trade panels in the order they opened; walked under its lock.

@@ -66,6 +66,7 @@ struct st_Account : core::FieldRecord<st_Account>
     // Flag word (AccFlags) bits; bits 0-1 are the status.
     static constexpr std::int32_t kMargin = 1 << 4;
     static constexpr std::int32_t kTraining = 1 << 5;
+    static constexpr std::int32_t kDvp = 1 << 19; // deliver versus payment
 
     std::int32_t AccountId;
     char AccName[10];
@@ -107,6 +108,7 @@ struct st_Account : core::FieldRecord<st_Account>
     const char* GetKindText() const;
     bool IsOpen() const { return (AccFlags & 3) == 1; }
     bool IsDeleted() const { return (AccFlags & 2) != 0; }
+    bool IsDvp() const { return (AccFlags & kDvp) != 0; }
 };
 
 static_assert(std::is_standard_layout_v<st_Account> && std::is_trivially_copyable_v<st_Account>);

@@ -454,7 +454,7 @@ void COrderSession::NotifyAccAccess(st_AccAccess& entry, int action)
 {
     GetAdminHooks().OnAccessChanged(entry, action);
     WalkTradePanels([&](TradePanelHooks& panel) {
-        panel.OnAccAccessChanged(entry);
+        panel.OnAccAccessChanged(entry, action);
         return 0;
     });
     GetTradingWindowHooks().OnAccAccessChanged(entry);

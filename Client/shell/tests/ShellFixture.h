@@ -66,6 +66,11 @@ struct FakeQuotes : net::QuoteManagerLink
         calls.push_back("unsub " + std::string(s) + " " + std::to_string(type));
         return 1;
     }
+    int Resubscribe(const char* s, int type) override
+    {
+        calls.push_back("resub " + std::string(s) + " " + std::to_string(type));
+        return 1;
+    }
     void CheckHeartBeat(uint64_t) override { ++heartBeats; }
     bool AllLoggedOn() const override { return loggedOn; }
     void ConnectServers() override { ++connects; }

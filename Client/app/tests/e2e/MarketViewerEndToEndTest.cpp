@@ -9,8 +9,8 @@
 #include "CWndMdiFrm.h"
 #include "EventBuses.h"
 #include "MktViewMenu.h"
-#include "MontageStandIn.h"
 #include "frmMktViewer.h"
+#include "frmTrade.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,8 +28,6 @@ using namespace e2e;
 class MarketViewerEndToEnd : public AppFixture
 {
 protected:
-    MarketViewerEndToEnd() { RegisterWndClass(MontageWnd::kClass); }
-
     static frmMktViewer* OpenViewer(int n)
     {
         CommandRegistry::Get().Run(AppCommands::ID_VIEWER_FIRST + n);
@@ -133,7 +131,7 @@ TEST_F(MarketViewerEndToEnd, ViewerFiveWatchesLiveQuotesAndHandsSymbolsOn)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 4, cell.top + 4));
     std::vector<CWndFrm*> montages = CWndFrm::GetRegistered("frmTrade");
     ASSERT_EQ(montages.size(), 1u);
-    EXPECT_EQ(static_cast<MontageWnd*>(montages.front())->Symbol(), universe[2]);
+    EXPECT_EQ(static_cast<frmTrade*>(montages.front())->GetSymbolText(), universe[2]);
 
     // Closing releases every subscription the viewer took; the quote manager keeps what
     // another window still shows.
