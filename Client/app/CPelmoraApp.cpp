@@ -207,17 +207,8 @@ void CPelmoraApp::RequestRouteList(const char* section, int type, bool honourNoA
         return;
     // Marked as loaded only once the request is really on its way: a request made while the
     // order connection is down is asked again at the next logon.
-    net::OrderServerLink& link = net::GetOrderServerLink();
-    if (!link.IsLoggedOn())
+    if (!COrderSession().RequestRouteList(type))
         return;
-    char packet[4];
-    packet[0] = 4;
-    packet[1] = 0;
-    packet[2] = static_cast<char>(type & 0xFF);
-    packet[3] = static_cast<char>(type >> 8);
-    if (!link.QueuePkg(packet))
-        return;
-    link.StartSend();
     system.WriteCfgStr(section, "LastLoad", std::to_string(now).c_str());
 }
 

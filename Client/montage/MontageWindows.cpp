@@ -1,5 +1,9 @@
 #include "MontageWindows.h"
 
+#include "AppCommands.h"
+#include "CDefOrderDlg.h"
+#include "CTradingSettingsDlg.h"
+
 #include <memory>
 
 namespace {
@@ -14,6 +18,8 @@ void MontageWindows::Start()
         return;
     g_windows = std::make_unique<MontageWindows>();
     SetMontageHooks(g_windows.get());
+    AppCommands::SetTradingSettingsDialog(&CTradingSettingsDlg::RunCommand);
+    AppCommands::SetDefOrderDialog(&CDefOrderDlg::RunGlobal);
 }
 
 void MontageWindows::Stop()
@@ -21,6 +27,8 @@ void MontageWindows::Stop()
     if (!g_windows)
         return;
     SetMontageHooks(nullptr);
+    AppCommands::SetTradingSettingsDialog({});
+    AppCommands::SetDefOrderDialog({});
     g_windows.reset();
 }
 
