@@ -1,14 +1,18 @@
 #include "CPelmoraApp.h"
 
 #include "../../shell/tests/ShellFixture.h"
+#include "AppFrameSession.h"
 #include "AppStartupHooks.h"
 #include "FileSave.h"
 #include "NetService.h"
+#include "st_AccAccess.h"
+#include "st_Account.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -258,3 +262,31 @@ TEST_F(AppTest, OrderLogonReadsTheDesktopOncePerLogonFromTheDialog)
 }
 
 } // namespace
+
+// The main frame's exit warning lists the logged-on trader's accounts over their overnight
+// buying power.
+TEST_F(AppTest, SessionNamesTheAccountsOverTheirOvernightBuyingPower)
+{
+    GetSystem().GetLogonTrader().TraderId = 101;
+    for (int id : {1, 2})
+    {
+        auto* account = new st_Account{};
+        account->AccountId = id;
+        std::snprintf(account->AccName, sizeof account->AccName, "ACC%d", id);
+        account->Balance.StartOvernightBP = id == 1 ? 100 : 1000;
+        AccountStore.Add(id, account);
+        st_AccAccess entry{};
+        entry.TraderId = 101;
+        entry.AccountId = id;
+        AddAccAccess(entry);
+        st_Position position{};
+        position.AccountId = id;
+        std::strcpy(position.Symbol, "XYZ");
+        position.PosType = 2;
+        position.Avgcost = 20;
+        position.WithholdBP = 500;
+        StorePosition(position, 0xFFFF);
+    }
+    EXPECT_EQ(AppFrameSession().GetOvernightBpAccounts(), std::vector<std::string>{"ACC1"});
+    GetSystem().ClearTradeData();
+}

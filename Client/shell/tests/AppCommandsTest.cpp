@@ -7,8 +7,11 @@
 #include "ToolCommands.h"
 #include "UrlOpener.h"
 #include "WindowHooks.h"
+#include "st_AccAccess.h"
+#include "st_Account.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -325,6 +328,36 @@ TEST_F(Commands, TradingSettingsStoreOnlyWhatChanged)
     EXPECT_STREQ(Tovalin_GetCfg()->Get("TradeWnd", "DisableHint"), "1");
     EXPECT_EQ(panels.hints, std::vector<bool>{true});
     EXPECT_EQ(panels.modes, (std::vector<std::pair<bool, bool>>{{true, true}}));
+}
+
+TEST_F(Commands, OvernightCheckNamesTheAccountsOverTheirOvernightBuyingPower)
+{
+    GetSystem().GetLogonTrader().TraderId = 101;
+    auto add = [](int id, const char* name, double overnight, int trader) {
+        auto* account = new st_Account{};
+        account->AccountId = id;
+        std::strcpy(account->AccName, name);
+        account->Balance.StartOvernightBP = overnight;
+        AccountStore.Add(id, account);
+        st_AccAccess entry{};
+        entry.TraderId = trader;
+        entry.AccountId = id;
+        AddAccAccess(entry);
+        st_Position position{};
+        position.AccountId = id;
+        std::strcpy(position.Symbol, "XYZ");
+        position.PosType = 2;
+        position.Avgcost = 20;
+        position.WithholdBP = 1000;
+        StorePosition(position, 0xFFFF);
+    };
+    add(1, "OVER", 750, 101);
+    add(2, "FINE", 1000, 101);
+    add(3, "OTHER", 10, 102);
+    commands.OnCommand(AppCommands::ID_OVERNIGHT_BP);
+    EXPECT_EQ(prompts.Texts().back(), "Account OVER has exceeded overnight buying power by 250$");
+    GetSystem().ClearTradeData();
+    GetSystem().GetLogonTrader().TraderId = 0;
 }
 
 TEST_F(Commands, LinksOpenThroughTheSafeOpenerOrSayWhatIsMissing)
