@@ -33,6 +33,7 @@
 #include "ToolCommands.h"
 #include "st_Deal.h"
 #include "st_Option.h"
+#include "st_Order.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -298,6 +299,9 @@ int CPelmoraApp::ExitInstance()
         // The session's records (accounts, orders, trades, traders, ...) go with the windows
         // that showed them.
         GetSystem().ClearTradeData();
+        // A new logon keeps the copies of orders still unanswered; the end of the program
+        // does not.
+        FreeOrders();
         FreeDealStore();
         GetSystem().ShutDown();
         FreeSymbolStore();
