@@ -5,14 +5,11 @@
 #include "AppStartupHooks.h"
 #include "FileSave.h"
 #include "NetService.h"
-#include "st_AccAccess.h"
-#include "st_Account.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -268,25 +265,8 @@ TEST_F(AppTest, OrderLogonReadsTheDesktopOncePerLogonFromTheDialog)
 TEST_F(AppTest, SessionNamesTheAccountsOverTheirOvernightBuyingPower)
 {
     GetSystem().GetLogonTrader().TraderId = 101;
-    for (int id : {1, 2})
-    {
-        auto* account = new st_Account{};
-        account->AccountId = id;
-        std::snprintf(account->AccName, sizeof account->AccName, "ACC%d", id);
-        account->Balance.StartOvernightBP = id == 1 ? 100 : 1000;
-        AccountStore.Add(id, account);
-        st_AccAccess entry{};
-        entry.TraderId = 101;
-        entry.AccountId = id;
-        AddAccAccess(entry);
-        st_Position position{};
-        position.AccountId = id;
-        std::strcpy(position.Symbol, "XYZ");
-        position.PosType = 2;
-        position.Avgcost = 20;
-        position.WithholdBP = 500;
-        StorePosition(position, 0xFFFF);
-    }
+    AddOvernightAccount(1, "ACC1", 100, 101);
+    AddOvernightAccount(2, "ACC2", 1000, 101);
     EXPECT_EQ(AppFrameSession().GetOvernightBpAccounts(), std::vector<std::string>{"ACC1"});
     GetSystem().ClearTradeData();
 }

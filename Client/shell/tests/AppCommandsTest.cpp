@@ -7,11 +7,8 @@
 #include "ToolCommands.h"
 #include "UrlOpener.h"
 #include "WindowHooks.h"
-#include "st_AccAccess.h"
-#include "st_Account.h"
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 
 namespace {
@@ -333,27 +330,9 @@ TEST_F(Commands, TradingSettingsStoreOnlyWhatChanged)
 TEST_F(Commands, OvernightCheckNamesTheAccountsOverTheirOvernightBuyingPower)
 {
     GetSystem().GetLogonTrader().TraderId = 101;
-    auto add = [](int id, const char* name, double overnight, int trader) {
-        auto* account = new st_Account{};
-        account->AccountId = id;
-        std::strcpy(account->AccName, name);
-        account->Balance.StartOvernightBP = overnight;
-        AccountStore.Add(id, account);
-        st_AccAccess entry{};
-        entry.TraderId = trader;
-        entry.AccountId = id;
-        AddAccAccess(entry);
-        st_Position position{};
-        position.AccountId = id;
-        std::strcpy(position.Symbol, "XYZ");
-        position.PosType = 2;
-        position.Avgcost = 20;
-        position.WithholdBP = 1000;
-        StorePosition(position, 0xFFFF);
-    };
-    add(1, "OVER", 750, 101);
-    add(2, "FINE", 1000, 101);
-    add(3, "OTHER", 10, 102);
+    AddOvernightAccount(1, "OVER", 250, 101);
+    AddOvernightAccount(2, "FINE", 500, 101);
+    AddOvernightAccount(3, "OTHER", 10, 102);
     commands.OnCommand(AppCommands::ID_OVERNIGHT_BP);
     EXPECT_EQ(prompts.Texts().back(), "Account OVER has exceeded overnight buying power by 250$");
     GetSystem().ClearTradeData();
