@@ -34,15 +34,18 @@ function(pelmora_glob var dir)
     set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# pelmora_add_tests(<target> SOURCES ... LIBS ... [QT] [TSAN])
-# One test program per module. QT: the shared main that starts an offscreen QApplication.
+# pelmora_add_tests(<target> SOURCES ... LIBS ... [QT | QTCORE] [TSAN])
+# One test program per module. QT: the shared main that starts an offscreen QApplication;
+# QTCORE: the one that starts a QCoreApplication (an event loop, no windows).
 # TSAN: the program is also built and run in the ThreadSanitizer pass of scripts/test.
 function(pelmora_add_tests target)
-    cmake_parse_arguments(T "QT;TSAN" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "QT;QTCORE;TSAN" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
     if(T_QT)
         target_link_libraries(${target} PRIVATE platform_testmain)
+    elseif(T_QTCORE)
+        target_link_libraries(${target} PRIVATE platform_coretestmain)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
     endif()

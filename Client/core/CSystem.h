@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QWidget;
 class CAlertManager;
 class CPerDefOrderManager;
@@ -104,6 +105,10 @@ public:
     static WindowPos FitWindowPos(WindowPos pos, int parentWidth, int parentHeight);
     int SaveWindowPos(const char* name, QWidget* window);
     int LoadWindowPos(const char* name, QWidget* window);
+    // Empties the combo box and lists the names of the accounts the trader has access to,
+    // in name order, each with its account id as item data; selects the given account (none
+    // when it is not listed). Returns 1.
+    int FillAccountCombo(QComboBox* combo, int traderId, int accountId);
 
     // Server address table.
     void SetServerAddr(uint8_t kind, uint32_t addr, uint16_t port);
@@ -184,6 +189,11 @@ public:
     // The regular session, in seconds after midnight.
     int GetMarketOpen() const { return m_marketOpen; }
     int GetMarketClose() const { return m_marketClose; }
+
+    // Fixed values of the trading rules: the price below which a stock is not marginable, in
+    // dollars, and the fee on sell value, in dollars per million dollars sold.
+    double GetMarginablePrice() const { return m_marginablePrice; }
+    double GetValueFeeRate() const { return m_valueFeeRate; }
 
     // ---- start-up ----
 
@@ -297,6 +307,8 @@ private:
 private:
     int m_marketOpen = 34200;
     int m_marketClose = 57600;
+    double m_marginablePrice = 5.0;
+    double m_valueFeeRate = 25.7;
     std::atomic<int> m_systemFlag{0}; // read by WriteLog on any thread
     CServerClock m_serverClock;
     std::time_t m_tradingDayStart;

@@ -21,10 +21,6 @@ namespace {
 constexpr std::uint8_t kCash = 1;
 constexpr std::uint8_t kMarginPos = 2;
 constexpr std::uint8_t kShortPos = 3;
-// Below this price a position is not marginable.
-constexpr double kMarginablePrice = 5.0;
-// Dollars of value fee per million of sell value.
-constexpr double kSecFeeRate = 25.7;
 constexpr std::uint32_t kRefreshMs = 3000;
 
 bool IsLong(const st_Position& p)
@@ -77,7 +73,7 @@ bool QuoteOf(const st_Position& p, PLQuote& quote)
         bid = option->bid;
         ask = option->ask;
         last = option->last;
-        quote.close = option->prices[4];
+        quote.close = option->prevClose;
         quote.multiplier = option->contractSize;
     }
     else
@@ -121,7 +117,7 @@ void AddTrade(const st_Trade& trade, st_AccFees& fees)
         return;
     }
     fees.SharesSold += trade.qty;
-    fees.SecFee += trade.qty * trade.price * kSecFeeRate / 1000000;
+    fees.SecFee += trade.qty * trade.price * GetSystem().GetValueFeeRate() / 1000000;
     fees.NasdFee += trade.qty / 10000.0;
 }
 
@@ -173,7 +169,9 @@ double st_Position::GetMarginRate(double floor) const
 {
     double rate = 0;
     if (PosType == kMarginPos || PosType == kShortPos)
-        rate = GetMarkPrice() < kMarginablePrice ? 1 : CSystem::GetMaintRate(Symbol, PosType);
+        rate = GetMarkPrice() < GetSystem().GetMarginablePrice()
+                   ? 1
+                   : CSystem::GetMaintRate(Symbol, PosType);
     return std::max(rate, floor);
 }
 
@@ -271,7 +269,7 @@ double st_Account::CalcMarginNeed(int floor)
             return;
         const double mark = p.GetMarkPrice();
         const double value = mark * p.Shares;
-        if (mark >= kMarginablePrice)
+        if (mark >= GetSystem().GetMarginablePrice())
         {
             double rate = CSystem::GetMaintRate(p.Symbol, p.PosType);
             if (floor && rate < 0.4)
@@ -293,7 +291,7 @@ int st_Account::CheckOvernightBP()
     double withheld = 0;
     ForPositions(AccountId, [&](const st_Position& p) {
         const bool weighted = p.Symbol[0] == '#' || p.Symbol[0] == '+' || p.PosType == kCash ||
-                              p.Avgcost < kMarginablePrice;
+                              p.Avgcost < GetSystem().GetMarginablePrice();
         withheld += weighted ? p.WithholdBP / ratio * LogonOvernightMult : p.WithholdBP;
     });
     Valuation.OvernightLeft = Balance.StartOvernightBP - withheld;

@@ -82,11 +82,20 @@ constexpr FixedRoute kFixedRoutes[] = {
 
 } // namespace
 
-int LogonPriceMult = 1;
-int LogonOvernightMult = 1;
-double LogonMarketFactor = 1.0;
-double LogonLowPriceLimit = 0.0;
-double LogonOrderCharge = 0.0;
+int LogonPriceMult = kStartPriceMult;
+int LogonOvernightMult = kStartOvernightMult;
+double LogonMarketFactor = kStartMarketFactor;
+double LogonLowPriceLimit = kStartLowPriceLimit;
+double LogonOrderCharge = kStartOrderCharge;
+
+void ResetLogonTradingParams()
+{
+    LogonPriceMult = kStartPriceMult;
+    LogonOvernightMult = kStartOvernightMult;
+    LogonMarketFactor = kStartMarketFactor;
+    LogonLowPriceLimit = kStartLowPriceLimit;
+    LogonOrderCharge = kStartOrderCharge;
+}
 
 CLockedIntMap<st_Order*> OrderStore(1000);
 CLockedIntMap<st_Order*> PendingOrderStore(1000);

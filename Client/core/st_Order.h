@@ -164,13 +164,21 @@ static_assert(sizeof(st_Order) == 208);
 static_assert(offsetof(st_Order, OrderInt30) == 200);
 static_assert(std::is_standard_layout_v<st_Order> && std::is_trivially_copyable_v<st_Order>);
 
-// Trading parameters from the order server's logon reply.
+// Trading parameters from the order server's logon reply, and the values they hold until a
+// reply carries them.
+constexpr int kStartPriceMult = 2;
+constexpr int kStartOvernightMult = 2;
+constexpr double kStartMarketFactor = 1.1;
+constexpr double kStartLowPriceLimit = 6.0;
+constexpr double kStartOrderCharge = 100.0;
 extern int LogonPriceMult;
 extern int LogonOvernightMult;
 extern double LogonMarketFactor;
 extern double LogonLowPriceLimit;
 // Added to the buying power an order needs.
 extern double LogonOrderCharge;
+// Back to the start values: a logon reply without the block keeps nothing of an earlier one.
+void ResetLogonTradingParams();
 
 // Orders known to the client by order id, and new orders sent and not yet confirmed by client
 // sequence. Values are heap records owned by the store.

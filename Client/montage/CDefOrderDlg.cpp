@@ -3,7 +3,6 @@
 #include "CSystem.h"
 #include "DlgItem.h"
 #include "QtPrompts.h"
-#include "st_AccAccess.h"
 #include "st_Account.h"
 
 #include <QCheckBox>
@@ -124,24 +123,8 @@ void CDefOrderDlg::Start()
         setWindowTitle(QStringLiteral("Local Default Order Configure"));
         m_scope->setText(QStringLiteral("Window ID :%1").arg(m_windowId));
     }
-    m_account->clear();
-    m_account->addItem(QString());
-    const std::int32_t traderId = GetSystem().GetTraderID();
-    std::vector<std::int32_t> accounts;
-    {
-        ScopedLock<CLockedIntMap<st_AccAccess*>> hold(AccAccessStore);
-        for (auto* node = AccAccessStore.GetFirst(); node; node = AccAccessStore.GetNext(node))
-        {
-            if (node->value->TraderId == traderId)
-                accounts.push_back(node->value->AccountId);
-        }
-    }
-    for (std::int32_t id : accounts)
-    {
-        char name[12];
-        GetAccountName(id, name);
-        m_account->addItem(QString::fromLatin1(name));
-    }
+    GetSystem().FillAccountCombo(m_account, GetSystem().GetTraderID(), -1);
+    m_account->insertItem(0, QString());
     m_useGlobal->setChecked((m_flags & st_DefOrdOpt::kUseGlobal) != 0);
 
     const QString letter(QChar::fromLatin1(m_market));

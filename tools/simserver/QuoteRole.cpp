@@ -235,6 +235,12 @@ std::string QuoteRole::Describe(uint16_t type, std::span<const uint8_t> packet) 
         return std::string(op == 1 ? "subscribe " : "remove ") + r.Str() + " type " +
                std::to_string(dataType);
     }
+    case 35: {
+        WireReader r(packet, 4);
+        if (r.Byte() == 2)
+            return "option contract " + r.Str();
+        return Role::Describe(type, packet);
+    }
     default:
         return Role::Describe(type, packet);
     }

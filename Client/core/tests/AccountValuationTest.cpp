@@ -129,7 +129,7 @@ TEST_F(Valuation, UnrealizedPriceFollowsTheSettingAndTheMultiplier)
     st_Option* option = GetOptionFor("+XYZ^A1110", "XYZ");
     option->bid = 1.50;
     option->contractSize = 100;
-    option->prices[4] = 1.25;
+    option->prevClose = 1.25;
     st_PLDetail detail{};
     ASSERT_EQ(Position("+XYZ^A1110", 2, 2, 1.00)->CalcPLDetail(detail), 1);
     EXPECT_DOUBLE_EQ(detail.Unrealized, 100);

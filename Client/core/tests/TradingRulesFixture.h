@@ -1,8 +1,9 @@
 #pragma once
 // The stores of one logged-on trader (101, branch 7) with a margin account (1001, rrno
-// "RR12345X") he may trade, a quoted symbol XYZ (bid 10.00, ask 10.02, last 10.01) and what
+// "RR12345") he may trade, a quoted symbol XYZ (bid 10.00, ask 10.02, last 10.01) and what
 // the order pre-checks read: the trading settings, the logon parameters, the prompt service
-// (its answers scripted, an action possible while a box is up), a fixed clock and tick.
+// (its answers scripted, an action possible while a box is up), a fixed tick, and the logon
+// trading parameters at their start values (2, 2, 1.1, 6.0, 100.0).
 
 #include "CSymbolData.h"
 #include "CSystem.h"
@@ -75,11 +76,7 @@ public:
         savedFlag = GetSystem().GetSystemFlag();
         GetSystem().SetSystemFlag(0);
         InitSymbolStore(64);
-        LogonPriceMult = 2;
-        LogonOvernightMult = 2;
-        LogonMarketFactor = 1.1;
-        LogonLowPriceLimit = 6.0;
-        LogonOrderCharge = 100.0;
+        ResetLogonTradingParams();
 
         GetSystem().GetLogonTrader().TraderId = kTrader;
         AddTrader(kTrader, 0);
@@ -95,6 +92,7 @@ public:
         GetSystem().GetSettings() = saved;
         GetSystem().SetSystemFlag(savedFlag);
         CSystem::SetTickSource(nullptr);
+        ResetLogonTradingParams();
         SetMontageHooks(nullptr);
         platform::SetPrompts(nullptr);
     }

@@ -124,9 +124,7 @@ protected:
     }
     void TearDown() override
     {
-        LogonPriceMult = 1;
-        LogonMarketFactor = 1.0;
-        LogonLowPriceLimit = 0.0;
+        ResetLogonTradingParams();
         delete MarketInfoStore;
         MarketInfoStore = nullptr;
     }
