@@ -109,9 +109,7 @@ protected:
     void StartBroker(int32_t fixedTime = 0,
                      const std::function<void(simserver::FixtureBroker&)>& prepare = {})
     {
-        simserver::SimBrokerOptions options;
-        options.symbols = 10;
-        options.quoteRate = 200;
+        simserver::SimBrokerOptions options = brokerOptions;
         options.fixedTime = fixedTime;
         broker = std::make_unique<simserver::SimBroker>(options);
         if (prepare)
@@ -262,8 +260,18 @@ protected:
         return lines;
     }
 
+    // The market a test's broker starts with; a test may change it before StartBroker.
+    static simserver::SimBrokerOptions DefaultBrokerOptions()
+    {
+        simserver::SimBrokerOptions options;
+        options.symbols = 10;
+        options.quoteRate = 200;
+        return options;
+    }
+
     platform::TempFolder folder;
     platform::ScriptedPrompts prompts;
+    simserver::SimBrokerOptions brokerOptions = DefaultBrokerOptions();
     std::unique_ptr<simserver::SimBroker> broker;
     std::unique_ptr<CPelmoraApp> app;
 };
