@@ -34,6 +34,7 @@
 #include "ToolCommands.h"
 #include "st_Deal.h"
 #include "st_Option.h"
+#include "st_Order.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -219,17 +220,8 @@ void CPelmoraApp::RequestRouteList(const char* section, int type, bool honourNoA
         return;
     // Marked as loaded only once the request is really on its way: a request made while the
     // order connection is down is asked again at the next logon.
-    net::OrderServerLink& link = net::GetOrderServerLink();
-    if (!link.IsLoggedOn())
+    if (!COrderSession().RequestRouteList(type))
         return;
-    char packet[4];
-    packet[0] = 4;
-    packet[1] = 0;
-    packet[2] = static_cast<char>(type & 0xFF);
-    packet[3] = static_cast<char>(type >> 8);
-    if (!link.QueuePkg(packet))
-        return;
-    link.StartSend();
     system.WriteCfgStr(section, "LastLoad", std::to_string(now).c_str());
 }
 
@@ -319,6 +311,9 @@ int CPelmoraApp::ExitInstance()
         // The session's records (accounts, orders, trades, traders, ...) go with the windows
         // that showed them.
         GetSystem().ClearTradeData();
+        // A new logon keeps the copies of orders still unanswered; the end of the program
+        // does not.
+        FreeOrders();
         FreeDealStore();
         GetSystem().ShutDown();
         FreeSymbolStore();

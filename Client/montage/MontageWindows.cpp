@@ -1,7 +1,10 @@
 #include "MontageWindows.h"
 
+#include "AppCommands.h"
+#include "CDefOrderDlg.h"
 #include "CSymbolData.h"
 #include "CTradePanel.h"
+#include "CTradingSettingsDlg.h"
 #include "Lv2Panel.h"
 #include "WndClass.h"
 #include "frmTrade.h"
@@ -32,6 +35,8 @@ void MontageWindows::Start()
     SetMontageHooks(g_windows.get());
     RegisterWndClass(frmTrade::kClass);
     CWndFrm::SetFirstMontageLookup([]() -> CWndFrm* { return frmTrade::GetFirstMontage(); });
+    AppCommands::SetTradingSettingsDialog(&CTradingSettingsDlg::RunCommand);
+    AppCommands::SetDefOrderDialog(&CDefOrderDlg::RunGlobal);
 }
 
 void MontageWindows::Stop()
@@ -40,6 +45,8 @@ void MontageWindows::Stop()
         return;
     CWndFrm::SetFirstMontageLookup(nullptr);
     SetMontageHooks(nullptr);
+    AppCommands::SetTradingSettingsDialog({});
+    AppCommands::SetDefOrderDialog({});
     g_windows.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "CPelmoraApp.h"
 
 #include "../../shell/tests/ShellFixture.h"
+#include "AppFrameSession.h"
 #include "AppStartupHooks.h"
 #include "FileSave.h"
 #include "NetService.h"
@@ -243,3 +244,14 @@ TEST_F(AppTest, OrderLogonReadsTheDesktopOncePerLogonFromTheDialog)
 }
 
 } // namespace
+
+// The main frame's exit warning lists the logged-on trader's accounts over their overnight
+// buying power.
+TEST_F(AppTest, SessionNamesTheAccountsOverTheirOvernightBuyingPower)
+{
+    GetSystem().GetLogonTrader().TraderId = 101;
+    AddOvernightAccount(1, "ACC1", 100, 101);
+    AddOvernightAccount(2, "ACC2", 1000, 101);
+    EXPECT_EQ(AppFrameSession().GetOvernightBpAccounts(), std::vector<std::string>{"ACC1"});
+    GetSystem().ClearTradeData();
+}
