@@ -15,6 +15,7 @@
 #include <QMenu>
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -176,6 +177,25 @@ TEST_F(ChartEndToEnd, AnOpenOrderShowsAsALineAndAFillAsAMarker)
     EXPECT_EQ(trades[0].kind, 0);
     EXPECT_EQ(trades[0].quantity, 100);
     EXPECT_EQ(trades[0].minute, kNow / 60);
+}
+
+TEST_F(ChartEndToEnd, TheDemoDesktopOpensAChartThatFillsFromHistory)
+{
+    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
+    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
+    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(StartAtFixedTime());
+    ASSERT_TRUE(RunUntil([] { return CWndFrm::GetRegistered("frmChart").size() == 1; }));
+    auto* wnd = static_cast<frmChart*>(CWndFrm::GetRegistered("frmChart")[0]);
+    EXPECT_STREQ(wnd->GetChartSymbol(), "XAA");
+    // The request held while the desktop was read went out when it ended.
+    EXPECT_TRUE(RunUntil([] {
+        const platform::ChartSymbolData* data = Engine().FindSymbol("XAA");
+        return data != nullptr && data->minutes.Size() > 1000;
+    }));
+    EXPECT_EQ(CWndFrm::GetRegistered("frmTrade").size(), 2u);
+    for (const std::string& text : prompts.Texts())
+        EXPECT_EQ(text.find("damaged"), std::string::npos) << text;
 }
 
 } // namespace
