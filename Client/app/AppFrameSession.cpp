@@ -1,6 +1,10 @@
 #include "AppFrameSession.h"
 
 #include "CSystem.h"
+#include "CTrafficStatDlg.h"
+#include "WindowHooks.h"
+#include "st_AccAccess.h"
+#include "st_Account.h"
 
 int AppFrameSession::GetTraderFlags() const
 {
@@ -47,4 +51,46 @@ std::string AppFrameSession::GetFrameTitle() const
 {
     const std::string& title = GetSystem().GetSettings().frameTitle;
     return title.empty() ? FrameSession::GetFrameTitle() : title;
+}
+
+std::vector<FrameSession::OvernightBpExcess> AppFrameSession::GetOvernightBpAccounts() const
+{
+    const int traderId = GetSystem().GetTraderID();
+    std::vector<int> accounts;
+    {
+        ScopedLock<decltype(AccAccessStore)> hold(AccAccessStore);
+        for (auto* node = AccAccessStore.GetFirst(); node; node = AccAccessStore.GetNext(node))
+        {
+            if (node->value->TraderId == traderId)
+                accounts.push_back(node->value->AccountId);
+        }
+    }
+    std::vector<OvernightBpExcess> over;
+    for (int id : accounts)
+    {
+        const st_Account* account = GetAccount(id);
+        if (account == nullptr)
+            continue;
+        const double excess = GetMontageHooks().GetOvernightBpExcess(*account);
+        if (excess > 0)
+            over.push_back(
+                {std::string(account->AccName, strnlen(account->AccName, sizeof account->AccName)),
+                 excess});
+    }
+    return over;
+}
+
+std::string AppFrameSession::GetViewerName(int n) const
+{
+    return GetMarketWindowHooks().GetViewerName(n);
+}
+
+std::string AppFrameSession::GetPositionName(int n) const
+{
+    return GetTradingWindowHooks().GetPositionName(n);
+}
+
+void AppFrameSession::ShowTrafficStat()
+{
+    RunTrafficStatDlg();
 }

@@ -16,6 +16,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -72,6 +73,13 @@ constexpr int kSelectionTimerId = 513;
 constexpr int kSelectionTimerMs = 25;
 // The control id of the in-place editor.
 constexpr int kInPlaceEditId = 8;
+
+// Scroll bars, as EnableScrollBars names them, and their bits in the scroll-bar state.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_BOTH = 3;
+constexpr int kBarStateHorz = 1;
+constexpr int kBarStateVert = 2;
 
 // Drop effects, as a drag reports them.
 constexpr int kDropEffectNone = 0;
@@ -312,6 +320,10 @@ public:
     virtual int OnDragOver(const QMimeData* mime, Qt::KeyboardModifiers keys, CPoint point);
     virtual void OnDragLeave();
     virtual bool OnDrop(const QMimeData* mime, int effect, CPoint point);
+    // The focus cell drawn as a one-image list, its default background transparent, for the
+    // drag's picture; hotSpot gets the point of the picture under the pointer. Null without a
+    // focus cell on show. The caller owns the list.
+    virtual std::unique_ptr<CImageList> CreateDragImage(CPoint* hotSpot);
     // Whole-grid copies instead of the selection (the "System" "GridFlag" setting), for
     // every grid of the process.
     static void SetCopyWholeGrid(bool on);
@@ -320,6 +332,9 @@ public:
     virtual void OnEditCell(int row, int col, CPoint point, unsigned firstKey);
     virtual void OnEndEditCell(int row, int col, const char* text);
     virtual bool ValidateEdit(int row, int col, const char* text);
+    // Ends an open edit, taking its text into the cell. Every change of the rows or columns
+    // (count, insertion, removal, sorting) ends it first, so the text lands in the cell that
+    // was edited.
     virtual void EndEditing();
     // The editor reports the ended edit; a Tab, page or arrow key that ended it moves on and
     // opens the next cell.
@@ -378,6 +393,11 @@ public:
     void ResetScrollBars();
     int GetScrollPos32(Qt::Orientation bar) const;
     void SetScrollPos32(Qt::Orientation bar, int pos);
+    // Shows or hides the grid's own bar (SB_HORZ, SB_VERT or SB_BOTH), or enables or disables
+    // the outside bar that stands in for it; nothing when the state already says so.
+    void EnableScrollBars(int bar, bool enable);
+    // kBarStateHorz and kBarStateVert: which bars are shown (or enabled, outside ones).
+    int GetScrollBarState() const { return m_nBarState; }
     // The largest scroll position of each bar (0 when it is hidden).
     int GetScrollRange(Qt::Orientation bar) const
     {
@@ -407,6 +427,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Before the rows or columns change: an open edit ends in the cell it edits.
+    void EndEditBeforeChange()
+    {
+        if (m_editCell.IsValid())
+            EndEditing();
+    }
     void SyncGeometry();
     void OnScrollAction(Qt::Orientation bar, int action);
     void ClearSelectionMaps();
@@ -477,6 +503,7 @@ private:
 
     int m_nVScrollMax = 0;
     int m_nHScrollMax = 0;
+    int m_nBarState = 0;
     bool m_bInResetScrollBars = false;
 
     bool m_bAllowRowResize = true;
@@ -499,6 +526,8 @@ private:
     controls::ControlTimers m_Timers;
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     CGridCellPos m_idCurrentCell;
+    // The cell whose editor is open, none while nothing is edited.
+    CGridCellPos m_editCell;
     CGridCellPos m_SelectionStartCell;
     CGridCellPos m_LastDragOverCell;
     CGridDropTarget m_DropTarget;

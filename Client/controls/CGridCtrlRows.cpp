@@ -38,6 +38,7 @@ bool CGridCtrl::SetRowCount(int rows)
     {
         return true;
     }
+    EndEditBeforeChange();
     if (rows < 0)
     {
         return false;
@@ -96,6 +97,7 @@ bool CGridCtrl::SetColumnCount(int cols)
     {
         return true;
     }
+    EndEditBeforeChange();
     if (cols < 0)
     {
         return false;
@@ -184,6 +186,7 @@ bool CGridCtrl::SetFixedRowCount(int fixed)
     {
         return true;
     }
+    EndEditBeforeChange();
     if (fixed < 0)
     {
         return false;
@@ -220,6 +223,7 @@ bool CGridCtrl::SetFixedColumnCount(int fixed)
     {
         return true;
     }
+    EndEditBeforeChange();
     if (fixed < 0)
     {
         return false;
@@ -252,6 +256,7 @@ bool CGridCtrl::SetFixedColumnCount(int fixed)
 
 int CGridCtrl::InsertRow(const char* heading, int row)
 {
+    EndEditBeforeChange();
     if (row >= 0 && (row < GetFixedRowCount() || row >= GetRowCount()))
     {
         return -1;
@@ -306,6 +311,7 @@ int CGridCtrl::InsertRow(const char* heading, int row)
 
 int CGridCtrl::InsertColumn(const char* heading, unsigned format, int col)
 {
+    EndEditBeforeChange();
     if (col >= 0 && (col < GetFixedColumnCount() || col > GetColumnCount()))
     {
         return -1;
@@ -368,6 +374,7 @@ int CGridCtrl::InsertColumn(const char* heading, unsigned format, int col)
 
 bool CGridCtrl::DeleteRow(int row)
 {
+    EndEditBeforeChange();
     if (row < 0 || row >= GetRowCount())
     {
         return false;
@@ -410,6 +417,7 @@ bool CGridCtrl::DeleteNonFixedRows()
 
 bool CGridCtrl::DeleteAllItems()
 {
+    EndEditBeforeChange();
     ScopedLock<CCritLock> guard(m_lock);
     ClearSelectionMaps();
     for (auto& cells : m_RowData)
@@ -491,6 +499,10 @@ CGridCellBase* CGridCtrl::GetCell(int row, int col) const
 
 bool CGridCtrl::SetCell(int row, int col, CGridCellBase* cell)
 {
+    if (m_editCell == CGridCellPos(row, col))
+    {
+        EndEditing();
+    }
     if (row < 0 || row >= GetRowCount() || col < 0 || col >= GetColumnCount() || cell == nullptr)
     {
         return false;

@@ -157,14 +157,39 @@ void CGridCtrl::ResetScrollBars()
             outside->setValue(own->value());
         }
     }
-    setVerticalScrollBarPolicy(layout.showVert && m_pExtVertBar == nullptr
-                                   ? Qt::ScrollBarAlwaysOn
-                                   : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(layout.showHorz && m_pExtHorzBar == nullptr
-                                     ? Qt::ScrollBarAlwaysOn
-                                     : Qt::ScrollBarAlwaysOff);
+    EnableScrollBars(SB_VERT, layout.showVert);
+    EnableScrollBars(SB_HORZ, layout.showHorz);
     SyncGeometry();
     m_bInResetScrollBars = false;
+}
+
+void CGridCtrl::EnableScrollBars(int bar, bool enable)
+{
+    for (auto [which, bit] : {std::pair{SB_HORZ, kBarStateHorz}, std::pair{SB_VERT, kBarStateVert}})
+    {
+        if (bar != which && bar != SB_BOTH)
+        {
+            continue;
+        }
+        if (((m_nBarState & bit) != 0) == enable)
+        {
+            continue;
+        }
+        m_nBarState = enable ? (m_nBarState | bit) : (m_nBarState & ~bit);
+        // An outside bar stays where its dialog put it: it is only enabled or disabled.
+        if (QScrollBar* outside = which == SB_HORZ ? m_pExtHorzBar : m_pExtVertBar)
+        {
+            outside->setEnabled(enable);
+        }
+        else if (which == SB_HORZ)
+        {
+            setHorizontalScrollBarPolicy(enable ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        }
+        else
+        {
+            setVerticalScrollBarPolicy(enable ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        }
+    }
 }
 
 int CGridCtrl::GetScrollPos32(Qt::Orientation bar) const

@@ -107,8 +107,8 @@ void ReadTradeSettings(CSystem& system, GlobalSettings& settings)
     settings.panicRoute = route.empty() ? "ARCAM" : route;
     ScanUnsigned(system.ReadCfgStr("TradeWnd", "BtnColor"), ',', settings.buttonColors.data(),
                  static_cast<int>(settings.buttonColors.size()));
-    settings.eSignalFlag = system.ReadCfgInt("eSignal", "flag");
-    settings.eSignalDll = Cut(system.ReadCfgStr("eSignal", "DLL"), 299);
+    settings.bridgeFlag = system.ReadCfgInt("Quorlane", "flag");
+    settings.bridgeDll = Cut(system.ReadCfgStr("Quorlane", "DLL"), 299);
 }
 
 // Notice prompts are off for today when "MSGNOPROMPT" holds today's UTC date.
@@ -172,8 +172,8 @@ int CSystem::LoadSettings(const char* commandLine)
     m_hotKeyMap.LoadHotKeyFile(GetConfigFolder());
 
     ReadTradeSettings(*this, m_settings);
-    if (m_settings.eSignalFlag != 0 && !m_settings.eSignalDll.empty())
-        hooks.LoadQuoteBridge(m_settings.eSignalDll.c_str());
+    if (m_settings.bridgeFlag != 0 && !m_settings.bridgeDll.empty())
+        hooks.LoadQuoteBridge(m_settings.bridgeDll.c_str());
     hooks.CreateMessageFont();
 
     if (!OpenOrdLog())

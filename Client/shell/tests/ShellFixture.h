@@ -147,7 +147,7 @@ struct FakeSession : FrameSession
     bool HasUnreadMail() const override { return mail; }
     std::time_t GetServerTime() const override { return 1236263415; } // 14:30:15 UTC
     void ClearMinutePnl() override { ++pnlCleared; }
-    std::vector<std::string> GetOvernightBpAccounts() const override { return overBp; }
+    std::vector<OvernightBpExcess> GetOvernightBpAccounts() const override { return overBp; }
 
     int flags = kRoleAdmin;
     int rights = 0;
@@ -156,7 +156,7 @@ struct FakeSession : FrameSession
     int interval = 30000;
     bool mail = false;
     int pnlCleared = 0;
-    std::vector<std::string> overBp;
+    std::vector<OvernightBpExcess> overBp;
 };
 
 class ShellFixture : public ::testing::Test
