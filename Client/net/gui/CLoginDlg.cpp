@@ -201,12 +201,14 @@ void CLoginDlg::OnLogin()
 
 void CLoginDlg::OnHelp()
 {
-    platform::OpenUrl(GetSystem().ReadCfgStr("LOGON", "HELP"));
+    platform::OpenConfiguredLink(GetSystem().ReadCfgStr("LOGON", "HELP"), "The logon help page",
+                                 "\"LOGON\"/\"HELP\"");
 }
 
 void CLoginDlg::OnNewId()
 {
-    platform::OpenUrl(GetSystem().ReadCfgStr("LOGON", "NEWID"));
+    platform::OpenConfiguredLink(GetSystem().ReadCfgStr("LOGON", "NEWID"), "The page for a new id",
+                                 "\"LOGON\"/\"NEWID\"");
 }
 
 int RunLoginDlg()

@@ -57,6 +57,7 @@ TEST_F(ShellCommandsEndToEnd, LogonAndLogoutButtonsFollowTheSession)
     // The logon dialog of the start-up is cancelled.
     ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
     ASSERT_TRUE(RunIdlePasses(1));
+    EXPECT_TRUE(IsToolBarDllReady());
     ASSERT_NE(Button(1, AppCommands::ID_LOGON), nullptr);
     EXPECT_TRUE(Button(1, AppCommands::ID_LOGON)->isEnabled());
     EXPECT_FALSE(Button(1, AppCommands::ID_LOGOUT)->isEnabled());

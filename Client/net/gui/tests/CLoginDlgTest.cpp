@@ -159,14 +159,22 @@ TEST_F(LogonWindows, CapsLockWarningFollowsTheKeyboard)
     EXPECT_EQ(Item<QLabel>(dialog, 1832)->text(), "");
 }
 
-TEST_F(LogonWindows, HelpAndNewIdOpenOnlyWebLinks)
+// Help and Get New ID once did nothing, without a word, when no link was configured.
+TEST_F(LogonWindows, HelpAndNewIdOpenOnlyWebLinksAndSayWhatIsMissing)
 {
+    CLoginDlg dialog;
+    Item<QPushButton>(dialog, 1507)->click();
     GetSystem().WriteCfgStr("LOGON", "HELP", "https://help.example.test/logon");
     GetSystem().WriteCfgStr("LOGON", "NEWID", "file:///etc/passwd");
-    CLoginDlg dialog;
     Item<QPushButton>(dialog, 1507)->click();
     Item<QPushButton>(dialog, 1508)->click();
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://help.example.test/logon"}));
+    EXPECT_EQ(prompts.Texts(),
+              (std::vector<std::string>{
+                  "The logon help page is not configured: set \"LOGON\"/\"HELP\" in the "
+                  "configuration.",
+                  "The page for a new id is not a web or mail address and is not opened: "
+                  "file:///etc/passwd"}));
 }
 
 // The change-password dialog, with the logged-on trader's password "old1".
