@@ -13,13 +13,16 @@
 #include "GridOwner.h"
 
 #include <QAbstractScrollArea>
+#include <QRegion>
 
 #include <cstdarg>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CImageList;
@@ -397,12 +400,9 @@ public:
     // the outside bar that stands in for it; nothing when the state already says so.
     void EnableScrollBars(int bar, bool enable);
     // kBarStateHorz and kBarStateVert: which bars are shown (or enabled, outside ones).
-    int GetScrollBarState() const { return m_nBarState; }
+    int GetScrollBarState();
     // The largest scroll position of each bar (0 when it is hidden).
-    int GetScrollRange(Qt::Orientation bar) const
-    {
-        return bar == Qt::Vertical ? m_nVScrollMax : m_nHScrollMax;
-    }
+    int GetScrollRange(Qt::Orientation bar);
     void OnVScroll(int code);
     void OnHScroll(int code);
     void OnMouseWheel(int delta);
@@ -433,13 +433,20 @@ private:
         if (m_editCell.IsValid())
             EndEditing();
     }
+    // Takes the client size and scroll position into the geometry, laying the scroll bars out
+    // first when rows came or went since they last were.
     void SyncGeometry();
+    // Rows were inserted or removed: the scroll bars are laid out once the burst is over, or
+    // before anything reads the geometry, instead of once per row.
+    void ScrollBarsStale();
     void OnScrollAction(Qt::Orientation bar, int action);
     void ClearSelectionMaps();
     void MarkFixed(int fromRow, int toRow, int fromCol, int toCol, unsigned add, unsigned remove,
                    bool defaultColours);
     std::vector<CGridCellBase*> MakeRow(int row);
     bool DrawCellWithLines(int row, int col, CDC* dc);
+    // Asks for a paint of a cell's rectangle (right and bottom included).
+    void InvalidateClientRect(CRect rect);
     // Exchanges two rows whole: their cells and their heights.
     void SwapRows(int a, int b);
     void SetMouseCursor(Qt::CursorShape shape);
@@ -463,7 +470,8 @@ private:
     CCritLock m_lock;
 
     controls::GridGeometry m_geom;
-    std::vector<std::vector<CGridCellBase*>> m_RowData;
+    // One vector of cells per row; a deque, so a row goes in or out at either end in place.
+    std::deque<std::vector<CGridCellBase*>> m_RowData;
     controls::CellFactory m_pfnCellFactory = &controls::MakeCell<CGridCell>;
 
     CGridDefaultCell m_cellDefault;
@@ -504,6 +512,7 @@ private:
     int m_nVScrollMax = 0;
     int m_nHScrollMax = 0;
     int m_nBarState = 0;
+    bool m_scrollBarsStale = false;
     bool m_bInResetScrollBars = false;
 
     bool m_bAllowRowResize = true;
@@ -524,6 +533,10 @@ private:
     // The bar that follows a row or column border being dragged: its position, -1 none.
     int m_nTrackBar = -1;
     controls::ControlTimers m_Timers;
+    // The cell rectangles Qt was asked to paint since the last paint, and the region of the
+    // paint under way (empty outside paintEvent: everything in the clip box is drawn).
+    std::unordered_set<std::uint64_t> m_pendingPaint;
+    QRegion m_paintRegion;
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     CGridCellPos m_idCurrentCell;
     // The cell whose editor is open, none while nothing is edited.

@@ -69,8 +69,6 @@ bool CGridCtrl::SetRowCount(int rows)
     {
         try
         {
-            m_RowData.reserve(static_cast<std::size_t>(rows));
-            m_geom.rowHeights.reserve(static_cast<std::size_t>(rows));
             for (int row = GetRowCount(); row < rows; ++row)
             {
                 m_RowData.push_back(MakeRow(row));
@@ -298,13 +296,15 @@ int CGridCtrl::InsertRow(const char* heading, int row)
     }
     const char* text = heading != nullptr ? heading : "";
     SetItemText(at, 0, text);
+    CGridCellBase* first = GetCell(at, 0);
     m_geom.rowHeights[static_cast<std::size_t>(at)] = static_cast<std::uint32_t>(
-        *text != '\0' ? GetCellTextExtent(at, 0, text).cy : m_cellFixedRowDef.GetHeight());
+        *text != '\0' && first != nullptr ? first->GetTextHeight(text)
+                                          : m_cellFixedRowDef.GetHeight());
     if (m_idCurrentCell.row != -1 && at < m_idCurrentCell.row)
     {
         m_idCurrentCell.row++;
     }
-    ResetScrollBars();
+    ScrollBarsStale();
     SetModified(true, -1, -1);
     return at;
 }
@@ -400,7 +400,7 @@ bool CGridCtrl::DeleteRow(int row)
     {
         m_idCurrentCell.row--;
     }
-    ResetScrollBars();
+    ScrollBarsStale();
     SetModified(true, -1, -1);
     return true;
 }

@@ -12,6 +12,10 @@ using namespace controls;
 
 void CGridCtrl::SyncGeometry()
 {
+    if (m_scrollBarsStale)
+    {
+        ResetScrollBars();
+    }
     m_geom.SetClientSize(viewport()->width(), viewport()->height());
     m_geom.SetScrollPos(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
@@ -122,8 +126,40 @@ void CGridCtrl::EnsureVisible(int row, int col)
     }
 }
 
+void CGridCtrl::ScrollBarsStale()
+{
+    m_geom.InvalidateTopLeft();
+    if (m_scrollBarsStale)
+    {
+        return;
+    }
+    m_scrollBarsStale = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_scrollBarsStale)
+            {
+                ResetScrollBars();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+int CGridCtrl::GetScrollBarState()
+{
+    SyncGeometry();
+    return m_nBarState;
+}
+
+int CGridCtrl::GetScrollRange(Qt::Orientation bar)
+{
+    SyncGeometry();
+    return bar == Qt::Vertical ? m_nVScrollMax : m_nHScrollMax;
+}
+
 void CGridCtrl::ResetScrollBars()
 {
+    m_scrollBarsStale = false;
     m_geom.InvalidateTopLeft();
     if (!m_bAllowDraw || m_bInResetScrollBars)
     {

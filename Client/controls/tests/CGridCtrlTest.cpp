@@ -392,7 +392,9 @@ TEST(CGridCtrl, ScrollBarsFollowTheContentOwnOrOutside)
     grid.resize(300, 200);
     grid.show();
     EXPECT_EQ(grid.GetScrollBarState(), 0) << "everything fits";
-    grid.SetRowCount(100);
+    // Rows inserted one by one lay the bars out once, before the geometry is next read.
+    for (int row = 0; row < 100; ++row)
+        grid.InsertRow("");
     EXPECT_EQ(grid.GetScrollBarState(), kBarStateVert);
     EXPECT_EQ(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
