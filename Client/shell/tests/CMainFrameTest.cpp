@@ -212,6 +212,19 @@ TEST_F(MainFrame, ToolBarFileRoundTripsAndIsWrittenEvenWhenQuitIsCancelled)
     EXPECT_GT(fresh.GetToolBar(1)->GetButtons().size(), 2u);
 }
 
+// A viewer section renamed while the program runs shows its new name the next time the menu
+// opens.
+TEST_F(MainFrame, ViewerMenuTextsFollowTheirNames)
+{
+    CMainFrame& main = MakeFrame();
+    QAction* first = main.GetMenu().Find(32965);
+    EXPECT_EQ(first->text(), "Viewer 1");
+    session.viewer0 = "Tech";
+    emit main.GetMenu().popups[MainMenu::kQuotes]->aboutToShow();
+    EXPECT_EQ(first->text(), "Tech");
+    EXPECT_EQ(main.GetMenu().Find(32966)->text(), "Viewer 2");
+}
+
 TEST_F(MainFrame, QuitListsAccountsOverOvernightBuyingPower)
 {
     CMainFrame& main = MakeFrame();

@@ -148,6 +148,7 @@ struct FakeSession : FrameSession
     std::time_t GetServerTime() const override { return 1236263415; } // 14:30:15 UTC
     void ClearMinutePnl() override { ++pnlCleared; }
     std::vector<OvernightBpExcess> GetOvernightBpAccounts() const override { return overBp; }
+    std::string GetViewerName(int n) const override { return n == 0 ? viewer0 : ""; }
 
     int flags = kRoleAdmin;
     int rights = 0;
@@ -157,6 +158,7 @@ struct FakeSession : FrameSession
     bool mail = false;
     int pnlCleared = 0;
     std::vector<OvernightBpExcess> overBp;
+    std::string viewer0;
 };
 
 class ShellFixture : public ::testing::Test
