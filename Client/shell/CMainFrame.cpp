@@ -78,13 +78,6 @@ const char* RoleName(int flags)
     return "Trader";
 }
 
-uint64_t SteadyMs()
-{
-    using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 } // namespace
 
 int CMainToolBar::OnButtonText(const std::string& text)
@@ -104,7 +97,7 @@ CMainFrame::CMainFrame()
               if (statusBar()->currentMessage() == QString::fromLatin1(text))
                   statusBar()->clearMessage();
           }}),
-      m_ticks(SteadyMs)
+      m_ticks(platform::TickCount)
 {
     if (g_mainFrame == nullptr)
         g_mainFrame = this;

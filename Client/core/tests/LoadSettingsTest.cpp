@@ -85,6 +85,17 @@ TEST_F(StartupTest, ConfigExStaysWhenTheMergeCannotBeSaved)
     EXPECT_TRUE(platform::FileExists(prog + "ConfigEx.cfg"));
 }
 
+TEST_F(StartupTest, AFailedMergeSaveLeavesConfigFixAsItWas)
+{
+    // guards against the shutdown save writing the whole store over "Config.fix"
+    platform::MakeFolders(cfg + "Config.cfg"); // a folder where the file should go
+    Write(prog + "Config.fix", "S:C:3\r\n");
+    Load();
+    system.WriteCfgStr("Late", "Key", "v");
+    system.ShutDown();
+    EXPECT_EQ(platform::ReadWholeFile(prog + "Config.fix"), "S:C:3\r\n");
+}
+
 TEST_F(StartupTest, EmptyCommandLineUsesTheProgramFolder)
 {
     Write(prog + "Config.cfg", "S:A:prog\r\n");
