@@ -361,6 +361,12 @@ int CGridCtrl::RunDrag(QMimeData* mime)
                                       : kDropEffectNone;
 }
 
+void CGridCtrl::EnterDragMode()
+{
+    m_nMouseMode = kMouseDragging;
+    m_bLMouseButtonDown = false;
+}
+
 void CGridCtrl::OnBeginDrag()
 {
     if (!m_bAllowDragAndDrop)
@@ -374,8 +380,7 @@ void CGridCtrl::OnBeginDrag()
     }
     CGridCellSpan range = GetSelectedCellRange();
     NotifyOwner(range.minRow, range.minCol, kGridNotifyBeginDrag);
-    m_nMouseMode = kMouseDragging;
-    m_bLMouseButtonDown = false;
+    EnterDragMode();
     // The drag takes the mime over.
     if (RunDrag(mime) == kDropEffectMove)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CLockedList.h"
+#include "EventBuses.h"
 
 #include <cstdint>
 #include <span>
@@ -213,11 +214,30 @@ public:
     virtual void OnAllocShort(int /*accountId*/, const char* /*symbol*/, int /*shares*/) {}
 };
 
+// The basket window that takes a market viewer's selected symbols: the window (opaque) and
+// its order panel's channel-20 listener with the panel as its context.
+struct ViewerBasket
+{
+    void* window = nullptr;
+    void* panel = nullptr;
+    EventCallback listener = nullptr;
+};
+
 // Alert, trigger and basket windows.
 class TriggerHooks
 {
 public:
     virtual ~TriggerHooks() = default;
+    // The basket of group "MktViewer_<view>": the open one brought forward, else a new one
+    // at the rectangle (screen or MDI coordinates, as popped says), popped out when popped.
+    // An empty answer when there is none.
+    virtual ViewerBasket OpenViewerBasket(int /*view*/, int /*left*/, int /*top*/, int /*right*/,
+                                          int /*bottom*/, bool /*popped*/)
+    {
+        return {};
+    }
+    // Moves the basket window by (dx, dy) when it is popped out.
+    virtual void MoveViewerBasket(void* /*window*/, int /*dx*/, int /*dy*/) {}
     // The open "Trigger Order" dialog learns of an accept, update or delete.
     virtual void OnTriggerOrderEvent(int /*action*/, int /*id*/, const st_TriggerOrder& /*record*/,
                                      std::uint32_t /*mask*/)

@@ -1,5 +1,5 @@
 // Reads any bytes as a desktop file into a main frame with small window classes of the names a
-// desktop stores. The reader must end, leave the desktop-loading flag cleared, and every window
+// desktop stores, and the market viewer's own class with its block. The reader must end, leave the desktop-loading flag cleared, and every window
 // it made must stay registered until it is closed.
 #include "AppDesktop.h"
 #include "CMainFrame.h"
@@ -7,6 +7,7 @@
 #include "DesktopWindows.h"
 #include "FrameSession.h"
 #include "ScriptedPrompts.h"
+#include "frmMktViewer.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -35,6 +36,7 @@ struct World
         platform::SetPrompts(&prompts);
         SetFrameSession(&session);
         desktopwnd::RegisterAll();
+        RegisterWndClass(frmMktViewer::kClass);
         frame = new CMainFrame;
         frame->OnCreate();
         frame->resize(800, 600);

@@ -21,6 +21,8 @@ struct SimBrokerOptions
     int optionChains = 3;
     uint32_t quoteRate = 200;
     int32_t fixedTime = 0;
+    // How often subscribed top lists are sent again.
+    uint32_t topListMs = 2000;
 };
 
 // The whole simulated broker: the servers of the chosen roles over one fixture broker and

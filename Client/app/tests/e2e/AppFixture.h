@@ -107,9 +107,7 @@ protected:
     // the program log on. fixedTime sets the servers' clock (seconds since 1970, UTC).
     void StartBroker(int32_t fixedTime = 0)
     {
-        simserver::SimBrokerOptions options;
-        options.symbols = 10;
-        options.quoteRate = 200;
+        simserver::SimBrokerOptions options = brokerOptions;
         options.fixedTime = fixedTime;
         broker = std::make_unique<simserver::SimBroker>(options);
         ASSERT_TRUE(broker->Start());
@@ -258,8 +256,18 @@ protected:
         return lines;
     }
 
+    // The market a test's broker starts with; a test may change it before StartBroker.
+    static simserver::SimBrokerOptions DefaultBrokerOptions()
+    {
+        simserver::SimBrokerOptions options;
+        options.symbols = 10;
+        options.quoteRate = 200;
+        return options;
+    }
+
     platform::TempFolder folder;
     platform::ScriptedPrompts prompts;
+    simserver::SimBrokerOptions brokerOptions = DefaultBrokerOptions();
     std::unique_ptr<simserver::SimBroker> broker;
     std::unique_ptr<CPelmoraApp> app;
 };
