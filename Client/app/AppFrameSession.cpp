@@ -82,12 +82,15 @@ std::vector<FrameSession::OvernightBpExcess> AppFrameSession::GetOvernightBpAcco
 
 std::string AppFrameSession::GetViewerName(int n) const
 {
-    return GetMarketWindowHooks().GetViewerName(n);
+    // Kept current by the viewer when the trader renames a section.
+    const auto& titles = GetSystem().GetSettings().mktViewTitles;
+    return n >= 0 && n < static_cast<int>(titles.size()) ? titles[static_cast<size_t>(n)] : "";
 }
 
 std::string AppFrameSession::GetPositionName(int n) const
 {
-    return GetTradingWindowHooks().GetPositionName(n);
+    const std::string key = "Title" + std::to_string(n);
+    return std::string(GetSystem().ReadCfgStr("POSWND", key.c_str())).substr(0, 49);
 }
 
 void AppFrameSession::ShowTrafficStat()

@@ -132,9 +132,6 @@ public:
     virtual void OnOptionBook(st_Option& /*option*/, const OptionBookPair* /*last*/) {}
     // A news packet (whole, length bytes) for the news windows; 0.
     virtual int OnPkgNews(const char* /*packet*/, int /*length*/) { return 0; }
-    // The configured name of market viewer section n (0-19), the main menu's text for it; ""
-    // when none is configured.
-    virtual std::string GetViewerName(int /*n*/) { return ""; }
 };
 
 // Trading windows.
@@ -170,9 +167,6 @@ public:
     virtual void ClearMinutePnl() {}
     // Opens the account report window popped out, of the account or of none (null).
     virtual void OpenAccountReport(const st_Account* /*account*/) {}
-    // The configured name of position window kind n (0 positions, 1 bullets), the main
-    // menu's text for it; "" when none is configured.
-    virtual std::string GetPositionName(int /*n*/) { return ""; }
 };
 
 // Administration windows.

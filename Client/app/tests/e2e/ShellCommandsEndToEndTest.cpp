@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -53,6 +54,10 @@ protected:
 TEST_F(ShellCommandsEndToEnd, LogonAndLogoutButtonsFollowTheSession)
 {
     StartBroker();
+    {
+        std::ofstream cfg(folder / "Config.cfg", std::ios::binary | std::ios::app);
+        cfg << "MKTVIEW:Title0:Tech\r\n";
+    }
     app = std::make_unique<CPelmoraApp>();
     // The logon dialog of the start-up is cancelled.
     ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
@@ -66,6 +71,10 @@ TEST_F(ShellCommandsEndToEnd, LogonAndLogoutButtonsFollowTheSession)
     // A command whose window class no subsystem has registered is disabled.
     ASSERT_EQ(FindMdiFrameClass("frmBranch"), nullptr);
     EXPECT_FALSE(Item(32862)->isEnabled());
+    // The market viewer sections show their configured names.
+    emit Frame().GetMenu().popups[MainMenu::kQuotes]->aboutToShow();
+    EXPECT_EQ(Item(AppCommands::ID_VIEWER_FIRST)->text(), "Tech");
+    EXPECT_EQ(Item(AppCommands::ID_VIEWER_FIRST + 1)->text(), "Viewer 2");
     // Commands of the pop-up menus have their places too.
     for (int id : {32772, 32923, 32926, 32929, 32962})
         EXPECT_NE(Item(id), nullptr) << id;
