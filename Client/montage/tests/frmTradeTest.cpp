@@ -283,30 +283,36 @@ TEST_F(MontageFixture, AClickOnAVenueRowSetsRouteAndPriceButNotTheShares)
 TEST_F(MontageFixture, TheStylesStackThePanels)
 {
     frmTrade* montage = Open();
+    const int top = montage->GetOrderEntryPanel()->GetTickerRect();
     const int trade = montage->GetTradePanel()->GetTickerRect();
+    ASSERT_GT(top, 0);
     ASSERT_GT(trade, 0);
     auto geometry = [&] {
         auto rect = [](QWidget* w) {
             return w->isVisible() ? std::to_string(w->y()) + "+" + std::to_string(w->height())
                                   : std::string("-");
         };
-        return rect(montage->GetLv2Panel()) + " " + rect(montage->GetTradePanel());
+        return rect(montage->GetOrderEntryPanel()) + " " + rect(montage->GetLv2Panel()) + " " +
+               rect(montage->GetTradePanel());
     };
-    // The level-1 strip of a montage without its panel has no height.
     const int h = montage->height();
     const std::string all = std::to_string(h);
-    const std::string rest = std::to_string(h - trade);
+    const std::string strip = std::to_string(top);
+    const std::string book = std::to_string(h - top - trade);
     const std::string panel = std::to_string(trade);
+    const std::string below = std::to_string(top + trade);
     montage->SetWindowFlags(1);
-    EXPECT_EQ(geometry(), "0+" + rest + " " + rest + "+" + panel);
+    EXPECT_EQ(geometry(), "0+" + strip + " " + strip + "+" + book + " " +
+                              std::to_string(h - trade) + "+" + panel);
     montage->SetWindowFlags(7); // as style 1
-    EXPECT_EQ(geometry(), "0+" + rest + " " + rest + "+" + panel);
+    EXPECT_EQ(geometry(), "0+" + strip + " " + strip + "+" + book + " " +
+                              std::to_string(h - trade) + "+" + panel);
     montage->SetWindowFlags(2);
-    EXPECT_EQ(geometry(), panel + "+" + rest + " 0+" + panel);
+    EXPECT_EQ(geometry(), "0+" + strip + " " + below + "+" + book + " " + strip + "+" + panel);
     montage->SetWindowFlags(3);
-    EXPECT_EQ(geometry(), "0+" + all + " -");
+    EXPECT_EQ(geometry(), "0+" + strip + " " + strip + "+" + std::to_string(h - top) + " -");
     montage->SetWindowFlags(4);
-    EXPECT_EQ(geometry(), "0+" + all + " -");
+    EXPECT_EQ(geometry(), "- 0+" + all + " -");
 }
 
 TEST_F(MontageFixture, TheConfigDialogSetsTheStyleAndFetchesTheCompanyNameAfterAWhile)
