@@ -169,6 +169,10 @@ QWidget* Make(const Control& c, QWidget* panel)
 
 COrderEntryPanel::COrderEntryPanel(QWidget* parent) : Lv1Panel(parent)
 {
+    // The form is laid out for its 8-point font.
+    QFont formFont = font();
+    formFont.setPointSize(8);
+    setFont(formFont);
     for (const Control& c : kForm)
     {
         QWidget* control = Make(c, this);
