@@ -178,7 +178,10 @@ COrderEntryPanel::COrderEntryPanel(QWidget* parent) : Lv1Panel(parent)
         QWidget* control = Make(c, this);
         controls::SetDlgCtrlID(control, c.id);
         if (c.id != kStatic)
+        {
             control->setObjectName(QString::number(c.id));
+            m_items.emplace_back(c.id, control);
+        }
         control->setGeometry(DluX(c.x), DluY(c.y), DluX(c.w), DluY(c.h));
         control->setVisible(!c.hidden);
     }
@@ -215,6 +218,11 @@ void COrderEntryPanel::OnInitDialog()
         const CRect rect = controls::ItemRect(placeholder);
         delete placeholder;
         m_ticker.Create(this, rect, kIdTicker);
+        for (auto& [id, item] : m_items)
+        {
+            if (id == kIdTicker)
+                item = &m_ticker;
+        }
     }
     if (QWidget* marker = Item(kIdShortable))
         marker->installEventFilter(this);
@@ -224,7 +232,12 @@ void COrderEntryPanel::OnInitDialog()
 
 QWidget* COrderEntryPanel::Item(int id) const
 {
-    return controls::GetDlgItem(this, id);
+    for (const auto& [itemId, item] : m_items)
+    {
+        if (itemId == id)
+            return item;
+    }
+    return nullptr;
 }
 
 std::string COrderEntryPanel::GetText(int id) const

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -79,6 +80,8 @@ private:
     // Sends the text, trimmed, to the host as the symbol to show.
     void SendSymbol(const QString& text);
 
+    // The form's controls by id, looked up on every update.
+    std::vector<std::pair<int, QWidget*>> m_items;
     CSymbolData* m_symbol = nullptr;
     st_Option* m_option = nullptr;
     orderentry::OrderEntryFields m_fields;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -151,5 +152,28 @@ TEST_F(OrderEntryEndToEnd, ASymbolDraggedFromTheHandleLinksTheWindowItIsDroppedO
     EXPECT_EQ(target->GetLinkNumber(), source->GetWndNumber());
     EXPECT_TRUE(RunUntil([&] { return Panel(*target).GetText(kIdBid) == StoreBid("XAC"); }));
 
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST_F(OrderEntryEndToEnd, TheDemoDesktopsMontagesShowTheirSymbolAndStrip)
+{
+    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
+    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
+    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_TRUE(RunUntil([] { return CWndFrm::GetRegistered("frmTrade").size() == 2; }));
+    for (CWndFrm* wnd : CWndFrm::GetRegistered("frmTrade"))
+    {
+        auto* montage = static_cast<frmTrade*>(wnd);
+        COrderEntryPanel& panel = Panel(*montage);
+        const std::string symbol = montage->GetSymbolText();
+        EXPECT_TRUE(RunUntil([&] {
+            return Box(panel) == symbol && panel.GetText(kIdBid) == StoreBid(symbol.c_str());
+        })) << symbol;
+        EXPECT_TRUE(panel.isVisibleTo(montage));
+        EXPECT_GT(panel.height(), 0);
+        EXPECT_TRUE(panel.GetTicker().isVisibleTo(&panel));
+        EXPECT_GT(panel.GetTicker().width(), 0);
+    }
     EXPECT_EQ(app->ExitInstance(), 0);
 }
