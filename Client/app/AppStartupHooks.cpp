@@ -4,6 +4,17 @@
 #include "CNoticesDlg.h"
 #include "CPelmoraApp.h"
 #include "CSystem.h"
+#include "SystemImages.h"
+
+void AppStartupHooks::CreateImageLists()
+{
+    ::CreateSystemImageLists();
+}
+
+void AppStartupHooks::CreateMessageFont()
+{
+    ::CreateMessageFont();
+}
 
 void AppStartupHooks::LoadDefaultDesktop()
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The program's hooks into the shell: the shell's start-up part (plug-ins), the hand-over to
-// the default desktop after a logon, and the main frame's Admin menu.
+// The program's hooks into the shell: the shell's start-up part (plug-ins), the shared image
+// lists and message font, the hand-over to the default desktop after a logon, and the main
+// frame's Admin menu.
 
 #include "ShellStartupHooks.h"
 #include "WindowHooks.h"
@@ -9,6 +10,8 @@
 class AppStartupHooks : public ShellStartupHooks
 {
 public:
+    void CreateImageLists() override;
+    void CreateMessageFont() override;
     void LoadDefaultDesktop() override;
     bool HasNotices() override;
     void RunNoticesDialog() override;

@@ -30,6 +30,7 @@
 #include "ShellStartupHooks.h"
 #include "SocketMsgWnd.h"
 #include "StartupHooks.h"
+#include "SystemImages.h"
 #include "ToolCommands.h"
 #include "st_Deal.h"
 #include "st_Option.h"
@@ -314,6 +315,7 @@ int CPelmoraApp::ExitInstance()
     }
     MarketWindows::Stop();
     MontageWindows::Stop();
+    FreeSystemImages();
     SetStartupHooks(nullptr);
     SetShellHooks(nullptr);
     return 0;

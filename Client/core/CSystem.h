@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QWidget;
 class CAlertManager;
 class CPerDefOrderManager;
@@ -104,6 +105,10 @@ public:
     static WindowPos FitWindowPos(WindowPos pos, int parentWidth, int parentHeight);
     int SaveWindowPos(const char* name, QWidget* window);
     int LoadWindowPos(const char* name, QWidget* window);
+    // Empties the combo box and lists the names of the accounts the trader has access to,
+    // in name order, each with its account id as item data; selects the given account (none
+    // when it is not listed). Returns 1.
+    int FillAccountCombo(QComboBox* combo, int traderId, int accountId);
 
     // Server address table.
     void SetServerAddr(uint8_t kind, uint32_t addr, uint16_t port);
@@ -114,6 +119,13 @@ public:
     static bool IsTestSymbol(const char* symbol);
     static uint32_t GetContrastColor(uint32_t colour);
     static std::string GetRouteTypeName(char letter);
+    // The route names the order server listed for a route class ("RouteEquity"/class, 'V'
+    // read as 'T' and 'v' as 'u'; the list of key "" when the class's holds no capital
+    // letter), in list order; routes that make an order a stop order only with listAll.
+    std::vector<std::string> GetRouteList(char routeClass, bool listAll);
+    // Fills a route combo box (kind 0 a QComboBox, 1 a CAdvComboBox) with GetRouteList; the
+    // text it showed before stays shown, selected when listed. Returns 1.
+    int FillRouteCombo(QWidget* combo, int kind, char routeClass, bool listAll);
 
     // File and folder pickers through the prompt service; 1 with the chosen path, else 0.
     int BrowseFile(std::string& path, bool open, unsigned flags = 0, const char* title = nullptr,
@@ -171,6 +183,11 @@ public:
     // The regular session, in seconds after midnight.
     int GetMarketOpen() const { return m_marketOpen; }
     int GetMarketClose() const { return m_marketClose; }
+
+    // Fixed values of the trading rules: the price below which a stock is not marginable, in
+    // dollars, and the fee on sell value, in dollars per million dollars sold.
+    double GetMarginablePrice() const { return m_marginablePrice; }
+    double GetValueFeeRate() const { return m_valueFeeRate; }
 
     // ---- start-up ----
 
@@ -284,6 +301,8 @@ private:
 private:
     int m_marketOpen = 34200;
     int m_marketClose = 57600;
+    double m_marginablePrice = 5.0;
+    double m_valueFeeRate = 25.7;
     std::atomic<int> m_systemFlag{0}; // read by WriteLog on any thread
     CServerClock m_serverClock;
     std::time_t m_tradingDayStart;

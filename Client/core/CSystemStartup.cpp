@@ -38,7 +38,12 @@ bool MergeAndSave(CSystem& system, const std::string& file)
 {
     Cfg().ReadFile(file.c_str());
     system.WriteCfgInt("Client", "Version", static_cast<int>(system.GetShortVersion()));
-    return Cfg().SaveCfg(system.GetPath(0, "Config.cfg").c_str()) == 1;
+    const std::string config = system.GetPath(0, "Config.cfg");
+    const bool saved = Cfg().SaveCfg(config.c_str()) == 1;
+    // Reading remembered the merged file: a later save must never go there, even when this
+    // one failed, or the whole store would become "Config.fix" and win at every start.
+    Cfg().SetCfgFileName(config.c_str());
+    return saved;
 }
 
 void ReadHeartBeat(CSystem& system, GlobalSettings& settings)
@@ -109,8 +114,8 @@ void ReadTradeSettings(CSystem& system, GlobalSettings& settings)
     settings.panicRoute = route.empty() ? "ARCAM" : route;
     ScanUnsigned(system.ReadCfgStr("TradeWnd", "BtnColor"), ',', settings.buttonColors.data(),
                  static_cast<int>(settings.buttonColors.size()));
-    settings.eSignalFlag = system.ReadCfgInt("eSignal", "flag");
-    settings.eSignalDll = Cut(system.ReadCfgStr("eSignal", "DLL"), 299);
+    settings.quorlaneFlag = system.ReadCfgInt("Quorlane", "flag");
+    settings.quorlaneDll = Cut(system.ReadCfgStr("Quorlane", "DLL"), 299);
 }
 
 // Notice prompts are off for today when "MSGNOPROMPT" holds today's UTC date.
@@ -181,8 +186,8 @@ int CSystem::LoadSettings(const char* commandLine)
     m_hotKeyMap.LoadHotKeyFile(GetConfigFolder());
 
     ReadTradeSettings(*this, m_settings);
-    if (m_settings.eSignalFlag != 0 && !m_settings.eSignalDll.empty())
-        hooks.LoadQuoteBridge(m_settings.eSignalDll.c_str());
+    if (m_settings.quorlaneFlag != 0 && !m_settings.quorlaneDll.empty())
+        hooks.LoadQuoteBridge(m_settings.quorlaneDll.c_str());
     hooks.CreateMessageFont();
 
     if (!OpenOrdLog())

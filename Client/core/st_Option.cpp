@@ -48,12 +48,11 @@ void st_Option::Clear()
     rootByte = 0;
     contractSize = 100;
     expiry = 0;
-    quantity = 0;
+    openInterest = 0;
     bid = ask = last = 0;
-    bidSize = askSize = lastSize = 0;
+    bidSize = askSize = volume = 0;
     bidExch = askExch = 0;
-    for (double& price : prices)
-        price = 0;
+    high = low = open = close = prevClose = 0;
 }
 
 int st_Option::IsCallPutSym() const
@@ -102,12 +101,18 @@ void st_Option::SetSideQuote(int side, char exch, char flag, double price, int s
     *link = entry;
 }
 
+std::string st_Option::QuoteSymbol() const
+{
+    return std::string("+") + OptionKey(symbol);
+}
+
 int st_Option::Unsubscribe(int flags)
 {
+    const std::string quoted = QuoteSymbol();
     if (flags & 1)
-        GetMarketLink().Unsubscribe(symbol, 0);
+        GetMarketLink().Unsubscribe(quoted.c_str(), 0);
     if (flags & 2)
-        GetMarketLink().Unsubscribe(symbol, 1);
+        GetMarketLink().Unsubscribe(quoted.c_str(), 1);
     return 1;
 }
 
@@ -130,6 +135,11 @@ int32_t OptionExpiry(int year, int month, int day)
     date.tm_isdst = -1;
     // Calendar days, not multiples of 86,400 s, so a clock change on the way keeps midnight.
     return static_cast<int32_t>(std::mktime(&date));
+}
+
+const char* OptionKey(const char* symbol)
+{
+    return symbol && symbol[0] == '+' ? symbol + 1 : symbol;
 }
 
 int InitOptionStore()
@@ -170,7 +180,8 @@ bool ParseOption(st_Option& option)
     int month = 0;
     int day = 0;
     double strike = 0;
-    if (!ParseOptionCode(option.symbol, root, sizeof root, side, year, month, day, strike))
+    if (!ParseOptionCode(option.QuoteSymbol().c_str(), root, sizeof root, side, year, month, day,
+                         strike))
         return false;
     st_OptRoot* record = GetOptRoot(root, nullptr, 0);
     if (!record)
@@ -196,18 +207,19 @@ st_Option* GetOption(const char* symbol, int create)
         GetSystem().WriteLog(0, LOG_ERROR, "GetOption: no option symbol");
         return nullptr;
     }
-    if (auto* node = OptionStore.contracts.Find(symbol))
+    const char* key = OptionKey(symbol);
+    if (auto* node = OptionStore.contracts.Find(key))
         return node->value;
     if (!create)
         return nullptr;
     auto* option = new st_Option;
-    CopyText(option->symbol, sizeof option->symbol, symbol);
+    CopyText(option->symbol, sizeof option->symbol, key);
     if (!ParseOption(*option))
     {
         delete option;
         return nullptr;
     }
-    OptionStore.contracts.Add(symbol, option);
+    OptionStore.contracts.Add(key, option);
     OptionStore.contractsByUnderlying.Add(option->underlying, option);
     return option;
 }
@@ -216,11 +228,12 @@ st_Option* GetOptionFor(const char* symbol, const char* underlying)
 {
     if (!symbol)
         return nullptr;
-    if (auto* node = OptionStore.contracts.Find(symbol))
+    const char* key = OptionKey(symbol);
+    if (auto* node = OptionStore.contracts.Find(key))
         return node->value;
     auto* option = new st_Option;
-    CopyText(option->symbol, sizeof option->symbol, symbol);
-    OptionStore.contracts.Add(symbol, option);
+    CopyText(option->symbol, sizeof option->symbol, key);
+    OptionStore.contracts.Add(key, option);
     if (underlying && underlying[0])
     {
         CopyText(option->underlying, sizeof option->underlying, underlying);

@@ -3,6 +3,7 @@
 #include "CLockedStrMap.h"
 
 #include <cstdint>
+#include <string>
 
 // One exchange's quote on one side of an option (side 0 ascending by price, side 1
 // descending; the larger size first at an equal price).
@@ -15,7 +16,8 @@ struct st_OptQuote
     st_OptQuote* next;
 };
 
-// An option contract of the registry. Owned by OptionStore's contract map; GUI thread.
+// An option contract of the registry. Owned by OptionStore's contract map; GUI thread. The
+// record's symbol is its registry key: the option symbol without its leading '+'.
 struct st_Option
 {
     char symbol[20];
@@ -24,7 +26,7 @@ struct st_Option
     char rootByte;
     int contractSize;
     int32_t expiry; // seconds
-    int quantity;
+    int openInterest;
     double bid;
     int bidSize;
     char bidExch;
@@ -32,8 +34,12 @@ struct st_Option
     int askSize;
     char askExch;
     double last;
-    int lastSize;
-    double prices[5]; // further prices the option quote messages fill
+    int volume;
+    double high;
+    double low;
+    double open;
+    double close; // today's
+    double prevClose;
     st_OptQuote* quotes[2];
 
     st_Option();
@@ -47,6 +53,8 @@ struct st_Option
     int IsCallPutSym() const;
     // Sets (price above 0) or removes one exchange's quote on a side.
     void SetSideQuote(int side, char exch, char flag, double price, int size);
+    // The symbol quotes are subscribed under: the key with its '+'.
+    std::string QuoteSymbol() const;
     // Flag 1 drops the symbol's level 1 subscription, flag 2 its level 2; returns 1.
     int Unsubscribe(int flags);
     // Builds the order-server information message (1026) into buffer (2,048 bytes): 1, or 0
@@ -74,10 +82,14 @@ struct OptionMaps
 };
 extern OptionMaps OptionStore;
 
+// The registry key of an option symbol: the symbol without its leading '+'. Every lookup
+// goes through it, so "+ABC^0BK5" and "ABC^0BK5" name one contract.
+const char* OptionKey(const char* symbol);
+
 int InitOptionStore();
 int FreeOptionStore();
-// The contract of the symbol; with create, a new one parsed from the symbol and registered,
-// or null when the symbol does not parse or its root is unknown.
+// The contract of the symbol ('+' first or not); with create, a new one parsed from the
+// symbol and registered, or null when the symbol does not parse or its root is unknown.
 st_Option* GetOption(const char* symbol, int create);
 // The contract of the symbol, or a new unparsed one registered under the symbol and, when
 // not empty, the underlying.

@@ -368,6 +368,10 @@ int COrderServer::OnLogonReply(const char* packet, int /*length*/)
         LogonLowPriceLimit = reply.lowPriceThreshold;
         LogonOrderCharge = reply.orderCharge;
     }
+    else
+    {
+        ResetLogonTradingParams();
+    }
     std::memset(m_quoteCredential, 0, sizeof m_quoteCredential);
     if (reply.hasFirm)
     {

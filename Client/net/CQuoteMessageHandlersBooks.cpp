@@ -80,12 +80,6 @@ void RemoveBookOrder(st_IsldOrder* order)
     FreeIsldOrder(order);
 }
 
-// The option of a quote message's symbol ('+' first or not), keyed without the '+'.
-const char* OptionKey(const char* name)
-{
-    return name[0] == '+' ? name + 1 : name;
-}
-
 // Files the option under the underlying when it has none yet.
 void RegisterUnderlying(st_Option& option, const char* underlying)
 {
@@ -597,16 +591,15 @@ int CQuoteMessageHandlers::OnPkgBulkQuote(CPacket& pkt)
             st_Option* option = entry.name[1] ? GetOptionFor(entry.name + 1, "") : nullptr;
             if (!option)
                 continue;
-            double* fields[7] = {&option->bid,       &option->ask,       &option->last,
-                                 &option->prices[0], &option->prices[1], &option->prices[2],
-                                 &option->prices[3]};
+            double* fields[7] = {&option->bid, &option->ask,  &option->last, &option->high,
+                                 &option->low, &option->open, &option->close};
             for (int bit = 0; bit < 7; ++bit)
             {
                 if (entry.mask & (1 << bit))
                     *fields[bit] = entry.prices[bit];
             }
             if (entry.mask & 0x80)
-                option->quantity = entry.quantity;
+                option->openInterest = entry.quantity;
             continue;
         }
         CSymbolData* symbol = HaveSymbol(entry.name);
@@ -703,20 +696,21 @@ int CQuoteMessageHandlers::OnOptionQuote(CPacket& pkt)
     if (mask & 0x80)
         option->askExch = static_cast<char>(values[at(0x80)]);
     if (mask & 0x100)
-        option->prices[0] = prices[at(0x100)];
+        option->high = prices[at(0x100)];
     if (mask & 0x200)
-        option->prices[1] = prices[at(0x200)];
+        option->low = prices[at(0x200)];
     if (mask & 0x400)
         option->last = prices[at(0x400)];
     if (mask & 0x800)
-        option->lastSize = values[at(0x800)];
-    for (int i = 0; i < 3; ++i)
-    {
-        if (mask & (0x1000 << i))
-            option->prices[2 + i] = prices[at(0x1000 << i)];
-    }
+        option->volume = values[at(0x800)];
+    if (mask & 0x1000)
+        option->open = prices[at(0x1000)];
+    if (mask & 0x2000)
+        option->close = prices[at(0x2000)];
+    if (mask & 0x4000)
+        option->prevClose = prices[at(0x4000)];
     if (mask & 0x8000)
-        option->quantity = values[at(0x8000)];
+        option->openInterest = values[at(0x8000)];
     NotifyOption(*option, mask);
     return 1;
 }
@@ -786,7 +780,7 @@ int CQuoteMessageHandlers::OnOptionContract(CPacket& pkt)
     option->rootByte = root;
     option->contractSize = contractSize;
     option->expiry = expiry;
-    option->quantity = quantity;
+    option->openInterest = quantity;
     option->ask = ask;
     option->bid = bid;
     NotifyOption(*option, 0xFF);
@@ -857,12 +851,14 @@ int CQuoteMessageHandlers::OnPkgOptionInfo(CPacket& pkt)
         option->strike = strike;
         option->expiry = expiry;
         option->contractSize = contractSize;
-        option->quantity = quantity;
-        option->prices[0] = price0;
-        option->lastSize = lastSize;
+        option->openInterest = quantity;
+        option->high = price0;
+        option->volume = lastSize;
         option->last = last[0];
-        for (int i = 1; i < 5; ++i)
-            option->prices[i] = last[i];
+        option->low = last[1];
+        option->open = last[2];
+        option->close = last[3];
+        option->prevClose = last[4];
     }
     if (mask & 0x02)
     {

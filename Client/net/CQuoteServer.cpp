@@ -296,7 +296,7 @@ int CQuoteServer::SendSubscribe(const char* symbol, int type)
     const char* name = symbol != nullptr ? symbol : "";
     if (Carries(name, type))
         return 1;
-    if (IsOptionSymbol(name) && IsLoggedOn() && OptionStore.contracts.Find(name) == nullptr &&
+    if (IsOptionSymbol(name) && IsLoggedOn() && GetOption(name, 0) == nullptr &&
         m_subs.Find(name) == nullptr)
     {
         char buffer[CPacket::kMaxPacket];

@@ -76,13 +76,6 @@ const char* RoleName(int flags)
     return "Trader";
 }
 
-uint64_t SteadyMs()
-{
-    using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 } // namespace
 
 int CMainToolBar::OnButtonText(const std::string& text)
@@ -98,7 +91,7 @@ CMainFrame::CMainFrame()
       m_frameTimer(FrameTimer::Hooks{
           [this](bool mail) { OnMailChanged(mail); },
           [this](const char* text) { statusBar()->showMessage(QString::fromLatin1(text)); }}),
-      m_ticks(SteadyMs)
+      m_ticks(platform::TickCount)
 {
     if (g_mainFrame == nullptr)
         g_mainFrame = this;

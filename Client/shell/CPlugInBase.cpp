@@ -321,7 +321,7 @@ int CPlugInBase::SendOrder(st_Order* order, char* text, int textSize, int wait)
             Reply(text, textSize, "No Options Quotes!");
             return -1;
         }
-        referencePrice = option->prices[0] > 0.00001 ? option->prices[0] : option->prices[1];
+        referencePrice = option->high > 0.00001 ? option->high : option->low;
         char info[2048];
         if (option->WriteInfo(info))
             link.QueuePkg(info);

@@ -25,11 +25,22 @@ void SetClock(Clock* clock)
     g_clock.store(clock);
 }
 
-uint64_t TickCount()
+uint64_t Clock::TickCount() const
 {
     using namespace std::chrono;
     return static_cast<uint64_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+uint64_t FixedClock::TickCount() const
+{
+    return m_ticksPinned.load() ? m_ticks.load() : Clock::TickCount();
+}
+
+void FixedClock::SetTicks(uint64_t ms)
+{
+    m_ticks.store(ms);
+    m_ticksPinned.store(true);
 }
 
 std::tm LocalTime(std::time_t t)

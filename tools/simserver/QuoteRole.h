@@ -63,17 +63,56 @@ public:
     static std::vector<uint8_t> PrintHistory(const SymbolQuote& q, int32_t base);
 
 private:
+    // One subscription to answer: its connection, symbol and data type, the connection's
+    // time base and the server time. `quote` is the market's snapshot of a plain symbol for
+    // a first answer, null for streams and for market-wide and option subscriptions.
+    struct Feed
+    {
+        Session& session;
+        const std::string& symbol;
+        uint8_t type;
+        int32_t base;
+        int32_t now;
+        const SymbolQuote* quote = nullptr;
+
+        bool MarketWide() const { return symbol.empty(); }
+        bool Option() const { return !symbol.empty() && symbol[0] == '+'; }
+        bool Plain() const { return !symbol.empty() && symbol[0] != '+'; }
+    };
+
     int32_t Now() const;
     void OnLogon(Session& session, std::span<const uint8_t> packet);
     void OnSubscribe(Session& session, std::span<const uint8_t> packet);
     void SendSnapshot(Session& session, const std::string& symbol, uint8_t type);
     // One stream packet for a subscription, or nothing for a type without a stream.
     bool StreamOne(Session& session, const std::string& symbol, uint8_t type);
-    void SendOption(Session& session, const std::string& symbol, bool contract);
-    void SendNews(Session& session, int32_t requestId, uint8_t sub,
-                  const std::vector<int32_t>& ids);
     void Schedule();
     void Tick();
+
+    // The feed families, one file each. A family's Snapshot and Stream answer the
+    // subscriptions it serves and return false for the others; its Packet does the same for
+    // request packets of a logged-on connection.
+    // Level 1 and prints (QuoteRoleLevel1.cpp).
+    bool Level1Snapshot(const Feed& feed);
+    bool Level1Stream(const Feed& feed);
+    bool Level1Packet(Session& session, uint16_t type, std::span<const uint8_t> packet);
+    // Level 2, single-venue and venue books (QuoteRoleBooks.cpp).
+    bool BookSnapshot(const Feed& feed);
+    bool BookStream(const Feed& feed);
+    // Top lists, high/low hits, the bulk feed and news (QuoteRoleLists.cpp).
+    bool ListSnapshot(const Feed& feed);
+    bool ListStream(const Feed& feed);
+    bool ListPacket(Session& session, uint16_t type, std::span<const uint8_t> packet);
+    void SendNews(Session& session, int32_t requestId, uint8_t sub,
+                  const std::vector<int32_t>& ids);
+    // Options (QuoteRoleOptions.cpp).
+    bool OptionSnapshot(const Feed& feed);
+    bool OptionStream(const Feed& feed);
+    bool OptionPacket(Session& session, uint16_t type, std::span<const uint8_t> packet);
+    void SendOption(Session& session, const std::string& symbol, bool contract);
+    // Charts (QuoteRoleCharts.cpp).
+    bool ChartSnapshot(const Feed& feed);
+    bool ChartPacket(Session& session, uint16_t type, std::span<const uint8_t> packet);
 
     std::shared_ptr<const FixtureBroker> m_broker;
     std::shared_ptr<Market> m_market;

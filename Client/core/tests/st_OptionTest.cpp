@@ -153,6 +153,24 @@ TEST_F(OptionStoreTest, GetOptionForRegistersTheUnderlyingOnlyWhenGiven)
     EXPECT_EQ(OptionStore.contracts.GetCount(), 2);
 }
 
+TEST_F(OptionStoreTest, BothSymbolFormsNameOneContract)
+{
+    // guards against contracts created under "+X" that the quote handlers, filing "X", never
+    // find (and the reverse)
+    std::string symbol = Code("IBM", 2010, 11, 20, 105);
+    st_Option* option = GetOption(symbol.c_str(), 1);
+    ASSERT_NE(option, nullptr);
+    EXPECT_STREQ(option->symbol, symbol.c_str() + 1);
+    EXPECT_EQ(option->QuoteSymbol(), symbol);
+    EXPECT_EQ(GetOption(symbol.c_str() + 1, 0), option);
+    EXPECT_EQ(GetOptionFor(symbol.c_str(), ""), option);
+    EXPECT_EQ(GetOptionFor(symbol.c_str() + 1, ""), option);
+
+    st_Option* filed = GetOptionFor("DEF^0BK5", "DEF");
+    EXPECT_EQ(GetOption("+DEF^0BK5", 0), filed);
+    EXPECT_EQ(OptionStore.contracts.GetCount(), 2);
+}
+
 TEST_F(OptionStoreTest, RootsAreCutAndFoundByBothKeys)
 {
     st_OptRoot* root = GetOptRoot("ABCDEFGHIJKL", "UNDERLYINGXX", 1);
@@ -213,7 +231,8 @@ TEST(OptionRecord, UnsubscribeDropsTheChosenSubscriptions)
     } link;
     SetMarketLink(&link);
     st_Option option;
-    std::snprintf(option.symbol, sizeof option.symbol, "+X^0BK5");
+    // The record holds its key; subscriptions are by the '+' symbol.
+    std::snprintf(option.symbol, sizeof option.symbol, "X^0BK5");
     EXPECT_EQ(option.Unsubscribe(3), 1);
     EXPECT_EQ(option.Unsubscribe(2), 1);
     SetMarketLink(nullptr);

@@ -102,7 +102,9 @@ TEST_F(OrderServer, RefusedLogonShowsTheReasonEndsTheSessionAndTriesNoFurther)
 }
 
 // A reply cut at its end keeps the blocks that are all there; a server version comes only
-// with the last block, so without it every version gate takes the old server's side.
+// with the last block, so without it every version gate takes the old server's side. A reply
+// without the trading parameters puts them back to their start values, whatever an earlier
+// logon set.
 struct ReplyRow
 {
     const char* name;
@@ -110,7 +112,7 @@ struct ReplyRow
     int trim;
     int expectVersion;
     const char* expectCredential;
-    int expectOvernightMult;
+    int expectPriceMult;
 };
 
 class LogonReplyBlocks : public OrderServerFixture, public ::testing::WithParamInterface<ReplyRow>
@@ -120,7 +122,8 @@ class LogonReplyBlocks : public OrderServerFixture, public ::testing::WithParamI
 TEST_P(LogonReplyBlocks, LogonKeepsWhatTheReplyCarriesWhole)
 {
     const ReplyRow& row = GetParam();
-    LogonOvernightMult = 7;
+    LogonPriceMult = 7;
+    LogonOrderCharge = 7;
     simserver::OrderServerOptions options;
     options.serverVersion = row.serverVersion;
     options.logonReplyTrim = row.trim;
@@ -131,18 +134,19 @@ TEST_P(LogonReplyBlocks, LogonKeepsWhatTheReplyCarriesWhole)
     ASSERT_TRUE(order->IsLoggedOn());
     EXPECT_EQ(order->GetServerVersion(), row.expectVersion);
     EXPECT_STREQ(order->GetQuoteCredential(), row.expectCredential);
-    EXPECT_EQ(LogonOvernightMult, row.expectOvernightMult);
+    EXPECT_EQ(LogonPriceMult, row.expectPriceMult);
+    EXPECT_DOUBLE_EQ(LogonOrderCharge, row.expectPriceMult == 1 ? 0.0 : 100.0);
     EXPECT_EQ(GetSystem().GetLogonTrader().TraderRights[0], row.expectVersion ? 0x4000 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(OrderServer, LogonReplyBlocks,
-                         ::testing::Values(ReplyRow{"NewServer", 560, 0, 560, "QC101", 2},
-                                           ReplyRow{"OldServer", 319, 0, 319, "QC101", 2},
-                                           ReplyRow{"NoVersionBlock", 560, 14, 0, "QC101", 2},
-                                           ReplyRow{"VersionBlockCutShort", 560, 5, 0, "QC101", 2},
-                                           ReplyRow{"OnlyTradingParameters", 560, 24, 0, "", 2},
+                         ::testing::Values(ReplyRow{"NewServer", 560, 0, 560, "QC101", 1},
+                                           ReplyRow{"OldServer", 319, 0, 319, "QC101", 1},
+                                           ReplyRow{"NoVersionBlock", 560, 14, 0, "QC101", 1},
+                                           ReplyRow{"VersionBlockCutShort", 560, 5, 0, "QC101", 1},
+                                           ReplyRow{"OnlyTradingParameters", 560, 24, 0, "", 1},
                                            ReplyRow{"TradingParametersCutShort", 560, 25, 0, "",
-                                                    7}),
+                                                    2}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Each fault of a server walks on to the next entry, and the walk stops at the first

@@ -643,6 +643,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RightsRow{"TrailingPlusWithItsBit", "ABC+", 0, 0x0800, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(QuoteManagerTest, OnlyAnOptionTheRegistryDoesNotKnowAsksForItsContract)
+{
+    // guards against the registry check missing contracts filed without their '+', so that
+    // every option subscription asked for the whole contract again
+    StartServers();
+    LogOn();
+    GetOptionFor("ABC^0BK5", "ABC");
+    manager.Subscribe("+ABC^0BK5", 5);
+    manager.Subscribe("+XYZ^0BK5", 5);
+    std::vector<std::string> contracts;
+    for (int i = 0; i < 2; ++i)
+    {
+        Requests(i);
+        for (const auto& request : servers[i]->Requests())
+            if (request.type == 35)
+                contracts.push_back(request.text);
+    }
+    EXPECT_EQ(contracts, std::vector<std::string>{"option contract +XYZ^0BK5"});
+}
+
 TEST_F(QuoteManagerTest, HeartBeatsGoOutOnlyWhileTheServerIsSilent)
 {
     StartServers();

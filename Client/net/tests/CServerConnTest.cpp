@@ -1,6 +1,7 @@
 #include "CServerConn.h"
 
 #include "CPacketNode.h"
+#include "Clock.h"
 #include "Loopback.h"
 #include "NetService.h"
 #include "PromptHold.h"
@@ -332,27 +333,32 @@ TEST_F(ServerConn, AHandlerThatDrainsAgainOrRaisesABoxLeavesTheDrainIntact)
 
 TEST_F(ServerConn, TrafficStatisticsAverageSlowTrafficAndSurviveAZeroInterval)
 {
+    // guards against the statistics reading the machine's steady clock: a fixed time in the
+    // test is later than the clock of a machine that started a few minutes ago
+    platform::FixedClock clock(0);
+    clock.SetTicks(1000);
+    platform::ScopedClock installed(clock);
+
     TestServerConn idle(CServerConn::kOrderConn);
-    idle.UpdateTraffic(1000);
-    idle.UpdateTraffic(5000);
+    clock.AdvanceTicks(4000);
+    idle.UpdateTraffic();
     EXPECT_EQ(idle.GetTrafficStat().totalMs, 0u);
 
     auto conn = Connected(CServerConn::kOrderConn);
-    const uint64_t t0 = 1u << 20;
-    conn->UpdateTraffic(t0 - 1);
-    conn->UpdateTraffic(t0);
+    conn->UpdateTraffic();
     const st_TrafficStat before = conn->GetTrafficStat();
     Send(NumberedPkt(100, 1));
     ASSERT_TRUE(test::WaitFor([&] { return conn->GetRecvBytes() == 100; }));
     // 100 bytes and the segment allowance over 10 seconds: a few bytes per second, not 0.
-    conn->UpdateTraffic(t0 + 10000);
+    clock.AdvanceTicks(10000);
+    conn->UpdateTraffic();
     const st_TrafficStat after = conn->GetTrafficStat();
     const uint64_t in = 100 + CServerConn::kSegmentOverhead * conn->GetRecvCount();
     EXPECT_EQ(after.totalIn - before.totalIn, in);
     EXPECT_EQ(after.totalMs - before.totalMs, 10000u);
     EXPECT_EQ(after.maxIn, in * 1000 / 10000);
     EXPECT_GT(after.avgIn, 0u);
-    conn->UpdateTraffic(t0 + 10000);
+    conn->UpdateTraffic();
     EXPECT_EQ(conn->GetTrafficStat().maxIn, after.maxIn);
     EXPECT_EQ(conn->GetTrafficStat().totalMs, after.totalMs);
 }

@@ -313,9 +313,9 @@ inline std::string DumpStore()
         const st_Option& o = *n->value;
         std::string t =
             Fmt("option %s u'%s' k%d r%d cs%d x%d q%d b%g/%d/%d a%g/%d/%d l%g/%d", o.symbol,
-                o.underlying, o.strike, o.rootByte, o.contractSize, o.expiry, o.quantity, o.bid,
-                o.bidSize, o.bidExch, o.ask, o.askSize, o.askExch, o.last, o.lastSize);
-        for (double p : o.prices)
+                o.underlying, o.strike, o.rootByte, o.contractSize, o.expiry, o.openInterest, o.bid,
+                o.bidSize, o.bidExch, o.ask, o.askSize, o.askExch, o.last, o.volume);
+        for (double p : {o.high, o.low, o.open, o.close, o.prevClose})
             t += Fmt(" %g", p);
         for (const st_OptQuote* q : o.quotes)
         {

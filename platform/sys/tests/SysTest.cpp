@@ -25,6 +25,12 @@ TEST(Clock, InstalledClockAnswersUntilTheScopeEnds)
         EXPECT_EQ(Now(), 1236211200);
         fixed.Advance(5);
         EXPECT_EQ(Now(), 1236211205);
+        // The tick count moves with the machine until pinned, then only when told.
+        const uint64_t machine = TickCount();
+        EXPECT_GE(TickCount(), machine);
+        fixed.SetTicks(1000);
+        fixed.AdvanceTicks(250);
+        EXPECT_EQ(TickCount(), 1250u);
     }
     EXPECT_GE(Now(), before);
 }

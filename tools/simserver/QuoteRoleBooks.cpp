@@ -1,0 +1,158 @@
+// The quote server's books: level 2 by market maker, the single-venue order book and the
+// venue books of data types 7 to 10.
+#include "QuoteRole.h"
+#include "QuoteSessionState.h"
+#include "WireWriter.h"
+
+namespace simserver {
+
+namespace {
+
+int32_t PackId(const std::string& mmid)
+{
+    uint32_t v = 0;
+    for (std::size_t i = 0; i < 4 && i < mmid.size(); ++i)
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(mmid[i])) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+bool IsVenueBook(uint8_t type)
+{
+    return type >= 7 && type <= 10;
+}
+
+// Venue of the venue-book data types 7 to 10.
+uint8_t VenueOf(uint8_t type)
+{
+    static const uint8_t venues[] = {1, 2, 3, 5};
+    return venues[type - 7];
+}
+
+int32_t OrderRef(const std::string& symbol, bool ask, std::size_t maker)
+{
+    uint32_t h = 2166136261u;
+    for (char c : symbol)
+        h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return static_cast<int32_t>((h & 0xFFFFF) * 64 + (ask ? 32 : 0) + maker);
+}
+
+// Position of the changed entry's market maker on its side: part of its order reference.
+std::size_t MakerIndex(const SymbolQuote& q, const BookChange& c)
+{
+    const auto& side = c.ask ? q.asks : q.bids;
+    std::size_t maker = 0;
+    while (maker < side.size() && side[maker].mmid != c.entry.mmid)
+        ++maker;
+    return maker;
+}
+
+} // namespace
+
+std::vector<uint8_t> QuoteRole::Level2(const std::string& symbol,
+                                       const std::vector<BookChange>& changes, int32_t base)
+{
+    WireWriter w = WireWriter::ByteType(11);
+    w.Str(symbol).Byte(static_cast<uint8_t>(changes.size()));
+    for (const auto& c : changes)
+    {
+        uint8_t side = c.ask ? 0x01 : 0x00;
+        w.Int(PackId(c.entry.mmid));
+        if (c.entry.size == 0)
+        {
+            // Only the size, at zero: the market maker's entry goes.
+            w.Byte(side | 0x04).Qty(0);
+            continue;
+        }
+        w.Byte(side | 0x80).Price(c.entry.price).Qty(c.entry.size).Byte(0);
+        w.Delta(c.entry.time, base);
+    }
+    return w.Finish();
+}
+
+bool QuoteRole::BookSnapshot(const Feed& feed)
+{
+    if (!feed.Plain())
+        return false;
+    const SymbolQuote& q = *feed.quote;
+    const std::string& symbol = feed.symbol;
+    if (feed.type == kLevel2)
+    {
+        std::vector<BookChange> all;
+        for (const auto& e : q.bids)
+            if (e.size)
+                all.push_back({false, e});
+        for (const auto& e : q.asks)
+            if (e.size)
+                all.push_back({true, e});
+        feed.session.Send(Level2(symbol, all, feed.base));
+        return true;
+    }
+    if (feed.type == kSingleBook)
+    {
+        WireWriter w = WireWriter::ByteType(52);
+        w.Str(symbol).Byte(static_cast<uint8_t>(q.bids.size() + q.asks.size()));
+        for (std::size_t i = 0; i < q.bids.size(); ++i)
+            w.Byte('B').Int(OrderRef(symbol, false, i)).Price(q.bids[i].price).Qty(q.bids[i].size);
+        for (std::size_t i = 0; i < q.asks.size(); ++i)
+            w.Byte('S').Int(OrderRef(symbol, true, i)).Price(q.asks[i].price).Qty(q.asks[i].size);
+        feed.session.Send(w.Finish());
+        return true;
+    }
+    if (IsVenueBook(feed.type))
+    {
+        WireWriter w = WireWriter::ByteType(59);
+        w.Byte(VenueOf(feed.type)).Str(symbol);
+        w.Byte(static_cast<uint8_t>(q.bids.size())).Byte(static_cast<uint8_t>(q.asks.size()));
+        for (std::size_t i = 0; i < q.bids.size(); ++i)
+            w.Int(OrderRef(symbol, false, i)).Price(q.bids[i].price).Qty(q.bids[i].size);
+        for (std::size_t i = 0; i < q.asks.size(); ++i)
+            w.Int(OrderRef(symbol, true, i)).Price(q.asks[i].price).Qty(q.asks[i].size);
+        feed.session.Send(w.Finish());
+        return true;
+    }
+    return false;
+}
+
+bool QuoteRole::BookStream(const Feed& feed)
+{
+    if (!feed.Plain())
+        return false;
+    const std::string& symbol = feed.symbol;
+    const int32_t now = feed.now;
+    if (feed.type == kLevel2)
+    {
+        feed.session.Send(Level2(symbol, {m_market->StepBook(symbol, now)}, feed.base));
+        return true;
+    }
+    if (feed.type == kSingleBook)
+    {
+        BookChange c = m_market->StepBook(symbol, now);
+        std::size_t maker = MakerIndex(m_market->Snapshot(symbol, now), c);
+        WireWriter w = WireWriter::ByteType(51);
+        w.Str(symbol).Int(OrderRef(symbol, c.ask, maker)).Byte(0).Qty(c.entry.size).Int(now);
+        feed.session.Send(w.Finish());
+        return true;
+    }
+    if (!IsVenueBook(feed.type))
+        return false;
+    BookChange c = m_market->StepBook(symbol, now);
+    std::size_t maker = MakerIndex(m_market->Snapshot(symbol, now), c);
+    const int32_t ref = OrderRef(symbol, c.ask, maker);
+    const uint8_t side = c.ask ? 0x01 : 0x00;
+    if (c.entry.size == 0)
+    {
+        // The market maker left the side: its order goes.
+        WireWriter w = WireWriter::ByteType(57);
+        w.Byte(VenueOf(feed.type)).Byte(side).Int(ref).Str(symbol);
+        feed.session.Send(w.Finish());
+        return true;
+    }
+    // Flag 0x04: the order takes the new price as well as the new size.
+    WireWriter w = WireWriter::ByteType(56);
+    w.Byte(VenueOf(feed.type)).Byte(side | 0x04).Int(ref).Str(symbol);
+    w.Qty(c.entry.size).Double(c.entry.price);
+    feed.session.Send(w.Finish());
+    return true;
+}
+
+} // namespace simserver

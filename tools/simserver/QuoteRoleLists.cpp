@@ -1,0 +1,145 @@
+// The quote server's market-wide feeds: top lists, high/low hits, the bulk feed and news.
+#include "QuoteRole.h"
+#include "QuoteSessionState.h"
+#include "WireReader.h"
+#include "WireWriter.h"
+
+#include <algorithm>
+
+namespace simserver {
+
+bool QuoteRole::ListSnapshot(const Feed& feed)
+{
+    if (!feed.MarketWide())
+        return false;
+    switch (feed.type)
+    {
+    case kTopLists: {
+        auto universe = m_market->Universe();
+        WireWriter w = WireWriter::ByteType(18);
+        for (uint8_t list = 1; list <= 2; ++list)
+        {
+            uint8_t n = static_cast<uint8_t>(std::min<std::size_t>(10, universe.size()));
+            w.Byte(list).Byte(n);
+            for (uint8_t i = 0; i < n; ++i)
+                w.Byte(i).Str(universe[(i + list * 5u) % universe.size()]);
+        }
+        w.Byte(0);
+        feed.session.Send(w.Finish());
+        return true;
+    }
+    case kNews:
+        SendNews(feed.session, 0, 2, {});
+        return true;
+    case kBulk: {
+        auto universe = m_market->Universe();
+        for (std::size_t i = 0; i < universe.size();)
+        {
+            WireWriter w = WireWriter::ByteType(61);
+            std::size_t n = std::min<std::size_t>(40, universe.size() - i);
+            w.Word(static_cast<uint16_t>(n));
+            for (std::size_t k = 0; k < n; ++k, ++i)
+            {
+                SymbolQuote q = m_market->Snapshot(universe[i], feed.now);
+                w.Str(q.symbol).Byte(0x87).Price(q.ask).Price(q.bid).Price(q.last);
+                w.Int(static_cast<int32_t>(q.volume));
+            }
+            feed.session.Send(w.Finish());
+        }
+        return true;
+    }
+    default:
+        return false; // high/low hits have no snapshot
+    }
+}
+
+bool QuoteRole::ListStream(const Feed& feed)
+{
+    if (!feed.MarketWide())
+        return false;
+    switch (feed.type)
+    {
+    case kNews:
+        SendNews(feed.session, 0, 2, {});
+        return true;
+    case kHiLow: {
+        const int32_t now = feed.now;
+        auto universe = m_market->Universe();
+        const std::string& s = universe[static_cast<std::size_t>(now) % universe.size()];
+        SymbolQuote q = m_market->Snapshot(s, now);
+        WireWriter w = WireWriter::ByteType(19);
+        w.Byte(0).Byte(1).Int(now).Double(q.high).Int(static_cast<int32_t>(q.volume));
+        w.Double(q.last).Double(q.low).Str(s);
+        feed.session.Send(w.Finish());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool QuoteRole::ListPacket(Session& session, uint16_t type, std::span<const uint8_t> packet)
+{
+    if (type != 70)
+        return false;
+    // News request: headlines (1) or story bodies by id (2).
+    WireReader r(packet, 3);
+    r.Int();
+    int32_t request = r.Int();
+    uint8_t sub = r.Byte();
+    std::vector<int32_t> ids;
+    if (sub == 1)
+    {
+        r.Byte();
+        r.Str();
+        r.Int();
+        r.Int();
+    }
+    else
+    {
+        uint8_t n = r.Byte();
+        for (uint8_t i = 0; i < n && !r.Bad(); ++i)
+            ids.push_back(r.Int());
+    }
+    if (!r.Bad())
+        SendNews(session, request, sub, ids);
+    return true;
+}
+
+void QuoteRole::SendNews(Session& session, int32_t requestId, uint8_t sub,
+                         const std::vector<int32_t>& ids)
+{
+    const int32_t now = Now();
+    WireWriter w = WireWriter::ByteType(71);
+    w.Int(0).Int(requestId);
+    if (sub == 2)
+    {
+        // Story body: one piece per asked item.
+        w.Byte(1).Byte(static_cast<uint8_t>(ids.size()));
+        for (int32_t id : ids)
+        {
+            std::string body = "<p>Simulated story " + std::to_string(id) + ".</p>";
+            w.Int(id).Int(0).Word(static_cast<uint16_t>(body.size())).Raw(body.data(), body.size());
+        }
+        session.Send(w.Finish());
+        return;
+    }
+    std::vector<int32_t> items = ids;
+    if (items.empty())
+        items.push_back(m_nextNewsId++);
+    auto universe = m_market->Universe();
+    w.Byte(2).Byte(static_cast<uint8_t>(items.size()));
+    for (int32_t id : items)
+    {
+        const std::string& s = universe[static_cast<std::size_t>(id) % universe.size()];
+        w.Int(id)
+            .Int(now)
+            .Int(40)
+            .Int(1)
+            .Str(s + " simulated headline " + std::to_string(id))
+            .Str(s);
+    }
+    session.Send(w.Finish());
+}
+
+} // namespace simserver
