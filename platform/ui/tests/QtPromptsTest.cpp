@@ -1,5 +1,6 @@
 #include "QtPrompts.h"
 
+#include "OpenMessageBoxes.h"
 #include "ScriptedPrompts.h"
 
 #include <QAbstractButton>
@@ -31,21 +32,6 @@ TEST(QtPrompts, ExecModalHandsTheRealDialogToTheScript)
     EXPECT_EQ(script.Texts(), std::vector<std::string>{"Route"});
 }
 
-namespace {
-
-std::vector<QMessageBox*> OpenBoxes()
-{
-    std::vector<QMessageBox*> boxes;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
-            boxes.push_back(box);
-    }
-    return boxes;
-}
-
-} // namespace
-
 // Real boxes: what is asked from inside an open box's loop waits for it, and a repeat shows
 // its count in the open box.
 TEST(QtPrompts, InformativeBoxesOpenOneAtATime)
@@ -64,7 +50,7 @@ TEST(QtPrompts, InformativeBoxesOpenOneAtATime)
     };
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        std::vector<QMessageBox*> boxes = OpenBoxes();
+        std::vector<QMessageBox*> boxes = OpenMessageBoxes();
         most = std::max(most, boxes.size());
         if (boxes.empty())
             return;

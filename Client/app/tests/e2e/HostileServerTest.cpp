@@ -8,6 +8,7 @@
 #include "COrderServer.h"
 #include "CQuoteManager.h"
 #include "CQuoteServer.h"
+#include "OpenMessageBoxes.h"
 #include "PromptHold.h"
 #include "QtPrompts.h"
 #include "WireWriter.h"
@@ -20,17 +21,6 @@
 namespace {
 
 using namespace e2e;
-
-std::vector<QMessageBox*> OpenBoxes()
-{
-    std::vector<QMessageBox*> boxes;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
-            boxes.push_back(box);
-    }
-    return boxes;
-}
 
 uint64_t SteadyMs()
 {
@@ -70,7 +60,7 @@ TEST_F(HostileServer, AFloodOfBoxesOpensOneAtATimeWhileThePacketsGoOn)
     bool flooded = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const std::vector<QMessageBox*> open = OpenBoxes();
+        const std::vector<QMessageBox*> open = OpenMessageBoxes();
         most = std::max(most, open.size());
         if (open.empty())
             return;
@@ -91,7 +81,8 @@ TEST_F(HostileServer, AFloodOfBoxesOpensOneAtATimeWhileThePacketsGoOn)
     watch.start(5);
     server.Push(simserver::OrderRole::Message(100, "Flood 0"));
     EXPECT_TRUE(RunUntil(
-        [&] { return flooded && OpenBoxes().empty() && platform::PromptHold::Held() == 0; }, 60s));
+        [&] { return flooded && OpenMessageBoxes().empty() && platform::PromptHold::Held() == 0; },
+        60s));
     watch.stop();
     platform::SetPrompts(&prompts);
 
