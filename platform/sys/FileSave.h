@@ -44,6 +44,9 @@ int RemoveStaleSaveTemps(const std::string& folder, std::time_t before);
 // When this process started, by the wall clock that stamps files; now when unknown.
 std::time_t ProcessStartTime();
 
+// Reads a whole regular file into bytes. False (bytes empty) when it cannot be read.
+bool LoadFile(const std::string& path, std::string& bytes);
+
 // Appends line and CR LF to text: the line end of every text file the program writes.
 inline void AppendCrLfLine(std::string& text, std::string_view line)
 {
