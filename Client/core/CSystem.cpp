@@ -55,14 +55,15 @@ std::string FormatG(double value)
 }
 
 // A log entry on one line whatever it quotes: control characters (CR and LF above all, which
-// would let a server's text forge a line of its own) are written as escapes.
+// would let a server's text forge a line of its own) are written as escapes. Tabs stay: the
+// program's own entries indent with them.
 std::string EscapeControls(const char* text)
 {
     std::string out;
     for (const char* p = text; *p != '\0'; ++p)
     {
         const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != 0x7F)
+        if ((c >= 0x20 && c != 0x7F) || c == '\t')
         {
             out += *p;
             continue;
@@ -74,9 +75,6 @@ std::string EscapeControls(const char* text)
             break;
         case '\n':
             out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
             break;
         default: {
             char hex[5];

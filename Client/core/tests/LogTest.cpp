@@ -39,9 +39,9 @@ TEST_F(ProgramLog, ControlCharactersAreEscapedSoEachEntryStaysOneLine)
     system.SetSystemFlag(CSystem::kFlagLogFile);
     system.WriteLog(0, LOG_MSG, "Msg:%s", "hi\r\n14:30:15,Trade,forged\tx\x01\x7f\xe9");
     EXPECT_EQ(platform::ReadWholeFile(temp.Path() + "cfg/Log/090305Log.txt"),
-              "14:30:15,Msg,Msg:hi\\r\\n14:30:15,Trade,forged\\tx\\x01\\x7F\xe9\r\n");
+              "14:30:15,Msg,Msg:hi\\r\\n14:30:15,Trade,forged\tx\\x01\\x7F\xe9\r\n");
     EXPECT_EQ(GetEventLogList().TakeUnshown().at(0).message,
-              "Msg:hi\\r\\n14:30:15,Trade,forged\\tx\\x01\\x7F\xe9");
+              "Msg:hi\\r\\n14:30:15,Trade,forged\tx\\x01\\x7F\xe9");
 }
 
 TEST_F(ProgramLog, LineTimesShowTheServerWallClock)
