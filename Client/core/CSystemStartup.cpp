@@ -158,6 +158,7 @@ int CSystem::LoadSettings(const char* commandLine)
     SetSystemFlag(ReadCfgInt("System", "Flag"));
     m_settings.gridFlag = ReadCfgInt("System", "GridFlag");
     WriteLog(0, LOG_LOG, "System Start up");
+    // Messages past the bound of the box queue are not shown; the log keeps them.
     platform::BoxQueue::SetDroppedLog([](std::string_view text) {
         GetSystem().WriteLog(0, LOG_ERROR, "Too many messages waiting, not shown: %.*s",
                              static_cast<int>(text.size()), text.data());
