@@ -1,13 +1,16 @@
 #include "frmTrade.h"
 
 #include "AppDesktop.h"
+#include "CMarketInfo.h"
 #include "CMontageCfgDlg.h"
 #include "CMsgLine.h"
+#include "COrderEntryPanel.h"
 #include "CQuoteBridge.h"
 #include "EventBuses.h"
 #include "Lv1Panel.h"
 #include "MontageFixture.h"
 #include "OptionCode.h"
+#include "OrderEntryIds.h"
 #include "PanelHost.h"
 #include "TradePanelIds.h"
 #include "st_Option.h"
@@ -103,6 +106,31 @@ TEST_F(MontageFixture, ANewSymbolReleasesTheOldAndEmptyReleasesAll)
     EXPECT_EQ(quotes.calls.size(), 7u);
     EXPECT_STREQ(montage->GetSymbolText(), "");
     EXPECT_EQ(Title(*montage), "Trading");
+}
+
+// The order-entry panel used to keep the old stock until the new one's first quote: its "S"
+// and tooltip stood beside the new symbol, and its prints still reached the strip.
+TEST_F(MontageFixture, ASymbolWithoutARecordYetTakesTheOldStockOffTheOrderEntryPanel)
+{
+    CMarketInfo info;
+    MarketInfoStore = &info;
+    st_Shortable* record = info.GetShortable("XAA");
+    record->flags = 1;
+    record->qty = 5000;
+    CSymbolData* xaa = Quote("XAA", 10.5, 10.75);
+    frmTrade* montage = Open("XAA");
+    auto& panel = dynamic_cast<COrderEntryPanel&>(*montage->GetOrderEntryPanel());
+    EXPECT_EQ(panel.GetText(orderentry::kIdShortable), "S");
+    EXPECT_EQ(panel.GetSymbolName(), "XAA");
+
+    montage->SetSymbol("XAB");
+    EXPECT_EQ(panel.GetText(orderentry::kIdShortable), "");
+    EXPECT_EQ(panel.GetSymbolName(), "");
+    EXPECT_EQ(panel.GetShortableTip(), "");
+    st_TmSale print{10.6, 100, 0, 1, 0, nullptr, nullptr};
+    FireTmSale(xaa, &print);
+    EXPECT_EQ(panel.GetTicker().GetActivity().GetCount(), 0u);
+    MarketInfoStore = nullptr;
 }
 
 TEST_F(MontageFixture, TheBridgeHearsOfEverySymbolButAnEmptyOne)
