@@ -105,7 +105,7 @@ TEST_F(MontageEndToEnd, TheMenuMontageShowsTheSimulatorsQuotesAccountsRoutesAndP
 
     // trader1's accounts and the routes the order server lists.
     EXPECT_EQ(Combo(panel, kIdAccount), "ACC1001 ACC1002 TRN1003 ");
-    EXPECT_TRUE(RunUntil([&] { return Combo(panel, kIdRoute) == "SIMX SIMY SIMZ "; }))
+    EXPECT_TRUE(RunUntil([&] { return Combo(panel, kIdRoute) == "SIMX SIMY SIMZ SIMXM "; }))
         << Combo(panel, kIdRoute);
 
     // ACC1001 holds 500 XAA.

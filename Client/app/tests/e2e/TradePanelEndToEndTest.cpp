@@ -187,11 +187,15 @@ TEST_F(TradePanelEndToEnd, ButtonsAndStatementsTradeAndTheAnswersComeBack)
     Click(kIdShort);
     ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 4; }));
     EXPECT_EQ(NewOrders()[3].status & st_Order::kShort, st_Order::kShort);
-    ASSERT_TRUE(RunUntil([&] { return panel.GetPendingOrder().IsOpen(); }));
+    ASSERT_TRUE(RunUntil([&] {
+        const int32_t id = panel.GetPendingOrder().OrderID;
+        return id > replacedId && GetOrder(id) != nullptr && GetOrder(id)->IsOpen();
+    }));
     const size_t before = broker->OrderServer()->Requests().size();
     EXPECT_EQ(montage->OnScriptCmd("CXL ALLSYMB SELL"), 1);
     EXPECT_EQ(panel.GetMsgLine()->GetText(), "Sent 1 cancel orders");
     EXPECT_TRUE(RunUntil([&] { return Shows("Canceled Shrt 100 XAA"); }));
+    ASSERT_FALSE(RequestsFrom(before).empty());
     EXPECT_EQ(RequestsFrom(before).front().rfind("1020 cancel order", 0), 0u);
 
     // A refused order shows in yellow.
