@@ -229,31 +229,57 @@ void OrderScript::WriteShares(int field, int shares)
 
 // ---- expressions ----
 
+namespace {
+
+// The next value token of an expression (word or number), after the operators before it,
+// the last of which goes to op. kEnd at the end, or after a token too long or a character that
+// is no operator (with the message box). read is set once any token was read.
+int NextOperand(CTokenizer& tokens, std::string& token, char& op, bool& read)
+{
+    for (int type = tokens.NextToken(token); type != CTokenizer::kEnd;
+         type = tokens.NextToken(token))
+    {
+        read = true;
+        if (token.size() > OrderScript::kMaxExpressionToken)
+            break;
+        if (type != CTokenizer::kSymbol)
+            return type;
+        if (token != "+" && token != "-" && token != "*" && token != "/")
+            break;
+        op = token[0];
+    }
+    if (!token.empty())
+        Complain(kBadOperator);
+    return CTokenizer::kEnd;
+}
+
+template <class T> T Apply(T total, char op, T value)
+{
+    switch (op)
+    {
+    case '-':
+        return total - value;
+    case '*':
+        return total * value;
+    case '/':
+        return total / value;
+    default:
+        return total + value;
+    }
+}
+
+} // namespace
+
 double OrderScript::EvalPrice(CTokenizer& tokens, int field)
 {
     double total = 0;
     double offset = 0;
     char op = '+';
     bool priceUsed = false;
+    bool read = false;
     std::string token;
-    for (int type = tokens.NextToken(token); type != CTokenizer::kEnd;
-         type = tokens.NextToken(token))
+    for (int type; (type = NextOperand(tokens, token, op, read)) != CTokenizer::kEnd; op = '+')
     {
-        if (token.size() > kMaxExpressionToken)
-        {
-            Complain(kBadOperator);
-            break;
-        }
-        if (type == CTokenizer::kSymbol)
-        {
-            if (token != "+" && token != "-" && token != "*" && token != "/")
-            {
-                Complain(kBadOperator);
-                break;
-            }
-            op = token[0];
-            continue;
-        }
         double value = 0;
         if (type == CTokenizer::kWord)
         {
@@ -294,7 +320,6 @@ double OrderScript::EvalPrice(CTokenizer& tokens, int field)
             if (op == '+' || op == '-')
             {
                 offset = op == '+' ? value : -value;
-                op = '+';
                 continue;
             }
         }
@@ -303,22 +328,7 @@ double OrderScript::EvalPrice(CTokenizer& tokens, int field)
             Complain(kBadOperator);
             return std::numeric_limits<double>::quiet_NaN();
         }
-        switch (op)
-        {
-        case '-':
-            total -= value;
-            break;
-        case '*':
-            total *= value;
-            break;
-        case '/':
-            total /= value;
-            break;
-        default:
-            total += value;
-            break;
-        }
-        op = '+';
+        total = Apply(total, op, value);
     }
     const double result = total + offset;
     if (!std::isfinite(result))
@@ -331,35 +341,13 @@ double OrderScript::EvalPrice(CTokenizer& tokens, int field)
 
 int OrderScript::EvalShares(CTokenizer& tokens, int field)
 {
-    long long total = -1;
+    long long total = 0;
     long long offset = 0;
     char op = '+';
-    bool started = false;
+    bool read = false;
     std::string token;
-    for (int type = tokens.NextToken(token); type != CTokenizer::kEnd;
-         type = tokens.NextToken(token))
+    for (int type; (type = NextOperand(tokens, token, op, read)) != CTokenizer::kEnd; op = '+')
     {
-        // Any token starts the count from 0: only an empty expression gives -1.
-        if (!started)
-        {
-            started = true;
-            total = 0;
-        }
-        if (token.size() > kMaxExpressionToken)
-        {
-            Complain(kBadOperator);
-            break;
-        }
-        if (type == CTokenizer::kSymbol)
-        {
-            if (token != "+" && token != "-" && token != "*" && token != "/")
-            {
-                Complain(kBadOperator);
-                break;
-            }
-            op = token[0];
-            continue;
-        }
         long long value = 0;
         if (type == CTokenizer::kWord)
         {
@@ -384,7 +372,6 @@ int OrderScript::EvalShares(CTokenizer& tokens, int field)
             if (op == '+' || op == '-')
             {
                 offset = op == '+' ? value : -value;
-                op = '+';
                 continue;
             }
         }
@@ -393,25 +380,10 @@ int OrderScript::EvalShares(CTokenizer& tokens, int field)
             Complain(kBadOperator);
             break;
         }
-        switch (op)
-        {
-        case '-':
-            total -= value;
-            break;
-        case '*':
-            total *= value;
-            break;
-        case '/':
-            total /= value;
-            break;
-        default:
-            total += value;
-            break;
-        }
-        total = ClampInt(total);
-        op = '+';
+        total = ClampInt(Apply(total, op, value));
     }
-    return static_cast<int>(ClampInt(total + offset));
+    // Only an empty expression counts from -1.
+    return static_cast<int>(ClampInt(read ? total + offset : -1));
 }
 
 // ---- cancels ----

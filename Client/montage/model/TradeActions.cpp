@@ -119,6 +119,30 @@ int TradeActions::Send(st_Order& order, double held, int failKind, const char* s
     return sent;
 }
 
+void TradeActions::Prepare(st_Order& order, int options, int side, int failKind)
+{
+    State& state = m_panel.State();
+    state.prepare &= ~(State::kBuyPrepared | State::kSellPrepared);
+    std::string message;
+    if (order.PreCheck(message, options | st_Order::kCheckPrepared, m_panel.GetPrice(15), 1))
+    {
+        state.prepare |= side;
+        state.preparedOrder = order;
+        m_panel.ShowMsg(side == State::kBuyPrepared ? "Buy order prepared."
+                        : order.IsShort()           ? "Short order prepared"
+                                                    : "Sell order prepared");
+    }
+    else if (failKind < 0)
+    {
+        m_panel.ShowMsg(message);
+    }
+    else
+    {
+        m_panel.ShowMsgColor(message, failKind);
+    }
+    m_panel.RedrawSideButtons();
+}
+
 void TradeActions::OnBuy()
 {
     State& state = m_panel.State();
@@ -128,28 +152,15 @@ void TradeActions::OnBuy()
     order.StatusBit |= st_Order::kBuy;
     if (!m_panel.BuildOrder(order))
         return;
-    const int options = CheckOptions();
-    const double reference = m_panel.GetPrice(15);
-    std::string message;
     if (state.prepare & State::kPrepareMode)
     {
-        state.prepare &= ~(State::kBuyPrepared | State::kSellPrepared);
-        if (order.PreCheck(message, options | st_Order::kCheckPrepared, reference, 1))
-        {
-            state.prepare |= State::kBuyPrepared;
-            state.preparedOrder = order;
-            m_panel.ShowMsg("Buy order prepared.");
-        }
-        else
-        {
-            m_panel.ShowMsg(message);
-        }
-        m_panel.RedrawSideButtons();
+        Prepare(order, CheckOptions(), State::kBuyPrepared, -1);
     }
     else
     {
+        std::string message;
         double held = 0;
-        if (!order.PreCheck(message, options, reference, 1, &held))
+        if (!order.PreCheck(message, CheckOptions(), m_panel.GetPrice(15), 1, &held))
         {
             m_panel.ShowMsg(message);
             return;
@@ -159,23 +170,46 @@ void TradeActions::OnBuy()
     Sent(kIdBuy);
 }
 
+bool TradeActions::BuildSellSide(st_Order& order)
+{
+    if (!m_panel.BuildOrder(order))
+        return false;
+    if (GetTrader(order.Trader) == nullptr)
+    {
+        m_panel.ShowMsgColor("Invalid Trader!", 2);
+        return false;
+    }
+    order.StatusBit &= ~st_Order::kBuy;
+    return true;
+}
+
+bool TradeActions::CheckAndSend(st_Order& order)
+{
+    // The one order gate: account access, risk limits, price band and check, buying power
+    // and the confirmation. The button's side stands.
+    std::string message;
+    double held = 0;
+    if (!order.PreCheck(message, CheckOptions() & ~st_Order::kCheckAutoShort, m_panel.GetPrice(15),
+                        0, &held))
+    {
+        m_panel.ShowMsg(message);
+        return false;
+    }
+    Send(order, held, 2);
+    return true;
+}
+
 void TradeActions::OnSell()
 {
     if (m_panel.State().lock != 0 || Arm(State::kArmSell))
         return;
     st_Order order{};
-    if (!m_panel.BuildOrder(order))
+    if (!BuildSellSide(order))
         return;
-    const st_Trader* trader = GetTrader(order.Trader);
-    if (trader == nullptr)
-    {
-        m_panel.ShowMsgColor("Invalid Trader!", 2);
-        return;
-    }
-    order.StatusBit &= ~st_Order::kBuy;
     const long long longShares = panelaccounts::LongShares(order.Account, order.symb);
     const long long openSells = GetOpenSellShares(order.Account, order.symb, 0);
-    if ((trader->TraderFlags & st_Trader::kCheckSellPosition) && order.qty > longShares - openSells)
+    if ((GetTrader(order.Trader)->TraderFlags & st_Trader::kCheckSellPosition) &&
+        order.qty > longShares - openSells)
     {
         m_panel.ShowMsgColor(longShares == 0  ? "No Position to sell!"
                              : openSells <= 0 ? "Order exceeds position"
@@ -194,18 +228,8 @@ void TradeActions::OnSell()
     {
         FillSellPrice(order);
     }
-    // The one order gate: account access, risk limits, price band and check, buying power
-    // and the confirmation. The button's side stands.
-    std::string message;
-    double held = 0;
-    if (!order.PreCheck(message, CheckOptions() & ~st_Order::kCheckAutoShort, m_panel.GetPrice(15),
-                        0, &held))
-    {
-        m_panel.ShowMsg(message);
-        return;
-    }
-    Send(order, held, 2);
-    Sent(kIdSell);
+    if (CheckAndSend(order))
+        Sent(kIdSell);
 }
 
 void TradeActions::OnShort()
@@ -213,14 +237,9 @@ void TradeActions::OnShort()
     if (m_panel.State().lock != 0 || Arm(State::kArmShort))
         return;
     st_Order order{};
-    if (!m_panel.BuildOrder(order))
+    if (!BuildSellSide(order))
         return;
-    if (GetTrader(order.Trader) == nullptr)
-    {
-        m_panel.ShowMsgColor("Invalid Trader!", 2);
-        return;
-    }
-    order.StatusBit = (order.StatusBit & ~st_Order::kBuy) | st_Order::kShort;
+    order.StatusBit |= st_Order::kShort;
     const st_Account* account = GetAccount(order.Account);
     if (account == nullptr)
         return;
@@ -231,16 +250,8 @@ void TradeActions::OnShort()
     }
     order.SetCash(false);
     FillSellPrice(order);
-    std::string message;
-    double held = 0;
-    if (!order.PreCheck(message, CheckOptions() & ~st_Order::kCheckAutoShort, m_panel.GetPrice(15),
-                        0, &held))
-    {
-        m_panel.ShowMsg(message);
-        return;
-    }
-    Send(order, held, 2);
-    Sent(0);
+    if (CheckAndSend(order))
+        Sent(0);
 }
 
 void TradeActions::OnCancel()
@@ -267,28 +278,15 @@ void TradeActions::OnSellOrShort()
     st_Order order{};
     if (!m_panel.BuildOrder(order))
         return;
-    const int options = CheckOptions();
-    const double reference = m_panel.GetPrice(15);
-    std::string message;
     if (state.prepare & State::kPrepareMode)
     {
-        state.prepare &= ~(State::kBuyPrepared | State::kSellPrepared);
-        if (order.PreCheck(message, options | st_Order::kCheckPrepared, reference, 1))
-        {
-            state.prepare |= State::kSellPrepared;
-            state.preparedOrder = order;
-            m_panel.ShowMsg(order.IsShort() ? "Short order prepared" : "Sell order prepared");
-            m_panel.RedrawSideButtons();
-        }
-        else
-        {
-            m_panel.ShowMsgColor(message, 1);
-        }
+        Prepare(order, CheckOptions(), State::kSellPrepared, 1);
         Sent(kIdSellShort);
         return;
     }
+    std::string message;
     double held = 0;
-    if (!order.PreCheck(message, options, reference, 1, &held))
+    if (!order.PreCheck(message, CheckOptions(), m_panel.GetPrice(15), 1, &held))
     {
         m_panel.ShowMsgColor(message, 1);
         return;
@@ -383,23 +381,23 @@ int TradeActions::SendPrepared()
 
 void TradeActions::OnBidTrigger()
 {
-    State& state = m_panel.State();
-    state.armed = State::kArmBid;
-    m_panel.SetCheck(kIdBidTrigger, true);
-    m_panel.RedrawSideButtons();
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", m_panel.GetPrice(1));
-    m_panel.SetText(kIdTriggerPrice, text);
+    ChooseTrigger(State::kArmBid);
 }
 
 void TradeActions::OnAskTrigger()
 {
-    State& state = m_panel.State();
-    state.armed = State::kArmAsk;
-    m_panel.SetCheck(kIdAskTrigger, true);
+    ChooseTrigger(State::kArmAsk);
+}
+
+void TradeActions::ChooseTrigger(int side)
+{
+    // A new side arms no action yet; the trigger price starts at the quote of that side.
+    m_panel.State().armed = side;
+    const bool bid = side == State::kArmBid;
+    m_panel.SetCheck(bid ? kIdBidTrigger : kIdAskTrigger, true);
     m_panel.RedrawSideButtons();
     char text[32];
-    std::snprintf(text, sizeof text, "%g", m_panel.GetPrice(2));
+    std::snprintf(text, sizeof text, "%g", m_panel.GetPrice(bid ? 1 : 2));
     m_panel.SetText(kIdTriggerPrice, text);
 }
 

@@ -67,6 +67,10 @@ public:
     // The default order's route, when it has one.
     void ResetRoute();
 
+    // Prepare mode: checks the order (holding no buying power) and keeps it as the panel's
+    // prepared side (kBuyPrepared or kSellPrepared); a refusal shows in colour failKind (-1
+    // plain).
+    void Prepare(st_Order& order, int options, int side, int failKind);
     // Sends a checked order: an option's information first, then the order, which becomes
     // the panel's last order either way. A send that does not leave gives the buying power
     // held for it back and shows the failure in colour failKind. 1 when sent.
@@ -90,9 +94,14 @@ private:
     bool Arm(int action);
     // The pre-check options every side takes from the trading settings.
     static int CheckOptions();
+    // SELL's and SHRT's order: built, of a trader on file, not a buy; false when refused.
+    bool BuildSellSide(st_Order& order);
+    // The order gate, then the send; false (with the gate's text shown) when refused.
+    bool CheckAndSend(st_Order& order);
     // Market orders go at 0; an empty price takes the bid, or the ask in bid/ask mode.
     void FillSellPrice(st_Order& order) const;
     void Sent(int focusId);
+    void ChooseTrigger(int side);
     void OnExecution(const st_OrderEvent& event);
 
     OrderPanel& m_panel;
