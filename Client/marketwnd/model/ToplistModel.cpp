@@ -10,7 +10,12 @@ void ToplistStyle::Load()
     const std::string stored = system.ReadCfgStr(kCfgId, "FONT");
     if (!stored.empty())
         font = stored.substr(0, kMaxFont);
-    background = static_cast<std::uint32_t>(system.ReadCfgInt(kCfgId, "BKGRD"));
+    // Without a stored background the cells would be black under the default black text:
+    // they take the window colour until one is chosen.
+    const bool storedBackground = *system.ReadCfgStr(kCfgId, "BKGRD") != '\0';
+    background = storedBackground
+                     ? static_cast<std::uint32_t>(system.ReadCfgInt(kCfgId, "BKGRD"))
+                     : kDefaultBackground;
     text = static_cast<std::uint32_t>(system.ReadCfgInt(kCfgId, "FGRD"));
     flags = system.ReadCfgInt(kCfgId, "FLAG");
 }

@@ -14,13 +14,15 @@ struct ToplistStyle
     static constexpr std::size_t kMaxFont = 49;
     static constexpr int kHorzLines = 0x01;
     static constexpr int kVertLines = 0x02;
+    static constexpr std::uint32_t kDefaultBackground = 0xFFFFFF;
 
     std::string font;
     int flags = 0;
-    std::uint32_t background = 0;
+    std::uint32_t background = kDefaultBackground;
     std::uint32_t text = 0;
 
-    // Reads "TOPLST"; a missing or empty "FONT" keeps the font this style holds.
+    // Reads "TOPLST"; a missing or empty "FONT" keeps the font this style holds, a missing
+    // "BKGRD" gives white cells.
     void Load();
     // Takes the values of chosen that differ from this style and writes them to "TOPLST"
     // ("FLAG", "BKGRD", "FONT", "FGRD", in that order); true when any changed.
