@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -250,6 +251,49 @@ TEST_F(TopListEndToEnd, HighLowListFillsBothHalvesAndFilters)
         auto held = HeldByServer();
         return held[{"", "0"}] == 0 && held[{"", "2"}] == 0;
     }));
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST_F(TopListEndToEnd, TheDemoDesktopOpensTheTopListAndTheHitList)
+{
+    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
+    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
+    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    brokerOptions.quoteRate = 2000;
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_TRUE(RunUntil([] {
+        return CWndFrm::GetRegistered("frmToplist").size() == 1 &&
+               CWndFrm::GetRegistered("frmMktMover").size() == 1;
+    }));
+    auto* tops = static_cast<frmToplist*>(CWndFrm::GetRegistered("frmToplist")[0]);
+    auto* mover = static_cast<frmMktMover*>(CWndFrm::GetRegistered("frmMktMover")[0]);
+    EXPECT_TRUE(RunUntil([&] { return !tops->GetGrid()->GetItemText(1, 1).empty(); }));
+    EXPECT_TRUE(RunUntil([&] {
+        return mover->GetList()->GetHits().HighCount() > 0 &&
+               mover->GetList()->GetHits().LowCount() > 0;
+    }));
+    for (const std::string& text : prompts.Texts())
+        EXPECT_EQ(text.find("damaged"), std::string::npos) << text;
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST_F(TopListEndToEnd, AHitListRefusesATraderWithoutThePermission)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBroker(0, [](simserver::FixtureBroker& fixture) {
+        for (simserver::FixtureUser& user : fixture.users)
+            user.trader.flags &= ~frmMktMover::kHiLowPermission;
+    }));
+    ScriptLogon();
+    app = std::make_unique<CPelmoraApp>();
+    ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
+    ASSERT_TRUE(RunUntil(LoggedOn));
+    frmMktMover* mover = OpenByCommand<frmMktMover>(AppCommands::ID_HIGH_LOW, "frmMktMover");
+    ASSERT_NE(mover, nullptr);
+    EXPECT_FALSE(mover->HoldsFeed());
+    mover->GetMdiFrame()->resize(560, 200);
+    ASSERT_TRUE(RunIdlePasses(3));
+    EXPECT_EQ(HeldByServer().count({"", "2"}), 0u) << "nothing subscribed";
+    Grab(mover->GetMdiFrame(), "-refused");
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
