@@ -176,11 +176,15 @@ TEST_F(MarketViewerEndToEnd, ListModesFollowTheServersListsAndHits)
         return held[{"", "0"}] == 0 && held[{"", "2"}] == 0;
     }));
     EXPECT_EQ(viewer->GetRowSymbol(1), "XAB");
-    auto held = HeldByServer();
+    // The user's list is subscribed after the removes went out: wait for it to arrive.
     int symbols = 0;
-    for (const auto& [pair, on] : held)
-        symbols += on != 0 && !pair.first.empty() ? 1 : 0;
-    EXPECT_EQ(symbols, 1) << "only the user's list is still subscribed";
+    EXPECT_TRUE(RunUntil([&] {
+        symbols = 0;
+        for (const auto& [pair, on] : HeldByServer())
+            symbols += on != 0 && !pair.first.empty() ? 1 : 0;
+        return symbols == 1;
+    })) << "only the user's list is still subscribed: "
+        << symbols;
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
