@@ -171,20 +171,20 @@ TEST_F(MarketViewerEndToEnd, ListModesFollowTheServersListsAndHits)
     RemoveEventListener(EvTopList, &topLists, count);
 
     viewer->OnCommand(33114);
-    ASSERT_TRUE(RunUntil([&] {
-        auto held = HeldByServer();
-        return held[{"", "0"}] == 0 && held[{"", "2"}] == 0;
-    }));
-    EXPECT_EQ(viewer->GetRowSymbol(1), "XAB");
-    // The user's list is subscribed after the removes went out: wait for it to arrive.
-    int symbols = 0;
-    EXPECT_TRUE(RunUntil([&] {
-        symbols = 0;
+    // The symbols the server still streams, besides the lists: the user's list is subscribed
+    // again as the lists are dropped, and the two requests may reach the server in any order.
+    auto symbolsHeld = [this] {
+        int symbols = 0;
         for (const auto& [pair, on] : HeldByServer())
             symbols += on != 0 && !pair.first.empty() ? 1 : 0;
-        return symbols == 1;
-    })) << "only the user's list is still subscribed: "
-        << symbols;
+        return symbols;
+    };
+    EXPECT_TRUE(RunUntil([&] {
+        auto held = HeldByServer();
+        return held[{"", "0"}] == 0 && held[{"", "2"}] == 0 && symbolsHeld() == 1;
+    })) << symbolsHeld()
+        << " symbols held: only the user's list should still be subscribed";
+    EXPECT_EQ(viewer->GetRowSymbol(1), "XAB");
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
