@@ -40,6 +40,8 @@ frmToplist::frmToplist() : m_grid(new CGridCtrl(kRows, kColumns, 1, 1, this))
     m_grid->SetDefCellMargin(1);
     ApplyStyle();
     m_grid->AutoSize();
+    // The empty corner cell would size the number column to a default cell's width.
+    m_grid->AutoSizeColumn(0, controls::kAutoSizeData);
 
     net::GetQuoteManagerLink().Subscribe("", kTopListType);
     m_subscribed = true;
