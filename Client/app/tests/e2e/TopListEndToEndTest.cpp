@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -190,7 +191,15 @@ TEST_F(TopListEndToEnd, HighLowListFillsBothHalvesAndFilters)
     EXPECT_EQ(std::string(list->GetHits().Highs().front().symbol), newest(1));
     EXPECT_EQ(std::string(list->GetHits().Lows().front().symbol), newest(2));
 
-    // A hit at its reference price with a 19-character symbol, crafted.
+    // A volume filter that only a crafted hit passes: at its reference price, with a
+    // 19-character symbol. The simulator's own hits are dropped from then on.
+    MktMoverSettings settings = list->GetSettings();
+    settings.filter = MktMoverSettings::kFilterVolume;
+    settings.volumeMin = 1234;
+    settings.volumeMax = 1234;
+    list->SetSettings(settings);
+    const int highs = list->GetHits().HighCount();
+    const int lows = list->GetHits().LowCount();
     simserver::SymbolQuote crafted;
     crafted.symbol = "ABCDEFGHIJKLMNOPQRS";
     crafted.high = 25.5;
@@ -198,30 +207,17 @@ TEST_F(TopListEndToEnd, HighLowListFillsBothHalvesAndFilters)
     crafted.prevClose = 25.5;
     crafted.volume = 1234;
     broker->QuoteServer1()->Push(simserver::QuoteRole::HiLowHit(crafted, true, 0));
-    auto findCrafted = [&]() -> const HiLowHitRecord* {
-        for (const HiLowHitRecord& hit : list->GetHits().Highs())
-        {
-            if (std::string(hit.symbol) == crafted.symbol)
-                return &hit;
-        }
-        return nullptr;
-    };
-    ASSERT_TRUE(RunUntil([&] { return findCrafted() != nullptr; }));
-    EXPECT_DOUBLE_EQ(findCrafted()->price, 25.5);
-    EXPECT_DOUBLE_EQ(findCrafted()->reference, 25.5);
-    Grab(frame, "-hilo");
-
-    // A filter no hit passes: the halves stop growing while hits keep coming.
-    MktMoverSettings settings = list->GetSettings();
-    settings.filter = MktMoverSettings::kFilterPrice;
-    settings.priceMin = 0;
-    settings.priceMax = 0.01;
-    list->SetSettings(settings);
-    const HiLowHitRecord top = list->GetHits().Highs().front();
+    ASSERT_TRUE(RunUntil(
+        [&] { return std::string(list->GetHits().Highs().front().symbol) == crafted.symbol; }));
+    EXPECT_DOUBLE_EQ(list->GetHits().Highs().front().price, 25.5);
+    EXPECT_DOUBLE_EQ(list->GetHits().Highs().front().reference, 25.5);
     const size_t seen = hits.size();
     ASSERT_TRUE(RunUntil([&] { return hits.size() >= seen + 5; }));
-    EXPECT_EQ(std::memcmp(&list->GetHits().Highs().front(), &top, sizeof top), 0);
+    EXPECT_EQ(list->GetHits().HighCount(), std::min(highs + 1, 50));
+    EXPECT_EQ(list->GetHits().LowCount(), lows);
+    EXPECT_EQ(std::string(list->GetHits().Highs().front().symbol), crafted.symbol);
     RemoveEventListener(EvHiLowHit, &hits, record);
+    Grab(frame, "-hilo");
 
     // A double click on the newest low shows it in a montage.
     const std::string low = list->GetHits().Lows().front().symbol;
@@ -237,6 +233,10 @@ TEST_F(TopListEndToEnd, HighLowListFillsBothHalvesAndFilters)
     viewer->OnCommand(33113);
     frmToplist* tops = OpenByCommand<frmToplist>(AppCommands::ID_TOP_LIST, "frmToplist");
     ASSERT_NE(tops, nullptr);
+    ASSERT_TRUE(RunUntil([&] {
+        auto held = HeldByServer();
+        return held[{"", "0"}] == 1 && held[{"", "2"}] == 1;
+    }));
     tops->GetMdiFrame()->close();
     frame->close();
     ASSERT_TRUE(RunUntil([&] {
