@@ -33,6 +33,7 @@
 #include "SystemImages.h"
 #include "ToolCommands.h"
 #include "st_Deal.h"
+#include "st_News.h"
 #include "st_Option.h"
 
 #include <QAbstractEventDispatcher>
@@ -312,6 +313,7 @@ int CPelmoraApp::ExitInstance()
         GetSystem().ShutDown();
         FreeSymbolStore();
         FreeOptionStore();
+        FreeNewsStore();
     }
     MarketWindows::Stop();
     MontageWindows::Stop();

@@ -1,6 +1,7 @@
 #include "MarketWindows.h"
 
 #include "frmMktViewer.h"
+#include "frmNews.h"
 
 #include <memory>
 
@@ -10,12 +11,15 @@ std::unique_ptr<MarketWindows> g_windows;
 
 } // namespace
 
+MarketWindows::MarketWindows() : m_news(&MarketWindows::NewsWindows) {}
+
 void MarketWindows::Start()
 {
     if (g_windows)
         return;
     g_windows = std::make_unique<MarketWindows>();
     RegisterWndClass(frmMktViewer::kClass);
+    RegisterWndClass(frmNews::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 
@@ -30,4 +34,17 @@ void MarketWindows::Stop()
 MarketWindows* MarketWindows::Get()
 {
     return g_windows.get();
+}
+
+int MarketWindows::OnPkgNews(const char* packet, int length)
+{
+    return m_news.OnPkgNews(packet, length);
+}
+
+std::vector<NewsView*> MarketWindows::NewsWindows()
+{
+    std::vector<NewsView*> views;
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmNews::kClass))
+        views.push_back(static_cast<frmNews*>(wnd));
+    return views;
 }

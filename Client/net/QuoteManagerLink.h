@@ -11,6 +11,8 @@
 
 namespace net {
 
+class QuoteTarget;
+
 struct QuoteConnStatus
 {
     int state = 0;
@@ -36,6 +38,14 @@ public:
         (void)symbol;
         (void)type;
         return 0;
+    }
+    // The first quote server that serves (symbol, data type), to send requests to; null when
+    // none does.
+    virtual QuoteTarget* GetServerFor(const char* symbol, int type)
+    {
+        (void)symbol;
+        (void)type;
+        return nullptr;
     }
     virtual void CheckHeartBeat(uint64_t nowMs) { (void)nowMs; }
     // The logged-on trader's flag word; it decides which data the quote servers may serve.
