@@ -34,7 +34,7 @@ struct ColumnHeading
 };
 
 constexpr ColumnHeading kHeadings[frmNews::kColumns] = {
-    {"", 10}, {"Date", 100}, {"Symb", 80}, {"Headline", 440}, {"Category", 150}};
+    {"", 10}, {"Date", 100}, {"Symb", 80}, {"Headline", 420}, {"Category", 190}};
 
 struct MenuItem
 {
@@ -162,7 +162,7 @@ void frmNews::FillRow(int row, const st_News& item)
         m_grid->SetItemBkColour(row, column, m_settings.headlineBack);
         m_grid->SetItemFgColour(row, column, text);
     }
-    m_grid->SetItemFormat(row, kDateColumn, DT_RIGHT | DT_VCENTER);
+    m_grid->SetItemFormat(row, kDateColumn, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
 }
 
 void frmNews::ShowItem(const st_News& item)

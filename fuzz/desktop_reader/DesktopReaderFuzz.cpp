@@ -1,6 +1,7 @@
 // Reads any bytes as a desktop file into a main frame with small window classes of the names a
-// desktop stores, and the market viewer's own class with its block. The reader must end, leave the desktop-loading flag cleared, and every window
-// it made must stay registered until it is closed.
+// desktop stores, and the market viewer's and news window's own classes with their blocks. The
+// reader must end, leave the desktop-loading flag cleared, and every window it made must stay
+// registered until it is closed.
 #include "AppDesktop.h"
 #include "CMainFrame.h"
 #include "CWndFrm.h"
@@ -8,6 +9,7 @@
 #include "FrameSession.h"
 #include "ScriptedPrompts.h"
 #include "frmMktViewer.h"
+#include "frmNews.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -37,6 +39,7 @@ struct World
         SetFrameSession(&session);
         desktopwnd::RegisterAll();
         RegisterWndClass(frmMktViewer::kClass);
+        RegisterWndClass(frmNews::kClass);
         frame = new CMainFrame;
         frame->OnCreate();
         frame->resize(800, 600);

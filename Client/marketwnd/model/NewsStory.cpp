@@ -120,8 +120,8 @@ std::string NewsStory::Html(const char* body, const NewsSettings& looks,
 {
     const std::string_view text = body != nullptr ? body : "";
     std::string out = "<body bgcolor=\"" + CssColour(looks.storyBack) +
-                      "\"><pre style=\"color:" + CssColour(looks.storyText) + ";" +
-                      CssFont(looks.storyFont) + "\">";
+                      "\"><pre style=\"white-space:pre-wrap;color:" + CssColour(looks.storyText) +
+                      ";" + CssFont(looks.storyFont) + "\">";
     auto [start, end] = AddressRange(text);
     const std::string_view address = text.substr(start, end - start);
     // Anything the rule refuses stays text like the rest.

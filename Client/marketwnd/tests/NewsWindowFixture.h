@@ -98,18 +98,6 @@ protected:
         QTest::mouseClick(grid->viewport(), button, {}, QPoint(cell.left + 3, cell.top + 3));
     }
 
-    // The texts of the message boxes shown.
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& record : prompts.Records())
-        {
-            if (record.kind == platform::ScriptedPrompts::Kind::Message)
-                texts.push_back(record.text);
-        }
-        return texts;
-    }
-
     platform::TempFolder temp;
     platform::ScriptedPrompts prompts;
     platform::ScopedPrompts installedPrompts{prompts};

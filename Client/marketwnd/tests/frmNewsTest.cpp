@@ -319,7 +319,7 @@ TEST_P(NewsRights, WithoutTheNewsRightTheQueryCommandsRefuse)
     SetRights(0x4000);
     frmNews* wnd = Open();
     wnd->OnCommand(GetParam().command);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"NOT PERMISSIONED FOR NEWS!"});
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"NOT PERMISSIONED FOR NEWS!"});
     EXPECT_TRUE(quotes.server.Take().empty());
     EXPECT_EQ(wnd->GetRequestId(), 0u);
 }
@@ -337,7 +337,7 @@ TEST_F(NewsWindow, WithoutTheStoryRightAClickTellsThePaneAndAsksNothing)
     Click(wnd, 1, 3);
     EXPECT_EQ(Story(wnd), "NOT PERMISSIONED FOR NEWS BODY!");
     EXPECT_TRUE(quotes.server.Take().empty());
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(prompts.Messages().empty());
 }
 
 TEST_F(NewsWindow, ReadSpeaksTheStoryAndReadTitleTheFocusedHeadline)

@@ -177,7 +177,8 @@ TEST(NewsStory, AppliesTheStoryColoursAndFont)
     looks.storyBack = 0x102030;
     looks.storyFont = "Courier'<x>,-14,0,700,1,0,0";
     const std::string html = NewsStory::Html("x", looks, &IsWebAddress);
-    EXPECT_EQ(html, "<body bgcolor=\"#302010\"><pre style=\"color:#ff0000;font-family:'Courierx';"
+    EXPECT_EQ(html, "<body bgcolor=\"#302010\"><pre "
+                    "style=\"white-space:pre-wrap;color:#ff0000;font-family:'Courierx';"
                     "font-size:14px;font-weight:700;font-style:italic;\">x</pre></body>");
     EXPECT_EQ(NewsStory::FullStoryAddress("at please view full story at:\r\n http://a.b/c d"),
               "http://a.b/c");
