@@ -8,10 +8,10 @@
 #include "CWebBrowserWnd.h"
 #include "CWndMdiFrm.h"
 #include "DlgItem.h"
-#include "MontageStandIn.h"
 #include "NewsStory.h"
 #include "SpeechVoice.h"
 #include "frmNews.h"
+#include "frmTrade.h"
 #include "st_News.h"
 
 #include <QComboBox>
@@ -29,11 +29,7 @@ using namespace e2e;
 class NewsEndToEnd : public AppFixture
 {
 protected:
-    NewsEndToEnd()
-    {
-        RegisterWndClass(MontageWnd::kClass);
-        brokerOptions.newsMs = 150;
-    }
+    NewsEndToEnd() { brokerOptions.newsMs = 150; }
 
     static frmNews* OpenNews()
     {
@@ -195,17 +191,16 @@ TEST_F(NewsEndToEnd, ToolsNewsShowsPagesFiltersReadsAndHandsOn)
     EXPECT_EQ(said.find("For comments"), std::string::npos);
 
     // A right click on the symbols hands the first to the first montage half a second later.
-    MontageWnd* montage = MontageWnd::Open();
-    ASSERT_NE(montage, nullptr);
-    CWndFrm::SetFirstMontageLookup([montage] { return montage; });
+    auto* montage = new frmTrade;
+    ASSERT_EQ(montage->CreateWnd(frmTrade::kIconId, false), 1);
+    ASSERT_EQ(CWndFrm::GetFirstMontage(), montage);
     Click(wnd, 1, frmNews::kSymbolColumn, Qt::RightButton);
     const std::string pending = wnd->GetPendingSymbol();
     ASSERT_FALSE(pending.empty());
     EXPECT_EQ(pending.find(','), std::string::npos);
-    EXPECT_EQ(montage->Symbol(), "");
-    ASSERT_TRUE(RunUntil([&] { return !montage->Symbol().empty(); }));
-    EXPECT_EQ(montage->Symbol(), pending);
-    CWndFrm::SetFirstMontageLookup({});
+    EXPECT_STREQ(montage->GetSymbolText(), "");
+    ASSERT_TRUE(RunUntil([&] { return montage->GetSymbolText()[0] != '\0'; }));
+    EXPECT_EQ(montage->GetSymbolText(), pending);
 
     // The feed is released once, when the last news window closes.
     frame->close();
