@@ -107,20 +107,20 @@ int CNewsCfgDlg::Run()
     return platform::GetPrompts().RunModal(request);
 }
 
-CColorSwatch* CNewsCfgDlg::GetSwatch(int id) const
+QWidget* CNewsCfgDlg::Item(int id) const
 {
     QWidget* item = controls::GetDlgItem(m_headline, id);
-    if (item == nullptr)
-        item = controls::GetDlgItem(m_story, id);
-    return dynamic_cast<CColorSwatch*>(item);
+    return item != nullptr ? item : controls::GetDlgItem(m_story, id);
+}
+
+CColorSwatch* CNewsCfgDlg::GetSwatch(int id) const
+{
+    return dynamic_cast<CColorSwatch*>(Item(id));
 }
 
 CFontSample* CNewsCfgDlg::GetSample(int id) const
 {
-    QWidget* item = controls::GetDlgItem(m_headline, id);
-    if (item == nullptr)
-        item = controls::GetDlgItem(m_story, id);
-    return dynamic_cast<CFontSample*>(item);
+    return dynamic_cast<CFontSample*>(Item(id));
 }
 
 void CNewsCfgDlg::OnOK()

@@ -34,6 +34,9 @@ public:
     CFontSample* GetSample(int id) const;
 
 private:
+    // The control of that id in either group.
+    QWidget* Item(int id) const;
+
     NewsSettings m_settings;
     QWidget* m_headline;
     QWidget* m_story;
