@@ -1,5 +1,6 @@
 #include "MarketWindows.h"
 
+#include "frmChart.h"
 #include "frmMktViewer.h"
 #include "frmNews.h"
 
@@ -19,6 +20,7 @@ void MarketWindows::Start()
         return;
     g_windows = std::make_unique<MarketWindows>();
     RegisterWndClass(frmMktViewer::kClass);
+    RegisterWndClass(frmChart::kClass);
     RegisterWndClass(frmNews::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
@@ -47,4 +49,9 @@ std::vector<NewsView*> MarketWindows::NewsWindows()
     for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmNews::kClass))
         views.push_back(static_cast<frmNews*>(wnd));
     return views;
+}
+
+void MarketWindows::SetChartLevel1(CSymbolData& symbol, int mask)
+{
+    frmChart::SetLevel1Info(symbol, mask);
 }

@@ -19,6 +19,10 @@ public:
     static void Stop();
     static MarketWindows* Get();
 
+    // Every chart window's engine takes the symbol's level 1 (one push; the engine knows
+    // which charts show it).
+    void SetChartLevel1(CSymbolData& symbol, int mask) override;
+
     int OnPkgNews(const char* packet, int length) override;
     // The open news windows.
     static std::vector<NewsView*> NewsWindows();

@@ -4,14 +4,13 @@
 // for the status bar. CQuoteManager implements it; until one is installed a manager with no
 // servers answers. GUI thread.
 
+#include "ServerLinks.h"
 #include "st_TrafficStat.h"
 
 #include <cstdint>
 #include <string>
 
 namespace net {
-
-class QuoteTarget;
 
 struct QuoteConnStatus
 {
@@ -39,8 +38,8 @@ public:
         (void)type;
         return 0;
     }
-    // The first quote server that serves (symbol, data type), to send requests to; null when
-    // none does.
+    // The first quote server that serves (symbol, data type), for requests of its own; null
+    // when none does.
     virtual QuoteTarget* GetServerFor(const char* symbol, int type)
     {
         (void)symbol;
