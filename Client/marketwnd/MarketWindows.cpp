@@ -1,7 +1,14 @@
 #include "MarketWindows.h"
 
+#include "CSymbolData.h"
+#include "TickerTable.h"
+#include "WndNOII.h"
+#include "frmIsldBook.h"
+#include "frmL1Ticker.h"
+#include "frmMktClock.h"
 #include "frmMktViewer.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -16,6 +23,10 @@ void MarketWindows::Start()
         return;
     g_windows = std::make_unique<MarketWindows>();
     RegisterWndClass(frmMktViewer::kClass);
+    RegisterWndClass(frmIsldBook::kClass);
+    RegisterWndClass(frmL1Ticker::kClass);
+    RegisterWndClass(frmMktClock::kClass);
+    RegisterWndClass(WndNOII::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 
@@ -30,4 +41,24 @@ void MarketWindows::Stop()
 MarketWindows* MarketWindows::Get()
 {
     return g_windows.get();
+}
+
+void MarketWindows::RefillIsldBook(CSymbolData& symbol, char side)
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmIsldBook::kClass))
+    {
+        auto* book = static_cast<frmIsldBook*>(wnd);
+        if (std::strcmp(book->GetBookSymbol(), symbol.m_symbol) == 0)
+            book->OnBookChanged(side);
+    }
+}
+
+void MarketWindows::AddLevel1Row(CSymbolData& symbol, double bidBefore, double askBefore)
+{
+    for (const QPointer<CWndFrm>& slot : TickerTable)
+    {
+        auto* ticker = dynamic_cast<frmL1Ticker*>(slot.data());
+        if (ticker != nullptr && ticker->Holds(symbol.m_symbol))
+            ticker->AddLevel1Row(symbol, bidBefore, askBefore);
+    }
 }

@@ -13,4 +13,7 @@ public:
     // Uninstalls the hooks; called at exit after the windows have closed.
     static void Stop();
     static MarketWindows* Get();
+
+    void RefillIsldBook(CSymbolData& symbol, char side) override;
+    void AddLevel1Row(CSymbolData& symbol, double bidBefore, double askBefore) override;
 };

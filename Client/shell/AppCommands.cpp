@@ -12,6 +12,7 @@
 #include "OrderServerLink.h"
 #include "Prompts.h"
 #include "QuoteManagerLink.h"
+#include "TickerTable.h"
 #include "UrlOpener.h"
 #include "WindowHooks.h"
 #include "WndClass.h"
@@ -266,12 +267,16 @@ void AppCommands::FocusLater(CWndFrm* wnd)
 
 void AppCommands::OpenTicker()
 {
-    for (int slot = 0; slot < kTickerCount; ++slot)
+    // Tickers read from a desktop hold slots too, and count against the allowed number.
+    if (CountTickerSlots() < kTickerCount)
     {
-        if (m_tickers[static_cast<size_t>(slot)].isNull())
+        for (int slot = 0; slot < kTickerSlots; ++slot)
         {
-            m_tickers[static_cast<size_t>(slot)] = OpenWnd("frmL1Ticker", 137, slot);
-            return;
+            if (TickerTable[static_cast<size_t>(slot)].isNull())
+            {
+                TickerTable[static_cast<size_t>(slot)] = OpenWnd("frmL1Ticker", 137, slot);
+                return;
+            }
         }
     }
     char message[100];

@@ -8,7 +8,6 @@
 
 #include <QPointer>
 
-#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -42,8 +41,7 @@ public:
     static constexpr int kFlagOptionChain = 0x1000;
     static constexpr int kFlagDealManager = 0x1000000;
     static constexpr int kFlagNoLimits = 0x20000000;
-    // Level 1 tickers: the slot table and the count the system allows.
-    static constexpr int kTickerSlots = 10;
+    // Level 1 tickers the menu opens while fewer hold a slot of TickerTable.
     static constexpr int kTickerCount = 1;
     // Default-order flags the trade panels show: bid/ask mode and options.
     static constexpr int kDefOrdBidAsk = 0x20;
@@ -143,7 +141,6 @@ private:
     void OpenLink(const char* key, const char* fallback);
 
     AppDesktop& m_desktop;
-    std::array<QPointer<CWndFrm>, kTickerSlots> m_tickers;
     std::map<std::string, QPointer<QWidget>> m_mdiFrames;
     bool m_registered = false;
 };

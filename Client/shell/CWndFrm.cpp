@@ -914,12 +914,17 @@ void CWndFrm::mousePressEvent(QMouseEvent* event)
     bool inGrip = (m_flags & kFlagNoTitleBar) && kGrip.PtInRect(CPoint(at.x(), at.y()));
     if (event->button() == Qt::LeftButton && (inGrip || (event->modifiers() & Qt::ControlModifier)))
     {
-        m_dragFrom = event->globalPosition().toPoint();
-        setCursor(Qt::SizeAllCursor);
+        StartMove(event->globalPosition().toPoint());
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void CWndFrm::StartMove(const QPoint& globalPos)
+{
+    m_dragFrom = globalPos;
+    setCursor(Qt::SizeAllCursor);
 }
 
 void CWndFrm::mouseMoveEvent(QMouseEvent* event)
