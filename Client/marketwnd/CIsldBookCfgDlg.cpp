@@ -83,7 +83,10 @@ CIsldBookCfgDlg::CIsldBookCfgDlg(QWidget* parent)
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setGeometry(170, 150, 90, 26);
     controls::SetDlgCtrlID(cancel, IDCANCEL);
-    connect(commit, &QPushButton::clicked, this, [this] { done(OnCommit() ? IDOK : IDCANCEL); });
+    connect(commit, &QPushButton::clicked, this, [this] {
+        m_changed = OnCommit();
+        done(m_changed ? IDOK : IDCANCEL);
+    });
     connect(cancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
 }
 
@@ -93,7 +96,7 @@ int CIsldBookCfgDlg::Run()
     request.title = kTitle;
     request.exec = [this] { return exec(); };
     request.dialog = this;
-    return platform::GetPrompts().RunModal(request);
+    return platform::GetPrompts().RunModal(request) == IDOK && m_changed ? IDOK : IDCANCEL;
 }
 
 CColorSwatch* CIsldBookCfgDlg::GetBand(int id) const

@@ -24,7 +24,7 @@ public:
 
     explicit CIsldBookCfgDlg(QWidget* parent);
 
-    // IDOK when a value changed and was stored.
+    // IDOK when Commit stored a changed value.
     int Run();
     // Stores what changed: true when something did.
     bool OnCommit();
@@ -39,4 +39,5 @@ private:
     CFontSample* m_font;
     QLineEdit* m_group;
     std::string m_groupText;
+    bool m_changed = false;
 };

@@ -121,7 +121,11 @@ void frmIsldBook::RefillSide(CSymbolData& record, char side)
         const int first = m_grid->GetRowCount();
         m_grid->SetRowCount(static_cast<int>(rows.size()) + 1);
         for (int row = first; row < m_grid->GetRowCount(); ++row)
+        {
             m_grid->SetRowHeight(row, height);
+            for (int column = 0; column < kColumns; ++column)
+                m_grid->SetItemBkColour(row, column, IsldBookModel::kBlankBack);
+        }
     }
     int row = 1;
     for (const IsldBookRow& order : rows)

@@ -45,13 +45,15 @@ frmMktClock::frmMktClock()
     RegisterWnd();
     resize(ClientSide(m_init.right - m_init.left), ClientSide(m_init.bottom - m_init.top));
     // Sized once the window has its frame; a window read from a desktop keeps the size the
-    // desktop gave it.
+    // desktop gave it. The frame style goes first, as it changes what the frame takes.
     QTimer::singleShot(0, this, [this] {
         if (m_layoutLoaded)
             return;
-        SetClientSize(CRect(0, 0, ClientSide(m_init.right - m_init.left),
-                            ClientSide(m_init.bottom - m_init.top)));
         ApplyFrameStyle();
+        QTimer::singleShot(0, this, [this] {
+            SetClientSize(CRect(0, 0, ClientSide(m_init.right - m_init.left),
+                                ClientSide(m_init.bottom - m_init.top)));
+        });
     });
     m_timer.setInterval(kTimerMs);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -60,11 +62,15 @@ frmMktClock::frmMktClock()
 
 frmMktClock::~frmMktClock()
 {
+    // A clock deleted with its frame (at exit) keeps its options too.
+    if (!m_destroyed)
+        frmMktClock::OnDestroy();
     UnregisterWnd();
 }
 
 void frmMktClock::OnDestroy()
 {
+    m_destroyed = true;
     UnregisterWnd();
     m_clockFlags &= ~(MktClockModel::kFlagTopMost | MktClockModel::kFlagNoTitleBar);
     if (GetFlags() & kFlagTopMost)

@@ -56,5 +56,6 @@ private:
     MktClockInit m_init;
     std::time_t m_lastPainted = 0;
     bool m_layoutLoaded = false;
+    bool m_destroyed = false;
     QTimer m_timer;
 };

@@ -277,7 +277,7 @@ void CWndFrm::ApplyFrameStyle()
 int CWndFrm::SetClientSize(const CRect& r)
 {
     QWidget* host = GetHostFrame();
-    QSize extra = host == this ? QSize() : host->size() - size();
+    QSize extra = host == this ? QSize(0, 0) : host->size() - size();
     host->resize(r.Width() + extra.width(), r.Height() + extra.height());
     return 1;
 }
