@@ -151,10 +151,10 @@ bool CL1TickerDlg::OnSave()
 
 void CL1TickerDlg::OnCommit()
 {
-    m_name = Trimmed(m_names->currentText().toLatin1().toStdString())
-                 .substr(0, L1TickerModel::kMaxName);
-    m_settings.flags = (m_settings.flags & ~3) | (m_horz->isChecked() ? 1 : 0) |
-                       (m_vert->isChecked() ? 2 : 0);
+    m_name =
+        Trimmed(m_names->currentText().toLatin1().toStdString()).substr(0, L1TickerModel::kMaxName);
+    m_settings.flags =
+        (m_settings.flags & ~3) | (m_horz->isChecked() ? 1 : 0) | (m_vert->isChecked() ? 2 : 0);
     m_settings.up = m_up->GetColor();
     m_settings.down = m_down->GetColor();
     m_settings.back = m_back->GetColor();

@@ -111,8 +111,7 @@ int WndNOII::SaveLayout(void* buffer, int max)
     NoiiBlock own;
     for (int column = 0; column < m_grid->GetColumnCount(); ++column)
         own.widths.push_back(m_grid->GetColumnWidth(column));
-    const int used =
-        own.Write(static_cast<char*>(buffer) + base, static_cast<size_t>(max - base));
+    const int used = own.Write(static_cast<char*>(buffer) + base, static_cast<size_t>(max - base));
     return used == 0 ? 0 : base + used;
 }
 

@@ -218,8 +218,7 @@ int frmIsldBook::SaveLayout(void* buffer, int max)
     std::memcpy(own.symbol, m_symbol, sizeof own.symbol);
     for (int column = 0; column < kColumns; ++column)
         own.widths[static_cast<size_t>(column)] = m_grid->GetColumnWidth(column);
-    const int used =
-        own.Write(static_cast<char*>(buffer) + base, static_cast<size_t>(max - base));
+    const int used = own.Write(static_cast<char*>(buffer) + base, static_cast<size_t>(max - base));
     return used == 0 ? 0 : base + used;
 }
 

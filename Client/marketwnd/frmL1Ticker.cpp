@@ -5,8 +5,8 @@
 #include "CL1TickerDlg.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
-#include "Prompts.h"
 #include "FontSpec.h"
+#include "Prompts.h"
 #include "TickerTable.h"
 
 #include <cstring>
@@ -140,8 +140,7 @@ int frmL1Ticker::SaveLayout(void* buffer, int max)
     std::memcpy(own.name, m_name.c_str(), m_name.size());
     for (int column = 0; column < kColumns; ++column)
         own.widths[static_cast<size_t>(column)] = m_grid->GetColumnWidth(column);
-    const int used =
-        own.Write(static_cast<char*>(buffer) + base, static_cast<size_t>(max - base));
+    const int used = own.Write(static_cast<char*>(buffer) + base, static_cast<size_t>(max - base));
     return used == 0 ? 0 : base + used;
 }
 

@@ -215,8 +215,7 @@ int frmMktClock::SaveLayout(void* buffer, int max)
     own.mode = m_mode;
     own.showDate = m_showDate;
     own.flags = m_clockFlags;
-    const int used =
-        own.Write(static_cast<char*>(buffer) + base, static_cast<size_t>(max - base));
+    const int used = own.Write(static_cast<char*>(buffer) + base, static_cast<size_t>(max - base));
     return used == 0 ? 0 : base + used;
 }
 

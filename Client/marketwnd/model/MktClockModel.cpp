@@ -114,9 +114,8 @@ bool MktClockInit::Parse(const char* text)
 {
     int v[7];
     char end = 0;
-    if (text == nullptr ||
-        std::sscanf(text, "%d,%d,%d,%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                    &v[6], &end) < 7)
+    if (text == nullptr || std::sscanf(text, "%d,%d,%d,%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3],
+                                       &v[4], &v[5], &v[6], &end) < 7)
         return false;
     left = v[0];
     top = v[1];
@@ -131,8 +130,8 @@ bool MktClockInit::Parse(const char* text)
 std::string MktClockInit::Format() const
 {
     char text[100];
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d", left, top, right, bottom, flags,
-                  mode, showDate);
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d", left, top, right, bottom, flags, mode,
+                  showDate);
     return text;
 }
 

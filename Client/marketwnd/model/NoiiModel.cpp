@@ -40,7 +40,7 @@ std::string Flag(char flag)
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> NoiiModel::Cells(const CSymbolData& q,
-                                                                 const std::string& time)
+                                                                  const std::string& time)
 {
     const double reference = q.m_noiiPrices[kReference];
     const double nearPrice = q.m_noiiPrices[kNear];
@@ -117,8 +117,8 @@ void NoiiLog::ReportOnce(const char* what)
     if (m_reported)
         return;
     m_reported = true;
-    GetSystem().WriteLog(0, LOG_ERROR, "%s cannot be %s: NOII items are not logged",
-                         m_path.c_str(), what);
+    GetSystem().WriteLog(0, LOG_ERROR, "%s cannot be %s: NOII items are not logged", m_path.c_str(),
+                         what);
 }
 
 int NoiiBlock::Write(void* buffer, std::size_t max) const

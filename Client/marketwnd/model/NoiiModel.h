@@ -19,13 +19,13 @@ class NoiiModel
 public:
     static constexpr int kColumnCount = 10;
     static constexpr std::array<const char*, kColumnCount> kColumns = {
-        "Symbol",   "Direction", "ImblShares", "PairedShares", "CurrRefPrice",
-        "NearPrice", "FarPrice", "CrossType",  "Arb",          "Time"};
+        "Symbol",    "Direction", "ImblShares", "PairedShares", "CurrRefPrice",
+        "NearPrice", "FarPrice",  "CrossType",  "Arb",          "Time"};
     static constexpr const char* kFileName = "NOIIData.txt";
 
     // (column heading, text) of every cell of the item's row; time is the "Time" text.
     static std::vector<std::pair<std::string, std::string>> Cells(const CSymbolData& q,
-                                                                 const std::string& time);
+                                                                  const std::string& time);
     // "symbol:ref:near:far:paired:imbalance:direction:cross:variation" and CR LF; the prices
     // as %g in the C locale, a flag byte of 0 as a blank.
     static std::string Line(const CSymbolData& q);

@@ -169,14 +169,15 @@ TEST_F(NoiiDesktop, WidthsComeBackAndBadCountsKeepTheDefaults)
 {
     MakeFrame();
     AppDesktop desktop;
-    ASSERT_EQ(desktop.LoadDesktop(Desktop({Widths(3, {70, 71, 72}), "", Widths(2, {80}),
-                                           Widths(12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
-                                           Widths(-4, {})})),
+    ASSERT_EQ(desktop.LoadDesktop(
+                  Desktop({Widths(3, {70, 71, 72}), "", Widths(2, {80}),
+                           Widths(12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), Widths(-4, {})})),
               1);
     ASSERT_EQ(CWndFrm::GetRegistered(&WndNOII::kClass).size(), 5u);
     const int defaultWidth = ByNumber(51)->GetGrid()->GetColumnWidth(0);
     EXPECT_EQ(ByNumber(50)->GetGrid()->GetColumnWidth(2), 72);
-    EXPECT_EQ(ByNumber(50)->GetGrid()->GetColumnWidth(3), ByNumber(51)->GetGrid()->GetColumnWidth(3));
+    EXPECT_EQ(ByNumber(50)->GetGrid()->GetColumnWidth(3),
+              ByNumber(51)->GetGrid()->GetColumnWidth(3));
     EXPECT_EQ(ByNumber(52)->GetGrid()->GetColumnWidth(0), defaultWidth)
         << "two widths announced, one there";
     EXPECT_EQ(ByNumber(53)->GetGrid()->GetColumnWidth(9), 10) << "widths past the columns unused";

@@ -257,13 +257,15 @@ TEST_F(TickerDesktop, ShortAndHostileBlocksKeepTheDefaults)
 {
     MakeFrame();
     AppDesktop desktop;
-    desktop.LoadDesktop(Desktop({Layout(0, 31, ""), Layout(1, 32, "Tec"),
-                                 Layout(-7, 33, std::string(10, 'N') + Own("", {-1, 99999}).substr(10))}));
+    desktop.LoadDesktop(
+        Desktop({Layout(0, 31, ""), Layout(1, 32, "Tec"),
+                 Layout(-7, 33, std::string(10, 'N') + Own("", {-1, 99999}).substr(10))}));
     ASSERT_EQ(CWndFrm::GetRegistered(&frmL1Ticker::kClass).size(), 3u);
     EXPECT_EQ(ByNumber(31)->GetListName(), "");
     EXPECT_EQ(ByNumber(32)->GetListName(), "");
     EXPECT_EQ(ByNumber(33)->GetListName(), "NNNNNNNNN");
-    EXPECT_EQ(ByNumber(33)->GetGrid()->GetColumnWidth(0), ByNumber(31)->GetGrid()->GetColumnWidth(0));
+    EXPECT_EQ(ByNumber(33)->GetGrid()->GetColumnWidth(0),
+              ByNumber(31)->GetGrid()->GetColumnWidth(0));
     EXPECT_EQ(TickerTable[2], ByNumber(33)) << "an impossible slot takes the first free one";
 }
 

@@ -51,7 +51,8 @@ protected:
     static void Send(QWidget* to, QEvent::Type type, Qt::MouseButton button, QPoint at)
     {
         QMouseEvent event(type, at, to->mapToGlobal(at), button,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                                             : Qt::MouseButtons(button),
                           Qt::NoModifier);
         QApplication::sendEvent(to, &event);
     }

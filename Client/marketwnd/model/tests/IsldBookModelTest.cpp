@@ -52,17 +52,22 @@ TEST_P(PriceGroups, BandTheOrdersByTheirGroupsFirstPrice)
               GetParam().groups);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PriceGroups,
-    ::testing::Values(
-        GroupCase{"NoGroupingStartsAGroupAtEveryPrice", 0, {10.0, 10.0, 9.98, 9.95, 9.95, 9.94},
-                  "10/1 10/1 9.98/2 9.95/3 9.95/3 9.94/4 "},
-        GroupCase{"FiveCentsKeepNineNinetyFiveWithTen", 0.05, {10.0, 9.98, 9.95, 9.94},
-                  "10/1 9.98/1 9.95/1 9.94/2 "},
-        GroupCase{"AsksGroupUpwards", 0.05, {10.5, 10.55, 10.56, 10.7}, "10.5/1 10.55/1 10.56/2 "
-                                                                        "10.7/3 "},
-        GroupCase{"AnEmptySideHasNoRows", 0.05, {}, ""}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PriceGroups,
+                         ::testing::Values(GroupCase{"NoGroupingStartsAGroupAtEveryPrice",
+                                                     0,
+                                                     {10.0, 10.0, 9.98, 9.95, 9.95, 9.94},
+                                                     "10/1 10/1 9.98/2 9.95/3 9.95/3 9.94/4 "},
+                                           GroupCase{"FiveCentsKeepNineNinetyFiveWithTen",
+                                                     0.05,
+                                                     {10.0, 9.98, 9.95, 9.94},
+                                                     "10/1 9.98/1 9.95/1 9.94/2 "},
+                                           GroupCase{"AsksGroupUpwards",
+                                                     0.05,
+                                                     {10.5, 10.55, 10.56, 10.7},
+                                                     "10.5/1 10.55/1 10.56/2 "
+                                                     "10.7/3 "},
+                                           GroupCase{"AnEmptySideHasNoRows", 0.05, {}, ""}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(IsldBookRows, ShowFractionsAndShares)
 {
@@ -148,14 +153,30 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"Empty", "", 14, 0, "", {-1, -1, -1, -1, -1}},
         BlockCase{"SymbolCut", std::string("IBM\0\0", 5), 14, 0, "", {-1, -1, -1, -1, -1}},
         BlockCase{"SymbolOnly", Bytes("IBM", {}, 20), 14, 20, "IBM", {-1, -1, -1, -1, -1}},
-        BlockCase{"TwoWidthsAndAHalf", Bytes("IBM", {30, 31}, 20) + "xy", 14, 28, "IBM",
+        BlockCase{"TwoWidthsAndAHalf",
+                  Bytes("IBM", {30, 31}, 20) + "xy",
+                  14,
+                  28,
+                  "IBM",
                   {30, 31, -1, -1, -1}},
-        BlockCase{"UnterminatedSymbol", std::string(20, 'A'), 14, 20, "AAAAAAAAAAAAAAAAAAA",
+        BlockCase{"UnterminatedSymbol",
+                  std::string(20, 'A'),
+                  14,
+                  20,
+                  "AAAAAAAAAAAAAAAAAAA",
                   {-1, -1, -1, -1, -1}},
-        BlockCase{"HostileWidths", Bytes("IBM", {-5, 1 << 30, 0, 4000, 4001}, 20), 14, 40, "IBM",
+        BlockCase{"HostileWidths",
+                  Bytes("IBM", {-5, 1 << 30, 0, 4000, 4001}, 20),
+                  14,
+                  40,
+                  "IBM",
                   {-1, -1, 0, 4000, -1}},
-        BlockCase{"OldDesktopsKeepElevenBytes", Bytes("IBMCORP", {60, 61, 62, 63, 64}, 11), 13,
-                  31, "IBMCORP", {60, 61, 62, 63, 64}}),
+        BlockCase{"OldDesktopsKeepElevenBytes",
+                  Bytes("IBMCORP", {60, 61, 62, 63, 64}, 11),
+                  13,
+                  31,
+                  "IBMCORP",
+                  {60, 61, 62, 63, 64}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -35,15 +35,12 @@ TEST_P(TickerDirection, FollowsTheBidThenTheAsk)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TickerDirection,
-    ::testing::Values(DirectionCase{"BidRises", 10.00, 10.01, 10.05, 10.05, L1TickerModel::kUp},
-                      DirectionCase{"BidFallsAskRises", 10.00, 9.99, 10.05, 10.06,
-                                    L1TickerModel::kDown},
-                      DirectionCase{"AskAloneRises", 10.00, 10.00, 10.05, 10.06,
-                                    L1TickerModel::kUp},
-                      DirectionCase{"AskAloneFalls", 10.00, 10.00, 10.05, 10.04,
-                                    L1TickerModel::kDown},
-                      DirectionCase{"RepeatedQuoteIsDown", 10.00, 10.00, 10.05, 10.05,
-                                    L1TickerModel::kDown}),
+    ::testing::Values(
+        DirectionCase{"BidRises", 10.00, 10.01, 10.05, 10.05, L1TickerModel::kUp},
+        DirectionCase{"BidFallsAskRises", 10.00, 9.99, 10.05, 10.06, L1TickerModel::kDown},
+        DirectionCase{"AskAloneRises", 10.00, 10.00, 10.05, 10.06, L1TickerModel::kUp},
+        DirectionCase{"AskAloneFalls", 10.00, 10.00, 10.05, 10.04, L1TickerModel::kDown},
+        DirectionCase{"RepeatedQuoteIsDown", 10.00, 10.00, 10.05, 10.05, L1TickerModel::kDown}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TickerRow, ShowsTheQuoteTheChangeAndTheServerTimeOfTheLastSale)
@@ -74,7 +71,8 @@ TEST_F(TickerLists, SaveTrimsTheLinesAndNeedsANameTheWindowKeeps)
 {
     EXPECT_TRUE(L1TickerModel::SaveList(" Tech ", " ABC \n\nDEF\n"));
     EXPECT_STREQ(GetSystem().ReadCfgStr("L1TICKSYM", "Tech"), "ABC,DEF,");
-    EXPECT_EQ(L1TickerModel::JoinLines("ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nX"), "ABCDEFGHIJKLMNOPQRST,X,");
+    EXPECT_EQ(L1TickerModel::JoinLines("ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nX"),
+              "ABCDEFGHIJKLMNOPQRST,X,");
 
     EXPECT_FALSE(L1TickerModel::SaveList("  ", "ABC"));
     // Ten characters would be stored under a name no ticker can show.

@@ -111,7 +111,9 @@ TEST_F(NoiiFile, AWriterKilledMidStreamLeavesOnlyWholeLines)
             log.Append(line);
     }
     // Killed once it has written a good many lines, at whatever point it then is.
-    struct stat info{};
+    struct stat info
+    {
+    };
     while (::stat(Path().c_str(), &info) != 0 || info.st_size < 200000)
     {
         int status = 0;
