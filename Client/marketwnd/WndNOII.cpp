@@ -5,6 +5,7 @@
 #include "CSystem.h"
 #include "Clock.h"
 #include "EventBuses.h"
+#include "GridSamples.h"
 #include "Prompts.h"
 
 #include <QTimer>
@@ -36,6 +37,9 @@ WndNOII::WndNOII() : m_grid(new CGridCtrl)
     m_grid->SetHeaderSort(true);
     m_grid->SetCompareFunction(&CGridCtrl::CompareNumeric);
     m_grid->AutoSizeColumns();
+    // The headings are narrower than some of what comes below them.
+    WidenToSample(*m_grid, FindColumn("Symbol"), "MMMMM");
+    WidenToSample(*m_grid, FindColumn("Time"), "00:00:00");
     // The frame gives the window its title as it takes it; this one is the window's own.
     QTimer::singleShot(0, this, [this] { SetTitle(kCaption, false); });
 }

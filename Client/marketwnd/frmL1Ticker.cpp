@@ -6,6 +6,7 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "FontSpec.h"
+#include "GridSamples.h"
 #include "Prompts.h"
 #include "TickerTable.h"
 
@@ -32,7 +33,11 @@ frmL1Ticker::frmL1Ticker() : m_grid(new CGridCtrl)
     m_grid->SetFixedRowCount(1);
     for (int column = 0; column < kColumns; ++column)
         m_grid->SetItemText(0, column, kHeadings[column]);
-    m_grid->AutoSizeColumns();
+    m_grid->AutoSizeColumns(controls::kAutoSizeFixed);
+    // The headings are narrower than what comes below them.
+    const char* kSamples[kColumns] = {"MMMMM", "9999.99", "9999.99", "-99.99", "00:00:00"};
+    for (int column = 0; column < kColumns; ++column)
+        WidenToSample(*m_grid, column, kSamples[column]);
     ApplySettings();
 }
 

@@ -221,8 +221,9 @@ void QuoteRole::Tick()
 
 std::vector<uint8_t> QuoteRole::Noii(const NoiiItem& item)
 {
+    // The body starts after a byte of its own, as in the other imbalance packets.
     WireWriter w = WireWriter::ByteType(104);
-    w.Str(item.symbol).Double(item.farPrice).Double(item.nearPrice).Double(item.reference);
+    w.Byte(0).Str(item.symbol).Double(item.farPrice).Double(item.nearPrice).Double(item.reference);
     w.Int64(item.paired).Int64(item.imbalance);
     w.Byte(static_cast<uint8_t>(item.direction))
         .Byte(static_cast<uint8_t>(item.crossType))

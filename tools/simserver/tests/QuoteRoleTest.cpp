@@ -69,7 +69,7 @@ TEST(QuotePackets, SingleVenueBookAndImbalanceMatchTheirGoldenBytes)
 
     NoiiItem item{"XAA", 10.5, 10.25, 10.0, 1200, -300, 'S', 'C', 'L'};
     EXPECT_EQ(QuoteRole::Noii(item),
-              (Bytes{0x32, 0x00, 0x68, 0x03, 'X',  'A',  'A',        //
+              (Bytes{0x33, 0x00, 0x68, 0x00, 0x03, 'X',  'A',  'A',  // a byte, the symbol
                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x25, 0x40, // far 10.5
                      0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x24, 0x40, // near 10.25
                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x24, 0x40, // reference 10
@@ -380,7 +380,7 @@ TEST_F(QuoteRoleTest, ImbalanceItemsArePushedUnaskedWhenAPaceIsSet)
     LogOn(c);
     auto item = c.NextOfType(104);
     ASSERT_TRUE(item);
-    WireReader r(*item, 3);
+    WireReader r(*item, 4);
     const std::string symbol = r.Str();
     const auto universe = market->Universe();
     EXPECT_NE(std::find(universe.begin(), universe.begin() + 25, symbol), universe.begin() + 25);
