@@ -4,9 +4,14 @@
 #include "AppDesktop.h"
 #include "AppFrameSession.h"
 #include "AppStartupHooks.h"
+#include "CChangePwdDlg.h"
+#include "CEcnListDlg.h"
+#include "CGridCtrl.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
 #include "CMsgCenterSocket.h"
+#include "CNetToolsDlg.h"
+#include "CNetworkCfgDlg.h"
 #include "COrderServer.h"
 #include "COrderSession.h"
 #include "COtherCfgDlg.h"
@@ -15,6 +20,7 @@
 #include "CQuoteManager.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
+#include "CToolBarEx.h"
 #include "CWndFrm.h"
 #include "ChartEngine.h"
 #include "Clock.h"
@@ -34,6 +40,7 @@
 #include "ToolCommands.h"
 #include "st_Deal.h"
 #include "st_Option.h"
+#include "st_Order.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -100,8 +107,21 @@ CPelmoraApp* CPelmoraApp::GetApp()
     return g_app;
 }
 
+void CPelmoraApp::StartWindowClasses()
+{
+    MontageWindows::Start();
+    MarketWindows::Start();
+}
+
+void CPelmoraApp::StopWindowClasses()
+{
+    MarketWindows::Stop();
+    MontageWindows::Stop();
+}
+
 bool CPelmoraApp::InitInstance(const char* commandLine)
 {
+    ToolBarDllInit();
     // The shell's parts of the start-up (the bridge and plug-in libraries, the plug-ins'
     // packets, its dialogs and the priority they set) and the desktop after a logon.
     m_hooks = std::make_unique<AppStartupHooks>();
@@ -111,10 +131,10 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
     COtherCfgDlg::SetPriorityHandler([this](int level) { return SetPriority(level); });
     m_shellHooks = std::make_unique<AppShellHooks>();
     SetShellHooks(m_shellHooks.get());
-    MontageWindows::Start();
-    MarketWindows::Start();
+    StartWindowClasses();
     if (GetSystem().LoadSettings(commandLine) == -1)
         return false;
+    CGridCtrl::SetCopyWholeGrid(GetSystem().GetSettings().gridFlag != 0);
 
     m_session = std::make_unique<AppFrameSession>();
     SetFrameSession(m_session.get());
@@ -141,11 +161,26 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
 
     CommandRegistry& commands = CommandRegistry::Get();
     commands.Set(ID_LOGON, [this] { OnLogon(); });
+    commands.SetEnabler(ID_LOGON, [] { return !net::GetOrderServerLink().IsLoggedOn(); });
+    RegisterDialogCommands();
+    m_mainFrame->UpdateCommandUI();
     commands.Run(ID_EVENT_LOG);
     StartIdleHook();
     OnLogon();
     SetPriority(GetSystem().ReadCfgInt("Priority", "Level"));
     return true;
+}
+
+void CPelmoraApp::RegisterDialogCommands()
+{
+    CommandRegistry& commands = CommandRegistry::Get();
+    commands.Set(ID_CHANGE_PASSWORD, [] { RunChangePwdDlg(); });
+    // The new password goes to the order server, and the old one is checked against the
+    // logon's.
+    commands.SetEnabler(ID_CHANGE_PASSWORD, [] { return net::GetOrderServerLink().IsLoggedOn(); });
+    commands.Set(ID_ECN_LIST, [] { RunEcnListDlg(); });
+    commands.Set(ID_NETWORK, [] { RunNetworkCfgDlg(); });
+    commands.Set(ID_NETWORK_TOOLS, [] { RunNetToolsDlg(); });
 }
 
 int CPelmoraApp::StartServices()
@@ -208,17 +243,8 @@ void CPelmoraApp::RequestRouteList(const char* section, int type, bool honourNoA
         return;
     // Marked as loaded only once the request is really on its way: a request made while the
     // order connection is down is asked again at the next logon.
-    net::OrderServerLink& link = net::GetOrderServerLink();
-    if (!link.IsLoggedOn())
+    if (!COrderSession().RequestRouteList(type))
         return;
-    char packet[4];
-    packet[0] = 4;
-    packet[1] = 0;
-    packet[2] = static_cast<char>(type & 0xFF);
-    packet[3] = static_cast<char>(type >> 8);
-    if (!link.QueuePkg(packet))
-        return;
-    link.StartSend();
     system.WriteCfgStr(section, "LastLoad", std::to_string(now).c_str());
 }
 
@@ -238,6 +264,9 @@ int CPelmoraApp::SetPriority(int level)
 
 bool CPelmoraApp::OnIdle(long count)
 {
+    // Menus and tool bars follow the commands' state once per wait of the event loop.
+    if (count == 0 && m_mainFrame)
+        m_mainFrame->UpdateCommandUI();
     const int rights = GetSystem().GetLogonTrader().TraderRights[0];
     const size_t allowed = (rights & kRightMoreMontages) ? kMontageLimitMore : kMontageLimit;
     std::vector<CWndFrm*> montages = CWndFrm::GetRegistered("frmTrade");
@@ -300,6 +329,7 @@ int CPelmoraApp::ExitInstance()
     m_quotes.reset();
     CloseEveryWindow();
     m_mainFrame.reset();
+    CommandRegistry::Get().Remove(ID_LOGON);
     SetFrameSession(nullptr);
     FreeQuoteBridge();
     COtherCfgDlg::SetPriorityHandler({});
@@ -308,13 +338,15 @@ int CPelmoraApp::ExitInstance()
         // The session's records (accounts, orders, trades, traders, ...) go with the windows
         // that showed them.
         GetSystem().ClearTradeData();
+        // A new logon keeps the copies of orders still unanswered; the end of the program
+        // does not.
+        FreeOrders();
         FreeDealStore();
         GetSystem().ShutDown();
         FreeSymbolStore();
         FreeOptionStore();
     }
-    MarketWindows::Stop();
-    MontageWindows::Stop();
+    StopWindowClasses();
     FreeSystemImages();
     SetStartupHooks(nullptr);
     SetShellHooks(nullptr);

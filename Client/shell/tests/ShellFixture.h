@@ -12,13 +12,17 @@
 #include "QuoteManagerLink.h"
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
+#include "st_AccAccess.h"
+#include "st_Account.h"
 
 #include <QApplication>
 #include <QMdiArea>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,11 @@ struct FakeQuotes : net::QuoteManagerLink
     int Unsubscribe(const char* s, int type) override
     {
         calls.push_back("unsub " + std::string(s) + " " + std::to_string(type));
+        return 1;
+    }
+    int Resubscribe(const char* s, int type) override
+    {
+        calls.push_back("resub " + std::string(s) + " " + std::to_string(type));
         return 1;
     }
     void CheckHeartBeat(uint64_t) override { ++heartBeats; }
@@ -147,7 +156,8 @@ struct FakeSession : FrameSession
     bool HasUnreadMail() const override { return mail; }
     std::time_t GetServerTime() const override { return 1236263415; } // 14:30:15 UTC
     void ClearMinutePnl() override { ++pnlCleared; }
-    std::vector<std::string> GetOvernightBpAccounts() const override { return overBp; }
+    std::vector<OvernightBpExcess> GetOvernightBpAccounts() const override { return overBp; }
+    std::string GetViewerName(int n) const override { return n == 0 ? viewer0 : ""; }
 
     int flags = kRoleAdmin;
     int rights = 0;
@@ -156,7 +166,8 @@ struct FakeSession : FrameSession
     int interval = 30000;
     bool mail = false;
     int pnlCleared = 0;
-    std::vector<std::string> overBp;
+    std::vector<OvernightBpExcess> overBp;
+    std::string viewer0;
 };
 
 class ShellFixture : public ::testing::Test
@@ -208,6 +219,29 @@ protected:
         EXPECT_EQ(wnd->CreateWnd(184, false), 1);
         wnd->GetHostFrame()->setGeometry(x, y, w, h);
         return wnd;
+    }
+
+    // An account of the trader with a margin position in XYZ that withholds 500 of buying
+    // power against startOvernight.
+    static void AddOvernightAccount(std::int32_t id, const char* name, double startOvernight,
+                                    std::int32_t trader)
+    {
+        auto* account = new st_Account{};
+        account->AccountId = id;
+        std::snprintf(account->AccName, sizeof account->AccName, "%s", name);
+        account->Balance.StartOvernightBP = startOvernight;
+        AccountStore.Add(id, account);
+        st_AccAccess entry{};
+        entry.TraderId = trader;
+        entry.AccountId = id;
+        AddAccAccess(entry);
+        st_Position position{};
+        position.AccountId = id;
+        std::strcpy(position.Symbol, "XYZ");
+        position.PosType = 2;
+        position.Avgcost = 20;
+        position.WithholdBP = 500;
+        StorePosition(position, 0xFFFF);
     }
 
     platform::TempFolder temp;
