@@ -254,7 +254,6 @@ int CWndFrm::ActivateWnd()
 void CWndFrm::ApplyFrameStyle()
 {
     QWidget* host = GetHostFrame();
-    bool visible = host->isVisible();
     Qt::WindowFlags flags = host->windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, (m_flags & kFlagTopMost) != 0);
     flags.setFlag(Qt::FramelessWindowHint, (m_flags & kFlagNoTitleBar) != 0);
@@ -263,9 +262,11 @@ void CWndFrm::ApplyFrameStyle()
         QRect geometry = host->geometry();
         host->setWindowFlags(flags);
         host->setGeometry(geometry);
-        if (visible)
-            host->show();
     }
+    // The style is applied last to a frame read from a desktop, which was made hidden: this is
+    // where it shows.
+    if (!host->isVisible())
+        host->show();
     if (m_flags & kFlagNoTitleBar)
         setContentsMargins(2, kGrip.bottom, 2, 2);
     else

@@ -9,6 +9,7 @@
 #include "NumberFormat.h"
 #include "QuoteRole.h"
 #include "RecordingDC.h"
+#include "TickerTable.h"
 #include "WndNOII.h"
 #include "frmIsldBook.h"
 #include "frmL1Ticker.h"
@@ -279,6 +280,34 @@ TEST_F(SmallWindowsEndToEnd, NoiiItemsBecomeRowsAndLinesOfTheLog)
     Open<frmIsldBook>(AppCommands::ID_ECN_BOOK, frmIsldBook::kClass);
     EXPECT_EQ(Open<WndNOII>(33124, WndNOII::kClass), noii) << "one NOII list at a time";
     EXPECT_EQ(app->GetMainFrame()->GetMdiClient()->activeSubWindow(), frame);
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST_F(SmallWindowsEndToEnd, TheDemoDesktopBringsBackTheBookTheTickerTheClockAndTheNoiiList)
+{
+    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
+    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
+    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    brokerOptions.noiiRate = 50;
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOnWith("L1TICKSYM:Demo:XAA,XAC,\r\n"));
+    auto one = [](const WndClass& cls) {
+        const auto windows = CWndFrm::GetRegistered(&cls);
+        return windows.size() == 1 ? windows.front() : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] {
+        return one(frmIsldBook::kClass) && one(frmL1Ticker::kClass) && one(frmMktClock::kClass) &&
+               one(WndNOII::kClass);
+    }));
+    EXPECT_STREQ(static_cast<frmIsldBook*>(one(frmIsldBook::kClass))->GetBookSymbol(), "XABC");
+    auto* ticker = static_cast<frmL1Ticker*>(one(frmL1Ticker::kClass));
+    EXPECT_EQ(ticker->GetListName(), "Demo");
+    EXPECT_EQ(CountTickerSlots(), 1) << "the restored ticker takes a slot and is fed";
+    EXPECT_TRUE(RunUntil([&] { return ticker->GetGrid()->GetRowCount() > 5; }));
+    auto* noii = static_cast<WndNOII*>(one(WndNOII::kClass));
+    EXPECT_TRUE(RunUntil([&] { return noii->GetAddedRows() > 0; }));
+    for (CWndFrm* wnd : CWndFrm::GetRegistered())
+        EXPECT_TRUE(wnd->isVisible()) << wnd->GetRuntimeClass()->name << " shows";
+    Grab(app->GetMainFrame(), "-desktop");
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
