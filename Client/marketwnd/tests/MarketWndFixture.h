@@ -1,33 +1,23 @@
 #pragma once
-// The single-venue book, ticker, clock and NOII windows over an empty configuration in a
-// temporary folder: a scripted prompt service, a quote manager that logs subscriptions, the
-// market windows' hooks installed, a fixed clock the test moves, and a main frame to host
-// windows when a test asks for one.
+// The single-venue book, ticker, clock and NOII windows over the market viewers' fixture (an
+// empty configuration in a temporary folder, scripted prompts, a quote manager that logs
+// subscriptions, a main frame on request), with the market windows' hooks installed, a fixed
+// clock the test moves and the server's clock at 15:00:00. Builds desktop files of a class.
 
-#include "CCfgFile.h"
-#include "CMainFrame.h"
-#include "CSymbolData.h"
-#include "CSystem.h"
+#include "AppDesktop.h"
 #include "Clock.h"
+#include "GrabShot.h"
+#include "LeAppender.h"
 #include "MarketWindows.h"
-#include "MktViewModelFixture.h"
-#include "ScriptedPrompts.h"
-#include "TempFolder.h"
+#include "MktViewerFixture.h"
 #include "TickerTable.h"
 
-#include <QApplication>
-#include <QPixmap>
-#include <QWidget>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace marketwndtest {
 
-class MarketWndFixture : public ::testing::Test
+class MarketWndFixture : public mktviewtest::ViewerFixture
 {
 protected:
     // 2023-11-14 15:00:00 server time.
@@ -35,77 +25,63 @@ protected:
 
     MarketWndFixture()
     {
-        static const bool stores = [] {
-            InitSymbolStore(1000);
-            return true;
-        }();
-        (void)stores;
-        Tovalin_GetCfg()->RmAll();
-        GetSystem().SetProgramFolder(temp.Path());
-        GetSystem().SetConfigFolder(temp.Path().c_str());
         GetSystem().GetSettings() = GlobalSettings{};
-        platform::SetPrompts(&prompts);
         fixedClock.SetTicks(1000000);
         GetSystem().GetServerClock().SetServerTime(kNow, 2023, 11, 14, 15, 0, 0);
         MarketWindows::Start();
     }
     ~MarketWndFixture() override
     {
-        for (CWndFrm* wnd : CWndFrm::GetRegistered())
-        {
-            if (wnd->parentWidget() == nullptr)
-                delete wnd;
-        }
-        frame.reset();
-        MarketWindows::Stop();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (auto& slot : TickerTable)
             slot.clear();
-        FreeSymbolStore();
-        platform::SetPrompts(nullptr);
-        Tovalin_GetCfg()->RmAll();
+        MarketWindows::Stop();
     }
 
-    CMainFrame& MakeFrame()
-    {
-        frame = std::make_unique<CMainFrame>();
-        EXPECT_TRUE(frame->OnCreate());
-        frame->resize(900, 600);
-        frame->show();
-        return *frame;
-    }
+    static void Grab(QWidget* widget, const char* suffix) { GrabShot(widget, suffix); }
 
-    // The texts of the message boxes shown.
-    std::vector<std::string> Messages() const
+    // A window's layout block: the base block at the rectangle, then its own fields.
+    static std::string Layout(int iconId, int variant, int wndNumber, const std::string& own,
+                              const CRect& rect = CRect(10, 10, 410, 310))
     {
-        std::vector<std::string> texts;
-        for (const auto& record : prompts.Records())
+        std::string out;
+        platform::LeAppender w(out);
+        for (int value :
+             {0, iconId, variant, rect.left, rect.top, rect.right, rect.bottom, wndNumber, 0})
+            w.I32(value);
+        w.Bytes(own.data(), own.size());
+        return out;
+    }
+    // A desktop file of windows of one class, one layout block each.
+    static std::string Desktop(const std::string& className,
+                               const std::vector<std::string>& layouts)
+    {
+        std::string out;
+        platform::LeAppender w(out);
+        w.Text("KVTFILE");
+        w.I32(AppDesktop::kDesktopVersion);
+        w.Zeros(AppDesktop::kDesktopHeader - 12);
+        for (const std::string& layout : layouts)
         {
-            if (record.kind == platform::ScriptedPrompts::Kind::Message)
-                texts.push_back(record.text);
+            w.I32(static_cast<int32_t>(className.size() + 1 + layout.size()));
+            w.I32(AppDesktop::kBlockWindow);
+            w.Text(className);
+            w.Bytes(layout.data(), layout.size());
         }
-        return texts;
+        return out;
     }
-
-    // Saves the widget's picture when PELMORA_GRAB names a file, with suffix before its
-    // extension.
-    static void Grab(QWidget* widget, const char* suffix)
+    // The window of the class that a desktop gave the number, or null.
+    template <class T> static T* ByNumber(int wndNumber)
     {
-        const char* out = std::getenv("PELMORA_GRAB");
-        if (out == nullptr)
-            return;
-        std::string path = out;
-        const size_t dot = path.rfind('.');
-        path.insert(dot == std::string::npos ? path.size() : dot, suffix);
-        widget->grab().save(QString::fromLocal8Bit(path.c_str()));
+        for (CWndFrm* wnd : CWndFrm::GetRegistered(&T::kClass))
+        {
+            if (wnd->GetWndNumber() == wndNumber)
+                return static_cast<T*>(wnd);
+        }
+        return nullptr;
     }
 
-    platform::TempFolder temp;
     platform::FixedClock fixedClock{kNow};
     platform::ScopedClock scopedClock{fixedClock};
-    platform::ScriptedPrompts prompts;
-    mktviewtest::LoggingQuotes quotes;
-    std::unique_ptr<CMainFrame> frame;
 };
 
 } // namespace marketwndtest

@@ -2,11 +2,9 @@
 // configuration command and the desktop block.
 #include "WndNOII.h"
 
-#include "AppDesktop.h"
 #include "CGridCtrl.h"
 #include "EventBuses.h"
 #include "EventLogList.h"
-#include "LeAppender.h"
 #include "MarketWndFixture.h"
 
 #include <sys/stat.h>
@@ -66,9 +64,9 @@ TEST_F(NoiiWindow, ItemsFillARowPerSymbolAlsoAfterASort)
                          "MSFT,S,-700,5000,30,29.9,30.4,C,0.1\n");
     EXPECT_EQ(wnd->GetAddedRows(), 2);
     const std::tm local = platform::LocalTime(kNow);
-    char now[16];
-    std::strftime(now, sizeof now, "%H:%M:%S", &local);
-    EXPECT_EQ(wnd->GetGrid()->GetItemText(1, wnd->FindColumn("Time")), now) << "local time";
+    char shown[16];
+    std::strftime(shown, sizeof shown, "%H:%M:%S", &local);
+    EXPECT_EQ(wnd->GetGrid()->GetItemText(1, wnd->FindColumn("Time")), shown) << "local time";
     EXPECT_EQ(wnd->FindColumn("Variation"), -1);
 
     wnd->GetGrid()->SortItems(wnd->FindColumn("ImblShares"), true);
@@ -116,22 +114,11 @@ class NoiiDesktop : public NoiiWindow
 protected:
     static std::string Desktop(const std::vector<std::string>& owns)
     {
-        std::string out;
-        platform::LeAppender w(out);
-        w.Text("KVTFILE");
-        w.I32(AppDesktop::kDesktopVersion);
-        w.Zeros(AppDesktop::kDesktopHeader - 12);
+        std::vector<std::string> layouts;
         int number = 50;
         for (const std::string& own : owns)
-        {
-            w.I32(static_cast<int32_t>(sizeof "WndNOII" + CWndFrm::kLayoutSize + own.size()));
-            w.I32(AppDesktop::kBlockWindow);
-            w.Text("WndNOII");
-            for (int value : {0, WndNOII::kIconId, 0, 10, 10, 610, 210, number++, 0})
-                w.I32(value);
-            w.Bytes(own.data(), own.size());
-        }
-        return out;
+            layouts.push_back(Layout(WndNOII::kIconId, 0, number++, own, CRect(10, 10, 610, 210)));
+        return MarketWndFixture::Desktop("WndNOII", layouts);
     }
     static std::string Widths(int count, std::initializer_list<int> widths)
     {
@@ -144,12 +131,7 @@ protected:
     }
     static WndNOII* ByNumber(int wndNumber)
     {
-        for (CWndFrm* wnd : CWndFrm::GetRegistered(&WndNOII::kClass))
-        {
-            if (wnd->GetWndNumber() == wndNumber)
-                return static_cast<WndNOII*>(wnd);
-        }
-        return nullptr;
+        return MarketWndFixture::ByNumber<WndNOII>(wndNumber);
     }
 };
 

@@ -2,11 +2,9 @@
 // changes through the hook, the shared configuration dialog and the desktop block.
 #include "frmIsldBook.h"
 
-#include "AppDesktop.h"
 #include "CColorSwatch.h"
 #include "CGridCtrl.h"
 #include "CIsldBookCfgDlg.h"
-#include "LeAppender.h"
 #include "MarketWndFixture.h"
 
 #include <QLineEdit>
@@ -188,12 +186,7 @@ class BookDesktop : public IsldBook
 protected:
     static std::string Layout(const std::string& own, int wndNumber = 21)
     {
-        std::string out;
-        platform::LeAppender w(out);
-        for (int value : {0, frmIsldBook::kIconId, 0, 10, 10, 410, 310, wndNumber, 0})
-            w.I32(value);
-        w.Bytes(own.data(), own.size());
-        return out;
+        return MarketWndFixture::Layout(frmIsldBook::kIconId, 0, wndNumber, own);
     }
     static std::string Own(const std::string& symbol, std::initializer_list<int> widths)
     {
@@ -206,19 +199,7 @@ protected:
     }
     static std::string Desktop(const std::vector<std::string>& layouts)
     {
-        std::string out;
-        platform::LeAppender w(out);
-        w.Text("KVTFILE");
-        w.I32(AppDesktop::kDesktopVersion);
-        w.Zeros(AppDesktop::kDesktopHeader - 12);
-        for (const std::string& layout : layouts)
-        {
-            w.I32(static_cast<int32_t>(sizeof "frmIsldBook" + layout.size()));
-            w.I32(AppDesktop::kBlockWindow);
-            w.Text("frmIsldBook");
-            w.Bytes(layout.data(), layout.size());
-        }
-        return out;
+        return MarketWndFixture::Desktop("frmIsldBook", layouts);
     }
     std::vector<frmIsldBook*> Books() const
     {

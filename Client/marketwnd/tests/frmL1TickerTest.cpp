@@ -2,12 +2,10 @@
 // ticker table and the desktop block.
 #include "frmL1Ticker.h"
 
-#include "AppDesktop.h"
 #include "CColorSwatch.h"
 #include "CGridCtrl.h"
 #include "CL1TickerDlg.h"
 #include "EventLogList.h"
-#include "LeAppender.h"
 #include "MarketWndFixture.h"
 
 #include <QComboBox>
@@ -152,12 +150,7 @@ class TickerDesktop : public L1Ticker
 protected:
     static std::string Layout(int slot, int wndNumber, const std::string& own)
     {
-        std::string out;
-        platform::LeAppender w(out);
-        for (int value : {0, frmL1Ticker::kIconId, slot, 10, 10, 410, 310, wndNumber, 0})
-            w.I32(value);
-        w.Bytes(own.data(), own.size());
-        return out;
+        return MarketWndFixture::Layout(frmL1Ticker::kIconId, slot, wndNumber, own);
     }
     static std::string Own(const std::string& name, std::initializer_list<int> widths)
     {
@@ -170,28 +163,11 @@ protected:
     }
     static std::string Desktop(const std::vector<std::string>& layouts)
     {
-        std::string out;
-        platform::LeAppender w(out);
-        w.Text("KVTFILE");
-        w.I32(AppDesktop::kDesktopVersion);
-        w.Zeros(AppDesktop::kDesktopHeader - 12);
-        for (const std::string& layout : layouts)
-        {
-            w.I32(static_cast<int32_t>(sizeof "frmL1Ticker" + layout.size()));
-            w.I32(AppDesktop::kBlockWindow);
-            w.Text("frmL1Ticker");
-            w.Bytes(layout.data(), layout.size());
-        }
-        return out;
+        return MarketWndFixture::Desktop("frmL1Ticker", layouts);
     }
     static frmL1Ticker* ByNumber(int wndNumber)
     {
-        for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmL1Ticker::kClass))
-        {
-            if (wnd->GetWndNumber() == wndNumber)
-                return static_cast<frmL1Ticker*>(wnd);
-        }
-        return nullptr;
+        return MarketWndFixture::ByNumber<frmL1Ticker>(wndNumber);
     }
 };
 

@@ -2,10 +2,8 @@
 // re-raise, dragging by the face, the dialog, "MKTCLOCK"/"INIT" and the desktop block.
 #include "frmMktClock.h"
 
-#include "AppDesktop.h"
 #include "CMktClockCfgDlg.h"
 #include "CWndMdiFrm.h"
-#include "LeAppender.h"
 #include "MarketWndFixture.h"
 #include "RecordingDC.h"
 #include "frmIsldBook.h"
@@ -188,16 +186,12 @@ TEST_F(MktClock, InitComesBackAndTheDesktopBlockWinsOverIt)
     delete clock->GetHostFrame();
     EXPECT_STREQ(GetSystem().ReadCfgStr("MKTCLOCK", "INIT"), "0,0,150,50,17,2,1");
 
-    std::string desktop;
-    platform::LeAppender w(desktop);
-    w.Text("KVTFILE");
-    w.I32(AppDesktop::kDesktopVersion);
-    w.Zeros(AppDesktop::kDesktopHeader - 12);
-    w.I32(static_cast<int32_t>(sizeof "frmMktClock" + CWndFrm::kLayoutSize + 12));
-    w.I32(AppDesktop::kBlockWindow);
-    w.Text("frmMktClock");
-    for (int value : {0, frmMktClock::kIconId, 0, 10, 10, 250, 90, 40, 0, 1, 0, 0})
+    std::string own;
+    platform::LeAppender w(own);
+    for (int value : {1, 0, 0})
         w.I32(value);
+    std::string desktop =
+        Desktop("frmMktClock", {Layout(frmMktClock::kIconId, 0, 40, own, CRect(10, 10, 250, 90))});
     AppDesktop reader;
     ASSERT_EQ(reader.LoadDesktop(desktop), 1);
     const auto clocks = CWndFrm::GetRegistered(&frmMktClock::kClass);

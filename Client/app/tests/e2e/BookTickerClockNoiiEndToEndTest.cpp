@@ -6,6 +6,7 @@
 #include "CL1TickerDlg.h"
 #include "CWndMdiFrm.h"
 #include "Clock.h"
+#include "GrabShot.h"
 #include "NumberFormat.h"
 #include "QuoteRole.h"
 #include "RecordingDC.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -61,17 +61,6 @@ protected:
         for (const auto& request : broker->QuoteServer1()->Requests())
             count += request.type == 20 && request.text == text ? 1 : 0;
         return count;
-    }
-
-    static void Grab(QWidget* widget, const char* suffix)
-    {
-        const char* out = std::getenv("PELMORA_GRAB");
-        if (out == nullptr)
-            return;
-        std::string path = out;
-        const size_t dot = path.rfind('.');
-        path.insert(dot == std::string::npos ? path.size() : dot, suffix);
-        widget->grab().save(QString::fromLocal8Bit(path.c_str()));
     }
 
     static void ClickButton(void* dialog, const char* text)
@@ -133,7 +122,7 @@ TEST_F(SmallWindowsEndToEnd, TheBookFollowsTheVenuesAddsChangesAndRemovals)
         << "\n"
         << SimBook(broker->GetMarket().SingleBook(symbol, 0));
     EXPECT_EQ(book->windowTitle().toStdString().rfind(" " + symbol + " ", 0), 0u);
-    Grab(frame, "-book");
+    GrabShot(frame, "-book");
 
     frame->close();
     EXPECT_TRUE(RunUntil([&] { return CountQuoteRequests("remove " + symbol + " type 3") == 1; }));
@@ -175,7 +164,7 @@ TEST_F(SmallWindowsEndToEnd, ATickerShowsTheListSetInItsDialog)
         ++rows[grid->GetItemText(row, 0)];
     for (const std::string& symbol : symbols)
         EXPECT_GT(rows[symbol], 0) << symbol;
-    Grab(frame, "-ticker");
+    GrabShot(frame, "-ticker");
 
     frame->close();
     ASSERT_TRUE(RunUntil([&] { return frame.isNull(); }));
@@ -225,7 +214,7 @@ TEST_F(SmallWindowsEndToEnd, TheClockCountsTheServersTimeDownToTheClose)
     }
     const std::string text = shown();
     EXPECT_NE(std::find(expected.begin(), expected.end(), text), expected.end()) << text;
-    Grab(clock->GetHostFrame(), "-clock");
+    GrabShot(clock->GetHostFrame(), "-clock");
 
     QWidget* other =
         Open<frmIsldBook>(AppCommands::ID_ECN_BOOK, frmIsldBook::kClass)->GetHostFrame();
@@ -275,7 +264,7 @@ TEST_F(SmallWindowsEndToEnd, NoiiItemsBecomeRowsAndLinesOfTheLog)
                   cell("Symbol") + ":" + cell("CurrRefPrice") + ":" + cell("NearPrice") + ":" +
                       cell("FarPrice") + ":" + cell("PairedShares") + ":" + cell("ImblShares"));
     }
-    Grab(frame, "-noii");
+    GrabShot(frame, "-noii");
 
     Open<frmIsldBook>(AppCommands::ID_ECN_BOOK, frmIsldBook::kClass);
     EXPECT_EQ(Open<WndNOII>(33124, WndNOII::kClass), noii) << "one NOII list at a time";
@@ -307,7 +296,7 @@ TEST_F(SmallWindowsEndToEnd, TheDemoDesktopBringsBackTheBookTheTickerTheClockAnd
     EXPECT_TRUE(RunUntil([&] { return noii->GetAddedRows() > 0; }));
     for (CWndFrm* wnd : CWndFrm::GetRegistered())
         EXPECT_TRUE(wnd->isVisible()) << wnd->GetRuntimeClass()->name << " shows";
-    Grab(app->GetMainFrame(), "-desktop");
+    GrabShot(app->GetMainFrame(), "-desktop");
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 

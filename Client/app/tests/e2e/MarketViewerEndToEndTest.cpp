@@ -8,6 +8,7 @@
 #include "CMktViewGrid.h"
 #include "CWndMdiFrm.h"
 #include "EventBuses.h"
+#include "GrabShot.h"
 #include "MktViewMenu.h"
 #include "frmMktViewer.h"
 #include "frmTrade.h"
@@ -73,16 +74,7 @@ protected:
         return held;
     }
 
-    static void Grab(QWidget* widget, const char* suffix)
-    {
-        const char* out = std::getenv("PELMORA_GRAB");
-        if (out == nullptr)
-            return;
-        std::string path = out;
-        const size_t dot = path.rfind('.');
-        path.insert(dot == std::string::npos ? path.size() : dot, suffix);
-        widget->grab().save(QString::fromLocal8Bit(path.c_str()));
-    }
+    static void Grab(QWidget* widget, const char* suffix) { GrabShot(widget, suffix); }
 };
 
 TEST_F(MarketViewerEndToEnd, ViewerFiveWatchesLiveQuotesAndHandsSymbolsOn)
