@@ -3,6 +3,7 @@
 #include "CSymbolData.h"
 #include "TickerTable.h"
 #include "WndNOII.h"
+#include "frmChart.h"
 #include "frmIsldBook.h"
 #include "frmL1Ticker.h"
 #include "frmMktClock.h"
@@ -27,6 +28,7 @@ void MarketWindows::Start()
     RegisterWndClass(frmL1Ticker::kClass);
     RegisterWndClass(frmMktClock::kClass);
     RegisterWndClass(WndNOII::kClass);
+    RegisterWndClass(frmChart::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 
@@ -61,4 +63,9 @@ void MarketWindows::AddLevel1Row(CSymbolData& symbol, double bidBefore, double a
         if (ticker != nullptr && ticker->Holds(symbol.m_symbol))
             ticker->AddLevel1Row(symbol, bidBefore, askBefore);
     }
+}
+
+void MarketWindows::SetChartLevel1(CSymbolData& symbol, int mask)
+{
+    frmChart::SetLevel1Info(symbol, mask);
 }
