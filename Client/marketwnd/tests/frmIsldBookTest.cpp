@@ -231,6 +231,8 @@ TEST_F(BookDesktop, BooksComeBackWithTheirSymbolAndWidths)
     ASSERT_EQ(Books().size(), 1u);
     EXPECT_STREQ(Books()[0]->GetBookSymbol(), "MSFT");
     EXPECT_EQ(Books()[0]->GetGrid()->GetColumnWidth(4), 53);
+    // Fault: frames read from a desktop were made hidden and never shown.
+    EXPECT_TRUE(Books()[0]->isVisible());
     EXPECT_EQ(quotes.Take(), "+MSFT/3");
 
     std::string written;
