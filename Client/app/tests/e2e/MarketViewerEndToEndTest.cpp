@@ -192,16 +192,20 @@ TEST_F(MarketViewerEndToEnd, ListModesFollowTheServersListsAndHits)
     RemoveEventListener(EvTopList, &topLists, count);
 
     viewer->OnCommand(33114);
+    // The lists' removals and the user list's subscribe reach the server in separate
+    // requests, so wait for both.
+    auto symbolsHeld = [&] {
+        int symbols = 0;
+        for (const auto& [pair, on] : HeldByServer())
+            symbols += on != 0 && !pair.first.empty() ? 1 : 0;
+        return symbols;
+    };
     ASSERT_TRUE(RunUntil([&] {
         auto held = HeldByServer();
-        return held[{"", "0"}] == 0 && held[{"", "2"}] == 0;
+        return held[{"", "0"}] == 0 && held[{"", "2"}] == 0 && symbolsHeld() >= 1;
     }));
     EXPECT_EQ(viewer->GetRowSymbol(1), "XAB");
-    auto held = HeldByServer();
-    int symbols = 0;
-    for (const auto& [pair, on] : held)
-        symbols += on != 0 && !pair.first.empty() ? 1 : 0;
-    EXPECT_EQ(symbols, 1) << "only the user's list is still subscribed";
+    EXPECT_EQ(symbolsHeld(), 1) << "only the user's list is still subscribed";
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
