@@ -464,8 +464,22 @@ TEST_F(QuoteRoleTest, TheSingleVenueBookStreamsAddsChangesAndRemovals)
     ASSERT_TRUE(snapshot);
     WireReader r(*snapshot, 3);
     EXPECT_EQ(r.Str(), "XAA");
-    const VenueBook first = market->SingleBook("XAA", kBase);
-    EXPECT_EQ(r.Byte(), first.bids.size() + first.asks.size());
+    // The server's book moves on as soon as it is sent: a fresh market of the same seed holds
+    // the book it started from.
+    Market fresh;
+    const VenueBook first = fresh.SingleBook("XAA", kBase);
+    ASSERT_EQ(r.Byte(), first.bids.size() + first.asks.size());
+    for (const auto* side : {&first.bids, &first.asks})
+    {
+        for (const VenueOrder& o : *side)
+        {
+            EXPECT_EQ(r.Byte(), static_cast<uint8_t>(o.side));
+            EXPECT_EQ(r.Int(), o.ref);
+            EXPECT_NEAR(r.Price(), o.Price(), 1e-9);
+            EXPECT_EQ(r.Qty(), o.shares);
+        }
+    }
+    EXPECT_EQ(r.Remaining(), 0u);
     std::map<uint16_t, int> types;
     for (const auto& p : c.Drain(300ms))
         ++types[c.TypeOf(p)];
