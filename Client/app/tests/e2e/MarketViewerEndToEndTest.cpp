@@ -8,7 +8,6 @@
 #include "CMktViewGrid.h"
 #include "CWndMdiFrm.h"
 #include "EventBuses.h"
-#include "GrabShot.h"
 #include "MktViewMenu.h"
 #include "frmMktViewer.h"
 #include "frmTrade.h"
@@ -74,7 +73,16 @@ protected:
         return held;
     }
 
-    static void Grab(QWidget* widget, const char* suffix) { GrabShot(widget, suffix); }
+    static void Grab(QWidget* widget, const char* suffix)
+    {
+        const char* out = std::getenv("PELMORA_GRAB");
+        if (out == nullptr)
+            return;
+        std::string path = out;
+        const size_t dot = path.rfind('.');
+        path.insert(dot == std::string::npos ? path.size() : dot, suffix);
+        widget->grab().save(QString::fromLocal8Bit(path.c_str()));
+    }
 };
 
 TEST_F(MarketViewerEndToEnd, ViewerFiveWatchesLiveQuotesAndHandsSymbolsOn)
@@ -192,20 +200,20 @@ TEST_F(MarketViewerEndToEnd, ListModesFollowTheServersListsAndHits)
     RemoveEventListener(EvTopList, &topLists, count);
 
     viewer->OnCommand(33114);
-    // The lists' removals and the user list's subscribe reach the server in separate
-    // requests, so wait for both.
-    auto symbolsHeld = [&] {
+    // The symbols the server still streams, besides the lists: the user's list is subscribed
+    // again as the lists are dropped, and the two requests may reach the server in any order.
+    auto symbolsHeld = [this] {
         int symbols = 0;
         for (const auto& [pair, on] : HeldByServer())
             symbols += on != 0 && !pair.first.empty() ? 1 : 0;
         return symbols;
     };
-    ASSERT_TRUE(RunUntil([&] {
+    EXPECT_TRUE(RunUntil([&] {
         auto held = HeldByServer();
-        return held[{"", "0"}] == 0 && held[{"", "2"}] == 0 && symbolsHeld() >= 1;
-    }));
+        return held[{"", "0"}] == 0 && held[{"", "2"}] == 0 && symbolsHeld() == 1;
+    })) << symbolsHeld()
+        << " symbols held: only the user's list should still be subscribed";
     EXPECT_EQ(viewer->GetRowSymbol(1), "XAB");
-    EXPECT_EQ(symbolsHeld(), 1) << "only the user's list is still subscribed";
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
