@@ -93,9 +93,15 @@ void L1TickerSettings::Load()
 {
     CSystem& system = GetSystem();
     flags = system.ReadCfgInt(kSettingsId, "flag");
-    up = static_cast<uint32_t>(system.ReadCfgInt(kSettingsId, "colup"));
-    down = static_cast<uint32_t>(system.ReadCfgInt(kSettingsId, "coldn"));
-    back = static_cast<uint32_t>(system.ReadCfgInt(kSettingsId, "colbkr"));
+    auto colour = [&](const char* key, uint32_t fallback) {
+        const char* text = system.ReadCfgStr(kSettingsId, key);
+        return text == nullptr || *text == '\0'
+                   ? fallback
+                   : static_cast<uint32_t>(system.ReadCfgInt(kSettingsId, key));
+    };
+    up = colour("colup", kDefaultUp);
+    down = colour("coldn", kDefaultDown);
+    back = colour("colbkr", kDefaultBack);
     char text[50];
     system.ReadCfgBuf(kSettingsId, "font", text, sizeof text);
     font = text;

@@ -48,13 +48,18 @@ public:
     static bool SaveList(const std::string& name, const std::string& lines);
 };
 
-// The colours, grid lines and font every ticker shows; "L1TIKER" in the configuration.
+// The colours, grid lines and font every ticker shows; "L1TIKER" in the configuration. A
+// colour never stored reads as its default: without them rows would be black on black.
 struct L1TickerSettings
 {
+    static constexpr uint32_t kDefaultUp = 0xFF0000;   // blue (0x00BBGGRR)
+    static constexpr uint32_t kDefaultDown = 0x0000FF; // red
+    static constexpr uint32_t kDefaultBack = 0xFFFFFF; // white
+
     int flags = 0; // bit 0 horizontal grid lines, bit 1 vertical
-    uint32_t up = 0;
-    uint32_t down = 0;
-    uint32_t back = 0;
+    uint32_t up = kDefaultUp;
+    uint32_t down = kDefaultDown;
+    uint32_t back = kDefaultBack;
     std::string font;
 
     void Load();

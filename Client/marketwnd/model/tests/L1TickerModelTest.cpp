@@ -114,17 +114,24 @@ TEST_F(TickerLists, AListHoldsAtMostAHundredSymbols)
     EXPECT_FALSE(list.IsSubscribed("S100"));
 }
 
-TEST_F(TickerLists, SettingsStoreOnlyWhatChanged)
+TEST_F(TickerLists, SettingsStoreOnlyWhatChangedAndUnstoredColoursAreReadable)
 {
-    GetSystem().WriteCfgInt("L1TIKER", "colup", 0xFF0000);
+    L1TickerSettings unset;
+    unset.Load();
+    EXPECT_EQ(unset.up, L1TickerSettings::kDefaultUp);
+    EXPECT_EQ(unset.down, L1TickerSettings::kDefaultDown);
+    EXPECT_EQ(unset.back, L1TickerSettings::kDefaultBack) << "not black text on black";
+
+    GetSystem().WriteCfgInt("L1TIKER", "colup", 0x00FF00);
     L1TickerSettings before;
     before.Load();
-    EXPECT_EQ(before.up, 0xFF0000u);
+    EXPECT_EQ(before.up, 0x00FF00u);
     L1TickerSettings after = before;
-    after.down = 0x0000FF;
+    after.down = 0; // black chosen is stored and kept
     after.flags = 3;
     after.SaveChanged(before);
-    EXPECT_STREQ(GetSystem().ReadCfgStr("L1TIKER", "coldn"), "255");
+    EXPECT_STREQ(GetSystem().ReadCfgStr("L1TIKER", "coldn"), "0");
+    EXPECT_STREQ(GetSystem().ReadCfgStr("L1TIKER", "colbkr"), "");
     EXPECT_STREQ(GetSystem().ReadCfgStr("L1TIKER", "flag"), "3");
     EXPECT_STREQ(GetSystem().ReadCfgStr("L1TIKER", "font"), "");
     L1TickerSettings again;
