@@ -7,7 +7,9 @@
 #include "frmIsldBook.h"
 #include "frmL1Ticker.h"
 #include "frmMktClock.h"
+#include "frmMktMover.h"
 #include "frmMktViewer.h"
+#include "frmToplist.h"
 
 #include <cstring>
 #include <memory>
@@ -29,6 +31,8 @@ void MarketWindows::Start()
     RegisterWndClass(frmMktClock::kClass);
     RegisterWndClass(WndNOII::kClass);
     RegisterWndClass(frmChart::kClass);
+    RegisterWndClass(frmToplist::kClass);
+    RegisterWndClass(frmMktMover::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 
@@ -68,4 +72,10 @@ void MarketWindows::AddLevel1Row(CSymbolData& symbol, double bidBefore, double a
 void MarketWindows::SetChartLevel1(CSymbolData& symbol, int mask)
 {
     frmChart::SetLevel1Info(symbol, mask);
+}
+
+void MarketWindows::RefreshTopLists()
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmToplist::kClass))
+        static_cast<frmToplist*>(wnd)->RefreshLists();
 }
