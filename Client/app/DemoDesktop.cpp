@@ -5,6 +5,7 @@
 #include "CWndFrm.h"
 #include "CWndMdiFrm.h"
 #include "WndClass.h"
+#include "frmL1Ticker.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -73,7 +74,10 @@ bool DemoDesktop::Write(const std::vector<DemoWindow>& windows, const std::strin
             return false;
         }
         wnd->GetHostFrame()->setGeometry(window.left, window.top, window.width, window.height);
-        if (!window.symbol.empty())
+        // A ticker shows a named list of symbols rather than a symbol.
+        if (auto* ticker = dynamic_cast<frmL1Ticker*>(wnd); ticker && !window.symbol.empty())
+            ticker->LoadList(window.symbol.c_str());
+        else if (!window.symbol.empty())
             wnd->SetSymbol(window.symbol.c_str());
     }
     AppDesktop desktop;

@@ -1,11 +1,18 @@
 #include "MarketWindows.h"
 
+#include "CSymbolData.h"
+#include "TickerTable.h"
+#include "WndNOII.h"
 #include "frmChart.h"
+#include "frmIsldBook.h"
+#include "frmL1Ticker.h"
+#include "frmMktClock.h"
 #include "frmMktMover.h"
 #include "frmMktViewer.h"
-#include "frmToplist.h"
 #include "frmNews.h"
+#include "frmToplist.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -22,6 +29,10 @@ void MarketWindows::Start()
         return;
     g_windows = std::make_unique<MarketWindows>();
     RegisterWndClass(frmMktViewer::kClass);
+    RegisterWndClass(frmIsldBook::kClass);
+    RegisterWndClass(frmL1Ticker::kClass);
+    RegisterWndClass(frmMktClock::kClass);
+    RegisterWndClass(WndNOII::kClass);
     RegisterWndClass(frmChart::kClass);
     RegisterWndClass(frmToplist::kClass);
     RegisterWndClass(frmMktMover::kClass);
@@ -53,6 +64,26 @@ std::vector<NewsView*> MarketWindows::NewsWindows()
     for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmNews::kClass))
         views.push_back(static_cast<frmNews*>(wnd));
     return views;
+}
+
+void MarketWindows::RefillIsldBook(CSymbolData& symbol, char side)
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmIsldBook::kClass))
+    {
+        auto* book = static_cast<frmIsldBook*>(wnd);
+        if (std::strcmp(book->GetBookSymbol(), symbol.m_symbol) == 0)
+            book->OnBookChanged(side);
+    }
+}
+
+void MarketWindows::AddLevel1Row(CSymbolData& symbol, double bidBefore, double askBefore)
+{
+    for (const QPointer<CWndFrm>& slot : TickerTable)
+    {
+        auto* ticker = dynamic_cast<frmL1Ticker*>(slot.data());
+        if (ticker != nullptr && ticker->Holds(symbol.m_symbol))
+            ticker->AddLevel1Row(symbol, bidBefore, askBefore);
+    }
 }
 
 void MarketWindows::SetChartLevel1(CSymbolData& symbol, int mask)

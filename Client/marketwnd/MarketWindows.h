@@ -19,6 +19,8 @@ public:
     static void Stop();
     static MarketWindows* Get();
 
+    void RefillIsldBook(CSymbolData& symbol, char side) override;
+    void AddLevel1Row(CSymbolData& symbol, double bidBefore, double askBefore) override;
     // Every chart window's engine takes the symbol's level 1 (one push; the engine knows
     // which charts show it).
     void SetChartLevel1(CSymbolData& symbol, int mask) override;

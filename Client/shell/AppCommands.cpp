@@ -13,6 +13,7 @@
 #include "OrderServerLink.h"
 #include "Prompts.h"
 #include "QuoteManagerLink.h"
+#include "TickerTable.h"
 #include "UrlOpener.h"
 #include "WindowHooks.h"
 #include "WndClass.h"
@@ -337,13 +338,17 @@ void AppCommands::FocusLater(CWndFrm* wnd)
 
 void AppCommands::OpenTicker()
 {
+    // Tickers read from a desktop hold slots too, and count against the allowed number.
     const int allowed = std::clamp(GetSystem().GetTickerCount(), 0, kTickerSlots);
-    for (int slot = 0; slot < allowed; ++slot)
+    if (CountTickerSlots() < allowed)
     {
-        if (m_tickers[static_cast<size_t>(slot)].isNull())
+        for (int slot = 0; slot < kTickerSlots; ++slot)
         {
-            m_tickers[static_cast<size_t>(slot)] = OpenWnd("frmL1Ticker", 137, slot);
-            return;
+            if (TickerTable[static_cast<size_t>(slot)].isNull())
+            {
+                TickerTable[static_cast<size_t>(slot)] = OpenWnd("frmL1Ticker", 137, slot);
+                return;
+            }
         }
     }
     char message[100];

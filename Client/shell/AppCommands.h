@@ -8,7 +8,6 @@
 
 #include <QPointer>
 
-#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -42,8 +41,6 @@ public:
     static constexpr int kFlagOptionChain = 0x1000;
     static constexpr int kFlagDealManager = 0x1000000;
     static constexpr int kFlagNoLimits = 0x20000000;
-    // Level 1 tickers: the slot table; the system object says how many of them may be used.
-    static constexpr int kTickerSlots = 10;
     // Default-order flags the trade panels show: bid/ask mode and options.
     static constexpr int kDefOrdBidAsk = 0x20;
     static constexpr int kDefOrdOption = 0x2000;
@@ -149,7 +146,6 @@ private:
     void OpenLogFolder();
 
     AppDesktop& m_desktop;
-    std::array<QPointer<CWndFrm>, kTickerSlots> m_tickers;
     std::map<std::string, QPointer<QWidget>> m_mdiFrames;
     bool m_registered = false;
 };

@@ -248,7 +248,6 @@ int CWndFrm::ActivateWnd()
 void CWndFrm::ApplyFrameStyle()
 {
     QWidget* host = GetHostFrame();
-    bool visible = host->isVisible();
     Qt::WindowFlags flags = host->windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, (m_flags & kFlagTopMost) != 0);
     flags.setFlag(Qt::FramelessWindowHint, (m_flags & kFlagNoTitleBar) != 0);
@@ -257,9 +256,11 @@ void CWndFrm::ApplyFrameStyle()
         QRect geometry = host->geometry();
         host->setWindowFlags(flags);
         host->setGeometry(geometry);
-        if (visible)
-            host->show();
     }
+    // The style is applied last to a frame read from a desktop, which was made hidden: this is
+    // where it shows.
+    if (!host->isVisible())
+        host->show();
     if (m_flags & kFlagNoTitleBar)
         setContentsMargins(2, kGrip.bottom, 2, 2);
     else
@@ -271,7 +272,7 @@ void CWndFrm::ApplyFrameStyle()
 int CWndFrm::SetClientSize(const CRect& r)
 {
     QWidget* host = GetHostFrame();
-    QSize extra = host == this ? QSize() : host->size() - size();
+    QSize extra = host == this ? QSize(0, 0) : host->size() - size();
     host->resize(r.Width() + extra.width(), r.Height() + extra.height());
     return 1;
 }
@@ -912,12 +913,17 @@ void CWndFrm::mousePressEvent(QMouseEvent* event)
     bool inGrip = (m_flags & kFlagNoTitleBar) && kGrip.PtInRect(CPoint(at.x(), at.y()));
     if (event->button() == Qt::LeftButton && (inGrip || (event->modifiers() & Qt::ControlModifier)))
     {
-        m_dragFrom = event->globalPosition().toPoint();
-        setCursor(Qt::SizeAllCursor);
+        StartMove(event->globalPosition().toPoint());
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void CWndFrm::StartMove(const QPoint& globalPos)
+{
+    m_dragFrom = globalPos;
+    setCursor(Qt::SizeAllCursor);
 }
 
 void CWndFrm::mouseMoveEvent(QMouseEvent* event)

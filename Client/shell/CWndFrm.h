@@ -187,6 +187,9 @@ public:
 protected:
     // Releases what the window holds; runs once as it closes, before it is deleted.
     virtual void OnDestroy();
+    // Starts moving the host frame with the mouse from the global point, as a drag of its
+    // caption does; the release of the button ends it.
+    void StartMove(const QPoint& globalPos);
     friend class CWndMdiFrm;
 
     void closeEvent(QCloseEvent* event) override;

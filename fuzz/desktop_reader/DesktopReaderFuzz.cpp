@@ -1,16 +1,18 @@
-// Reads any bytes as a desktop file into a main frame with the real montage, market viewer and
-// news window and small window classes of the other names a desktop stores. The reader must
-// end, leave the desktop-loading flag cleared, and every window it made must stay registered
-// until it is closed.
+// Reads any bytes as a desktop file into a main frame with the real montage, market viewer,
+// single-venue book, level 1 ticker, market clock and NOII list, and small window classes of
+// the other names a desktop stores. The reader must end, leave the
+// desktop-loading flag cleared, and every window it made must stay registered until it is
+// closed.
 #include "AppDesktop.h"
 #include "CMainFrame.h"
+#include "CSystem.h"
 #include "CWndFrm.h"
 #include "DesktopWindows.h"
 #include "FrameSession.h"
+#include "MarketWindows.h"
 #include "MontageWindows.h"
 #include "ScriptedPrompts.h"
-#include "frmMktViewer.h"
-#include "frmNews.h"
+#include "TempFolder.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -39,17 +41,18 @@ struct World
         platform::SetPrompts(&prompts);
         SetFrameSession(&session);
         desktopwnd::RegisterAll();
-        // The montage's, the market viewer's and the news window's own classes take the place of
-        // the small ones of their names.
+        // The montage's and the market windows' own classes take the place of the small ones of
+        // their names. The NOII list keeps its log in the configuration folder.
         MontageWindows::Start();
-        RegisterWndClass(frmMktViewer::kClass);
-        RegisterWndClass(frmNews::kClass);
+        MarketWindows::Start();
+        GetSystem().SetConfigFolder(folder.Path().c_str());
         frame = new CMainFrame;
         frame->OnCreate();
         frame->resize(800, 600);
     }
 
     QApplication* app;
+    platform::TempFolder folder;
     platform::ScriptedPrompts prompts;
     AdminSession session;
     CMainFrame* frame;

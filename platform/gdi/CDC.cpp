@@ -338,6 +338,7 @@ bool CDC::LineTo(CPoint point)
         record.from = from;
         record.to = point;
         record.colour = m_state.pen.colour;
+        record.penWidth = m_state.pen.width;
         Record(std::move(record));
     }
     if (m_painter == nullptr || m_state.pen.style == PS_NULL || from == point)

@@ -103,6 +103,7 @@ struct DcRecord
     unsigned format = 0;
     int fontWeight = 0;
     int fontHeight = 0;
+    int penWidth = 0; // of a line
 
     std::string ToString() const;
 };

@@ -145,10 +145,11 @@ void CToolBarEx::Apply(const Layout& layout)
     m_buttons = layout.buttons;
     Rebuild();
     QMainWindow* frame = Frame();
-    auto area = static_cast<Qt::ToolBarArea>(layout.area);
+    // The area comes from a desktop file: check it as a number before it becomes an enum.
+    const int area = layout.area;
     if (frame != nullptr && (area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea ||
                              area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea))
-        frame->addToolBar(area, this);
+        frame->addToolBar(static_cast<Qt::ToolBarArea>(area), this);
     setVisible(layout.visible);
 }
 

@@ -60,6 +60,8 @@ FixtureBroker::FixtureBroker(uint64_t seed)
                  kStoryRight),
         MakeUser(401, "closed1", "pass4", 3, 0, kStoryRight),
     };
+    // The demo trader may open the NOII list.
+    users[0].trader.rights[0] |= 0x4000000;
 
     struct AccountSeed
     {

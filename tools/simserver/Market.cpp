@@ -41,7 +41,8 @@ double Cents(int64_t c)
 
 } // namespace
 
-Market::Market(uint64_t seed, int symbols, int optionChains) : m_seed(seed)
+Market::Market(uint64_t seed, int symbols, int optionChains)
+    : m_seed(seed), m_noiiRng(seed * 0x9E3779B97F4A7C15ull ^ 0x4E4F4949ull)
 {
     for (int i = 0; i < symbols; ++i)
         m_universe.push_back(UniverseName(i));
@@ -411,6 +412,150 @@ std::vector<std::string> Market::TopList(int list, int32_t now, std::size_t coun
     for (std::size_t i = 0; i < ranked.size() && i < count; ++i)
         symbols.push_back(*ranked[i].symbol);
     return symbols;
+}
+
+namespace {
+
+constexpr std::size_t kVenueSideMin = 3;
+constexpr std::size_t kVenueSideMax = 40;
+
+// Bids best (highest) first, asks lowest first; an order goes after those of its price.
+void InsertVenueOrder(VenueBook& book, const VenueOrder& order)
+{
+    auto& side = order.side == 'B' ? book.bids : book.asks;
+    auto at = std::find_if(side.begin(), side.end(), [&](const VenueOrder& o) {
+        return order.side == 'B' ? o.priceCents < order.priceCents
+                                 : o.priceCents > order.priceCents;
+    });
+    side.insert(at, order);
+}
+
+} // namespace
+
+Market::State& Market::GetVenueBook(const std::string& symbol, int32_t now)
+{
+    State& s = Get(symbol, now);
+    if (s.hasVenueBook)
+        return s;
+    s.hasVenueBook = true;
+    s.venueRng = m_seed * 0xD1B54A32D192ED03ull ^ HashName(symbol);
+    const int64_t bid = std::llround(s.quote.bid * 100.0);
+    const int64_t ask = std::llround(s.quote.ask * 100.0);
+    for (int level = 0; level < 4; ++level)
+    {
+        for (int n = Uniform(s.venueRng, 1, 3); n > 0; --n)
+        {
+            for (char side : {'B', 'S'})
+            {
+                VenueOrder o;
+                o.ref = s.nextRef++;
+                o.side = side;
+                o.priceCents = side == 'B' ? std::max<int64_t>(1, bid - level) : ask + level;
+                o.shares = static_cast<uint32_t>(Uniform(s.venueRng, 1, 9) * 100);
+                o.time = now;
+                InsertVenueOrder(s.venueBook, o);
+            }
+        }
+    }
+    return s;
+}
+
+VenueBook Market::SingleBook(const std::string& symbol, int32_t now)
+{
+    std::lock_guard lock(m_mutex);
+    return GetVenueBook(symbol, now).venueBook;
+}
+
+std::vector<VenueChange> Market::StepSingleBook(const std::string& symbol, int32_t now)
+{
+    std::lock_guard lock(m_mutex);
+    State& s = GetVenueBook(symbol, now);
+    VenueBook& book = s.venueBook;
+    const char sideLetter = Uniform(s.venueRng, 0, 1) == 0 ? 'B' : 'S';
+    auto& side = sideLetter == 'B' ? book.bids : book.asks;
+    const auto& other = sideLetter == 'B' ? book.asks : book.bids;
+    // A bid stays below the best ask and an ask above the best bid.
+    auto priceNear = [&](int64_t from) {
+        int64_t price = sideLetter == 'B' ? from - Uniform(s.venueRng, -1, 4)
+                                          : from + Uniform(s.venueRng, -1, 4);
+        if (!other.empty())
+            price = sideLetter == 'B' ? std::min(price, other.front().priceCents - 1)
+                                      : std::max(price, other.front().priceCents + 1);
+        return std::max<int64_t>(1, price);
+    };
+    auto removeAt = [&](std::size_t i) {
+        VenueOrder gone = side[i];
+        side.erase(side.begin() + static_cast<std::ptrdiff_t>(i));
+        gone.shares = 0;
+        gone.time = now;
+        return VenueChange{false, gone};
+    };
+
+    int action = Uniform(s.venueRng, 0, 99);
+    if (side.size() <= kVenueSideMin && action >= 35)
+        action = 0;
+    if (side.size() >= kVenueSideMax && action < 35)
+        action = 60;
+    const std::size_t pick =
+        side.empty()
+            ? 0
+            : static_cast<std::size_t>(Uniform(s.venueRng, 0, static_cast<int>(side.size()) - 1));
+    if (action < 35)
+    {
+        VenueOrder o;
+        o.ref = s.nextRef++;
+        o.side = sideLetter;
+        const int64_t best =
+            !side.empty() ? side.front().priceCents
+                          : std::llround((sideLetter == 'B' ? s.quote.bid : s.quote.ask) * 100.0);
+        o.priceCents = priceNear(best);
+        o.shares = static_cast<uint32_t>(Uniform(s.venueRng, 1, 9) * 100);
+        o.time = now;
+        InsertVenueOrder(book, o);
+        return {VenueChange{true, o}};
+    }
+    if (action < 60)
+    {
+        VenueOrder& o = side[pick];
+        o.shares = static_cast<uint32_t>(Uniform(s.venueRng, 1, 15) * 100);
+        o.time = now;
+        return {VenueChange{false, o}};
+    }
+    if (action < 85)
+        return {removeAt(pick)};
+    // The order moves: it leaves its price and comes back at the new one.
+    VenueOrder moved = side[pick];
+    std::vector<VenueChange> changes{removeAt(pick)};
+    moved.priceCents = priceNear(moved.priceCents);
+    moved.time = now;
+    InsertVenueOrder(book, moved);
+    changes.push_back(VenueChange{true, moved});
+    return changes;
+}
+
+NoiiItem Market::StepNoii(int32_t now)
+{
+    std::lock_guard lock(m_mutex);
+    const std::size_t half = std::max<std::size_t>(1, m_universe.size() / 2);
+    NoiiItem item;
+    if (m_universe.empty())
+        return item;
+    item.symbol =
+        m_universe[static_cast<std::size_t>(Uniform(m_noiiRng, 0, static_cast<int>(half) - 1))];
+    const SymbolQuote& q = Get(item.symbol, now).quote;
+    const int64_t reference = std::llround((q.bid + q.ask) * 50.0);
+    const int64_t nearCents = std::max<int64_t>(1, reference + Uniform(m_noiiRng, -10, 10));
+    item.reference = Cents(reference);
+    item.nearPrice = Cents(nearCents);
+    item.farPrice = Cents(std::max<int64_t>(1, nearCents + Uniform(m_noiiRng, -20, 20)));
+    item.paired = static_cast<int64_t>(Uniform(m_noiiRng, 10, 5000)) * 100;
+    item.imbalance = static_cast<int64_t>(Uniform(m_noiiRng, -2000, 2000)) * 100;
+    item.direction = item.imbalance > 0 ? 'B' : item.imbalance < 0 ? 'S' : 'N';
+    static const char kCrosses[] = {'O', 'C', 'H'};
+    item.crossType = kCrosses[Uniform(m_noiiRng, 0, 2)];
+    static const char kVariations[] = {' ', 'L', 'A', 'B', 'C'};
+    item.variation = kVariations[Uniform(m_noiiRng, 0, 4)];
+    return item;
 }
 
 } // namespace simserver

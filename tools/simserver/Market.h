@@ -43,6 +43,41 @@ struct BookChange
     BookEntry entry;
 };
 
+// An order of a symbol's single-venue book; prices in cents, so the book compares exactly.
+struct VenueOrder
+{
+    int32_t ref = 0;
+    char side = 'B'; // 'B' bid, 'S' ask
+    int64_t priceCents = 0;
+    uint32_t shares = 0;
+    int32_t time = 0;
+
+    double Price() const { return static_cast<double>(priceCents) / 100.0; }
+};
+
+// A symbol's single-venue book: each side best price first, orders of one price in the order
+// they came.
+struct VenueBook
+{
+    std::vector<VenueOrder> bids, asks;
+};
+
+// One change of a single-venue book: a new order, or an order's new shares (0 removes it).
+struct VenueChange
+{
+    bool add = false;
+    VenueOrder order;
+};
+
+// A net order imbalance item of the opening or closing cross.
+struct NoiiItem
+{
+    std::string symbol;
+    double farPrice = 0, nearPrice = 0, reference = 0;
+    int64_t paired = 0, imbalance = 0;
+    char direction = 'N', crossType = 'C', variation = ' ';
+};
+
 // One bar of chart history: prices, volume, and the epoch second it starts.
 struct SimBar
 {
@@ -93,6 +128,13 @@ public:
     // A print at the touch; last, high, low and volume follow it.
     TradePrint StepPrint(const std::string& symbol, int32_t now);
 
+    // The symbol's single-venue book, made on first use around its quote.
+    VenueBook SingleBook(const std::string& symbol, int32_t now);
+    // The book's next changes: an order added, resized or removed, or (two changes) an order
+    // that moves to another price, removed and added again.
+    std::vector<VenueChange> StepSingleBook(const std::string& symbol, int32_t now);
+    // The next imbalance item, of a symbol of the first half of the universe.
+    NoiiItem StepNoii(int32_t now);
     // Chart history. A symbol's history ends where its market first had a time, and depends
     // only on the seed, the symbol and that minute; the minutes after it are built from the
     // prints streamed since. Minute bars start on their minute; daily bars (weekdays, a year
@@ -123,6 +165,12 @@ private:
         SymbolQuote quote;
         uint64_t rng = 0;
         int64_t midCents = 0;
+        // The single-venue book keeps a generator of its own, so the quote's walk is the same
+        // whether or not the book is watched.
+        bool hasVenueBook = false;
+        VenueBook venueBook;
+        uint64_t venueRng = 0;
+        int32_t nextRef = 1;
         // Chart history: anchored at the first minute with a time, at the seeded prices.
         int64_t anchorCents = 0;
         int64_t closeCents = 0;
@@ -133,6 +181,7 @@ private:
     };
 
     State& Get(const std::string& symbol, int32_t now);
+    State& GetVenueBook(const std::string& symbol, int32_t now);
     static uint64_t Next(uint64_t& rng);
     static int Uniform(uint64_t& rng, int lo, int hi);
     void SetQuoteFromMid(State& s, int32_t now);
@@ -143,6 +192,7 @@ private:
     std::vector<std::string> m_universe;
     std::vector<OptionContract> m_options;
     std::map<std::string, State> m_states;
+    uint64_t m_noiiRng;
 };
 
 } // namespace simserver

@@ -184,6 +184,7 @@ void QuoteRole::Tick()
     auto now = std::chrono::steady_clock::now();
     double elapsed = std::chrono::duration<double>(now - m_lastTick).count();
     m_lastTick = now;
+    PushNoii(elapsed);
     uint32_t rate = m_rate.load();
     if (rate == 0)
         return;
@@ -215,6 +216,34 @@ void QuoteRole::Tick()
                 ++idle;
             }
         }
+    }
+}
+
+std::vector<uint8_t> QuoteRole::Noii(const NoiiItem& item)
+{
+    // The body starts after a byte of its own, as in the other imbalance packets.
+    WireWriter w = WireWriter::ByteType(104);
+    w.Byte(0).Str(item.symbol).Double(item.farPrice).Double(item.nearPrice).Double(item.reference);
+    w.Int64(item.paired).Int64(item.imbalance);
+    w.Byte(static_cast<uint8_t>(item.direction))
+        .Byte(static_cast<uint8_t>(item.crossType))
+        .Byte(static_cast<uint8_t>(item.variation));
+    return w.Finish();
+}
+
+void QuoteRole::PushNoii(double elapsed)
+{
+    const uint32_t rate = m_options.noiiRate;
+    if (rate == 0)
+        return;
+    for (auto& s : m_server->Sessions())
+    {
+        QuoteSessionState* st = QuoteStateOf(*s);
+        if (!st || s->Backlog() > kMaxBacklog)
+            continue;
+        st->noiiCredit = std::min(st->noiiCredit + rate * elapsed, rate * 0.05 + 1);
+        for (; st->noiiCredit >= 1 && s->Open(); st->noiiCredit -= 1)
+            s->Send(Noii(m_market->StepNoii(Now())));
     }
 }
 

@@ -22,6 +22,8 @@ struct QuoteServerOptions
     // Stream packets per second to each logged-on connection, shared over its
     // subscriptions; 0 sends snapshots only.
     uint32_t rate = 200;
+    // Imbalance items per second pushed to each logged-on connection unasked; 0 sends none.
+    uint32_t noiiRate = 0;
     std::chrono::milliseconds tick{2};
     // Service masks of the logon reply; without them the client takes "everything".
     bool sendMasks = true;
@@ -83,6 +85,14 @@ public:
     // An option quote with both mask bytes: bid, ask, their sizes and exchanges, and the
     // day's high, low, last, volume, open, today's close and previous close.
     static std::vector<uint8_t> OptionQuote(const OptionContract& o, const OptionDay& day);
+    // The single-venue book whole (52), and one change of it: an order added (50) or its new
+    // shares, 0 for a removal (51).
+    static std::vector<uint8_t> SingleBookSnapshot(const std::string& symbol,
+                                                   const VenueBook& book);
+    static std::vector<uint8_t> SingleBookChange(const std::string& symbol,
+                                                 const VenueChange& change);
+    // A net order imbalance item (104).
+    static std::vector<uint8_t> Noii(const NoiiItem& item);
 
 private:
     // One subscription to answer: its connection, symbol and data type, the connection's
@@ -110,6 +120,8 @@ private:
     bool StreamOne(Session& session, const std::string& symbol, uint8_t type);
     void Schedule();
     void Tick();
+    // The imbalance items due to each logged-on connection.
+    void PushNoii(double elapsed);
 
     // The feed families, one file each. A family's Snapshot and Stream answer the
     // subscriptions it serves and return false for the others; its Packet does the same for

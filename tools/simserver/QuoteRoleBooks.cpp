@@ -69,6 +69,34 @@ std::vector<uint8_t> QuoteRole::Level2(const std::string& symbol,
     return w.Finish();
 }
 
+std::vector<uint8_t> QuoteRole::SingleBookSnapshot(const std::string& symbol, const VenueBook& book)
+{
+    WireWriter w = WireWriter::ByteType(52);
+    w.Str(symbol).Byte(static_cast<uint8_t>(book.bids.size() + book.asks.size()));
+    for (const auto* side : {&book.bids, &book.asks})
+    {
+        for (const VenueOrder& o : *side)
+            w.Byte(static_cast<uint8_t>(o.side)).Int(o.ref).Price(o.Price()).Qty(o.shares);
+    }
+    return w.Finish();
+}
+
+std::vector<uint8_t> QuoteRole::SingleBookChange(const std::string& symbol,
+                                                 const VenueChange& change)
+{
+    const VenueOrder& o = change.order;
+    if (change.add)
+    {
+        WireWriter w = WireWriter::ByteType(50);
+        w.Str(symbol).Byte(1);
+        w.Byte(static_cast<uint8_t>(o.side)).Int(o.ref).Price(o.Price()).Qty(o.shares).Int(o.time);
+        return w.Finish();
+    }
+    WireWriter w = WireWriter::ByteType(51);
+    w.Str(symbol).Int(o.ref).Byte(0).Qty(o.shares).Int(o.time);
+    return w.Finish();
+}
+
 bool QuoteRole::BookSnapshot(const Feed& feed)
 {
     if (!feed.Plain())
@@ -89,13 +117,7 @@ bool QuoteRole::BookSnapshot(const Feed& feed)
     }
     if (feed.type == kSingleBook)
     {
-        WireWriter w = WireWriter::ByteType(52);
-        w.Str(symbol).Byte(static_cast<uint8_t>(q.bids.size() + q.asks.size()));
-        for (std::size_t i = 0; i < q.bids.size(); ++i)
-            w.Byte('B').Int(OrderRef(symbol, false, i)).Price(q.bids[i].price).Qty(q.bids[i].size);
-        for (std::size_t i = 0; i < q.asks.size(); ++i)
-            w.Byte('S').Int(OrderRef(symbol, true, i)).Price(q.asks[i].price).Qty(q.asks[i].size);
-        feed.session.Send(w.Finish());
+        feed.session.Send(SingleBookSnapshot(symbol, m_market->SingleBook(symbol, feed.now)));
         return true;
     }
     if (IsVenueBook(feed.type))
@@ -126,11 +148,8 @@ bool QuoteRole::BookStream(const Feed& feed)
     }
     if (feed.type == kSingleBook)
     {
-        BookChange c = m_market->StepBook(symbol, now);
-        std::size_t maker = MakerIndex(m_market->Snapshot(symbol, now), c);
-        WireWriter w = WireWriter::ByteType(51);
-        w.Str(symbol).Int(OrderRef(symbol, c.ask, maker)).Byte(0).Qty(c.entry.size).Int(now);
-        feed.session.Send(w.Finish());
+        for (const VenueChange& change : m_market->StepSingleBook(symbol, now))
+            feed.session.Send(SingleBookChange(symbol, change));
         return true;
     }
     if (!IsVenueBook(feed.type))

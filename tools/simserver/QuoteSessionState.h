@@ -31,6 +31,8 @@ struct QuoteSessionState : SessionState
     std::vector<QuoteSubscription> subs;
     std::size_t cursor = 0;
     double credit = 0;
+    // Imbalance items owed to the connection.
+    double noiiCredit = 0;
     // When the top lists are sent again to a connection that subscribed them.
     std::chrono::steady_clock::time_point nextTopLists{};
     // The universe symbol the high/low feed walks next.

@@ -17,6 +17,7 @@ bool SimBroker::Start()
 {
     QuoteServerOptions q;
     q.rate = m_options.quoteRate;
+    q.noiiRate = m_options.noiiRate;
     q.topListInterval = std::chrono::milliseconds(m_options.topListMs);
     q.fixedTime = m_options.fixedTime;
     q.newsInterval = std::chrono::milliseconds(m_options.newsMs);

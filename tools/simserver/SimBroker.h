@@ -20,6 +20,8 @@ struct SimBrokerOptions
     int symbols = 50;
     int optionChains = 3;
     uint32_t quoteRate = 200;
+    // Imbalance items per second pushed to every quote connection; 0 pushes none.
+    uint32_t noiiRate = 0;
     int32_t fixedTime = 0;
     // How often subscribed top lists are sent again.
     uint32_t topListMs = 2000;

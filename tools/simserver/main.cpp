@@ -17,13 +17,15 @@ void Usage()
 {
     std::fprintf(stderr, "usage: simserver [--order[=PORT]] [--quote[=PORT]] [--quote2[=PORT]]\n"
                          "                 [--notice[=PORT]] [--update[=PORT] --release=FOLDER]\n"
-                         "                 [--seed=N] [--symbols=N] [--rate=PPS]\n"
+                         "                 [--seed=N] [--symbols=N] [--rate=PPS] [--noii=PPS]\n"
                          "                 [--news-ms=MS] [--hostile-news]\n"
                          "Without a role every role but --quote2 and --update runs, on ports 7001\n"
                          "(order), 7002 (quote), 7003 (quote2) and 4001 (notice). --update serves\n"
                          "the release FOLDER on port 8989: release.txt, scripts/ and files/.\n"
-                         "--news-ms sets the pace of live headlines; --hostile-news mixes in\n"
-                         "news packets with sizes, offsets and counts no server should send.\n");
+                         "--noii pushes that many imbalance items a second to each quote\n"
+                         "connection (none by default). --news-ms sets the pace of live headlines;\n"
+                         "--hostile-news mixes in news packets with sizes, offsets and counts no\n"
+                         "server should send.\n");
 }
 
 bool Option(const char* arg, const char* name, std::string& value)
@@ -84,6 +86,8 @@ int main(int argc, char** argv)
             o.newsMs = static_cast<uint32_t>(std::atoi(v.c_str()));
         else if (Option(argv[i], "--hostile-news", v) && v.empty())
             o.hostileNews = true;
+        else if (Option(argv[i], "--noii", v) && !v.empty())
+            o.noiiRate = static_cast<uint32_t>(std::atoi(v.c_str()));
         else
         {
             Usage();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <sstream>
 
 namespace simserver {
@@ -52,6 +55,97 @@ TEST(Market, QuotesStayOrderedAndPrintsMoveTheLast)
     EXPECT_EQ(after.last, p.price);
     EXPECT_EQ(after.prints.back().size, p.size);
     EXPECT_EQ(after.bids.size(), after.asks.size());
+}
+
+std::string Dump(const VenueBook& book)
+{
+    std::ostringstream out;
+    for (const auto* side : {&book.bids, &book.asks})
+    {
+        for (const VenueOrder& o : *side)
+            out << o.side << o.ref << '@' << o.priceCents << 'x' << o.shares << ' ';
+        out << '|';
+    }
+    return out.str();
+}
+
+// Applies a change as a client does: a new order after those of its price, new shares, or
+// (0 shares) the order's removal.
+void Apply(VenueBook& book, const VenueChange& change)
+{
+    auto& side = change.order.side == 'B' ? book.bids : book.asks;
+    if (change.add)
+    {
+        auto at = std::find_if(side.begin(), side.end(), [&](const VenueOrder& o) {
+            return change.order.side == 'B' ? o.priceCents < change.order.priceCents
+                                            : o.priceCents > change.order.priceCents;
+        });
+        side.insert(at, change.order);
+        return;
+    }
+    auto it = std::find_if(side.begin(), side.end(),
+                           [&](const VenueOrder& o) { return o.ref == change.order.ref; });
+    ASSERT_NE(it, side.end()) << "a change of an unknown order";
+    if (change.order.shares == 0)
+        side.erase(it);
+    else
+        it->shares = change.order.shares;
+}
+
+TEST(Market, TheSingleVenueBookChangesOnlyThroughItsPackets)
+{
+    Market m(5);
+    VenueBook copy = m.SingleBook("XAB", 1);
+    EXPECT_GT(copy.bids.size(), 3u);
+    int adds = 0;
+    int removals = 0;
+    int moves = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const std::vector<VenueChange> changes = m.StepSingleBook("XAB", i);
+        ASSERT_FALSE(changes.empty());
+        moves += changes.size() == 2 ? 1 : 0;
+        for (const VenueChange& change : changes)
+        {
+            adds += change.add ? 1 : 0;
+            removals += !change.add && change.order.shares == 0 ? 1 : 0;
+            ASSERT_NO_FATAL_FAILURE(Apply(copy, change));
+        }
+        const VenueBook book = m.SingleBook("XAB", i);
+        ASSERT_FALSE(book.bids.empty() || book.asks.empty());
+        ASSERT_LT(book.bids.front().priceCents, book.asks.front().priceCents) << "never crossed";
+        ASSERT_LE(book.bids.size(), 40u);
+    }
+    EXPECT_EQ(Dump(copy), Dump(m.SingleBook("XAB", 0)));
+    EXPECT_GT(adds, 500);
+    EXPECT_GT(removals, 500);
+    EXPECT_GT(moves, 100);
+    int shared = 0;
+    for (size_t i = 1; i < copy.bids.size(); ++i)
+        shared += copy.bids[i].priceCents == copy.bids[i - 1].priceCents ? 1 : 0;
+    EXPECT_GT(shared, 0) << "several orders at a price";
+
+    Market again(5);
+    again.SingleBook("XAB", 1);
+    for (int i = 0; i < 3000; ++i)
+        again.StepSingleBook("XAB", i);
+    EXPECT_EQ(Dump(again.SingleBook("XAB", 0)), Dump(copy)) << "the seed decides";
+}
+
+TEST(Market, ImbalanceItemsCoverTheFirstHalfOfTheUniverse)
+{
+    Market m(2, 10, 0);
+    std::set<std::string> symbols;
+    for (int i = 0; i < 500; ++i)
+    {
+        const NoiiItem item = m.StepNoii(i);
+        symbols.insert(item.symbol);
+        ASSERT_GT(item.reference, 0.0);
+        ASSERT_LE(std::abs(item.nearPrice - item.reference), 0.1 + 1e-9);
+        ASSERT_EQ(item.direction, item.imbalance > 0 ? 'B' : item.imbalance < 0 ? 'S' : 'N');
+    }
+    const auto universe = m.Universe();
+    EXPECT_EQ(symbols, std::set<std::string>(universe.begin(), universe.begin() + 5));
 }
 
 } // namespace

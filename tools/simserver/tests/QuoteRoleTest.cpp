@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace simserver {
 namespace {
@@ -45,17 +46,51 @@ TEST(QuotePackets, LevelOneLevelTwoAndPrintMatchTheirGoldenBytes)
         (Bytes{0x0E, 0x00, 0x0F, 0x03, 'X', 'A', 'A', 0xA5, 0x0F, 0x05, 0x60, 0x00, 0x7C, ' '}));
 }
 
+TEST(QuotePackets, SingleVenueBookAndImbalanceMatchTheirGoldenBytes)
+{
+    VenueOrder o{7, 'B', 1001, 300, kBase};
+    EXPECT_EQ(QuoteRole::SingleBookChange("XAA", VenueChange{true, o}),
+              (Bytes{0x14, 0x00, 0x32, 0x03, 'X',  'A', 'A', 0x01, // one order added
+                     'B',  0x07, 0x00, 0x00, 0x00,                 // bid side, reference 7
+                     0xA5, 0x0F, 0x0D,                             // 10.01 x 300
+                     0x00, 0xF1, 0x53, 0x65}));                    // time
+    o.shares = 0;
+    EXPECT_EQ(QuoteRole::SingleBookChange("XAA", VenueChange{false, o}),
+              (Bytes{0x11, 0x00, 0x33, 0x03, 'X', 'A', 'A', // order changed
+                     0x07, 0x00, 0x00, 0x00, 0x00, 0x00,    // reference 7, byte, no shares left
+                     0x00, 0xF1, 0x53, 0x65}));
+    VenueBook book;
+    book.bids = {VenueOrder{7, 'B', 1000, 300, 0}};
+    book.asks = {VenueOrder{8, 'S', 1001, 500, 0}};
+    EXPECT_EQ(QuoteRole::SingleBookSnapshot("XAA", book),
+              (Bytes{0x17, 0x00, 0x34, 0x03, 'X',  'A',  'A',  0x02, // two orders
+                     'B',  0x07, 0x00, 0x00, 0x00, 0xA1, 0x0F, 0x0D, // 10.00 x 300
+                     'S',  0x08, 0x00, 0x00, 0x00, 0x82, 0x15}));    // a cent up, x 500
+
+    NoiiItem item{"XAA", 10.5, 10.25, 10.0, 1200, -300, 'S', 'C', 'L'};
+    EXPECT_EQ(QuoteRole::Noii(item),
+              (Bytes{0x33, 0x00, 0x68, 0x00, 0x03, 'X',  'A',  'A',  // a byte, the symbol
+                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x25, 0x40, // far 10.5
+                     0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x24, 0x40, // near 10.25
+                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x24, 0x40, // reference 10
+                     0xB0, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // paired 1200
+                     0xD4, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, // imbalance -300
+                     'S',  'C',  'L'}));
+}
+
 class QuoteRoleTest : public testing::Test
 {
 protected:
-    void Start(uint32_t rate, std::chrono::milliseconds topListInterval = std::chrono::seconds(2))
+    void Start(uint32_t rate, std::chrono::milliseconds topListInterval = std::chrono::seconds(2),
+               uint32_t noiiRate = 0)
     {
         QuoteServerOptions o;
         o.fixedTime = kBase;
         o.rate = rate;
         o.topListInterval = topListInterval;
-        auto role = std::make_unique<QuoteRole>(std::make_shared<FixtureBroker>(),
-                                                std::make_shared<Market>(), o);
+        o.noiiRate = noiiRate;
+        market = std::make_shared<Market>();
+        auto role = std::make_unique<QuoteRole>(std::make_shared<FixtureBroker>(), market, o);
         quotes = role.get();
         server = std::make_unique<SimServer>(std::move(role));
         ASSERT_TRUE(server->Start(0));
@@ -88,6 +123,7 @@ protected:
         return out;
     }
 
+    std::shared_ptr<Market> market;
     std::unique_ptr<SimServer> server;
     QuoteRole* quotes = nullptr;
 };
@@ -416,6 +452,70 @@ TEST_F(QuoteRoleTest, OptionQuotesCarryTheirDayAndStreamToLevelOneSubscriptions)
         EXPECT_GT(r.Price(), 0.0) << "the previous close";
         EXPECT_EQ(r.Remaining(), 0u);
     }
+}
+
+TEST_F(QuoteRoleTest, TheSingleVenueBookStreamsAddsChangesAndRemovals)
+{
+    Start(2000);
+    TestClient c(true);
+    LogOn(c);
+    c.Send(Subscribe("XAA", 3));
+    auto snapshot = c.NextOfType(52);
+    ASSERT_TRUE(snapshot);
+    WireReader r(*snapshot, 3);
+    EXPECT_EQ(r.Str(), "XAA");
+    // The server's book moves on as soon as it is sent: a fresh market of the same seed holds
+    // the book it started from.
+    Market fresh;
+    const VenueBook first = fresh.SingleBook("XAA", kBase);
+    ASSERT_EQ(r.Byte(), first.bids.size() + first.asks.size());
+    for (const auto* side : {&first.bids, &first.asks})
+    {
+        for (const VenueOrder& o : *side)
+        {
+            EXPECT_EQ(r.Byte(), static_cast<uint8_t>(o.side));
+            EXPECT_EQ(r.Int(), o.ref);
+            EXPECT_NEAR(r.Price(), o.Price(), 1e-9);
+            EXPECT_EQ(r.Qty(), o.shares);
+        }
+    }
+    EXPECT_EQ(r.Remaining(), 0u);
+    std::map<uint16_t, int> types;
+    for (const auto& p : c.Drain(300ms))
+        ++types[c.TypeOf(p)];
+    EXPECT_GT(types[50], 10);
+    EXPECT_GT(types[51], 10);
+    EXPECT_EQ(types.size(), 2u) << "adds and changes only";
+}
+
+TEST_F(QuoteRoleTest, ImbalanceItemsArePushedUnaskedWhenAPaceIsSet)
+{
+    Start(0);
+    TestClient quiet(true);
+    LogOn(quiet);
+    EXPECT_TRUE(quiet.Drain(150ms).empty()) << "no pace, no items";
+    server->Stop();
+
+    Start(0, std::chrono::seconds(2), 400);
+    TestClient c(true);
+    LogOn(c);
+    auto item = c.NextOfType(104);
+    ASSERT_TRUE(item);
+    WireReader r(*item, 4);
+    const std::string symbol = r.Str();
+    const auto universe = market->Universe();
+    EXPECT_NE(std::find(universe.begin(), universe.begin() + 25, symbol), universe.begin() + 25);
+    const double farPrice = r.Double();
+    const double nearPrice = r.Double();
+    const double reference = r.Double();
+    EXPECT_GT(farPrice * nearPrice * reference, 0.0);
+    r.Int64();
+    const int64_t imbalance = r.Int64();
+    EXPECT_EQ(r.Byte(), imbalance > 0 ? 'B' : imbalance < 0 ? 'S' : 'N');
+    r.Byte();
+    r.Byte();
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_GT(c.Drain(200ms).size(), 20u);
 }
 
 } // namespace

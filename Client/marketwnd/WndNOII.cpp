@@ -1,0 +1,139 @@
+#include "WndNOII.h"
+
+#include "CGridCtrl.h"
+#include "CSymbolData.h"
+#include "CSystem.h"
+#include "Clock.h"
+#include "EventBuses.h"
+#include "GridSamples.h"
+#include "Prompts.h"
+
+#include <QTimer>
+
+#include <cstring>
+
+const WndClass WndNOII::kClass{"WndNOII", [] { return static_cast<CWndFrm*>(new WndNOII); }};
+
+WndNOII::WndNOII() : m_grid(new CGridCtrl)
+{
+    AddEventListener(EvNOII, this, &OnNOII);
+    RegisterWnd();
+    m_log.Open(GetSystem().GetPath(0, NoiiModel::kFileName));
+
+    m_grid->Create(CRect(0, 0, 600, 200), this, kPaneId);
+    m_grid->setObjectName(QString::number(kPaneId));
+    m_grid->SetOwner(this);
+    m_grid->SetColumnCount(NoiiModel::kColumnCount);
+    m_grid->SetRowCount(1);
+    m_grid->SetFixedRowCount(1);
+    for (int column = 0; column < NoiiModel::kColumnCount; ++column)
+        m_grid->SetItemText(0, column, NoiiModel::kColumns[static_cast<size_t>(column)]);
+    m_grid->SetGridBkColor(0);
+    m_grid->SetListMode(true);
+    m_grid->EnableSelection(true);
+    m_grid->SetFocusFrame(false);
+    m_grid->EnableTitleTips(false);
+    m_grid->SetEditable(true);
+    m_grid->SetHeaderSort(true);
+    m_grid->SetCompareFunction(&CGridCtrl::CompareNumeric);
+    m_grid->AutoSizeColumns();
+    // The headings are narrower than some of what comes below them.
+    WidenToSample(*m_grid, FindColumn("Symbol"), "MMMMM");
+    WidenToSample(*m_grid, FindColumn("Time"), "00:00:00");
+    // The frame gives the window its title as it takes it; this one is the window's own.
+    QTimer::singleShot(0, this, [this] { SetTitle(kCaption, false); });
+}
+
+WndNOII::~WndNOII()
+{
+    RemoveEventListener(EvNOII, this, &OnNOII);
+    UnregisterWnd();
+}
+
+int WndNOII::OnNOII(int channel, void* context, void* data, int /*argument*/)
+{
+    if (channel == EvNOII && context != nullptr && data != nullptr)
+        static_cast<WndNOII*>(context)->UpdateItem(*static_cast<const CSymbolData*>(data));
+    return 0;
+}
+
+int WndNOII::FindColumn(const char* name) const
+{
+    for (int column = 0; column < m_grid->GetColumnCount(); ++column)
+    {
+        if (m_grid->GetItemText(0, column) == name)
+            return column;
+    }
+    return -1;
+}
+
+void WndNOII::UpdateItem(const CSymbolData& q)
+{
+    const int symbolColumn = FindColumn("Symbol");
+    int row = -1;
+    // Found by symbol every time: the user may have sorted the rows.
+    for (int r = 1; symbolColumn >= 0 && r <= m_rows && r < m_grid->GetRowCount(); ++r)
+    {
+        if (m_grid->GetItemText(r, symbolColumn) == q.m_symbol)
+        {
+            row = r;
+            break;
+        }
+    }
+    if (row < 0)
+    {
+        row = m_grid->InsertRow("");
+        if (row < 0)
+            return;
+        ++m_rows;
+    }
+    for (const auto& [name, text] : NoiiModel::Cells(q, NoiiModel::LocalTime(platform::Now())))
+    {
+        const int column = FindColumn(name.c_str());
+        if (column >= 0)
+            m_grid->SetItemText(row, column, text.c_str());
+    }
+    m_grid->RedrawRow(row);
+    m_log.Append(NoiiModel::Line(q));
+}
+
+bool WndNOII::OnCommand(int id)
+{
+    if (id == ID_WND_CONFIG)
+    {
+        platform::MessageBox(kNoConfig);
+        return true;
+    }
+    return CWndFrm::OnCommand(id);
+}
+
+int WndNOII::SaveLayout(void* buffer, int max)
+{
+    const int base = CWndFrm::SaveLayout(buffer, max);
+    if (base <= 0)
+        return 0;
+    NoiiBlock own;
+    for (int column = 0; column < m_grid->GetColumnCount(); ++column)
+        own.widths.push_back(m_grid->GetColumnWidth(column));
+    const int used = own.Write(static_cast<char*>(buffer) + base, static_cast<size_t>(max - base));
+    return used == 0 ? 0 : base + used;
+}
+
+int WndNOII::LoadLayout(const void* block, int length)
+{
+    const int base = GetLayoutVersion() >= 3 ? kLayoutSize : kLayoutSizeV2;
+    if (block == nullptr || length < base)
+        return 0;
+    NoiiBlock own;
+    const int used =
+        own.Read(static_cast<const char*>(block) + base, static_cast<size_t>(length - base));
+    if (CWndFrm::LoadLayout(block, length) == 0)
+        return 0; // the window could not be made and is gone
+    for (size_t column = 0; column < own.widths.size(); ++column)
+    {
+        const int width = own.widths[column];
+        if (width >= 0 && static_cast<int>(column) < m_grid->GetColumnCount())
+            m_grid->SetColumnWidth(static_cast<int>(column), width);
+    }
+    return base + used;
+}

@@ -1,0 +1,244 @@
+#include "frmIsldBook.h"
+
+#include "CFontSample.h"
+#include "CGridCtrl.h"
+#include "CIsldBookCfgDlg.h"
+#include "CSymbolData.h"
+#include "CSystem.h"
+#include "Clock.h"
+#include "FontSpec.h"
+#include "Prompts.h"
+
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kHeadings[frmIsldBook::kColumns] = {"Price", "Size", " ", "Price", "Size"};
+
+} // namespace
+
+const WndClass frmIsldBook::kClass{"frmIsldBook",
+                                   [] { return static_cast<CWndFrm*>(new frmIsldBook); }};
+
+frmIsldBook::frmIsldBook() : m_grid(new CGridCtrl)
+{
+    RegisterWnd();
+    // The grid covers the window; nothing of the window shows to be erased.
+    setAutoFillBackground(false);
+    m_grid->Create(CRect(0, 0, 300, 200), this, kPaneId);
+    m_grid->setObjectName(QString::number(kPaneId));
+    m_grid->SetOwner(this);
+    m_grid->SetColumnCount(kColumns);
+    m_grid->SetRowCount(1);
+    m_grid->SetFixedRowCount(1);
+    for (int column = 0; column < kColumns; ++column)
+        m_grid->SetItemText(0, column, kHeadings[column]);
+    ApplyFont();
+    m_grid->AutoSizeColumns();
+    EnableTypeAhead(1);
+    // Sized once the window has its frame: a window read from a desktop keeps the size the
+    // desktop gave it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_layoutLoaded)
+            FitClientWidth();
+    });
+}
+
+frmIsldBook::~frmIsldBook()
+{
+    UnregisterWnd();
+}
+
+void frmIsldBook::FitClientWidth()
+{
+    SetClientSize(CRect(0, 0, m_grid->GetTotalWidth() + 20, height()));
+}
+
+void frmIsldBook::OnDestroy()
+{
+    UnsubscribeAll();
+    CWndFrm::OnDestroy();
+}
+
+int frmIsldBook::SetSymbol(const char* symbol)
+{
+    if (symbol == nullptr || std::strcmp(symbol, m_symbol) == 0)
+        return 0;
+    // The symbol field of the desktop block keeps 19 characters.
+    if (std::strlen(symbol) >= sizeof m_symbol)
+        return 0;
+    if (m_symbol[0] != '\0')
+        UnsubscribeSymbol(m_symbol, kSingleBook);
+    m_grid->SetRowCount(1);
+    m_symbol[0] = '\0';
+    m_dirtyBid = m_dirtyAsk = false;
+    if (symbol[0] != '\0')
+    {
+        SubscribeSymbol(symbol, kSingleBook);
+        std::strcpy(m_symbol, symbol);
+    }
+    UpdateCaption();
+    RefillBoth();
+    SendSymbolToLinked(m_symbol);
+    return 0;
+}
+
+void frmIsldBook::UpdateCaption()
+{
+    const CSymbolData* record = m_symbol[0] != '\0' ? ::GetSymbol(m_symbol, 0) : nullptr;
+    SetTitle(IsldBookModel::Caption(m_symbol, record).c_str(), true);
+}
+
+void frmIsldBook::RefillBoth()
+{
+    CSymbolData* record = m_symbol[0] != '\0' ? ::GetSymbol(m_symbol, 0) : nullptr;
+    if (record == nullptr)
+        return;
+    if (record->m_isldAsk.GetFirst() != nullptr)
+        RefillSide(*record, 'S');
+    if (record->m_isldBid.GetFirst() != nullptr)
+        RefillSide(*record, 'B');
+}
+
+void frmIsldBook::RefillSide(CSymbolData& record, char side)
+{
+    m_lastRefill = platform::TickCount();
+    (side == 'B' ? m_dirtyBid : m_dirtyAsk) = false;
+    UpdateCaption();
+    const GlobalSettings& settings = GetSystem().GetSettings();
+    const CIsldBookSide& list = side == 'B' ? record.m_isldBid : record.m_isldAsk;
+    const std::vector<IsldBookRow> rows =
+        IsldBookModel::SideRows(list.GetFirst(), settings.isbookGroupSize);
+    const int priceColumn = PriceColumn(side);
+    const int sizeColumn = priceColumn + 1;
+    // Rows are added as a side grows and never taken away while the symbol stays: a side
+    // that shrinks blanks its own cells below its last order.
+    if (m_grid->GetRowCount() < static_cast<int>(rows.size()) + 1)
+    {
+        const int height = m_grid->GetRowHeight(0);
+        const int first = m_grid->GetRowCount();
+        m_grid->SetRowCount(static_cast<int>(rows.size()) + 1);
+        for (int row = first; row < m_grid->GetRowCount(); ++row)
+        {
+            m_grid->SetRowHeight(row, height);
+            for (int column = 0; column < kColumns; ++column)
+                m_grid->SetItemBkColour(row, column, IsldBookModel::kBlankBack);
+        }
+    }
+    int row = 1;
+    for (const IsldBookRow& order : rows)
+    {
+        const uint32_t back =
+            IsldBookModel::GroupBack(order.group, settings.isbookColb1, settings.isbookColb2);
+        const uint32_t text = CSystem::GetContrastColor(back);
+        m_grid->SetItemText(row, priceColumn, order.price.c_str());
+        m_grid->SetItemText(row, sizeColumn, order.size.c_str());
+        for (int column : {priceColumn, sizeColumn})
+        {
+            m_grid->SetItemBkColour(row, column, back);
+            m_grid->SetItemFgColour(row, column, text);
+        }
+        ++row;
+    }
+    for (; row < m_grid->GetRowCount(); ++row)
+    {
+        for (int column : {priceColumn, sizeColumn})
+        {
+            m_grid->SetItemText(row, column, "");
+            m_grid->SetItemBkColour(row, column, IsldBookModel::kBlankBack);
+        }
+    }
+    m_grid->Refresh();
+}
+
+void frmIsldBook::OnBookChanged(char side)
+{
+    (side == 'B' ? m_dirtyBid : m_dirtyAsk) = true;
+    CSymbolData* record = ::GetSymbol(m_symbol, 0);
+    if (record != nullptr && platform::TickCount() - m_lastRefill >= kRefillSpacingMs)
+    {
+        RefillSide(*record, side);
+        return;
+    }
+    QueueIdleUpdate(1);
+}
+
+int frmIsldBook::OnIdleUpdate(int pass)
+{
+    (void)pass;
+    CSymbolData* record = m_symbol[0] != '\0' ? ::GetSymbol(m_symbol, 0) : nullptr;
+    if (record == nullptr)
+        return 0;
+    if (m_dirtyAsk)
+        RefillSide(*record, 'S');
+    if (m_dirtyBid)
+        RefillSide(*record, 'B');
+    return 0;
+}
+
+void frmIsldBook::ApplyFont()
+{
+    FontSpec spec{};
+    ParseFontSpec(spec, GetSystem().GetSettings().isbookFont.c_str());
+    CFont font;
+    if (!font.CreateFontIndirect(ToLogFont(spec)))
+        return;
+    m_grid->OnSetFont(font.GetLogFont());
+    m_grid->AutoSizeRow(0);
+    const int height = m_grid->GetRowHeight(0);
+    for (int row = 1; row < m_grid->GetRowCount(); ++row)
+        m_grid->SetRowHeight(row, height);
+    RefillBoth();
+}
+
+void frmIsldBook::OnConfig()
+{
+    CIsldBookCfgDlg dialog(this);
+    if (dialog.Run() != IDOK)
+        return;
+    for (CWndFrm* wnd : GetRegistered(&kClass))
+        static_cast<frmIsldBook*>(wnd)->ApplyFont();
+}
+
+long frmIsldBook::OnGridNotify(const st_GridNotify& notify)
+{
+    if (notify.code == controls::kGridNotifyRClick)
+        OnConfig();
+    return 0;
+}
+
+int frmIsldBook::SaveLayout(void* buffer, int max)
+{
+    const int base = CWndFrm::SaveLayout(buffer, max);
+    if (base <= 0)
+        return 0;
+    IsldBookBlock own;
+    std::memcpy(own.symbol, m_symbol, sizeof own.symbol);
+    for (int column = 0; column < kColumns; ++column)
+        own.widths[static_cast<size_t>(column)] = m_grid->GetColumnWidth(column);
+    const int used = own.Write(static_cast<char*>(buffer) + base, static_cast<size_t>(max - base));
+    return used == 0 ? 0 : base + used;
+}
+
+int frmIsldBook::LoadLayout(const void* block, int length)
+{
+    const int base = GetLayoutVersion() >= 3 ? kLayoutSize : kLayoutSizeV2;
+    if (block == nullptr || length < base)
+        return 0;
+    IsldBookBlock own;
+    const int used = own.Read(static_cast<const char*>(block) + base,
+                              static_cast<size_t>(length - base), GetLayoutVersion());
+    m_layoutLoaded = true;
+    if (CWndFrm::LoadLayout(block, length) == 0)
+        return 0; // the window could not be made and is gone
+    SetSymbol(own.symbol);
+    for (int column = 0; column < kColumns; ++column)
+    {
+        const int width = own.widths[static_cast<size_t>(column)];
+        if (width >= 0)
+            m_grid->SetColumnWidth(column, width);
+    }
+    return base + used;
+}

@@ -1,0 +1,270 @@
+// Book: a side of 20, 200 or 1,000 orders; every packet resizes one order and the side is
+// rewritten, repainted after every 50 packets. Ours: frmIsldBook's refill of the side. Peer: a
+// QTableView over a QStandardItemModel whose side rows get the same texts and band colours.
+// Ticker: 100 level 1 updates of a listed symbol make 100 rows on top of a tape cut at 100
+// rows, then a repaint; the peer inserts and removes model rows. NOII: 100 items over 20
+// symbols, each found by symbol and logged with a flushed line; the peer is the same window
+// without its log file.
+#include "CGridCtrl.h"
+#include "CSymbolData.h"
+#include "CSystem.h"
+#include "EventBuses.h"
+#include "NumberFormat.h"
+#include "TempFolder.h"
+#include "WndNOII.h"
+#include "frmIsldBook.h"
+#include "frmL1Ticker.h"
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kPacketsPerPaint = 50;
+
+platform::TempFolder& Folder()
+{
+    static platform::TempFolder folder;
+    return folder;
+}
+
+void EnsureApp()
+{
+    // Kept to the end of the process: Qt's own statics go before a static application would.
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "bench_marketwindows";
+        static char* argv[] = {name, nullptr};
+        auto* made = new QApplication(argc, argv);
+        InitSymbolStore(1000);
+        GetSystem().SetConfigFolder(Folder().Path().c_str());
+        GlobalSettings& settings = GetSystem().GetSettings();
+        settings.isbookColb1 = 0xFFFFC0;
+        settings.isbookColb2 = 0xC0FFC0;
+        settings.isbookGroupSize = 0.02;
+        return made;
+    }();
+    (void)app;
+}
+
+// The bid side of a symbol of its own with `depth` orders, a cent apart in pairs.
+CSymbolData* BookOf(int depth)
+{
+    const std::string name = "BOOK" + std::to_string(depth);
+    CSymbolData* record = GetSymbol(name.c_str(), 1);
+    if (record->m_isldBid.GetFirst() == nullptr)
+    {
+        for (int i = 0; i < depth; ++i)
+            record->m_isldBid.Insert(i + 1, 'B', 50.0 - (i / 2) * 0.01, 100 + i, 0);
+    }
+    return record;
+}
+
+// The next packet: one order of the side gets new shares.
+void Resize(CSymbolData* record, int depth, int packet)
+{
+    record->m_isldBid.Update(1 + packet % depth, 100 + packet % 900, packet);
+}
+
+void Book_Ours(benchmark::State& state)
+{
+    EnsureApp();
+    const int depth = static_cast<int>(state.range(0));
+    CSymbolData* record = BookOf(depth);
+    frmIsldBook book;
+    book.resize(300, 600);
+    book.show();
+    book.SetSymbol(record->m_symbol);
+    QApplication::processEvents();
+    int packet = 0;
+    for (auto _ : state)
+    {
+        Resize(record, depth, packet);
+        book.RefillSide(*record, 'B');
+        if (++packet % kPacketsPerPaint == 0)
+            QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Book_Peer(benchmark::State& state)
+{
+    EnsureApp();
+    const int depth = static_cast<int>(state.range(0));
+    CSymbolData* record = BookOf(depth);
+    QStandardItemModel model(0, 5);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(300, 600);
+    view.show();
+    QApplication::processEvents();
+    const QBrush bands[] = {QColor(0xC0, 0xFF, 0xFF), QColor(0xC0, 0xFF, 0xC0)};
+    int packet = 0;
+    char price[kNumTextSize];
+    for (auto _ : state)
+    {
+        Resize(record, depth, packet);
+        int row = 0;
+        int group = 0;
+        double groupPrice = 0;
+        for (const st_IsldBookEntry* o = record->m_isldBid.GetFirst(); o; o = o->next, ++row)
+        {
+            if (row >= model.rowCount())
+                model.appendRow({new QStandardItem, new QStandardItem, new QStandardItem,
+                                 new QStandardItem, new QStandardItem});
+            if (std::abs(o->price - groupPrice) > 0.02 + 0.00001)
+            {
+                ++group;
+                groupPrice = o->price;
+            }
+            PriceToStr(o->price, price);
+            for (int column = 0; column < 2; ++column)
+            {
+                QStandardItem* item = model.item(row, column);
+                item->setText(column == 0 ? QString::fromLatin1(price)
+                                          : QString::number(o->shares));
+                item->setBackground(bands[group % 2]);
+            }
+        }
+        if (++packet % kPacketsPerPaint == 0)
+            QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A level 1 update of the ticker's symbol.
+CSymbolData* Quote(int i)
+{
+    CSymbolData* q = GetSymbol("TICK", 1);
+    q->m_bid = 20 + (i % 50) * 0.01;
+    q->m_ask = q->m_bid + 0.02;
+    q->m_last = q->m_bid;
+    q->m_prevClose = 20;
+    return q;
+}
+
+void Ticker_Ours(benchmark::State& state)
+{
+    EnsureApp();
+    GetSystem().WriteCfgStr("L1TICKSYM", "Bench", "TICK,");
+    frmL1Ticker ticker;
+    ticker.resize(400, 600);
+    ticker.show();
+    ticker.LoadList("Bench");
+    int i = 0;
+    for (auto _ : state)
+    {
+        for (int n = 0; n < 100; ++n, ++i)
+        {
+            const double before = GetSymbol("TICK", 1)->m_bid;
+            ticker.AddLevel1Row(*Quote(i), before, 0);
+        }
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+
+void Ticker_Peer(benchmark::State& state)
+{
+    EnsureApp();
+    QStandardItemModel model(0, 5);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(400, 600);
+    view.show();
+    const QBrush up(QColor(0, 0, 255));
+    const QBrush down(QColor(255, 0, 0));
+    int i = 0;
+    for (auto _ : state)
+    {
+        for (int n = 0; n < 100; ++n, ++i)
+        {
+            const double before = GetSymbol("TICK", 1)->m_bid;
+            const CSymbolData* q = Quote(i);
+            QList<QStandardItem*> row;
+            for (const char* text : {"TICK", PriceToStrS(q->m_bid), PriceToStrS(q->m_ask),
+                                     PriceToStrS(q->m_last - q->m_prevClose), "09:30:00"})
+            {
+                auto* item = new QStandardItem(QString::fromLatin1(text));
+                item->setForeground(q->m_bid > before ? up : down);
+                row.append(item);
+            }
+            model.insertRow(0, row);
+            if (model.rowCount() > 99)
+                model.removeRows(99, model.rowCount() - 99);
+        }
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+
+void NoiiItems(benchmark::State& state, bool withLog)
+{
+    EnsureApp();
+    // Without the log: a configuration folder that does not exist, so the file never opens.
+    const std::string folder = withLog ? Folder().Path() : Folder().Path() + "missing/";
+    GetSystem().SetConfigFolder(folder.c_str());
+    WndNOII wnd;
+    GetSystem().SetConfigFolder(Folder().Path().c_str());
+    wnd.resize(700, 400);
+    wnd.show();
+    int i = 0;
+    for (auto _ : state)
+    {
+        for (int n = 0; n < 100; ++n, ++i)
+        {
+            char symbol[8];
+            std::snprintf(symbol, sizeof symbol, "N%02d", i % 20);
+            CSymbolData* q = GetSymbol(symbol, 1);
+            q->m_noiiPrices[0] = 10.5;
+            q->m_noiiPrices[1] = 10.25 + (i % 7) * 0.01;
+            q->m_noiiPrices[2] = 10;
+            q->m_noiiShares = 1000 + i;
+            q->m_imbalance = 500 - i;
+            q->m_noiiFlags[0] = 'B';
+            q->m_noiiFlags[1] = 'C';
+            q->m_noiiFlags[2] = ' ';
+            FireEvent(EvNOII, q, 0);
+        }
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+
+void Noii_OursWithLog(benchmark::State& state)
+{
+    NoiiItems(state, true);
+}
+
+void Noii_PeerWithoutLog(benchmark::State& state)
+{
+    NoiiItems(state, false);
+}
+
+} // namespace
+
+BENCHMARK(Book_Ours)
+    ->Name("Book/Ours")
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(Book_Peer)
+    ->Name("Book/Peer")
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(Ticker_Ours)->Name("Ticker100Rows/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Ticker_Peer)->Name("Ticker100Rows/Peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(Noii_OursWithLog)->Name("Noii100Items/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Noii_PeerWithoutLog)->Name("Noii100Items/Peer")->Unit(benchmark::kMillisecond);
