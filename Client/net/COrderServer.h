@@ -75,8 +75,7 @@ public:
     int RequestQuoteServers() override;
     // A control command; 0 (logged) when no connection takes it.
     int SendOMCmd(const char* text) override;
-    // Queues the request for mail newer than lastMailSeq; it leaves with the next send.
-    int RequestMail(int traderId, int lastMailSeq);
+    int RequestMail(int traderId, int lastMailSeq) override;
 
     int GetTraderId() const { return m_traderId; }
     int GetTraderFlags() const { return m_traderFlags; }

@@ -59,6 +59,14 @@ public:
     virtual int Logout() { return -1; }
     // Asks the order server for the quote-server addresses (File > Switch Quote Server).
     virtual int RequestQuoteServers() { return 0; }
+    // Queues the request for the trader's mail newer than lastMailSeq (a time stamp); it
+    // leaves with the next send.
+    virtual int RequestMail(int traderId, int lastMailSeq)
+    {
+        (void)traderId;
+        (void)lastMailSeq;
+        return 0;
+    }
     // Sends an administrator's control command.
     virtual int SendOMCmd(const char* text)
     {
