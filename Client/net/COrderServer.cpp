@@ -290,6 +290,9 @@ int COrderServer::Dispatch(const char* packet)
 
 int COrderServer::OnLogonReply(const char* packet, int /*length*/)
 {
+    // Read from the queue after the socket closed: the loss that follows walks on.
+    if (!CSocketBase::IsAttached())
+        return 0;
     CSystem& system = GetSystem();
     CloseLostConnDlg();
     net::LogonReply reply;

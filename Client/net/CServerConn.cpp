@@ -73,6 +73,10 @@ void HandleSocketMsg(CServerConn* conn, int msg, int error)
         conn->DrainPkgs();
         break;
     case kMsgLost:
+        // A reply still queued when the socket closed may have been dispatched after the
+        // close; the connection is down unless a new connect is on its way already.
+        if (!conn->IsAttached() && conn->GetState() != CServerConn::kConnecting)
+            conn->SetState(CServerConn::kDisconnected);
         conn->OnLost();
         break;
     case kMsgConnected:

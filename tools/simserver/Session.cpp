@@ -106,6 +106,12 @@ void Session::Flush()
                       });
 }
 
+void Session::CloseAfterWrite()
+{
+    m_closeAfterWrite = true;
+    Flush();
+}
+
 void Session::Close()
 {
     if (!m_open)

@@ -32,6 +32,8 @@ public:
     void Begin();
     void Send(std::vector<uint8_t> packet);
     void Close();
+    // Closes once everything queued so far is written.
+    void CloseAfterWrite();
     // Bytes queued and not yet handed to the socket.
     std::size_t Backlog() const { return m_pending.size(); }
 

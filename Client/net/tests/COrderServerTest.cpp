@@ -1,5 +1,6 @@
 #include "COrderServer.h"
 
+#include "Loopback.h"
 #include "OrderServerFixture.h"
 #include "st_Order.h"
 
@@ -186,6 +187,26 @@ INSTANTIATE_TEST_SUITE_P(OrderServer, OrderServerFailover,
                                            FaultRow{"SilentLogon", Fault::NoLogonReply, false},
                                            FaultRow{"UnresolvableName", Fault::None, true}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(OrderServer, ALogonReplyReadAfterTheCloseDoesNotLogOnAndTheWalkGoesOn)
+{
+    // guards against a reply queued before the close marking a socketless connection logged
+    // on, which then never reconnected
+    auto& closing = StartServer({}, Fault::CloseAfterLogon);
+    auto& good = StartServer();
+    SetServers({Entry(closing), Entry(good)});
+    order->RestartServerList();
+    order->ConnectNext();
+    // The logon goes out; the reply and the close are left for the GUI side to find together.
+    ASSERT_TRUE(
+        poster.PumpUntil([&] { return order->GetState() == CServerConn::kConnected; }, 10s));
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return closing.SessionCount() == 0 && !order->CSocketBase::IsAttached(); }, 10s));
+
+    ASSERT_TRUE(RunUntil([&] { return order->IsLoggedOn() && order->IsAttached(); }));
+    EXPECT_EQ(order->GetPort(), good.Port());
+    EXPECT_TRUE(prompts.Texts().empty());
+}
 
 TEST_F(OrderServer, WalkThroughEveryFaultInTurnEndsAtTheLastEntry)
 {
