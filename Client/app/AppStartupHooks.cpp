@@ -6,6 +6,8 @@
 #include "CSystem.h"
 #include "SystemImages.h"
 
+#include <QTimer>
+
 void AppStartupHooks::CreateImageLists()
 {
     ::CreateSystemImageLists();
@@ -29,7 +31,10 @@ bool AppStartupHooks::HasNotices()
 
 void AppStartupHooks::RunNoticesDialog()
 {
-    RunNoticesDlg();
+    // Asked from inside the order connection's packet handling: the dialog's own loop must
+    // not hold that handling up (heartbeat echoes included), so it opens once it returned.
+    if (CPelmoraApp* app = CPelmoraApp::GetApp())
+        QTimer::singleShot(0, app, [] { RunNoticesDlg(); });
 }
 
 void AppShellHooks::UpdateAdminMenu()

@@ -4,6 +4,7 @@
 #include "AppDesktop.h"
 #include "AppFrameSession.h"
 #include "AppStartupHooks.h"
+#include "CCfgFile.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
 #include "CMsgCenterSocket.h"
@@ -13,6 +14,7 @@
 #include "CPacketNode.h"
 #include "CQuoteBridge.h"
 #include "CQuoteManager.h"
+#include "CStatusIndicator.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "CWndFrm.h"
@@ -136,6 +138,11 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
 
     if (!StartServices())
         return false;
+    // Logons and losses repaint the connection indicator as they happen.
+    CreateSocketMsgWnd()->SetStatusHandler([this](int lParam) {
+        if (m_mainFrame)
+            m_mainFrame->GetIndicator()->Refresh(lParam);
+    });
     m_mainFrame->LoadUserMenus();
     GetMsgCenter().ConnectServer();
 
@@ -299,6 +306,8 @@ int CPelmoraApp::ExitInstance()
     m_orders.reset();
     m_quotes.reset();
     CloseEveryWindow();
+    if (m_servicesStarted)
+        CreateSocketMsgWnd()->SetStatusHandler({});
     m_mainFrame.reset();
     SetFrameSession(nullptr);
     FreeQuoteBridge();
@@ -318,5 +327,7 @@ int CPelmoraApp::ExitInstance()
     FreeSystemImages();
     SetStartupHooks(nullptr);
     SetShellHooks(nullptr);
+    // Nothing writes to the configuration after this point: save it and let it go.
+    Tovalin_Shutdown();
     return 0;
 }
