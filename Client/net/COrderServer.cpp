@@ -57,6 +57,12 @@ bool COrderServer::IsAttached() const
            m_connectPending || m_connectDeferred;
 }
 
+bool COrderServer::IsConnecting() const
+{
+    return !CSocketBase::IsAttached() &&
+           (GetState() == kConnecting || m_connectPending || m_connectDeferred);
+}
+
 uint32_t COrderServer::GetTrafficCount() const
 {
     return GetDispatchedPkgs() + GetQueuedPkgs();

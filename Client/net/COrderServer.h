@@ -31,6 +31,7 @@ public:
     // From a connect attempt until its connection has been reported lost: a failover walk
     // in progress goes on by itself.
     bool IsAttached() const override;
+    bool IsConnecting() const override;
     // One timer tick: gives up on a logon that was not answered in time (then fails over),
     // sends heartbeats while the server is silent, and disconnects (returning 0) when it
     // stayed silent past the miss limit. Shows nothing.

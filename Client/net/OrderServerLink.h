@@ -17,6 +17,8 @@ public:
     virtual bool IsLoggedOn() const { return false; }
     // A connection or a connection attempt holds the socket.
     virtual bool IsAttached() const { return false; }
+    // A connect is on its way and the socket is not connected yet.
+    virtual bool IsConnecting() const { return false; }
     // Checks the heartbeat at nowMs (a steady tick count). When heartbeats were missed it
     // disconnects and returns 0 without showing anything: the caller tells the user.
     virtual int CheckHeartBeat(uint64_t nowMs)

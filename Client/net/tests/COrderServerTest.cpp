@@ -229,6 +229,13 @@ TEST_F(OrderServer, WalkWithoutAGoodServerEndsDisconnectedAndCanStartAgain)
 {
     auto& refused = StartServer({}, Fault::Refuse);
     SetServers({Entry(refused), "127.0.0.1|0"});
+    // Until its result is seen the connect is on its way, not connected.
+    order->RestartServerList();
+    order->ConnectNext();
+    EXPECT_TRUE(order->IsConnecting());
+    EXPECT_TRUE(order->IsAttached());
+    ASSERT_TRUE(RunUntil([&] { return !order->IsAttached(); }));
+    EXPECT_FALSE(order->IsConnecting());
 
     ASSERT_TRUE(Walk());
     EXPECT_FALSE(order->IsAttached());
