@@ -2,6 +2,7 @@
 
 #include "CPacket.h"
 #include "CPacketNode.h"
+#include "CQuoteMessageHandlers.h"
 #include "CSystem.h"
 #include "Clock.h"
 #include "MsgPoster.h"
@@ -239,6 +240,11 @@ int CServerConn::DrainPkgs()
     {
         g_backlog = true;
     }
+    if (quote && IsRecvPaused())
+    {
+        // The feed outruns the GUI thread: windows take the cheaper path.
+        net::MarkQuoteBurst();
+    }
     // A copy, so that the packet stays whole whatever the handler does to the queues.
     alignas(8) char packet[CPacket::kMaxPacket];
     int dispatched = 0;
@@ -274,6 +280,7 @@ int CServerConn::DrainPkgs()
         break;
     }
     m_draining = false;
+    ResumeRecv();
     if (m_yield)
     {
         // The posted flag stays set: this message, at the back of the GUI queue, goes on.
