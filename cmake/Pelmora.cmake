@@ -34,15 +34,18 @@ function(pelmora_glob var dir)
     set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# pelmora_add_tests(<target> SOURCES ... LIBS ... [QT] [TSAN])
-# One test program per module. QT: the shared main that starts an offscreen QApplication.
+# pelmora_add_tests(<target> SOURCES ... LIBS ... [QT | QTCORE] [TSAN])
+# One test program per module. QT: the shared main that starts an offscreen QApplication;
+# QTCORE: the one that starts a QCoreApplication (an event loop, no windows).
 # TSAN: the program is also built and run in the ThreadSanitizer pass of scripts/test.
 function(pelmora_add_tests target)
-    cmake_parse_arguments(T "QT;TSAN" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "QT;QTCORE;TSAN" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
     if(T_QT)
         target_link_libraries(${target} PRIVATE platform_testmain)
+    elseif(T_QTCORE)
+        target_link_libraries(${target} PRIVATE platform_coretestmain)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
     endif()
@@ -87,6 +90,38 @@ function(pelmora_add_fuzzer name)
         add_test(NAME FuzzInputs.${name} COMMAND ${target} ${inputs})
         set_tests_properties(FuzzInputs.${name} PROPERTIES TIMEOUT 300 LABELS fuzz-replay)
     endif()
+endfunction()
+
+# pelmora_version_block(<target> [VERSION a.b.c.d]): gives a program or shared library its
+# version block, an ELF note (owner "Pelmora", type 1, descriptor 0xFEEF04BD then the file
+# version's most and least significant 32 bits) in a loaded note segment, so readers find it
+# through the program headers and `readelf -n` shows it. The version is the project's unless
+# given; each of its four parts takes 16 bits.
+function(pelmora_version_block target)
+    cmake_parse_arguments(V "" "VERSION" "" ${ARGN})
+    if(NOT V_VERSION)
+        set(V_VERSION ${Pelmora_VERSION})
+    endif()
+    string(REPLACE "." ";" parts "${V_VERSION}")
+    list(LENGTH parts count)
+    while(count LESS 4)
+        list(APPEND parts 0)
+        math(EXPR count "${count} + 1")
+    endwhile()
+    list(GET parts 0 major)
+    list(GET parts 1 minor)
+    list(GET parts 2 patch)
+    list(GET parts 3 tweak)
+    foreach(part IN ITEMS ${major} ${minor} ${patch} ${tweak})
+        if(NOT part MATCHES "^[0-9]+$" OR part GREATER 65535)
+            message(FATAL_ERROR "pelmora_version_block: bad version ${V_VERSION}")
+        endif()
+    endforeach()
+    math(EXPR ms "(${major} << 16) | ${minor}" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR ls "(${patch} << 16) | ${tweak}" OUTPUT_FORMAT HEXADECIMAL)
+    set(source ${CMAKE_BINARY_DIR}/version_blocks/VersionBlock-${major}.${minor}.${patch}.${tweak}.cpp)
+    configure_file(${PELMORA_SOURCE_DIR}/cmake/VersionBlock.cpp.in ${source} @ONLY)
+    target_sources(${target} PRIVATE ${source})
 endfunction()
 
 function(pelmora_finish)

@@ -976,6 +976,49 @@ int CComboAdapter::SelectString(int start, const std::string& text)
     return CB_ERR;
 }
 
+int CComboAdapter::FindStringExact(int start, const std::string& text) const
+{
+    if (QComboBox* combo = Standard())
+    {
+        for (int i = std::max(start, 0); i < combo->count(); ++i)
+        {
+            if (EqualNoCase(Latin1(combo->itemText(i)), text))
+                return i;
+        }
+        return CB_ERR;
+    }
+    if (CAdvComboBox* box = Advanced())
+        return box->FindStringExact(start, text);
+    return CB_ERR;
+}
+
+int CComboAdapter::SetCurSel(int index)
+{
+    if (QComboBox* combo = Standard())
+    {
+        combo->setCurrentIndex(index);
+        return combo->currentIndex() == index ? index : CB_ERR;
+    }
+    if (CAdvComboBox* box = Advanced())
+        return box->SetCurSel(index);
+    return CB_ERR;
+}
+
+void CComboAdapter::SetWindowText(const std::string& text)
+{
+    if (QComboBox* combo = Standard())
+    {
+        if (combo->isEditable())
+            combo->setEditText(FromLatin1(text));
+        else
+            combo->setCurrentIndex(-1);
+    }
+    else if (CAdvComboBox* box = Advanced())
+    {
+        box->SetWindowText(text);
+    }
+}
+
 int CComboAdapter::GetWindowText(char* buffer, int size) const
 {
     if (buffer == nullptr || size <= 0)

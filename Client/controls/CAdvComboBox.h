@@ -183,7 +183,13 @@ public:
     void ResetContent();
     int AddString(const std::string& text);
     int SelectString(int start, const std::string& text);
+    // The first item equal to text ignoring case, or CB_ERR.
+    int FindStringExact(int start, const std::string& text) const;
+    int SetCurSel(int index);
     int GetWindowText(char* buffer, int size) const;
+    // Shows text in the edit part (an editable standard box, or an advanced one); a
+    // drop-down list without an edit shows no selection instead.
+    void SetWindowText(const std::string& text);
 
 private:
     QComboBox* Standard() const;

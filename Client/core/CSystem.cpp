@@ -25,6 +25,7 @@
 #include "st_TriggerOrder.h"
 #include "st_TriggerSet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdarg>
@@ -273,6 +274,36 @@ uint32_t CSystem::GetContrastColor(uint32_t colour)
     uint32_t g = (colour >> 8) & 0xFF;
     uint32_t b = (colour >> 16) & 0xFF;
     return 30 * r + 59 * g + 11 * b >= 12800 ? 0x000000 : 0xFFFFFF;
+}
+
+std::vector<std::string> CSystem::GetRouteList(char routeClass, bool listAll)
+{
+    if (routeClass == 'V')
+        routeClass = 'T';
+    else if (routeClass == 'v')
+        routeClass = 'u';
+    const char key[2] = {routeClass, '\0'};
+    std::string value = ReadCfgStr("RouteEquity", key);
+    if (std::none_of(value.begin(), value.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        value = ReadCfgStr("RouteEquity", "");
+    constexpr std::size_t kMaxRoutes = 100;
+    std::vector<std::string> routes;
+    std::size_t start = 0;
+    while (start <= value.size() && routes.size() < kMaxRoutes)
+    {
+        std::size_t comma = value.find(',', start);
+        if (comma == std::string::npos)
+            comma = value.size();
+        std::string name = value.substr(start, comma - start);
+        start = comma + 1;
+        if (name.empty())
+            continue;
+        st_Order scratch{};
+        if (!listAll && scratch.SetRoute(name.c_str()) && scratch.IsStop())
+            continue;
+        routes.push_back(std::move(name));
+    }
+    return routes;
 }
 
 std::string CSystem::GetRouteTypeName(char letter)

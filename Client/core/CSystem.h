@@ -119,6 +119,13 @@ public:
     static bool IsTestSymbol(const char* symbol);
     static uint32_t GetContrastColor(uint32_t colour);
     static std::string GetRouteTypeName(char letter);
+    // The route names the order server listed for a route class ("RouteEquity"/class, 'V'
+    // read as 'T' and 'v' as 'u'; the list of key "" when the class's holds no capital
+    // letter), in list order; routes that make an order a stop order only with listAll.
+    std::vector<std::string> GetRouteList(char routeClass, bool listAll);
+    // Fills a route combo box (kind 0 a QComboBox, 1 a CAdvComboBox) with GetRouteList; the
+    // text it showed before stays shown, selected when listed. Returns 1.
+    int FillRouteCombo(QWidget* combo, int kind, char routeClass, bool listAll);
 
     // File and folder pickers through the prompt service; 1 with the chosen path, else 0.
     int BrowseFile(std::string& path, bool open, unsigned flags = 0, const char* title = nullptr,

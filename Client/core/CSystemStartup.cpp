@@ -112,8 +112,8 @@ void ReadTradeSettings(CSystem& system, GlobalSettings& settings)
     settings.panicRoute = route.empty() ? "ARCAM" : route;
     ScanUnsigned(system.ReadCfgStr("TradeWnd", "BtnColor"), ',', settings.buttonColors.data(),
                  static_cast<int>(settings.buttonColors.size()));
-    settings.eSignalFlag = system.ReadCfgInt("eSignal", "flag");
-    settings.eSignalDll = Cut(system.ReadCfgStr("eSignal", "DLL"), 299);
+    settings.quorlaneFlag = system.ReadCfgInt("Quorlane", "flag");
+    settings.quorlaneDll = Cut(system.ReadCfgStr("Quorlane", "DLL"), 299);
 }
 
 // Notice prompts are off for today when "MSGNOPROMPT" holds today's UTC date.
@@ -177,8 +177,8 @@ int CSystem::LoadSettings(const char* commandLine)
     m_hotKeyMap.LoadHotKeyFile(GetConfigFolder());
 
     ReadTradeSettings(*this, m_settings);
-    if (m_settings.eSignalFlag != 0 && !m_settings.eSignalDll.empty())
-        hooks.LoadQuoteBridge(m_settings.eSignalDll.c_str());
+    if (m_settings.quorlaneFlag != 0 && !m_settings.quorlaneDll.empty())
+        hooks.LoadQuoteBridge(m_settings.quorlaneDll.c_str());
     hooks.CreateMessageFont();
 
     if (!OpenOrdLog())

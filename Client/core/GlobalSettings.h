@@ -60,8 +60,8 @@ struct GlobalSettings
     // Buy, sell, short, cancel and replace buttons of the trade panel.
     std::array<std::uint32_t, 5> buttonColors{0x00FF00, 0x00FFFF, 0x8080FF, 0x0000FF, 0x00FFFF};
 
-    int eSignalFlag = 0;
-    std::string eSignalDll;
+    int quorlaneFlag = 0;
+    std::string quorlaneDll;
 
     int unrealizedFlag = 0;
     // Cleared when "MSGNOPROMPT" holds today's UTC date.

@@ -1,5 +1,7 @@
 #include "st_DefOrdOpt.h"
 
+#include "CSystem.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,6 +170,12 @@ int st_DefOrdOpt::GetTifText(char* buffer, std::size_t size) const
     case kTifIoc:
         CopyText(buffer, size, "IOC");
         break;
+    case kTifOpen:
+        CopyText(buffer, size, "At Open");
+        break;
+    case kTifClose:
+        CopyText(buffer, size, "At Close");
+        break;
     default:
         if (size)
             std::snprintf(buffer, size, "%dMin", code);
@@ -196,6 +204,10 @@ void st_DefOrdOpt::ParseTif(const char* text)
         SetTif(true, kTifGtc);
     else if (std::strcmp(text, "IOC") == 0)
         SetTif(true, kTifIoc);
+    else if (std::strcmp(text, "At Open") == 0 || std::strcmp(text, "AtOpen") == 0)
+        SetTif(true, kTifOpen);
+    else if (std::strcmp(text, "At Close") == 0 || std::strcmp(text, "AtClose") == 0)
+        SetTif(true, kTifClose);
     else
         SetTif(false, 0);
 }
@@ -274,5 +286,51 @@ int st_DefOrdOpt::Parse(const char* text)
     else
         SetTif(false, 0);
     SetAccount(std::atoi(fields[4]));
+    return 1;
+}
+
+std::string st_DefOrdOpt::KeyOf(int flags, int slot)
+{
+    return (flags & kUseGlobal) ? "Global" : std::to_string(slot);
+}
+
+char st_DefOrdOpt::FallbackMarket(char market)
+{
+    switch (market)
+    {
+    case 'A':
+        return 'N';
+    case 'C':
+        return 'F';
+    case 'P':
+        return 'O';
+    case 'S':
+    case 'U':
+    case 'u':
+        return 'Q';
+    default:
+        return 0;
+    }
+}
+
+int st_DefOrdOpt::Load(char market, const std::string& key, std::string* section,
+                       std::string* usedKey)
+{
+    Clear();
+    std::string tried;
+    for (char c = market; c != 0; c = FallbackMarket(c))
+    {
+        tried = std::string("DEFORD") + c;
+        const char* text = GetSystem().ReadCfgStr(tried.c_str(), key.c_str());
+        if (text[0] != '\0')
+        {
+            Parse(text);
+            break;
+        }
+    }
+    if (section)
+        *section = tried;
+    if (usedKey)
+        *usedKey = key;
     return 1;
 }

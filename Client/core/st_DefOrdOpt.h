@@ -22,8 +22,12 @@ struct st_DefOrdOpt
     // Time-in-force codes; any other value is minutes.
     static constexpr int kTifDayPlus = -1;
     static constexpr int kTifGtc = -2;
+    static constexpr int kTifOpen = -3;
+    static constexpr int kTifClose = -4;
     static constexpr int kTifDay = -5;
     static constexpr int kTifIoc = 0;
+    // Bit of a montage's default-order flags: it follows the global defaults.
+    static constexpr int kUseGlobal = 0x10;
 
     st_DefOrdOpt() { Clear(); }
     virtual ~st_DefOrdOpt() = default;
@@ -49,9 +53,11 @@ struct st_DefOrdOpt
     int GetAccount() const;
     int SetAccount(int account);
 
-    // "DAY+", "GTC", "DAY", "IOC" or "<n>Min"; 0 with an empty buffer when unset.
+    // "DAY+", "GTC", "At Open", "At Close", "DAY", "IOC" or "<n>Min", each a text that
+    // st_Order::SetTif reads back; 0 with an empty buffer when unset.
     int GetTifText(char* buffer, std::size_t size) const;
-    // A leading number sets that code; "DAY+", "DAY", "GTC", "IOC" their codes; else clears.
+    // A leading number sets that code; "DAY+", "DAY", "GTC", "IOC", "At Open" ("AtOpen") and
+    // "At Close" ("AtClose") their codes; anything else clears.
     void ParseTif(const char* text);
     // "AON" or "ANY"; empty when unset.
     void GetAonText(char* buffer, std::size_t size) const;
@@ -61,6 +67,18 @@ struct st_DefOrdOpt
     std::string Format() const;
     // A null text clears and gives 1. Fewer than five fields give 0 and change nothing.
     int Parse(const char* text);
+
+    // The configuration key of a montage's defaults: "Global" when its default-order flags
+    // have kUseGlobal, else its slot in decimal ("-1" for a panel without a slot).
+    static std::string KeyOf(int flags, int slot);
+    // The market a market letter's defaults fall back to when it has none of its own: 'A' to
+    // 'N', 'C' to 'F', 'P' to 'O', 'S', 'U' and 'u' to 'Q'; 0 for any other letter.
+    static char FallbackMarket(char market);
+    // Clears, then reads the first non-empty "DEFORD<c>"/key, starting at the market letter
+    // and falling back (FallbackMarket) until a letter has an entry. The last section tried
+    // ("" when market is 0) and the key go to the outputs that are given. Always 1.
+    int Load(char market, const std::string& key, std::string* section = nullptr,
+             std::string* usedKey = nullptr);
 
     st_Order m_template;
     uint32_t m_present = 0;

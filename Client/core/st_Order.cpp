@@ -2,9 +2,13 @@
 
 #include "RecordLogLine.h"
 #include "RecordStore.h"
+#include "TextHelpers.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -33,6 +37,47 @@ static_assert(std::size(kOrderFields) == 31);
 constexpr core::RecordFields kOrderTable(kOrderFields, 32);
 
 std::atomic<std::int32_t> g_clientSeq{1};
+
+// Route names whose venue or type the last-letter rule would get wrong.
+struct FixedRoute
+{
+    const char* name;
+    const char* route;
+    std::int32_t type; // kMarket, kStop or 0 for a limit order
+};
+
+constexpr FixedRoute kFixedRoutes[] = {
+    {"SMTGL", "SMTG", 0},
+    {"SMTGM", "SMTG", st_Order::kMarket},
+    {"SOESL", "SOES", 0},
+    {"SOESM", "SOES", st_Order::kMarket},
+    {"SNET", "SNET", 0},
+    {"ISLD", "ISLD", 0},
+    {"ISLDN", "ISLD", 0},
+    {"DOTL", "DOT", 0},
+    {"DOTM", "DOT", st_Order::kMarket},
+    {"DOTS", "DOT", st_Order::kStop},
+    {"ARCAL", "ARCA", 0},
+    {"ARCAM", "ARCA", st_Order::kMarket},
+    {"ARCAS", "ARCA", st_Order::kStop},
+    {"BRUTL", "BRUT", 0},
+    {"HRZGL", "HRZG", 0},
+    {"HRZGM", "HRZG", st_Order::kMarket},
+    {"HRZGS", "HRZG", st_Order::kStop},
+    {"NITEL", "NITE", 0},
+    {"NITEM", "NITE", st_Order::kMarket},
+    {"GNETL", "GNET", 0},
+    {"GNETM", "GNET", st_Order::kMarket},
+    {"GNETS", "GNET", st_Order::kStop},
+    {"BAMML", "BAMM", 0},
+    {"BAMMM", "BAMM", st_Order::kMarket},
+    {"ATTNL", "ATTN", 0},
+    {"ATTNM", "ATTN", st_Order::kMarket},
+    {"MARKET", "SMAT", st_Order::kMarket},
+    {"LIMIT", "SMAT", 0},
+    {"STOP", "SMAT", st_Order::kStop},
+};
+
 std::atomic<core::SecInfoPriceFn> g_secInfoPrice{nullptr};
 
 } // namespace
@@ -130,6 +175,166 @@ void st_Order::CopyRouteName(const char* name)
     route[n] = '\0';
 }
 
+int st_Order::SetRoute(const char* name)
+{
+    if (name == nullptr)
+        return 0;
+    StatusBit &= ~(kMarket | kStop | kTrailing);
+    OrderOpts &= ~kOptTypeP;
+    const std::size_t length = std::strlen(name);
+    if (length < 3 || length > 6)
+        return 0;
+    for (const FixedRoute& fixed : kFixedRoutes)
+    {
+        if (std::strcmp(name, fixed.name) != 0)
+            continue;
+        CopyRouteName(fixed.route);
+        StatusBit |= fixed.type;
+        // ISLD's 'N' variant travels as a flag, not in the venue.
+        if (std::strcmp(fixed.route, "ISLD") == 0)
+            SetFlag(14, name[4] == 'N');
+        return 1;
+    }
+    char base[8];
+    std::memcpy(base, name, length - 1);
+    base[length - 1] = '\0';
+    switch (name[length - 1])
+    {
+    case 'L':
+        CopyRouteName(base);
+        break;
+    case 'M':
+        CopyRouteName(base);
+        StatusBit |= kMarket;
+        break;
+    case 'S':
+        CopyRouteName(base);
+        StatusBit |= kStop;
+        break;
+    case 'P':
+        CopyRouteName(base);
+        OrderOpts |= kOptTypeP;
+        break;
+    default:
+        CopyRouteName(name);
+        break;
+    }
+    return 1;
+}
+
+int st_Order::SetTif(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s", text);
+    char* upper = TrimStr(buffer);
+    for (char* c = upper; *c; ++c)
+        *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    struct Named
+    {
+        const char* text;
+        std::uint16_t code;
+    };
+    static constexpr Named kNamed[] = {
+        {"DAY+", kTifDayPlus},  {"", kTifDayPlus},    {"GTC", kTifGtc},
+        {"AT OPEN", kTifOpen},  {"ATOPEN", kTifOpen}, {"AT CLOSE", kTifClose},
+        {"ATCLOSE", kTifClose}, {"DAY", kTifDay},
+    };
+    for (const Named& named : kNamed)
+    {
+        if (std::strcmp(upper, named.text) == 0)
+        {
+            Tif = named.code;
+            return 1;
+        }
+    }
+    const bool ioc = std::strcmp(upper, "IOC") == 0;
+    bool seconds = false;
+    const std::size_t length = std::strlen(upper);
+    if (length > 3)
+    {
+        const char* unit = upper + length - 3;
+        if (std::strcmp(unit, "MIN") == 0 || std::strcmp(unit, "SEC") == 0)
+        {
+            seconds = unit[0] == 'S';
+            upper[length - 3] = '\0';
+        }
+    }
+    const long value = std::atol(TrimStr(upper));
+    if (value == 0)
+    {
+        if (!ioc)
+            return 0;
+        Tif = kTifIoc;
+        return 1;
+    }
+    const long minutes = seconds ? value / 60 : value;
+    if (minutes < 0 || minutes > 32767)
+        return 0;
+    Tif = static_cast<std::uint16_t>(minutes);
+    return 1;
+}
+
+std::string st_Order::GetTifText() const
+{
+    switch (Tif)
+    {
+    case kTifDayPlus:
+        return "DAY+";
+    case kTifGtc:
+        return "GTC";
+    case kTifOpen:
+        return "At Open";
+    case kTifClose:
+        return "At Close";
+    case kTifDay:
+        return "DAY";
+    default:
+        return std::to_string(Tif);
+    }
+}
+
+std::string st_Order::Describe() const
+{
+    const char* side = IsBuy() ? "BUY" : IsShort() ? "SHORT" : "SELL";
+    char text[160];
+    int n = std::snprintf(text, sizeof text, "%s %.*s %d %.*s", side,
+                          static_cast<int>(strnlen(symb, sizeof symb)), symb, qty,
+                          static_cast<int>(strnlen(route, sizeof route)), route);
+    std::string out(text, static_cast<std::size_t>(std::clamp(n, 0, int{sizeof text} - 1)));
+    if (!(StatusBit & kStop))
+    {
+        if (IsMarket())
+            out += " Mkt";
+        else
+        {
+            std::snprintf(text, sizeof text, " Limit %g", price);
+            out += text;
+        }
+        return out;
+    }
+    if (IsStop())
+    {
+        if (IsMarket())
+            std::snprintf(text, sizeof text, " STOP Mkt %g", stopprice);
+        else
+            std::snprintf(text, sizeof text, " STOP Limit %g at %g", price, stopprice);
+        out += text;
+    }
+    else if (IsTrailStop())
+    {
+        std::snprintf(text, sizeof text, " Trailer %g", trailprice);
+        out += text;
+    }
+    else if (IsRange())
+    {
+        std::snprintf(text, sizeof text, " Range %g %g", stopprice, price);
+        out += text;
+    }
+    return out;
+}
+
 void st_Order::SetFlag(int bit, bool on)
 {
     auto flag = static_cast<std::uint32_t>(1) << (bit & 31);
@@ -167,7 +372,7 @@ double st_Order::GetCheckPrice() const
         x = std::max(price, stopprice);
         break;
     default:
-        if (IsStop())
+        if (StatusBit & kStop)
             x = IsBuy() ? price : sellLimit;
         else if (market)
             x = IsBuy() ? askprice : bidprice;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One order as the order server and the client know it. A plain 208-byte record that plug-ins
 // receive whole, so its layout is fixed; field i answers to bit i of its 32-bit field mask.
@@ -31,6 +32,8 @@ struct st_Order : core::FieldRecord<st_Order>
     static constexpr std::int32_t kTraining = 1 << 24;
     static constexpr std::int32_t kNoBrokerSymbol = 1 << 25;
     static constexpr std::int32_t kRange = 1 << 26;
+    // The bits that tell plain, trailing and range stops apart.
+    static constexpr std::int32_t kStopTypeMask = kStop | kTrailing | kRange;
 
     // Option word (OrderOpts) bits.
     static constexpr std::int32_t kOptCancelSent = 1 << 0;
@@ -93,6 +96,17 @@ struct st_Order : core::FieldRecord<st_Order>
     std::string GetSideText() const;
     // Copies name into route, at most 9 characters.
     void CopyRouteName(const char* name);
+    // Takes a route name ("ARCAL", "ISLDN", "MARKET"): its venue into route and its order type
+    // into the market, stop and trailing bits and the 'P' type letter, which are cleared first.
+    // 0 for a null name (nothing changed) or a length outside 3-6 (type bits cleared).
+    int SetRoute(const char* name);
+    // "DAY+" (also an empty text), "GTC", "At Open", "At Close", "DAY", "IOC", or minutes
+    // ("15", "5Min", "90SEC"), in any letter case; 0 and Tif unchanged for anything else.
+    int SetTif(const char* text);
+    // The text of Tif: "DAY+", "GTC", "At Open", "At Close", "DAY", else the number.
+    std::string GetTifText() const;
+    // "BUY XYZ 100 ARCA Limit 10.5": side, symbol, quantity, route and the price part.
+    std::string Describe() const;
     void SetFlag(int bit, bool on);
     void SetCash(bool on) { SetFlag(8, on); }
     bool IsOpen() const { return (StatusBit & kOpen) != 0; }
@@ -100,7 +114,10 @@ struct st_Order : core::FieldRecord<st_Order>
     bool IsShort() const { return (StatusBit & kShort) != 0; }
     bool IsCash() const { return (StatusBit & kCash) != 0; }
     bool IsMarket() const { return (StatusBit & kMarket) != 0; }
-    bool IsStop() const { return (StatusBit & kStop) != 0; }
+    // A plain stop: neither trailing nor range.
+    bool IsStop() const { return (StatusBit & kStopTypeMask) == kStop; }
+    bool IsTrailStop() const { return (StatusBit & kStopTypeMask) == (kStop | kTrailing); }
+    bool IsRange() const { return (StatusBit & kStopTypeMask) == (kStop | kRange); }
     // The per-share price with which buying power values this order.
     double GetCheckPrice() const;
 };
@@ -152,5 +169,22 @@ bool AnswerPendingOrder(std::int32_t clientSeq, std::int32_t orderId, bool accep
 st_Order* StoreOrder(const st_Order& decoded, std::uint32_t mask);
 // Deletes every order of both stores.
 int FreeOrders();
+
+// The leaves of the account's open sell and short orders in the symbol, over the order store
+// and the pending copies not yet filed there (a copy counts until the order store holds its
+// order id, or an order of its client sequence, account and symbol). marketable, when given,
+// gets the part that is a market order or limited at most 0.010000001 above reference.
+int GetOpenSellShares(std::int32_t accountId, const char* symbol, double reference,
+                      int* marketable = nullptr);
+// The leaves of the account's open buy orders in the symbol, counted as GetOpenSellShares.
+int GetOpenBuyShares(std::int32_t accountId, const char* symbol);
+// The account's open orders in the symbol (exact text) in the order store only: their count,
+// each added to orders when given, and their quantities (not leaves) summed by side into the
+// sums given (shorts are sells).
+int GetOpenOrderShares(std::int32_t accountId, const char* symbol,
+                       std::vector<st_Order*>* orders = nullptr, int* buyShares = nullptr,
+                       int* sellShares = nullptr);
+// The account's shares in the symbol (any letter case) over its positions, short negative.
+int GetNetPosition(std::int32_t accountId, const char* symbol);
 // Deletes every order of OrderStore; the pending copies stay.
 int FreeStoredOrders();

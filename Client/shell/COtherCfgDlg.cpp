@@ -56,9 +56,9 @@ OtherCfgSettings OtherCfgSettings::Read()
     s.panicRoute = system.ReadCfgStr("PANIC", "ROUTE");
     if (s.panicRoute.size() > kMaxRoute)
         s.panicRoute.resize(kMaxRoute);
-    s.bridgeFlag = system.ReadCfgInt("eSignal", "flag");
-    s.bridgeDll = system.ReadCfgStr("eSignal", "DLL");
-    s.bridgeAccount = system.ReadCfgStr("eSignal", "Account");
+    s.bridgeFlag = system.ReadCfgInt("Quorlane", "flag");
+    s.bridgeDll = system.ReadCfgStr("Quorlane", "DLL");
+    s.bridgeAccount = system.ReadCfgStr("Quorlane", "Account");
     s.priorityLevel = COtherCfgDlg::SetPriority(-1);
     s.systemFlag = system.GetSystemFlag();
     s.gridFlag = system.GetSettings().gridFlag;
@@ -90,11 +90,11 @@ void OtherCfgSettings::Write(const OtherCfgSettings& before) const
     }
     // The bridge is loaded at start-up only: these take effect at the next start.
     if (bridgeFlag != before.bridgeFlag)
-        system.WriteCfgInt("eSignal", "flag", bridgeFlag);
+        system.WriteCfgInt("Quorlane", "flag", bridgeFlag);
     if (bridgeDll != before.bridgeDll)
-        system.WriteCfgStr("eSignal", "DLL", bridgeDll.c_str());
+        system.WriteCfgStr("Quorlane", "DLL", bridgeDll.c_str());
     if (bridgeAccount != before.bridgeAccount)
-        system.WriteCfgStr("eSignal", "Account", bridgeAccount.c_str());
+        system.WriteCfgStr("Quorlane", "Account", bridgeAccount.c_str());
     if (priorityLevel != before.priorityLevel)
     {
         COtherCfgDlg::SetPriority(priorityLevel);
@@ -130,7 +130,7 @@ COtherCfgDlg::COtherCfgDlg(QWidget* parent)
       m_sticky(new QCheckBox(QStringLiteral("Auto remove sticky quotes"), this)),
       m_cents(new QLineEdit(this)), m_seconds(new QLineEdit(this)), m_apiPort(new QLineEdit(this)),
       m_panic(new QLineEdit(this)),
-      m_bridge(new QCheckBox(QStringLiteral("Integrate eSignal "), this)),
+      m_bridge(new QCheckBox(QStringLiteral("Integrate Quorlane "), this)),
       m_bridgeDll(new QLineEdit(this)), m_bridgeAccount(new QLineEdit(this)),
       m_priority(new QComboBox(this)),
       m_logDebug(new QCheckBox(QStringLiteral("Log Debug Message"), this)),

@@ -21,9 +21,9 @@ struct OtherCfgSettings
     int stickySeconds = 20;
     int apiPort = 0;           // "CMDAPI"/"PORT"
     std::string panicRoute;    // "PANIC"/"ROUTE", at most 9 characters
-    int bridgeFlag = 0;        // "eSignal"/"flag"
-    std::string bridgeDll;     // "eSignal"/"DLL"
-    std::string bridgeAccount; // "eSignal"/"Account"
+    int bridgeFlag = 0;        // "Quorlane"/"flag"
+    std::string bridgeDll;     // "Quorlane"/"DLL"
+    std::string bridgeAccount; // "Quorlane"/"Account"
     int priorityLevel = 0;     // "Priority"/"Level"
     int systemFlag = 0;        // "System"/"Flag" (bits 0x2 and 0x8 here)
     int gridFlag = 0;          // "System"/"GridFlag"

@@ -135,7 +135,7 @@ void ConnectQuoteBridge()
 {
     if (g_bridge)
     {
-        std::string text = std::string("Connect ") + GetSystem().ReadCfgStr("eSignal", "Account");
+        std::string text = std::string("Connect ") + GetSystem().ReadCfgStr("Quorlane", "Account");
         g_bridge->RunCmd(text.c_str());
     }
 }

@@ -47,7 +47,7 @@ int OnBridgeEvent(const char* text, std::uint64_t context);
 CQuoteBridge* GetQuoteBridge();
 // Installs bridge (owned from now on), deleting the one installed before.
 void SetQuoteBridge(CQuoteBridge* bridge);
-// After the default desktop at logon: "Connect" with "eSignal"/"Account". Nothing without a
+// After the default desktop at logon: "Connect" with "Quorlane"/"Account". Nothing without a
 // bridge.
 void ConnectQuoteBridge();
 // At exit: "DisConnect", then the bridge and its library are freed.

@@ -145,3 +145,19 @@ TEST_F(SystemConfig, FoldersAndPickersGoThroughThePromptService)
     EXPECT_EQ(BrowseForFolder("Backup folder", "/", path), 0);
     EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Export", "Backup folder"}));
 }
+
+TEST_F(SystemConfig, RouteListsByClassWithTheirFallbackAndWithoutStopRoutes)
+{
+    system.WriteCfgStr("RouteEquity", "", "SIMX,ARCAS,,SIMY,");
+    system.WriteCfgStr("RouteEquity", "T", "TRDL,TRDS");
+    system.WriteCfgStr("RouteEquity", "u", "OTCL,");
+    system.WriteCfgStr("RouteEquity", "N", "123,");
+    using List = std::vector<std::string>;
+    EXPECT_EQ(system.GetRouteList('Q', false), (List{"SIMX", "SIMY"}));
+    EXPECT_EQ(system.GetRouteList('Q', true), (List{"SIMX", "ARCAS", "SIMY"}));
+    EXPECT_EQ(system.GetRouteList('V', false), (List{"TRDL"}));
+    EXPECT_EQ(system.GetRouteList('v', true), (List{"OTCL"}));
+    // A list without a capital letter is no list.
+    EXPECT_EQ(system.GetRouteList('N', false), (List{"SIMX", "SIMY"}));
+    EXPECT_EQ(system.GetRouteList(0, false), (List{"SIMX", "SIMY"}));
+}

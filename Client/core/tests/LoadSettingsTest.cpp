@@ -120,7 +120,7 @@ TEST_F(StartupTest, LongLivedObjectsAreCreatedFromTheConfiguration)
     Write(cfg + "Config.cfg", "ALERT4:ALERTNAME:High\r\nALERT4:SEC:IBM,17,9\r\n"
                               "PDO3:PDONAME:Buy100\r\nPDOGP2:PDOGPNAME:Morning\r\n"
                               "SpecMain:QQQ:1\r\nECNLST:ECN:ARCA,ISLD\r\n"
-                              "eSignal:flag:1\r\neSignal:DLL:/opt/bridge.so\r\n"
+                              "Quorlane:flag:1\r\nQuorlane:DLL:/opt/bridge.so\r\n"
                               "PELPLUGIN:0:/p/a.so\r\nPELPLUGIN:2:/p/c.so\r\n");
     Write(cfg + "keys.htk", "Ctrl+B:Buy:Buy=Bid\r\n");
     Write(cfg + "Config.cfg",

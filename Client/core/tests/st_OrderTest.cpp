@@ -1,6 +1,7 @@
 #include "st_Order.h"
 
 #include "CSystem.h"
+#include "st_Account.h"
 
 #include <gtest/gtest.h>
 
@@ -269,4 +270,288 @@ TEST_F(OrderStores, NewLogonEmptiesTheOrderStoreButKeepsPendingCopies)
     // The answer that arrives after the logon still finds its copy.
     EXPECT_TRUE(AnswerPendingOrder(sent.ClientSeq, 13, true));
     EXPECT_EQ(pending->OrderID, 13);
+}
+
+namespace {
+
+struct RouteRow
+{
+    const char* name;
+    const char* text; // null: a null name
+    int result;
+    const char* route; // after the call
+    std::int32_t flags;
+    std::int32_t options;
+};
+
+class OrderSetRoute : public ::testing::TestWithParam<RouteRow>
+{
+};
+
+constexpr std::int32_t kP = st_Order::kOptTypeP, kN = st_Order::kHidden;
+
+} // namespace
+
+// Every case starts from "OLD" with the market, stop and trailing bits, the 'N' variant and
+// the 'P' type letter set.
+TEST_P(OrderSetRoute, TakesVenueAndTypeFromTheName)
+{
+    const RouteRow& row = GetParam();
+    st_Order order = MakeOrder(M | S | T | kN | B, 0, kP);
+    order.CopyRouteName("OLD");
+    EXPECT_EQ(order.SetRoute(row.text), row.result);
+    EXPECT_STREQ(order.route, row.route);
+    EXPECT_EQ(order.StatusBit & ~B, row.flags);
+    EXPECT_EQ(order.OrderOpts, row.options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OrderSetRoute,
+    ::testing::Values(RouteRow{"NullChangesNothing", nullptr, 0, "OLD", M | S | T | kN, kP},
+                      RouteRow{"TwoLettersRefusedWithTypeCleared", "AR", 0, "OLD", kN, 0},
+                      RouteRow{"SevenLettersRefused", "BATSYLX", 0, "OLD", kN, 0},
+                      RouteRow{"ThreeLettersOtherLast", "EDG", 1, "EDG", kN, 0},
+                      RouteRow{"FourLettersLastAIsWholeName", "ARCA", 1, "ARCA", kN, 0},
+                      RouteRow{"SixLettersLimit", "BATSYL", 1, "BATSY", kN, 0},
+                      RouteRow{"LastLMeansLimit", "INETL", 1, "INET", kN, 0},
+                      RouteRow{"LastMMeansMarket", "EDGXM", 1, "EDGX", kN | M, 0},
+                      RouteRow{"LastSMeansStop", "EDGXS", 1, "EDGX", kN | S, 0},
+                      RouteRow{"LastPMeansTypeLetter", "XYZP", 1, "XYZ", kN, kP},
+                      RouteRow{"LastQKeepsWholeName", "NSDQ", 1, "NSDQ", kN, 0},
+                      RouteRow{"LowerCaseLetterIsNoType", "edgxm", 1, "edgxm", kN, 0},
+                      RouteRow{"IsldClearsVariant", "ISLD", 1, "ISLD", 0, 0},
+                      RouteRow{"IsldnSetsVariant", "ISLDN", 1, "ISLD", kN, 0},
+                      RouteRow{"SmtgMarket", "SMTGM", 1, "SMTG", kN | M, 0},
+                      RouteRow{"SoesLimit", "SOESL", 1, "SOES", kN, 0},
+                      RouteRow{"SoesMarket", "SOESM", 1, "SOES", kN | M, 0},
+                      RouteRow{"SnetWholeName", "SNET", 1, "SNET", kN, 0},
+                      RouteRow{"DotStop", "DOTS", 1, "DOT", kN | S, 0},
+                      RouteRow{"DotMarket", "DOTM", 1, "DOT", kN | M, 0},
+                      RouteRow{"DotLimit", "DOTL", 1, "DOT", kN, 0},
+                      RouteRow{"ArcaStop", "ARCAS", 1, "ARCA", kN | S, 0},
+                      RouteRow{"BrutLimit", "BRUTL", 1, "BRUT", kN, 0},
+                      RouteRow{"HrzgStop", "HRZGS", 1, "HRZG", kN | S, 0},
+                      RouteRow{"NiteMarket", "NITEM", 1, "NITE", kN | M, 0},
+                      RouteRow{"GnetStop", "GNETS", 1, "GNET", kN | S, 0},
+                      RouteRow{"BammMarketEndsInTwoMs", "BAMMM", 1, "BAMM", kN | M, 0},
+                      RouteRow{"AttnLimit", "ATTNL", 1, "ATTN", kN, 0},
+                      RouteRow{"MarketIsSmatMarket", "MARKET", 1, "SMAT", kN | M, 0},
+                      RouteRow{"LimitIsSmatLimit", "LIMIT", 1, "SMAT", kN, 0},
+                      RouteRow{"StopIsSmatStop", "STOP", 1, "SMAT", kN | S, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(OrderSetRoute, LaterNameClearsThePTypeLetter)
+{
+    st_Order order{};
+    order.SetRoute("XYZP");
+    EXPECT_EQ(order.OrderOpts, st_Order::kOptTypeP);
+    order.SetRoute("XYZL");
+    EXPECT_EQ(order.OrderOpts, 0);
+    EXPECT_STREQ(order.route, "XYZ");
+}
+
+namespace {
+
+struct TifRow
+{
+    const char* name;
+    const char* text;
+    int result;
+    std::uint16_t code; // 77 when unchanged
+};
+
+class OrderSetTif : public ::testing::TestWithParam<TifRow>
+{
+};
+
+} // namespace
+
+TEST_P(OrderSetTif, ReadsNamesAndMinutes)
+{
+    const TifRow& row = GetParam();
+    st_Order order{};
+    order.Tif = 77;
+    EXPECT_EQ(order.SetTif(row.text), row.result);
+    EXPECT_EQ(order.Tif, row.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OrderSetTif,
+    ::testing::Values(
+        TifRow{"DayPlus", "DAY+", 1, 0xFFFF}, TifRow{"Empty", "", 1, 0xFFFF},
+        TifRow{"BlanksOnly", "   ", 1, 0xFFFF}, TifRow{"Gtc", "gtc", 1, 0xFFFE},
+        TifRow{"AtOpen", "At Open", 1, 0xFFFD}, TifRow{"AtOpenJoinedLower", "atopen", 1, 0xFFFD},
+        TifRow{"AtClose", " AT CLOSE ", 1, 0xFFFC}, TifRow{"AtCloseJoined", "AtClose", 1, 0xFFFC},
+        TifRow{"Day", "Day", 1, 0xFFFB}, TifRow{"Ioc", "ioc", 1, 0},
+        TifRow{"ThirtySecondsIsIoc", "30SEC", 1, 0},
+        TifRow{"NinetySecondsIsOneMinute", "90sec", 1, 1}, TifRow{"PlainMinutes", "15", 1, 15},
+        TifRow{"Minutes", " 5 Min", 1, 5}, TifRow{"LargestMinutes", "32767", 1, 32767},
+        TifRow{"TooManyMinutes", "40000MIN", 0, 77}, TifRow{"NegativeMinutes", "-5", 0, 77},
+        TifRow{"Zero", "0", 0, 77}, TifRow{"UnitAlone", "MIN", 0, 77},
+        TifRow{"Word", "soon", 0, 77}, TifRow{"Null", nullptr, 0, 77}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(OrderTifText, NamesTheFixedCodesAndNumbersTheRest)
+{
+    const std::pair<std::uint16_t, const char*> rows[] = {
+        {0xFFFF, "DAY+"}, {0xFFFE, "GTC"}, {0xFFFD, "At Open"}, {0xFFFC, "At Close"},
+        {0xFFFB, "DAY"},  {0, "0"},        {15, "15"},          {32767, "32767"}};
+    for (const auto& [code, text] : rows)
+    {
+        st_Order order{};
+        order.Tif = code;
+        EXPECT_EQ(order.GetTifText(), text);
+        st_Order back{};
+        if (code != 0)
+        {
+            EXPECT_EQ(back.SetTif(text), 1) << text;
+            EXPECT_EQ(back.Tif, code) << text;
+        }
+    }
+}
+
+TEST(OrderStopKinds, TellPlainTrailingAndRangeStopsApartByTheMaskedBits)
+{
+    struct
+    {
+        std::int32_t flags;
+        bool stop, trail, range;
+    } rows[] = {{0, false, false, false},
+                {S, true, false, false},
+                {S | M | B, true, false, false},
+                {S | T, false, true, false},
+                {S | R, false, false, true},
+                {S | T | R, false, false, false},
+                {T, false, false, false},
+                {R, false, false, false},
+                {S | st_Order::kHidden, true, false, false}};
+    for (const auto& row : rows)
+    {
+        st_Order order = MakeOrder(row.flags, 0);
+        EXPECT_EQ(order.IsStop(), row.stop) << row.flags;
+        EXPECT_EQ(order.IsTrailStop(), row.trail) << row.flags;
+        EXPECT_EQ(order.IsRange(), row.range) << row.flags;
+    }
+}
+
+TEST(OrderDescribe, WritesSideSymbolSharesRouteAndPricePart)
+{
+    struct
+    {
+        std::int32_t flags;
+        const char* expected;
+    } rows[] = {
+        {B, "BUY XYZ 100 ARCA Limit 10.5"},
+        {M, "SELL XYZ 100 ARCA Mkt"},
+        {st_Order::kShort, "SHORT XYZ 100 ARCA Limit 10.5"},
+        {B | S | M, "BUY XYZ 100 ARCA STOP Mkt 9.25"},
+        {S, "SELL XYZ 100 ARCA STOP Limit 10.5 at 9.25"},
+        {B | S | T, "BUY XYZ 100 ARCA Trailer 0.3"},
+        {S | R, "SELL XYZ 100 ARCA Range 9.25 10.5"},
+        {S | T | R, "SELL XYZ 100 ARCA"},
+    };
+    for (const auto& row : rows)
+    {
+        st_Order order = MakeOrder(row.flags, 0);
+        order.qty = 100;
+        order.CopyRouteName("ARCA");
+        order.price = 10.5;
+        order.stopprice = 9.25;
+        order.trailprice = 0.3;
+        EXPECT_EQ(order.Describe(), row.expected);
+    }
+}
+
+namespace {
+
+class OpenShares : public OrderStores
+{
+protected:
+    void TearDown() override
+    {
+        OrderStores::TearDown();
+        FreePositions();
+    }
+    static st_Order Order(std::int32_t flags, int qty, double price, const char* symbol = "XYZ",
+                          std::int32_t account = 7)
+    {
+        st_Order order = MakeOrder(flags | st_Order::kOpen, qty, 0, symbol);
+        order.Account = account;
+        order.qty = qty;
+        order.price = price;
+        return order;
+    }
+    static void File(st_Order order, std::int32_t id)
+    {
+        order.OrderID = id;
+        StoreOrder(order, st_Order::kFullMask);
+    }
+    static void Position(const char* symbol, std::uint8_t type, int shares)
+    {
+        st_Position p{};
+        p.AccountId = 7;
+        std::strcpy(p.Symbol, symbol);
+        p.PosType = type;
+        p.Shares = shares;
+        StorePosition(p, 0xFFFF);
+    }
+};
+
+} // namespace
+
+TEST_F(OpenShares, SumLeavesBySideOverFiledOrdersAndUnfiledCopies)
+{
+    File(Order(0, 100, 10.00), 1);                // sell limit at the reference
+    File(Order(st_Order::kShort, 200, 10.02), 2); // short above it
+    File(Order(st_Order::kMarket, 50, 0), 3);     // market sell
+    File(Order(st_Order::kBuy, 300, 9.0), 4);     // buy
+    File(Order(0, 400, 10.0, "XYZ", 8), 5);       // another account
+    File(Order(0, 500, 10.0, "xyz"), 6);          // another symbol
+    st_Order closed = Order(0, 600, 10.0);
+    closed.StatusBit &= ~st_Order::kOpen;
+    File(closed, 7);
+    st_Order unfiled = Order(0, 25, 10.0);
+    AddPendingOrder(unfiled);
+
+    int marketable = -1;
+    EXPECT_EQ(GetOpenSellShares(7, "XYZ", 10.0, &marketable), 375);
+    EXPECT_EQ(marketable, 175);
+    EXPECT_EQ(GetOpenBuyShares(7, "XYZ"), 300);
+
+    std::vector<st_Order*> orders;
+    int buys = 99, sells = 99;
+    EXPECT_EQ(GetOpenOrderShares(7, "XYZ", &orders, &buys, &sells), 4);
+    EXPECT_EQ(orders.size(), 4u);
+    EXPECT_EQ(buys, 300);
+    EXPECT_EQ(sells, 350);
+}
+
+// Guards against counting an order twice: its pending copy stays when the acceptance came
+// after the record (the copy then has the record's id), or never came (the copy has its
+// client sequence).
+TEST_F(OpenShares, PendingCopyOfAFiledOrderIsNotCountedAgain)
+{
+    st_Order late = Order(0, 100, 10.0);
+    AddPendingOrder(late);
+    st_Order record = late;
+    File(record, 41);
+    ASSERT_TRUE(AnswerPendingOrder(late.ClientSeq, 41, true));
+
+    st_Order unanswered = Order(st_Order::kBuy, 200, 10.0);
+    AddPendingOrder(unanswered);
+    File(unanswered, 42);
+
+    ASSERT_EQ(PendingOrderStore.GetCount(), 2);
+    EXPECT_EQ(GetOpenSellShares(7, "XYZ", 0), 100);
+    EXPECT_EQ(GetOpenBuyShares(7, "XYZ"), 200);
+}
+
+TEST_F(OpenShares, NetPositionAddsLongsAndSubtractsShortsInAnyLetterCase)
+{
+    Position("XYZ", 1, 100);
+    Position("xyz", 2, 300);
+    Position("XYZ", 3, 50);
+    Position("ABC", 2, 1000);
+    EXPECT_EQ(GetNetPosition(7, "Xyz"), 350);
+    EXPECT_EQ(GetNetPosition(8, "XYZ"), 0);
 }

@@ -55,7 +55,7 @@ TEST_F(QuoteBridgeTest, LoadingGivesTheLibraryOurCallbackAndTheHolderAsDecimals)
                   static_cast<uint64_t>(reinterpret_cast<uintptr_t>(bridge)));
     EXPECT_EQ(std::string(log()), expected);
 
-    GetSystem().WriteCfgStr("eSignal", "Account", "ACC7");
+    GetSystem().WriteCfgStr("Quorlane", "Account", "ACC7");
     ConnectQuoteBridge();
     FreeQuoteBridge();
     EXPECT_EQ(std::string(log()), std::string(expected) + "Connect ACC7\nDisConnect\n");

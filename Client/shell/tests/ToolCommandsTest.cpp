@@ -78,9 +78,9 @@ namespace {
 std::map<std::string, std::string> OtherCfgEntries()
 {
     const std::pair<const char*, const char*> keys[] = {
-        {"QUOTESFLAG", ""},    {"CMDAPI", "PORT"}, {"PANIC", "ROUTE"},
-        {"eSignal", "flag"},   {"eSignal", "DLL"}, {"eSignal", "Account"},
-        {"Priority", "Level"}, {"System", "Flag"}, {"System", "GridFlag"}};
+        {"QUOTESFLAG", ""},    {"CMDAPI", "PORT"},  {"PANIC", "ROUTE"},
+        {"Quorlane", "flag"},  {"Quorlane", "DLL"}, {"Quorlane", "Account"},
+        {"Priority", "Level"}, {"System", "Flag"},  {"System", "GridFlag"}};
     std::map<std::string, std::string> entries;
     for (const auto& [id, key] : keys)
         entries[std::string(id) + "/" + key] = GetSystem().ReadCfgStr(id, key);
@@ -111,8 +111,8 @@ protected:
         system.WriteCfgStr("QUOTESFLAG", "", "0,0.05,20");
         system.WriteCfgStr("CMDAPI", "PORT", "6000");
         system.WriteCfgStr("PANIC", "ROUTE", "ARCA");
-        system.WriteCfgStr("eSignal", "flag", "1");
-        system.WriteCfgStr("eSignal", "DLL", "/opt/bridge.so");
+        system.WriteCfgStr("Quorlane", "flag", "1");
+        system.WriteCfgStr("Quorlane", "DLL", "/opt/bridge.so");
         system.WriteCfgStr("Priority", "Level", "1");
         system.WriteCfgStr("System", "Flag", "16");
         system.SetSystemFlag(16);

@@ -2,49 +2,20 @@
 // program log, the montage limit of the idle passes, logout, logon again and shutdown.
 
 #include "AppFixture.h"
+#include "MontageStandIn.h"
 
 namespace {
 
 using namespace e2e;
-
-// A montage as far as the program sees one: a "frmTrade" window that subscribes its symbol's
-// level 1 while it shows it.
-class MontageWnd : public CWndFrm
-{
-public:
-    static const WndClass kClass;
-
-    MontageWnd() { RegisterWnd(); }
-    ~MontageWnd() override { UnregisterWnd(); }
-    const WndClass* GetRuntimeClass() const override { return &kClass; }
-    int SetSymbol(const char* symbol) override
-    {
-        if (!m_symbol.empty())
-            UnsubscribeSymbol(m_symbol.c_str(), 0);
-        m_symbol = symbol;
-        return SubscribeSymbol(symbol, 0);
-    }
-
-private:
-    std::string m_symbol;
-};
-
-const WndClass MontageWnd::kClass{"frmTrade", [] { return static_cast<CWndFrm*>(new MontageWnd); }};
 
 class AppEndToEnd : public AppFixture
 {
 protected:
     AppEndToEnd() { RegisterWndClass(MontageWnd::kClass); }
 
-    // A docked or popped-out montage showing symbol.
     static MontageWnd* OpenMontage(const std::string& symbol = {}, bool poppedOut = false)
     {
-        auto* wnd = new MontageWnd;
-        if (wnd->CreateWnd(135, poppedOut) != 1)
-            return nullptr;
-        if (!symbol.empty())
-            wnd->SetSymbol(symbol.c_str());
-        return wnd;
+        return MontageWnd::Open(symbol, poppedOut);
     }
 };
 
