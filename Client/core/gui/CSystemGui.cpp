@@ -1,15 +1,14 @@
 // The system object's helpers over Qt widgets: window placement and the account list.
+#include "CAdvComboBox.h"
 #include "CSystem.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
 
-#include <QComboBox>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 int CSystem::SaveWindowPos(const char* name, QWidget* window)
@@ -35,9 +34,10 @@ int CSystem::LoadWindowPos(const char* name, QWidget* window)
     return 1;
 }
 
-int CSystem::FillAccountCombo(QComboBox* combo, int traderId, int accountId)
+int CSystem::FillAccountCombo(QWidget* combo, int kind, int traderId, int accountId)
 {
-    std::vector<std::pair<std::string, std::int32_t>> accounts;
+    std::vector<std::string> names;
+    std::string selected;
     {
         ScopedLock<CLockedIntMap<st_AccAccess*>> hold(AccAccessStore);
         for (auto* node = AccAccessStore.GetFirst(); node; node = AccAccessStore.GetNext(node))
@@ -48,21 +48,23 @@ int CSystem::FillAccountCombo(QComboBox* combo, int traderId, int accountId)
             const st_Account* account = GetAccount(access.AccountId);
             if (account == nullptr || account->IsDeleted())
                 continue;
-            accounts.emplace_back(
-                std::string(account->AccName, strnlen(account->AccName, sizeof account->AccName)),
-                access.AccountId);
+            names.emplace_back(account->AccName,
+                               strnlen(account->AccName, sizeof account->AccName));
+            if (access.AccountId == accountId)
+                selected = names.back();
         }
     }
-    std::sort(accounts.begin(), accounts.end());
-    accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
-    combo->clear();
-    for (const auto& [name, id] : accounts)
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    CComboAdapter box(combo, kind);
+    box.ResetContent();
+    int index = -1;
+    for (const std::string& name : names)
     {
-        combo->addItem(QString::fromLatin1(name.c_str()), id);
-        if (id == accountId)
-            combo->setCurrentIndex(combo->count() - 1);
+        const int at = box.AddString(name);
+        if (name == selected)
+            index = at;
     }
-    if (combo->findData(accountId) < 0)
-        combo->setCurrentIndex(-1);
+    box.SetCurSel(index);
     return 1;
 }
