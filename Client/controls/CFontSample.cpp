@@ -19,8 +19,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
 LOGFONT ToLogFont(const FontSpec& spec)
 {
     LOGFONT lf;
@@ -32,6 +30,8 @@ LOGFONT ToLogFont(const FontSpec& spec)
     lf.lfUnderline = spec.underline;
     return lf;
 }
+
+namespace {
 
 FontSpec ToFontSpec(const LOGFONT& lf)
 {

@@ -11,6 +11,10 @@
 
 class CDC;
 class QFontDialog;
+struct FontSpec;
+
+// The LOGFONT of a stored font description's fields.
+LOGFONT ToLogFont(const FontSpec& spec);
 
 // The sample static of the configuration dialogs: its text in a chosen font and colours; a
 // click opens the font picker (mode 1) or the background colour picker (mode 2). The owner
@@ -35,6 +39,7 @@ public:
     void SetBkColor(COLORREF colour);
     COLORREF GetBkColor() const { return m_bkColour; }
     void SetWindowText(const std::string& text);
+    const std::string& GetWindowText() const { return m_text; }
     const CFont* GetSampleFont() const { return m_font.IsCreated() ? &m_font : nullptr; }
 
     void OnClicked();

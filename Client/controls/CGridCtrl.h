@@ -167,6 +167,7 @@ public:
     {
         return RedrawCell(cell.row, cell.col, dc);
     }
+    // Repaints the row's visible part at the next paint; false when none of it is visible.
     bool RedrawRow(int row);
     bool InvalidateCellRect(int row, int col);
     void Refresh();
@@ -392,6 +393,8 @@ public:
 protected:
     // Runs a drag of data and answers the drop effect it ended with.
     virtual int RunDrag(QMimeData* mime);
+    // The mouse is dragging data from here: the press that began it is over.
+    void EnterDragMode();
 
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

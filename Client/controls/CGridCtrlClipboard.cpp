@@ -321,6 +321,12 @@ int CGridCtrl::RunDrag(QMimeData* mime)
                                       : kDropEffectNone;
 }
 
+void CGridCtrl::EnterDragMode()
+{
+    m_nMouseMode = kMouseDragging;
+    m_bLMouseButtonDown = false;
+}
+
 void CGridCtrl::OnBeginDrag()
 {
     if (!m_bAllowDragAndDrop)
@@ -334,8 +340,7 @@ void CGridCtrl::OnBeginDrag()
     }
     CGridCellSpan range = GetSelectedCellRange();
     NotifyOwner(range.minRow, range.minCol, kGridNotifyBeginDrag);
-    m_nMouseMode = kMouseDragging;
-    m_bLMouseButtonDown = false;
+    EnterDragMode();
     // The drag takes the mime over.
     if (RunDrag(mime) == kDropEffectMove)
     {

@@ -239,12 +239,23 @@ bool CGridCtrl::RedrawCell(int row, int col, CDC* dc)
 
 bool CGridCtrl::RedrawRow(int row)
 {
-    bool all = true;
-    for (int col = 0; col < GetColumnCount(); ++col)
+    if (!m_bAllowDraw || GetColumnCount() == 0)
     {
-        all = RedrawCell(row, col) && all;
+        return false;
     }
-    return all;
+    // One rectangle across the client area at the row's height: a row of a list window is
+    // rewritten whole, and measuring each cell would cost a walk over the rows per cell.
+    const int col = GetFixedColumnCount() > 0 ? 0 : GetTopLeftNonFixedCell().col;
+    CRect rect;
+    if (!IsCellVisible(row, col) || !GetCellRect(row, col, &rect))
+    {
+        return false;
+    }
+    rect.left = 0;
+    rect.right = viewport()->width();
+    rect.bottom++;
+    viewport()->update(platform::ToQRect(rect));
+    return true;
 }
 
 bool CGridCtrl::InvalidateCellRect(int row, int col)

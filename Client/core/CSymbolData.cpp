@@ -175,6 +175,11 @@ int CSymbolData::GetTick() const
     return byBid ? 2 : 4;
 }
 
+double CSymbolData::GetLastOrClose() const
+{
+    return m_last >= 0.000001 || m_last <= -0.000001 ? m_last : m_prevClose;
+}
+
 CEcnBook* CSymbolData::GetEcnBook(int type)
 {
     return type >= 1 && type <= 5 ? &m_ecnBooks[type - 1] : nullptr;

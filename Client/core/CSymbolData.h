@@ -75,6 +75,8 @@ public:
     // 1 up / 2 down by the bid for 'Q' symbols, 3 up / 4 down by the last for others, 0 for
     // no change or no previous value.
     int GetTick() const;
+    // The last sale when it is not 0 (at least 0.000001 either way), else the previous close.
+    double GetLastOrClose() const;
     CEcnBook* GetEcnBook(int type);
     // Copies the company name into buffer (size bytes, at least 1) and returns its length.
     // An empty name is asked of the quote server once.

@@ -119,3 +119,12 @@ int StrToIntList(const char* text, int* array, int capacity)
     }
     return count;
 }
+
+std::string Trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 // Small in-place text helpers shared by the windows, the script runner and the configuration
 // readers. Number reading is independent of the process locale.
 
 char* TrimStr(char* text);
+// The text without its leading and trailing blanks, tabs and line ends.
+std::string Trimmed(std::string_view text);
 // Copies the first length characters of source without their trailing blanks; destination
 // holds length + 1 bytes.
 void CopyTrimRight(char* destination, const char* source, std::size_t length);

@@ -1,5 +1,7 @@
 #include "MarketWindows.h"
 
+#include "frmMktViewer.h"
+
 #include <memory>
 
 namespace {
@@ -13,6 +15,7 @@ void MarketWindows::Start()
     if (g_windows)
         return;
     g_windows = std::make_unique<MarketWindows>();
+    RegisterWndClass(frmMktViewer::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 

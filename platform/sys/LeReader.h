@@ -51,6 +51,28 @@ public:
         Bytes(out, N);
         out[N - 1] = '\0';
     }
+    // A NUL-terminated text of the range: at most size - 1 characters of it go to out, always
+    // terminated, and the reader moves past its NUL. Without a NUL before the end the reader
+    // fails and out is empty.
+    void CText(char* out, size_t size)
+    {
+        const void* nul = m_ok ? std::memchr(m_data + m_position, 0, Remaining()) : nullptr;
+        if (nul == nullptr)
+        {
+            Has(Remaining() + 1);
+            if (size > 0)
+                out[0] = '\0';
+            return;
+        }
+        size_t length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - m_data) - m_position;
+        if (size > 0)
+        {
+            size_t kept = length < size - 1 ? length : size - 1;
+            std::memcpy(out, m_data + m_position, kept);
+            out[kept] = '\0';
+        }
+        m_position += length + 1;
+    }
     void Skip(size_t size)
     {
         if (Has(size))

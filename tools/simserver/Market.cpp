@@ -240,14 +240,70 @@ void Market::SetTouch(const std::string& symbol, double bid, double ask, uint32_
     s.quote.askSize = askSize;
 }
 
+namespace {
+
+// An option's value at an underlying price: what it is in the money, plus time value.
+double OptionValue(const OptionContract& option, double underlying)
+{
+    if (underlying <= 0)
+        return 0;
+    const double intrinsic = option.call ? underlying - option.strike : option.strike - underlying;
+    return std::round((std::max(0.0, intrinsic) + 0.35) * 100.0) / 100.0;
+}
+
+} // namespace
+
 void Market::OptionQuote(const OptionContract& option, double& bid, double& ask)
 {
     std::lock_guard lock(m_mutex);
     const SymbolQuote& q = Get(option.underlying, 0).quote;
-    double intrinsic = option.call ? q.last - option.strike : option.strike - q.last;
-    double value = std::max(0.0, intrinsic) + 0.35;
-    bid = std::round(value * 100.0) / 100.0;
+    bid = OptionValue(option, q.last);
     ask = bid + 0.05;
+}
+
+OptionDay Market::OptionValues(const OptionContract& option)
+{
+    std::lock_guard lock(m_mutex);
+    const SymbolQuote& q = Get(option.underlying, 0).quote;
+    OptionDay day;
+    day.bid = OptionValue(option, q.last);
+    day.ask = day.bid + 0.05;
+    day.last = day.bid;
+    // A call is worth most at the underlying's high, a put at its low.
+    day.high = OptionValue(option, option.call ? q.high : q.low);
+    day.low = OptionValue(option, option.call ? q.low : q.high);
+    day.open = OptionValue(option, q.open);
+    day.prevClose = OptionValue(option, q.prevClose);
+    day.volume = q.volume / 100;
+    return day;
+}
+
+std::vector<std::string> Market::TopList(int list, int32_t now, std::size_t count)
+{
+    std::lock_guard lock(m_mutex);
+    struct Ranked
+    {
+        double key;
+        const std::string* symbol;
+    };
+    std::vector<Ranked> ranked;
+    const bool nasdaq = list <= 3;
+    const int kind = (list - 1) % 3; // 0 actives, 1 gainers, 2 losers
+    for (const std::string& symbol : m_universe)
+    {
+        if ((symbol.size() >= 4) != nasdaq)
+            continue;
+        const SymbolQuote& q = Get(symbol, now).quote;
+        const double change = q.prevClose > 0 ? (q.last - q.prevClose) / q.prevClose : 0;
+        const double key = kind == 0 ? q.volume : kind == 1 ? change : -change;
+        ranked.push_back({key, &symbol});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.key > b.key; });
+    std::vector<std::string> symbols;
+    for (std::size_t i = 0; i < ranked.size() && i < count; ++i)
+        symbols.push_back(*ranked[i].symbol);
+    return symbols;
 }
 
 } // namespace simserver

@@ -53,6 +53,13 @@ struct OptionContract
     uint32_t contractSize = 100;
 };
 
+// An option's quote and its day, valued from its underlying's day.
+struct OptionDay
+{
+    double bid = 0, ask = 0, last = 0, high = 0, low = 0, open = 0, todayClose = 0, prevClose = 0;
+    uint32_t volume = 0;
+};
+
 // The simulated market: a seeded random walk per symbol over a universe of symbols with
 // level-1 quotes, market-maker books and prints, and a few option chains. Every symbol has
 // its own generator seeded from the market seed and its name, so what a symbol does
@@ -85,6 +92,12 @@ public:
                   uint32_t askSize = 500);
     // Bid and ask of an option from its underlying's last price.
     void OptionQuote(const OptionContract& option, double& bid, double& ask);
+    // The option's quote and day from its underlying's.
+    OptionDay OptionValues(const OptionContract& option);
+    // The symbols of one exchange ranked for a top list: 1 or 4 by volume, 2 or 5 by gain,
+    // 3 or 6 by loss against the previous close (1-3 symbols of four or more letters, 4-6
+    // the shorter ones); at most count.
+    std::vector<std::string> TopList(int list, int32_t now, std::size_t count);
 
 private:
     struct State

@@ -24,6 +24,8 @@ struct QuoteServerOptions
     std::chrono::milliseconds tick{2};
     // Service masks of the logon reply; without them the client takes "everything".
     bool sendMasks = true;
+    // How often the top lists are sent again while subscribed.
+    std::chrono::milliseconds topListInterval{2000};
     uint32_t maskA = 0xFFFFFFFF;
     uint32_t maskB = 0xFFFFFFFF;
     std::string message = "Simulated quotes";
@@ -61,6 +63,14 @@ public:
                                        const std::vector<BookChange>& changes, int32_t base);
     static std::vector<uint8_t> Print(const std::string& symbol, const TradePrint& p, int32_t base);
     static std::vector<uint8_t> PrintHistory(const SymbolQuote& q, int32_t base);
+    // The six top lists (1-3 Nasdaq, 4-6 NYSE: most active, top gainers, top losers), at
+    // most 20 positions each.
+    static std::vector<uint8_t> TopLists(Market& market, int32_t now);
+    // A new high (or low) of the symbol's day, with the previous close as reference.
+    static std::vector<uint8_t> HiLowHit(const SymbolQuote& q, bool high, int32_t now);
+    // An option quote with both mask bytes: bid, ask, their sizes and exchanges, and the
+    // day's high, low, last, volume, open, today's close and previous close.
+    static std::vector<uint8_t> OptionQuote(const OptionContract& o, const OptionDay& day);
 
 private:
     // One subscription to answer: its connection, symbol and data type, the connection's

@@ -8,26 +8,43 @@
 
 namespace simserver {
 
+std::vector<uint8_t> QuoteRole::TopLists(Market& market, int32_t now)
+{
+    constexpr std::size_t kPositions = 20;
+    WireWriter w = WireWriter::ByteType(18);
+    for (uint8_t list = 1; list <= 6; ++list)
+    {
+        const std::vector<std::string> symbols = market.TopList(list, now, kPositions);
+        w.Byte(list).Byte(static_cast<uint8_t>(symbols.size()));
+        for (std::size_t i = 0; i < symbols.size(); ++i)
+            w.Byte(static_cast<uint8_t>(i)).Str(symbols[i]);
+    }
+    w.Byte(0);
+    return w.Finish();
+}
+
+std::vector<uint8_t> QuoteRole::HiLowHit(const SymbolQuote& q, bool high, int32_t now)
+{
+    WireWriter w = WireWriter::ByteType(19);
+    // The second header byte, then high or low, time, price, volume, the day's other
+    // extreme and the reference price.
+    w.Byte(0).Byte(high ? 1 : 0).Int(now).Double(high ? q.high : q.low);
+    w.Int(static_cast<int32_t>(q.volume)).Double(high ? q.low : q.high).Double(q.prevClose);
+    w.Str(q.symbol);
+    return w.Finish();
+}
+
 bool QuoteRole::ListSnapshot(const Feed& feed)
 {
     if (!feed.MarketWide())
         return false;
     switch (feed.type)
     {
-    case kTopLists: {
-        auto universe = m_market->Universe();
-        WireWriter w = WireWriter::ByteType(18);
-        for (uint8_t list = 1; list <= 2; ++list)
-        {
-            uint8_t n = static_cast<uint8_t>(std::min<std::size_t>(10, universe.size()));
-            w.Byte(list).Byte(n);
-            for (uint8_t i = 0; i < n; ++i)
-                w.Byte(i).Str(universe[(i + list * 5u) % universe.size()]);
-        }
-        w.Byte(0);
-        feed.session.Send(w.Finish());
+    case kTopLists:
+        feed.session.Send(TopLists(*m_market, feed.now));
+        QuoteStateOf(feed.session)->nextTopLists =
+            std::chrono::steady_clock::now() + m_options.topListInterval;
         return true;
-    }
     case kNews:
         SendNews(feed.session, 0, 2, {});
         return true;
@@ -62,15 +79,32 @@ bool QuoteRole::ListStream(const Feed& feed)
     case kNews:
         SendNews(feed.session, 0, 2, {});
         return true;
+    case kTopLists: {
+        QuoteSessionState* st = QuoteStateOf(feed.session);
+        const auto now = std::chrono::steady_clock::now();
+        if (now < st->nextTopLists)
+            return false;
+        st->nextTopLists = now + m_options.topListInterval;
+        feed.session.Send(TopLists(*m_market, feed.now));
+        return true;
+    }
     case kHiLow: {
-        const int32_t now = feed.now;
-        auto universe = m_market->Universe();
-        const std::string& s = universe[static_cast<std::size_t>(now) % universe.size()];
-        SymbolQuote q = m_market->Snapshot(s, now);
-        WireWriter w = WireWriter::ByteType(19);
-        w.Byte(0).Byte(1).Int(now).Double(q.high).Int(static_cast<int32_t>(q.volume));
-        w.Double(q.last).Double(q.low).Str(s);
-        feed.session.Send(w.Finish());
+        // The feed walks the market one symbol at a time and reports the new highs and
+        // lows the walk makes.
+        QuoteSessionState* st = QuoteStateOf(feed.session);
+        const auto universe = m_market->Universe();
+        const std::string& s = universe[st->hitCursor++ % universe.size()];
+        const SymbolQuote before = m_market->Snapshot(s, feed.now);
+        SymbolQuote after;
+        m_market->StepQuote(s, feed.now, after);
+        m_market->StepPrint(s, feed.now);
+        after = m_market->Snapshot(s, feed.now);
+        if (after.high > before.high)
+            feed.session.Send(HiLowHit(after, true, feed.now));
+        else if (after.low < before.low)
+            feed.session.Send(HiLowHit(after, false, feed.now));
+        else
+            return false;
         return true;
     }
     default:

@@ -18,10 +18,28 @@ bool QuoteRole::OptionSnapshot(const Feed& feed)
 
 bool QuoteRole::OptionStream(const Feed& feed)
 {
-    if (!feed.Option() || feed.type != kOption)
+    // Watch lists subscribe an option's quotes as level 1.
+    if (!feed.Option() || (feed.type != kOption && feed.type != kLevel1))
         return false;
-    SendOption(feed.session, feed.symbol, false);
+    const OptionContract* o = m_market->FindOption(feed.symbol);
+    if (!o)
+        return false;
+    // The option follows its underlying, which trades on.
+    SymbolQuote after;
+    m_market->StepQuote(o->underlying, feed.now, after);
+    m_market->StepPrint(o->underlying, feed.now);
+    feed.session.Send(OptionQuote(*o, m_market->OptionValues(*o)));
     return true;
+}
+
+std::vector<uint8_t> QuoteRole::OptionQuote(const OptionContract& o, const OptionDay& day)
+{
+    WireWriter w = WireWriter::ByteType(35);
+    w.Byte(1).Str(o.symbol).Byte(0xFD).Byte(0x7F);
+    w.Price(day.bid).Qty(1000).Byte('C').Price(day.ask).Qty(1000).Byte('C');
+    w.Price(day.high).Price(day.low).Price(day.last).Qty(day.volume);
+    w.Price(day.open).Price(day.todayClose).Price(day.prevClose);
+    return w.Finish();
 }
 
 bool QuoteRole::OptionPacket(Session& session, uint16_t type, std::span<const uint8_t> packet)
@@ -53,10 +71,7 @@ void QuoteRole::SendOption(Session& session, const std::string& symbol, bool con
         c.Int(o->expiry).Int(0).Price(ask).Price(bid);
         session.Send(c.Finish());
     }
-    WireWriter w = WireWriter::ByteType(35);
-    w.Byte(1).Str(o->symbol).Byte(0xFC);
-    w.Price(bid).Qty(1000).Byte('C').Price(ask).Qty(1000).Byte('C');
-    session.Send(w.Finish());
+    session.Send(OptionQuote(*o, m_market->OptionValues(*o)));
 }
 
 } // namespace simserver

@@ -2,6 +2,7 @@
 
 #include "Session.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,10 @@ struct QuoteSessionState : SessionState
     std::vector<QuoteSubscription> subs;
     std::size_t cursor = 0;
     double credit = 0;
+    // When the top lists are sent again to a connection that subscribed them.
+    std::chrono::steady_clock::time_point nextTopLists{};
+    // The universe symbol the high/low feed walks next.
+    std::size_t hitCursor = 0;
 };
 
 inline QuoteSessionState* QuoteStateOf(Session& s)

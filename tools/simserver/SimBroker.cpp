@@ -17,6 +17,7 @@ bool SimBroker::Start()
 {
     QuoteServerOptions q;
     q.rate = m_options.quoteRate;
+    q.topListInterval = std::chrono::milliseconds(m_options.topListMs);
     q.fixedTime = m_options.fixedTime;
     auto startOne = [](std::unique_ptr<SimServer>& server, std::unique_ptr<Role> role,
                        uint16_t port) {

@@ -21,6 +21,8 @@ struct SimBrokerOptions
     int optionChains = 3;
     uint32_t quoteRate = 200;
     int32_t fixedTime = 0;
+    // How often subscribed top lists are sent again.
+    uint32_t topListMs = 2000;
 };
 
 // The whole simulated broker: the servers of the chosen roles over one fixture broker and
@@ -37,6 +39,8 @@ public:
     void Stop();
 
     const FixtureBroker& Fixture() const { return *m_fixture; }
+    // The fixture to change before Start (its servers read it on their threads).
+    FixtureBroker& EditFixture() { return *m_fixture; }
     Market& GetMarket() { return *m_market; }
     // Null for roles not run.
     SimServer* OrderServer() { return m_order.get(); }

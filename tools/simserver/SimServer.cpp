@@ -145,7 +145,13 @@ void SimServer::OnPacket(Session& session, std::span<const uint8_t> packet)
         return;
     m_role->OnPacket(session, type, packet);
     if (fault == Fault::CloseAfterLogon && m_role->IsLogon(type))
-        session.CloseAfterWrite();
+        session.CloseAfterSend();
+}
+
+void SimServer::OnBytes(Session& session, std::span<const uint8_t> bytes)
+{
+    if (m_fault.load() != Fault::AcceptSilent)
+        m_role->OnBytes(session, bytes);
 }
 
 void SimServer::OnSessionClosed(Session& session)

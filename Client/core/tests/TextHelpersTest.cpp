@@ -11,6 +11,8 @@ TEST(TextHelpers, TrimSplitSpreadAndSignedInts)
 {
     char text[] = " \t a b \r\n";
     EXPECT_STREQ(TrimStr(text), "a b");
+    EXPECT_EQ(Trimmed(" \t a b \r\n"), "a b");
+    EXPECT_EQ(Trimmed(" \r\n"), "");
     char out[8];
     CopyTrimRight(out, "AB   xyz", 5);
     EXPECT_STREQ(out, "AB");

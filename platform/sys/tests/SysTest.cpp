@@ -189,3 +189,27 @@ TEST(LittleEndian, AppenderGrowsItsStringAndPatchesALengthWrittenEarlier)
     LeReader reader(out.data() + 1, out.size() - 1);
     EXPECT_EQ(reader.I32(), -2);
 }
+
+TEST(LittleEndian, TerminatedTextsAreCutToTheirFieldAndNeedTheirTerminator)
+{
+    std::string out;
+    LeAppender writer(out);
+    writer.Text("abcdef");
+    writer.F64(-2.25);
+    writer.Text("xy");
+    LeReader reader(out.data(), out.size());
+    char cut[4];
+    reader.CText(cut, sizeof cut);
+    EXPECT_STREQ(cut, "abc");
+    EXPECT_EQ(reader.F64(), -2.25);
+    char whole[8];
+    reader.CText(whole, sizeof whole);
+    EXPECT_STREQ(whole, "xy");
+    EXPECT_TRUE(reader.Ok());
+
+    // Bytes that end before a terminator fail the reader.
+    LeReader open("abc", 3);
+    open.CText(whole, sizeof whole);
+    EXPECT_STREQ(whole, "");
+    EXPECT_FALSE(open.Ok());
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace simserver {
 namespace {
 
@@ -46,11 +48,12 @@ TEST(QuotePackets, LevelOneLevelTwoAndPrintMatchTheirGoldenBytes)
 class QuoteRoleTest : public testing::Test
 {
 protected:
-    void Start(uint32_t rate)
+    void Start(uint32_t rate, std::chrono::milliseconds topListInterval = std::chrono::seconds(2))
     {
         QuoteServerOptions o;
         o.fixedTime = kBase;
         o.rate = rate;
+        o.topListInterval = topListInterval;
         auto role = std::make_unique<QuoteRole>(std::make_shared<FixtureBroker>(),
                                                 std::make_shared<Market>(), o);
         quotes = role.get();
@@ -214,6 +217,98 @@ TEST_F(QuoteRoleTest, AnswersSymbolDescriptionAndOptionRequests)
     ASSERT_EQ(option.size(), 2u);
     EXPECT_EQ(option[0][3], 3); // contract
     EXPECT_EQ(option[1][3], 1); // quote
+}
+
+TEST_F(QuoteRoleTest, TopListsRankTheMarketInSixListsAndComeAgainWhileSubscribed)
+{
+    Start(1000, 50ms);
+    TestClient c(true);
+    LogOn(c);
+    c.Send(Subscribe("", 0));
+    auto first = c.NextOfType(18);
+    ASSERT_TRUE(first);
+    // Nothing else walks the market, so a fresh one of the same seed ranks alike.
+    Market fresh;
+    WireReader r(*first, 3);
+    for (uint8_t list = 1; list <= 6; ++list)
+    {
+        EXPECT_EQ(r.Byte(), list);
+        const uint8_t n = r.Byte();
+        ASSERT_EQ(n, 20);
+        const std::vector<std::string> expected = fresh.TopList(list, kBase, 20);
+        for (uint8_t i = 0; i < n; ++i)
+        {
+            EXPECT_EQ(r.Byte(), i);
+            EXPECT_EQ(r.Str(), expected[i]) << int(list) << " " << int(i);
+        }
+    }
+    EXPECT_EQ(r.Byte(), 0);
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_GE(fresh.Snapshot(fresh.TopList(1, kBase, 2)[0], kBase).volume,
+              fresh.Snapshot(fresh.TopList(1, kBase, 2)[1], kBase).volume);
+
+    EXPECT_TRUE(c.NextOfType(18)) << "again after the interval";
+    Exchange(c, Subscribe("", 0, false), 2);
+    for (const auto& p : c.Drain(150ms))
+        EXPECT_NE(c.TypeOf(p), 18);
+}
+
+TEST_F(QuoteRoleTest, HighLowHitsReportTheWalksNewExtremes)
+{
+    Start(1000);
+    TestClient c(true);
+    LogOn(c);
+    c.Send(Subscribe("", 2));
+    const auto universe = Market().Universe();
+    for (int i = 0; i < 5; ++i)
+    {
+        auto hit = c.NextOfType(19);
+        ASSERT_TRUE(hit);
+        WireReader r(*hit, 4);
+        const bool high = r.Byte() != 0;
+        EXPECT_EQ(r.Int(), kBase);
+        const double price = r.Double();
+        r.Int();
+        const double other = r.Double();
+        EXPECT_GT(r.Double(), 0.0) << "the previous close";
+        EXPECT_TRUE(high ? price >= other : price <= other);
+        EXPECT_NE(std::find(universe.begin(), universe.end(), r.Str()), universe.end());
+        EXPECT_EQ(r.Remaining(), 0u);
+    }
+}
+
+TEST_F(QuoteRoleTest, OptionQuotesCarryTheirDayAndStreamToLevelOneSubscriptions)
+{
+    Start(1000);
+    TestClient c(true);
+    LogOn(c);
+    const OptionContract option = Market().Options().front();
+    c.Send(Subscribe(option.symbol, 0));
+    for (int i = 0; i < 3; ++i)
+    {
+        auto quote = c.NextOfType(35);
+        ASSERT_TRUE(quote);
+        WireReader r(*quote, 3);
+        EXPECT_EQ(r.Byte(), 1);
+        EXPECT_EQ(r.Str(), option.symbol);
+        EXPECT_EQ(r.Byte(), 0xFD);
+        EXPECT_EQ(r.Byte(), 0x7F);
+        const double bid = r.Price();
+        EXPECT_EQ(r.Qty(), 1000u);
+        EXPECT_EQ(r.Byte(), 'C');
+        EXPECT_NEAR(r.Price() - bid, 0.05, 1e-9);
+        r.Qty();
+        r.Byte();
+        const double high = r.Price();
+        const double low = r.Price();
+        EXPECT_NEAR(r.Price(), bid, 1e-9) << "the last";
+        r.Qty();
+        EXPECT_GE(high, low);
+        EXPECT_GT(r.Price(), 0.0) << "the open";
+        EXPECT_EQ(r.Price(), 0.0) << "no close yet";
+        EXPECT_GT(r.Price(), 0.0) << "the previous close";
+        EXPECT_EQ(r.Remaining(), 0u);
+    }
 }
 
 } // namespace

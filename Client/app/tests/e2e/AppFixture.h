@@ -104,14 +104,16 @@ protected:
     }
 
     // The simulated broker on free ports and a configuration folder that points at it, with
-    // the program log on. fixedTime sets the servers' clock (seconds since 1970, UTC).
-    void StartBroker(int32_t fixedTime = 0)
+    // the program log on. fixedTime sets the servers' clock (seconds since 1970, UTC); prepare
+    // changes the broker's fixture before it starts.
+    void StartBroker(int32_t fixedTime = 0,
+                     const std::function<void(simserver::FixtureBroker&)>& prepare = {})
     {
-        simserver::SimBrokerOptions options;
-        options.symbols = 10;
-        options.quoteRate = 200;
+        simserver::SimBrokerOptions options = brokerOptions;
         options.fixedTime = fixedTime;
         broker = std::make_unique<simserver::SimBroker>(options);
+        if (prepare)
+            prepare(broker->EditFixture());
         ASSERT_TRUE(broker->Start());
         std::ofstream cfg(folder / "Config.cfg", std::ios::binary);
         cfg << "SERVERS:0:127.0.0.1|" << broker->OrderServer()->Port() << "|0|127.0.0.1|"
@@ -258,8 +260,18 @@ protected:
         return lines;
     }
 
+    // The market a test's broker starts with; a test may change it before StartBroker.
+    static simserver::SimBrokerOptions DefaultBrokerOptions()
+    {
+        simserver::SimBrokerOptions options;
+        options.symbols = 10;
+        options.quoteRate = 200;
+        return options;
+    }
+
     platform::TempFolder folder;
     platform::ScriptedPrompts prompts;
+    simserver::SimBrokerOptions brokerOptions = DefaultBrokerOptions();
     std::unique_ptr<simserver::SimBroker> broker;
     std::unique_ptr<CPelmoraApp> app;
 };
