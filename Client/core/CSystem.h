@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QWidget;
 class CAlertManager;
 class CPerDefOrderManager;
@@ -104,10 +105,10 @@ public:
     static WindowPos FitWindowPos(WindowPos pos, int parentWidth, int parentHeight);
     int SaveWindowPos(const char* name, QWidget* window);
     int LoadWindowPos(const char* name, QWidget* window);
-    // Empties an account combo box (kind 0 a QComboBox, 1 a CAdvComboBox) and lists the
-    // names of the accounts the trader has access to, in name order; selects the given
-    // account, or nothing when it is not listed. Returns 1.
-    int FillAccountCombo(QWidget* combo, int kind, int traderId, int accountId);
+    // Empties the combo box and lists the names of the accounts the trader has access to,
+    // in name order, each with its account id as item data; selects the given account (none
+    // when it is not listed). Returns 1.
+    int FillAccountCombo(QComboBox* combo, int traderId, int accountId);
 
     // Server address table.
     void SetServerAddr(uint8_t kind, uint32_t addr, uint16_t port);

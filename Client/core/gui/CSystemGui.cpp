@@ -1,14 +1,15 @@
 // The system object's helpers over Qt widgets: window placement and the account list.
-#include "CAdvComboBox.h"
 #include "CSystem.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
 
+#include <QComboBox>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 int CSystem::SaveWindowPos(const char* name, QWidget* window)
@@ -34,10 +35,9 @@ int CSystem::LoadWindowPos(const char* name, QWidget* window)
     return 1;
 }
 
-int CSystem::FillAccountCombo(QWidget* combo, int kind, int traderId, int accountId)
+int CSystem::FillAccountCombo(QComboBox* combo, int traderId, int accountId)
 {
-    std::vector<std::string> names;
-    std::string selected;
+    std::vector<std::pair<std::string, std::int32_t>> accounts;
     {
         ScopedLock<CLockedIntMap<st_AccAccess*>> hold(AccAccessStore);
         for (auto* node = AccAccessStore.GetFirst(); node; node = AccAccessStore.GetNext(node))
@@ -48,23 +48,21 @@ int CSystem::FillAccountCombo(QWidget* combo, int kind, int traderId, int accoun
             const st_Account* account = GetAccount(access.AccountId);
             if (account == nullptr || account->IsDeleted())
                 continue;
-            names.emplace_back(account->AccName,
-                               strnlen(account->AccName, sizeof account->AccName));
-            if (access.AccountId == accountId)
-                selected = names.back();
+            accounts.emplace_back(
+                std::string(account->AccName, strnlen(account->AccName, sizeof account->AccName)),
+                access.AccountId);
         }
     }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    CComboAdapter box(combo, kind);
-    box.ResetContent();
-    int index = -1;
-    for (const std::string& name : names)
+    std::sort(accounts.begin(), accounts.end());
+    accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
+    combo->clear();
+    for (const auto& [name, id] : accounts)
     {
-        const int at = box.AddString(name);
-        if (name == selected)
-            index = at;
+        combo->addItem(QString::fromLatin1(name.c_str()), id);
+        if (id == accountId)
+            combo->setCurrentIndex(combo->count() - 1);
     }
-    box.SetCurSel(index);
+    if (combo->findData(accountId) < 0)
+        combo->setCurrentIndex(-1);
     return 1;
 }

@@ -1,7 +1,5 @@
-#include "CAdvComboBox.h"
 #include "CCfgFile.h"
 #include "CSystem.h"
-#include "WindowStyles.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
 
@@ -64,22 +62,16 @@ TEST(AccountCombo, ListsTheTradersUsableAccountsByNameAndSelectsTheGivenOne)
     CSystem system;
     QComboBox combo;
     combo.addItem("stale");
-    EXPECT_EQ(system.FillAccountCombo(&combo, 0, 7, 1), 1);
+    EXPECT_EQ(system.FillAccountCombo(&combo, 7, 1), 1);
     ASSERT_EQ(combo.count(), 2);
     EXPECT_EQ(combo.itemText(0), "ALPHA");
+    EXPECT_EQ(combo.itemData(0).toInt(), 2);
     EXPECT_EQ(combo.currentText(), "ZED");
 
-    system.FillAccountCombo(&combo, 0, 7, 4);
+    system.FillAccountCombo(&combo, 7, 4);
     EXPECT_EQ(combo.currentIndex(), -1);
-    system.FillAccountCombo(&combo, 0, 8, 4);
+    system.FillAccountCombo(&combo, 8, 4);
     EXPECT_EQ(combo.currentText(), "OTHER");
-
-    QWidget owner;
-    auto* advanced = new CAdvComboBox;
-    ASSERT_TRUE(advanced->Create(CBS_DROPDOWNLIST, CRect(0, 0, 100, 20), &owner, 1249));
-    system.FillAccountCombo(advanced, 1, 7, 2);
-    EXPECT_EQ(advanced->GetCount(), 2);
-    EXPECT_EQ(advanced->GetCurSel(), 0);
     FreeAccAccess();
     FreeAccountObjects();
 }
