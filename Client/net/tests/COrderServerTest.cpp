@@ -198,8 +198,7 @@ TEST_F(OrderServer, ALogonReplyReadAfterTheCloseDoesNotLogOnAndTheWalkGoesOn)
     order->RestartServerList();
     order->ConnectNext();
     // The logon goes out; the reply and the close are left for the GUI side to find together.
-    ASSERT_TRUE(
-        poster.PumpUntil([&] { return order->GetState() == CServerConn::kConnected; }, 10s));
+    ASSERT_TRUE(poster.PumpUntil([&] { return order->GetQueuedPkgs() > 0; }, 10s));
     ASSERT_TRUE(test::WaitFor(
         [&] { return closing.SessionCount() == 0 && !order->CSocketBase::IsAttached(); }, 10s));
 

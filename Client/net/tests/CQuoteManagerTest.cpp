@@ -672,7 +672,8 @@ TEST_F(QuoteManagerTest, ALogonReplyReadAfterTheCloseLeavesTheConnectionFreeToRe
     servers[0]->SetFault(simserver::Fault::CloseAfterLogon);
     CQuoteServer& conn = manager.GetServer(0);
     manager.ConnectServers();
-    ASSERT_TRUE(Pump([&] { return conn.GetState() == CServerConn::kConnected; }));
+    // Until the logon is out; the reply and the close are left for later, found together.
+    ASSERT_TRUE(Pump([&] { return conn.GetQueuedPkgs() > 0; }));
     ASSERT_TRUE(
         test::WaitFor([&] { return servers[0]->SessionCount() == 0 && !conn.IsAttached(); }, 10s));
     ASSERT_TRUE(Pump([&] { return poster.Waiting() == 0 && manager.GetServer(1).IsLoggedOn(); }));
