@@ -80,11 +80,11 @@ TEST_F(SessionEndToEnd, ADroppedQuoteConnectionTurnsItsIconOffAndTheReconnectTur
     quotes.SetFault(simserver::Fault::None);
 
     const int dropped = indicator->GetChangeCount(CStatusIndicator::kQuoteTool);
+    // The closed logon may read as logged on for a moment; the next one stays.
     ASSERT_TRUE(RunUntil([&] {
         clock.AdvanceTicks(100);
-        return net::GetQuoteManagerLink().AllLoggedOn();
+        return CountRequests(quotes, 1) >= 3 && net::GetQuoteManagerLink().AllLoggedOn();
     }));
-    EXPECT_GE(CountRequests(quotes, 1), 3);
     EXPECT_GE(quoteIcon(), 6);
     EXPECT_GT(indicator->GetChangeCount(CStatusIndicator::kQuoteTool), dropped);
     EXPECT_EQ(app->ExitInstance(), 0);
