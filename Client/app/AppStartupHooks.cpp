@@ -6,8 +6,6 @@
 #include "CSystem.h"
 #include "SystemImages.h"
 
-#include <QTimer>
-
 void AppStartupHooks::CreateImageLists()
 {
     ::CreateSystemImageLists();
@@ -17,6 +15,8 @@ void AppStartupHooks::CreateMessageFont()
 {
     ::CreateMessageFont();
 }
+
+#include <QCoreApplication>
 
 void AppStartupHooks::LoadDefaultDesktop()
 {
@@ -31,10 +31,12 @@ bool AppStartupHooks::HasNotices()
 
 void AppStartupHooks::RunNoticesDialog()
 {
-    // Asked from inside the order connection's packet handling: the dialog's own loop must
-    // not hold that handling up (heartbeat echoes included), so it opens once it returned.
-    if (CPelmoraApp* app = CPelmoraApp::GetApp())
-        QTimer::singleShot(0, app, [] { RunNoticesDlg(); });
+    // Asked from inside the order server's logon reply: a modal dialog there would hold back
+    // every later packet of the connection until it closed (a reconnect's logon reply among
+    // them, so the server clock was set from a stale time). It opens once the packet has
+    // been handled.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { RunNoticesDlg(); }, Qt::QueuedConnection);
 }
 
 void AppShellHooks::UpdateAdminMenu()
