@@ -4,6 +4,7 @@
 #include "AppDesktop.h"
 #include "AppFrameSession.h"
 #include "AppStartupHooks.h"
+#include "CCfgFile.h"
 #include "CChangePwdDlg.h"
 #include "CEcnListDlg.h"
 #include "CGridCtrl.h"
@@ -18,6 +19,7 @@
 #include "CPacketNode.h"
 #include "CQuoteBridge.h"
 #include "CQuoteManager.h"
+#include "CStatusIndicator.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "CToolBarEx.h"
@@ -158,6 +160,11 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
 
     if (!StartServices())
         return false;
+    // Logons and losses repaint the connection indicator as they happen.
+    CreateSocketMsgWnd()->SetStatusHandler([this](int lParam) {
+        if (m_mainFrame)
+            m_mainFrame->GetIndicator()->Refresh(lParam);
+    });
     m_mainFrame->LoadUserMenus();
     GetMsgCenter().ConnectServer();
 
@@ -332,6 +339,8 @@ int CPelmoraApp::ExitInstance()
     m_orders.reset();
     m_quotes.reset();
     CloseEveryWindow();
+    if (m_servicesStarted)
+        CreateSocketMsgWnd()->SetStatusHandler({});
     m_mainFrame.reset();
     // The charts went with their windows; the engine goes after them.
     if (m_charts)
@@ -361,5 +370,7 @@ int CPelmoraApp::ExitInstance()
     FreeSystemImages();
     SetStartupHooks(nullptr);
     SetShellHooks(nullptr);
+    // Nothing writes to the configuration after this point: save it and let it go.
+    Tovalin_Shutdown();
     return 0;
 }

@@ -9,9 +9,11 @@
 #include "Folders.h"
 #include "LeReader.h"
 #include "LeWriter.h"
+#include "OrderRequests.h"
 #include "Prompts.h"
 #include "SpeechVoice.h"
 #include "StartupHooks.h"
+#include "WindowHooks.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
 #include "st_Branch.h"
@@ -506,8 +508,9 @@ int CSystem::LoadMail(int traderId)
                 newest = mail->time;
         }
     }
-    if (m_onMailLoaded)
-        m_onMailLoaded(traderId, newest);
+    GetTradingWindowHooks().RefreshMailList();
+    // Mail sent while the trader was away; the session asks only when logged on.
+    GetOrderRequests().RequestMail(traderId, newest);
     UpdateUnreadFlag();
     return 1;
 }
@@ -572,11 +575,6 @@ std::vector<st_Mail> CSystem::GetMailList() const
     for (auto* node = m_mailList.GetHead(); node; node = node->next)
         mails.push_back(*node->value);
     return mails;
-}
-
-void CSystem::SetMailLoadedHandler(std::function<void(int, int32_t)> handler)
-{
-    m_onMailLoaded = std::move(handler);
 }
 
 int CSystem::ClearTradeData()

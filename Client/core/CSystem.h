@@ -151,6 +151,8 @@ public:
     static std::vector<st_OrderEvent> ReadOrdLog(const std::string& path);
 
     // The mail store "Mail.dat" in the program folder and the mail list (time ascending).
+    // LoadMail keeps the trader's mail of the trading day, refreshes the mail window and asks
+    // the order server for what came after the newest mail kept.
     int LoadMail(int traderId);
     // Inserts a copy of mail into the mail list by its time, after the mails of the same time.
     void AddMail(const st_Mail& mail);
@@ -163,9 +165,6 @@ public:
     bool HasUnreadMail() const { return m_hasUnreadMail; }
     std::vector<st_Mail> GetMailList() const;
     void ClearMailList();
-    // Called after LoadMail with the trader and the newest time stamp kept (0 when none):
-    // the session refreshes the mail window and asks the server for newer mail.
-    void SetMailLoadedHandler(std::function<void(int traderId, int32_t newest)> handler);
 
     // The logged-on trader's record; all zero before a logon.
     st_Trader& GetLogonTrader() { return m_logonTrader; }
@@ -331,7 +330,6 @@ private:
 
     CLockedList<st_Mail*> m_mailList;
     bool m_hasUnreadMail = false;
-    std::function<void(int, int32_t)> m_onMailLoaded;
 };
 
 // The process-wide system object.

@@ -18,6 +18,8 @@ public:
     virtual int QueryPersons(int /*scope*/, int /*first*/, int /*id*/) { return 0; }
     virtual int QueryAddresses(int /*scope*/, int /*first*/, int /*id*/) { return 0; }
     virtual int QueryTriggerOrders(int /*id*/) { return 0; }
+    // The trader's mail newer than the given time stamp (0: all of it); 0 when not sent.
+    virtual int RequestMail(int /*traderId*/, int /*newest*/) { return 0; }
 };
 
 // Null restores the default, which sends nothing. The getter never returns null.

@@ -16,7 +16,8 @@ public:
     virtual bool LoadQuoteBridge(const char* /*path*/) { return false; }
     // Appends a plug-in entry and loads its library (failures are reported by the host).
     virtual void LoadPlugIn(const char* /*path*/) {}
-    // Whether the notice server sent notices, and the modal notices dialog.
+    // Whether the notice server sent notices, and the modal notices dialog. Asked from inside
+    // packet handling, the dialog opens once that has returned.
     virtual bool HasNotices() { return false; }
     virtual void RunNoticesDialog() {}
     // Opens the trader's default desktop, once per session.

@@ -103,6 +103,14 @@ int CMsgCenterSocket::OnLost()
 
 int CMsgCenterSocket::Dispatch(const char* packet)
 {
+    uint16_t length;
+    std::memcpy(&length, packet, 2);
+    if (length < 4)
+    {
+        // No type word of its own: what lies there belongs to an earlier packet.
+        GetSystem().WriteLog(0, LOG_ERROR, "MsgCenter: packet of %u bytes refused", length);
+        return 0;
+    }
     uint16_t type;
     std::memcpy(&type, packet + 2, 2);
     switch (type)

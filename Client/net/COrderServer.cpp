@@ -57,6 +57,12 @@ bool COrderServer::IsAttached() const
            m_connectPending || m_connectDeferred;
 }
 
+bool COrderServer::IsConnecting() const
+{
+    return !CSocketBase::IsAttached() &&
+           (GetState() == kConnecting || m_connectPending || m_connectDeferred);
+}
+
 uint32_t COrderServer::GetTrafficCount() const
 {
     return GetDispatchedPkgs() + GetQueuedPkgs();
@@ -294,6 +300,9 @@ int COrderServer::Dispatch(const char* packet)
 
 int COrderServer::OnLogonReply(const char* packet, int /*length*/)
 {
+    // Read from the queue after the socket closed: the loss that follows walks on.
+    if (!CSocketBase::IsAttached())
+        return 0;
     CSystem& system = GetSystem();
     CloseLostConnDlg();
     net::LogonReply reply;

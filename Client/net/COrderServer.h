@@ -32,6 +32,7 @@ public:
     // From a connect attempt until its connection has been reported lost: a failover walk
     // in progress goes on by itself.
     bool IsAttached() const override;
+    bool IsConnecting() const override;
     // One timer tick: gives up on a logon that was not answered in time (then fails over),
     // sends heartbeats while the server is silent, and disconnects (returning 0) when it
     // stayed silent past the miss limit. Shows nothing.
@@ -77,8 +78,7 @@ public:
     int RequestQuoteServers() override;
     // A control command; 0 (logged) when no connection takes it.
     int SendOMCmd(const char* text) override;
-    // Queues the request for mail newer than lastMailSeq; it leaves with the next send.
-    int RequestMail(int traderId, int lastMailSeq);
+    int RequestMail(int traderId, int lastMailSeq) override;
 
     int GetTraderId() const { return m_traderId; }
     int GetTraderFlags() const { return m_traderFlags; }

@@ -400,6 +400,17 @@ int COrderSession::QueryTriggerOrders(int id)
     return 1;
 }
 
+int COrderSession::RequestMail(int traderId, int newest)
+{
+    if (!LoggedOn())
+        return 0;
+    net::OrderServerLink& link = net::GetOrderServerLink();
+    if (link.RequestMail(traderId, newest) == 0)
+        return 0;
+    link.StartSend();
+    return 1;
+}
+
 // ---- finders ----
 
 st_Address* COrderSession::FindAddress(std::int32_t ownerId, int ask)

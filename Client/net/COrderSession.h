@@ -90,6 +90,8 @@ public:
     // Below server version 548: 0 and nothing changed. Otherwise empties the trigger-order
     // store, asks for the trader's trigger orders when logged on, and returns 1.
     int QueryTriggerOrders(int id) override;
+    // Mail newer than the time stamp newest; only when logged on.
+    int RequestMail(int traderId, int newest) override;
 
     // ---- finders ----
 

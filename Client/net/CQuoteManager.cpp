@@ -369,6 +369,7 @@ net::ConnTraffic CQuoteManager::GetConnTraffic(int index) const
     const CQuoteServer& server = index == 0 ? m_first : m_second;
     traffic.loggedOn = server.IsLoggedOn();
     traffic.attached = server.IsAttached();
+    traffic.connecting = !traffic.attached && server.GetState() == CServerConn::kConnecting;
     traffic.host = server.GetHost();
     traffic.port = server.GetPort();
     traffic.stat = server.GetTrafficStat();

@@ -63,6 +63,12 @@ int net::GetSingleBookBurstFlag()
     return g_singleBookBurst.flag;
 }
 
+void net::MarkQuoteBurst()
+{
+    g_lv2Burst.flag = 1;
+    g_singleBookBurst.flag = 1;
+}
+
 void CQuoteMessageHandlers::CountBurst(bool singleBook)
 {
     (singleBook ? g_singleBookBurst : g_lv2Burst).Count();

@@ -61,6 +61,8 @@ enum QuotePkgType : uint8_t
 // within 100 ms, shared by both quote connections.
 int GetLv2BurstFlag();
 int GetSingleBookBurstFlag();
+// Raises both flags: a quote connection stopped reading because the GUI thread is behind.
+void MarkQuoteBurst();
 
 } // namespace net
 

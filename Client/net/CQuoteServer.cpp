@@ -107,6 +107,9 @@ int CQuoteServer::SendLogon()
 
 int CQuoteServer::OnLogonReply(const char* packet, int /*length*/)
 {
+    // Read from the queue after the socket closed: the loss that follows reconnects.
+    if (!IsAttached())
+        return 0;
     CloseLostConnDlg();
     CSystem& sys = GetSystem();
     CPacket reply;

@@ -2,6 +2,7 @@
 
 #include "CPacket.h"
 #include "CPacketNode.h"
+#include "CQuoteMessageHandlers.h"
 #include "CSystem.h"
 #include "Clock.h"
 #include "MsgPoster.h"
@@ -73,6 +74,10 @@ void HandleSocketMsg(CServerConn* conn, int msg, int error)
         conn->DrainPkgs();
         break;
     case kMsgLost:
+        // A reply still queued when the socket closed may have been dispatched after the
+        // close; the connection is down unless a new connect is on its way already.
+        if (!conn->IsAttached() && conn->GetState() != CServerConn::kConnecting)
+            conn->SetState(CServerConn::kDisconnected);
         conn->OnLost();
         break;
     case kMsgConnected:
@@ -235,6 +240,11 @@ int CServerConn::DrainPkgs()
     {
         g_backlog = true;
     }
+    if (quote && IsRecvPaused())
+    {
+        // The feed outruns the GUI thread: windows take the cheaper path.
+        net::MarkQuoteBurst();
+    }
     // A copy, so that the packet stays whole whatever the handler does to the queues.
     alignas(8) char packet[CPacket::kMaxPacket];
     int dispatched = 0;
@@ -270,6 +280,7 @@ int CServerConn::DrainPkgs()
         break;
     }
     m_draining = false;
+    ResumeRecv();
     if (m_yield)
     {
         // The posted flag stays set: this message, at the back of the GUI queue, goes on.

@@ -72,7 +72,8 @@ public:
     // GUI thread: error 0 means connected (state 2, received data of the old stream dropped,
     // receiving starts); otherwise Disconnect. Overrides call the base first, then log on.
     int OnConnect(int error) override;
-    // GUI thread: the connection closed.
+    // GUI thread: the connection closed. The state is 0 by then, unless a new connect
+    // already holds the socket.
     virtual int OnLost() { return 0; }
 
     // GUI thread: runs the lost-connection dialog with text modally unless one is open.

@@ -36,6 +36,15 @@ int CTcpConn::RecvPump(int error, CPacketNode* node, char* /*buffer*/, int bytes
     }
     for (;;)
     {
+        if (m_recvQueue.GetCount() >= kMaxRecvNodes)
+        {
+            // The consumer is behind: stop reading. Checked again after the flag is up, so a
+            // consumer that read the queue down meanwhile is not missed.
+            m_recvPaused.store(true);
+            if (m_recvQueue.GetCount() >= kMaxRecvNodes)
+                return 0;
+            m_recvPaused.store(false);
+        }
         CPacketNode* fresh = AllocPacketNode();
         if (fresh == nullptr)
         {
@@ -134,9 +143,18 @@ int CTcpConn::OnConnect(int error)
 {
     if (error == 0)
     {
+        m_recvPaused.store(false);
         RequestIo(1);
     }
     return 0;
+}
+
+void CTcpConn::ResumeRecv()
+{
+    if (m_recvQueue.GetCount() <= kMaxRecvNodes / 2 && m_recvPaused.exchange(false))
+    {
+        RequestIo(1);
+    }
 }
 
 void CTcpConn::ConnectDone(int error)

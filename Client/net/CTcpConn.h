@@ -14,6 +14,10 @@
 class CTcpConn : public CSocketBase
 {
 public:
+    // Received nodes a connection holds before its pump stops reading (4 MB): TCP then slows
+    // the peer down until the consumer has read half of them.
+    static constexpr uint32_t kMaxRecvNodes = 2048;
+
     CTcpConn();
     ~CTcpConn() override;
 
@@ -36,6 +40,10 @@ public:
 
     CPacketQueue& GetSendQueue() { return m_sendQueue; }
     CPacketQueue& GetRecvQueue() { return m_recvQueue; }
+    // True while the receive pump waits for the consumer. Any thread.
+    bool IsRecvPaused() const { return m_recvPaused.load(); }
+    // The consumer's side, after reading: restarts a paused pump once half the bound is read.
+    void ResumeRecv();
 
     // Traffic counts, read by any thread.
     uint64_t GetRecvBytes() const { return m_recvBytes.load(std::memory_order_relaxed); }
@@ -69,6 +77,7 @@ private:
     CPacketQueue m_recvQueue;
     CPacketNode* m_pSendNode = nullptr; // strand: the node being sent
 
+    std::atomic<bool> m_recvPaused{false};
     std::atomic<uint64_t> m_recvBytes{0};
     std::atomic<uint64_t> m_recvCount{0};
     std::atomic<uint64_t> m_sentBytes{0};

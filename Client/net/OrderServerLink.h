@@ -18,6 +18,8 @@ public:
     virtual bool IsLoggedOn() const { return false; }
     // A connection or a connection attempt holds the socket.
     virtual bool IsAttached() const { return false; }
+    // A connect is on its way and the socket is not connected yet.
+    virtual bool IsConnecting() const { return false; }
     // Checks the heartbeat at nowMs (a steady tick count). When heartbeats were missed it
     // disconnects and returns 0 without showing anything: the caller tells the user.
     virtual int CheckHeartBeat(uint64_t nowMs)
@@ -63,6 +65,14 @@ public:
     virtual int Logout() { return -1; }
     // Asks the order server for the quote-server addresses (File > Switch Quote Server).
     virtual int RequestQuoteServers() { return 0; }
+    // Queues the request for the trader's mail newer than lastMailSeq (a time stamp); it
+    // leaves with the next send.
+    virtual int RequestMail(int traderId, int lastMailSeq)
+    {
+        (void)traderId;
+        (void)lastMailSeq;
+        return 0;
+    }
     // Sends an administrator's control command.
     virtual int SendOMCmd(const char* text)
     {

@@ -24,6 +24,7 @@ struct ConnTraffic
 {
     bool loggedOn = false;
     bool attached = false;
+    bool connecting = false; // a connect is on its way
     std::string host;
     int port = 0;
     st_TrafficStat stat;

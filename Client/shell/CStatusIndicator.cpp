@@ -98,8 +98,30 @@ int CStatusIndicator::HitTool(int x) const
 
 void CStatusIndicator::Refresh(int lParam)
 {
-    (void)lParam;
-    update();
+    if (lParam != 2)
+    {
+        ++m_orderChanges;
+        RepaintTool(kOrderTool);
+    }
+    if (lParam != 1)
+    {
+        ++m_quoteChanges;
+        RepaintTool(kQuoteTool);
+    }
+}
+
+int CStatusIndicator::GetChangeCount(int tool) const
+{
+    return tool == kOrderTool ? m_orderChanges : tool == kQuoteTool ? m_quoteChanges : 0;
+}
+
+void CStatusIndicator::RepaintTool(int tool)
+{
+    for (const Icon& icon : GetIcons())
+    {
+        if (icon.tool == tool)
+            update(icon.x, 0, kIconStep, height());
+    }
 }
 
 void CStatusIndicator::DrawIcon(CDC& dc, int index, CPoint at)

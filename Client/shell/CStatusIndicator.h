@@ -41,8 +41,11 @@ public:
     std::string GetTip(int tool) const;
     // The tool under x, or 0.
     int HitTool(int x) const;
-    // The status refresh (command 32807).
+    // The status refresh (command 32807): lParam 1 the order connection changed, 2 a quote
+    // connection, 0 a connection was dropped (both icons). Repaints the icons concerned.
     void Refresh(int lParam);
+    // How many refreshes reached the icon of tool kOrderTool or kQuoteTool so far.
+    int GetChangeCount(int tool) const;
 
     static void DrawIcon(CDC& dc, int index, CPoint at);
 
@@ -52,5 +55,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void RepaintTool(int tool);
+
     bool m_mail = false;
+    int m_orderChanges = 0;
+    int m_quoteChanges = 0;
 };

@@ -24,13 +24,16 @@ constexpr int kSortCol = 3;
 
 void EnsureApp()
 {
-    static std::unique_ptr<QApplication> app = [] {
+    // Never destroyed: at exit Qt's own globals (the input devices of the shown windows) go
+    // before a function's statics, and the application object's destructor would use them.
+    static QApplication* app = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "bench_grid";
         static char* argv[] = {name, nullptr};
-        return std::make_unique<QApplication>(argc, argv);
+        return new QApplication(argc, argv);
     }();
+    (void)app;
 }
 
 // The text of a cell: a price-like number, the same for both sides.

@@ -14,8 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,30 +40,43 @@ std::vector<uint8_t> Logon()
         .Finish();
 }
 
-// Reads for `window` and counts whole packets.
-uint64_t CountPackets(asio::ip::tcp::socket& s, std::chrono::milliseconds window)
+// Counts the whole packets of a stream; a packet cut by the end of one window is counted in
+// the next, so the count never loses its place in the stream.
+class PacketCounter
 {
-    std::vector<uint8_t> buf(1 << 20);
-    std::size_t carry = 0;
-    uint64_t packets = 0;
-    auto end = std::chrono::steady_clock::now() + window;
-    while (std::chrono::steady_clock::now() < end)
+public:
+    explicit PacketCounter(asio::ip::tcp::socket& s) : m_socket(s), m_buf(1 << 20) {}
+
+    // Reads for `window`; false on a length below a packet's smallest (a lost stream).
+    bool Count(std::chrono::milliseconds window, uint64_t& packets)
     {
-        std::size_t n = s.read_some(asio::buffer(buf.data() + carry, buf.size() - carry));
-        std::size_t len = carry + n, at = 0;
-        while (len - at >= 2)
+        auto end = std::chrono::steady_clock::now() + window;
+        while (std::chrono::steady_clock::now() < end)
         {
-            std::size_t size = buf[at] | (buf[at + 1] << 8);
-            if (len - at < size)
-                break;
-            at += size;
-            ++packets;
+            std::size_t n =
+                m_socket.read_some(asio::buffer(m_buf.data() + m_carry, m_buf.size() - m_carry));
+            std::size_t len = m_carry + n, at = 0;
+            while (len - at >= 2)
+            {
+                std::size_t size = m_buf[at] | (m_buf[at + 1] << 8);
+                if (size < 3)
+                    return false;
+                if (len - at < size)
+                    break;
+                at += size;
+                ++packets;
+            }
+            std::memmove(m_buf.data(), m_buf.data() + at, len - at);
+            m_carry = len - at;
         }
-        std::memmove(buf.data(), buf.data() + at, len - at);
-        carry = len - at;
+        return true;
     }
-    return packets;
-}
+
+private:
+    asio::ip::tcp::socket& m_socket;
+    std::vector<uint8_t> m_buf;
+    std::size_t m_carry = 0;
+};
 
 void QuoteServerStream(benchmark::State& state)
 {
@@ -79,10 +94,18 @@ void QuoteServerStream(benchmark::State& state)
         for (uint8_t type : {0, 1, 2})
             asio::write(s,
                         asio::buffer(WireWriter(20).Byte(1).Byte(1).Byte(type).Str(sym).Finish()));
-    CountPackets(s, 200ms); // snapshots and the start of the stream
+    PacketCounter counter(s);
     uint64_t total = 0;
+    counter.Count(200ms, total); // snapshots and the start of the stream
+    total = 0;
     for (auto _ : state)
-        total += CountPackets(s, 500ms);
+    {
+        if (!counter.Count(500ms, total))
+        {
+            state.SkipWithError("the stream lost its packet boundaries");
+            break;
+        }
+    }
     state.counters["packets_per_second"] =
         benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
     server.Stop();
@@ -112,9 +135,16 @@ void RawSocketPeer(benchmark::State& state)
             asio::write(w, asio::buffer(batch), ec);
     });
     acceptor.accept(reader);
+    PacketCounter counter(reader);
     uint64_t total = 0;
     for (auto _ : state)
-        total += CountPackets(reader, 500ms);
+    {
+        if (!counter.Count(500ms, total))
+        {
+            state.SkipWithError("the stream lost its packet boundaries");
+            break;
+        }
+    }
     state.counters["packets_per_second"] =
         benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
     stop = true;

@@ -125,6 +125,7 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     // Strand: closes the socket without telling the owner.
     void DropSocket()
     {
+        std::lock_guard hold(fdMutex);
         if (socket)
         {
             std::error_code ignored;
@@ -132,6 +133,16 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
             socket.reset();
         }
         fd.store(-1);
+    }
+
+    // Runs call with the descriptor, which stays open (and is not reused) meanwhile; -1
+    // without one. Any thread: the socket options and the local address are read from the
+    // GUI thread while the strand may be closing the socket.
+    template <class F> int WithFd(F&& call)
+    {
+        std::lock_guard hold(fdMutex);
+        const int descriptor = fd.load();
+        return descriptor < 0 ? -1 : call(descriptor);
     }
 
     // Strand.
@@ -213,7 +224,10 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
             Finish(MapError(ec));
             return;
         }
-        fd.store(socket->native_handle());
+        {
+            std::lock_guard hold(fdMutex);
+            fd.store(socket->native_handle());
+        }
         Begin();
         socket->async_connect(endpoint, [self = shared_from_this()](const std::error_code& e) {
             self->Finish(self->timedOut ? WSAETIMEDOUT : MapError(e));
@@ -287,6 +301,7 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
 
     std::atomic<uint32_t> flags{0};
     std::atomic<int> pendingConnect{0};
+    std::mutex fdMutex; // held while the descriptor is closed or used off the strand
     std::atomic<int> fd{-1};
     std::atomic<uint32_t> peerAddr{0};
     std::atomic<uint16_t> peerPort{0};
@@ -507,44 +522,45 @@ uint32_t CSocketBase::GetFlags() const
 
 int CSocketBase::GetRcvBuf() const
 {
-    const int fd = m_io->fd.load();
-    int size = 0;
-    socklen_t length = sizeof(size);
-    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, &length) != 0)
-        return -1;
-    return size;
+    return m_io->WithFd([](int fd) {
+        int size = 0;
+        socklen_t length = sizeof(size);
+        return getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, &length) == 0 ? size : -1;
+    });
 }
 
 int CSocketBase::SetRcvBuf(int bytes)
 {
-    const int fd = m_io->fd.load();
-    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes)) != 0)
-        return -1;
-    return 0;
+    return m_io->WithFd([bytes](int fd) {
+        return setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes)) == 0 ? 0 : -1;
+    });
 }
 
 int CSocketBase::SetKeepAlive(int idleSec, int intervalSec, int count)
 {
-    const int fd = m_io->fd.load();
-    const int on = 1;
-    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on)) != 0)
-        return -1;
-    if (setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleSec, sizeof(idleSec)) != 0 ||
-        setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSec, sizeof(intervalSec)) != 0 ||
-        setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof(count)) != 0)
-        return -1;
-    return 0;
+    return m_io->WithFd([=](int fd) {
+        const int on = 1;
+        if (setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on)) != 0 ||
+            setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleSec, sizeof(idleSec)) != 0 ||
+            setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSec, sizeof(intervalSec)) != 0 ||
+            setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof(count)) != 0)
+            return -1;
+        return 0;
+    });
 }
 
 uint32_t CSocketBase::GetLocalAddr() const
 {
-    const int fd = m_io->fd.load();
-    sockaddr_in local{};
-    socklen_t length = sizeof(local);
-    if (fd < 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
-        local.sin_family != AF_INET)
+    uint32_t addr = 0;
+    m_io->WithFd([&addr](int fd) {
+        sockaddr_in local{};
+        socklen_t length = sizeof(local);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
+            local.sin_family == AF_INET)
+            addr = local.sin_addr.s_addr;
         return 0;
-    return local.sin_addr.s_addr;
+    });
+    return addr;
 }
 
 uint32_t CSocketBase::GetPeerAddr() const

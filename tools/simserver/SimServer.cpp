@@ -144,6 +144,8 @@ void SimServer::OnPacket(Session& session, std::span<const uint8_t> packet)
     if (fault == Fault::NoHeartbeat && m_role->IsHeartbeat(type))
         return;
     m_role->OnPacket(session, type, packet);
+    if (fault == Fault::CloseAfterLogon && m_role->IsLogon(type))
+        session.CloseAfterSend();
 }
 
 void SimServer::OnBytes(Session& session, std::span<const uint8_t> bytes)

@@ -25,13 +25,14 @@ class Session;
 enum class Fault
 {
     None,
-    Refuse,        // nothing listens on the port: connects are refused
-    AcceptAndDrop, // accept, then close at once
-    AcceptSilent,  // accept and read, never answer anything
-    NoLogonReply,  // answer everything but the logon
-    DropMidPacket, // the next packet sent goes out half, then the connection closes
-    NoHeartbeat,   // stop answering heartbeats
-    SlowReader,    // read a trickle, so the client's sends back up
+    Refuse,          // nothing listens on the port: connects are refused
+    AcceptAndDrop,   // accept, then close at once
+    AcceptSilent,    // accept and read, never answer anything
+    NoLogonReply,    // answer everything but the logon
+    DropMidPacket,   // the next packet sent goes out half, then the connection closes
+    NoHeartbeat,     // stop answering heartbeats
+    SlowReader,      // read a trickle, so the client's sends back up
+    CloseAfterLogon, // answer the logon, then close once the answer is written
 };
 
 // One received packet as the server saw it: which connection, its type, its bytes and a

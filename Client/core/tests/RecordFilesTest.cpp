@@ -3,13 +3,17 @@
 #include "Folders.h"
 #include "LeReader.h"
 #include "LeWriter.h"
+#include "OrderRequests.h"
 #include "SystemFixture.h"
+#include "WindowHooks.h"
 #include "st_Mail.h"
 #include "st_OrderEvent.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -165,23 +169,31 @@ TEST_F(MailStore, LoadKeepsTodaysMailOfTheTraderInTimeOrder)
     system.AppendMail(MakeMail(7, t(100), 2, "early"));
     system.AppendMail(MakeMail(7, t(300), 0, "late twin"));
 
-    int askedTrader = 0;
-    int32_t askedAfter = -1;
-    system.SetMailLoadedHandler([&](int trader, int32_t newest) {
-        askedTrader = trader;
-        askedAfter = newest;
-    });
+    struct Recorder : OrderRequests, TradingWindowHooks
+    {
+        int RequestMail(int trader, int newest) override
+        {
+            asked.push_back(std::to_string(trader) + " after " + std::to_string(newest));
+            return 1;
+        }
+        void RefreshMailList() override { asked.push_back("refresh"); }
+        std::vector<std::string> asked;
+    } recorder;
+    SetOrderRequests(&recorder);
+    SetTradingWindowHooks(&recorder);
     EXPECT_EQ(system.LoadMail(7), 1);
     EXPECT_EQ(Subjects(system.GetMailList()), "early;late;late twin;");
-    EXPECT_EQ(askedTrader, 7);
-    EXPECT_EQ(askedAfter, t(300));
+    EXPECT_EQ(recorder.asked,
+              (std::vector<std::string>{"refresh", "7 after " + std::to_string(t(300))}));
     EXPECT_TRUE(system.HasUnreadMail());
     EXPECT_STREQ(system.GetMailList()[0].lines[3], "last line");
 
     system.LoadMail(9);
     EXPECT_TRUE(system.GetMailList().empty());
-    EXPECT_EQ(askedAfter, 0);
+    EXPECT_EQ(recorder.asked.back(), "9 after 0");
     EXPECT_FALSE(system.HasUnreadMail());
+    SetOrderRequests(nullptr);
+    SetTradingWindowHooks(nullptr);
 }
 
 TEST_F(MailStore, SaveFlagsRewritesOnlyTheMatchingRecordInPlace)

@@ -172,13 +172,22 @@ void CNetworkCfgDlg::LoadServers()
     const char* id = nullptr;
     const char* key = nullptr;
     const char* value = nullptr;
+    const char* unnamed = nullptr;
     for (CfgPosition pos = cfg->EnumFirst(&id, &key, &value); pos != nullptr;
          pos = cfg->EnumNext(pos, &id, &key, &value))
     {
+        if (std::string_view(id) != "SERVERS")
+            continue;
         int index = 0;
-        if (std::string_view(id) == "SERVERS" && EntryKey(key, index))
+        if (*key == '\0')
+            unnamed = value;
+        else if (EntryKey(key, index))
             entries[index] = value;
     }
+    // The entry with the empty key stands for "0" when there is none (the connections read
+    // it that way), so a setup of that one entry keeps its server through a commit.
+    if (unnamed != nullptr)
+        entries.try_emplace(0, unnamed);
     m_grid->SetRowCount(1 + static_cast<int>(entries.size()));
     int row = 1;
     for (const auto& [index, text] : entries)

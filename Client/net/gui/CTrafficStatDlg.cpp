@@ -25,6 +25,7 @@ net::ConnTraffic OrderTraffic()
     net::ConnTraffic conn;
     conn.loggedOn = order.IsLoggedOn();
     conn.attached = order.IsAttached();
+    conn.connecting = order.IsConnecting();
     conn.host = order.GetHost();
     conn.port = order.GetPort();
     conn.stat = order.GetTrafficStat();
@@ -75,7 +76,7 @@ void CTrafficStatDlg::FillRow(int row, const net::ConnTraffic& conn)
     const COLORREF back = conn.loggedOn ? RGB(255, 255, 255) : RGB(200, 200, 200);
     for (int col = 0; col < kColumns; ++col)
         m_grid->SetItemBkColour(row, col, back);
-    m_grid->SetItemText(row, 1, conn.attached ? "Connected" : "");
+    m_grid->SetItemText(row, 1, conn.connecting ? "Connecting" : conn.attached ? "Connected" : "");
     m_grid->SetItemText(row, 2, conn.host.c_str());
     m_grid->SetItemTextFmt(row, 3, "%d", conn.port);
     const st_TrafficStat& stat = conn.stat;

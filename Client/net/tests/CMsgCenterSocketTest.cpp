@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -176,6 +177,29 @@ TEST_F(MsgCenter, OverlongPacketClosesTheConnection)
     ASSERT_TRUE(poster.PumpUntil([&] { return !conn->IsAttached(); }, 10s));
     EXPECT_TRUE(server->WaitForSessions(0, 5s));
     EXPECT_EQ(NoticeTable.GetCount(), 0);
+}
+
+TEST_F(MsgCenter, APacketShorterThanItsTypeWordIsRefused)
+{
+    // guards against 2- and 3-byte packets dispatched on the type of the packet before them
+    StartServer({});
+    conn->ConnectServer();
+    ASSERT_TRUE(poster.PumpUntil([&] { return conn->IsNoticeLogon(); }, 10s));
+    std::vector<uint8_t> bytes = NoticeRole::Logout();
+    bytes.insert(bytes.end(), {2, 0, 3, 0, 0x41});
+    server->Push(bytes);
+    ASSERT_TRUE(WaitLogged("Error,MsgCenter: packet of 3 bytes refused"));
+    EXPECT_TRUE(Logged("Error,MsgCenter: packet of 2 bytes refused"));
+    // One logout since this test's logon, the packet's own.
+    const auto entries = GetEventLogList().TakeAll();
+    auto logon = std::find_if(entries.rbegin(), entries.rend(), [](const EventLogEntry& e) {
+        return e.message == "Logon to MPID server successfully";
+    });
+    EXPECT_EQ(std::count_if(entries.rbegin(), logon,
+                            [](const EventLogEntry& e) {
+                                return e.message == "Logout from MsgCenter server";
+                            }),
+              1);
 }
 
 TEST(MsgCenterAddress, BlankServerAndPortFallBackToTheBuiltInOnes)

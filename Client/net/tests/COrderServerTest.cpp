@@ -1,6 +1,7 @@
 #include "COrderServer.h"
 
 #include "EventLogList.h"
+#include "Loopback.h"
 #include "OrderServerFixture.h"
 #include "st_Order.h"
 
@@ -188,6 +189,25 @@ INSTANTIATE_TEST_SUITE_P(OrderServer, OrderServerFailover,
                                            FaultRow{"UnresolvableName", Fault::None, true}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(OrderServer, ALogonReplyReadAfterTheCloseDoesNotLogOnAndTheWalkGoesOn)
+{
+    // guards against a reply queued before the close marking a socketless connection logged
+    // on, which then never reconnected
+    auto& closing = StartServer({}, Fault::CloseAfterLogon);
+    auto& good = StartServer();
+    SetServers({Entry(closing), Entry(good)});
+    order->RestartServerList();
+    order->ConnectNext();
+    // The logon goes out; the reply and the close are left for the GUI side to find together.
+    ASSERT_TRUE(poster.PumpUntil([&] { return order->GetQueuedPkgs() > 0; }, 10s));
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return closing.SessionCount() == 0 && !order->CSocketBase::IsAttached(); }, 10s));
+
+    ASSERT_TRUE(RunUntil([&] { return order->IsLoggedOn() && order->IsAttached(); }));
+    EXPECT_EQ(order->GetPort(), good.Port());
+    EXPECT_TRUE(prompts.Texts().empty());
+}
+
 TEST_F(OrderServer, WalkThroughEveryFaultInTurnEndsAtTheLastEntry)
 {
     auto& refused = StartServer({}, Fault::Refuse);
@@ -209,6 +229,13 @@ TEST_F(OrderServer, WalkWithoutAGoodServerEndsDisconnectedAndCanStartAgain)
 {
     auto& refused = StartServer({}, Fault::Refuse);
     SetServers({Entry(refused), "127.0.0.1|0"});
+    // Until its result is seen the connect is on its way, not connected.
+    order->RestartServerList();
+    order->ConnectNext();
+    EXPECT_TRUE(order->IsConnecting());
+    EXPECT_TRUE(order->IsAttached());
+    ASSERT_TRUE(RunUntil([&] { return !order->IsAttached(); }));
+    EXPECT_FALSE(order->IsConnecting());
 
     ASSERT_TRUE(Walk());
     EXPECT_FALSE(order->IsAttached());

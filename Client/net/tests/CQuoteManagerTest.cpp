@@ -5,6 +5,7 @@
 #include "CSystem.h"
 #include "Clock.h"
 #include "FixtureBroker.h"
+#include "Loopback.h"
 #include "Market.h"
 #include "NetService.h"
 #include "OrderServerLink.h"
@@ -673,6 +674,28 @@ TEST_F(QuoteManagerTest, OnlyAnOptionTheRegistryDoesNotKnowAsksForItsContract)
                 contracts.push_back(request.text);
     }
     EXPECT_EQ(contracts, std::vector<std::string>{"option contract +XYZ^0BK5"});
+}
+
+TEST_F(QuoteManagerTest, ALogonReplyReadAfterTheCloseLeavesTheConnectionFreeToReconnect)
+{
+    // guards against a reply queued before the close marking a socketless connection logged
+    // on, which then never reconnected and dropped every later subscription
+    StartServers();
+    servers[0]->SetFault(simserver::Fault::CloseAfterLogon);
+    CQuoteServer& conn = manager.GetServer(0);
+    manager.ConnectServers();
+    // Until the logon is out; the reply and the close are left for later, found together.
+    ASSERT_TRUE(Pump([&] { return conn.GetQueuedPkgs() > 0; }));
+    ASSERT_TRUE(
+        test::WaitFor([&] { return servers[0]->SessionCount() == 0 && !conn.IsAttached(); }, 10s));
+    ASSERT_TRUE(Pump([&] { return poster.Waiting() == 0 && manager.GetServer(1).IsLoggedOn(); }));
+    EXPECT_EQ(conn.GetState(), CServerConn::kDisconnected);
+
+    servers[0]->SetFault(simserver::Fault::None);
+    manager.ConnectServers();
+    ASSERT_TRUE(Pump([&] { return manager.AllLoggedOn(); }));
+    manager.Subscribe("MSFT", 0);
+    EXPECT_EQ(Requests(0), std::vector<std::string>{Sub("MSFT", 0)});
 }
 
 TEST_F(QuoteManagerTest, HeartBeatsGoOutOnlyWhileTheServerIsSilent)

@@ -1,6 +1,7 @@
 #include "CServerConn.h"
 
 #include "CPacketNode.h"
+#include "CQuoteMessageHandlers.h"
 #include "Clock.h"
 #include "Loopback.h"
 #include "NetService.h"
@@ -329,6 +330,35 @@ TEST_F(ServerConn, AHandlerThatDrainsAgainOrRaisesABoxLeavesTheDrainIntact)
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Order rejected"});
     for (uint32_t seq = 0; seq < 200; ++seq)
         ASSERT_EQ(conn->packets[seq], NumberedPkt(1000, seq));
+}
+
+TEST_F(ServerConn, AFeedFasterThanTheDrainIsHeldAtTheBoundAndNothingIsLost)
+{
+    // guards against a quote feed faster than the GUI thread growing memory without limit
+    auto conn = Connected(CServerConn::kQuoteConn);
+    constexpr uint32_t kPackets = 8000; // 16 MB: four times the bound, past the kernel's buffers
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        for (uint32_t seq = 0; seq < kPackets; ++seq)
+        {
+            const std::string packet = NumberedPkt(2048, seq);
+            if (!test::WriteAll(m_peer, packet.data(), packet.size()))
+                return;
+        }
+        written = true;
+    });
+    // The GUI thread is stalled: nothing is dispatched until the pump has stopped reading.
+    ASSERT_TRUE(test::WaitFor([&] { return conn->IsRecvPaused(); }, 20s));
+    EXPECT_FALSE(test::WaitFor(
+        [&] { return conn->GetRecvQueue().GetCount() > CTcpConn::kMaxRecvNodes; }, 200ms));
+    EXPECT_FALSE(written);
+
+    ASSERT_TRUE(poster.PumpUntil([&] { return conn->packets.size() == kPackets; }, 60s));
+    writer.join();
+    EXPECT_EQ(net::GetLv2BurstFlag(), 1);
+    for (uint32_t seq = 0; seq < kPackets; ++seq)
+        ASSERT_EQ(test::SeqOf(conn->packets[seq]), seq);
+    EXPECT_FALSE(conn->IsRecvPaused());
 }
 
 TEST_F(ServerConn, TrafficStatisticsAverageSlowTrafficAndSurviveAZeroInterval)

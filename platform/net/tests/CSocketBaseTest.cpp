@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -151,6 +152,40 @@ TEST_F(SocketLayer, CloseOfAConnectedSocketCallsOnCloseOnce)
     ASSERT_TRUE(test::WaitFor([&] { return conn.GetSocket() == -1; }));
     ASSERT_TRUE(test::WaitFor([&] { return conn.closes.load() == 1; }));
     EXPECT_NE(conn.GetFlags() & CSocketBase::kShutdown, 0u);
+}
+
+// The GUI thread sets options and reads the local address while the I/O thread closes the
+// socket: each call sees the open socket or none, and after the close every call fails.
+TEST_F(SocketLayer, SocketOptionsDuringACloseOnTheIoThreadSeeTheSocketOrNone)
+{
+    test::Listener listener;
+    for (int round = 0; round < 20; ++round)
+    {
+        ProbeConn conn;
+        ASSERT_EQ(conn.Connect(test::LoopbackAddr(), listener.Port()), 0);
+        ASSERT_TRUE(test::WaitFor([&] { return conn.connects.load() == 1; }));
+        const int peer = listener.Accept();
+        ASSERT_GE(peer, 0);
+        std::atomic<bool> stop{false};
+        std::atomic<int> wrongAddr{0};
+        std::thread caller([&] {
+            while (!stop.load())
+            {
+                conn.SetRcvBuf(65536);
+                const uint32_t local = conn.GetLocalAddr();
+                if (local != 0 && local != test::LoopbackAddr())
+                    wrongAddr.fetch_add(1);
+            }
+        });
+        conn.Close(0);
+        EXPECT_TRUE(test::WaitFor([&] { return conn.GetSocket() == -1; }));
+        stop.store(true);
+        caller.join();
+        EXPECT_EQ(wrongAddr.load(), 0);
+        EXPECT_EQ(conn.SetRcvBuf(65536), -1);
+        EXPECT_EQ(conn.GetLocalAddr(), 0u);
+        close(peer);
+    }
 }
 
 TEST(SocketService, StopReturnsWithinTwoSecondsWithConnectionsOpen)

@@ -169,6 +169,26 @@ TEST_F(NetworkSettings, EditsRowsAndCommitRenumbersTheSection)
               std::string::npos);
 }
 
+TEST_F(NetworkSettings, TheEntryWithTheEmptyKeyIsTheFirstRowAndSurvivesACommit)
+{
+    // guards against a commit removing a setup's only server, kept under the empty key
+    GetSystem().WriteCfgStr("SERVERS", "", "only|7001|0|q|7002|note");
+    GetSystem().WriteCfgStr("SERVERS", "1", "b|7003|2||0|||||");
+    {
+        CNetworkCfgDlg dialog;
+        EXPECT_EQ(Rows(dialog), "0:only|7001|0|q|7002|||note|\n"
+                                "1:b|7003|2||0||||\n");
+        Click(dialog, 1);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Servers(), "0=only|7001|0|q|7002|||note||\n1=b|7003|2||0|||||\n");
+
+    // A key "0" of its own comes first: the connections read it before the empty key.
+    GetSystem().WriteCfgStr("SERVERS", "", "unnamed|1|2||0|||||");
+    CNetworkCfgDlg dialog;
+    EXPECT_EQ(Rows(dialog).substr(0, 14), "0:only|7001|0|");
+}
+
 TEST_F(NetworkSettings, SelectAndQuitMovesTheRowToTheTopAndCommits)
 {
     for (const char* key : {"0", "1", "2"})

@@ -60,6 +60,14 @@ TEST(TrafficStatDialog, ShowsEachConnectionFromItsCountersAndRefreshesEachSecond
     EXPECT_EQ(dialog.Grid().GetItemText(1, 10), "1min 1sec");
     EXPECT_EQ(dialog.Grid().GetItemText(1, 1), "");
     EXPECT_EQ(dialog.Grid().GetItemBkColour(1, 0), RGB(200, 200, 200));
+
+    // A connect on its way holds the link but not yet a connection.
+    order.attached = true;
+    order.connecting = true;
+    quotes.conns[1].connecting = true;
+    QMetaObject::invokeMethod(const_cast<QTimer*>(&dialog.Timer()), "timeout");
+    EXPECT_EQ(dialog.Grid().GetItemText(1, 1), "Connecting");
+    EXPECT_EQ(dialog.Grid().GetItemText(3, 1), "Connecting");
 }
 
 } // namespace

@@ -24,6 +24,7 @@ public:
 
     bool IsLoggedOn() const override { return loggedOn; }
     bool IsAttached() const override { return attached; }
+    bool IsConnecting() const override { return connecting; }
     void RestartServerList() override { calls.push_back("restart"); }
     int ConnectNext() override
     {
@@ -55,6 +56,7 @@ public:
 
     bool loggedOn = false;
     bool attached = true;
+    bool connecting = false;
     std::string host;
     int port = 0;
     st_TrafficStat stat;
