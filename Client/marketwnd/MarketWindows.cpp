@@ -1,6 +1,10 @@
 #include "MarketWindows.h"
 
+#include "CSymbolData.h"
+#include "CTmSaleList.h"
 #include "frmMktViewer.h"
+#include "frmTimeSell.h"
+#include "wndEcnTmSell.h"
 
 #include <memory>
 
@@ -16,6 +20,8 @@ void MarketWindows::Start()
         return;
     g_windows = std::make_unique<MarketWindows>();
     RegisterWndClass(frmMktViewer::kClass);
+    RegisterWndClass(frmTimeSell::kClass);
+    RegisterWndClass(wndEcnTmSell::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 
@@ -30,4 +36,14 @@ void MarketWindows::Stop()
 MarketWindows* MarketWindows::Get()
 {
     return g_windows.get();
+}
+
+void MarketWindows::ClearTmSaleLists(CSymbolData& symbol)
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmTimeSell::kClass))
+    {
+        auto* window = static_cast<frmTimeSell*>(wnd);
+        if (window->GetSymbol() == symbol.m_symbol)
+            window->GetList()->ClearRows();
+    }
 }

@@ -13,4 +13,6 @@ public:
     // Uninstalls the hooks; called at exit after the windows have closed.
     static void Stop();
     static MarketWindows* Get();
+
+    void ClearTmSaleLists(CSymbolData& symbol) override;
 };

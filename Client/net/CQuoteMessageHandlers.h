@@ -60,6 +60,9 @@ enum QuotePkgType : uint8_t
 // within 100 ms, shared by both quote connections.
 int GetLv2BurstFlag();
 int GetSingleBookBurstFlag();
+// 1 while prints arrive 25 within 100 ms: the print lists then only count them and catch up
+// at idle time.
+int GetTmSaleBatchMode();
 
 } // namespace net
 

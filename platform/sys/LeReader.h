@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -50,6 +51,20 @@ public:
     {
         Bytes(out, N);
         out[N - 1] = '\0';
+    }
+    // A text that runs to its NUL, which is consumed, or to the end of the range; its first
+    // max characters are kept.
+    std::string TextZ(size_t max)
+    {
+        if (Remaining() == 0)
+            return {};
+        const uint8_t* start = m_data + m_position;
+        const void* end = std::memchr(start, '\0', Remaining());
+        const size_t length =
+            end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - start) : Remaining();
+        std::string text(reinterpret_cast<const char*>(start), length < max ? length : max);
+        m_position += end ? length + 1 : length;
+        return text;
     }
     void Skip(size_t size)
     {

@@ -174,6 +174,18 @@ TEST(LittleEndian, ShortInputFailsWithoutReadingOrWritingPastTheEnd)
     EXPECT_EQ(buffer[2], 3);
 }
 
+TEST(LittleEndian, TerminatedTextsAreCutToTheirLimitAndEndAtTheRangesEnd)
+{
+    const char bytes[] = {'l', 'o', 'n', 'g', '\0', 'a', 'b', '\0', 'o', 'p', 'e', 'n'};
+    LeReader reader(bytes, sizeof bytes);
+    EXPECT_EQ(reader.TextZ(2), "lo");
+    EXPECT_EQ(reader.TextZ(9), "ab") << "the cut text's terminator was passed over";
+    EXPECT_EQ(reader.TextZ(9), "open");
+    EXPECT_EQ(reader.Remaining(), 0u);
+    EXPECT_EQ(reader.TextZ(9), "");
+    EXPECT_TRUE(reader.Ok());
+}
+
 TEST(LittleEndian, AppenderGrowsItsStringAndPatchesALengthWrittenEarlier)
 {
     std::string out = "x";
