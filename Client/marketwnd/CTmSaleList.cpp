@@ -423,9 +423,12 @@ void CTmSaleList::DrawCell(CDC& dc, const st_TmSaleRow& row, int id, const CRect
     }
     if (text[0] == '\0')
         return;
-    CRect inner(cell.left + kCellMargin, cell.top, cell.right - kCellMargin, cell.bottom);
+    // Texts against a cell's side keep off its edge; centred ones take the whole cell.
+    const unsigned format = ColumnFormat(id);
+    const int margin = (format & DT_CENTER) ? 0 : kCellMargin;
+    CRect inner(cell.left + margin, cell.top, cell.right - margin, cell.bottom);
     dc.SetTextColor(colour);
-    dc.DrawText(text, &inner, ColumnFormat(id) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    dc.DrawText(text, &inner, format | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void CTmSaleList::resizeEvent(QResizeEvent* event)
