@@ -17,12 +17,19 @@ struct BookEntry
     int32_t time = 0;
 };
 
+// A print: its flag word (low byte where it traded against the quote: 0x1 at the ask, 0x2 at
+// the bid, 0x4 above the ask, 0x8 below the bid; 0x20 it sets the last, 0x40 it adds to the
+// volume; high byte the sale-condition character), its exchange letter, and the venue book
+// (1-5) and side flags (0x1 ask side, 0x2 hidden) its venue execution reports.
 struct TradePrint
 {
     double price = 0;
     uint32_t size = 0;
     int32_t time = 0;
-    char condition = ' ';
+    char exchange = 't';
+    uint16_t flags = '@' << 8 | 0x60;
+    uint8_t venue = 1;
+    uint8_t venueFlags = 0;
 };
 
 struct SymbolQuote
@@ -82,7 +89,8 @@ public:
     // size, bid, bid size) and the state after the move.
     uint16_t StepQuote(const std::string& symbol, int32_t now, SymbolQuote& after);
     BookChange StepBook(const std::string& symbol, int32_t now);
-    // A print at the touch; last, high, low and volume follow it.
+    // A print at the bid, at the ask, inside, or a cent through either side, flagged against
+    // the quote of its moment on one of the exchanges; last, high, low and volume follow it.
     TradePrint StepPrint(const std::string& symbol, int32_t now);
 
     // The inside market for fills; tests may set it.
