@@ -11,6 +11,7 @@
 #include "NumberFormat.h"
 #include "Prompts.h"
 
+#include <QShowEvent>
 #include <QSize>
 
 #include <cstring>
@@ -46,6 +47,16 @@ wndEcnTmSell::~wndEcnTmSell()
 {
     RemoveEcnExeListener(this, &OnEcnExe);
     UnregisterWnd();
+}
+
+void wndEcnTmSell::showEvent(QShowEvent* event)
+{
+    CWndFrm::showEvent(event);
+    if (m_sized)
+        return;
+    m_sized = true;
+    const QSize client = sizeHint();
+    SetClientSize(CRect(0, 0, client.width(), client.height()));
 }
 
 QSize wndEcnTmSell::sizeHint() const

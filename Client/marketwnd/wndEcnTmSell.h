@@ -54,7 +54,13 @@ public:
     CGridCtrl* GetGrid() const { return m_grid; }
     const EcnTmSellSettings& GetSettings() const { return m_settings; }
 
+protected:
+    // A new window takes its first size as it is first shown in its frame; a window read
+    // from a desktop is placed by its block afterwards.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool m_sized = false;
     static int OnEcnExe(void* context, CSymbolData* symbol, std::uint8_t bookType,
                         std::uint8_t flags, double price, int shares, int time);
     void ColourRow(int row, int flags);

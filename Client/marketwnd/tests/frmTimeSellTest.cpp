@@ -88,6 +88,18 @@ TEST_F(TimeSale, ASymbolIsSubscribedShownInTheCaptionAndReleased)
     EXPECT_EQ(quotes.Take(), "-MSFT/0 -MSFT/2");
 }
 
+TEST_F(TimeSale, BothWindowsOpenWithAClientAreaOfTwoHundredByThreeHundred)
+{
+    MakeFrame();
+    auto* prints = new frmTimeSell;
+    ASSERT_EQ(prints->CreateWnd(frmTimeSell::kIconId, false), 1);
+    auto* venues = new wndEcnTmSell;
+    ASSERT_EQ(venues->CreateWnd(wndEcnTmSell::kIconId, false), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(prints->size(), QSize(200, 300));
+    EXPECT_EQ(venues->size(), QSize(200, 300));
+}
+
 TEST_F(TimeSale, ADefaultListIsBlackWithWhiteRowsAndFourColumns)
 {
     frmTimeSell* wnd = MakeTimeSale();
