@@ -65,7 +65,6 @@ public:
     void OnSaveAsDefault();
 
     const TmSaleSettings& GetSettings() const { return m_settings; }
-    TmSaleSettings& Settings() { return m_settings; }
     QCheckBox* GetGridCheck(int flag) const;
     QCheckBox* GetExchangeCheck(unsigned bit) const;
     QCheckBox* GetCheck(int id) const;

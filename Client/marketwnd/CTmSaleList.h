@@ -71,11 +71,11 @@ public:
     void DrawRow(CDC& dc, const st_TmSaleRow& row, int top) const;
 
     const TmSaleRows& GetRows() const { return m_rows; }
+    TmSaleRows& GetRows() { return m_rows; }
     int GetRowHeight() const { return m_rowHeight; }
     // Whole rows in view, less one.
     int GetPage() const;
     QScrollBar* GetScrollBar() const { return m_scrollBar; }
-    const CFont* GetListFont() const { return m_font.IsCreated() ? &m_font : nullptr; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -91,6 +91,8 @@ public:
     const st_TmSaleRow* GetFirstVisible() const { return m_firstVisible; }
     int GetCount() const { return m_count; }
     int GetBatchCount() const { return m_batchCount; }
+    // The bytes the row pool holds, free rows included: flat once the list is full.
+    size_t GetPoolBytes() { return m_pool.GetTotalBytes(); }
     int GetTickDirection() const { return m_tickDirection; }
     double GetLastNysePrice() const { return m_lastNysePrice; }
     // One line per row, newest first ("P" price/size/flags/exchange/tick or "Q" bid/ask), a
