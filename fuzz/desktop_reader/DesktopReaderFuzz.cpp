@@ -1,5 +1,6 @@
 // Reads any bytes as a desktop file into a main frame with small window classes of the names a
-// desktop stores, and the market viewer's own class with its block. The reader must end, leave the desktop-loading flag cleared, and every window
+// desktop stores, and the market viewer's and time and sale windows' own classes with their
+// blocks. The reader must end, leave the desktop-loading flag cleared, and every window
 // it made must stay registered until it is closed.
 #include "AppDesktop.h"
 #include "CMainFrame.h"
@@ -8,6 +9,8 @@
 #include "FrameSession.h"
 #include "ScriptedPrompts.h"
 #include "frmMktViewer.h"
+#include "frmTimeSell.h"
+#include "wndEcnTmSell.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -37,6 +40,8 @@ struct World
         SetFrameSession(&session);
         desktopwnd::RegisterAll();
         RegisterWndClass(frmMktViewer::kClass);
+        RegisterWndClass(frmTimeSell::kClass);
+        RegisterWndClass(wndEcnTmSell::kClass);
         frame = new CMainFrame;
         frame->OnCreate();
         frame->resize(800, 600);
