@@ -124,6 +124,18 @@ function(pelmora_version_block target)
     target_sources(${target} PRIVATE ${source})
 endfunction()
 
+# The build's program folder: the deliverables land side by side in it, as they are installed,
+# so the program finds its library and starts the updater from its own folder.
+set(PELMORA_PROGRAM_DIR ${CMAKE_BINARY_DIR}/bin)
+
+# pelmora_deliverable(<target>): one of the five deliverables: its version block, and its
+# file in the program folder.
+function(pelmora_deliverable target)
+    pelmora_version_block(${target})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PELMORA_PROGRAM_DIR}
+                                               LIBRARY_OUTPUT_DIRECTORY ${PELMORA_PROGRAM_DIR})
+endfunction()
+
 function(pelmora_finish)
     get_property(tsan_tests GLOBAL PROPERTY PELMORA_TSAN_TESTS)
     if(tsan_tests)

@@ -1,6 +1,11 @@
 #include "AppFrameSession.h"
 
 #include "CSystem.h"
+#include "st_AccAccess.h"
+#include "st_Account.h"
+
+#include <cstring>
+#include <map>
 
 int AppFrameSession::GetTraderFlags() const
 {
@@ -47,4 +52,19 @@ std::string AppFrameSession::GetFrameTitle() const
 {
     const std::string& title = GetSystem().GetSettings().frameTitle;
     return title.empty() ? FrameSession::GetFrameTitle() : title;
+}
+
+std::vector<std::string> AppFrameSession::GetOvernightBpAccounts() const
+{
+    std::vector<std::string> names;
+    std::map<std::int32_t, const st_AccAccess*> entries;
+    ListTraderAccounts(entries, 0);
+    for (const auto& [id, entry] : entries)
+    {
+        st_Account* account = GetAccount(id);
+        if (account && account->CheckOvernightBP())
+            names.emplace_back(account->AccName,
+                               strnlen(account->AccName, sizeof account->AccName));
+    }
+    return names;
 }

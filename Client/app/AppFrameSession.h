@@ -16,4 +16,5 @@ public:
     int GetReconnectInterval() const override;
     std::time_t GetServerTime() const override;
     std::string GetFrameTitle() const override;
+    std::vector<std::string> GetOvernightBpAccounts() const override;
 };

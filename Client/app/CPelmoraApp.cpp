@@ -34,6 +34,7 @@
 #include "ToolCommands.h"
 #include "st_Deal.h"
 #include "st_Option.h"
+#include "st_Order.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -100,6 +101,18 @@ CPelmoraApp* CPelmoraApp::GetApp()
     return g_app;
 }
 
+void CPelmoraApp::StartWindowClasses()
+{
+    MontageWindows::Start();
+    MarketWindows::Start();
+}
+
+void CPelmoraApp::StopWindowClasses()
+{
+    MarketWindows::Stop();
+    MontageWindows::Stop();
+}
+
 bool CPelmoraApp::InitInstance(const char* commandLine)
 {
     // The shell's parts of the start-up (the bridge and plug-in libraries, the plug-ins'
@@ -111,8 +124,7 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
     COtherCfgDlg::SetPriorityHandler([this](int level) { return SetPriority(level); });
     m_shellHooks = std::make_unique<AppShellHooks>();
     SetShellHooks(m_shellHooks.get());
-    MontageWindows::Start();
-    MarketWindows::Start();
+    StartWindowClasses();
     if (GetSystem().LoadSettings(commandLine) == -1)
         return false;
 
@@ -208,17 +220,8 @@ void CPelmoraApp::RequestRouteList(const char* section, int type, bool honourNoA
         return;
     // Marked as loaded only once the request is really on its way: a request made while the
     // order connection is down is asked again at the next logon.
-    net::OrderServerLink& link = net::GetOrderServerLink();
-    if (!link.IsLoggedOn())
+    if (!COrderSession().RequestRouteList(type))
         return;
-    char packet[4];
-    packet[0] = 4;
-    packet[1] = 0;
-    packet[2] = static_cast<char>(type & 0xFF);
-    packet[3] = static_cast<char>(type >> 8);
-    if (!link.QueuePkg(packet))
-        return;
-    link.StartSend();
     system.WriteCfgStr(section, "LastLoad", std::to_string(now).c_str());
 }
 
@@ -308,13 +311,15 @@ int CPelmoraApp::ExitInstance()
         // The session's records (accounts, orders, trades, traders, ...) go with the windows
         // that showed them.
         GetSystem().ClearTradeData();
+        // A new logon keeps the copies of orders still unanswered; the end of the program
+        // does not.
+        FreeOrders();
         FreeDealStore();
         GetSystem().ShutDown();
         FreeSymbolStore();
         FreeOptionStore();
     }
-    MarketWindows::Stop();
-    MontageWindows::Stop();
+    StopWindowClasses();
     FreeSystemImages();
     SetStartupHooks(nullptr);
     SetShellHooks(nullptr);

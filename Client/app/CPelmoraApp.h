@@ -41,6 +41,10 @@ public:
 
     // The one application object, or null.
     static CPelmoraApp* GetApp();
+    // Registers the window classes of every window folder and installs their hooks, and
+    // takes them away again; the program and the demo desktop writer use the same set.
+    static void StartWindowClasses();
+    static void StopWindowClasses();
 
     // Start-up with commandLine as the configuration folder ("" for the program folder);
     // false ends the program before the event loop.

@@ -252,10 +252,15 @@ int CAdvComboBox::GetCurSel() const
 
 int CAdvComboBox::SetCurSel(int index)
 {
+    // As a standard combo box: the edit part of a drop-down shows the chosen entry.
     if (index == -1)
     {
         m_sel = -1;
         m_shown.clear();
+        if (m_edit != nullptr)
+        {
+            m_edit->clear();
+        }
         update();
         return CB_ERR;
     }
@@ -269,6 +274,10 @@ int CAdvComboBox::SetCurSel(int index)
         return CB_ERR;
     }
     ShowSelection(index);
+    if (m_edit != nullptr)
+    {
+        m_edit->setText(FromLatin1(m_items[index].text));
+    }
     return index;
 }
 

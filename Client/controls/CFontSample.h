@@ -39,6 +39,7 @@ public:
     void SetBkColor(COLORREF colour);
     COLORREF GetBkColor() const { return m_bkColour; }
     void SetWindowText(const std::string& text);
+    const std::string& GetWindowText() const { return m_text; }
     const CFont* GetSampleFont() const { return m_font.IsCreated() ? &m_font : nullptr; }
 
     void OnClicked();

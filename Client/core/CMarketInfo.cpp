@@ -4,6 +4,7 @@
 #include "MarketLink.h"
 #include "WindowHooks.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -201,4 +202,23 @@ int SendShortable(const st_Shortable& record)
 {
     GetMarketLink().SendShortable(record);
     return 1;
+}
+
+namespace {
+
+double ValueOr(double value, double fallback)
+{
+    return std::isfinite(value) && value > 0 ? value : fallback;
+}
+
+} // namespace
+
+double st_SecInfo::GetValuationPrice() const
+{
+    return ValueOr(values[0], kDefaultPrice);
+}
+
+double st_SecInfo::GetMultiplier() const
+{
+    return ValueOr(values[1], kDefaultMultiplier);
 }

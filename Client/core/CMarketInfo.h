@@ -22,11 +22,21 @@ struct st_Shortable
 // The security information of a '#' instrument, filled by the order server's answer.
 struct st_SecInfo
 {
+    // What stands for a value the record lacks.
+    static constexpr double kDefaultPrice = 2000.0;
+    static constexpr double kDefaultMultiplier = 1.0;
+
     char key[20];
     char text1[50];
     char text2[10];
-    double values[5]; // among them the valuation price and the multiplier
+    double values[5]; // the valuation price, the multiplier, three more
     int pending;      // 1 while the request is outstanding
+
+    // The price that values orders of the instrument; kDefaultPrice unless a finite number
+    // above 0.
+    double GetValuationPrice() const;
+    // The price multiplier; kDefaultMultiplier unless a finite number above 0.
+    double GetMultiplier() const;
 };
 
 // Market data that is not per quote: shortable stocks, the "SpecMain" symbols, the bulk-feed

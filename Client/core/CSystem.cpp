@@ -16,6 +16,7 @@
 #include "st_Account.h"
 #include "st_Branch.h"
 #include "st_ManualOrder.h"
+#include "st_Option.h"
 #include "st_Order.h"
 #include "st_Person.h"
 #include "st_Ticket.h"
@@ -571,6 +572,39 @@ double CSystem::GetMaintRate(const char* symbol, int posType)
     if (MarketInfoStore && MarketInfoStore->IsSpecMain(symbol))
         return 0.5;
     return posType == 3 ? 0.3 : 0.25;
+}
+
+double CSystem::GetSymbolMultiplier(const char* symbol)
+{
+    if (symbol[0] == '+')
+    {
+        const st_Option* option = GetOption(symbol, 0);
+        return option && option->contractSize > 0 ? option->contractSize : 1.0;
+    }
+    if (symbol[0] == '#' && MarketInfoStore)
+    {
+        const st_SecInfo* info = MarketInfoStore->GetSecInfo(symbol);
+        return info ? info->GetMultiplier() : st_SecInfo::kDefaultMultiplier;
+    }
+    return 1.0;
+}
+
+namespace {
+
+std::atomic<std::uint32_t (*)()> g_tickSource{nullptr};
+
+} // namespace
+
+std::uint32_t CSystem::GetTickCount()
+{
+    if (auto* source = g_tickSource.load())
+        return source();
+    return static_cast<std::uint32_t>(platform::TickCount());
+}
+
+void CSystem::SetTickSource(std::uint32_t (*source)())
+{
+    g_tickSource.store(source);
 }
 
 CSystem& GetSystem()

@@ -2,6 +2,7 @@
 
 #include "CLockedList.h"
 #include "EventBuses.h"
+#include "Prompts.h"
 
 #include <cstdint>
 #include <span>
@@ -66,14 +67,11 @@ public:
     // Every trade panel relabels its side buttons (the one-sided cover mode changed).
     virtual void UpdateSideButtons() {}
 
+    // The stop-order dialog over a stop order without prices: IDOK with the order edited,
+    // IDCANCEL to send nothing.
+    virtual int RunStopOrderDialog(st_Order& /*order*/) { return IDCANCEL; }
+
     // Order-entry services on an account, used by the menu and script commands.
-    // How far the account is over its overnight buying power; 0 when it is not.
-    virtual double GetOvernightBpExcess(const st_Account& /*account*/) { return 0; }
-    // The spoken summary of the account under the field mask.
-    virtual std::string FormatAccountSummary(const st_Account& /*account*/, int /*mask*/)
-    {
-        return "";
-    }
     // Cancels the account's open orders (mask 1 market, 2 other orders); the count sent.
     virtual int CancelOpenOrders(int /*accountId*/, int /*mask*/) { return 0; }
     // The account's net shares per symbol (short negative).
@@ -102,8 +100,9 @@ public:
     virtual int OnOrderNotice(const st_Order& /*order*/, std::uint32_t /*mask*/) { return 0; }
     // 1 when the event belongs to the panel's order; the walk stops there.
     virtual int OnOrderEvent(const st_OrderEvent& /*event*/) { return 0; }
-    // Refreshes the panel's account list, keeping its selection.
-    virtual void OnAccAccessChanged(const st_AccAccess& /*entry*/) {}
+    // Adds the entry to the panel's account list or takes it off, keeping the selection;
+    // action 2 added or changed, 3 removed.
+    virtual void OnAccAccessChanged(const st_AccAccess& /*entry*/, int /*action*/) {}
 };
 
 // The open trade panels in the order they opened; walked under its lock.

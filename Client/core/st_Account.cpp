@@ -97,7 +97,7 @@ std::uint32_t st_Account::Compare(const st_Account& other) const
     return kAccountTable.Compare(this, &other) & ~0xC00u;
 }
 
-void st_Account::Init()
+void st_Account::ResetObject()
 {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
 }

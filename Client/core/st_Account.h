@@ -5,7 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
+#include <string>
 
+struct st_AccAccess;
 struct st_AccRisk;
 struct st_SymRisk;
 struct st_RoutePerm;
@@ -38,23 +42,50 @@ struct st_AccBalance : core::FieldRecord<st_AccBalance>
 static_assert(std::is_standard_layout_v<st_AccBalance> &&
               std::is_trivially_copyable_v<st_AccBalance>);
 
+// The fee and order sums of an account's day, refilled from the stores by
+// st_Account::CalcValuation at most every 3,000 ms.
+struct st_AccFees
+{
+    std::uint32_t RefreshTime; // CSystem::GetTickCount of the last refill
+    std::int32_t SharesBought;
+    std::int32_t SharesSold;
+    std::int32_t SharesAdded; // that added liquidity
+    double EcnFee;
+    double SecFee;  // on sells, by value
+    double NasdFee; // on sells, by shares
+    std::int32_t OpenOrders;
+    std::int32_t Shares; // of all the account's trades
+    double PosBP;        // withheld by positions
+    double OrdBP;        // value of open order leaves
+};
+
 // The client's own valuation of an account, between the balance updates of the server.
 struct st_AccValuation
 {
-    std::uint32_t RefreshTime; // milliseconds of the last refresh of the fee and order block
-    std::int32_t SharesBought;
-    std::int32_t SharesSold;
-    std::int32_t SharesAdded;
-    double EcnFee;
-    double SecFee;
-    double NasdFee;
-    std::int32_t OpenOrders;
-    std::int32_t Shares;
-    double PosBP;
-    double OrdBP;
+    st_AccFees Fees;
     double MarketValue;
-    double OvernightLeft;
+    double OvernightLeft;        // of the start overnight buying power, after the positions
     std::int32_t LargePositions; // the large-position switch of the last recomputation
+};
+
+// The sums of SumPositions.
+struct st_PosSummary
+{
+    double Realized;
+    double Unrealized;
+    double Withheld;
+    double DayUnrealized;
+    double MarketValue;
+    double Positions;
+};
+
+// The P/L detail of one position (st_Position::CalcPLDetail).
+struct st_PLDetail
+{
+    double Unrealized;
+    double MarketValue;
+    double PrevClose;
+    double DayUnrealized;
 };
 
 // An account object: the account record as the server sends it (field i answers to bit i of
@@ -66,6 +97,10 @@ struct st_Account : core::FieldRecord<st_Account>
     // Flag word (AccFlags) bits; bits 0-1 are the status.
     static constexpr std::int32_t kMargin = 1 << 4;
     static constexpr std::int32_t kTraining = 1 << 5;
+    static constexpr std::int32_t kProprietary = 1 << 6;
+    static constexpr std::int32_t kDoubleCashBP = 1 << 16;
+    static constexpr std::int32_t kDvp = 1 << 19;
+    static constexpr std::int32_t kApiShort = 1 << 22;
 
     std::int32_t AccountId;
     char AccName[10];
@@ -97,7 +132,7 @@ struct st_Account : core::FieldRecord<st_Account>
     std::uint32_t Compare(const st_Account& other) const;
     // Clears the whole object: record, balance block, valuation and the risk references (it
     // frees none: see FreeTables).
-    void Init();
+    void ResetObject();
     // Frees the risk limits and leaves the references null.
     void FreeTables();
 
@@ -107,6 +142,47 @@ struct st_Account : core::FieldRecord<st_Account>
     const char* GetKindText() const;
     bool IsOpen() const { return (AccFlags & 3) == 1; }
     bool IsDeleted() const { return (AccFlags & 2) != 0; }
+    bool IsMargin() const { return (AccFlags & kMargin) != 0; }
+    bool IsTraining() const { return (AccFlags & kTraining) != 0; }
+    bool IsProprietary() const { return (AccFlags & kProprietary) != 0; }
+    bool IsDoubleCashBP() const { return (AccFlags & kDoubleCashBP) != 0; }
+    // Deliver vs payment: sells never become shorts and no buying power is held.
+    bool IsDvp() const { return (AccFlags & kDvp) != 0; }
+    // Sells keep the side they were entered with.
+    bool IsApiShort() const { return (AccFlags & kApiShort) != 0; }
+
+    // ---- valuation (GUI thread; walks the stores) ----
+
+    // Equity, margin equity, margin requirement and market value from the start equity, the
+    // day's trades and the positions marked to the quotes. Returns the account.
+    st_Account* Recalc();
+    // The maintenance margin of the margin and short positions (rates raised to 0.4 with
+    // floor).
+    double CalcMarginNeed(int floor);
+    // Marks the non-cash positions worth at least the margin equity; their count.
+    int MarkLargePositions();
+    // 1 when the withheld buying power of the positions (weighted by the logon ratios where
+    // the overnight rate applies) exceeds the start overnight buying power; keeps what is left
+    // (negative when over) in Valuation.OvernightLeft.
+    int CheckOvernightBP();
+    // Refills block (the account's own when null) from the order, trade and position stores;
+    // 1.
+    int CalcValuation(st_AccFees* block);
+    // CalcValuation when more than 3,000 ms passed since the last; 0.
+    int RefreshValues();
+    // The day's net P/L: realized less commissions and the sell fees (refreshed as above).
+    double GetNetPL();
+    // Over the trades that count for P/L: the shares that added liquidity, the venue fees and
+    // the two sell fees into the outputs given; returns their total shares.
+    int SumTrades(int* addedShares, double* ecnFee, double* secFee, double* nasdFee);
+    // The realized P/L of the day, and over the positions (of symbol only, any letter case,
+    // when given) the unrealized P/L and the withheld buying power; 1.
+    int GetOpenPL(double* realized, double* unrealized, double* withheld,
+                  const char* symbol = nullptr);
+    int SumPositions(st_PosSummary& summary);
+    // The spoken summary of flags 0x1 name, 0x2 realized, 0x4 unrealized, 0x8 buying power,
+    // 0x10 net P/L; "" when no part is chosen.
+    std::string FormatSummary(int flags);
 };
 
 static_assert(std::is_standard_layout_v<st_Account> && std::is_trivially_copyable_v<st_Account>);
@@ -142,6 +218,18 @@ struct st_Position : core::FieldRecord<st_Position>
     const char* GetTypeText() const;
     // The shares as the windows show them: negative for a short position.
     std::int32_t GetSignedShares() const { return PosType == 3 ? -Shares : Shares; }
+
+    // The price that marks the position: the bid for longs, the ask for shorts, else the last,
+    // the previous close or its own price (PosDouble5); 0 for bullets.
+    double GetMarkPrice() const;
+    // The symbol's previous close; 0 when unknown.
+    double GetRefPrice() const;
+    // The maintenance rate of a margin or short position (1 below 5.0), at least floor.
+    double GetMarginRate(double floor) const;
+    // Unrealized P/L and market value at the unrealized price; 0 (outputs 0) when the quote
+    // record is missing, else 1.
+    int CalcOpenPL(double* unrealized, double* marketValue) const;
+    int CalcPLDetail(st_PLDetail& detail) const;
 };
 
 static_assert(sizeof(st_Position) == 96);
@@ -169,6 +257,12 @@ st_Position* GetPosition(std::int32_t accountId, const char* symbol, int posType
 // with the fields of mask and the key fields is stored. Fires the position channel with the
 // stored position and mask; returns the stored position.
 st_Position* StorePosition(const st_Position& decoded, std::uint32_t mask);
+
+// Adds the id of every account holding a position of positive shares in the symbol (exact
+// text); 1.
+int FindPositionAccounts(const char* symbol, std::set<std::int32_t>& accounts);
+// Adds every access entry of the trader (0: the logged-on one) by account id; 1.
+int ListTraderAccounts(std::map<std::int32_t, const st_AccAccess*>& table, std::int32_t traderId);
 
 // Destroy every account object, or every position, and empty the store; 1.
 int FreeAccountObjects();

@@ -1,5 +1,6 @@
 #include "st_Order.h"
 
+#include "CMarketInfo.h"
 #include "RecordLogLine.h"
 #include "RecordStore.h"
 #include "TextHelpers.h"
@@ -78,7 +79,6 @@ constexpr FixedRoute kFixedRoutes[] = {
     {"STOP", "SMAT", st_Order::kStop},
 };
 
-std::atomic<core::SecInfoPriceFn> g_secInfoPrice{nullptr};
 
 } // namespace
 
@@ -99,11 +99,6 @@ void ResetLogonTradingParams()
 
 CLockedIntMap<st_Order*> OrderStore(1000);
 CLockedIntMap<st_Order*> PendingOrderStore(1000);
-
-void core::SetSecInfoPriceSource(SecInfoPriceFn source)
-{
-    g_secInfoPrice.store(source);
-}
 
 const core::RecordFields& st_Order::Fields()
 {
@@ -347,12 +342,11 @@ double st_Order::GetCheckPrice() const
     bool doubled = (OrderOpts & kOptDoubleValue) != 0;
     if (symb[0] == '#')
     {
-        double secPrice = 2000.0;
-        if (core::SecInfoPriceFn source = g_secInfoPrice.load())
+        double secPrice = st_SecInfo::kDefaultPrice;
+        if (MarketInfoStore)
         {
-            double known;
-            if (source(symb, known))
-                secPrice = known;
+            if (const st_SecInfo* info = MarketInfoStore->GetSecInfo(symb))
+                secPrice = info->GetValuationPrice();
         }
         return secPrice * (doubled ? 2 : LogonPriceMult);
     }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+struct st_Account;
+struct st_Trader;
+
 // One order as the order server and the client know it. A plain 208-byte record that plug-ins
 // receive whole, so its layout is fixed; field i answers to bit i of its 32-bit field mask.
 // Stored orders are heap copies owned by OrderStore or PendingOrderStore.
@@ -28,6 +31,8 @@ struct st_Order : core::FieldRecord<st_Order>
     static constexpr std::int32_t kTrailing = 1 << 11;
     static constexpr std::int32_t kHidden = 1 << 14;
     static constexpr std::int32_t kSolicited = 1 << 15;
+    static constexpr std::int32_t kNonProprietary = 1 << 16;
+    static constexpr std::int32_t kCovered = 1 << 22; // the long position still exceeds the sells
     static constexpr std::int32_t kTriggered = 1 << 23;
     static constexpr std::int32_t kTraining = 1 << 24;
     static constexpr std::int32_t kNoBrokerSymbol = 1 << 25;
@@ -53,6 +58,18 @@ struct st_Order : core::FieldRecord<st_Order>
 
     // Every field; bit 31 has none.
     static constexpr std::uint32_t kFullMask = 0x7FFFFFFF;
+
+    // Options of PreCheck and the side checks.
+    // An empty price takes the bid for a buy and the ask for a sell (else the other way).
+    static constexpr int kCheckBidForBuy = 0x1;
+    // A sell the long position does not cover becomes a short sale.
+    static constexpr int kCheckAutoShort = 0x4;
+    // A sell may not exceed the long position less the open sells.
+    static constexpr int kCheckSellPosition = 0x10;
+    // A prepared order: its buying power is checked, not held.
+    static constexpr int kCheckPrepared = 0x20;
+    static constexpr int kCheckCoverFirst = 0x40;
+    static constexpr int kCheckEnoughToCover = 0x80;
 
     std::int32_t OrderID;
     std::int32_t Trader;
@@ -109,6 +126,7 @@ struct st_Order : core::FieldRecord<st_Order>
     std::string Describe() const;
     void SetFlag(int bit, bool on);
     void SetCash(bool on) { SetFlag(8, on); }
+    void SetTraining(bool on) { SetFlag(24, on); }
     bool IsOpen() const { return (StatusBit & kOpen) != 0; }
     bool IsBuy() const { return (StatusBit & kBuy) != 0; }
     bool IsShort() const { return (StatusBit & kShort) != 0; }
@@ -120,6 +138,26 @@ struct st_Order : core::FieldRecord<st_Order>
     bool IsRange() const { return (StatusBit & kStopTypeMask) == (kStop | kRange); }
     // The per-share price with which buying power values this order.
     double GetCheckPrice() const;
+
+    // The gate every new order passes before it is sent: account, trader and authority, the
+    // quote, the price band and price check, the account type, the side against the position
+    // and open orders, the risk limits, stop prices and buying power, then the trader's
+    // confirmation. Fills the order's derived fields and holds the buying power it needs.
+    // reference: the symbol's last (else previous close); sellSwitch 0 leaves
+    // kCheckSellPosition as given. 1 to send; 0 with the reason in message, empty when the
+    // trader answered No. held, when given, gets the buying power added to the account's held
+    // amount, which a caller whose send then fails takes back. May ask questions (Yes/No) and
+    // open the stop-order dialog; GUI thread.
+    int PreCheck(std::string& message, int options, double reference, int sellSwitch,
+                 double* held = nullptr);
+    // The side checks: need gets the buying power the order needs (0 for a sell).
+    int CheckBuy(std::string& message, double& need, int options);
+    int CheckSell(std::string& message, double& need, int options);
+    int CheckShort(std::string& message, double& need, int options);
+    // The account's limits from the order server: trading period, symbols, total and
+    // per-symbol positions, losses, outstanding shares and routes. 1 or 0 with the reason.
+    int CheckRiskLimits(std::string& message, st_Account& account, const st_Trader& trader,
+                        int options);
 };
 
 static_assert(sizeof(st_Order) == 208);
@@ -141,13 +179,6 @@ extern double LogonLowPriceLimit;
 extern double LogonOrderCharge;
 // Back to the start values: a logon reply without the block keeps nothing of an earlier one.
 void ResetLogonTradingParams();
-
-namespace core {
-// The price of a '#' instrument's security information: true with the price, or false when
-// none is known yet. Installed by the market information store; none by default.
-using SecInfoPriceFn = bool (*)(const char* name, double& price);
-void SetSecInfoPriceSource(SecInfoPriceFn source);
-} // namespace core
 
 // Orders known to the client by order id, and new orders sent and not yet confirmed by client
 // sequence. Values are heap records owned by the store.

@@ -62,6 +62,15 @@ struct st_Trade : core::FieldRecord<st_Trade>
 
     const char* GetSideCode() const;
     const char* GetAllocText() const;
+    bool IsBuy() const { return (StatusBit & kBuy) != 0; }
+    bool IsAddLiquidity() const { return (StatusBit & kAddedLiquidity) != 0; }
+    // Open and not allocated: the trades that count for the day's P/L.
+    bool IsOpenUnallocated() const { return (StatusBit & (kOpen | kAllocated)) == kOpen; }
+    // The venue fee of the execution (field 20).
+    double GetEcnFee() const { return askprice; }
+    // The previous close of the trade's symbol; 0 when the symbol is not in the symbol store
+    // or has no previous close above 0.00001.
+    double GetPrevClose() const;
 };
 
 static_assert(sizeof(st_Trade) == 184);

@@ -19,6 +19,8 @@ struct st_Trader : core::FieldRecord<st_Trader>
     static constexpr std::int32_t kAdmin = 0x20;
     static constexpr std::int32_t kFeedControl = 1 << 6;
     static constexpr std::int32_t kSmtgRoute = 1 << 9;
+    static constexpr std::int32_t kCheckSellPosition = 1 << 17;
+    static constexpr std::int32_t kCheckBuyingPower = 1 << 18;
     static constexpr std::int32_t kViewOnly = 1 << 19;
 
     // Mask bits of the fields that Compare and CopyFields treat apart.

@@ -1,7 +1,7 @@
 #pragma once
 // The montage subsystem's window classes and its answers to the stores' calls: Start registers
-// the classes and installs this object as the MontageHooks, which walk the open montage
-// windows. One object, made by Start and kept until Stop; GUI thread.
+// the classes and installs this object as the MontageHooks, which walk the open montages and
+// trade panels. One object, made by Start and kept until Stop; GUI thread.
 
 #include "WindowHooks.h"
 
@@ -13,4 +13,13 @@ public:
     // Uninstalls the hooks; called at exit after the windows have closed.
     static void Stop();
     static MontageWindows* Get();
+
+    void UpdateLv2Book(CSymbolData& symbol, int side, st_BookEntry* entry) override;
+    void ClearAccountLists() override;
+    void RefreshRouteLists() override;
+    void SetOptionQuote(st_Option& option, int mask) override;
+    void UpdateOptionBook(st_Option& option) override;
+    void SetTradePanelHints(bool disabled) override;
+    void ApplyDisplayMode(bool bidAsk, bool tooltips) override;
+    void UpdateSideButtons() override;
 };

@@ -384,7 +384,7 @@ int COrderMessageHandlers::OnAccount(CPacket& pkt)
             continue;
         }
         auto* created = new st_Account;
-        created->Init();
+        created->ResetObject();
         created->AccountId = id;
         created->Balance.AccountId = id;
         if (hasAccount)

@@ -333,6 +333,14 @@ int COrderSession::SendPosition(const st_Position& position, std::uint32_t mask)
     return 0;
 }
 
+int COrderSession::RequestRouteList(int type)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(type);
+    return req.Send() ? 1 : 0;
+}
+
 int COrderSession::QueryBranches(int id)
 {
     if (!LoggedOn())
@@ -454,7 +462,7 @@ void COrderSession::NotifyAccAccess(st_AccAccess& entry, int action)
 {
     GetAdminHooks().OnAccessChanged(entry, action);
     WalkTradePanels([&](TradePanelHooks& panel) {
-        panel.OnAccAccessChanged(entry);
+        panel.OnAccAccessChanged(entry, action);
         return 0;
     });
     GetTradingWindowHooks().OnAccAccessChanged(entry);

@@ -84,6 +84,9 @@ public:
     int QueryPersons(int scope, int first, int id) override;
     int QueryAddresses(int scope, int first, int id) override;
     int QueryDeals(int id, int second);
+    // The route lists (type 600, answered by 601 per route class) or the route preferences
+    // (602); no body. 1 when sent, 0 when not logged on or not queued.
+    int RequestRouteList(int type);
     // Below server version 548: 0 and nothing changed. Otherwise empties the trigger-order
     // store, asks for the trader's trigger orders when logged on, and returns 1.
     int QueryTriggerOrders(int id) override;

@@ -58,7 +58,7 @@ public:
     // 1 when the last reference went.
     int Unsubscribe(const char* symbol, int type) override;
     // Asks the servers for the pair afresh; 1 when the server asked still carried it.
-    int Resubscribe(const char* symbol, int type);
+    int Resubscribe(const char* symbol, int type) override;
     // Sends every wanted pair that no server carries and the rights admit.
     void ResubscribeAll();
     // The rights check: the flag-word bit of the pair, and for a counted type a free slot

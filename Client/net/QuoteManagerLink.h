@@ -37,6 +37,14 @@ public:
         (void)type;
         return 0;
     }
+    // Sends the remove request for the pair and its subscribe request again; 1 when a server
+    // carried it.
+    virtual int Resubscribe(const char* symbol, int type)
+    {
+        (void)symbol;
+        (void)type;
+        return 0;
+    }
     virtual void CheckHeartBeat(uint64_t nowMs) { (void)nowMs; }
     // The logged-on trader's flag word; it decides which data the quote servers may serve.
     virtual void SetRights(int flags) { (void)flags; }

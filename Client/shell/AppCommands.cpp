@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -370,26 +371,16 @@ void AppCommands::TradingSettings()
 void AppCommands::OvernightBpCheck()
 {
     std::string text;
-    const int traderId = GetSystem().GetTraderID();
-    AccAccessStore.Lock();
-    std::vector<int> accounts;
-    for (auto* node = AccAccessStore.GetFirst(); node; node = AccAccessStore.GetNext(node))
+    std::map<std::int32_t, const st_AccAccess*> entries;
+    ListTraderAccounts(entries, 0);
+    for (const auto& [id, entry] : entries)
     {
-        if (node->value->TraderId == traderId)
-            accounts.push_back(node->value->AccountId);
-    }
-    AccAccessStore.Unlock();
-    for (int id : accounts)
-    {
-        const st_Account* account = GetAccount(id);
-        if (account == nullptr)
-            continue;
-        double excess = GetMontageHooks().GetOvernightBpExcess(*account);
-        if (excess <= 0)
+        st_Account* account = GetAccount(id);
+        if (account == nullptr || !account->CheckOvernightBP())
             continue;
         char line[120];
         std::snprintf(line, sizeof line, "Account %s has exceeded overnight buying power by %g$",
-                      account->AccName, excess);
+                      account->AccName, -account->Valuation.OvernightLeft);
         if (!text.empty())
             text += "\r\n";
         text += line;

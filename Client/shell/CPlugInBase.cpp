@@ -7,7 +7,6 @@
 #include "CSystem.h"
 #include "Clock.h"
 #include "EventBuses.h"
-#include "OrderPreCheck.h"
 #include "OrderServerLink.h"
 #include "PlugInGuard.h"
 #include "st_Account.h"
@@ -354,13 +353,17 @@ int CPlugInBase::SendOrder(st_Order* order, char* text, int textSize, int wait)
     int defaults = system.GetSettings().defOrdFlag;
     int mode = 4 | ((defaults & 0x20) ? 1 : 0) | ((defaults & 0x200) ? 2 : 0);
     std::string message;
-    if (!PreCheckOrder(copy, message, mode, referencePrice, 1))
+    double held = 0;
+    if (!copy.PreCheck(message, mode, referencePrice, 1, &held))
     {
         Reply(text, textSize, message);
         return -1;
     }
     if (!COrderSession().NewOrder(copy))
     {
+        // Nothing was sent, so nothing stays held for it.
+        if (st_Account* holder = GetAccount(copy.Account))
+            holder->Balance.HeldBP -= held;
         Reply(text, textSize, "ERROR:order server is not connected");
         return -1;
     }

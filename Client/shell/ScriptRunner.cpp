@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <strings.h>
 #include <vector>
@@ -474,31 +475,28 @@ void ScriptRunner::ReadAccount(const char* arguments)
         mask = std::atoi(token.c_str());
         type = tokens.NextToken(token);
     }
-    std::vector<const st_Account*> accounts;
+    std::vector<st_Account*> accounts;
     if (type == CTokenizer::kWord)
     {
-        const st_Account* account = GetAccountByName(token.c_str());
+        st_Account* account = GetAccountByName(token.c_str());
         if (account == nullptr)
             return;
         accounts.push_back(account);
     }
     else
     {
-        const int traderId = GetSystem().GetTraderID();
-        AccAccessStore.Lock();
-        for (auto* node = AccAccessStore.GetFirst(); node; node = AccAccessStore.GetNext(node))
+        std::map<std::int32_t, const st_AccAccess*> entries;
+        ListTraderAccounts(entries, 0);
+        for (const auto& [id, entry] : entries)
         {
-            if (node->value->TraderId != traderId)
-                continue;
-            if (const st_Account* account = GetAccount(node->value->AccountId))
+            if (st_Account* account = GetAccount(id))
                 accounts.push_back(account);
         }
-        AccAccessStore.Unlock();
     }
     int flags = kSpeakPurge;
-    for (const st_Account* account : accounts)
+    for (st_Account* account : accounts)
     {
-        std::string summary = GetMontageHooks().FormatAccountSummary(*account, mask);
+        std::string summary = account->FormatSummary(mask);
         Speak(summary.c_str(), flags, -1);
         flags = kSpeakQueue;
     }

@@ -1,12 +1,13 @@
-// Reads any bytes as a desktop file into a main frame with small window classes of the names a
-// desktop stores, and the market viewer's and time and sale windows' own classes with their
-// blocks. The reader must end, leave the desktop-loading flag cleared, and every window
-// it made must stay registered until it is closed.
+// Reads any bytes as a desktop file into a main frame with the real montage, market viewer and
+// time and sale windows and small window classes of the other names a desktop stores. The
+// reader must end, leave the desktop-loading flag cleared, and every window it made must stay
+// registered until it is closed.
 #include "AppDesktop.h"
 #include "CMainFrame.h"
 #include "CWndFrm.h"
 #include "DesktopWindows.h"
 #include "FrameSession.h"
+#include "MontageWindows.h"
 #include "ScriptedPrompts.h"
 #include "frmMktViewer.h"
 #include "frmTimeSell.h"
@@ -39,6 +40,9 @@ struct World
         platform::SetPrompts(&prompts);
         SetFrameSession(&session);
         desktopwnd::RegisterAll();
+        // The montage's, the market viewer's and the time and sale windows' own classes take the
+        // place of the small ones of their names.
+        MontageWindows::Start();
         RegisterWndClass(frmMktViewer::kClass);
         RegisterWndClass(frmTimeSell::kClass);
         RegisterWndClass(wndEcnTmSell::kClass);
@@ -88,5 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!wnd.isNull())
             delete wnd->GetHostFrame();
     }
+    // What the windows left to be deleted later goes now, as the event loop would take it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

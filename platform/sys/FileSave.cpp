@@ -36,4 +36,29 @@ bool SaveFileAtomic(const std::string& path, std::string_view bytes)
     return false;
 }
 
+bool LoadFile(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char buffer[65536];
+    while (ok)
+    {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0)
+            ok = false;
+        else
+            bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ public:
     void U16(uint16_t value) { Put(value, 2); }
     void U32(uint32_t value) { Put(value, 4); }
     void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }
+    void F64(double value)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Put(bits, 8);
+    }
     void Bytes(const void* data, size_t size)
     {
         m_out.append(static_cast<const char*>(data), size);
@@ -40,7 +47,7 @@ public:
     }
 
 private:
-    void Put(uint32_t value, size_t size)
+    void Put(uint64_t value, size_t size)
     {
         for (size_t i = 0; i < size; ++i)
             m_out.push_back(static_cast<char>(value >> (8 * i)));

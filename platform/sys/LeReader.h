@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace platform {
 
@@ -52,19 +51,27 @@ public:
         Bytes(out, N);
         out[N - 1] = '\0';
     }
-    // A text that runs to its NUL, which is consumed, or to the end of the range; its first
-    // max characters are kept.
-    std::string TextZ(size_t max)
+    // A NUL-terminated text of the range: at most size - 1 characters of it go to out, always
+    // terminated, and the reader moves past its NUL. Without a NUL before the end the reader
+    // fails and out is empty.
+    void CText(char* out, size_t size)
     {
-        if (Remaining() == 0)
-            return {};
-        const uint8_t* start = m_data + m_position;
-        const void* end = std::memchr(start, '\0', Remaining());
-        const size_t length =
-            end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - start) : Remaining();
-        std::string text(reinterpret_cast<const char*>(start), length < max ? length : max);
-        m_position += end ? length + 1 : length;
-        return text;
+        const void* nul = m_ok ? std::memchr(m_data + m_position, 0, Remaining()) : nullptr;
+        if (nul == nullptr)
+        {
+            Has(Remaining() + 1);
+            if (size > 0)
+                out[0] = '\0';
+            return;
+        }
+        size_t length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - m_data) - m_position;
+        if (size > 0)
+        {
+            size_t kept = length < size - 1 ? length : size - 1;
+            std::memcpy(out, m_data + m_position, kept);
+            out[kept] = '\0';
+        }
+        m_position += length + 1;
     }
     void Skip(size_t size)
     {

@@ -90,7 +90,8 @@ FixtureBroker::FixtureBroker(uint64_t seed)
         SimAccess e;
         e.trader = s.owner;
         e.account = s.id;
-        e.permissions = 0x01; // 'E', owner
+        // 'E' and 'T': the owner may enter orders; ACC1002's owner may only look at it.
+        e.permissions = s.id == 1002 ? 0x01 : 0x09;
         e.deal = 1;
         access.push_back(e);
 

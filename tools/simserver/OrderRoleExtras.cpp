@@ -363,7 +363,7 @@ void OrderRole::OnTradableListRequest(Session& session, WireReader& r)
 }
 
 // Sub-code 1 and an instrument name: answered with sub-code 2, the name, a description, a
-// currency and five prices.
+// currency and five values: the valuation price (4,500), the multiplier (50) and three more.
 void OrderRole::OnSecInfoRequest(Session& session, WireReader& r)
 {
     uint8_t sub = r.Byte();
@@ -372,7 +372,7 @@ void OrderRole::OnSecInfoRequest(Session& session, WireReader& r)
         return;
     WireWriter w(2006);
     w.Byte(2).Str(name).Str("Simulated " + name).Str("USD");
-    w.Double(100.0).Double(99.5).Double(100.5).Double(0.0).Double(0.0);
+    w.Double(4500.0).Double(50.0).Double(100.5).Double(0.0).Double(0.0);
     session.Send(w.Finish());
 }
 

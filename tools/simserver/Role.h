@@ -23,6 +23,9 @@ public:
     virtual const char* Name() const = 0;
     // Quote servers read the type as the byte at offset 2; the others as a u16.
     virtual bool ByteTypes() const { return false; }
+    // A role with a protocol of its own takes the received bytes as they come (OnBytes)
+    // instead of u16-framed packets.
+    virtual bool RawStream() const { return false; }
     virtual bool IsLogon(uint16_t type) const = 0;
     virtual bool IsHeartbeat(uint16_t type) const = 0;
 
@@ -31,6 +34,7 @@ public:
     virtual void OnStop() {}
     virtual void OnOpen(Session& /*session*/) {}
     virtual void OnPacket(Session& session, uint16_t type, std::span<const uint8_t> packet) = 0;
+    virtual void OnBytes(Session& /*session*/, std::span<const uint8_t> /*bytes*/) {}
     virtual void OnClose(Session& /*session*/) {}
 
     // One line naming a received request and its main fields, for the captured log.

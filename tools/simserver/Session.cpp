@@ -46,6 +46,12 @@ void Session::OnRead(const asio::error_code& ec, std::size_t n)
         Close();
         return;
     }
+    if (m_server.GetRole().RawStream())
+    {
+        m_server.OnBytes(*this, std::span<const uint8_t>(m_readBuf.data(), n));
+        Read();
+        return;
+    }
     m_cutter.Append(std::span<const uint8_t>(m_readBuf.data(), n));
     std::vector<uint8_t> packet;
     while (m_open && m_cutter.Next(packet))
@@ -104,6 +110,24 @@ void Session::Flush()
                           }
                           self->Flush();
                       });
+}
+
+void Session::CloseAfterSend()
+{
+    m_closeAfterWrite = true;
+    Flush();
+}
+
+void Session::Reset()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    asio::error_code ec;
+    m_pause.cancel();
+    m_socket.set_option(asio::socket_base::linger(true, 0), ec);
+    m_socket.close(ec);
+    m_server.OnSessionClosed(*this);
 }
 
 void Session::Close()

@@ -32,6 +32,10 @@ public:
     void Begin();
     void Send(std::vector<uint8_t> packet);
     void Close();
+    // Closes once everything queued has been written.
+    void CloseAfterSend();
+    // Closes with a reset (no orderly end): the peer's next read fails as reset.
+    void Reset();
     // Bytes queued and not yet handed to the socket.
     std::size_t Backlog() const { return m_pending.size(); }
 

@@ -39,6 +39,8 @@ public:
     void Stop();
 
     const FixtureBroker& Fixture() const { return *m_fixture; }
+    // The fixture to change before Start (its servers read it on their threads).
+    FixtureBroker& EditFixture() { return *m_fixture; }
     Market& GetMarket() { return *m_market; }
     // Null for roles not run.
     SimServer* OrderServer() { return m_order.get(); }

@@ -146,6 +146,12 @@ void SimServer::OnPacket(Session& session, std::span<const uint8_t> packet)
     m_role->OnPacket(session, type, packet);
 }
 
+void SimServer::OnBytes(Session& session, std::span<const uint8_t> bytes)
+{
+    if (m_fault.load() != Fault::AcceptSilent)
+        m_role->OnBytes(session, bytes);
+}
+
 void SimServer::OnSessionClosed(Session& session)
 {
     m_role->OnClose(session);

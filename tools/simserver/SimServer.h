@@ -84,6 +84,7 @@ public:
 
     // Called by sessions on the I/O thread.
     void OnPacket(Session& session, std::span<const uint8_t> packet);
+    void OnBytes(Session& session, std::span<const uint8_t> bytes);
     void OnSessionClosed(Session& session);
 
 private:

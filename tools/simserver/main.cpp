@@ -2,22 +2,25 @@
 // ports until it is interrupted.
 
 #include "SimBroker.h"
+#include "UpdateRole.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
 
 void Usage()
 {
-    std::fprintf(stderr,
-                 "usage: simserver [--order[=PORT]] [--quote[=PORT]] [--quote2[=PORT]]\n"
-                 "                 [--notice[=PORT]] [--seed=N] [--symbols=N] [--rate=PPS]\n"
-                 "Without a role every role but --quote2 runs, on ports 7001 (order),\n"
-                 "7002 (quote), 7003 (quote2) and 4001 (notice).\n");
+    std::fprintf(stderr, "usage: simserver [--order[=PORT]] [--quote[=PORT]] [--quote2[=PORT]]\n"
+                         "                 [--notice[=PORT]] [--update[=PORT] --release=FOLDER]\n"
+                         "                 [--seed=N] [--symbols=N] [--rate=PPS]\n"
+                         "Without a role every role but --quote2 and --update runs, on ports 7001\n"
+                         "(order), 7002 (quote), 7003 (quote2) and 4001 (notice). --update serves\n"
+                         "the release FOLDER on port 8989: release.txt, scripts/ and files/.\n");
 }
 
 bool Option(const char* arg, const char* name, std::string& value)
@@ -46,7 +49,9 @@ int main(int argc, char** argv)
     o.quotePort2 = 7003;
     o.noticePort = 4001;
     bool anyRole = false;
-    bool order = false, quote1 = false, quote2 = false, notice = false;
+    bool order = false, quote1 = false, quote2 = false, notice = false, update = false;
+    uint16_t updatePort = 8989;
+    std::string release;
     for (int i = 1; i < argc; ++i)
     {
         std::string v;
@@ -62,6 +67,10 @@ int main(int argc, char** argv)
             quote1 = anyRole = true, port(o.quotePort1);
         else if (Option(argv[i], "--notice", v))
             notice = anyRole = true, port(o.noticePort);
+        else if (Option(argv[i], "--update", v))
+            update = anyRole = true, port(updatePort);
+        else if (Option(argv[i], "--release", v) && !v.empty())
+            release = v;
         else if (Option(argv[i], "--seed", v) && !v.empty())
             o.seed = std::strtoull(v.c_str(), nullptr, 10);
         else if (Option(argv[i], "--symbols", v) && !v.empty())
@@ -73,6 +82,18 @@ int main(int argc, char** argv)
             Usage();
             return 2;
         }
+    }
+    if (update != !release.empty())
+    {
+        Usage();
+        return 2;
+    }
+    simserver::UpdateServerOptions updateOptions;
+    std::string error;
+    if (update && !simserver::LoadUpdateRelease(release, updateOptions, error))
+    {
+        std::fprintf(stderr, "simserver: %s\n", error.c_str());
+        return 1;
     }
     if (anyRole)
     {
@@ -90,7 +111,13 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     simserver::SimBroker broker(o);
-    if (!broker.Start())
+    std::unique_ptr<simserver::SimServer> updateServer;
+    if (update)
+    {
+        updateServer = std::make_unique<simserver::SimServer>(
+            std::make_unique<simserver::UpdateRole>(std::move(updateOptions)));
+    }
+    if (!broker.Start() || (updateServer && !updateServer->Start(updatePort)))
     {
         std::fprintf(stderr, "simserver: a port is in use\n");
         return 1;
@@ -103,10 +130,13 @@ int main(int argc, char** argv)
     report("quote", broker.QuoteServer1());
     report("quote2", broker.QuoteServer2());
     report("notice", broker.NoticeServer());
+    report("update", updateServer.get());
     std::fflush(stdout);
 
     int received = 0;
     sigwait(&signals, &received);
+    if (updateServer)
+        updateServer->Stop();
     broker.Stop();
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "CPelmoraApp.h"
 
 #include "../../shell/tests/ShellFixture.h"
+#include "AppFrameSession.h"
 #include "AppStartupHooks.h"
 #include "FileSave.h"
 #include "NetService.h"
+#include "frmTrade.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,22 +16,6 @@
 #include <vector>
 
 namespace {
-
-class TestMontage : public TestWnd
-{
-public:
-    static const WndClass kClass;
-    // Registered again once its own class answers.
-    TestMontage()
-    {
-        UnregisterWnd();
-        RegisterWnd();
-    }
-    const WndClass* GetRuntimeClass() const override { return &kClass; }
-};
-
-inline const WndClass TestMontage::kClass{"frmTrade",
-                                          [] { return static_cast<CWndFrm*>(new TestMontage); }};
 
 // The order connection as the route requests see it: logged on or not, and what was queued.
 struct RecordingOrder : FakeOrder
@@ -52,7 +38,7 @@ class AppTest : public ShellFixture
 protected:
     AppTest()
     {
-        RegisterWndClass(TestMontage::kClass);
+        RegisterWndClass(frmTrade::kClass);
         net::SetOrderServerLink(&recording);
         GetSystem().GetLogonTrader() = st_Trader{};
     }
@@ -62,8 +48,8 @@ protected:
     {
         for (int i = 0; i < n; ++i)
         {
-            auto* wnd = new TestMontage;
-            ASSERT_EQ(wnd->CreateWnd(184, false), 1);
+            auto* wnd = new frmTrade;
+            ASSERT_EQ(wnd->CreateWnd(frmTrade::kIconId, false), 1);
         }
     }
     static size_t Montages() { return CWndFrm::GetRegistered("frmTrade").size(); }
@@ -258,3 +244,14 @@ TEST_F(AppTest, OrderLogonReadsTheDesktopOncePerLogonFromTheDialog)
 }
 
 } // namespace
+
+// The main frame's exit warning lists the logged-on trader's accounts over their overnight
+// buying power.
+TEST_F(AppTest, SessionNamesTheAccountsOverTheirOvernightBuyingPower)
+{
+    GetSystem().GetLogonTrader().TraderId = 101;
+    AddOvernightAccount(1, "ACC1", 100, 101);
+    AddOvernightAccount(2, "ACC2", 1000, 101);
+    EXPECT_EQ(AppFrameSession().GetOvernightBpAccounts(), std::vector<std::string>{"ACC1"});
+    GetSystem().ClearTradeData();
+}

@@ -153,6 +153,10 @@ TEST(AdvComboBox, DropDownKindReadsItsEditPart)
     edit->setText("nsdq");
     EXPECT_EQ(f.box->GetCurSel(), 1) << "typed text matches ignoring case";
     EXPECT_EQ(f.box->GetWindowText(), "nsdq");
+    f.box->SetCurSel(0);
+    EXPECT_EQ(edit->text(), "ARCA") << "choosing an entry shows it in the edit part";
+    f.box->SetCurSel(-1);
+    EXPECT_EQ(f.box->GetWindowText(), "");
     f.box->resize(200, 30);
     EXPECT_EQ(edit->geometry(), QRect(2, 4, 96, 16)) << "resizing leaves the edit part";
 

@@ -119,7 +119,7 @@ TEST_F(AccountStoreTest, ClearLeavesTheBalanceAndInitClearsTheWholeObject)
     account.Clear();
     EXPECT_EQ(account.AccountId, 0);
     EXPECT_EQ(account.Balance.BuyingPower, 1000);
-    account.Init();
+    account.ResetObject();
     EXPECT_EQ(account.Balance.BuyingPower, 0);
     EXPECT_EQ(account.Valuation.MarketValue, 0);
 }

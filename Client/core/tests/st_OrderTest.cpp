@@ -1,5 +1,6 @@
 #include "st_Order.h"
 
+#include "CMarketInfo.h"
 #include "CSystem.h"
 #include "st_Account.h"
 
@@ -124,7 +125,8 @@ protected:
     void TearDown() override
     {
         ResetLogonTradingParams();
-        core::SetSecInfoPriceSource(nullptr);
+        delete MarketInfoStore;
+        MarketInfoStore = nullptr;
     }
 };
 
@@ -169,11 +171,13 @@ TEST_F(OrderCheckPrice, SecurityInformationInstrumentWithoutInformationIsValuedA
     order.OrderOpts = st_Order::kOptDoubleValue;
     EXPECT_DOUBLE_EQ(order.GetCheckPrice(), 4000.0);
 
-    core::SetSecInfoPriceSource([](const char*, double& price) {
-        price = 25.0;
-        return true;
-    });
+    MarketInfoStore = new CMarketInfo;
+    st_SecInfo* info = MarketInfoStore->StoreSecInfo(order.symb);
+    info->values[0] = 25.0;
     EXPECT_DOUBLE_EQ(order.GetCheckPrice(), 50.0);
+    // A price that is no finite number above 0 counts as none.
+    info->values[0] = -1;
+    EXPECT_DOUBLE_EQ(order.GetCheckPrice(), 4000.0);
 }
 
 namespace {

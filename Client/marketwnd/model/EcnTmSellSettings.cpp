@@ -74,7 +74,9 @@ size_t EcnTmSellBlock::Read(const void* block, size_t size)
     read.flags = r.I32();
     if (!r.Ok() || r.Remaining() == 0)
         return 0;
-    read.font = r.TextZ(EcnTmSellSettings::kMaxFont);
+    char font[EcnTmSellSettings::kMaxFont + 1];
+    r.CText(font, sizeof font);
+    read.font = font;
     for (uint32_t& colour : read.colours)
         colour = r.U32();
     if (!r.Ok())

@@ -112,6 +112,7 @@ std::string TmSaleSettings::WriteBlock() const
 
 size_t TmSaleSettings::ReadBlock(const void* block, size_t size)
 {
+    static_assert(kMaxMonitor >= kMaxFont);
     if (block == nullptr || size < kFirstGroup)
         return 0;
     platform::LeReader r(block, size);
@@ -122,7 +123,10 @@ size_t TmSaleSettings::ReadBlock(const void* block, size_t size)
     for (size_t i = kTsBackground; i <= kTsBelowBid; ++i)
         colours[i] = r.U32();
     grid = r.I32();
-    font = r.TextZ(kMaxFont);
+    char text[kMaxMonitor + 1];
+    // A text without its terminator ends the block.
+    r.CText(text, kMaxFont + 1);
+    font = text;
     if (r.Remaining() < kColumnGroup)
         return r.Position();
     for (int& id : columns)
@@ -143,7 +147,8 @@ size_t TmSaleSettings::ReadBlock(const void* block, size_t size)
     if (r.Remaining() == 0)
         return r.Position();
     // The monitor field holds 99 characters: a longer text is cut, never copied whole.
-    monitor = r.TextZ(kMaxMonitor);
+    r.CText(text, sizeof text);
+    monitor = text;
     if (r.Remaining() < kMonitorGroup)
         return r.Position();
     monitorText = r.U32();

@@ -571,7 +571,7 @@ TEST_F(TimeSaleDesktop, HostileBlocksLoseNothingAlreadyLoaded)
         const int32_t id = i % 2 ? -7 : 4000;
         std::memcpy(odd.data() + ids + i * 4, &id, 4);
     }
-    // A font text without its terminator runs to the block's end.
+    // A font text without its terminator ends the block; the window is still made.
     std::string unterminated = BaseLayout(136, 4) + OwnBlock("IBM", 20).substr(0, 20 + 44 + 10);
     desktop.LoadDesktop(Desktop({{"frmTimeSell", good},
                                  {"frmTimeSell", odd},

@@ -293,7 +293,7 @@ protected:
         self.TraderId = kSelf;
         std::strcpy(self.LoginName, "me");
         auto* account = new st_Account;
-        account->Init();
+        account->ResetObject();
         account->AccountId = kAccountId;
         std::strcpy(account->AccName, "ACC1");
         account->Balance.AccountId = kAccountId;

@@ -120,7 +120,10 @@ public:
         m_journal.Add(m_name + " event");
         return m_answer;
     }
-    void OnAccAccessChanged(const st_AccAccess&) override { m_journal.Add(m_name + " access"); }
+    void OnAccAccessChanged(const st_AccAccess&, int action) override
+    {
+        m_journal.Add(m_name + " access " + std::to_string(action));
+    }
 
 private:
     Journal& m_journal;
@@ -225,8 +228,8 @@ TEST_F(OrderSessionNotifyTest, AccountBalanceAndAccessReachTheirWindowsInOrder)
     session.NotifyBalance(balance, 2);
     session.NotifyAccAccess(entry, 3);
     // Every panel hears of an access change: the walk does not stop.
-    EXPECT_EQ(journal.calls, (Calls{"accountrow a-", "accountrow -b", "accessview 3", "p1 access",
-                                    "p2 access", "accountwnd"}));
+    EXPECT_EQ(journal.calls, (Calls{"accountrow a-", "accountrow -b", "accessview 3", "p1 access 3",
+                                    "p2 access 3", "accountwnd"}));
 }
 
 TEST_F(OrderSessionNotifyTest, TraderRecordForgetsWhatWasReceivedOnceAnnounced)

@@ -327,6 +327,18 @@ TEST_F(Commands, TradingSettingsStoreOnlyWhatChanged)
     EXPECT_EQ(panels.modes, (std::vector<std::pair<bool, bool>>{{true, true}}));
 }
 
+TEST_F(Commands, OvernightCheckNamesTheAccountsOverTheirOvernightBuyingPower)
+{
+    GetSystem().GetLogonTrader().TraderId = 101;
+    AddOvernightAccount(1, "OVER", 250, 101);
+    AddOvernightAccount(2, "FINE", 500, 101);
+    AddOvernightAccount(3, "OTHER", 10, 102);
+    commands.OnCommand(AppCommands::ID_OVERNIGHT_BP);
+    EXPECT_EQ(prompts.Texts().back(), "Account OVER has exceeded overnight buying power by 250$");
+    GetSystem().ClearTradeData();
+    GetSystem().GetLogonTrader().TraderId = 0;
+}
+
 TEST_F(Commands, LinksOpenThroughTheSafeOpenerOrSayWhatIsMissing)
 {
     platform::RecordingUrlOpener opener;

@@ -4,6 +4,7 @@
 #include "PlugInHost.h"
 #include "PlugInPacketSink.h"
 #include "ShellFixture.h"
+#include "st_AccAccess.h"
 #include "st_Account.h"
 #include "st_OrderEvent.h"
 
@@ -17,8 +18,8 @@
 
 namespace {
 
-// A logged-on trader with the API right, a margin account and a quoted symbol; the order
-// link is logged on and its drain plays the server.
+// A logged-on trader with the API right, a margin account he may trade and a quoted symbol;
+// the order link is logged on and its drain plays the server.
 class PlugInServicesTest : public ShellFixture
 {
 protected:
@@ -33,6 +34,12 @@ protected:
         std::strcpy(account->AccName, "ACC1");
         account->AccFlags = 1 | st_Account::kMargin;
         AccountStore.Add(44, account);
+        NewTrader(5);
+        st_AccAccess entry{};
+        entry.TraderId = 5;
+        entry.AccountId = 44;
+        entry.AccFlags = 0x9;
+        AddAccAccess(entry);
         CSymbolData* ibm = GetSymbol("IBM", 1);
         ibm->m_ask = 10.02;
         ibm->m_bid = 10.01;
@@ -104,6 +111,23 @@ TEST_F(PlugInServicesTest, WaitingSendGetsTheOrderIdAndTheReply)
     EXPECT_EQ(plugIn.SendOrder(&again, text, sizeof text, 0), 0);
     EXPECT_STREQ(text, "order send pending!");
     EXPECT_EQ(drains, 1);
+}
+
+// Guards the buying power held for an order that was never sent: later orders would find it
+// held until the next balance update.
+TEST_F(PlugInServicesTest, AFailedSendReleasesTheBuyingPowerTheCheckHeld)
+{
+    st_Account* account = GetAccount(44);
+    account->Balance.BuyingPower = 5000;
+    account->Balance.HeldBP = 300;
+    order.loggedOn = false;
+    EXPECT_EQ(plugIn.SendOrder(&buy, text, sizeof text, 0), -1);
+    EXPECT_STREQ(text, "ERROR:order server is not connected");
+    EXPECT_EQ(account->Balance.HeldBP, 300);
+
+    order.loggedOn = true;
+    EXPECT_EQ(plugIn.SendOrder(&buy, text, sizeof text, 0), 0);
+    EXPECT_DOUBLE_EQ(account->Balance.HeldBP, 300 + 100 * 10.02 + LogonOrderCharge);
 }
 
 TEST_F(PlugInServicesTest, WaitingSendWithoutAnAnswerGivesUpAfterFiveSeconds)

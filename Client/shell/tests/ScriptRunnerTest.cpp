@@ -25,10 +25,6 @@ namespace {
 struct Effects : MontageHooks, TradingWindowHooks
 {
     void UpdateSideButtons() override { lines.push_back("side buttons"); }
-    std::string FormatAccountSummary(const st_Account& account, int mask) override
-    {
-        return std::string("summary ") + account.AccName + " " + std::to_string(mask);
-    }
     int CancelOpenOrders(int accountId, int mask) override
     {
         lines.push_back("cancel " + std::to_string(accountId) + " " + std::to_string(mask));
@@ -99,6 +95,7 @@ protected:
         GetSystem().GetSettings() = GlobalSettings{};
         AddAccount(11, "ACC1", 0x9);
         AddAccount(12, "ACC2", 0x1);
+        GetAccount(12)->Balance.RealizedPL = 12.5;
     }
     ~Scripts() override
     {
@@ -174,10 +171,11 @@ const StatementCase kStatements[] = {
     {"PauseRead", "PauseRead", 1, "speak (null)|0|0"},
     {"ResumeRead", "ResumeRead", 1, "speak (null)|0|1"},
     {"ReadPosition", "ReadPosition", 1, ""},
-    {"ReadOneAccount", "ReadAccount 7 ACC2", 1, "speak summary ACC2 7|3|-1"},
+    {"ReadOneAccount", "ReadAccount 7 ACC2", 1, "speak Account A C C 2 Real 12.5$ Unreal 0$ |3|-1"},
     {"ReadUnknownAccount", "ReadAccount NOPE", 1, ""},
     {"ReadEveryAccount", "ReadAccount", 1,
-     "speak summary ACC1 65535|3|-1; speak summary ACC2 65535|1|-1"},
+     "speak Account A C C 1 Real 0$ Unreal 0$ BP 0$ Net 0$|3|-1; "
+     "speak Account A C C 2 Real 12.5$ Unreal 0$ BP 0$ Made 12.5$ |1|-1"},
     {"WebAddress", "https://www.example.com/a", 1, "url https://www.example.com/a"},
     {"Shell", "Shell viewer \"my file.txt\" -x", 1, "shell open viewer,my file.txt,-x"},
     {"CheckOvernightBuyingPower", "CheckONBP", 1, "msg Overnight buying power is OK!"},

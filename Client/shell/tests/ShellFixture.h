@@ -12,13 +12,17 @@
 #include "QuoteManagerLink.h"
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
+#include "st_AccAccess.h"
+#include "st_Account.h"
 
 #include <QApplication>
 #include <QMdiArea>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,11 @@ struct FakeQuotes : net::QuoteManagerLink
     int Unsubscribe(const char* s, int type) override
     {
         calls.push_back("unsub " + std::string(s) + " " + std::to_string(type));
+        return 1;
+    }
+    int Resubscribe(const char* s, int type) override
+    {
+        calls.push_back("resub " + std::string(s) + " " + std::to_string(type));
         return 1;
     }
     void CheckHeartBeat(uint64_t) override { ++heartBeats; }
@@ -208,6 +217,29 @@ protected:
         EXPECT_EQ(wnd->CreateWnd(184, false), 1);
         wnd->GetHostFrame()->setGeometry(x, y, w, h);
         return wnd;
+    }
+
+    // An account of the trader with a margin position in XYZ that withholds 500 of buying
+    // power against startOvernight.
+    static void AddOvernightAccount(std::int32_t id, const char* name, double startOvernight,
+                                    std::int32_t trader)
+    {
+        auto* account = new st_Account{};
+        account->AccountId = id;
+        std::snprintf(account->AccName, sizeof account->AccName, "%s", name);
+        account->Balance.StartOvernightBP = startOvernight;
+        AccountStore.Add(id, account);
+        st_AccAccess entry{};
+        entry.TraderId = trader;
+        entry.AccountId = id;
+        AddAccAccess(entry);
+        st_Position position{};
+        position.AccountId = id;
+        std::strcpy(position.Symbol, "XYZ");
+        position.PosType = 2;
+        position.Avgcost = 20;
+        position.WithholdBP = 500;
+        StorePosition(position, 0xFFFF);
     }
 
     platform::TempFolder temp;

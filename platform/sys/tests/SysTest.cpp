@@ -174,18 +174,6 @@ TEST(LittleEndian, ShortInputFailsWithoutReadingOrWritingPastTheEnd)
     EXPECT_EQ(buffer[2], 3);
 }
 
-TEST(LittleEndian, TerminatedTextsAreCutToTheirLimitAndEndAtTheRangesEnd)
-{
-    const char bytes[] = {'l', 'o', 'n', 'g', '\0', 'a', 'b', '\0', 'o', 'p', 'e', 'n'};
-    LeReader reader(bytes, sizeof bytes);
-    EXPECT_EQ(reader.TextZ(2), "lo");
-    EXPECT_EQ(reader.TextZ(9), "ab") << "the cut text's terminator was passed over";
-    EXPECT_EQ(reader.TextZ(9), "open");
-    EXPECT_EQ(reader.Remaining(), 0u);
-    EXPECT_EQ(reader.TextZ(9), "");
-    EXPECT_TRUE(reader.Ok());
-}
-
 TEST(LittleEndian, AppenderGrowsItsStringAndPatchesALengthWrittenEarlier)
 {
     std::string out = "x";
@@ -200,4 +188,28 @@ TEST(LittleEndian, AppenderGrowsItsStringAndPatchesALengthWrittenEarlier)
                                12));
     LeReader reader(out.data() + 1, out.size() - 1);
     EXPECT_EQ(reader.I32(), -2);
+}
+
+TEST(LittleEndian, TerminatedTextsAreCutToTheirFieldAndNeedTheirTerminator)
+{
+    std::string out;
+    LeAppender writer(out);
+    writer.Text("abcdef");
+    writer.F64(-2.25);
+    writer.Text("xy");
+    LeReader reader(out.data(), out.size());
+    char cut[4];
+    reader.CText(cut, sizeof cut);
+    EXPECT_STREQ(cut, "abc");
+    EXPECT_EQ(reader.F64(), -2.25);
+    char whole[8];
+    reader.CText(whole, sizeof whole);
+    EXPECT_STREQ(whole, "xy");
+    EXPECT_TRUE(reader.Ok());
+
+    // Bytes that end before a terminator fail the reader.
+    LeReader open("abc", 3);
+    open.CText(whole, sizeof whole);
+    EXPECT_STREQ(whole, "");
+    EXPECT_FALSE(open.Ok());
 }

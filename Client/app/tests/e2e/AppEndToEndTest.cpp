@@ -2,7 +2,7 @@
 // program log, the montage limit of the idle passes, logout, logon again and shutdown.
 
 #include "AppFixture.h"
-#include "MontageStandIn.h"
+#include "frmTrade.h"
 
 namespace {
 
@@ -11,11 +11,15 @@ using namespace e2e;
 class AppEndToEnd : public AppFixture
 {
 protected:
-    AppEndToEnd() { RegisterWndClass(MontageWnd::kClass); }
-
-    static MontageWnd* OpenMontage(const std::string& symbol = {}, bool poppedOut = false)
+    // A docked or popped-out montage showing symbol.
+    static frmTrade* OpenMontage(const std::string& symbol = {}, bool poppedOut = false)
     {
-        return MontageWnd::Open(symbol, poppedOut);
+        auto* wnd = new frmTrade;
+        if (wnd->CreateWnd(frmTrade::kIconId, poppedOut) != 1)
+            return nullptr;
+        if (!symbol.empty())
+            wnd->SetSymbol(symbol.c_str());
+        return wnd;
     }
 };
 

@@ -104,12 +104,16 @@ protected:
     }
 
     // The simulated broker on free ports and a configuration folder that points at it, with
-    // the program log on. fixedTime sets the servers' clock (seconds since 1970, UTC).
-    void StartBroker(int32_t fixedTime = 0)
+    // the program log on. fixedTime sets the servers' clock (seconds since 1970, UTC); prepare
+    // changes the broker's fixture before it starts.
+    void StartBroker(int32_t fixedTime = 0,
+                     const std::function<void(simserver::FixtureBroker&)>& prepare = {})
     {
         simserver::SimBrokerOptions options = brokerOptions;
         options.fixedTime = fixedTime;
         broker = std::make_unique<simserver::SimBroker>(options);
+        if (prepare)
+            prepare(broker->EditFixture());
         ASSERT_TRUE(broker->Start());
         std::ofstream cfg(folder / "Config.cfg", std::ios::binary);
         cfg << "SERVERS:0:127.0.0.1|" << broker->OrderServer()->Port() << "|0|127.0.0.1|"

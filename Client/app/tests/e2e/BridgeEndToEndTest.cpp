@@ -3,8 +3,9 @@
 // montage, and the bridge's unadvise and close at exit.
 
 #include "AppFixture.h"
-#include "MontageStandIn.h"
+#include "CQuoteBridge.h"
 #include "VendorSim.h"
+#include "frmTrade.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,14 +19,16 @@ class BridgeEndToEnd : public AppFixture
 protected:
     BridgeEndToEnd()
     {
-        RegisterWndClass(MontageWnd::kClass);
-        // The montage table's first slot: the montage opened first.
-        CWndFrm::SetFirstMontageLookup([this]() -> CWndFrm* { return firstMontage.data(); });
         // The vendor's socket lives in a run-time folder of the test's own.
         runtime = vendorFolder.Path().substr(0, vendorFolder.Path().size() - 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
-    ~BridgeEndToEnd() override { CWndFrm::SetFirstMontageLookup({}); }
+    // A docked montage showing nothing yet.
+    static frmTrade* OpenMontage()
+    {
+        auto* wnd = new frmTrade;
+        return wnd->CreateWnd(frmTrade::kIconId, false) == 1 ? wnd : nullptr;
+    }
 
     bool Received(const std::string& record)
     {
@@ -35,7 +38,6 @@ protected:
         });
     }
 
-    QPointer<MontageWnd> firstMontage;
     platform::TempFolder vendorFolder;
     std::string runtime;
     std::unique_ptr<vendorsim::VendorSim> vendor;
@@ -60,15 +62,16 @@ TEST_F(BridgeEndToEnd, SymbolsPassBothWaysBetweenTheVendorAndTheFirstMontage)
     EXPECT_TRUE(Received("Call 19 ACC1001")) << "the account, after the default desktop";
     EXPECT_TRUE(app->IsDesktopLoaded());
 
-    MontageWnd* first = MontageWnd::Open();
-    MontageWnd* second = MontageWnd::Open();
+    // The first montage takes the first slot of the montage table.
+    frmTrade* first = OpenMontage();
+    frmTrade* second = OpenMontage();
     ASSERT_TRUE(first && second);
-    firstMontage = first;
+    ASSERT_EQ(first->GetSlot(), 0);
     const auto& universe = broker->GetMarket().Universe();
     const std::string fromVendor = universe.front();
     vendor->Fire(vendorsim::kSymbolChanged, fromVendor);
-    EXPECT_TRUE(RunUntil([&] { return first->Symbol() == fromVendor; }));
-    EXPECT_EQ(second->Symbol(), "");
+    EXPECT_TRUE(RunUntil([&] { return first->GetSymbolText() == fromVendor; }));
+    EXPECT_STREQ(second->GetSymbolText(), "");
     EXPECT_TRUE(QuotesFlow(fromVendor));
 
     const std::string typed = universe.back();

@@ -9,8 +9,8 @@
 #include "CWndMdiFrm.h"
 #include "EventBuses.h"
 #include "MktViewMenu.h"
-#include "MontageStandIn.h"
 #include "frmMktViewer.h"
+#include "frmTrade.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,8 +28,6 @@ using namespace e2e;
 class MarketViewerEndToEnd : public AppFixture
 {
 protected:
-    MarketViewerEndToEnd() { RegisterWndClass(MontageWnd::kClass); }
-
     static frmMktViewer* OpenViewer(int n)
     {
         CommandRegistry::Get().Run(AppCommands::ID_VIEWER_FIRST + n);
@@ -115,7 +113,8 @@ TEST_F(MarketViewerEndToEnd, ViewerFiveWatchesLiveQuotesAndHandsSymbolsOn)
     ASSERT_TRUE(RunUntil([&] { return bid->IsFlashing(); }));
     EXPECT_NE(Text(viewer, 1, kColBid), "0");
     EXPECT_NE(Text(viewer, 1, kColSize), "0 x 0");
-    EXPECT_NE(Text(viewer, 2, kColPrevClose), "0");
+    // Each row fills from its own snapshot, which may come after the first row's flash.
+    EXPECT_TRUE(RunUntil([&] { return Text(viewer, 2, kColPrevClose) != "0"; }));
 
     // The option row follows the option's quotes.
     ASSERT_TRUE(RunUntil([&] { return !Text(viewer, 3, kColBid).empty(); }));
@@ -132,7 +131,7 @@ TEST_F(MarketViewerEndToEnd, ViewerFiveWatchesLiveQuotesAndHandsSymbolsOn)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 4, cell.top + 4));
     std::vector<CWndFrm*> montages = CWndFrm::GetRegistered("frmTrade");
     ASSERT_EQ(montages.size(), 1u);
-    EXPECT_EQ(static_cast<MontageWnd*>(montages.front())->Symbol(), universe[2]);
+    EXPECT_EQ(static_cast<frmTrade*>(montages.front())->GetSymbolText(), universe[2]);
 
     // Closing releases every subscription the viewer took; the quote manager keeps what
     // another window still shows.

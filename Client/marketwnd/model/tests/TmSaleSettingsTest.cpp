@@ -135,11 +135,13 @@ TEST_F(TmSaleSettingsTest, LongOrUnterminatedTextsAreCutToTheirFields)
     EXPECT_EQ(s.monitor, std::string(99, 'M'));
     EXPECT_EQ(s.monitorBack, 0xBBu) << "the fields after the text are read from their place";
 
-    // A font text without its terminator runs to the end of the block.
+    // A font text without its terminator ends the block.
     std::string cut = Custom().WriteBlock().substr(0, 60);
     s = TmSaleSettings{};
+    s.font = "Mine";
     EXPECT_EQ(s.ReadBlock(cut.data(), cut.size()), 60u);
-    EXPECT_EQ(s.font, "Courier,-12,0,70");
+    EXPECT_EQ(s.font, "");
+    EXPECT_EQ(s.colours[kTsAboveAsk], 0x020202u);
     EXPECT_EQ(s.columns[0], kTsColPrice);
 }
 

@@ -1,0 +1,87 @@
+#include "DemoDesktop.h"
+
+#include "AppDesktop.h"
+#include "CMainFrame.h"
+#include "CWndFrm.h"
+#include "CWndMdiFrm.h"
+#include "WndClass.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <memory>
+#include <sstream>
+
+bool DemoDesktop::Parse(const std::string& text, std::vector<DemoWindow>& windows,
+                        std::string& error)
+{
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        const size_t comment = line.find('#');
+        if (comment != std::string::npos)
+            line.erase(comment);
+        std::istringstream fields(line);
+        DemoWindow window;
+        if (!(fields >> window.className))
+            continue;
+        std::string extra;
+        if (!(fields >> window.iconId >> window.symbol >> window.left >> window.top >>
+              window.width >> window.height) ||
+            (fields >> extra) || window.width <= 0 || window.height <= 0)
+        {
+            error = "line " + std::to_string(number) +
+                    ": expected <class> <icon> <symbol> <left> <top> <width> <height>";
+            return false;
+        }
+        if (window.symbol == "-")
+            window.symbol.clear();
+        windows.push_back(window);
+    }
+    return true;
+}
+
+bool DemoDesktop::Write(const std::vector<DemoWindow>& windows, const std::string& path,
+                        std::string& error)
+{
+    auto frame = std::make_unique<CMainFrame>();
+    if (!frame->OnCreate())
+    {
+        error = "no main frame";
+        return false;
+    }
+    frame->resize(1280, 800);
+    frame->show();
+    for (const DemoWindow& window : windows)
+    {
+        if (!AppDesktop::IsDesktopClass(window.className))
+        {
+            error = window.className + " is not a window a desktop keeps";
+            return false;
+        }
+        const WndClass* cls = FindWndClass(window.className);
+        if (cls == nullptr)
+        {
+            error = "no window class " + window.className;
+            return false;
+        }
+        CWndFrm* wnd = cls->create();
+        if (wnd == nullptr || wnd->CreateWnd(window.iconId, false) != 1)
+        {
+            error = "cannot open " + window.className;
+            return false;
+        }
+        wnd->GetHostFrame()->setGeometry(window.left, window.top, window.width, window.height);
+        if (!window.symbol.empty())
+            wnd->SetSymbol(window.symbol.c_str());
+    }
+    AppDesktop desktop;
+    const bool saved = desktop.SaveDesktopFile(path) == 1;
+    if (!saved)
+        error = "cannot write " + path;
+    desktop.CloseAllWindows();
+    frame.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return saved;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The demo's default desktop, written by the program's own desktop writer from a short text
+// description: one window a line, "<window class> <icon id> <symbol or -> <left> <top> <width>
+// <height>", '#' starting a comment. The build runs it, so each window folder adds its line to
+// demo/Desktop.txt. GUI thread; needs the application object of Qt and makes its own main
+// frame.
+
+#include <string>
+#include <vector>
+
+struct DemoWindow
+{
+    std::string className;
+    int iconId = 0;
+    std::string symbol; // empty: none
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class DemoDesktop
+{
+public:
+    // The windows of a description; false with the line and its fault in error.
+    static bool Parse(const std::string& text, std::vector<DemoWindow>& windows,
+                      std::string& error);
+    // Opens the windows in a main frame of its own and writes the desktop to path; false with
+    // the reason in error. The window classes must be registered.
+    static bool Write(const std::vector<DemoWindow>& windows, const std::string& path,
+                      std::string& error);
+};

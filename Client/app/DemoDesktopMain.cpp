@@ -1,0 +1,49 @@
+// demo_desktop DESCRIPTION OUTPUT: writes the demo's default desktop from its description.
+#include "CPelmoraApp.h"
+#include "CSymbolData.h"
+#include "CSystem.h"
+#include "DemoDesktop.h"
+#include "TempFolder.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: demo_desktop DESCRIPTION OUTPUT\n");
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<DemoWindow> windows;
+    std::string error;
+    if (!in || !DemoDesktop::Parse(text.str(), windows, error))
+    {
+        std::fprintf(stderr, "demo_desktop: %s: %s\n", argv[1],
+                     error.empty() ? "cannot read" : error.c_str());
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    // The windows read their settings from an empty configuration of their own.
+    platform::TempFolder folder;
+    GetSystem().SetProgramFolder(folder.Path());
+    GetSystem().SetConfigFolder(folder.Path().c_str());
+    InitSymbolStore(64);
+    CPelmoraApp::StartWindowClasses();
+    const bool written = DemoDesktop::Write(windows, argv[2], error);
+    CPelmoraApp::StopWindowClasses();
+    FreeSymbolStore();
+    if (!written)
+    {
+        std::fprintf(stderr, "demo_desktop: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "CMsgLine.h"
+
+#include "CDC.h"
+#include "CSystem.h"
+#include "CTextPopupDlg.h"
+#include "DlgItem.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+CMsgLine::~CMsgLine()
+{
+    delete m_popup.data();
+}
+
+int CMsgLine::Create(int id, QWidget* parent)
+{
+    if (!controls::ReplaceDlgItem(parent, id, this))
+        return 0;
+    show();
+    return 1;
+}
+
+int CMsgLine::ShowMsg(const std::string& text)
+{
+    m_colour = kColours[0];
+    m_text = text;
+    m_history = (text + "\r\n" + m_history).substr(0, kMaxHistory);
+    update();
+    CSystem& system = GetSystem();
+    if (system.GetSystemFlag() & CSystem::kFlagLogFile)
+        system.WriteLog(0, LOG_MSG, "Msg:%s", text.c_str());
+    return 1;
+}
+
+int CMsgLine::ShowMsgColor(const std::string& text, int kind)
+{
+    ShowMsg(text);
+    if (kind >= 0 && kind < 4)
+        m_colour = kColours[kind];
+    update();
+    return 1;
+}
+
+void CMsgLine::Clear(bool withHistory)
+{
+    m_text.clear();
+    if (withHistory)
+        m_history.clear();
+    update();
+}
+
+void CMsgLine::Draw(CDC& dc) const
+{
+    const CRect client(0, 0, width(), height());
+    dc.FillRect(client, m_colour);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(0);
+    CRect text = client;
+    text.left += 2;
+    text.right -= 12;
+    dc.DrawText(m_text, &text,
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (!m_history.empty())
+    {
+        const int right = client.right;
+        dc.SelectPen(CPen{PS_SOLID, 1, 0});
+        dc.MoveTo(right - 11, 8);
+        dc.LineTo(right - 6, 13);
+        dc.LineTo(right - 1, 8);
+        dc.LineTo(right - 11, 8);
+    }
+}
+
+void CMsgLine::OnLButtonDown()
+{
+    if (m_history.empty())
+        return;
+    if (m_popup.isNull())
+        m_popup = new CTextPopupDlg(this);
+    m_popup->SetText(m_history);
+    m_popup->ShowBelow(this);
+}
+
+void CMsgLine::OnLButtonUp(QPoint global)
+{
+    if (!m_popup.isNull() && !m_popup->frameGeometry().contains(global))
+        delete m_popup.data();
+}
+
+void CMsgLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    CDC dc(&painter, CRect(0, 0, width(), height()));
+    Draw(dc);
+}
+
+void CMsgLine::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown();
+}
+
+void CMsgLine::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(event->globalPosition().toPoint());
+}

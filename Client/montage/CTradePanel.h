@@ -1,0 +1,227 @@
+#pragma once
+// The order-entry form of a montage and of the option chain window: the instrument's level 1,
+// the fields of the next order (shares, price, route, time in force, all-or-none, account,
+// preference and the order flags), the message line and the action buttons, and the order it
+// builds from them. The panel lives as long as its window; its style swaps the form inside it.
+// GUI thread. Owns its form; enters TradePanelList while it lives.
+
+#include "CAdvComboBox.h"
+#include "CLockedStrMap.h"
+#include "CSpinButton.h"
+#include "Lv2Click.h"
+#include "TradeFields.h"
+#include "TradePanelForm.h"
+#include "WindowHooks.h"
+#include "st_Order.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class CDC;
+class CHintEdit;
+class CMsgLine;
+class CSymbolData;
+class Lv1Panel;
+struct st_AccAccess;
+struct st_DefOrdOpt;
+struct st_Option;
+
+class CTradePanel : public QWidget,
+                    public TradeFields,
+                    public TradePanelHooks,
+                    public Lv2ClickTarget,
+                    public controls::ComboOwner,
+                    public controls::SpinOwner,
+                    public OwnerDrawButton::Owner
+{
+public:
+    // Styles, with the name each has in menus and scripts.
+    static constexpr int kStyleDefault = 0;
+    static constexpr int kStyleStop = 1;
+    static constexpr int kStyleDetail = 2;
+    static constexpr int kStyleBasic = 3;
+    static constexpr int kStyleOption = 4;
+    // Trading-settings flag bits ("DEFORDFLG"/"Global") the panel reads.
+    static constexpr int kSetPositionOnSymbol = 0x2;
+    static constexpr int kSetBidAskMode = 0x20;
+    static constexpr int kSetKeepPrice = 0x40;
+    static constexpr int kSetTooltips = 0x2000;
+    static constexpr int kSetForceNoRouteOut = 0x4000;
+    static constexpr int kSetPostOnly = 0x8000;
+    // Montage default-order flag: the montage uses the global default order.
+    static constexpr int kUseGlobalDefOrder = 0x10;
+
+    explicit CTradePanel(QWidget* parent = nullptr);
+    ~CTradePanel() override;
+    CTradePanel(const CTradePanel&) = delete;
+    CTradePanel& operator=(const CTradePanel&) = delete;
+
+    // ---- style and form ----
+    // Builds the form of style in place of the current one and returns the previous style; a
+    // negative style only returns the current one. The old form goes once the current event
+    // is handled, so a command running in it returns safely.
+    int SetStyle(int style, QWidget* parent = nullptr);
+    int GetStyle() const { return m_style; }
+    QWidget* GetForm() const { return m_form; }
+    // The top of the separator line, the panel's height; its width through width.
+    int GetTickerRect(int* width = nullptr) const;
+    QWidget* Item(int id) const;
+    CMsgLine* GetMsgLine() const;
+
+    // ---- the hosting window ----
+    void SetOwnerWnd(QWidget* owner) { m_owner = owner; }
+    QWidget* GetOwnerWnd() const { return m_owner; }
+    void SetOrderEntryPanel(Lv1Panel* panel) { m_orderEntry = panel; }
+    // The montage's slot (-1: none) and its default-order flags.
+    void SetMontage(int slot, int defOrdFlags);
+    int GetMontageSlot() const { return m_montageSlot; }
+    int GetDefOrdFlags() const { return m_defOrdFlags; }
+    void SetOptionPanel(bool on) { m_optionPanel = on; }
+
+    // ---- the instrument ----
+    void SetSymbolData(CSymbolData* symbol, int mask);
+    void SetOption(st_Option* option, int mask);
+    void SetSymbolText(const char* symbol);
+    // The instrument's symbol, "" without one.
+    const char* GetSymbolText() const;
+    char GetMarket() const override;
+    CSymbolData* GetSymbolData() const { return m_symbolData; }
+    st_Option* GetOptionData() const { return m_option; }
+    double GetPrice(int kind) const;
+    void ClearLv1();
+    void DrawTick(CDC* dc);
+
+    // ---- fields ----
+    // mode 0 sets count, -1 and 1 step down and up; field null is the shares field.
+    void SetShares(int mode, int count, QWidget* field = nullptr);
+    int SetPref(const char* text) override;
+    void SetPrice(double price) override;
+    int SetPriceSideMode(int mode);
+    int GetPriceSideMode() const { return m_bidAskMode; }
+    // Returns the previous lock.
+    int SetLock(int lock);
+    int GetLock() const { return m_lock; }
+    bool IsAccountLocked() const;
+    void SetHints();
+    void ClearHints();
+    void ActivateTooltips(bool on);
+    // The check boxes "NR" and "ND+" for the montage's desktop entry.
+    void SaveChecks(int& noRouteOut, int& noDirectPlus) const;
+    void LoadChecks(int noRouteOut, int noDirectPlus);
+
+    // ---- accounts and position ----
+    st_AccAccess* GetAccount() const;
+    int GetPosition() const;
+    void SharesToPosition();
+    void FillAccounts();
+    // -1 empties the field.
+    void SetAccount(int accountId);
+    void ClearAccounts();
+    void OnAccountChange();
+    // 0 without a chosen account, else 1.
+    int UpdateSideButtons(int enableBoth);
+
+    // ---- routes, time in force, default order ----
+    int SetRoute(const char* name) override;
+    bool HasRoute(const char* name) const override;
+    void ApplyStopType(const char* name);
+    void FillRoutePreference(const char* route);
+    // Refills the route list for the panel's market, keeping the chosen route.
+    void RefreshRouteList();
+    void ApplyDefOrder();
+    // The default order options of the panel's montage and market, with the section and key
+    // they were read from; 1.
+    int GetDefOrdOpt(st_DefOrdOpt& options, std::string* section = nullptr,
+                     std::string* key = nullptr) const;
+
+    // ---- orders ----
+    // The fields as an order into order (cleared by the caller, which may have set the buy
+    // bit); 1, or 0 with the refusal in the message line.
+    int BuildOrder(st_Order& order);
+    // Shows an order of the panel's symbol in the fields; 0 for another symbol.
+    int LoadOrder(const st_Order& order);
+    const st_Order& GetPendingOrder() const { return m_pendingOrder; }
+    int GetPrepareWord() const { return m_prepare; }
+    int GetArmedWord() const { return m_armed; }
+
+    // ---- the field interface ----
+    bool Has(int id) const override;
+    std::string GetText(int id) const override;
+    bool IsChecked(int id) const override;
+    int GetCurSel(int id) const override;
+    void SetCheck(int id, bool on) override;
+    void SetText(int id, const std::string& text);
+
+    // ---- notifications ----
+    void OnAccAccessChanged(const st_AccAccess& entry, int action) override;
+    void OnComboCommand(int controlId, int code, QWidget* combo) override;
+    void OnSpin(int direction, int controlId) override;
+    void OnDrawItem(int id, OwnerDrawButton& button, CDC& dc,
+                    OwnerDrawButton::State state) override;
+    void OnCommand(int id);
+    void OnEditChange(int id);
+
+    // Lv2ClickTarget.
+    void SetClickShares(int shares) override { SetShares(0, shares); }
+    void TakeFocus() override;
+
+    // The trading-settings flag word.
+    static int GetTradingFlags();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void ConnectControls();
+    void ReplaceCombo(int id, unsigned style);
+    CAdvComboBox* Combo(int id) const;
+    CHintEdit* HintEdit(int id) const;
+    void InstrumentChanged();
+    void ShowInstrumentMessage();
+    void ShowOptionValues();
+    void StepPrice(int id, bool up, bool fine);
+    void OnRouteSelChange();
+    void OnTifChange();
+    void OnAonChange();
+    void OnPriceChange();
+    void FillTifList();
+    void FillAonList();
+    void DrawSideButton(int id, OwnerDrawButton& button, CDC& dc, OwnerDrawButton::State state);
+    void RepaintButtons();
+    // Draws image of the program's 16-pixel glyphs at the point.
+    static void DrawGlyph(CDC& dc, int image, CPoint at);
+
+    QPointer<QWidget> m_form;
+    int m_style = kStyleDefault;
+    int m_lock = 0;
+    int m_bidAskMode = 0;
+    int m_armed = 0;
+    int m_prepare = 0;
+    char m_symbol[20] = {};
+    char m_market = 0;
+    st_Order m_preparedOrder{};
+    st_Order m_pendingOrder{};
+    QPointer<QWidget> m_owner;
+    Lv1Panel* m_orderEntry = nullptr;
+    int m_defOrdFlags = 16;
+    int m_montageSlot = 0;
+    bool m_optionPanel = false;
+    int m_boxPosition = 0;
+    int m_autoCancelCover = 0;
+    bool m_tooltips = false;
+    st_Option* m_option = nullptr;
+    CSymbolData* m_symbolData = nullptr;
+    // Account field text -> trader id, for the entries the field lists.
+    CLockedStrMap<int> m_accountNames{100};
+    // The tick direction the arrow shows.
+    int m_shownTick = 0;
+    // Set while the panel writes a field itself, so its change handling stays quiet.
+    int m_selfChange = 0;
+};
+
+// The panels of TradePanelList that are CTradePanels, in the order they opened.
+std::vector<CTradePanel*> OpenTradePanels();

@@ -1,0 +1,150 @@
+#include "PanelAccounts.h"
+
+#include "CSystem.h"
+#include "st_AccAccess.h"
+#include "st_Account.h"
+#include "st_Trader.h"
+
+#include <cstdio>
+
+namespace panelaccounts {
+
+namespace {
+
+bool IsPlainTrader(const st_Trader& trader)
+{
+    return (trader.TraderFlags & st_Trader::kRoleMask) == 0;
+}
+
+bool MaySeeOthers(const st_Trader& user)
+{
+    return !IsPlainTrader(user) && (user.TraderFlags & st_Trader::kViewOnly) == 0;
+}
+
+// The account's branch: the account record's third field.
+std::int32_t BranchOf(const st_Account& account)
+{
+    return account.AccInt2;
+}
+
+std::string OtherTraderText(std::int32_t traderId, const st_Account& account)
+{
+    char text[64];
+    if (const st_Trader* trader = GetTrader(traderId))
+        std::snprintf(text, sizeof text, "%s:%s", trader->LoginName, account.AccName);
+    else
+        std::snprintf(text, sizeof text, "%d:%s", traderId, account.AccName);
+    return text;
+}
+
+} // namespace
+
+List ListAccounts()
+{
+    List list;
+    const st_Trader& user = GetSystem().GetLogonTrader();
+    AccAccessStore.Lock();
+    for (auto* node = AccAccessStore.GetFirst(); node; node = AccAccessStore.GetNext(node))
+    {
+        const st_AccAccess& entry = *node->value;
+        if (entry.TraderId != user.TraderId)
+            continue;
+        const st_Account* account = GetAccount(entry.AccountId);
+        if (account == nullptr || !account->IsOpen() || (entry.AccFlags & kMayTrade) == 0)
+            continue;
+        list.entries.push_back({account->AccName, entry.AccountId, entry.TraderId});
+        if (list.defaultText.empty() &&
+            (entry.AccFlags & (kMayTrade | kMaySend)) == (kMayTrade | kMaySend))
+            list.defaultText = account->AccName;
+    }
+    if (MaySeeOthers(user))
+    {
+        for (auto* node = AccAccessStore.GetFirst(); node; node = AccAccessStore.GetNext(node))
+        {
+            const st_AccAccess& entry = *node->value;
+            if (entry.TraderId == user.TraderId)
+                continue;
+            const st_Account* account = GetAccount(entry.AccountId);
+            if (account == nullptr || !account->IsOpen())
+                continue;
+            if (!user.IsAdmin() && BranchOf(*account) != user.BranchId)
+                continue;
+            list.entries.push_back(
+                {OtherTraderText(entry.TraderId, *account), entry.AccountId, entry.TraderId});
+        }
+    }
+    AccAccessStore.Unlock();
+    return list;
+}
+
+int AccessEntryLabel(const st_AccAccess& entry, std::string& text, int action)
+{
+    text.clear();
+    const st_Account* account = GetAccount(entry.AccountId);
+    if (account == nullptr)
+        return 0;
+    const st_Trader& user = GetSystem().GetLogonTrader();
+    const bool permitted = (entry.AccFlags & (kMayTrade | kMaySend)) == (kMayTrade | kMaySend);
+    // A removed entry arrives with its old flags: it is never listable.
+    const bool present = action != 3;
+    if (entry.TraderId == user.TraderId)
+    {
+        text = account->AccName;
+        return present && account->IsOpen() && permitted ? 1 : 0;
+    }
+    text = OtherTraderText(entry.TraderId, *account);
+    return present && account->IsOpen() && permitted && MaySeeOthers(user) &&
+                   (user.IsAdmin() || BranchOf(*account) == user.BranchId)
+               ? 1
+               : 0;
+}
+
+st_AccAccess* FindAccess(const std::string& text)
+{
+    std::string field = text.substr(0, 100);
+    std::string parts[3];
+    int count = 0;
+    size_t start = 0;
+    while (count < 3)
+    {
+        size_t colon = field.find(':', start);
+        if (colon == std::string::npos || count == 2)
+        {
+            parts[count++] = field.substr(start);
+            break;
+        }
+        parts[count++] = field.substr(start, colon - start);
+        start = colon + 1;
+    }
+    std::int32_t traderId = 0;
+    std::int32_t accountId = 0;
+    if (count == 1)
+    {
+        traderId = GetSystem().GetTraderID();
+        if (const st_Account* account = GetAccountByName(parts[0].c_str()))
+            accountId = account->AccountId;
+    }
+    else
+    {
+        if (const st_Trader* trader = GetTraderByName(parts[0].c_str()))
+            traderId = trader->TraderId;
+        if (const st_Account* account = GetAccountByName(parts[1].c_str()))
+            accountId = account->AccountId;
+    }
+    return GetAccAccess(traderId, accountId);
+}
+
+int NetShares(const st_AccAccess* entry, const char* symbol)
+{
+    if (entry == nullptr || symbol == nullptr || symbol[0] == '\0')
+        return 0;
+    auto shares = [&](int type) {
+        const st_Position* position = GetPosition(entry->AccountId, symbol, type);
+        return position != nullptr ? position->Shares : 0;
+    };
+    const long longShares = static_cast<long>(shares(1)) + shares(2);
+    const long shortShares = shares(3);
+    return static_cast<int>(longShares > shortShares ? longShares : -shortShares);
+}
+
+} // namespace panelaccounts

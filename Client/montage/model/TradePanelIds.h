@@ -1,0 +1,61 @@
+#pragma once
+// The control ids of the trade panel's forms, by which the panel, its order building and the
+// order scripts reach its fields.
+
+namespace tradepanel {
+
+constexpr int kIdSymbol = 1054;
+constexpr int kIdShares = 1160;
+constexpr int kIdShowShares = 1511;
+constexpr int kIdPrice = 1031;
+constexpr int kIdRoute = 1162;
+constexpr int kIdTif = 1034;
+constexpr int kIdAon = 1035;
+constexpr int kIdAccount = 1036;
+constexpr int kIdPreference = 1912;
+constexpr int kIdCashMargin = 1335;
+constexpr int kIdLockAccount = 1333;
+constexpr int kIdNoRouteOut = 1526;
+constexpr int kIdNoDirectPlus = 1570;
+constexpr int kIdBox = 1078;
+constexpr int kIdDiscretion = 1836;
+constexpr int kIdCheckLevel1 = 1352;
+constexpr int kIdTriggerPrice = 1473;
+constexpr int kIdTriggerSpin = 1474;
+constexpr int kIdBidTrigger = 1022;
+constexpr int kIdAskTrigger = 1024;
+constexpr int kIdTriggerReset = 1477;
+constexpr int kIdShareCap = 1032;
+constexpr int kIdStopType = 1581;
+constexpr int kIdStopPrice = 1582;
+constexpr int kIdTrailPrice = 1584;
+constexpr int kIdStopLabel = 1585;
+constexpr int kIdTrailLabel = 1586;
+constexpr int kIdBuy = 1170;
+constexpr int kIdSell = 1165;
+constexpr int kIdShort = 1164;
+constexpr int kIdSellShort = 1168;
+constexpr int kIdCancel = 1169;
+constexpr int kIdReplace = 1623;
+constexpr int kIdToPosition = 1166;
+constexpr int kIdDefOrder = 1167;
+constexpr int kIdLock = 1182;
+constexpr int kIdPriceSide = 1307;
+constexpr int kIdTrigger = 1838;
+constexpr int kIdMsgLine = 1006;
+constexpr int kIdHighLow = 1064;
+constexpr int kIdClose = 1065;
+constexpr int kIdLast = 1066;
+constexpr int kIdChange = 1067;
+constexpr int kIdVolume = 1068;
+constexpr int kIdMarket = 1069;
+constexpr int kIdTick = 1179;
+constexpr int kIdOptionText = 1497;
+constexpr int kIdSeparator = 1279;
+constexpr int kIdHelp = 1507;
+constexpr int kIdSharesSpin = 1285;
+constexpr int kIdPriceFineSpin = 1172;
+constexpr int kIdPriceSpin = 1287;
+constexpr int kIdPrepared = 1058; // the hidden default button: Enter
+
+} // namespace tradepanel

@@ -1,0 +1,465 @@
+#include "CTradePanel.h"
+
+#include "CAdvComboBox.h"
+#include "CHintEdit.h"
+#include "CMsgLine.h"
+#include "CTextPopupDlg.h"
+#include "DlgItem.h"
+#include "MontageFixture.h"
+#include "TradePanelIds.h"
+#include "WindowHooks.h"
+#include "st_AccRisk.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QTest>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace tradepanel;
+
+namespace {
+
+// trader1 with the margin account ACC1001 (500 XAA long) and the cash account ACC1002 (300 XAA
+// short), routes for every market, and a montage on XAA.
+class TradePanelTest : public MontageFixture
+{
+protected:
+    TradePanelTest()
+    {
+        CSystem& system = GetSystem();
+        system.WriteCfgStr("RouteEquity", "", "ARCAL,ARCAM,ARCAS,DOTL,SOESL,INETL,SNET,");
+        system.WriteCfgStr("RoutePerference", "ARCAL", "MMA1,MMB2,");
+        TradingStores::LogOn(*TradingStores::Trader(101, "trader1"));
+        TradingStores::Account(1001, "ACC1001", 0x11);
+        TradingStores::Account(1002, "ACC1002", 0x01);
+        TradingStores::Access(101, 1001);
+        TradingStores::Access(101, 1002);
+        TradingStores::Position(1001, "XAA", 2, 500);
+        TradingStores::Position(1002, "XAA", 3, 300);
+        Quote("XAA", 10.5, 10.75);
+    }
+    ~TradePanelTest() override
+    {
+        FreeOrders();
+        GetSystem().GetSettings().coverMode = false;
+    }
+
+    // The panel of a montage on XAA with ACC1001 chosen and kept: with no default order set,
+    // an instrument change would empty the account field.
+    CTradePanel& Panel()
+    {
+        if (montage == nullptr)
+        {
+            montage = Open();
+            montage->GetTradePanel()->SetCheck(kIdLockAccount, true);
+            montage->SetSymbol("XAA");
+        }
+        return *montage->GetTradePanel();
+    }
+    void Choose(const char* account)
+    {
+        auto* combo = dynamic_cast<CAdvComboBox*>(Panel().Item(kIdAccount));
+        combo->SelectString(-1, account);
+        Panel().OnAccountChange();
+    }
+    std::string Message() { return Panel().GetMsgLine()->GetText(); }
+
+    frmTrade* montage = nullptr;
+};
+
+} // namespace
+
+TEST_F(TradePanelTest, TheDefaultFormHoldsTheOrderFieldsButNoStopOrOptionControls)
+{
+    CTradePanel& panel = Panel();
+    for (int id :
+         {kIdSymbol,       kIdShares,      kIdShowShares,   kIdPrice,      kIdRoute,
+          kIdTif,          kIdAon,         kIdAccount,      kIdPreference, kIdCashMargin,
+          kIdLockAccount,  kIdNoRouteOut,  kIdNoDirectPlus, kIdBox,        kIdCheckLevel1,
+          kIdTriggerPrice, kIdTriggerSpin, kIdBidTrigger,   kIdAskTrigger, kIdTriggerReset,
+          kIdShareCap,     kIdBuy,         kIdSell,         kIdShort,      kIdSellShort,
+          kIdCancel,       kIdReplace,     kIdToPosition,   kIdDefOrder,   kIdLock,
+          kIdPriceSide,    kIdTrigger,     kIdMsgLine,      kIdHighLow,    kIdClose,
+          kIdLast,         kIdChange,      kIdVolume,       kIdMarket,     kIdTick,
+          kIdOptionText,   kIdSeparator,   kIdHelp,         kIdSharesSpin, kIdPriceFineSpin,
+          kIdPriceSpin})
+        EXPECT_TRUE(panel.Has(id)) << id;
+    for (int id : {kIdStopType, kIdStopPrice, kIdTrailPrice, kIdStopLabel, kIdTrailLabel, 1171,
+                   1173, 1174, 1175, kIdDiscretion})
+        EXPECT_FALSE(panel.Has(id)) << id;
+    EXPECT_NE(dynamic_cast<CHintEdit*>(panel.Item(kIdShares)), nullptr);
+    EXPECT_NE(dynamic_cast<CAdvComboBox*>(panel.Item(kIdRoute)), nullptr);
+    EXPECT_NE(dynamic_cast<CSpinButton*>(panel.Item(kIdPriceSpin)), nullptr);
+    EXPECT_NE(panel.GetMsgLine(), nullptr);
+    EXPECT_EQ(panel.GetTickerRect(), panel.Item(kIdSeparator)->y());
+    // The lists of the form.
+    auto* tif = dynamic_cast<CAdvComboBox*>(panel.Item(kIdTif));
+    EXPECT_EQ(tif->GetCount(), 11);
+    EXPECT_EQ(tif->GetLBText(0), "DAY+");
+    EXPECT_EQ(tif->GetLBText(10), "10Min");
+    // Stop routes are not offered.
+    EXPECT_EQ(dynamic_cast<CAdvComboBox*>(panel.Item(kIdRoute))->GetCount(), 6);
+}
+
+TEST_F(TradePanelTest, ANewInstrumentShowsItsQuoteAndTheChosenAccountsPosition)
+{
+    // Without a default order and unlocked, the account field empties on a new instrument.
+    frmTrade* plain = Open("XAA");
+    EXPECT_EQ(plain->GetTradePanel()->GetText(kIdAccount), "");
+    EXPECT_EQ(plain->GetTradePanel()->GetMsgLine()->GetText(), "XAA Bid:10.5 Ask:10.75");
+
+    CTradePanel& panel = Panel();
+    EXPECT_EQ(panel.GetText(kIdAccount), "ACC1001");
+    EXPECT_EQ(Message(), "XAA Bid:10.5 Ask:10.75    Long:500");
+    EXPECT_EQ(panel.GetText(kIdSymbol), "XAA");
+    panel.OnCommand(kIdToPosition);
+    EXPECT_EQ(panel.GetText(kIdShares), "500");
+
+    Choose("ACC1002");
+    EXPECT_EQ(panel.GetPosition(), -300);
+    panel.OnCommand(kIdToPosition);
+    EXPECT_EQ(panel.GetText(kIdShares), "300-");
+    Quote("XAB", 1, 2);
+    montage->SetSymbol("XAB");
+    Quote("XAA", 10.5, 10.75);
+    montage->SetSymbol("XAA");
+    EXPECT_EQ(Message(), "XAA Bid:10.5 Ask:10.75    Short:-300");
+}
+
+TEST_F(TradePanelTest, TheAccountListFollowsAccessChanges)
+{
+    CTradePanel& panel = Panel();
+    auto* accounts = dynamic_cast<CAdvComboBox*>(panel.Item(kIdAccount));
+    ASSERT_EQ(accounts->GetCount(), 2);
+    TradingStores::Account(1003, "ACC1003", 0x11);
+    st_AccAccess* added = TradingStores::Access(101, 1003);
+    panel.OnAccAccessChanged(*added, 2);
+    EXPECT_EQ(accounts->GetCount(), 3);
+    EXPECT_EQ(accounts->GetLBText(2), "ACC1003");
+    EXPECT_EQ(panel.GetText(kIdAccount), "ACC1001");
+
+    // A removal arrives with the entry's old flags, and used to leave the account listed.
+    panel.OnAccAccessChanged(*added, 3);
+    EXPECT_EQ(accounts->GetCount(), 2);
+    EXPECT_EQ(accounts->FindStringExact(-1, "ACC1003"), -1);
+
+    // Emptied stores empty the list of every panel.
+    GetMontageHooks().ClearAccountLists();
+    EXPECT_EQ(accounts->GetCount(), 0);
+}
+
+TEST_F(TradePanelTest, TheDefaultOrderFillsTheFieldsFromTheMarketsFallback)
+{
+    CSystem& system = GetSystem();
+    // A 'U' symbol has no defaults of its own: those of 'Q' serve, under the montage's slot.
+    system.WriteCfgStr("DEFORDQ", "0", "200,ARCAL,O,-5,1002");
+    system.WriteCfgStr("DEFORDQ", "Global", "700,DOTL,A,-1,1001");
+    Quote("XAU", 1, 2, 'U');
+    CTradePanel& panel = Panel();
+    panel.SetCheck(kIdLockAccount, false);
+    montage->SetSymbol("XAU");
+    EXPECT_EQ(panel.GetText(kIdShares), "200");
+    EXPECT_EQ(panel.GetText(kIdRoute), "ARCAL");
+    EXPECT_EQ(panel.GetText(kIdTif), "DAY");
+    EXPECT_EQ(panel.GetText(kIdAon), "AON");
+    EXPECT_EQ(panel.GetText(kIdAccount), "ACC1002");
+    EXPECT_EQ(panel.GetText(kIdPrice), "");
+    std::string section;
+    std::string key;
+    st_DefOrdOpt options;
+    panel.GetDefOrdOpt(options, &section, &key);
+    EXPECT_EQ(section, "DEFORDQ");
+    EXPECT_EQ(key, "0");
+
+    // The global defaults, with the account locked.
+    panel.SetMontage(0, CTradePanel::kUseGlobalDefOrder);
+    panel.SetCheck(kIdLockAccount, true);
+    panel.SetText(kIdPrice, "1.5");
+    panel.OnCommand(kIdDefOrder);
+    EXPECT_EQ(panel.GetText(kIdShares), "700");
+    EXPECT_EQ(panel.GetText(kIdRoute), "DOTL");
+    EXPECT_EQ(panel.GetText(kIdAccount), "ACC1002");
+    EXPECT_EQ(panel.GetText(kIdPrice), "");
+}
+
+struct RouteRow
+{
+    const char* name;
+    const char* before;
+    const char* set;
+    int result;
+    const char* after; // route|tif (enabled +, disabled -)|aon (+/-)|price enabled|preferences
+};
+
+class TradePanelRoutes : public TradePanelTest, public ::testing::WithParamInterface<RouteRow>
+{
+};
+
+TEST_P(TradePanelRoutes, CoupleTimeInForceAllOrNoneAndPriceToTheRoute)
+{
+    const RouteRow& row = GetParam();
+    CTradePanel& panel = Panel();
+    panel.SetRoute(row.before);
+    EXPECT_EQ(panel.SetRoute(row.set), row.result);
+    auto sign = [&](int id) { return panel.Item(id)->isEnabled() ? "+" : "-"; };
+    auto* preferences = dynamic_cast<CAdvComboBox*>(panel.Item(kIdPreference));
+    std::string prefs;
+    for (int i = 0; i < preferences->GetCount(); ++i)
+        prefs += preferences->GetLBText(i) + ",";
+    const std::string state = panel.GetText(kIdRoute) + "|" + panel.GetText(kIdTif) + sign(kIdTif) +
+                              "|" + panel.GetText(kIdAon) + sign(kIdAon) + "|" + sign(kIdPrice) +
+                              "|" + prefs;
+    EXPECT_EQ(state, row.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TradePanelRoutes,
+    ::testing::Values(
+        RouteRow{"LimitTwinOfAMarketRoute", "ARCAM", "L", 1, "ARCAL|DAY++|ANY+|+|MMA1,MMB2,"},
+        RouteRow{"LetterOnALimitRoute", "ARCAL", "L", 1, "ARCAL|DAY++|ANY+|+|MMA1,MMB2,"},
+        RouteRow{"MarketRouteTakesNoPrice", "ARCAL", "ARCAM", 1, "ARCAM|DAY++|ANY+|-|"},
+        RouteRow{"DotIsADayOrder", "ARCAL", "DOTL", 1, "DOTL|DAY-|ANY-|+|"},
+        RouteRow{"AndBackToDayPlus", "DOTL", "ARCAL", 1, "ARCAL|DAY++|ANY+|+|MMA1,MMB2,"},
+        RouteRow{"SoesTakesNoAllOrNone", "ARCAL", "SOESL", 1, "SOESL|DAY++|ANY-|+|"},
+        RouteRow{"FirstRouteOfAPrefix", "DOTL", "in", 1, "INETL|DAY++|ANY+|+|"},
+        RouteRow{"UnknownRoute", "DOTL", "XYZL", 0, "DOTL|DAY-|ANY-|+|"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(TradePanelTest, APriceTurnsAMarketRouteIntoALimitRoute)
+{
+    CTradePanel& panel = Panel();
+    panel.SetRoute("ARCAM");
+    panel.SetText(kIdPrice, "10.5");
+    EXPECT_EQ(panel.GetText(kIdRoute), "ARCAL");
+    // Choosing a route in the list empties the price.
+    auto* routes = dynamic_cast<CAdvComboBox*>(panel.Item(kIdRoute));
+    routes->SetCurSel(routes->FindStringExact(-1, "INETL"));
+    panel.OnComboCommand(kIdRoute, CBN_SELCHANGE, routes);
+    EXPECT_EQ(panel.GetText(kIdPrice), "");
+    EXPECT_EQ(panel.GetText(kIdRoute), "INETL");
+    // An INET all-or-none order is immediate or cancel.
+    dynamic_cast<CAdvComboBox*>(panel.Item(kIdAon))->SelectString(-1, "AON");
+    panel.OnComboCommand(kIdAon, CBN_SELCHANGE, nullptr);
+    EXPECT_EQ(panel.GetText(kIdTif), "IOC");
+    dynamic_cast<CAdvComboBox*>(panel.Item(kIdTif))->SelectString(-1, "DAY");
+    panel.OnComboCommand(kIdTif, CBN_SELCHANGE, nullptr);
+    EXPECT_EQ(panel.GetText(kIdAon), "ANY");
+}
+
+struct SideRow
+{
+    const char* name;
+    const char* account;
+    const char* shares;
+    int openSell;
+    bool dvp;
+    bool cover;
+    const char* labels; // Buy / second button, "-" for a disabled one
+};
+
+class TradePanelSideButtons : public TradePanelTest, public ::testing::WithParamInterface<SideRow>
+{
+};
+
+TEST_P(TradePanelSideButtons, SayWhetherTheSecondSideSellsOrShorts)
+{
+    const SideRow& row = GetParam();
+    CTradePanel& panel = Panel();
+    if (row.openSell > 0)
+    {
+        st_Order sell{};
+        sell.OrderID = 9001;
+        sell.Account = 1001;
+        std::strcpy(sell.symb, "XAA");
+        sell.StatusBit = st_Order::kOpen;
+        sell.qty = sell.lvsqty = row.openSell;
+        StoreOrder(sell, st_Order::kFullMask);
+    }
+    GetAccount(1001)->AccFlags |= row.dvp ? st_Account::kDvp : 0;
+    GetSystem().GetSettings().coverMode = row.cover;
+    Choose(row.account);
+    panel.SetText(kIdShares, row.shares);
+    auto label = [&](int id) {
+        return (panel.Item(id)->isEnabled() ? "" : "-") + panel.GetText(id);
+    };
+    EXPECT_EQ(label(kIdBuy) + "/" + label(kIdSellShort), row.labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TradePanelSideButtons,
+    ::testing::Values(
+        SideRow{"LongCoversSharesAndOpenSells", "ACC1001", "200", 300, false, false, "BUY/SELL"},
+        SideRow{"MoreThanTheLongIsAShort", "ACC1001", "300", 300, false, false, "BUY/SHRT"},
+        SideRow{"DeliverVersusPaymentAlwaysSells", "ACC1001", "900", 0, true, false, "BUY/SELL"},
+        SideRow{"NoPositionShorts", "ACC1002", "100", 0, false, false, "BUY/SHRT"},
+        SideRow{"CoverModeOnALong", "ACC1001", "100", 0, false, true, "-BUY/COVER"},
+        SideRow{"CoverModeOnAShort", "ACC1002", "100", 0, false, true, "COVER/-SELL"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(TradePanelTest, ALoadedOrderBuildsTheSameOrderAgain)
+{
+    CTradePanel& panel = Panel();
+    st_Order loaded{};
+    std::strcpy(loaded.symb, "XAA");
+    loaded.SetRoute("ARCAL");
+    loaded.qty = 400;
+    loaded.ShowQty = 100;
+    loaded.price = 10.25;
+    loaded.Account = 1002;
+    loaded.Trader = 101;
+    loaded.Tif = 15;
+    loaded.StatusBit |= (1 << 12) | (1 << 28);
+    std::strcpy(loaded.bkrsym, "MMA1");
+    EXPECT_EQ(panel.LoadOrder(loaded), 1);
+    EXPECT_EQ(panel.GetText(kIdRoute), "ARCAL");
+    EXPECT_EQ(panel.GetText(kIdTif), "15Min");
+    EXPECT_EQ(panel.GetText(kIdAccount), "ACC1002");
+    EXPECT_EQ(panel.GetPendingOrder().qty, 400);
+
+    st_Order built{};
+    ASSERT_EQ(panel.BuildOrder(built), 1) << Message();
+    EXPECT_STREQ(built.route, "ARCA");
+    EXPECT_EQ(built.qty, 400);
+    EXPECT_EQ(built.ShowQty, 100);
+    EXPECT_EQ(built.price, 10.25);
+    EXPECT_EQ(built.Account, 1002);
+    EXPECT_EQ(built.Tif, 15);
+    EXPECT_STREQ(built.bkrsym, "MMA1");
+    EXPECT_NE(built.StatusBit & (1 << 12), 0);
+    EXPECT_NE(built.StatusBit & (1 << 28), 0);
+
+    st_Order other = loaded;
+    std::strcpy(other.symb, "XAB");
+    EXPECT_EQ(panel.LoadOrder(other), 0);
+}
+
+TEST_F(TradePanelTest, ARefusedOrderSaysWhyInTheMessageLine)
+{
+    CTradePanel& panel = Panel();
+    panel.SetText(kIdShares, "100");
+    panel.SetText(kIdPrice, "inf");
+    panel.SetRoute("ARCAL");
+    st_Order loaded{};
+    EXPECT_EQ(panel.BuildOrder(loaded), 0);
+    EXPECT_EQ(Message(), "Error: Invalid Price");
+    EXPECT_EQ(panel.GetMsgLine()->GetColour(), CMsgLine::kColours[2]);
+}
+
+TEST_F(TradePanelTest, SpinButtonsStepSharesAndPrices)
+{
+    CTradePanel& panel = Panel();
+    panel.SetText(kIdShares, "");
+    panel.OnSpin(controls::kSpinUp, kIdSharesSpin);
+    panel.OnSpin(controls::kSpinUp, kIdSharesSpin);
+    EXPECT_EQ(panel.GetText(kIdShares), "200");
+    panel.OnSpin(controls::kSpinRight, kIdSharesSpin);
+    EXPECT_EQ(panel.GetText(kIdShares), "");
+    panel.OnSpin(controls::kSpinUp, kIdPriceSpin);
+    EXPECT_EQ(panel.GetText(kIdPrice), "10.6");
+    panel.OnSpin(controls::kSpinDown, kIdPriceFineSpin);
+    EXPECT_EQ(panel.GetText(kIdPrice), "10.59");
+    panel.OnSpin(controls::kSpinDown, kIdTriggerSpin);
+    EXPECT_EQ(panel.GetText(kIdTriggerPrice), "10.5");
+}
+
+TEST_F(TradePanelTest, TheLockDisablesTheOrderButtons)
+{
+    CTradePanel& panel = Panel();
+    panel.OnCommand(kIdLock);
+    EXPECT_EQ(panel.GetLock(), 1);
+    for (int id : {kIdBuy, kIdSell, kIdShort, kIdSellShort, kIdCancel, kIdReplace})
+        EXPECT_FALSE(panel.Item(id)->isEnabled()) << id;
+    EXPECT_EQ(panel.SetLock(0), 1);
+    EXPECT_TRUE(panel.Item(kIdBuy)->isEnabled());
+    panel.OnCommand(kIdPriceSide);
+    EXPECT_EQ(panel.GetPriceSideMode(), 1);
+}
+
+TEST_F(TradePanelTest, TheMessageLineKeepsTwoThousandCharactersNewestFirst)
+{
+    CMsgLine* line = Panel().GetMsgLine();
+    line->Clear(true);
+    line->ShowMsgColor("first", 3);
+    EXPECT_EQ(line->GetColour(), 0x0000FFu);
+    line->ShowMsg("second");
+    EXPECT_EQ(line->GetColour(), 0x80FF80u);
+    EXPECT_EQ(line->GetHistory(), "second\r\nfirst\r\n");
+    line->ShowMsgColor("third", 9);
+    EXPECT_EQ(line->GetColour(), 0x80FF80u);
+    for (int i = 0; i < 300; ++i)
+        line->ShowMsg("0123456789");
+    EXPECT_EQ(line->GetHistory().size(), 2000u);
+    EXPECT_EQ(line->GetHistory().substr(0, 12), "0123456789\r\n");
+
+    // A press shows the history below the line; releasing outside the popup closes it.
+    line->OnLButtonDown();
+    QPointer<CTextPopupDlg> popup = line->GetPopup();
+    ASSERT_FALSE(popup.isNull());
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetText().substr(0, 10), "0123456789");
+    line->OnLButtonUp(popup->frameGeometry().center());
+    EXPECT_FALSE(popup.isNull());
+    line->OnLButtonUp(popup->frameGeometry().bottomRight() + QPoint(20, 20));
+    EXPECT_TRUE(popup.isNull());
+}
+
+TEST_F(TradePanelTest, AStyleChangeSwapsTheFormAndKeepsThePanel)
+{
+    CTradePanel& panel = Panel();
+    QPointer<QWidget> old = panel.GetForm();
+    panel.SetText(kIdShares, "100");
+    EXPECT_EQ(panel.SetStyle(CTradePanel::kStyleBasic), CTradePanel::kStyleDefault);
+    EXPECT_EQ(panel.GetStyle(), CTradePanel::kStyleBasic);
+    EXPECT_NE(panel.GetForm(), old.data());
+    EXPECT_FALSE(old.isNull()); // goes once the current event is handled
+    EXPECT_FALSE(old->isVisible());
+    EXPECT_EQ(panel.GetForm()->objectName(), "334");
+    EXPECT_EQ(panel.GetText(kIdAccount), "ACC1001");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(panel.SetStyle(-1), CTradePanel::kStyleBasic);
+}
+
+TEST_F(TradePanelTest, HintsAndTooltipsFollowTheTradingSettings)
+{
+    CTradePanel& panel = Panel();
+    auto* route = dynamic_cast<CAdvComboBox*>(panel.Item(kIdRoute));
+    auto* shares = dynamic_cast<CHintEdit*>(panel.Item(kIdShares));
+    EXPECT_EQ(shares->GetHintText(), "Share");
+    GetMontageHooks().SetTradePanelHints(true);
+    EXPECT_EQ(shares->GetHintText(), "");
+    GetMontageHooks().SetTradePanelHints(false);
+    EXPECT_EQ(shares->GetHintText(), "Share");
+    EXPECT_TRUE(route->toolTip().isEmpty());
+    GetMontageHooks().ApplyDisplayMode(true, true);
+    EXPECT_EQ(route->toolTip(), "Order route & type");
+    EXPECT_EQ(panel.GetPriceSideMode(), 1);
+}
+
+TEST_F(TradePanelTest, DiscretionFirmsChooseTheDiscretionTypeWhereTheAccountAllowsIt)
+{
+    GetSystem().SetLogonIdentity("TEST", "trader1", "");
+    auto* risk = new st_AccRisk{};
+    risk->Flags = 0x20;
+    GetAccount(1001)->Risk = risk;
+    CTradePanel& panel = Panel();
+    auto* discretion = qobject_cast<QComboBox*>(panel.Item(kIdDiscretion));
+    ASSERT_NE(discretion, nullptr);
+    EXPECT_FALSE(panel.Item(kIdBox)->isVisibleTo(&panel));
+    EXPECT_TRUE(discretion->isVisibleTo(&panel));
+    EXPECT_EQ(discretion->currentIndex(), 0);
+    // An order of this firm needs the type chosen.
+    panel.SetText(kIdShares, "100");
+    panel.SetRoute("ARCAL");
+    st_Order built{};
+    EXPECT_EQ(panel.BuildOrder(built), 0);
+    EXPECT_EQ(Message(), "Please select discrection type!");
+
+    Choose("ACC1002");
+    EXPECT_FALSE(discretion->isVisibleTo(&panel));
+    EXPECT_EQ(discretion->currentIndex(), 2);
+    GetSystem().SetLogonIdentity("", "", "");
+}
