@@ -124,8 +124,10 @@ size_t TmSaleSettings::ReadBlock(const void* block, size_t size)
         colours[i] = r.U32();
     grid = r.I32();
     char text[kMaxMonitor + 1];
-    // A text without its terminator ends the block.
+    // A text without its terminator ends the block and changes nothing.
     r.CText(text, kMaxFont + 1);
+    if (!r.Ok())
+        return r.Position();
     font = text;
     if (r.Remaining() < kColumnGroup)
         return r.Position();
@@ -148,6 +150,8 @@ size_t TmSaleSettings::ReadBlock(const void* block, size_t size)
         return r.Position();
     // The monitor field holds 99 characters: a longer text is cut, never copied whole.
     r.CText(text, sizeof text);
+    if (!r.Ok())
+        return r.Position();
     monitor = text;
     if (r.Remaining() < kMonitorGroup)
         return r.Position();

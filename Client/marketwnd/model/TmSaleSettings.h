@@ -62,7 +62,7 @@ struct TmSaleSettings
     std::string WriteBlock() const;
     // Reads a block of size bytes: the four first widths always, each later group only when
     // it is there whole, so a block from an older program keeps the remaining settings. A
-    // text without its terminator is empty and ends the block. The bytes used; 0 when the
+    // text without its terminator ends the block and keeps the setting. The bytes used; 0 when the
     // first group is short (nothing is changed then).
     size_t ReadBlock(const void* block, size_t size);
 

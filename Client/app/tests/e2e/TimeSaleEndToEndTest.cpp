@@ -209,6 +209,25 @@ TEST_F(TimeSaleEndToEnd, ATypedSymbolShowsItsHistoryLivePrintsTapeLinesAndABurst
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
+TEST_F(TimeSaleEndToEnd, TheDemoDesktopOpensBothWindowsOnSimulatorSymbols)
+{
+    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
+    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
+    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(RunUntil(
+        [] { return Windows<frmTimeSell>().size() == 1 && Windows<wndEcnTmSell>().size() == 1; }));
+    frmTimeSell* prints = Windows<frmTimeSell>().front();
+    wndEcnTmSell* venues = Windows<wndEcnTmSell>().front();
+    EXPECT_EQ(prints->GetSymbol(), "XAA");
+    EXPECT_EQ(venues->GetSymbol(), "XAC");
+    EXPECT_TRUE(RunUntil([&] {
+        return prints->GetList()->GetRows().GetCount() > 10 &&
+               venues->GetGrid()->GetRowCount() > 20;
+    }));
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
 // Fault: the history sent again after a reconnect was shown below the rows already there.
 TEST_F(TimeSaleEndToEnd, AfterAQuoteReconnectEachPrintIsShownOnce)
 {

@@ -105,7 +105,7 @@ TEST_F(TmSaleSettingsTest, ABlockCutShortKeepsTheRemainingSettingsOfTheList)
          {Cut{148, 0xFFFFFFFF, 0xFFFFFF, false, "", 0},
           Cut{150, 0xFFFFFFFF, 0xFFFFFF, false, "", 0}, Cut{152, 0x12345, 0xFFFFFF, false, "", 0},
           Cut{156, 0x12345, 0x070707, false, "", 0}, Cut{167, 0x12345, 0x070707, false, "", 0},
-          Cut{168, 0x12345, 0x070707, true, "", 0}, Cut{172, 0x12345, 0x070707, true, "NYSE", 0},
+          Cut{168, 0x12345, 0x070707, true, "", 0}, Cut{172, 0x12345, 0x070707, true, "", 0},
           Cut{186, 0x12345, 0x070707, true, "NYSE ARCA", 0},
           Cut{190, 0x12345, 0x070707, true, "NYSE ARCA", 0xBB}})
     {
@@ -135,12 +135,12 @@ TEST_F(TmSaleSettingsTest, LongOrUnterminatedTextsAreCutToTheirFields)
     EXPECT_EQ(s.monitor, std::string(99, 'M'));
     EXPECT_EQ(s.monitorBack, 0xBBu) << "the fields after the text are read from their place";
 
-    // A font text without its terminator ends the block.
+    // A font text without its terminator ends the block and leaves the font as it was.
     std::string cut = Custom().WriteBlock().substr(0, 60);
     s = TmSaleSettings{};
     s.font = "Mine";
     EXPECT_EQ(s.ReadBlock(cut.data(), cut.size()), 60u);
-    EXPECT_EQ(s.font, "");
+    EXPECT_EQ(s.font, "Mine");
     EXPECT_EQ(s.colours[kTsAboveAsk], 0x020202u);
     EXPECT_EQ(s.columns[0], kTsColPrice);
 }
