@@ -81,25 +81,6 @@ protected:
         return texts;
     }
 
-    // A desktop of one window block per (class name, layout) pair, at that version.
-    static std::string Desktop(const std::vector<std::pair<std::string, std::string>>& blocks,
-                               int version = AppDesktop::kDesktopVersion)
-    {
-        std::string out;
-        platform::LeAppender w(out);
-        w.Text("KVTFILE");
-        w.I32(version);
-        w.Zeros(AppDesktop::kDesktopHeader - 12);
-        for (const auto& [name, layout] : blocks)
-        {
-            w.I32(static_cast<int32_t>(name.size() + 1 + layout.size()));
-            w.I32(AppDesktop::kBlockWindow);
-            w.Bytes(name.c_str(), name.size() + 1);
-            w.Bytes(layout.data(), layout.size());
-        }
-        return out;
-    }
-
     // The window base's layout block: docked at (10, 10, 310, 310), window number n.
     static std::string BaseLayout(int iconId, int n)
     {

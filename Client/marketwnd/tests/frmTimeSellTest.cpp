@@ -23,7 +23,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -59,17 +58,6 @@ protected:
         return false;
     }
 };
-
-void SaveGrab(QWidget* widget, const char* suffix)
-{
-    const char* out = std::getenv("PELMORA_GRAB");
-    if (out == nullptr)
-        return;
-    std::string path = out;
-    const size_t dot = path.rfind('.');
-    path.insert(dot == std::string::npos ? path.size() : dot, suffix);
-    widget->grab().save(QString::fromLocal8Bit(path.c_str()));
-}
 
 TEST_F(TimeSale, ASymbolIsSubscribedShownInTheCaptionAndReleased)
 {
@@ -362,7 +350,6 @@ TEST_F(TimeSale, TheScrollBarAndTheHeaderEdgesMoveTheView)
     QTest::mouseMove(list, QPoint(100, y));
     QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(100, y));
     EXPECT_EQ(list->GetSettings().widths[1], 70);
-    SaveGrab(wnd, "-list");
 }
 
 class TmSaleDialog : public TimeSale

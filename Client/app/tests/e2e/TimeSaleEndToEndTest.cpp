@@ -15,7 +15,6 @@
 
 #include <QTest>
 
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <tuple>
@@ -68,22 +67,6 @@ protected:
         QTest::keyClick(target, Qt::Key_Return);
     }
 
-    // (symbol, type) -> 1 while this program holds the subscription at the quote server.
-    std::map<std::pair<std::string, std::string>, int> HeldByServer() const
-    {
-        std::map<std::pair<std::string, std::string>, int> held;
-        for (const auto& request : broker->QuoteServer1()->Requests())
-        {
-            if (request.type != 20)
-                continue;
-            const bool subscribe = request.text.rfind("subscribe ", 0) == 0;
-            const std::string rest = request.text.substr(subscribe ? 10 : 7);
-            const size_t at = rest.rfind(" type ");
-            held[{rest.substr(0, at), rest.substr(at + 6)}] = subscribe ? 1 : 0;
-        }
-        return held;
-    }
-
     // Whether the list's print rows, newest first, are the symbol's newest stored prints in
     // order, each shown once and none missing between them, but for those counted in batch
     // mode and not shown yet; up to limit rows.
@@ -126,17 +109,6 @@ protected:
     void SetRate(uint32_t rate)
     {
         static_cast<simserver::QuoteRole&>(broker->QuoteServer1()->GetRole()).SetRate(rate);
-    }
-
-    static void Grab(QWidget* widget, const char* suffix)
-    {
-        const char* out = std::getenv("PELMORA_GRAB");
-        if (out == nullptr)
-            return;
-        std::string path = out;
-        const size_t dot = path.rfind('.');
-        path.insert(dot == std::string::npos ? path.size() : dot, suffix);
-        widget->grab().save(QString::fromLocal8Bit(path.c_str()));
     }
 };
 
