@@ -323,6 +323,31 @@ TEST_F(TimeSale, NyseQuoteLinesComeWithTheTapeOnly)
     EXPECT_EQ(wnd->GetList()->GetRows().GetCount(), 2);
 }
 
+TEST_F(TimeSale, NysePrintsCarryTheirTickArrowWithTheTape)
+{
+    GetSystem().WriteCfgInt("TimeSell", "Grid", TmSaleSettings::kNyseTape);
+    frmTimeSell* wnd = MakeTimeSale();
+    CTmSaleList* list = wnd->GetList();
+    auto arrows = [&](const st_TmSaleRow& row) {
+        RecordingDC dc(CRect(0, 0, 300, 300));
+        list->DrawRow(dc, row, 20);
+        std::string out;
+        for (const DcRecord& image : dc.Of("image"))
+            out += std::to_string(image.rect.left) + "," + std::to_string(image.rect.top) + " ";
+        return out;
+    };
+    Fire("IBM", Print(10.00, 100, 0, 'n'));
+    EXPECT_EQ(arrows(*list->GetRows().GetNewest()), "") << "no tick yet";
+    Fire("IBM", Print(10.02, 100, 0, 'n'));
+    EXPECT_EQ(arrows(*list->GetRows().GetNewest()), "130,20 ") << "at the Exch cell's corner";
+    Fire("IBM", Print(10.01, 100, 0, 't'));
+    EXPECT_EQ(arrows(*list->GetRows().GetNewest()), "");
+    TmSaleSettings settings = list->GetSettings();
+    settings.grid = 0;
+    list->SetSettings(settings);
+    EXPECT_EQ(arrows(*list->GetRows().GetNewest()->older), "") << "only with the tape";
+}
+
 TEST_F(TimeSale, TheScrollBarAndTheHeaderEdgesMoveTheView)
 {
     frmTimeSell* wnd = MakeTimeSale();
@@ -379,8 +404,10 @@ TEST_F(TmSaleDialog, CancelLeavesTheListAsItWasAfterLegendClicks)
     });
     prompts.AnswerModal(IDOK,
                         [](void* d) { static_cast<QColorDialog*>(d)->setCurrentColor(Qt::red); });
-    wnd->OnCommand(CWndFrm::ID_WND_CONFIG);
+    // A right click in the list opens the dialog too.
+    QTest::mouseClick(wnd->GetList(), Qt::RightButton, {}, QPoint(50, 100));
     EXPECT_EQ(wnd->GetList()->GetSettings().WriteBlock(), before);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>({"Select Color", "Time & Sale Config"}));
 }
 
 TEST_F(TmSaleDialog, SaveAsDefaultWritesTheEntriesWhileTheListWaitsForOk)

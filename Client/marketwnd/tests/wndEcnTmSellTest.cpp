@@ -8,6 +8,7 @@
 #include "TmSaleFixture.h"
 
 #include <QCheckBox>
+#include <QTest>
 
 #include <algorithm>
 #include <cstring>
