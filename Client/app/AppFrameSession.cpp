@@ -1,6 +1,7 @@
 #include "AppFrameSession.h"
 
 #include "CSystem.h"
+#include "CTrafficStatDlg.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
 
@@ -54,17 +55,36 @@ std::string AppFrameSession::GetFrameTitle() const
     return title.empty() ? FrameSession::GetFrameTitle() : title;
 }
 
-std::vector<std::string> AppFrameSession::GetOvernightBpAccounts() const
+std::vector<FrameSession::OvernightBpExcess> AppFrameSession::GetOvernightBpAccounts() const
 {
-    std::vector<std::string> names;
+    std::vector<OvernightBpExcess> over;
     std::map<std::int32_t, const st_AccAccess*> entries;
     ListTraderAccounts(entries, 0);
     for (const auto& [id, entry] : entries)
     {
         st_Account* account = GetAccount(id);
         if (account && account->CheckOvernightBP())
-            names.emplace_back(account->AccName,
-                               strnlen(account->AccName, sizeof account->AccName));
+            over.push_back(
+                {std::string(account->AccName, strnlen(account->AccName, sizeof account->AccName)),
+                 -account->Valuation.OvernightLeft});
     }
-    return names;
+    return over;
+}
+
+std::string AppFrameSession::GetViewerName(int n) const
+{
+    // Kept current by the viewer when the trader renames a section.
+    const auto& titles = GetSystem().GetSettings().mktViewTitles;
+    return n >= 0 && n < static_cast<int>(titles.size()) ? titles[static_cast<size_t>(n)] : "";
+}
+
+std::string AppFrameSession::GetPositionName(int n) const
+{
+    const std::string key = "Title" + std::to_string(n);
+    return std::string(GetSystem().ReadCfgStr("POSWND", key.c_str())).substr(0, 49);
+}
+
+void AppFrameSession::ShowTrafficStat()
+{
+    RunTrafficStatDlg();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the main frame reads of the session, answered from the system object: the logged-on
-// trader, the session flags, the configured texts and the server clock.
+// trader, the session flags, the configured texts and the server clock; and what it asks of
+// the windows and dialogs of other subsystems.
 
 #include "FrameSession.h"
 
@@ -16,5 +17,8 @@ public:
     int GetReconnectInterval() const override;
     std::time_t GetServerTime() const override;
     std::string GetFrameTitle() const override;
-    std::vector<std::string> GetOvernightBpAccounts() const override;
+    std::vector<OvernightBpExcess> GetOvernightBpAccounts() const override;
+    std::string GetViewerName(int n) const override;
+    std::string GetPositionName(int n) const override;
+    void ShowTrafficStat() override;
 };

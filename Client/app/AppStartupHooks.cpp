@@ -16,6 +16,8 @@ void AppStartupHooks::CreateMessageFont()
     ::CreateMessageFont();
 }
 
+#include <QCoreApplication>
+
 void AppStartupHooks::LoadDefaultDesktop()
 {
     if (CPelmoraApp* app = CPelmoraApp::GetApp())
@@ -29,7 +31,12 @@ bool AppStartupHooks::HasNotices()
 
 void AppStartupHooks::RunNoticesDialog()
 {
-    RunNoticesDlg();
+    // Asked from inside the order server's logon reply: a modal dialog there would hold back
+    // every later packet of the connection until it closed (a reconnect's logon reply among
+    // them, so the server clock was set from a stale time). It opens once the packet has
+    // been handled.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { RunNoticesDlg(); }, Qt::QueuedConnection);
 }
 
 void AppShellHooks::UpdateAdminMenu()

@@ -4,9 +4,14 @@
 #include "AppDesktop.h"
 #include "AppFrameSession.h"
 #include "AppStartupHooks.h"
+#include "CChangePwdDlg.h"
+#include "CEcnListDlg.h"
+#include "CGridCtrl.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
 #include "CMsgCenterSocket.h"
+#include "CNetToolsDlg.h"
+#include "CNetworkCfgDlg.h"
 #include "COrderServer.h"
 #include "COrderSession.h"
 #include "COtherCfgDlg.h"
@@ -15,6 +20,7 @@
 #include "CQuoteManager.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
+#include "CToolBarEx.h"
 #include "CWndFrm.h"
 #include "ChartEngine.h"
 #include "Clock.h"
@@ -115,6 +121,7 @@ void CPelmoraApp::StopWindowClasses()
 
 bool CPelmoraApp::InitInstance(const char* commandLine)
 {
+    ToolBarDllInit();
     // The shell's parts of the start-up (the bridge and plug-in libraries, the plug-ins'
     // packets, its dialogs and the priority they set) and the desktop after a logon.
     m_hooks = std::make_unique<AppStartupHooks>();
@@ -127,6 +134,7 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
     StartWindowClasses();
     if (GetSystem().LoadSettings(commandLine) == -1)
         return false;
+    CGridCtrl::SetCopyWholeGrid(GetSystem().GetSettings().gridFlag != 0);
 
     m_session = std::make_unique<AppFrameSession>();
     SetFrameSession(m_session.get());
@@ -153,11 +161,26 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
 
     CommandRegistry& commands = CommandRegistry::Get();
     commands.Set(ID_LOGON, [this] { OnLogon(); });
+    commands.SetEnabler(ID_LOGON, [] { return !net::GetOrderServerLink().IsLoggedOn(); });
+    RegisterDialogCommands();
+    m_mainFrame->UpdateCommandUI();
     commands.Run(ID_EVENT_LOG);
     StartIdleHook();
     OnLogon();
     SetPriority(GetSystem().ReadCfgInt("Priority", "Level"));
     return true;
+}
+
+void CPelmoraApp::RegisterDialogCommands()
+{
+    CommandRegistry& commands = CommandRegistry::Get();
+    commands.Set(ID_CHANGE_PASSWORD, [] { RunChangePwdDlg(); });
+    // The new password goes to the order server, and the old one is checked against the
+    // logon's.
+    commands.SetEnabler(ID_CHANGE_PASSWORD, [] { return net::GetOrderServerLink().IsLoggedOn(); });
+    commands.Set(ID_ECN_LIST, [] { RunEcnListDlg(); });
+    commands.Set(ID_NETWORK, [] { RunNetworkCfgDlg(); });
+    commands.Set(ID_NETWORK_TOOLS, [] { RunNetToolsDlg(); });
 }
 
 int CPelmoraApp::StartServices()
@@ -241,6 +264,9 @@ int CPelmoraApp::SetPriority(int level)
 
 bool CPelmoraApp::OnIdle(long count)
 {
+    // Menus and tool bars follow the commands' state once per wait of the event loop.
+    if (count == 0 && m_mainFrame)
+        m_mainFrame->UpdateCommandUI();
     const int rights = GetSystem().GetLogonTrader().TraderRights[0];
     const size_t allowed = (rights & kRightMoreMontages) ? kMontageLimitMore : kMontageLimit;
     std::vector<CWndFrm*> montages = CWndFrm::GetRegistered("frmTrade");
@@ -303,6 +329,7 @@ int CPelmoraApp::ExitInstance()
     m_quotes.reset();
     CloseEveryWindow();
     m_mainFrame.reset();
+    CommandRegistry::Get().Remove(ID_LOGON);
     SetFrameSession(nullptr);
     FreeQuoteBridge();
     COtherCfgDlg::SetPriorityHandler({});

@@ -33,6 +33,11 @@ public:
     static constexpr std::time_t kRouteListPeriod = 86400;
     static constexpr int ID_LOGON = 32857;
     static constexpr int ID_EVENT_LOG = 32933;
+    // Commands of the connection dialogs.
+    static constexpr int ID_CHANGE_PASSWORD = 32856;
+    static constexpr int ID_ECN_LIST = 32802;
+    static constexpr int ID_NETWORK = 32804;
+    static constexpr int ID_NETWORK_TOOLS = 32926;
 
     CPelmoraApp();
     ~CPelmoraApp() override;
@@ -83,6 +88,8 @@ public:
     }
 
 private:
+    // The connection dialogs' commands: change password, ECN list, network, network tools.
+    void RegisterDialogCommands();
     void RequestRouteList(const char* section, int type, bool honourNoAutoLoad);
     void StartIdleHook();
     void CloseEveryWindow();

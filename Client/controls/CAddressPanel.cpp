@@ -10,14 +10,16 @@ std::vector<controls::ContactField> AddressForm()
 {
     using F = controls::ContactField;
     return {
-        {1090, "Address", offsetof(AddressFields, street), 50, 49, 49, 0x10},
-        {1091, "City", offsetof(AddressFields, city), 20, 19, 19, 0x20},
-        {1092, "State", offsetof(AddressFields, state), 12, 11, 11, 0x40},
-        {1093, "Zip", offsetof(AddressFields, zip), 8, 7, 7, 0x80},
-        {1094, "Country", offsetof(AddressFields, country), 20, 19, 19, 0x100, F::Combo},
-        {1095, "Phone", offsetof(AddressFields, phone), 50, 49, 49, 0x4},
-        {1096, "Fax", offsetof(AddressFields, fax), 50, 49, 49, 0x8},
-        {1042, "", offsetof(AddressFields, note), 256, 255, 255, 0x1000, F::MultiLine},
+        {1090, "Address", offsetof(st_Address, Street), sizeof(st_Address::Street), 49, 49, 0x10},
+        {1091, "City", offsetof(st_Address, City), sizeof(st_Address::City), 19, 19, 0x20},
+        {1092, "State", offsetof(st_Address, State), sizeof(st_Address::State), 11, 11, 0x40},
+        {1093, "Zip", offsetof(st_Address, Zip), sizeof(st_Address::Zip), 7, 7, 0x80},
+        {1094, "Country", offsetof(st_Address, Country), sizeof(st_Address::Country), 19, 19, 0x100,
+         F::Combo},
+        {1095, "Phone", offsetof(st_Address, Phone), sizeof(st_Address::Phone), 49, 49, 0x4},
+        {1096, "Fax", offsetof(st_Address, Fax), sizeof(st_Address::Fax), 49, 49, 0x8},
+        {1042, "", offsetof(st_Address, AddrNote), sizeof(st_Address::AddrNote), 255, 255, 0x1000,
+         F::MultiLine},
     };
 }
 
@@ -35,11 +37,6 @@ QPixmap HousePicture()
 
 } // namespace
 
-std::string AddressFields::Text() const
-{
-    return std::string(street) + " " + city + " " + state + " " + zip;
-}
-
 CAddressEditDlg::CAddressEditDlg(CAddressPanel* panel)
     : ContactEditDlg(panel, 1089, AddressForm()), m_panel(panel)
 {
@@ -52,7 +49,7 @@ void CAddressEditDlg::Commit()
 
 CAddressPanel::CAddressPanel() : ContactPanel(HousePicture()) {}
 
-void CAddressPanel::SetAddress(const AddressFields& address)
+void CAddressPanel::SetAddress(const st_Address& address)
 {
     m_address = address;
     Changed();

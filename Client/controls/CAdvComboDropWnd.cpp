@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -99,12 +100,98 @@ void CAdvComboListBox::mouseReleaseEvent(QMouseEvent* event)
     m_drop->PostClose();
 }
 
+namespace {
+
+// The drop window's size grip: a drag sizes the window.
+class DropSizeGrip : public QWidget
+{
+public:
+    explicit DropSizeGrip(CAdvComboDropWnd* drop) : QWidget(drop), m_drop(drop)
+    {
+        setCursor(Qt::SizeFDiagCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().button());
+        painter.setPen(palette().dark().color());
+        for (int d = 3; d < width(); d += 4)
+            painter.drawLine(width() - 1, height() - 1 - d, width() - 1 - d, height() - 1);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        m_sizing = true;
+        m_drop->StartSizing(PointIn(event));
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_sizing)
+            m_drop->SizeTo(PointIn(event));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_sizing = false;
+    }
+
+private:
+    QPoint PointIn(QMouseEvent* event) const
+    {
+        return m_drop->mapFromGlobal(event->globalPosition().toPoint());
+    }
+
+    CAdvComboDropWnd* m_drop;
+    bool m_sizing = false;
+};
+
+} // namespace
+
 CAdvComboDropWnd::CAdvComboDropWnd(CAdvComboBox* box, const std::vector<AdvComboItem>& items)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       m_box(box), m_items(items)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_list = new CAdvComboListBox(this);
+    // The list's scroll bar ends above the grip.
+    auto* belowScrollBar = new QWidget;
+    belowScrollBar->setFixedHeight(GetSystemMetrics(SM_CYHSCROLL));
+    m_list->addScrollBarWidget(belowScrollBar, Qt::AlignBottom);
+    m_grip = new DropSizeGrip(this);
+}
+
+void CAdvComboDropWnd::Layout()
+{
+    const int gripWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int gripHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const int needed = m_list->ItemHeight() * static_cast<int>(m_items.size()) + 2;
+    m_scrollBar = height() < needed;
+    m_list->setVerticalScrollBarPolicy(m_scrollBar ? Qt::ScrollBarAlwaysOn
+                                                   : Qt::ScrollBarAlwaysOff);
+    m_list->setGeometry(0, 0, width(), height());
+    m_grip->setGeometry(width() - gripWidth, height() - gripHeight, gripWidth, gripHeight);
+    m_grip->raise();
+}
+
+void CAdvComboDropWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Layout();
+}
+
+void CAdvComboDropWnd::StartSizing(QPoint point)
+{
+    m_gripOffset = QPoint(width() - point.x(), height() - point.y());
+}
+
+void CAdvComboDropWnd::SizeTo(QPoint point)
+{
+    const int least = GetSystemMetrics(SM_CXVSCROLL) + 1;
+    resize(std::max(point.x() + m_gripOffset.x(), least),
+           std::max(point.y() + m_gripOffset.y(), least));
 }
 
 CAdvComboDropWnd::~CAdvComboDropWnd()
@@ -175,10 +262,8 @@ void CAdvComboDropWnd::Open(const CRect& boxRect, const QFont& font)
     QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
     CRect rect = Place(boxRect, m_list->ItemHeight(), static_cast<int>(m_items.size()), widest,
                        CSize(area.right() + 1, area.bottom() + 1), &m_scrollBar);
-    m_list->setVerticalScrollBarPolicy(m_scrollBar ? Qt::ScrollBarAlwaysOn
-                                                   : Qt::ScrollBarAlwaysOff);
     setGeometry(platform::ToQRect(rect));
-    m_list->setGeometry(0, 0, rect.Width(), rect.Height());
+    Layout();
     show();
     raise();
     qApp->installEventFilter(this);

@@ -35,9 +35,10 @@ private:
 };
 
 // The list of an open combo box: a frameless window under (or above) the box with the entries,
-// placed to fit the screen and sized to the widest entry. While it is open, a press anywhere
-// outside it closes the list, and so does the program losing the activation. GUI thread; owned
-// by its box, which creates it at every opening and deletes it at every closing.
+// placed to fit the screen and sized to the widest entry; a grip in its corner sizes it. While it
+// is open, a press anywhere outside it closes the list, and so does the program losing the
+// activation. GUI thread; owned by its box, which creates it at every opening and deletes it at
+// every closing.
 class CAdvComboDropWnd : public QWidget
 {
 public:
@@ -48,6 +49,13 @@ public:
     void Open(const CRect& boxRect, const QFont& font);
 
     CAdvComboListBox* ListBox() const { return m_list; }
+    // The square in the bottom-right corner whose drag sizes the window.
+    QWidget* SizeGrip() const { return m_grip; }
+    // Sizes the window so that its bottom-right corner follows a grip dragged to point
+    // (window coordinates): the point plus the offsets taken at the press, at least a
+    // scroll-bar width plus 1 each way.
+    void StartSizing(QPoint point);
+    void SizeTo(QPoint point);
     const std::vector<AdvComboItem>& Items() const { return m_items; }
     bool HasScrollBar() const { return m_scrollBar; }
     CAdvComboBox* Box() const { return m_box; }
@@ -65,13 +73,19 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool Owns(QObject* object) const;
+    // Places the list, its scroll bar and the grip in the client area.
+    void Layout();
 
     CAdvComboBox* m_box;
     std::vector<AdvComboItem> m_items;
     CAdvComboListBox* m_list = nullptr;
+    QWidget* m_grip = nullptr;
+    // Client width less the pointer's x, client height less its y, at the grip's press.
+    QPoint m_gripOffset;
     bool m_scrollBar = false;
     bool m_closing = false;
 };

@@ -52,6 +52,11 @@ const CFont* CGridCell::GetFontObject() const
     return &shared;
 }
 
+QWidget* CGridCell::GetEditWnd() const
+{
+    return m_pEditWnd.data();
+}
+
 int CGridCell::GetMargin() const
 {
     if (m_nMargin != -1)
@@ -80,7 +85,8 @@ void CGridCell::Reset()
 
 bool CGridCell::Edit(int row, int col, CRect rect, CPoint /*point*/, int id, unsigned character)
 {
-    if (!m_bEditing)
+    // An editor that went away without telling the cell leaves it free for a new one.
+    if (!m_bEditing || m_pEditWnd.isNull())
     {
         if (m_pGrid == nullptr)
         {
@@ -93,7 +99,7 @@ bool CGridCell::Edit(int row, int col, CRect rect, CPoint /*point*/, int id, uns
         m_bEditing = true;
         m_pEditWnd = new CGridCellEdit(m_pGrid, rect, style, id, row, col, GetText(), character);
     }
-    else if (auto* editor = dynamic_cast<CGridCellEdit*>(m_pEditWnd))
+    else if (auto* editor = dynamic_cast<CGridCellEdit*>(m_pEditWnd.data()))
     {
         editor->SendChar(character);
     }
@@ -102,7 +108,7 @@ bool CGridCell::Edit(int row, int col, CRect rect, CPoint /*point*/, int id, uns
 
 void CGridCell::EndEdit()
 {
-    if (auto* editor = dynamic_cast<CGridCellEdit*>(m_pEditWnd))
+    if (auto* editor = dynamic_cast<CGridCellEdit*>(m_pEditWnd.data()))
     {
         editor->EndEdit();
     }

@@ -2,6 +2,8 @@
 
 #include "CGridCellBase.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
 
@@ -34,7 +36,7 @@ public:
     // rebuilt at every call: use it before asking again.
     const CFont* GetFontObject() const override;
     CGridCtrl* GetGrid() const override { return m_pGrid; }
-    QWidget* GetEditWnd() const override { return m_pEditWnd; }
+    QWidget* GetEditWnd() const override;
     int GetMargin() const override;
 
     bool IsDefaultFont() const override { return m_plfFont == nullptr; }
@@ -57,5 +59,6 @@ protected:
     int m_nMargin = -1;
     bool m_bEditing = false;
     CGridCtrl* m_pGrid = nullptr;
-    QWidget* m_pEditWnd = nullptr;
+    // The open editor; it deletes itself once it closes, so the cell never holds it longer.
+    QPointer<QWidget> m_pEditWnd;
 };

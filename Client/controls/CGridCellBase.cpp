@@ -263,6 +263,20 @@ bool CGridCellBase::GetTextRect(CRect* rect)
     return true;
 }
 
+int CGridCellBase::GetTextHeight(const char* text)
+{
+    const LOGFONT* lf = GetFont();
+    const CFont* font = GetFontObject();
+    const unsigned format = GetFormat();
+    const bool oneLine = !(format & DT_WORDBREAK) || (format & DT_SINGLELINE);
+    const bool vertical = lf != nullptr && (lf->lfEscapement == 900 || lf->lfEscapement == -900);
+    if (text == nullptr || *text == '\0' || font == nullptr || !oneLine || vertical)
+    {
+        return GetTextExtent(text, nullptr).cy;
+    }
+    return font->Metrics().height() + 2 * GetMargin();
+}
+
 CSize CGridCellBase::GetTextExtent(const char* text, CDC* dc)
 {
     CGridDefaultCell* def = GetDefaultCell();

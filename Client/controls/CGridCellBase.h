@@ -88,6 +88,9 @@ public:
     virtual bool GetTextRect(CRect* rect);
     virtual bool GetTipTextRect(CRect* rect) { return GetTextRect(rect); }
     virtual CSize GetTextExtent(const char* text, CDC* dc = nullptr);
+    // GetTextExtent's height alone: for one line of horizontal text it does not depend on the
+    // text, so no width is measured (new rows take the height of their heading).
+    virtual int GetTextHeight(const char* text);
     virtual CSize GetCellExtent(CDC* dc);
 
     virtual bool Edit(int /*row*/, int /*col*/, CRect /*rect*/, CPoint /*point*/, int /*id*/,

@@ -13,12 +13,16 @@
 #include "GridOwner.h"
 
 #include <QAbstractScrollArea>
+#include <QRegion>
 
 #include <cstdarg>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CImageList;
@@ -72,6 +76,13 @@ constexpr int kSelectionTimerId = 513;
 constexpr int kSelectionTimerMs = 25;
 // The control id of the in-place editor.
 constexpr int kInPlaceEditId = 8;
+
+// Scroll bars, as EnableScrollBars names them, and their bits in the scroll-bar state.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_BOTH = 3;
+constexpr int kBarStateHorz = 1;
+constexpr int kBarStateVert = 2;
 
 // Drop effects, as a drag reports them.
 constexpr int kDropEffectNone = 0;
@@ -313,6 +324,10 @@ public:
     virtual int OnDragOver(const QMimeData* mime, Qt::KeyboardModifiers keys, CPoint point);
     virtual void OnDragLeave();
     virtual bool OnDrop(const QMimeData* mime, int effect, CPoint point);
+    // The focus cell drawn as a one-image list, its default background transparent, for the
+    // drag's picture; hotSpot gets the point of the picture under the pointer. Null without a
+    // focus cell on show. The caller owns the list.
+    virtual std::unique_ptr<CImageList> CreateDragImage(CPoint* hotSpot);
     // Whole-grid copies instead of the selection (the "System" "GridFlag" setting), for
     // every grid of the process.
     static void SetCopyWholeGrid(bool on);
@@ -321,6 +336,9 @@ public:
     virtual void OnEditCell(int row, int col, CPoint point, unsigned firstKey);
     virtual void OnEndEditCell(int row, int col, const char* text);
     virtual bool ValidateEdit(int row, int col, const char* text);
+    // Ends an open edit, taking its text into the cell. Every change of the rows or columns
+    // (count, insertion, removal, sorting) ends it first, so the text lands in the cell that
+    // was edited.
     virtual void EndEditing();
     // The editor reports the ended edit; a Tab, page or arrow key that ended it moves on and
     // opens the next cell.
@@ -379,11 +397,13 @@ public:
     void ResetScrollBars();
     int GetScrollPos32(Qt::Orientation bar) const;
     void SetScrollPos32(Qt::Orientation bar, int pos);
+    // Shows or hides the grid's own bar (SB_HORZ, SB_VERT or SB_BOTH), or enables or disables
+    // the outside bar that stands in for it; nothing when the state already says so.
+    void EnableScrollBars(int bar, bool enable);
+    // kBarStateHorz and kBarStateVert: which bars are shown (or enabled, outside ones).
+    int GetScrollBarState();
     // The largest scroll position of each bar (0 when it is hidden).
-    int GetScrollRange(Qt::Orientation bar) const
-    {
-        return bar == Qt::Vertical ? m_nVScrollMax : m_nHScrollMax;
-    }
+    int GetScrollRange(Qt::Orientation bar);
     void OnVScroll(int code);
     void OnHScroll(int code);
     void OnMouseWheel(int delta);
@@ -410,13 +430,26 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Before the rows or columns change: an open edit ends in the cell it edits.
+    void EndEditBeforeChange()
+    {
+        if (m_editCell.IsValid())
+            EndEditing();
+    }
+    // Takes the client size and scroll position into the geometry, laying the scroll bars out
+    // first when rows came or went since they last were.
     void SyncGeometry();
+    // Rows were inserted or removed: the scroll bars are laid out once the burst is over, or
+    // before anything reads the geometry, instead of once per row.
+    void ScrollBarsStale();
     void OnScrollAction(Qt::Orientation bar, int action);
     void ClearSelectionMaps();
     void MarkFixed(int fromRow, int toRow, int fromCol, int toCol, unsigned add, unsigned remove,
                    bool defaultColours);
     std::vector<CGridCellBase*> MakeRow(int row);
     bool DrawCellWithLines(int row, int col, CDC* dc);
+    // Asks for a paint of a cell's rectangle (right and bottom included).
+    void InvalidateClientRect(CRect rect);
     // Exchanges two rows whole: their cells and their heights.
     void SwapRows(int a, int b);
     void SetMouseCursor(Qt::CursorShape shape);
@@ -440,7 +473,8 @@ private:
     CCritLock m_lock;
 
     controls::GridGeometry m_geom;
-    std::vector<std::vector<CGridCellBase*>> m_RowData;
+    // One vector of cells per row; a deque, so a row goes in or out at either end in place.
+    std::deque<std::vector<CGridCellBase*>> m_RowData;
     controls::CellFactory m_pfnCellFactory = &controls::MakeCell<CGridCell>;
 
     CGridDefaultCell m_cellDefault;
@@ -480,6 +514,8 @@ private:
 
     int m_nVScrollMax = 0;
     int m_nHScrollMax = 0;
+    int m_nBarState = 0;
+    bool m_scrollBarsStale = false;
     bool m_bInResetScrollBars = false;
 
     bool m_bAllowRowResize = true;
@@ -500,8 +536,14 @@ private:
     // The bar that follows a row or column border being dragged: its position, -1 none.
     int m_nTrackBar = -1;
     controls::ControlTimers m_Timers;
+    // The cell rectangles Qt was asked to paint since the last paint, and the region of the
+    // paint under way (empty outside paintEvent: everything in the clip box is drawn).
+    std::unordered_set<std::uint64_t> m_pendingPaint;
+    QRegion m_paintRegion;
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     CGridCellPos m_idCurrentCell;
+    // The cell whose editor is open, none while nothing is edited.
+    CGridCellPos m_editCell;
     CGridCellPos m_SelectionStartCell;
     CGridCellPos m_LastDragOverCell;
     CGridDropTarget m_DropTarget;

@@ -3,11 +3,14 @@
 // owner, the edit commands, and the grid's side of a drag.
 #include "CGridCellEdit.h"
 #include "CGridCtrl.h"
+#include "CImageList.h"
+#include "QtGdi.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
 #include <QMimeData>
+#include <QPainter>
 
 #include <atomic>
 
@@ -311,10 +314,47 @@ bool CGridCtrl::IsCommandEnabled(int id) const
     }
 }
 
+std::unique_ptr<CImageList> CGridCtrl::CreateDragImage(CPoint* hotSpot)
+{
+    CRect rect;
+    CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);
+    if (cell == nullptr || !GetCellRect(m_idCurrentCell.row, m_idCurrentCell.col, &rect))
+    {
+        return nullptr;
+    }
+    const CSize size(rect.Width(), rect.Height());
+    if (hotSpot != nullptr)
+    {
+        *hotSpot = CPoint(size.cx, size.cy);
+    }
+    auto images = std::make_unique<CImageList>();
+    if (!images->Create(size.cx, size.cy))
+    {
+        return nullptr;
+    }
+    const COLORREF background = m_cellDefault.GetBackColour();
+    QPixmap picture(size.cx, size.cy);
+    picture.fill(platform::ToQColor(background));
+    {
+        QPainter painter(&picture);
+        CDC dc(&painter, CRect(0, 0, size.cx, size.cy));
+        cell->Draw(&dc, m_idCurrentCell.row, m_idCurrentCell.col, CRect(0, 0, size.cx, size.cy),
+                   false);
+    }
+    images->Add(picture, background);
+    return images;
+}
+
 int CGridCtrl::RunDrag(QMimeData* mime)
 {
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
+    CPoint hotSpot;
+    if (std::unique_ptr<CImageList> picture = CreateDragImage(&hotSpot))
+    {
+        drag->setPixmap(picture->GetImage(0));
+        drag->setHotSpot(QPoint(hotSpot.x, hotSpot.y));
+    }
     Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     return action == Qt::MoveAction   ? kDropEffectMove
            : action == Qt::CopyAction ? kDropEffectCopy

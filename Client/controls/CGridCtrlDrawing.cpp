@@ -13,7 +13,10 @@ using namespace controls;
 
 void CGridCtrl::paintEvent(QPaintEvent* event)
 {
+    m_pendingPaint.clear();
     SyncGeometry();
+    // Cells outside what Qt asks for are left alone, not drawn and clipped away.
+    m_paintRegion = event->region();
     QPainter painter(viewport());
     CDC paintDC(&painter, platform::FromQRect(event->rect()));
     if (m_bDoubleBuffer)
@@ -25,6 +28,7 @@ void CGridCtrl::paintEvent(QPaintEvent* event)
     {
         OnDraw(&paintDC);
     }
+    m_paintRegion = QRegion();
     // The bar that follows a row or column border being dragged.
     if (m_nTrackBar >= 0 && (m_nMouseMode == kMouseSizingCol || m_nMouseMode == kMouseSizingRow))
     {
@@ -55,6 +59,10 @@ void CGridCtrl::OnDraw(CDC* dc)
     int minVisibleCol = visible.minCol;
 
     auto drawCell = [&](int row, int col, const CRect& rect) {
+        if (!m_paintRegion.isEmpty() &&
+            !m_paintRegion.intersects(
+                QRect(rect.left, rect.top, rect.Width() + 1, rect.Height() + 1)))
+            return;
         if (CGridCellBase* cell = GetCell(row, col))
         {
             cell->SetCoords(row, col);
@@ -217,24 +225,40 @@ bool CGridCtrl::DrawCellWithLines(int row, int col, CDC* dc)
 
 bool CGridCtrl::RedrawCell(int row, int col, CDC* dc)
 {
-    if (!m_bAllowDraw || !IsCellVisible(row, col))
+    if (!m_bAllowDraw)
     {
         return false;
     }
+    SyncGeometry();
     CRect rect;
-    if (!GetCellRect(row, col, &rect))
+    if (!m_geom.VisibleCellRect(row, col, &rect))
     {
         return false;
     }
     if (dc == nullptr)
     {
         // Qt paints only inside paintEvent: the cell is drawn there at the next paint.
-        rect.right++;
-        rect.bottom++;
-        viewport()->update(platform::ToQRect(rect));
+        InvalidateClientRect(rect);
         return true;
     }
     return DrawCellWithLines(row, col, dc);
+}
+
+void CGridCtrl::InvalidateClientRect(CRect rect)
+{
+    rect.right++;
+    rect.bottom++;
+    // Qt keeps what waits to be painted as a region, whose every union walks its rectangles:
+    // a burst of updates of the same few cells asks Qt once per cell rectangle.
+    const std::uint64_t key = (static_cast<std::uint64_t>(rect.left & 0xFFFF) << 48) |
+                              (static_cast<std::uint64_t>(rect.top & 0xFFFF) << 32) |
+                              (static_cast<std::uint64_t>(rect.Width() & 0xFFFF) << 16) |
+                              static_cast<std::uint64_t>(rect.Height() & 0xFFFF);
+    if (!m_pendingPaint.insert(key).second)
+    {
+        return;
+    }
+    viewport()->update(platform::ToQRect(rect));
 }
 
 bool CGridCtrl::RedrawRow(int row)
@@ -260,18 +284,17 @@ bool CGridCtrl::RedrawRow(int row)
 
 bool CGridCtrl::InvalidateCellRect(int row, int col)
 {
-    if (!m_bAllowDraw || !IsValid(row, col) || !IsCellVisible(row, col))
+    if (!m_bAllowDraw)
     {
         return false;
     }
+    SyncGeometry();
     CRect rect;
-    if (!GetCellRect(row, col, &rect))
+    if (!m_geom.VisibleCellRect(row, col, &rect))
     {
         return false;
     }
-    rect.right++;
-    rect.bottom++;
-    viewport()->update(platform::ToQRect(rect));
+    InvalidateClientRect(rect);
     return true;
 }
 

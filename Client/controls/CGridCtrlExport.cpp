@@ -201,6 +201,17 @@ int CGridCtrl::SetExternalScrollBars(QScrollBar* horz, QScrollBar* vert)
 {
     m_pExtHorzBar = horz;
     m_pExtVertBar = vert;
+    // Every bar starts hidden (or disabled) again; the resets that follow show what is needed.
+    m_nBarState = 0;
+    for (QScrollBar* outside : {horz, vert})
+    {
+        if (outside != nullptr)
+        {
+            outside->setEnabled(false);
+        }
+    }
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (auto [outside, bar] : {std::pair{horz, Qt::Horizontal}, std::pair{vert, Qt::Vertical}})
     {
         if (outside != nullptr)

@@ -1049,6 +1049,11 @@ void CGridCtrl::leaveEvent(QEvent* event)
 void CGridCtrl::OnEditCell(int row, int col, CPoint point, unsigned firstKey)
 {
     m_TitleTip.Hide();
+    // One cell is edited at a time.
+    if (IsValid(m_editCell) && m_editCell != CGridCellPos(row, col))
+    {
+        EndEditing();
+    }
     if (!IsValid(row, col) || !IsCellEditable(row, col))
     {
         return;
@@ -1068,11 +1073,29 @@ void CGridCtrl::OnEditCell(int row, int col, CPoint point, unsigned firstKey)
     {
         return;
     }
-    cell->Edit(row, col, rect, point, kInPlaceEditId, firstKey);
+    // The owner may have changed the grid while it was asked.
+    if (GetCell(row, col) != cell)
+    {
+        return;
+    }
+    if (cell->Edit(row, col, rect, point, kInPlaceEditId, firstKey) && cell->IsEditing())
+    {
+        m_editCell = CGridCellPos(row, col);
+    }
 }
 
 void CGridCtrl::OnEndEditCell(int row, int col, const char* text)
 {
+    // The cell learns first that its editor is closing: the owner's answer below may insert,
+    // delete or sort rows, after which (row, col) is another cell.
+    if (CGridCellBase* cell = GetCell(row, col))
+    {
+        cell->OnEndEdit();
+    }
+    if (m_editCell == CGridCellPos(row, col))
+    {
+        m_editCell = {};
+    }
     std::string old = GetItemText(row, col);
     if (old != text)
     {
@@ -1087,10 +1110,6 @@ void CGridCtrl::OnEndEditCell(int row, int col, const char* text)
             SetItemText(row, col, old.c_str());
         }
     }
-    if (CGridCellBase* cell = GetCell(row, col))
-    {
-        cell->OnEndEdit();
-    }
 }
 
 bool CGridCtrl::ValidateEdit(int row, int col, const char* text)
@@ -1101,7 +1120,11 @@ bool CGridCtrl::ValidateEdit(int row, int col, const char* text)
 
 void CGridCtrl::EndEditing()
 {
-    if (CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col))
+    // The edited cell, which the focus may have left; the editor reports its text before this
+    // returns.
+    CGridCellPos at = IsValid(m_editCell) ? m_editCell : m_idCurrentCell;
+    m_editCell = {};
+    if (CGridCellBase* cell = GetCell(at.row, at.col))
     {
         cell->EndEdit();
     }

@@ -23,7 +23,7 @@ constexpr int kSampleLength = 52;
 
 // The first index of each band of sizes that fills a page of pageSize. A size that does not
 // fit a page alone still gets a page of its own, so every page shows at least one.
-std::vector<int> Bands(const std::vector<std::uint32_t>& sizes, int first, int pageSize)
+template <class Sizes> std::vector<int> Bands(const Sizes& sizes, int first, int pageSize)
 {
     std::vector<int> starts{first};
     long running = 0;

@@ -38,6 +38,7 @@ bool CGridCtrl::SetRowCount(int rows)
     {
         return true;
     }
+    EndEditBeforeChange();
     if (rows < 0)
     {
         return false;
@@ -68,8 +69,6 @@ bool CGridCtrl::SetRowCount(int rows)
     {
         try
         {
-            m_RowData.reserve(static_cast<std::size_t>(rows));
-            m_geom.rowHeights.reserve(static_cast<std::size_t>(rows));
             for (int row = GetRowCount(); row < rows; ++row)
             {
                 m_RowData.push_back(MakeRow(row));
@@ -96,6 +95,7 @@ bool CGridCtrl::SetColumnCount(int cols)
     {
         return true;
     }
+    EndEditBeforeChange();
     if (cols < 0)
     {
         return false;
@@ -184,6 +184,7 @@ bool CGridCtrl::SetFixedRowCount(int fixed)
     {
         return true;
     }
+    EndEditBeforeChange();
     if (fixed < 0)
     {
         return false;
@@ -220,6 +221,7 @@ bool CGridCtrl::SetFixedColumnCount(int fixed)
     {
         return true;
     }
+    EndEditBeforeChange();
     if (fixed < 0)
     {
         return false;
@@ -252,6 +254,7 @@ bool CGridCtrl::SetFixedColumnCount(int fixed)
 
 int CGridCtrl::InsertRow(const char* heading, int row)
 {
+    EndEditBeforeChange();
     if (row >= 0 && (row < GetFixedRowCount() || row >= GetRowCount()))
     {
         return -1;
@@ -293,19 +296,22 @@ int CGridCtrl::InsertRow(const char* heading, int row)
     }
     const char* text = heading != nullptr ? heading : "";
     SetItemText(at, 0, text);
+    CGridCellBase* first = GetCell(at, 0);
     m_geom.rowHeights[static_cast<std::size_t>(at)] = static_cast<std::uint32_t>(
-        *text != '\0' ? GetCellTextExtent(at, 0, text).cy : m_cellFixedRowDef.GetHeight());
+        *text != '\0' && first != nullptr ? first->GetTextHeight(text)
+                                          : m_cellFixedRowDef.GetHeight());
     if (m_idCurrentCell.row != -1 && at < m_idCurrentCell.row)
     {
         m_idCurrentCell.row++;
     }
-    ResetScrollBars();
+    ScrollBarsStale();
     SetModified(true, -1, -1);
     return at;
 }
 
 int CGridCtrl::InsertColumn(const char* heading, unsigned format, int col)
 {
+    EndEditBeforeChange();
     if (col >= 0 && (col < GetFixedColumnCount() || col > GetColumnCount()))
     {
         return -1;
@@ -368,6 +374,7 @@ int CGridCtrl::InsertColumn(const char* heading, unsigned format, int col)
 
 bool CGridCtrl::DeleteRow(int row)
 {
+    EndEditBeforeChange();
     if (row < 0 || row >= GetRowCount())
     {
         return false;
@@ -393,7 +400,7 @@ bool CGridCtrl::DeleteRow(int row)
     {
         m_idCurrentCell.row--;
     }
-    ResetScrollBars();
+    ScrollBarsStale();
     SetModified(true, -1, -1);
     return true;
 }
@@ -410,6 +417,7 @@ bool CGridCtrl::DeleteNonFixedRows()
 
 bool CGridCtrl::DeleteAllItems()
 {
+    EndEditBeforeChange();
     ScopedLock<CCritLock> guard(m_lock);
     ClearSelectionMaps();
     for (auto& cells : m_RowData)
@@ -491,6 +499,10 @@ CGridCellBase* CGridCtrl::GetCell(int row, int col) const
 
 bool CGridCtrl::SetCell(int row, int col, CGridCellBase* cell)
 {
+    if (m_editCell == CGridCellPos(row, col))
+    {
+        EndEditing();
+    }
     if (row < 0 || row >= GetRowCount() || col < 0 || col >= GetColumnCount() || cell == nullptr)
     {
         return false;

@@ -12,6 +12,10 @@ using namespace controls;
 
 void CGridCtrl::SyncGeometry()
 {
+    if (m_scrollBarsStale)
+    {
+        ResetScrollBars();
+    }
     m_geom.SetClientSize(viewport()->width(), viewport()->height());
     m_geom.SetScrollPos(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
@@ -122,8 +126,40 @@ void CGridCtrl::EnsureVisible(int row, int col)
     }
 }
 
+void CGridCtrl::ScrollBarsStale()
+{
+    m_geom.InvalidateTopLeft();
+    if (m_scrollBarsStale)
+    {
+        return;
+    }
+    m_scrollBarsStale = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_scrollBarsStale)
+            {
+                ResetScrollBars();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+int CGridCtrl::GetScrollBarState()
+{
+    SyncGeometry();
+    return m_nBarState;
+}
+
+int CGridCtrl::GetScrollRange(Qt::Orientation bar)
+{
+    SyncGeometry();
+    return bar == Qt::Vertical ? m_nVScrollMax : m_nHScrollMax;
+}
+
 void CGridCtrl::ResetScrollBars()
 {
+    m_scrollBarsStale = false;
     m_geom.InvalidateTopLeft();
     if (!m_bAllowDraw || m_bInResetScrollBars)
     {
@@ -157,14 +193,39 @@ void CGridCtrl::ResetScrollBars()
             outside->setValue(own->value());
         }
     }
-    setVerticalScrollBarPolicy(layout.showVert && m_pExtVertBar == nullptr
-                                   ? Qt::ScrollBarAlwaysOn
-                                   : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(layout.showHorz && m_pExtHorzBar == nullptr
-                                     ? Qt::ScrollBarAlwaysOn
-                                     : Qt::ScrollBarAlwaysOff);
+    EnableScrollBars(SB_VERT, layout.showVert);
+    EnableScrollBars(SB_HORZ, layout.showHorz);
     SyncGeometry();
     m_bInResetScrollBars = false;
+}
+
+void CGridCtrl::EnableScrollBars(int bar, bool enable)
+{
+    for (auto [which, bit] : {std::pair{SB_HORZ, kBarStateHorz}, std::pair{SB_VERT, kBarStateVert}})
+    {
+        if (bar != which && bar != SB_BOTH)
+        {
+            continue;
+        }
+        if (((m_nBarState & bit) != 0) == enable)
+        {
+            continue;
+        }
+        m_nBarState = enable ? (m_nBarState | bit) : (m_nBarState & ~bit);
+        // An outside bar stays where its dialog put it: it is only enabled or disabled.
+        if (QScrollBar* outside = which == SB_HORZ ? m_pExtHorzBar : m_pExtVertBar)
+        {
+            outside->setEnabled(enable);
+        }
+        else if (which == SB_HORZ)
+        {
+            setHorizontalScrollBarPolicy(enable ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        }
+        else
+        {
+            setVerticalScrollBarPolicy(enable ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        }
+    }
 }
 
 int CGridCtrl::GetScrollPos32(Qt::Orientation bar) const

@@ -145,6 +145,7 @@ void CGridCtrl::SwapRows(int a, int b)
 bool CGridCtrl::SortRange(CellCompare compare, int col, bool ascending, std::intptr_t value,
                           int low, int high)
 {
+    EndEditBeforeChange();
     if (compare == nullptr || col < 0 || col >= GetColumnCount())
     {
         return false;

@@ -13,16 +13,19 @@ std::vector<controls::ContactField> PersonForm()
 {
     using F = controls::ContactField;
     return {
-        {CPersonEditDlg::kTitleId, "Title", offsetof(PersonFields, title), 21, 20, 20, 0x8,
-         F::Combo},
-        {1100, "Entity Name", offsetof(PersonFields, company), 51, 50, 50, 0x10},
-        {1102, "First", offsetof(PersonFields, first), 21, 20, 20, 0x20},
-        {1082, "Middle", offsetof(PersonFields, middle), 3, 2, 2, 0x40},
-        {1103, "Last", offsetof(PersonFields, last), 25, 24, 24, 0x80},
-        {1083, "SSN", offsetof(PersonFields, ssn), 31, 24, 30, 0x100},
-        {1084, "Phone", offsetof(PersonFields, phone), 50, 49, 49, 0x200},
-        {1085, "Email", offsetof(PersonFields, email), 50, 49, 49, 0x400},
-        {1086, "", offsetof(PersonFields, note), 255, 254, 254, 0x2000, F::MultiLine},
+        {CPersonEditDlg::kTitleId, "Title", offsetof(st_Person, Title), sizeof(st_Person::Title),
+         20, 20, 0x8, F::Combo},
+        {1100, "Entity Name", offsetof(st_Person, Company), sizeof(st_Person::Company), 50, 50,
+         0x10},
+        {1102, "First", offsetof(st_Person, FirstName), sizeof(st_Person::FirstName), 20, 20, 0x20},
+        {1082, "Middle", offsetof(st_Person, MiddleInit), sizeof(st_Person::MiddleInit), 2, 2,
+         0x40},
+        {1103, "Last", offsetof(st_Person, LastName), sizeof(st_Person::LastName), 24, 24, 0x80},
+        {1083, "SSN", offsetof(st_Person, SSN), sizeof(st_Person::SSN), 24, 30, 0x100},
+        {1084, "Phone", offsetof(st_Person, Phone), sizeof(st_Person::Phone), 49, 49, 0x200},
+        {1085, "Email", offsetof(st_Person, Email), sizeof(st_Person::Email), 49, 49, 0x400},
+        {1086, "", offsetof(st_Person, PersonNote), sizeof(st_Person::PersonNote), 254, 254, 0x2000,
+         F::MultiLine},
     };
 }
 
@@ -40,24 +43,6 @@ QPixmap PersonPicture()
 
 } // namespace
 
-std::string PersonFields::Text() const
-{
-    if (type == 0)
-    {
-        return {};
-    }
-    std::string text = std::string(1, type) + ", ";
-    if (company[0] != '\0')
-    {
-        return text + company;
-    }
-    if (middle[0] != '\0')
-    {
-        return text + first + " " + middle + " " + last;
-    }
-    return text + first + " " + last;
-}
-
 CPersonEditDlg::CPersonEditDlg(CPersonPanel* panel)
     : ContactEditDlg(panel, 1099, PersonForm()), m_panel(panel), m_type(new QComboBox(this))
 {
@@ -74,9 +59,10 @@ void CPersonEditDlg::FillExtra()
 {
     // The entry that begins with the type letter; none when no entry does.
     int match = -1;
-    for (int i = 0; i < m_type->count() && match < 0 && m_person.type != 0; ++i)
+    const char letter = static_cast<char>(m_person.TypeLetter);
+    for (int i = 0; i < m_type->count() && match < 0 && letter != 0; ++i)
     {
-        if (m_type->itemText(i).startsWith(QChar::fromLatin1(m_person.type)))
+        if (m_type->itemText(i).startsWith(QChar::fromLatin1(letter)))
         {
             match = i;
         }
@@ -87,11 +73,11 @@ void CPersonEditDlg::FillExtra()
 void CPersonEditDlg::ReadExtra()
 {
     QString entry = m_type->currentIndex() >= 0 ? m_type->currentText() : QString();
-    char type = entry.isEmpty() ? 0 : entry.at(0).toLatin1();
-    if (type != m_person.type)
+    const auto type = static_cast<std::uint8_t>(entry.isEmpty() ? 0 : entry.at(0).toLatin1());
+    if (type != m_person.TypeLetter)
     {
-        m_person.type = type;
-        m_person.mask |= 0x4;
+        m_person.TypeLetter = type;
+        m_person.RecvMask |= kTypeBit;
     }
 }
 
@@ -102,7 +88,7 @@ void CPersonEditDlg::Commit()
 
 CPersonPanel::CPersonPanel() : ContactPanel(PersonPicture()) {}
 
-void CPersonPanel::SetPerson(const PersonFields& person)
+void CPersonPanel::SetPerson(const st_Person& person)
 {
     m_person = person;
     Changed();

@@ -1,7 +1,7 @@
 #include "ContactPanel.h"
 
 #include "CDC.h"
-#include "CServerClock.h"
+#include "CSystem.h"
 #include "DlgItem.h"
 #include "QtGdi.h"
 #include "SysColors.h"
@@ -22,8 +22,6 @@
 namespace controls {
 
 namespace {
-
-const CServerClock* g_clock = nullptr;
 
 QString Latin1(const char* text)
 {
@@ -207,15 +205,9 @@ int ContactPanel::CreateFromDlgItem(int id, QWidget* parent)
     return ReplaceDlgItem(parent, id, this) ? 1 : 0;
 }
 
-void ContactPanel::SetServerClock(const CServerClock* clock)
-{
-    g_clock = clock;
-}
-
 std::string ContactPanel::FmtTime(std::int32_t t)
 {
-    static const CServerClock local;
-    return (g_clock != nullptr ? *g_clock : local).FmtDateTime(t);
+    return GetSystem().GetServerClock().FmtDateTime(t);
 }
 
 void ContactPanel::Changed()

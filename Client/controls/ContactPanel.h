@@ -13,7 +13,6 @@
 #include <vector>
 
 class CDC;
-class CServerClock;
 class QComboBox;
 class QFormLayout;
 class QLabel;
@@ -97,8 +96,7 @@ public:
     // globalPoint: where the button went up, on screen.
     void OnLButtonUp(QPoint globalPoint);
 
-    // The clock whose wall time the forms show; null for the local clock.
-    static void SetServerClock(const CServerClock* clock);
+    // A record's time as the forms show it: the server's wall clock.
     static std::string FmtTime(std::int32_t t);
 
 protected:

@@ -7,7 +7,7 @@ namespace controls {
 
 namespace {
 
-int Sum(const std::vector<std::uint32_t>& sizes, int from, int to)
+template <class Sizes> int Sum(const Sizes& sizes, int from, int to)
 {
     from = std::clamp(from, 0, static_cast<int>(sizes.size()));
     to = std::clamp(to, from, static_cast<int>(sizes.size()));
@@ -15,7 +15,7 @@ int Sum(const std::vector<std::uint32_t>& sizes, int from, int to)
     return static_cast<int>(std::min<std::int64_t>(total, 0x7FFFFFFF));
 }
 
-int Size(const std::vector<std::uint32_t>& sizes, int index)
+template <class Sizes> int Size(const Sizes& sizes, int index)
 {
     return index >= 0 && index < static_cast<int>(sizes.size())
                ? static_cast<int>(sizes[static_cast<std::size_t>(index)])
@@ -24,7 +24,7 @@ int Size(const std::vector<std::uint32_t>& sizes, int index)
 
 // The first index from `from` whose running end passes `pos`, starting at `start`; -1 when
 // the sizes end first.
-int IndexAt(const std::vector<std::uint32_t>& sizes, int from, int to, int start, int pos)
+template <class Sizes> int IndexAt(const Sizes& sizes, int from, int to, int start, int pos)
 {
     int edge = start;
     for (int i = from; i < to; ++i)
@@ -40,8 +40,9 @@ int IndexAt(const std::vector<std::uint32_t>& sizes, int from, int to, int start
 
 // One scroll step along one axis: sizes of rows (or columns), the fixed count, the first
 // non-fixed index shown, the client extent, and the fixed extent.
-int ScrollTarget(const std::vector<std::uint32_t>& sizes, int fixed, int first, int client,
-                 int fixedExtent, int pos, int code, int range, int trackPos)
+template <class Sizes>
+int ScrollTarget(const Sizes& sizes, int fixed, int first, int client, int fixedExtent, int pos,
+                 int code, int range, int trackPos)
 {
     int count = static_cast<int>(sizes.size());
     switch (code)
@@ -256,6 +257,11 @@ bool GridGeometry::IsCellVisible(int row, int col) const
         return false;
     }
     return origin.x < m_client.cx && origin.y < m_client.cy;
+}
+
+bool GridGeometry::VisibleCellRect(int row, int col, CRect* rect) const
+{
+    return CellRect(row, col, rect) && rect->left < m_client.cx && rect->top < m_client.cy;
 }
 
 ScrollBarLayout GridGeometry::LayoutScrollBars(CSize clientSize, int barWidth, int barHeight,

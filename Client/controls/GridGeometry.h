@@ -4,6 +4,7 @@
 #include "CRect.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace controls {
@@ -40,7 +41,9 @@ struct ScrollBarLayout
 class GridGeometry
 {
 public:
-    std::vector<std::uint32_t> rowHeights;
+    // Rows are inserted and removed at both ends of long lists (a print at the top, the
+    // oldest at the bottom): a deque takes either without moving the others.
+    std::deque<std::uint32_t> rowHeights;
     std::vector<std::uint32_t> colWidths;
 
     int RowCount() const { return static_cast<int>(rowHeights.size()); }
@@ -82,6 +85,8 @@ public:
     CGridCellPos CellFromPoint(CPoint point, bool allowFixed) const;
     // A partly shown cell counts as visible.
     bool IsCellVisible(int row, int col) const;
+    // The cell's rectangle when the cell is visible (IsCellVisible), in one walk.
+    bool VisibleCellRect(int row, int col, CRect* rect) const;
 
     // The bars for a client of clientSize when the grid's own bars are hidden; barWidth and
     // barHeight are the vertical bar's width and the horizontal bar's height. An outside

@@ -186,6 +186,9 @@ public:
     std::time_t GetTradingDayStart() const { return m_tradingDayStart; }
     void SetTradingDayStart(std::time_t t) { m_tradingDayStart = t; }
 
+    // How many level 1 ticker windows may be open at once (the ticker table holds ten).
+    int GetTickerCount() const { return m_tickerCount; }
+
     // The regular session, in seconds after midnight.
     int GetMarketOpen() const { return m_marketOpen; }
     int GetMarketClose() const { return m_marketClose; }
@@ -305,6 +308,7 @@ private:
     bool m_listening = false;
 
 private:
+    int m_tickerCount = 1;
     int m_marketOpen = 34200;
     int m_marketClose = 57600;
     double m_marginablePrice = 5.0;

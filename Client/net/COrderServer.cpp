@@ -311,11 +311,19 @@ int COrderServer::OnLogonReply(const char* packet, int /*length*/)
         std::snprintf(text, sizeof text, "OrderSever Logon Error:%s", reply.reason.c_str());
         system.WriteLog(0, LOG_ERROR, "%s", text);
         system.SetSessionFlags(system.GetSessionFlags() & ~CSystem::kSessionActive);
+        m_logonMemory.reset();
         Disconnect();
         SetState(kDisconnected);
+        // The menus of the trader who was logged on go with the trader.
+        GetShellHooks().UpdateAdminMenu();
         // Inside the drain the box waits until the packets have been handled.
         platform::MessageBox(text);
         return 0;
+    }
+    if (m_logonMemory)
+    {
+        m_logonMemory->Save(system);
+        m_logonMemory.reset();
     }
 
     m_traderId = reply.traderId;

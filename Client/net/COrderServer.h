@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class COrderServer : public CServerConn,
                      public COrderMessageHandlers,
@@ -43,6 +44,7 @@ public:
     // layer still reports of it is ignored, so its loss neither fails over nor asks the user,
     // and packets it left behind are not handled.
     void DropConnection() override;
+    void RememberOnLogon(const net::LogonMemory& memory) override { m_logonMemory = memory; }
     void UpdateTraffic(uint64_t nowMs) override { CServerConn::UpdateTraffic(nowMs); }
     st_TrafficStat GetTrafficStat() const override { return CServerConn::GetTrafficStat(); }
     uint32_t GetTrafficCount() const override;
@@ -95,6 +97,8 @@ private:
     int32_t m_traderFlags = 0;
     std::array<int32_t, 3> m_rights{};
     char m_quoteCredential[20] = {};
+    // What the logon dialog remembers, until the server answers its logon.
+    std::optional<net::LogonMemory> m_logonMemory;
     uint16_t m_serverVersion = 0;
     int m_pkgsSinceConnect = 0;
     OrderHeartBeat m_heartBeat;

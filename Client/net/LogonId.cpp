@@ -1,5 +1,7 @@
 #include "LogonId.h"
 
+#include "CSystem.h"
+
 namespace net {
 
 LogonId LogonId::Split(std::string_view typed)
@@ -20,6 +22,13 @@ LogonId LogonId::Split(std::string_view typed)
     const size_t second = out.id.find('.', dot + 1);
     out.userName = out.id.substr(dot + 1, second == std::string::npos ? second : second - dot - 1);
     return out;
+}
+
+void LogonMemory::Save(CSystem& system) const
+{
+    // An empty text removes the entry.
+    system.WriteCfgStr("LOGON", "LOGIFO", id.c_str());
+    system.WriteCfgStr("LOGON", "PWD", scrambledPwd.c_str());
 }
 
 } // namespace net

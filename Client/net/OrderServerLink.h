@@ -3,6 +3,7 @@
 // heartbeat check, the failover walk over the "SERVERS" list and its traffic. COrderServer
 // implements it; until one is installed a link that is never logged on answers. GUI thread.
 
+#include "LogonId.h"
 #include "st_TrafficStat.h"
 
 #include <cstdint>
@@ -30,6 +31,9 @@ public:
     virtual int ConnectNext() { return 0; }
     // Drops the connection unless it is disconnected already (a new logon starts over).
     virtual void DropConnection() {}
+    // What the logon dialog remembers of the logon now starting: saved when the server
+    // accepts it, forgotten when it refuses it or another logon starts.
+    virtual void RememberOnLogon(const LogonMemory& memory) { (void)memory; }
     virtual void UpdateTraffic(uint64_t nowMs) { (void)nowMs; }
     // Packets moved so far; the status indicator animates by it.
     virtual uint32_t GetTrafficCount() const { return 0; }

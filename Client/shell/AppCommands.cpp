@@ -8,6 +8,7 @@
 #include "CSystem.h"
 #include "CWndFrm.h"
 #include "CommandRegistry.h"
+#include "Folders.h"
 #include "FrameSession.h"
 #include "OrderServerLink.h"
 #include "Prompts.h"
@@ -15,8 +16,6 @@
 #include "UrlOpener.h"
 #include "WindowHooks.h"
 #include "WndClass.h"
-#include "st_AccAccess.h"
-#include "st_Account.h"
 
 #include <QDesktopServices>
 #include <QMdiArea>
@@ -61,6 +60,54 @@ constexpr int kDialogIds[] = {57664, 32856, 32868, 32932, 32870, 32877, 32876,
 bool IsDialogId(int id)
 {
     return std::find(std::begin(kDialogIds), std::end(kDialogIds), id) != std::end(kDialogIds);
+}
+
+// The window each window command opens: a window class of the window base, or an MDI frame
+// class. Until its subsystem registers the class the command stays disabled.
+struct WindowCommand
+{
+    int id;
+    const char* className;
+    bool mdiFrame;
+};
+
+constexpr WindowCommand kWindowCommands[] = {
+    {32989, "frmTrade", false},         {32931, "wndAccount", false},
+    {32936, "wndPosition", false},      {32937, "wndPosition", false},
+    {32935, "wndOrders", false},        {32947, "wndTrades", false},
+    {32945, "wndSymbol", false},        {32997, "wndManualOrder", false},
+    {33126, "wndTriggerOrders", false}, {32946, "wndTradeLog", false},
+    {32933, "wndEventLog", false},      {32941, "wndRouteStat", false},
+    {32944, "wndStatistic", false},     {32987, "frmTimeSell", false},
+    {33015, "frmMktMover", false},      {32988, "frmToplist", false},
+    {32963, "frmL1Ticker", false},      {32909, "wndEcnTmSell", false},
+    {32985, "frmOptions", false},       {32961, "frmChart", false},
+    {33124, "WndNOII", false},          {32962, "frmIsldBook", false},
+    {32865, "WndAdminOrder", false},    {32873, "WndAdminTrade", false},
+    {32866, "WndAdminPosition", false}, {32871, "WndAdminTicket", false},
+    {32920, "wndAlert", false},         {32928, "frmPerDefOrder", false},
+    {32922, "frmMktClock", false},      {32927, "frmNews", false},
+    {33106, "frmPluginWnd", false},     {32998, "frmAdmManualOrder", true},
+    {32872, "frmTraderlist", true},     {32861, "frmAcclist", true},
+    {32867, "frmAcct_Access", true},    {32863, "frmDealEdit", true},
+    {32862, "frmBranch", true},         {32869, "frmRiskCtrl", true},
+    {32864, "frmAdmFilter", true},      {32773, "frmOnlineTrader", true},
+    {32774, "frmAdmOrderFlow", true},   {32925, "frmMessage", true},
+};
+
+const WindowCommand* FindWindowCommand(int id)
+{
+    if (id >= AppCommands::ID_VIEWER_FIRST && id <= AppCommands::ID_VIEWER_LAST)
+    {
+        static constexpr WindowCommand kViewer{0, "frmMktViewer", false};
+        return &kViewer;
+    }
+    for (const WindowCommand& command : kWindowCommands)
+    {
+        if (command.id == id)
+            return &command;
+    }
+    return nullptr;
 }
 
 bool Refuse(const char* text)
@@ -178,6 +225,29 @@ void AppCommands::RegisterCommands()
     {
         if (!IsDialogId(id))
             registry.Set(id, [this, id] { Execute(id); });
+        registry.SetEnabler(id, [id] { return IsAvailable(id); });
+    }
+}
+
+bool AppCommands::IsAvailable(int id)
+{
+    if (const WindowCommand* command = FindWindowCommand(id))
+    {
+        return command->mdiFrame ? FindMdiFrameClass(command->className) != nullptr
+                                 : FindWndClass(command->className) != nullptr;
+    }
+    switch (id)
+    {
+    case ID_LOGOUT:
+        // Also while the session reconnects: Logout is how the trader stops it.
+        return net::GetOrderServerLink().IsLoggedOn() ||
+               (GetFrameSession().GetSessionFlags() & CSystem::kSessionActive) != 0;
+    case ID_ORDER_TEMPLATES:
+        return static_cast<bool>(g_defOrderDialog);
+    case ID_TRADING_SETTINGS:
+        return static_cast<bool>(g_tradingSettingsDialog);
+    default:
+        return true;
     }
 }
 
@@ -267,7 +337,8 @@ void AppCommands::FocusLater(CWndFrm* wnd)
 
 void AppCommands::OpenTicker()
 {
-    for (int slot = 0; slot < kTickerCount; ++slot)
+    const int allowed = std::clamp(GetSystem().GetTickerCount(), 0, kTickerSlots);
+    for (int slot = 0; slot < allowed; ++slot)
     {
         if (m_tickers[static_cast<size_t>(slot)].isNull())
         {
@@ -276,7 +347,7 @@ void AppCommands::OpenTicker()
         }
     }
     char message[100];
-    std::snprintf(message, sizeof message, "You can only open %d ticker window!", kTickerCount);
+    std::snprintf(message, sizeof message, "You can only open %d ticker window!", allowed);
     platform::MessageBox(message);
 }
 
@@ -371,16 +442,11 @@ void AppCommands::TradingSettings()
 void AppCommands::OvernightBpCheck()
 {
     std::string text;
-    std::map<std::int32_t, const st_AccAccess*> entries;
-    ListTraderAccounts(entries, 0);
-    for (const auto& [id, entry] : entries)
+    for (const FrameSession::OvernightBpExcess& over : GetFrameSession().GetOvernightBpAccounts())
     {
-        st_Account* account = GetAccount(id);
-        if (account == nullptr || !account->CheckOvernightBP())
-            continue;
         char line[120];
         std::snprintf(line, sizeof line, "Account %s has exceeded overnight buying power by %g$",
-                      account->AccName, -account->Valuation.OvernightLeft);
+                      over.account.c_str(), over.excess);
         if (!text.empty())
             text += "\r\n";
         text += line;
@@ -388,13 +454,30 @@ void AppCommands::OvernightBpCheck()
     platform::MessageBox(text.empty() ? "Overnight buying power is OK!" : text);
 }
 
-void AppCommands::OpenLink(const char* key, const char* fallback)
+void AppCommands::OpenLink(const char* key, const char* fallback, const char* what)
 {
     std::string link = GetSystem().ReadCfgStr("Link", key);
     if (link.empty() && fallback != nullptr)
         link = fallback;
-    if (!link.empty())
+    if (what == nullptr)
+    {
         platform::OpenUrl(link);
+        return;
+    }
+    platform::OpenConfiguredLink(link, what, std::string("\"Link\"/\"") + key + "\"");
+}
+
+void AppCommands::OpenLogFolder()
+{
+    const std::string folder = GetSystem().GetPath(1, "");
+    if (!platform::FolderExists(folder))
+    {
+        platform::MessageBox("There is no log folder yet: " + folder +
+                             "\r\nLog files are written there when \"System\"/\"Flag\" has bit 2.");
+        return;
+    }
+    if (!ShellExecute("explore", folder))
+        platform::MessageBox("The log folder could not be opened: " + folder);
 }
 
 bool AppCommands::OnCommand(int id)
@@ -464,7 +547,7 @@ void AppCommands::Execute(int id)
         OpenSingleWnd("wndEventLog", 144);
         break;
     case ID_LOG_FILES:
-        ShellExecute("explore", GetSystem().GetPath(1, ""));
+        OpenLogFolder();
         break;
     case 32941:
         OpenWnd("wndRouteStat", 145);
@@ -592,14 +675,14 @@ void AppCommands::Execute(int id)
         OvernightBpCheck();
         break;
     case 32924:
-        OpenLink("Home", nullptr);
+        OpenLink("Home", nullptr, "The home page");
         break;
     case 32929:
         if (*GetSystem().ReadCfgStr("Link", "Upgrade") == '\0')
             platform::MessageBox("You have not defined the upgrade site. Please contact your "
                                  "broker for more information!");
         else
-            OpenLink("Upgrade", nullptr);
+            OpenLink("Upgrade", nullptr, "The upgrade site");
         break;
     case 32923:
         break;
@@ -608,14 +691,15 @@ void AppCommands::Execute(int id)
         if (link.empty())
             platform::MessageBox("Live support is not configured!");
         else
-            platform::OpenUrl(link.substr(0, kMaxLiveChatLink));
+            platform::OpenConfiguredLink(link.substr(0, kMaxLiveChatLink), "Live support",
+                                         "\"Link\"/\"LiveChat\"");
         break;
     }
     case 33002:
         OpenLink("SystemNotice", kNoticePage);
         break;
     case 32814:
-        OpenLink("RemoteHelp", nullptr);
+        OpenLink("RemoteHelp", nullptr, "Remote assistance");
         break;
     case 32815:
         OpenLink("manual", kUserForum);

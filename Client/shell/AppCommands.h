@@ -42,9 +42,8 @@ public:
     static constexpr int kFlagOptionChain = 0x1000;
     static constexpr int kFlagDealManager = 0x1000000;
     static constexpr int kFlagNoLimits = 0x20000000;
-    // Level 1 tickers: the slot table and the count the system allows.
+    // Level 1 tickers: the slot table; the system object says how many of them may be used.
     static constexpr int kTickerSlots = 10;
-    static constexpr int kTickerCount = 1;
     // Default-order flags the trade panels show: bid/ask mode and options.
     static constexpr int kDefOrdBidAsk = 0x20;
     static constexpr int kDefOrdOption = 0x2000;
@@ -99,8 +98,12 @@ public:
 
     // 1 allowed, 0 refused; shows a message only for the commands that explain a refusal.
     int CheckCmdPermission(unsigned id) const;
-    // Installs the gate in the command registry and binds the commands carried out here.
+    // Installs the gate in the command registry and binds the commands carried out here,
+    // each enabled only while what it opens can be opened.
     void RegisterCommands();
+    // Whether the command can be chosen now; commands of other subsystems' dialogs whenever
+    // they are registered.
+    static bool IsAvailable(int id);
     // Runs the command as its menu item does; false for an id that is not one of ours.
     bool OnCommand(int id);
     // The command without its gate.
@@ -140,7 +143,10 @@ private:
     void TradingSettings();
     void OrderTemplates();
     void OvernightBpCheck();
-    void OpenLink(const char* key, const char* fallback);
+    // Opens the "Link" value of key (fallback when empty); what names it in the message that
+    // tells the user when there is nothing to open.
+    void OpenLink(const char* key, const char* fallback, const char* what = nullptr);
+    void OpenLogFolder();
 
     AppDesktop& m_desktop;
     std::array<QPointer<CWndFrm>, kTickerSlots> m_tickers;

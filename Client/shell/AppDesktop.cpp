@@ -156,6 +156,25 @@ bool LoadToolBarSettings(CMainFrame* main, platform::LeReader& in)
 
 } // namespace
 
+bool AppDesktop::ReadHeader(std::string_view bytes, int& version, size_t& blocks)
+{
+    if (bytes.size() < kOldHeader || bytes.size() > kMaxDesktopFile)
+        return false;
+    if (std::memcmp(bytes.data(), kOldHeaderTag, kOldHeader) == 0)
+    {
+        version = 0;
+        blocks = kOldHeader;
+        return true;
+    }
+    if (bytes.size() < static_cast<size_t>(kDesktopHeader) ||
+        std::memcmp(bytes.data(), kHeaderTag, sizeof kHeaderTag) != 0)
+        return false;
+    platform::LeReader in(bytes.data() + 8, 4);
+    version = in.I32();
+    blocks = kDesktopHeader;
+    return true;
+}
+
 bool AppDesktop::IsDesktopClass(std::string_view name, bool* adminOnly)
 {
     for (const DesktopClass& cls : kDesktopClasses)
@@ -251,29 +270,15 @@ int AppDesktop::LoadDesktop(std::string_view bytes)
         return 0;
     }
 
-    platform::LeReader in(bytes.data(), bytes.size());
     int version = 0;
-    if (bytes.size() < kOldHeader || bytes.size() > kMaxDesktopFile)
+    size_t start = 0;
+    if (!ReadHeader(bytes, version, start))
     {
         platform::MessageBox(kBadFormat);
         return 0;
     }
-    if (std::memcmp(bytes.data(), kOldHeaderTag, kOldHeader) == 0)
-    {
-        in.Skip(kOldHeader);
-    }
-    else
-    {
-        if (bytes.size() < static_cast<size_t>(kDesktopHeader) ||
-            std::memcmp(bytes.data(), kHeaderTag, sizeof kHeaderTag) != 0)
-        {
-            platform::MessageBox(kBadFormat);
-            return 0;
-        }
-        in.Skip(8);
-        version = in.I32();
-        in.Skip(kDesktopHeader - 12);
-    }
+    platform::LeReader in(bytes.data(), bytes.size());
+    in.Skip(start);
 
     bool damaged = false;
     {
@@ -394,9 +399,18 @@ int AppDesktop::LoadDesktopFile(const std::string& path, bool closeFirst)
     }
     QByteArray bytes = file.read(static_cast<qint64>(kMaxDesktopFile) + 1);
     file.close();
+    const std::string_view desktop(bytes.constData(), static_cast<size_t>(bytes.size()));
+    // The trader's windows are closed only for a file that will be read in their place.
+    int version = 0;
+    size_t blocks = 0;
+    if (!ReadHeader(desktop, version, blocks))
+    {
+        platform::MessageBox(kBadFormat);
+        return 0;
+    }
     if (closeFirst)
         CloseAllWindows();
-    return LoadDesktop(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return LoadDesktop(desktop);
 }
 
 int AppDesktop::SaveDesktopFile(const std::string& path)

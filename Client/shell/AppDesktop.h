@@ -52,6 +52,9 @@ public:
     void OnFileSaveDesktop();
     const std::string& GetDesktopPath() const { return m_desktopPath; }
     void SetDesktopPath(std::string path) { m_desktopPath = std::move(path); }
+    // Whether bytes start with a desktop header, old or new: the file's version and where its
+    // blocks start.
+    static bool ReadHeader(std::string_view bytes, int& version, size_t& blocks);
     // Whether the window class of that name is one a desktop re-creates, and whether only
     // for administrators.
     static bool IsDesktopClass(std::string_view name, bool* adminOnly = nullptr);

@@ -12,6 +12,7 @@
 #include "Folders.h"
 #include "FrameSession.h"
 #include "LeWriter.h"
+#include "OrderServerLink.h"
 #include "Prompts.h"
 #include "QuoteManagerLink.h"
 
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -90,7 +92,11 @@ CMainFrame::CMainFrame()
     : m_mdi(new QMdiArea(this)),
       m_frameTimer(FrameTimer::Hooks{
           [this](bool mail) { OnMailChanged(mail); },
-          [this](const char* text) { statusBar()->showMessage(QString::fromLatin1(text)); }}),
+          [this](const char* text) { statusBar()->showMessage(QString::fromLatin1(text)); },
+          [this](const char* text) {
+              if (statusBar()->currentMessage() == QString::fromLatin1(text))
+                  statusBar()->clearMessage();
+          }}),
       m_ticks(platform::TickCount)
 {
     if (g_mainFrame == nullptr)
@@ -141,6 +147,7 @@ bool CMainFrame::OnCreate()
         bar->MarkDefaultState();
         bar->SetBitmapPath(GetSystem().GetConfigFolder());
         bar->SetCommandHandler([](int id) { CommandRegistry::Get().Run(id); });
+        bar->SetCommandState([](int id) { return CommandRegistry::Get().IsEnabled(id); });
     }
     LoadToolBars();
 
@@ -157,6 +164,10 @@ bool CMainFrame::OnCreate()
 
     RegisterCommands();
     CDiagDlg::InstallOpener(this);
+    // The viewer and position names may change while the program runs: the menus that show
+    // them take them as they open.
+    for (MainMenu::Popup popup : {MainMenu::kTrade, MainMenu::kQuotes})
+        connect(m_menu.popups[popup], &QMenu::aboutToShow, this, [this] { UpdateMenuTexts(); });
     UpdateAdminMenu();
     UpdateMenuTexts();
     UpdateStatusPanes();
@@ -226,6 +237,7 @@ void CMainFrame::UpdateAdminMenu()
             item->setVisible(!trim);
     }
     menuBar()->update();
+    UpdateCommandUI();
 }
 
 int CMainFrame::GetMenuPosition(MainMenu::Popup popup) const
@@ -261,6 +273,7 @@ void CMainFrame::LoadUserMenus()
     if (text[0] != '\0')
         m_menu.Find(ID_HOME)->setText(QString::fromLatin1(text));
     UpdateCaption();
+    UpdateCommandUI();
 }
 
 void CMainFrame::UpdateMenuTexts()
@@ -293,16 +306,10 @@ void CMainFrame::UpdateCaption()
 void CMainFrame::UpdateCommandUI()
 {
     m_menu.UpdateCommandUI();
-    const CommandRegistry& commands = CommandRegistry::Get();
     for (CMainToolBar* bar : {m_toolBar1, m_toolBar2})
     {
-        if (bar == nullptr)
-            continue;
-        for (QAction* action : bar->actions())
-        {
-            if (!action->isSeparator() && action->data().toInt() != 0)
-                action->setEnabled(commands.Has(action->data().toInt()));
-        }
+        if (bar != nullptr)
+            bar->UpdateCommandState();
     }
 }
 
@@ -381,15 +388,25 @@ QString CMainFrame::GetPaneText(int id) const
 void CMainFrame::UpdateStatusPanes()
 {
     FrameSession& session = GetFrameSession();
-    std::string firm = session.GetFirm();
-    std::string login = session.GetLogin();
-    char text[128];
-    std::snprintf(text, sizeof text, "%s.%s", firm.c_str(), login.c_str());
-    m_trader->setText(QString::fromLatin1(text));
-    m_role->setText(QString::fromLatin1(RoleName(session.GetTraderFlags())));
-    std::tm t = platform::LocalTime(session.GetServerTime());
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-    m_time->setText(QString::fromLatin1(text));
+    // The trader of the session in force: none after a logout or a refused logon, the same
+    // one while a lost connection is being restored.
+    const bool signedIn = net::GetOrderServerLink().IsLoggedOn() ||
+                          (session.GetSessionFlags() & CSystem::kSessionActive) != 0;
+    if (signedIn)
+    {
+        std::string firm = session.GetFirm();
+        std::string login = session.GetLogin();
+        m_trader->setText(QString::fromLatin1((firm + "." + login).c_str()));
+        m_role->setText(QString::fromLatin1(RoleName(session.GetTraderFlags())));
+    }
+    else
+    {
+        m_trader->clear();
+        m_role->clear();
+    }
+    // The server's wall clock, as every time the program shows.
+    m_time->setText(
+        QString::fromLatin1(GetSystem().GetServerClock().FmtTime(session.GetServerTime()).c_str()));
 }
 
 void CMainFrame::OnMailChanged(bool mail)
@@ -418,11 +435,11 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
     FrameSession& session = GetFrameSession();
     std::string text;
-    for (const std::string& account : session.GetOvernightBpAccounts())
+    for (const FrameSession::OvernightBpExcess& over : session.GetOvernightBpAccounts())
     {
         if (!text.empty())
             text += "\r\n";
-        text += "Account " + account +
+        text += "Account " + over.account +
                 " has exceeded Overnight Buying Power.This will generate a Reg T margin call "
                 "which can only be met by depositing funds.However, if you sold an overnight "
                 "position today, additional OverNight Buying Power may be availabe. Call your "

@@ -1,5 +1,6 @@
 #include "COtherCfgDlg.h"
 
+#include "CGridCtrl.h"
 #include "CSystem.h"
 #include "DlgItem.h"
 #include "GlobalSettings.h"
@@ -110,6 +111,8 @@ void OtherCfgSettings::Write(const OtherCfgSettings& before) const
     {
         settings.gridFlag = gridFlag;
         system.WriteCfgInt("System", "GridFlag", gridFlag);
+        // Every grid, the open ones too, copies as the setting now says.
+        CGridCtrl::SetCopyWholeGrid(gridFlag != 0);
     }
 }
 

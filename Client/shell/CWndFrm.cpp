@@ -713,7 +713,9 @@ int CWndFrm::OnScriptCmd(const char* statement)
     {
         int a = 0;
         int b = 0;
-        in >> a >> b;
+        // Both numbers or nothing: a missing one must not make the window 0 by 0.
+        if (!(in >> a >> b))
+            return 1;
         if (is("WPos"))
             SetWindowPlacement(a, b, width(), height());
         else

@@ -8,7 +8,17 @@ CommandRegistry& CommandRegistry::Get()
 
 void CommandRegistry::Set(int id, std::function<void()> run, std::function<bool()> checked)
 {
-    m_commands[id] = Command{std::move(run), std::move(checked)};
+    // A new handler keeps the command's enabler.
+    Command& command = m_commands[id];
+    command.run = std::move(run);
+    command.checked = std::move(checked);
+}
+
+void CommandRegistry::SetEnabler(int id, std::function<bool()> enabled)
+{
+    auto it = m_commands.find(id);
+    if (it != m_commands.end())
+        it->second.enabled = std::move(enabled);
 }
 
 void CommandRegistry::Remove(int id)
@@ -19,6 +29,13 @@ void CommandRegistry::Remove(int id)
 bool CommandRegistry::Has(int id) const
 {
     return m_commands.count(id) != 0;
+}
+
+bool CommandRegistry::IsEnabled(int id) const
+{
+    auto it = m_commands.find(id);
+    return it != m_commands.end() && it->second.run &&
+           (!it->second.enabled || it->second.enabled());
 }
 
 bool CommandRegistry::IsChecked(int id) const

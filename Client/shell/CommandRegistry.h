@@ -16,8 +16,14 @@ public:
 
     // run does the command; checked, when given, says whether its menu item shows a check.
     void Set(int id, std::function<void()> run, std::function<bool()> checked = {});
+    // When the command can be chosen now (a window class it opens is registered, the
+    // connection is in the state it needs); without one, whenever it has a handler.
+    void SetEnabler(int id, std::function<bool()> enabled);
     void Remove(int id);
     bool Has(int id) const;
+    // Whether menus and tool bars offer the command now: it has a handler and its enabler, if
+    // any, agrees.
+    bool IsEnabled(int id) const;
     bool IsChecked(int id) const;
     // Asks the permission gate, then runs the command; false when no handler is registered
     // (a refused command counts as run).
@@ -37,6 +43,7 @@ private:
     {
         std::function<void()> run;
         std::function<bool()> checked;
+        std::function<bool()> enabled;
     };
     std::map<int, Command> m_commands;
     std::function<int(const char*, QWidget*)> m_scriptRunner;

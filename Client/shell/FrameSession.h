@@ -39,8 +39,16 @@ public:
     virtual void UpdateMinutePnl() {}
     virtual void ClearMinutePnl() {}
 
-    // Names of the accounts of the trader that are over their overnight buying power.
-    virtual std::vector<std::string> GetOvernightBpAccounts() const { return {}; }
+    // An account of the logged-on trader that is over its overnight buying power, and by how
+    // much (a positive number).
+    struct OvernightBpExcess
+    {
+        std::string account;
+        double excess = 0;
+    };
+    // The trader's accounts over their overnight buying power, in access-entry order: what
+    // the quit question warns of and the Overnight BP Check command lists.
+    virtual std::vector<OvernightBpExcess> GetOvernightBpAccounts() const { return {}; }
     // Configured names of market viewer section n (0-19) and position window n (0-1); "" when
     // none is configured.
     virtual std::string GetViewerName(int n) const

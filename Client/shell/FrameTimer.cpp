@@ -31,8 +31,15 @@ bool FrameTimer::Tick(uint64_t nowMs)
     if (order.CheckHeartBeat(nowMs) == 0)
     {
         GetSystem().WriteLog(0, LOG_ERROR, "%s", kMissedHeartBeat);
+        m_heartBeatMissed = true;
         if (m_hooks.notify)
             m_hooks.notify(kMissedHeartBeat);
+    }
+    else if (m_heartBeatMissed && order.IsLoggedOn())
+    {
+        m_heartBeatMissed = false;
+        if (m_hooks.withdraw)
+            m_hooks.withdraw(kMissedHeartBeat);
     }
     quotes.CheckHeartBeat(nowMs);
 

@@ -21,6 +21,8 @@ public:
         std::function<void(bool mail)> mailChanged;
         // A message the user must see; shown without a modal box.
         std::function<void(const char* text)> notify;
+        // The state the message told of is over: it goes if it still shows.
+        std::function<void(const char* text)> withdraw;
     };
 
     explicit FrameTimer(Hooks hooks = {});
@@ -37,6 +39,8 @@ private:
     Hooks m_hooks;
     bool m_inTick = false;
     bool m_mail = false;
+    // The missed-heartbeat message shows until the order server is logged on again.
+    bool m_heartBeatMissed = false;
     uint64_t m_lastOrderReconnect = 0;
     uint64_t m_lastQuoteReconnect = 0;
 };

@@ -12,9 +12,16 @@ namespace {
 
 struct Item
 {
-    int id; // 0: separator; -1: the "Market Viewer" sub-menu
+    int id; // 0: separator; kViewerMenu: the "Market Viewer" sub-menu; kPluginMenu: "Plugin"
     const char* text;
 };
+
+constexpr int kViewerMenu = -1;
+constexpr int kPluginMenu = -2;
+
+// The tools that plug-in packages add to.
+const std::initializer_list<Item> kPluginItems = {{32923, "&Data Watch List"},
+                                                  {32926, "&Network Tools"}};
 
 struct Popup
 {
@@ -54,11 +61,12 @@ const Popup kMenus[MainMenu::kPopupCount] = {
       {32944, "Stat&istic"}}},
     {"&Quotes",
      {{32987, "&Time/Sale"},
-      {-1, "&Market Viewer"},
+      {kViewerMenu, "&Market Viewer"},
       {33015, "&High Low Ticker"},
       {32988, "Top &List"},
       {32963, "L&1 Ticker"},
       {32909, "&ECN Time/Sale"},
+      {32962, "ECN &BOOK"},
       {32985, "&Option Chain"},
       {32961, "&Chart"},
       {33124, "&NOII-TotalView"}}},
@@ -80,7 +88,9 @@ const Popup kMenus[MainMenu::kPopupCount] = {
       {32864, "&Filter"},
       {32773, "Onl&ine Traders"},
       {32876, "Position&Check"},
-      {32774, "Order F&low"}}},
+      {32774, "Order F&low"},
+      {0, ""},
+      {32772, "Load OM Lo&g"}}},
     {"&Setup",
      {{32801, "&Order Templates"},
       {32805, "&Trading Settings"},
@@ -102,6 +112,7 @@ const Popup kMenus[MainMenu::kPopupCount] = {
       {32921, "Auto &Upgrade"},
       {32934, "&Overnight BP Check"},
       {32924, "&Home"},
+      {kPluginMenu, "P&lugin"},
       {0, ""},
       {33004, "User1"},
       {33005, "User2"},
@@ -125,6 +136,7 @@ const Popup kMenus[MainMenu::kPopupCount] = {
       {33002, "&System Notice"},
       {32814, "&Remote Assistance"},
       {32815, "&User Guide"},
+      {32929, "U&pgrade"},
       {0, ""},
       {57664, "&About Pelmora..."}}},
 };
@@ -157,11 +169,19 @@ void MainMenu::Build(QMenuBar* bar)
             }
             else if (item.id < 0)
             {
-                QMenu* viewers = menu->addMenu(QString::fromLatin1(item.text));
-                QObject::connect(viewers, &QMenu::aboutToShow, viewers,
-                                 [this, viewers] { UpdateCommandUI(viewers); });
-                for (int n = 0; n < kViewerCount; ++n)
-                    add(viewers, kFirstViewer + n, QStringLiteral("Viewer %1").arg(n + 1));
+                QMenu* sub = menu->addMenu(QString::fromLatin1(item.text));
+                QObject::connect(sub, &QMenu::aboutToShow, sub,
+                                 [this, sub] { UpdateCommandUI(sub); });
+                if (item.id == kViewerMenu)
+                {
+                    for (int n = 0; n < kViewerCount; ++n)
+                        add(sub, kFirstViewer + n, QStringLiteral("Viewer %1").arg(n + 1));
+                }
+                else
+                {
+                    for (const Item& tool : kPluginItems)
+                        add(sub, tool.id, QString::fromLatin1(tool.text));
+                }
             }
             else
             {
@@ -185,7 +205,7 @@ void MainMenu::UpdateCommandUI(QMenu* menu) const
     {
         if (menu != nullptr && !menu->actions().contains(action))
             continue;
-        action->setEnabled(commands.Has(id));
+        action->setEnabled(commands.IsEnabled(id));
         bool checked = commands.IsChecked(id);
         action->setCheckable(checked);
         action->setChecked(checked);

@@ -28,7 +28,7 @@ struct MainMenu
     std::map<int, QAction*> items;
 
     // Builds the menus into bar. Items run their command through the command registry; an
-    // item shows enabled only while its command has a handler.
+    // item shows enabled only while the registry says its command is.
     void Build(QMenuBar* bar);
     QAction* Find(int id) const;
     // Enables and checks the items of menu (every menu for null) from the registry.

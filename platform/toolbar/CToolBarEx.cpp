@@ -101,6 +101,24 @@ void CToolBarEx::SetCommandHandler(std::function<void(int)> handler)
     m_commandHandler = std::move(handler);
 }
 
+void CToolBarEx::SetCommandState(std::function<bool(int)> enabled)
+{
+    m_commandState = std::move(enabled);
+    UpdateCommandState();
+}
+
+void CToolBarEx::UpdateCommandState()
+{
+    if (!m_commandState)
+        return;
+    for (QAction* action : actions())
+    {
+        const int id = action->data().toInt();
+        if (!action->isSeparator() && id != 0)
+            action->setEnabled(m_commandState(id));
+    }
+}
+
 int CToolBarEx::OnButtonText(const std::string& text)
 {
     (void)text;
@@ -157,6 +175,7 @@ void CToolBarEx::Rebuild()
         ToolBarButton copy = button;
         connect(action, &QAction::triggered, this, [this, copy] { Press(copy); });
     }
+    UpdateCommandState();
 }
 
 void CToolBarEx::Press(const ToolBarButton& button)

@@ -61,6 +61,11 @@ public:
 
     // Where a pressed command button goes.
     void SetCommandHandler(std::function<void(int id)> handler);
+    // Whether a command button can be pressed now; the bar asks it whenever its buttons are
+    // made again (a setting read, a layout restored) and at UpdateCommandState. Script buttons
+    // are always enabled.
+    void SetCommandState(std::function<bool(int id)> enabled);
+    void UpdateCommandState();
 
 protected:
     // A script button was pressed: 1 when the text was run, 0 when not.
@@ -86,4 +91,5 @@ private:
     std::vector<ToolBarButton> m_extra;
     Layout m_default;
     std::function<void(int)> m_commandHandler;
+    std::function<bool(int)> m_commandState;
 };

@@ -1,5 +1,7 @@
 #include "UrlOpener.h"
 
+#include "Prompts.h"
+
 #include <QDesktopServices>
 #include <QString>
 #include <QUrl>
@@ -66,6 +68,21 @@ bool IsSafeUrl(std::string_view url)
 bool OpenUrl(std::string_view url)
 {
     return IsSafeUrl(url) && GetUrlOpener().Open(std::string(url));
+}
+
+bool OpenConfiguredLink(std::string_view link, std::string_view what, std::string_view setting)
+{
+    std::string text(what);
+    if (link.empty())
+        text += " is not configured: set " + std::string(setting) + " in the configuration.";
+    else if (!IsSafeUrl(link))
+        text += " is not a web or mail address and is not opened: " + std::string(link);
+    else if (!GetUrlOpener().Open(std::string(link)))
+        text += " could not be opened: " + std::string(link);
+    else
+        return true;
+    MessageBox(text);
+    return false;
 }
 
 UrlOpener& GetUrlOpener()

@@ -37,6 +37,11 @@ bool IsSafeUrl(std::string_view url);
 // Hands a safe address to the installed opener; false (and nothing opened) otherwise.
 bool OpenUrl(std::string_view url);
 
+// Opens a link of the configuration, or tells the user through the prompt service why
+// nothing opens: none is configured (what, "The home page", and setting, the section and key
+// to set), it is not a web or mail address, or the desktop could not open it.
+bool OpenConfiguredLink(std::string_view link, std::string_view what, std::string_view setting);
+
 UrlOpener& GetUrlOpener();
 // Installs opener (not owned); null restores the desktop opener.
 void SetUrlOpener(UrlOpener* opener);

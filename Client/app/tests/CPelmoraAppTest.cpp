@@ -252,6 +252,9 @@ TEST_F(AppTest, SessionNamesTheAccountsOverTheirOvernightBuyingPower)
     GetSystem().GetLogonTrader().TraderId = 101;
     AddOvernightAccount(1, "ACC1", 100, 101);
     AddOvernightAccount(2, "ACC2", 1000, 101);
-    EXPECT_EQ(AppFrameSession().GetOvernightBpAccounts(), std::vector<std::string>{"ACC1"});
+    const auto over = AppFrameSession().GetOvernightBpAccounts();
+    ASSERT_EQ(over.size(), 1u);
+    EXPECT_EQ(over[0].account, "ACC1");
+    EXPECT_DOUBLE_EQ(over[0].excess, 400);
     GetSystem().ClearTradeData();
 }

@@ -271,6 +271,44 @@ TEST(AdvComboBox, ListClosesOnAPressOutsideAndChoosesOnRelease)
     EXPECT_EQ(f.owner.codes, (std::vector<int>{CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
 }
 
+TEST(AdvComboBox, SizeGripSizesTheOpenListFromItsCorner)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < 80; ++i)
+        items.push_back("entry " + std::to_string(i));
+    Fixture f(CBS_DROPDOWNLIST, items);
+    f.owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.owner));
+    QTest::mouseClick(f.box, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(f.box->GetDroppedState());
+    CAdvComboDropWnd* drop = f.box->DropWindow();
+    ASSERT_TRUE(drop->HasScrollBar());
+    QWidget* grip = drop->SizeGrip();
+    const QSize square(GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(grip->geometry(),
+              QRect(QPoint(drop->width(), drop->height()) - QPoint(square.width(), square.height()),
+                    square));
+
+    auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, grip->mapFromGlobal(global), global, Qt::LeftButton, buttons, {});
+        QApplication::sendEvent(grip, &event);
+    };
+    const QSize before = drop->size();
+    const QPoint start = grip->mapToGlobal(grip->rect().center());
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(40, -30), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(40, -30), Qt::NoButton);
+    EXPECT_EQ(drop->size(), before + QSize(40, -30));
+    EXPECT_EQ(drop->ListBox()->geometry(), drop->rect());
+    EXPECT_EQ(grip->geometry().bottomRight(), drop->rect().bottomRight());
+    EXPECT_TRUE(f.box->GetDroppedState()) << "a press on the grip does not close the list";
+
+    // Never smaller than a scroll bar's width plus one.
+    send(QEvent::MouseButtonPress, grip->mapToGlobal(grip->rect().center()), Qt::LeftButton);
+    send(QEvent::MouseMove, drop->mapToGlobal(QPoint(-500, -500)), Qt::LeftButton);
+    EXPECT_EQ(drop->size(), QSize(square.width() + 1, square.width() + 1));
+}
+
 namespace {
 
 struct PlaceRow

@@ -56,6 +56,42 @@ TEST(CGridCell, TextExtentAddsFourMarginsAcrossAndTwoDown)
     EXPECT_EQ(cell->GetTextExtent("Quantity"), CSize(text.cx + 8, text.cy + 4));
 }
 
+struct TextHeightCase
+{
+    const char* name;
+    unsigned format;
+    int escapement;
+    const char* text;
+};
+
+class TextHeight : public ::testing::TestWithParam<TextHeightCase>
+{
+};
+
+// The height new rows take from their heading, measured without the width where it can be.
+TEST_P(TextHeight, IsTheHeightOfTheTextExtent)
+{
+    const TextHeightCase& c = GetParam();
+    CGridCtrl grid(1, 1);
+    CGridCellBase* cell = grid.GetCell(0, 0);
+    cell->SetMargin(3);
+    cell->SetFormat(c.format);
+    LOGFONT font = *cell->GetFont();
+    font.lfEscapement = c.escapement;
+    cell->SetFont(&font);
+    EXPECT_EQ(cell->GetTextHeight(c.text), cell->GetTextExtent(c.text).cy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextHeight,
+    ::testing::Values(TextHeightCase{"OneLine", DT_SINGLELINE, 0, "Quantity"},
+                      TextHeightCase{"NoWordBreak", 0, 0, "two\nlines"},
+                      TextHeightCase{"WordBreakOneLine", DT_WORDBREAK, 0, "Quantity"},
+                      TextHeightCase{"WordBreakTwoLines", DT_WORDBREAK, 0, "two\nlines"},
+                      TextHeightCase{"Vertical", DT_SINGLELINE, 900, "Quantity"},
+                      TextHeightCase{"Empty", DT_SINGLELINE, 0, ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(CGridCell, CellsWithOwnFontsShareOneFontObjectHoldingTheLastAsked)
 {
     CGridCell a;

@@ -4,10 +4,13 @@
 #include "RecordingDC.h"
 #include "SysColors.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace controls;
 
@@ -313,4 +316,60 @@ TEST(GridDrawing, GrabbedPictureShowsHeadingsCellsLinesAndSelection)
     EXPECT_EQ(at(250, 50), GetSysColor(COLOR_WINDOW)) << "right of the selection";
     EXPECT_EQ(at(390, 50), GetSysColor(COLOR_BTNSHADOW)) << "grid background right of cells";
     EXPECT_GT(viewportHeight, 200);
+}
+
+namespace {
+
+// Counts the cells drawn, by position.
+struct CountingCell : CGridCell
+{
+    static std::vector<std::pair<int, int>>& Drawn()
+    {
+        static std::vector<std::pair<int, int>> drawn;
+        return drawn;
+    }
+    bool Draw(CDC* dc, int row, int col, CRect rect, bool erase) override
+    {
+        Drawn().emplace_back(row, col);
+        return CGridCell::Draw(dc, row, col, rect, erase);
+    }
+};
+
+} // namespace
+
+// A cell update repaints that cell, not every cell in the box around the updates: a burst of
+// updates scattered over the rows once drew the whole block between them.
+TEST(GridDrawing, AnUpdatePaintsOnlyTheCellsThatChanged)
+{
+    CGridCtrl grid;
+    grid.SetDefaultCellType(&MakeCell<CountingCell>);
+    grid.SetRowCount(20);
+    grid.SetColumnCount(6);
+    grid.SetFixedRowCount(1);
+    for (int col = 0; col < 6; ++col)
+        grid.SetColumnWidth(col, 50);
+    for (int row = 0; row < 20; ++row)
+        grid.SetRowHeight(row, 12);
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::processEvents();
+    CountingCell::Drawn().clear();
+
+    for (int i = 0; i < 3; ++i) // the same cells, again and again
+    {
+        grid.SetItemText(2, 1, "a");
+        grid.RedrawCell(2, 1);
+        grid.SetItemText(9, 4, "b");
+        grid.RedrawCell(9, 4);
+    }
+    QApplication::processEvents();
+    std::vector<std::pair<int, int>> drawn = CountingCell::Drawn();
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{2, 1}, {9, 4}}));
+
+    // After that paint the next update of a cell asks for a paint again.
+    CountingCell::Drawn().clear();
+    grid.RedrawCell(2, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(CountingCell::Drawn(), (std::vector<std::pair<int, int>>{{2, 1}}));
 }

@@ -382,3 +382,66 @@ TEST_F(GridInput, RightClickMovesTheFocusOrReportsNoCell)
     EXPECT_EQ(grid->GetFocusCell(), CGridCellPos(1, 3));
     EXPECT_EQ(window.codes.back(), kGridNotifyRClick);
 }
+
+// Rows that move, go or are sorted while a cell is edited. The edit once kept only its row
+// and column and the cell a plain pointer to the editor, so the text landed in the wrong cell
+// and the next edit of the moved cell used the freed editor.
+struct EditedRowChange
+{
+    const char* name;
+    void (*change)(CGridCtrl& grid);
+    int textRow; // where the edited cell's text is afterwards; -1: its row is gone
+};
+
+class GridEditDuringRowChange : public GridInput,
+                                public ::testing::WithParamInterface<EditedRowChange>
+{
+};
+
+TEST_P(GridEditDuringRowChange, EndsTheEditInTheEditedCellFirst)
+{
+    Click(Centre(3, 2));
+    QTest::keyClick(grid, Qt::Key_X);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(grid->IsItemEditing(3, 2));
+
+    GetParam().change(*grid);
+    EXPECT_EQ(Editor(), nullptr);
+    // The closed editor is gone for good, as it is once the event loop has run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::string editing;
+    std::string texts;
+    for (int r = 1; r < grid->GetRowCount(); ++r)
+    {
+        if (grid->IsItemEditing(r, 2))
+            editing += std::to_string(r) + " ";
+        if (grid->GetItemText(r, 2) == "x")
+            texts += std::to_string(r) + " ";
+    }
+    EXPECT_EQ(editing, "");
+    const int row = GetParam().textRow;
+    EXPECT_EQ(texts, row < 0 ? "" : std::to_string(row) + " ");
+    EXPECT_EQ(window.Count(kGridNotifyEndEdit), 1);
+
+    // The cell that moved is edited again with an editor of its own.
+    const int again = row < 0 ? 2 : row;
+    grid->SetFocusCell(again, 2);
+    grid->EnsureVisible(again, 2);
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_NE(Editor(), nullptr);
+    Key(Qt::Key_Y);
+    Key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->GetItemText(again, 2).back(), 'y');
+    EXPECT_FALSE(grid->IsItemEditing(again, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GridEditDuringRowChange,
+    ::testing::Values(
+        EditedRowChange{"InsertAbove", [](CGridCtrl& g) { g.InsertRow("new", 2); }, 4},
+        EditedRowChange{"DeleteTheRow", [](CGridCtrl& g) { g.DeleteRow(3); }, -1},
+        EditedRowChange{"DeleteEveryRowAfterIt", [](CGridCtrl& g) { g.SetRowCount(3); }, -1},
+        // "x" sorts after every digit: first when descending.
+        EditedRowChange{"SortDescending", [](CGridCtrl& g) { g.SortTextItems(2, false); }, 1}),
+    [](const auto& row) { return std::string(row.param.name); });

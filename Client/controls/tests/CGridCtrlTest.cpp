@@ -1,8 +1,11 @@
 #include "CGridCtrl.h"
 
+#include "CImageList.h"
 #include "DlgItem.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -376,4 +379,62 @@ TEST(CGridCtrl, ScrollingShowsLaterRowsAndTheWheelMovesThreeLines)
     EXPECT_LT(rect.bottom, grid.viewport()->height()) << "wholly shown";
     grid.OnVScroll(kScrollTop);
     EXPECT_EQ(grid.GetTopLeftNonFixedCell().row, 1);
+}
+
+TEST(CGridCtrl, ScrollBarsFollowTheContentOwnOrOutside)
+{
+    // Outlive the grid, which drives them to the end.
+    QScrollBar horz(Qt::Horizontal);
+    QScrollBar vert(Qt::Vertical);
+    CGridCtrl grid(3, 3, 1, 1);
+    for (int col = 0; col < 3; ++col)
+        grid.SetColumnWidth(col, 50);
+    grid.resize(300, 200);
+    grid.show();
+    EXPECT_EQ(grid.GetScrollBarState(), 0) << "everything fits";
+    // Rows inserted one by one lay the bars out once, before the geometry is next read.
+    for (int row = 0; row < 100; ++row)
+        grid.InsertRow("");
+    EXPECT_EQ(grid.GetScrollBarState(), kBarStateVert);
+    EXPECT_EQ(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // Outside bars are enabled and disabled where they are; the grid's own stay hidden.
+    grid.SetExternalScrollBars(&horz, &vert);
+    EXPECT_EQ(grid.GetScrollBarState(), kBarStateVert);
+    EXPECT_TRUE(vert.isEnabled());
+    EXPECT_FALSE(horz.isEnabled()) << "range 0";
+    EXPECT_EQ(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    grid.SetRowCount(3);
+    EXPECT_EQ(grid.GetScrollBarState(), 0);
+    EXPECT_FALSE(vert.isEnabled());
+}
+
+TEST(CGridCtrl, DragImageIsTheFocusCellOnATransparentBackground)
+{
+    CGridCtrl grid(5, 3, 1, 1);
+    grid.resize(300, 200);
+    grid.SetColumnWidth(2, 60);
+    grid.SetRowHeight(2, 24);
+    grid.SetItemText(2, 2, "MMMM");
+    EXPECT_EQ(grid.CreateDragImage(nullptr), nullptr) << "no focus cell";
+
+    grid.SetFocusCell(2, 2);
+    CPoint hotSpot;
+    std::unique_ptr<CImageList> image = grid.CreateDragImage(&hotSpot);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetImageCount(), 1);
+    CRect rect;
+    ASSERT_TRUE(grid.GetCellRect(2, 2, &rect));
+    EXPECT_EQ(hotSpot, CPoint(rect.Width(), rect.Height()));
+    QImage picture = image->GetImage(0).toImage();
+    EXPECT_EQ(picture.size(), QSize(rect.Width(), rect.Height()));
+    // The default background is masked out; the text and the focus frame are not.
+    int opaque = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            opaque += qAlpha(picture.pixel(x, y)) != 0;
+    EXPECT_EQ(qAlpha(picture.pixel(picture.width() - 4, picture.height() / 2)), 0);
+    EXPECT_GT(opaque, 0);
+    EXPECT_LT(opaque, picture.width() * picture.height() / 2);
 }

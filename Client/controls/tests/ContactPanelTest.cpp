@@ -1,6 +1,6 @@
 #include "CAddressPanel.h"
 #include "CPersonPanel.h"
-#include "CServerClock.h"
+#include "CSystem.h"
 #include "DlgItem.h"
 #include "RecordingDC.h"
 
@@ -40,15 +40,15 @@ template <class Panel> struct Form
     QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(panel->Dialog()->Control(id)); }
 };
 
-AddressFields SampleAddress()
+st_Address SampleAddress()
 {
-    AddressFields a;
-    a.mask = 0x3;
-    a.ownerId = 42;
-    std::strcpy(a.street, "1 Main St");
-    std::strcpy(a.city, "Springfield");
-    std::strcpy(a.state, "IL");
-    std::strcpy(a.zip, "62701");
+    st_Address a{};
+    a.RecvMask = 0x3;
+    a.OwnerId = 42;
+    std::strcpy(a.Street, "1 Main St");
+    std::strcpy(a.City, "Springfield");
+    std::strcpy(a.State, "IL");
+    std::strcpy(a.Zip, "62701");
     return a;
 }
 
@@ -67,15 +67,23 @@ class PersonText : public ::testing::TestWithParam<PersonTextRow>
 
 } // namespace
 
+// The panel shows the person's own text.
 TEST_P(PersonText, ChoosesTheFormByTheFieldsPresent)
 {
-    PersonFields p;
-    p.type = GetParam().type;
-    std::strcpy(p.company, GetParam().company);
-    std::strcpy(p.middle, GetParam().middle);
-    std::strcpy(p.first, "Ann");
-    std::strcpy(p.last, "Lee");
-    EXPECT_EQ(p.Text(), GetParam().text);
+    st_Person p{};
+    p.TypeLetter = static_cast<std::uint8_t>(GetParam().type);
+    std::strcpy(p.Company, GetParam().company);
+    std::strcpy(p.MiddleInit, GetParam().middle);
+    std::strcpy(p.FirstName, "Ann");
+    std::strcpy(p.LastName, "Lee");
+    Form<CPersonPanel> f;
+    f.panel->SetPerson(p);
+    RecordingDC dc(CRect(0, 0, 200, 18));
+    f.panel->Paint(dc);
+    std::string shown;
+    for (const DcRecord& text : dc.Of("text"))
+        shown += text.text;
+    EXPECT_EQ(shown, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,11 +106,11 @@ TEST(AddressPanel, OkMarksOnlyTheChangedFields)
     f.panel->Dialog()->OnOK();
     EXPECT_FALSE(f.panel->Dialog()->isVisible()) << "hidden, kept for the next press";
 
-    AddressFields out;
+    st_Address out{};
     f.panel->GetAddress(out);
-    EXPECT_EQ(out.mask, 0x3 | 0x20);
-    EXPECT_STREQ(out.city, "Chicago");
-    EXPECT_STREQ(out.street, "1 Main St");
+    EXPECT_EQ(out.RecvMask, 0x3 | 0x20);
+    EXPECT_STREQ(out.City, "Chicago");
+    EXPECT_STREQ(out.Street, "1 Main St");
 
     RecordingDC dc(CRect(0, 0, 200, 18));
     f.panel->Paint(dc);
@@ -122,9 +130,9 @@ TEST(AddressPanel, ReopeningAfterCancelShowsTheRecordAgain)
     f.Open();
     EXPECT_EQ(f.Edit(1091)->text(), "Springfield");
     f.panel->Dialog()->OnOK();
-    AddressFields out;
+    st_Address out{};
     f.panel->GetAddress(out);
-    EXPECT_EQ(out.mask, 0x3);
+    EXPECT_EQ(out.RecvMask, 0x3);
 }
 
 // Guards the field sizes: a pasted note longer than the record's field, or characters outside
@@ -132,21 +140,21 @@ TEST(AddressPanel, ReopeningAfterCancelShowsTheRecordAgain)
 TEST(AddressPanel, ReadsTextsIntoTheirByteFieldsBounded)
 {
     Form<CAddressPanel> f;
-    AddressFields a = SampleAddress();
-    std::memset(a.zip, 'Z', sizeof a.zip - 1);
+    st_Address a = SampleAddress();
+    std::memset(a.Zip, 'Z', sizeof a.Zip - 1);
     f.panel->SetAddress(a);
     auto* dlg = f.Open();
     qobject_cast<QPlainTextEdit*>(dlg->Control(1042))->setPlainText(QString(400, 'n'));
     qobject_cast<QComboBox*>(dlg->Control(1094))
         ->setEditText(QString::fromUtf8("Espa\u00f1a \u20ac"));
     dlg->OnOK();
-    AddressFields out;
+    st_Address out{};
     f.panel->GetAddress(out);
-    EXPECT_EQ(std::strlen(out.note), 255u);
-    EXPECT_STREQ(out.country, "Espa\xf1"
+    EXPECT_EQ(std::strlen(out.AddrNote), 255u);
+    EXPECT_STREQ(out.Country, "Espa\xf1"
                               "a ?");
-    EXPECT_EQ(out.mask, 0x3 | 0x1000 | 0x100);
-    EXPECT_EQ(std::string(out.zip), std::string(7, 'Z'));
+    EXPECT_EQ(out.RecvMask, 0x3 | 0x1000 | 0x100);
+    EXPECT_EQ(std::string(out.Zip), std::string(7, 'Z'));
 }
 
 TEST(AddressPanel, ReleaseOutsideTheFormClosesIt)
@@ -161,43 +169,46 @@ TEST(AddressPanel, ReleaseOutsideTheFormClosesIt)
     EXPECT_FALSE(f.panel->IsPressed());
 }
 
-TEST(AddressPanel, SetAddressRefreshesAnOpenForm)
+// The times are the server's wall clock, not the machine's.
+TEST(AddressPanel, SetAddressRefreshesAnOpenFormWithServerTimes)
 {
+    CServerClock& clock = GetSystem().GetServerClock();
+    const CServerClock saved = clock;
+    clock.SetServerTime(1700000000, 2023, 11, 15, 1, 13, 20);
     Form<CAddressPanel> f;
     f.Open();
     EXPECT_EQ(f.Edit(1089)->text(), "New");
-    AddressFields a = SampleAddress();
-    CServerClock clock;
-    a.created = 1700000000;
-    a.modified = 1700003600;
+    st_Address a = SampleAddress();
+    a.AddrInt10 = 1700000000;
+    a.AddrInt11 = 1700003600;
     f.panel->SetAddress(a);
     EXPECT_EQ(f.Edit(1090)->text(), "1 Main St");
     auto* times = qobject_cast<QLabel*>(f.panel->Dialog()->Control(1097));
-    EXPECT_EQ(times->text().toStdString(), "Create:" + clock.FmtDateTime(a.created) +
-                                               " Modify:" + clock.FmtDateTime(a.modified) + " ");
+    EXPECT_EQ(times->text().toStdString(), "Create:11/15/23 01:13:20 Modify:11/15/23 02:13:20 ");
+    clock = saved;
 }
 
 TEST(PersonPanel, TypeBoxFollowsTheLetter)
 {
     Form<CPersonPanel> f;
-    PersonFields p;
-    p.type = 'X'; // no entry begins with it
-    std::strcpy(p.first, "Ann");
+    st_Person p{};
+    p.TypeLetter = 'X'; // no entry begins with it
+    std::strcpy(p.FirstName, "Ann");
     f.panel->SetPerson(p);
     auto* dlg = f.Open();
     auto* type = qobject_cast<QComboBox*>(dlg->Control(CPersonEditDlg::kTypeId));
     EXPECT_EQ(type->currentIndex(), -1);
     dlg->OnOK();
-    PersonFields out;
+    st_Person out{};
     f.panel->GetPerson(out);
-    EXPECT_EQ(out.type, 0) << "an empty box clears the letter";
-    EXPECT_EQ(out.mask, 0x4);
+    EXPECT_EQ(out.TypeLetter, 0) << "an empty box clears the letter";
+    EXPECT_EQ(out.RecvMask, 0x4);
 
     f.Open();
     type->setCurrentIndex(1);
     dlg->OnOK();
     f.panel->GetPerson(out);
-    EXPECT_EQ(out.type, 'C');
+    EXPECT_EQ(out.TypeLetter, 'C');
     f.Open();
     EXPECT_EQ(type->currentText(), "C: corporation");
     auto* title = qobject_cast<QComboBox*>(dlg->Control(CPersonEditDlg::kTitleId));

@@ -184,11 +184,12 @@ void CLoginDlg::OnLogin()
         options |= kOrderOnly;
     if (options != m_storedOptions)
         system.WriteCfgInt("LOGON", "CHK", options);
-    // An empty text removes the entry.
-    system.WriteCfgStr("LOGON", "LOGIFO", (options & kRememberId) != 0 ? id.id.c_str() : "");
-    system.WriteCfgStr("LOGON", "PWD", (options & kRememberPwd) != 0 ? scrambledText.c_str() : "");
+    net::LogonMemory memory;
+    memory.id = (options & kRememberId) != 0 ? id.id : "";
+    memory.scrambledPwd = (options & kRememberPwd) != 0 ? scrambledText : "";
 
     net::OrderServerLink& order = net::GetOrderServerLink();
+    order.RememberOnLogon(memory);
     order.RestartServerList();
     system.SetSessionFlags(
         (system.GetSessionFlags() | CSystem::kSessionActive | CSystem::kSessionFirstQuoteLogon) &
@@ -200,12 +201,14 @@ void CLoginDlg::OnLogin()
 
 void CLoginDlg::OnHelp()
 {
-    platform::OpenUrl(GetSystem().ReadCfgStr("LOGON", "HELP"));
+    platform::OpenConfiguredLink(GetSystem().ReadCfgStr("LOGON", "HELP"), "The logon help page",
+                                 "\"LOGON\"/\"HELP\"");
 }
 
 void CLoginDlg::OnNewId()
 {
-    platform::OpenUrl(GetSystem().ReadCfgStr("LOGON", "NEWID"));
+    platform::OpenConfiguredLink(GetSystem().ReadCfgStr("LOGON", "NEWID"), "The page for a new id",
+                                 "\"LOGON\"/\"NEWID\"");
 }
 
 int RunLoginDlg()

@@ -3,6 +3,7 @@
 #include "AppDesktop.h"
 #include "CommandRegistry.h"
 #include "DesktopWindows.h"
+#include "Folders.h"
 #include "ShellFixture.h"
 #include "ToolCommands.h"
 #include "UrlOpener.h"
@@ -327,18 +328,6 @@ TEST_F(Commands, TradingSettingsStoreOnlyWhatChanged)
     EXPECT_EQ(panels.modes, (std::vector<std::pair<bool, bool>>{{true, true}}));
 }
 
-TEST_F(Commands, OvernightCheckNamesTheAccountsOverTheirOvernightBuyingPower)
-{
-    GetSystem().GetLogonTrader().TraderId = 101;
-    AddOvernightAccount(1, "OVER", 250, 101);
-    AddOvernightAccount(2, "FINE", 500, 101);
-    AddOvernightAccount(3, "OTHER", 10, 102);
-    commands.OnCommand(AppCommands::ID_OVERNIGHT_BP);
-    EXPECT_EQ(prompts.Texts().back(), "Account OVER has exceeded overnight buying power by 250$");
-    GetSystem().ClearTradeData();
-    GetSystem().GetLogonTrader().TraderId = 0;
-}
-
 TEST_F(Commands, LinksOpenThroughTheSafeOpenerOrSayWhatIsMissing)
 {
     platform::RecordingUrlOpener opener;
@@ -356,6 +345,82 @@ TEST_F(Commands, LinksOpenThroughTheSafeOpenerOrSayWhatIsMissing)
     ASSERT_EQ(opener.opened.size(), 2u);
     EXPECT_EQ(opener.opened[0], AppCommands::kUserForum);
     EXPECT_EQ(opener.opened[1].size(), AppCommands::kMaxLiveChatLink);
+}
+
+// Guards against menu items that did nothing, without a word, when their link or folder is
+// missing.
+TEST_F(Commands, LinkAndFolderItemsSayWhatIsMissing)
+{
+    platform::RecordingUrlOpener opener;
+    platform::ScopedUrlOpener scope(opener);
+    std::vector<std::string> explored;
+    AppCommands::SetShellExecutor([&](const char*, const std::string& file, const auto&) {
+        explored.push_back(file);
+        return true;
+    });
+    commands.OnCommand(32924);
+    commands.OnCommand(32814);
+    commands.OnCommand(AppCommands::ID_LOG_FILES);
+    Tovalin_GetCfg()->Set("Link", "Home", "file:///etc/passwd");
+    commands.OnCommand(32924);
+    Tovalin_GetCfg()->Set("Link", "RemoteHelp", "https://help.example/");
+    commands.OnCommand(32814);
+    ASSERT_TRUE(platform::MakeFolders(GetSystem().GetPath(1, "")));
+    commands.OnCommand(AppCommands::ID_LOG_FILES);
+    AppCommands::SetShellExecutor({});
+
+    const std::vector<std::string> texts = prompts.Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "The home page is not configured: set \"Link\"/\"Home\" in the "
+                        "configuration.");
+    EXPECT_EQ(texts[1], "Remote assistance is not configured: set \"Link\"/\"RemoteHelp\" in "
+                        "the configuration.");
+    EXPECT_EQ(texts[2].rfind("There is no log folder yet: ", 0), 0u);
+    EXPECT_EQ(texts[3], "The home page is not a web or mail address and is not opened: "
+                        "file:///etc/passwd");
+    EXPECT_EQ(opener.opened, std::vector<std::string>{"https://help.example/"});
+    EXPECT_EQ(explored, std::vector<std::string>{GetSystem().GetPath(1, "")});
+}
+
+TEST_F(Commands, OvernightBuyingPowerCheckListsWhatTheSessionReports)
+{
+    commands.OnCommand(AppCommands::ID_OVERNIGHT_BP);
+    session.overBp = {{"A1", 1250.5}, {"B2", 30}};
+    commands.OnCommand(AppCommands::ID_OVERNIGHT_BP);
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{
+                                   "Overnight buying power is OK!",
+                                   "Account A1 has exceeded overnight buying power by 1250.5$\r\n"
+                                   "Account B2 has exceeded overnight buying power by 30$"}));
+}
+
+// Menu items of windows whose class no subsystem registered yet, and of dialogs not
+// installed, are disabled instead of enabled and inert.
+TEST_F(Commands, CommandsAreEnabledOnlyWhenWhatTheyOpenExists)
+{
+    commands.RegisterCommands();
+    const CommandRegistry& registry = CommandRegistry::Get();
+    EXPECT_TRUE(registry.IsEnabled(AppCommands::ID_ORDERS)) << "registered by the fixture";
+    EXPECT_TRUE(registry.IsEnabled(32862)) << "frmBranch MDI frame";
+    EXPECT_FALSE(registry.IsEnabled(32861)) << "frmAcclist is not registered";
+    EXPECT_FALSE(registry.IsEnabled(AppCommands::ID_TRADING_SETTINGS));
+    AppCommands::SetTradingSettingsDialog([](TradingSettingsValues&) { return IDCANCEL; });
+    EXPECT_TRUE(registry.IsEnabled(AppCommands::ID_TRADING_SETTINGS));
+    AppCommands::SetTradingSettingsDialog({});
+    EXPECT_FALSE(registry.IsEnabled(32802)) << "no ECN list dialog registered";
+
+    // Logout while logged on or reconnecting; the menu and the tool bar follow.
+    session.sessionFlags = 0;
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->GetMenu().Find(AppCommands::ID_LOGOUT)->isEnabled());
+    order.loggedOn = true;
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->GetMenu().Find(AppCommands::ID_LOGOUT)->isEnabled());
+    const auto buttons = frame->GetToolBar(1)->actions();
+    auto logout = std::find_if(buttons.begin(), buttons.end(), [](QAction* a) {
+        return a->data().toInt() == AppCommands::ID_LOGOUT;
+    });
+    ASSERT_NE(logout, buttons.end());
+    EXPECT_TRUE((*logout)->isEnabled());
 }
 
 TEST_F(Commands, TheRegistryGateCoversCommandsRegisteredByOtherSubsystems)

@@ -479,4 +479,13 @@ TEST_F(Desktop, OpenDesktopClosesTheOpenWindowsAndReadsTheChosenFile)
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Open File Error!"});
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Made(), "TOC");
+
+    // A file that is no desktop once closed every window before its header was read.
+    std::string notDesktop = temp / "Notes.dsk";
+    ASSERT_TRUE(platform::SaveFileAtomic(notDesktop, std::string(200, 'x')));
+    prompts.Clear();
+    EXPECT_EQ(desktop.LoadDesktopFile(notDesktop, true), 0);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"File Formate not correct"});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CWndFrm::GetRegistered().size(), 3u);
 }

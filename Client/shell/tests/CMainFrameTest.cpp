@@ -54,7 +54,7 @@ TEST_F(MainFrame, AdminMenuFollowsRoleAndRights)
         EXPECT_EQ(item->isVisible(), !trimmed) << id;
         shown += item->isVisible() && !item->isSeparator();
     }
-    EXPECT_EQ(shown, 9);
+    EXPECT_EQ(shown, 10); // the 17 window items and Load OM Log, less the eight
 }
 
 TEST_F(MainFrame, UserMenusTakeTheirConfiguredTitles)
@@ -91,6 +91,13 @@ TEST_F(MainFrame, StatusPanesShowTraderRoleAndServerTime)
     EXPECT_EQ(main.GetPaneText(CMainFrame::ID_PANE_TRADER), "ACME.joe");
     EXPECT_EQ(main.GetPaneText(CMainFrame::ID_PANE_ROLE), "Manager");
     EXPECT_EQ(main.GetPaneText(CMainFrame::ID_PANE_TIME), "14:30:15");
+    // Nobody is shown once the session has ended (a logout or a refused logon).
+    session.sessionFlags = 0;
+    main.UpdateStatusPanes();
+    EXPECT_EQ(main.GetPaneText(CMainFrame::ID_PANE_TRADER), "");
+    EXPECT_EQ(main.GetPaneText(CMainFrame::ID_PANE_ROLE), "");
+    session.sessionFlags = CSystem::kSessionActive;
+    main.UpdateStatusPanes();
 
     // The indicator: order and quote icons, and the mail icon in front while mail waits.
     CStatusIndicator* indicator = main.GetIndicator();
@@ -168,6 +175,14 @@ TEST_F(MainFrame, MissedHeartBeatIsShownWithoutAModalBoxAndTheTimerIsNotReentere
     EXPECT_EQ(quotes.heartBeats, 1);
     EXPECT_TRUE(prompts.Records().empty());
     EXPECT_EQ(main.GetPaneText(0).toStdString(), FrameTimer::kMissedHeartBeat);
+    // Still not logged on: the message stays. Logged on again: it goes.
+    order.missed = false;
+    order.loggedOn = false;
+    main.OnTimer(9000);
+    EXPECT_EQ(main.GetPaneText(0).toStdString(), FrameTimer::kMissedHeartBeat);
+    order.loggedOn = true;
+    main.OnTimer(10000);
+    EXPECT_EQ(main.GetPaneText(0).toStdString(), "");
 }
 
 TEST_F(MainFrame, ToolBarFileRoundTripsAndIsWrittenEvenWhenQuitIsCancelled)
@@ -197,10 +212,23 @@ TEST_F(MainFrame, ToolBarFileRoundTripsAndIsWrittenEvenWhenQuitIsCancelled)
     EXPECT_GT(fresh.GetToolBar(1)->GetButtons().size(), 2u);
 }
 
+// A viewer section renamed while the program runs shows its new name the next time the menu
+// opens.
+TEST_F(MainFrame, ViewerMenuTextsFollowTheirNames)
+{
+    CMainFrame& main = MakeFrame();
+    QAction* first = main.GetMenu().Find(32965);
+    EXPECT_EQ(first->text(), "Viewer 1");
+    session.viewer0 = "Tech";
+    emit main.GetMenu().popups[MainMenu::kQuotes]->aboutToShow();
+    EXPECT_EQ(first->text(), "Tech");
+    EXPECT_EQ(main.GetMenu().Find(32966)->text(), "Viewer 2");
+}
+
 TEST_F(MainFrame, QuitListsAccountsOverOvernightBuyingPower)
 {
     CMainFrame& main = MakeFrame();
-    session.overBp = {"A1", "B2"};
+    session.overBp = {{"A1", 10}, {"B2", 20}};
     prompts.Answer(IDOK);
     EXPECT_TRUE(main.close());
     ASSERT_EQ(prompts.Texts().size(), 1u);
@@ -232,6 +260,15 @@ TEST_F(MainFrame, CommandsWithoutHandlersAreDisabledAndToolBarTogglesAreChecked)
     main.GetToolBar(1)->actions().at(3)->trigger();
     EXPECT_TRUE(ran);
     CommandRegistry::Get().Remove(32989);
+
+    // Buttons made again from saved settings (a desktop's tool bar block) keep the state of
+    // their commands instead of coming back all enabled.
+    std::string settings;
+    main.GetToolBar(1)->SaveSetting(settings);
+    platform::LeReader in(settings.data(), settings.size());
+    in.Skip(CToolBarEx::kSettingLead);
+    ASSERT_TRUE(main.GetToolBar(1)->LoadSetting(in));
+    EXPECT_FALSE(main.GetToolBar(1)->actions().at(3)->isEnabled()) << "no Montage handler";
 }
 
 TEST(MdiBackground, TilesItsPictureAndKeepsTheColourForABadFile)

@@ -152,6 +152,12 @@ TEST_F(WindowBase, ScriptStatements)
     wnd->OnScriptCmd("WSize 150 90");
     wnd->OnScriptCmd("WPos 7 9");
     EXPECT_EQ(wnd->geometry(), QRect(7, 9, 150, 90));
+    // Missing numbers once made the window 0 by 0: the placement stays as it was.
+    for (const char* statement : {"WSize", "WSize 40", "WPos", "WPos 3", "WSize x y"})
+    {
+        EXPECT_EQ(wnd->OnScriptCmd(statement), 1) << statement;
+        EXPECT_EQ(wnd->geometry(), QRect(7, 9, 150, 90)) << statement;
+    }
 }
 
 TEST_F(WindowBase, LayoutBlockRoundTripsByteForByte)

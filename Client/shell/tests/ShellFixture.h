@@ -156,7 +156,8 @@ struct FakeSession : FrameSession
     bool HasUnreadMail() const override { return mail; }
     std::time_t GetServerTime() const override { return 1236263415; } // 14:30:15 UTC
     void ClearMinutePnl() override { ++pnlCleared; }
-    std::vector<std::string> GetOvernightBpAccounts() const override { return overBp; }
+    std::vector<OvernightBpExcess> GetOvernightBpAccounts() const override { return overBp; }
+    std::string GetViewerName(int n) const override { return n == 0 ? viewer0 : ""; }
 
     int flags = kRoleAdmin;
     int rights = 0;
@@ -165,7 +166,8 @@ struct FakeSession : FrameSession
     int interval = 30000;
     bool mail = false;
     int pnlCleared = 0;
-    std::vector<std::string> overBp;
+    std::vector<OvernightBpExcess> overBp;
+    std::string viewer0;
 };
 
 class ShellFixture : public ::testing::Test

@@ -99,6 +99,9 @@ TEST_F(LogonWindows, LoginSplitsTheIdStoresTheOptionsAndStartsTheOrderConnection
     EXPECT_EQ(quotes.drops, 1);
     EXPECT_EQ(trading.pnlClears, 1);
     EXPECT_EQ(Cfg("CHK"), std::to_string(0x40 | 3));
+    // The id and password are kept only once the server accepts them.
+    EXPECT_EQ(Cfg("LOGIFO"), "");
+    order.Accept();
     EXPECT_EQ(Cfg("LOGIFO"), "abc.john");
     EXPECT_EQ(Cfg("PWD"), Scrambled("secret"));
     EXPECT_EQ(Cfg("PWD").find("secret"), std::string::npos);
@@ -112,6 +115,7 @@ TEST_F(LogonWindows, LoginSplitsTheIdStoresTheOptionsAndStartsTheOrderConnection
     Item<QCheckBox>(again, 1013)->setChecked(false);
     Item<QCheckBox>(again, 1014)->setChecked(false);
     Item<QPushButton>(again, 1)->click();
+    order.Accept();
     EXPECT_EQ(Cfg("CHK"), std::to_string(0x40));
     EXPECT_EQ(Cfg("LOGIFO"), "");
     EXPECT_EQ(Cfg("PWD"), "");
@@ -124,6 +128,7 @@ TEST_F(LogonWindows, RememberIdAloneKeepsNoPassword)
     Item<QLineEdit>(dialog, 1003)->setText("pw");
     Item<QCheckBox>(dialog, 1013)->setChecked(true);
     Item<QPushButton>(dialog, 1)->click();
+    order.Accept();
     EXPECT_EQ(Cfg("CHK"), "1");
     EXPECT_EQ(Cfg("LOGIFO"), "john");
     EXPECT_EQ(Cfg("PWD"), "");
@@ -154,14 +159,22 @@ TEST_F(LogonWindows, CapsLockWarningFollowsTheKeyboard)
     EXPECT_EQ(Item<QLabel>(dialog, 1832)->text(), "");
 }
 
-TEST_F(LogonWindows, HelpAndNewIdOpenOnlyWebLinks)
+// Help and Get New ID once did nothing, without a word, when no link was configured.
+TEST_F(LogonWindows, HelpAndNewIdOpenOnlyWebLinksAndSayWhatIsMissing)
 {
+    CLoginDlg dialog;
+    Item<QPushButton>(dialog, 1507)->click();
     GetSystem().WriteCfgStr("LOGON", "HELP", "https://help.example.test/logon");
     GetSystem().WriteCfgStr("LOGON", "NEWID", "file:///etc/passwd");
-    CLoginDlg dialog;
     Item<QPushButton>(dialog, 1507)->click();
     Item<QPushButton>(dialog, 1508)->click();
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://help.example.test/logon"}));
+    EXPECT_EQ(prompts.Texts(),
+              (std::vector<std::string>{
+                  "The logon help page is not configured: set \"LOGON\"/\"HELP\" in the "
+                  "configuration.",
+                  "The page for a new id is not a web or mail address and is not opened: "
+                  "file:///etc/passwd"}));
 }
 
 // The change-password dialog, with the logged-on trader's password "old1".

@@ -2,6 +2,7 @@
 // Recording stand-ins for what the logon windows reach: the order connection, the quote
 // connections, the trading windows and the keyboard. Each installs itself for its lifetime.
 
+#include "CSystem.h"
 #include "Keyboard.h"
 #include "OrderServerLink.h"
 #include "QuoteManagerLink.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,14 @@ public:
         return 1;
     }
     void DropConnection() override { calls.push_back("drop"); }
+    void RememberOnLogon(const net::LogonMemory& memory) override { remembered = memory; }
+    // The server accepts the logon: what the dialog remembers is saved.
+    void Accept()
+    {
+        if (remembered)
+            remembered->Save(GetSystem());
+        remembered.reset();
+    }
     const char* GetHost() const override { return host.c_str(); }
     int GetPort() const override { return port; }
     st_TrafficStat GetTrafficStat() const override { return stat; }
@@ -50,6 +60,7 @@ public:
     st_TrafficStat stat;
     std::vector<std::string> calls;
     std::vector<std::string> packets;
+    std::optional<net::LogonMemory> remembered;
 };
 
 class RecordingQuoteLink : public net::QuoteManagerLink

@@ -110,11 +110,11 @@ TEST_P(LogonDialogId, LoginReachesTheServerWithTheSplitIdAndTheRememberedOptions
     EXPECT_EQ(LogonName(server), row.onWire);
     EXPECT_EQ(GetSystem().GetUserName(), row.user);
     EXPECT_EQ(Cfg("CHK"), "3");
-    EXPECT_EQ(Cfg("LOGIFO"), row.cleaned);
-    EXPECT_EQ(Cfg("PWD"), test::Scrambled(row.password));
-    EXPECT_EQ(Cfg("PWD").find(row.password), std::string::npos);
     if (row.accepted)
     {
+        EXPECT_EQ(Cfg("LOGIFO"), row.cleaned);
+        EXPECT_EQ(Cfg("PWD"), test::Scrambled(row.password));
+        EXPECT_EQ(Cfg("PWD").find(row.password), std::string::npos);
         EXPECT_TRUE(order->IsLoggedOn());
         EXPECT_STREQ(GetSystem().GetLogonTrader().LoginName, row.user);
         EXPECT_NE(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
@@ -122,6 +122,9 @@ TEST_P(LogonDialogId, LoginReachesTheServerWithTheSplitIdAndTheRememberedOptions
     }
     else
     {
+        // A refused logon keeps what was remembered before (nothing here).
+        EXPECT_EQ(Cfg("LOGIFO"), "");
+        EXPECT_EQ(Cfg("PWD"), "");
         EXPECT_FALSE(order->IsLoggedOn());
         EXPECT_EQ(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
         EXPECT_EQ(prompts.Texts(),
@@ -199,3 +202,18 @@ TEST_F(LogonSession, TrafficAndPasswordChangeOfTheLoggedOnSession)
 }
 
 } // namespace
+
+// Guards against a refused logon replacing the remembered id and password, which then filled
+// in the wrong ones at the next start.
+TEST_F(LogonSession, ARefusedLogonKeepsTheIdAndPasswordThatWorked)
+{
+    auto& server = StartServer();
+    SetServers({Entry(server)});
+    ASSERT_TRUE(LogOnFromTheDialog("SIM.trader1", "pass1"));
+    ASSERT_TRUE(order->IsLoggedOn());
+
+    ASSERT_TRUE(LogOnFromTheDialog("SIM.trader2", "wrong"));
+    EXPECT_FALSE(order->IsLoggedOn());
+    EXPECT_EQ(Cfg("LOGIFO"), "SIM.trader1");
+    EXPECT_EQ(Cfg("PWD"), test::Scrambled("pass1"));
+}
