@@ -3,6 +3,7 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "DemoDesktop.h"
+#include "QtChartEngine.h"
 #include "TempFolder.h"
 
 #include <QApplication>
@@ -36,9 +37,13 @@ int main(int argc, char** argv)
     GetSystem().SetProgramFolder(folder.Path());
     GetSystem().SetConfigFolder(folder.Path().c_str());
     InitSymbolStore(64);
+    // Charts keep their settings in the desktop, written by the chart engine.
+    platform::QtChartEngine charts;
+    platform::SetChartEngine(&charts);
     CPelmoraApp::StartWindowClasses();
     const bool written = DemoDesktop::Write(windows, argv[2], error);
     CPelmoraApp::StopWindowClasses();
+    platform::SetChartEngine(nullptr);
     FreeSymbolStore();
     if (!written)
     {

@@ -2,6 +2,7 @@
 
 #include "CSymbolData.h"
 #include "CTmSaleList.h"
+#include "frmChart.h"
 #include "frmMktViewer.h"
 #include "frmTimeSell.h"
 #include "wndEcnTmSell.h"
@@ -22,6 +23,7 @@ void MarketWindows::Start()
     RegisterWndClass(frmMktViewer::kClass);
     RegisterWndClass(frmTimeSell::kClass);
     RegisterWndClass(wndEcnTmSell::kClass);
+    RegisterWndClass(frmChart::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 
@@ -46,4 +48,9 @@ void MarketWindows::ClearTmSaleLists(CSymbolData& symbol)
         if (window->GetSymbol() == symbol.m_symbol)
             window->GetList()->ClearRows();
     }
+}
+
+void MarketWindows::SetChartLevel1(CSymbolData& symbol, int mask)
+{
+    frmChart::SetLevel1Info(symbol, mask);
 }

@@ -14,5 +14,9 @@ public:
     static void Stop();
     static MarketWindows* Get();
 
+    // Every time and sale list of the symbol empties itself.
     void ClearTmSaleLists(CSymbolData& symbol) override;
+    // Every chart window's engine takes the symbol's level 1 (one push; the engine knows
+    // which charts show it).
+    void SetChartLevel1(CSymbolData& symbol, int mask) override;
 };

@@ -236,6 +236,8 @@ std::string QuoteRole::Describe(uint16_t type, std::span<const uint8_t> packet) 
         return std::string(op == 1 ? "subscribe " : "remove ") + r.Str() + " type " +
                std::to_string(dataType);
     }
+    case 27:
+        return DescribeChartRequest(packet);
     case 35: {
         WireReader r(packet, 4);
         if (r.Byte() == 2)

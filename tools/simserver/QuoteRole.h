@@ -68,6 +68,12 @@ public:
     static std::vector<uint8_t> VenueExecution(const std::string& symbol, const TradePrint& p,
                                                int32_t base);
     static std::vector<uint8_t> VenueHistory(const SymbolQuote& q, int32_t base);
+    // Chart data (type 28) of one symbol in packets of at most 2,048 bytes; with timeScale 1
+    // the range and the bar times go in units of 2,048 seconds. The range is the request's.
+    static std::vector<std::vector<uint8_t>> ChartData(const std::string& symbol, uint8_t timeScale,
+                                                       int32_t from, int32_t to, uint8_t mask,
+                                                       const std::vector<SimBar>& bars);
+    static std::string DescribeChartRequest(std::span<const uint8_t> packet);
     // The six top lists (1-3 Nasdaq, 4-6 NYSE: most active, top gainers, top losers), at
     // most 20 positions each.
     static std::vector<uint8_t> TopLists(Market& market, int32_t now);

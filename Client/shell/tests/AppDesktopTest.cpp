@@ -94,19 +94,6 @@ protected:
     Desktop() { desktopwnd::RegisterAll(); }
     ~Desktop() override { DeleteAll(); }
 
-    // Deletes every window at once, as if the program had just started.
-    static void DeleteAll()
-    {
-        std::vector<QPointer<CWndFrm>> windows;
-        for (CWndFrm* wnd : CWndFrm::GetRegistered())
-            windows.emplace_back(wnd);
-        for (const QPointer<CWndFrm>& wnd : windows)
-        {
-            if (!wnd.isNull())
-                delete wnd->GetHostFrame();
-        }
-    }
-
     DeskWnd* Open(const WndClass& cls, int icon, QRect at, int number, int link = 0)
     {
         auto* wnd = static_cast<DeskWnd*>(cls.create());
