@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <sstream>
 
@@ -73,6 +74,16 @@ struct Desk
         return *this;
     }
 };
+
+// Little-endian 32-bit numbers.
+std::string Ints(const std::vector<int>& numbers)
+{
+    std::string out;
+    platform::LeAppender w(out);
+    for (int n : numbers)
+        w.I32(n);
+    return out;
+}
 
 // Counted extra data as the test chart writes it.
 std::string Extra(const std::string& text)
@@ -349,6 +360,26 @@ std::vector<HostileCase> HostileCases()
              .Raw("not tool bar settings")
              .bytes,
          1, "T", false},
+        // Rectangles whose width overflowed int: a damaged "Default.dsk" aborted the program.
+        {"FrameBeyondTheScreen", base().Block(1, Ints({INT_MIN, 0, INT_MAX, 600})).bytes, 0, "T",
+         true},
+        {"DockedWindowBeyondTheScreen",
+         base().Window("wndOrders", {0, 184, 0, 0, INT_MIN, 300, INT_MAX, 203, 0}).bytes, 0, "T",
+         true},
+        {"PoppedOutWindowBeyondTheScreen",
+         base()
+             .Window("wndOrders",
+                     {CWndFrm::kFlagPoppedOut, 184, 0, INT_MIN, 0, INT_MAX, 200, 203, 0})
+             .bytes,
+         0, "T", true},
+        {"WindowJustBeyondTheScreenBound",
+         base().Window("wndOrders", {0, 184, 0, -100001, 0, 300, 200, 203, 0}).bytes, 0, "T", true},
+        {"WindowOnTheScreenBoundIsTaken",
+         base()
+             .Window("wndOrders",
+                     {CWndFrm::kFlagPoppedOut, 184, 0, -100000, -100000, 100000, 100000, 203, 0})
+             .bytes,
+         1, "TO", false},
         {"OldHeaderHasLayoutsWithoutVariant",
          std::string("DeskTopFile") +
              Desk().Window("frmTrade", {0, 135, 10, 20, 210, 140, 201, 0}).bytes,
