@@ -131,8 +131,13 @@ Market::State& Market::Get(const std::string& symbol, int32_t now)
 {
     auto it = m_states.find(symbol);
     if (it != m_states.end())
+    {
+        if (!it->second.timed && now > 0)
+            Stamp(it->second, now);
         return it->second;
+    }
     State& s = m_states[symbol];
+    s.timed = now > 0;
     s.rng = m_seed * 0x2545F4914F6CDD1Dull ^ HashName(symbol);
     s.midCents = Uniform(s.rng, 500, 15000);
     SymbolQuote& q = s.quote;
@@ -166,6 +171,19 @@ Market::State& Market::Get(const std::string& symbol, int32_t now)
         q.prints.push_back(print);
     }
     return s;
+}
+
+void Market::Stamp(State& s, int32_t now)
+{
+    SymbolQuote& q = s.quote;
+    q.time = now;
+    for (BookEntry& e : q.bids)
+        e.time = e.time == 0 ? now : e.time;
+    for (BookEntry& e : q.asks)
+        e.time = e.time == 0 ? now : e.time;
+    for (TradePrint& p : q.prints)
+        p.time = p.time == 0 ? now : p.time;
+    s.timed = true;
 }
 
 SymbolQuote Market::Snapshot(const std::string& symbol, int32_t now)

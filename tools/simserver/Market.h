@@ -138,12 +138,16 @@ private:
         std::vector<SimBar> minuteHistory; // oldest first, up to the anchor minute
         std::vector<SimBar> dailyHistory;  // oldest first, up to the anchor's day
         std::vector<SimBar> liveMinutes;   // from the streamed prints
+        // A symbol first asked for without a time gets its seeded quote, book and prints
+        // stamped by the first call that has one.
+        bool timed = false;
     };
 
     State& Get(const std::string& symbol, int32_t now);
     static uint64_t Next(uint64_t& rng);
     static int Uniform(uint64_t& rng, int lo, int hi);
     void SetQuoteFromMid(State& s, int32_t now);
+    static void Stamp(State& s, int32_t now);
     void Anchor(State& s, const std::string& symbol, int32_t now);
 
     mutable std::mutex m_mutex;

@@ -55,6 +55,19 @@ TEST(Market, QuotesStayOrderedAndPrintsMoveTheLast)
     EXPECT_EQ(after.bids.size(), after.asks.size());
 }
 
+TEST(Market, ASymbolFirstAskedForWithoutATimeTakesTheFirstTimeGiven)
+{
+    Market m(3, 4, 0);
+    EXPECT_EQ(m.Snapshot("XAB", 0).prints.front().time, 0);
+    const SymbolQuote q = m.Snapshot("XAB", 36000);
+    EXPECT_EQ(q.time, 36000);
+    EXPECT_EQ(q.bids.front().time, 36000);
+    EXPECT_EQ(q.asks.back().time, 36000);
+    for (const TradePrint& p : q.prints)
+        EXPECT_EQ(p.time, 36000) << "the history's prints";
+    EXPECT_EQ(m.Snapshot("XAB", 40000).prints.front().time, 36000) << "stamped once";
+}
+
 TEST(Market, PrintsArePlacedAgainstTheirQuoteOnVariedExchangesAndVenues)
 {
     Market m(5, 4, 0);
