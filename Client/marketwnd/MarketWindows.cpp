@@ -3,8 +3,10 @@
 #include "CSymbolData.h"
 #include "CTmSaleList.h"
 #include "frmChart.h"
+#include "frmMktMover.h"
 #include "frmMktViewer.h"
 #include "frmTimeSell.h"
+#include "frmToplist.h"
 #include "wndEcnTmSell.h"
 
 #include <memory>
@@ -24,6 +26,8 @@ void MarketWindows::Start()
     RegisterWndClass(frmTimeSell::kClass);
     RegisterWndClass(wndEcnTmSell::kClass);
     RegisterWndClass(frmChart::kClass);
+    RegisterWndClass(frmToplist::kClass);
+    RegisterWndClass(frmMktMover::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 
@@ -53,4 +57,10 @@ void MarketWindows::ClearTmSaleLists(CSymbolData& symbol)
 void MarketWindows::SetChartLevel1(CSymbolData& symbol, int mask)
 {
     frmChart::SetLevel1Info(symbol, mask);
+}
+
+void MarketWindows::RefreshTopLists()
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmToplist::kClass))
+        static_cast<frmToplist*>(wnd)->RefreshLists();
 }

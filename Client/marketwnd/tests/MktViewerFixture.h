@@ -144,7 +144,7 @@ protected:
         viewer->GetGrid()->EditCellText(row, viewer->GetSymbolColumn(), text);
     }
 
-    // A desktop of one window block per (class name, layout) pair, as the writer lays them
+    // A desktop of one window block per (name, layout) pair, as the writer lays them
     // out, at that version.
     static std::string Desktop(const std::vector<std::pair<std::string, std::string>>& blocks,
                                int version = AppDesktop::kDesktopVersion)

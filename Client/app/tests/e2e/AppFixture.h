@@ -187,6 +187,35 @@ protected:
                net::GetQuoteManagerLink().GetFirstConnStatus().state == 0;
     }
 
+    // The subscriptions the quote server holds for this program: (symbol, type) -> count of
+    // subscribes less removes, from its request log.
+    std::map<std::pair<std::string, std::string>, int> HeldByServer() const
+    {
+        std::map<std::pair<std::string, std::string>, int> held;
+        for (const auto& request : broker->QuoteServer1()->Requests())
+        {
+            if (request.type != 20)
+                continue;
+            const bool subscribe = request.text.rfind("subscribe ", 0) == 0;
+            const std::string rest = request.text.substr(subscribe ? 10 : 7);
+            const size_t at = rest.rfind(" type ");
+            auto key = std::make_pair(rest.substr(0, at), rest.substr(at + 6));
+            held[key] = subscribe ? 1 : 0;
+        }
+        return held;
+    }
+
+    static void Grab(QWidget* widget, const char* suffix)
+    {
+        const char* out = std::getenv("PELMORA_GRAB");
+        if (out == nullptr)
+            return;
+        std::string path = out;
+        const size_t dot = path.rfind('.');
+        path.insert(dot == std::string::npos ? path.size() : dot, suffix);
+        widget->grab().save(QString::fromLocal8Bit(path.c_str()));
+    }
+
     // The level 1 of symbol in the store; all zero while it has none.
     static std::tuple<double, int, double, int, double, int64_t> Level1(const std::string& symbol)
     {
