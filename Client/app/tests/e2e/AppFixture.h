@@ -258,36 +258,6 @@ protected:
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     }
 
-    // The subscriptions the first quote server holds for this program: (symbol, data type)
-    // -> 1 while subscribed, 0 once removed, from its request log.
-    std::map<std::pair<std::string, std::string>, int> HeldByServer() const
-    {
-        std::map<std::pair<std::string, std::string>, int> held;
-        for (const auto& request : broker->QuoteServer1()->Requests())
-        {
-            if (request.type != 20)
-                continue;
-            const bool subscribe = request.text.rfind("subscribe ", 0) == 0;
-            const std::string rest = request.text.substr(subscribe ? 10 : 7);
-            const size_t at = rest.rfind(" type ");
-            held[{rest.substr(0, at), rest.substr(at + 6)}] = subscribe ? 1 : 0;
-        }
-        return held;
-    }
-
-    // Saves the widget's picture when PELMORA_GRAB names a file: "shot.png" becomes
-    // "shot<suffix>.png".
-    static void Grab(QWidget* widget, const char* suffix)
-    {
-        const char* out = std::getenv("PELMORA_GRAB");
-        if (out == nullptr)
-            return;
-        std::string path = out;
-        const size_t dot = path.rfind('.');
-        path.insert(dot == std::string::npos ? path.size() : dot, suffix);
-        widget->grab().save(QString::fromLocal8Bit(path.c_str()));
-    }
-
     int CountRequests(simserver::SimServer& server, uint16_t type) const
     {
         const auto requests = server.Requests();
