@@ -10,15 +10,17 @@
 
 struct st_IsldOrder;
 
-// A time and sale print. In a symbol's history the links run to the next newer and the next
-// older print.
+// A time and sale print. The flag word's low byte places the print against the quote (0x1 at
+// the ask, 0x2 at the bid, 0x4 above the ask, 0x8 below the bid; 0x20 sets the last, 0x40
+// adds to the volume), its high byte is the sale-condition character. In a symbol's history
+// the links run to the next newer and the next older print.
 struct st_TmSale
 {
     double price;
     int size;
     int flags;
     int time;
-    char condition;
+    char exchange; // the exchange letter ('n' NYSE, 't' NASD...); the type letter for indexes
     st_TmSale* newer;
     st_TmSale* older;
 };

@@ -131,6 +131,9 @@ public:
     virtual void OnOptionBook(st_Option& /*option*/, const OptionBookPair* /*last*/) {}
     // A news packet (whole, length bytes) for the news windows; 0.
     virtual int OnPkgNews(const char* /*packet*/, int /*length*/) { return 0; }
+    // The symbol's print history arrived whole and its prints are about to be fired again
+    // from the oldest: every print list of the symbol empties itself first.
+    virtual void ClearTmSaleLists(CSymbolData& /*symbol*/) {}
 };
 
 // Trading windows.

@@ -1,6 +1,7 @@
 #include "MarketWindows.h"
 
 #include "CSymbolData.h"
+#include "CTmSaleList.h"
 #include "TickerTable.h"
 #include "WndNOII.h"
 #include "frmChart.h"
@@ -10,7 +11,9 @@
 #include "frmMktMover.h"
 #include "frmMktViewer.h"
 #include "frmNews.h"
+#include "frmTimeSell.h"
 #include "frmToplist.h"
+#include "wndEcnTmSell.h"
 
 #include <cstring>
 #include <memory>
@@ -33,6 +36,8 @@ void MarketWindows::Start()
     RegisterWndClass(frmL1Ticker::kClass);
     RegisterWndClass(frmMktClock::kClass);
     RegisterWndClass(WndNOII::kClass);
+    RegisterWndClass(frmTimeSell::kClass);
+    RegisterWndClass(wndEcnTmSell::kClass);
     RegisterWndClass(frmChart::kClass);
     RegisterWndClass(frmToplist::kClass);
     RegisterWndClass(frmMktMover::kClass);
@@ -83,6 +88,16 @@ void MarketWindows::AddLevel1Row(CSymbolData& symbol, double bidBefore, double a
         auto* ticker = dynamic_cast<frmL1Ticker*>(slot.data());
         if (ticker != nullptr && ticker->Holds(symbol.m_symbol))
             ticker->AddLevel1Row(symbol, bidBefore, askBefore);
+    }
+}
+
+void MarketWindows::ClearTmSaleLists(CSymbolData& symbol)
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmTimeSell::kClass))
+    {
+        auto* window = static_cast<frmTimeSell*>(wnd);
+        if (window->GetSymbol() == symbol.m_symbol)
+            window->GetList()->ClearRows();
     }
 }
 

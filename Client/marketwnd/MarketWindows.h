@@ -21,6 +21,8 @@ public:
 
     void RefillIsldBook(CSymbolData& symbol, char side) override;
     void AddLevel1Row(CSymbolData& symbol, double bidBefore, double askBefore) override;
+    // Every time and sale list of the symbol empties itself.
+    void ClearTmSaleLists(CSymbolData& symbol) override;
     // Every chart window's engine takes the symbol's level 1 (one push; the engine knows
     // which charts show it).
     void SetChartLevel1(CSymbolData& symbol, int mask) override;

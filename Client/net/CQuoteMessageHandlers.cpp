@@ -38,6 +38,7 @@ constexpr uint32_t kNyseCode = 'N' | 'Y' << 8 | 'S' << 16 | static_cast<uint32_t
 
 BurstMeter g_lv2Burst;
 BurstMeter g_singleBookBurst;
+BurstMeter g_tmSaleBurst;
 
 // A print of the print and print-history messages; previous is the packet's running price.
 st_TmSale ReadPrint(CPacket& pkt, double& previous, int32_t timeBase)
@@ -47,7 +48,7 @@ st_TmSale ReadPrint(CPacket& pkt, double& previous, int32_t timeBase)
     print.size = static_cast<int>(pkt.GetQty());
     print.flags = pkt.GetWord();
     print.time = pkt.GetDelta(timeBase);
-    print.condition = static_cast<char>(pkt.GetByte());
+    print.exchange = static_cast<char>(pkt.GetByte());
     return print;
 }
 
@@ -67,6 +68,12 @@ void net::MarkQuoteBurst()
 {
     g_lv2Burst.flag = 1;
     g_singleBookBurst.flag = 1;
+    g_tmSaleBurst.flag = 1;
+}
+
+int net::GetTmSaleBatchMode()
+{
+    return g_tmSaleBurst.flag;
 }
 
 void CQuoteMessageHandlers::CountBurst(bool singleBook)
@@ -486,6 +493,8 @@ int CQuoteMessageHandlers::OnPkgTimeSale(CPacket& pkt)
         mask = CSymbolData::kLast;
     }
     FireTmSale(symbol, symbol->m_newestPrint);
+    // Counted after the lists saw the print: the 25th of a burst is still drawn.
+    g_tmSaleBurst.Count();
     if (mask)
     {
         symbol->NotifyCharts(mask);
@@ -514,6 +523,9 @@ int CQuoteMessageHandlers::OnPkgTmSaleRfsh(CPacket& pkt)
     symbol->ClearTmSales();
     for (int i = 0; i < count; ++i)
         symbol->AddTmSale(prints[i]);
+    // The history comes again after a reconnect or a new subscription: the print lists start
+    // over, so the prints fired below are shown once.
+    GetMarketWindowHooks().ClearTmSaleLists(*symbol);
     for (st_TmSale* print = symbol->m_oldestPrint; print; print = print->newer)
         FireTmSale(symbol, print);
     return 1;

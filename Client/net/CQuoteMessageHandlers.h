@@ -61,8 +61,11 @@ enum QuotePkgType : uint8_t
 // within 100 ms, shared by both quote connections.
 int GetLv2BurstFlag();
 int GetSingleBookBurstFlag();
-// Raises both flags: a quote connection stopped reading because the GUI thread is behind.
+// Raises the three flags: a quote connection stopped reading because the GUI thread is behind.
 void MarkQuoteBurst();
+// 1 while prints arrive 25 within 100 ms: the print lists then only count them and catch up
+// at idle time.
+int GetTmSaleBatchMode();
 
 } // namespace net
 

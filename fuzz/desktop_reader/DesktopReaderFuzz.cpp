@@ -1,6 +1,6 @@
 // Reads any bytes as a desktop file into a main frame with the real montage, market viewer,
-// single-venue book, level 1 ticker, market clock and NOII list, and small window classes of
-// the other names a desktop stores. The reader must end, leave the
+// single-venue book, level 1 ticker, market clock, NOII list and time and sale windows, and
+// small window classes of the other names a desktop stores. The reader must end, leave the
 // desktop-loading flag cleared, and every window it made must stay registered until it is
 // closed.
 #include "AppDesktop.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace simserver {
 
@@ -37,6 +38,23 @@ std::string UniverseName(int i)
 double Cents(int64_t c)
 {
     return static_cast<double>(c) / 100.0;
+}
+
+// Exchange letters of prints: mostly the nine the clients filter by, a few others.
+constexpr char kExchangeLetters[] = {'t', 't', 'n', 'n', 'p', 'a', 'c', 'd',
+                                     'x', 'b', 'w', 'B', 'y', 'j', 'k'};
+constexpr char kConditions[] = {'F', 'T', 'I', 'R'};
+
+// Where a price trades against the quote, as the low byte of a print's flag word.
+uint16_t PlaceOf(double price, const SymbolQuote& q)
+{
+    if (price > q.ask)
+        return 0x4;
+    if (price < q.bid)
+        return 0x8;
+    if (price == q.ask)
+        return 0x1;
+    return price == q.bid ? 0x2 : 0;
 }
 
 } // namespace
@@ -116,8 +134,13 @@ Market::State& Market::Get(const std::string& symbol, int32_t now)
 {
     auto it = m_states.find(symbol);
     if (it != m_states.end())
+    {
+        if (!it->second.timed && now > 0)
+            Stamp(it->second, now);
         return it->second;
+    }
     State& s = m_states[symbol];
+    s.timed = now > 0;
     s.rng = m_seed * 0x2545F4914F6CDD1Dull ^ HashName(symbol);
     s.midCents = Uniform(s.rng, 500, 15000);
     SymbolQuote& q = s.quote;
@@ -141,10 +164,29 @@ Market::State& Market::Get(const std::string& symbol, int32_t now)
         q.asks.push_back(a);
     }
     for (int p = 0; p < 10; ++p)
-        q.prints.push_back(TradePrint{Cents(s.midCents + Uniform(s.rng, -3, 3)),
-                                      static_cast<uint32_t>(Uniform(s.rng, 1, 10) * 100), now,
-                                      ' '});
+    {
+        TradePrint print;
+        print.price = Cents(s.midCents + Uniform(s.rng, -3, 3));
+        print.size = static_cast<uint32_t>(Uniform(s.rng, 1, 10) * 100);
+        print.time = now;
+        const uint16_t place = PlaceOf(print.price, q);
+        print.flags = static_cast<uint16_t>('@' << 8 | 0x60 | place);
+        q.prints.push_back(print);
+    }
     return s;
+}
+
+void Market::Stamp(State& s, int32_t now)
+{
+    SymbolQuote& q = s.quote;
+    q.time = now;
+    for (BookEntry& e : q.bids)
+        e.time = e.time == 0 ? now : e.time;
+    for (BookEntry& e : q.asks)
+        e.time = e.time == 0 ? now : e.time;
+    for (TradePrint& p : q.prints)
+        p.time = p.time == 0 ? now : p.time;
+    s.timed = true;
 }
 
 SymbolQuote Market::Snapshot(const std::string& symbol, int32_t now)
@@ -299,10 +341,40 @@ TradePrint Market::StepPrint(const std::string& symbol, int32_t now)
     Anchor(s, symbol, now);
     SymbolQuote& q = s.quote;
     TradePrint p;
-    int where = Uniform(s.rng, 0, 2);
-    p.price = where == 0 ? q.bid : where == 1 ? q.ask : Cents(s.midCents);
+    // At the bid, at the ask, inside, through the ask, through the bid.
+    const int64_t bidCents = std::llround(q.bid * 100);
+    const int64_t askCents = std::llround(q.ask * 100);
+    switch (Uniform(s.rng, 0, 7))
+    {
+    case 0:
+    case 1:
+        p.price = q.bid;
+        break;
+    case 2:
+    case 3:
+        p.price = q.ask;
+        break;
+    case 4:
+        p.price = Cents(askCents + 1);
+        break;
+    case 5:
+        p.price = Cents(std::max<int64_t>(1, bidCents - 1));
+        break;
+    default:
+        p.price = askCents - bidCents >= 2 ? Cents(bidCents + 1) : q.bid;
+        break;
+    }
+    const uint16_t place = PlaceOf(p.price, q);
     p.size = static_cast<uint32_t>(Uniform(s.rng, 1, 10) * 100);
     p.time = now;
+    const int condition = Uniform(s.rng, 0, 15);
+    const char sale = condition < 4 ? kConditions[condition] : '@';
+    p.flags = static_cast<uint16_t>(static_cast<uint8_t>(sale) << 8 | 0x60 | place);
+    p.exchange =
+        kExchangeLetters[Uniform(s.rng, 0, static_cast<int>(std::size(kExchangeLetters)) - 1)];
+    p.venue = static_cast<uint8_t>(Uniform(s.rng, 1, 5));
+    p.venueFlags =
+        static_cast<uint8_t>((place & 0x5 ? 0x1 : 0) | (Uniform(s.rng, 0, 3) == 0 ? 0x2 : 0));
     q.last = p.price;
     q.high = std::max(q.high, p.price);
     q.low = std::min(q.low, p.price);

@@ -17,12 +17,19 @@ struct BookEntry
     int32_t time = 0;
 };
 
+// A print: its flag word (low byte where it traded against the quote: 0x1 at the ask, 0x2 at
+// the bid, 0x4 above the ask, 0x8 below the bid; 0x20 it sets the last, 0x40 it adds to the
+// volume; high byte the sale-condition character), its exchange letter, and the venue book
+// (1-5) and side flags (0x1 ask side, 0x2 hidden) its venue execution reports.
 struct TradePrint
 {
     double price = 0;
     uint32_t size = 0;
     int32_t time = 0;
-    char condition = ' ';
+    char exchange = 't';
+    uint16_t flags = '@' << 8 | 0x60;
+    uint8_t venue = 1;
+    uint8_t venueFlags = 0;
 };
 
 struct SymbolQuote
@@ -125,7 +132,8 @@ public:
     // size, bid, bid size) and the state after the move.
     uint16_t StepQuote(const std::string& symbol, int32_t now, SymbolQuote& after);
     BookChange StepBook(const std::string& symbol, int32_t now);
-    // A print at the touch; last, high, low and volume follow it.
+    // A print at the bid, at the ask, inside, or a cent through either side, flagged against
+    // the quote of its moment on one of the exchanges; last, high, low and volume follow it.
     TradePrint StepPrint(const std::string& symbol, int32_t now);
 
     // The symbol's single-venue book, made on first use around its quote.
@@ -178,6 +186,9 @@ private:
         std::vector<SimBar> minuteHistory; // oldest first, up to the anchor minute
         std::vector<SimBar> dailyHistory;  // oldest first, up to the anchor's day
         std::vector<SimBar> liveMinutes;   // from the streamed prints
+        // A symbol first asked for without a time gets its seeded quote, book and prints
+        // stamped by the first call that has one.
+        bool timed = false;
     };
 
     State& Get(const std::string& symbol, int32_t now);
@@ -185,6 +196,7 @@ private:
     static uint64_t Next(uint64_t& rng);
     static int Uniform(uint64_t& rng, int lo, int hi);
     void SetQuoteFromMid(State& s, int32_t now);
+    static void Stamp(State& s, int32_t now);
     void Anchor(State& s, const std::string& symbol, int32_t now);
 
     mutable std::mutex m_mutex;

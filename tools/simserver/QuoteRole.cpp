@@ -169,14 +169,15 @@ void QuoteRole::SendSnapshot(Session& session, const std::string& symbol, uint8_
         feed.quote = &q;
     }
     // Chart requests and others have their own request packets and no snapshot.
-    Level1Snapshot(feed) || BookSnapshot(feed) || ListSnapshot(feed) || OptionSnapshot(feed) ||
-        ChartSnapshot(feed);
+    Level1Snapshot(feed) || PrintSnapshot(feed) || BookSnapshot(feed) || ListSnapshot(feed) ||
+        OptionSnapshot(feed) || ChartSnapshot(feed);
 }
 
 bool QuoteRole::StreamOne(Session& session, const std::string& symbol, uint8_t type)
 {
     const Feed feed{session, symbol, type, QuoteStateOf(session)->timeBase, Now()};
-    return Level1Stream(feed) || BookStream(feed) || ListStream(feed) || OptionStream(feed);
+    return Level1Stream(feed) || PrintStream(feed) || BookStream(feed) || ListStream(feed) ||
+           OptionStream(feed);
 }
 
 void QuoteRole::Tick()

@@ -71,6 +71,11 @@ public:
                                        const std::vector<BookChange>& changes, int32_t base);
     static std::vector<uint8_t> Print(const std::string& symbol, const TradePrint& p, int32_t base);
     static std::vector<uint8_t> PrintHistory(const SymbolQuote& q, int32_t base);
+    // A venue book's execution of the print (58), and the venue executions of the symbol's
+    // last 20 prints (60).
+    static std::vector<uint8_t> VenueExecution(const std::string& symbol, const TradePrint& p,
+                                               int32_t base);
+    static std::vector<uint8_t> VenueHistory(const SymbolQuote& q, int32_t base);
     // Chart data (type 28) of one symbol in packets of at most 2,048 bytes; with timeScale 1
     // the range and the bar times go in units of 2,048 seconds. The range is the request's.
     static std::vector<std::vector<uint8_t>> ChartData(const std::string& symbol, uint8_t timeScale,
@@ -126,10 +131,13 @@ private:
     // The feed families, one file each. A family's Snapshot and Stream answer the
     // subscriptions it serves and return false for the others; its Packet does the same for
     // request packets of a logged-on connection.
-    // Level 1 and prints (QuoteRoleLevel1.cpp).
+    // Level 1 and symbol information (QuoteRoleLevel1.cpp).
     bool Level1Snapshot(const Feed& feed);
     bool Level1Stream(const Feed& feed);
     bool Level1Packet(Session& session, uint16_t type, std::span<const uint8_t> packet);
+    // Prints and venue executions (QuoteRolePrints.cpp).
+    bool PrintSnapshot(const Feed& feed);
+    bool PrintStream(const Feed& feed);
     // Level 2, single-venue and venue books (QuoteRoleBooks.cpp).
     bool BookSnapshot(const Feed& feed);
     bool BookStream(const Feed& feed);

@@ -210,7 +210,7 @@ TEST(SymbolLevel1, IndexDerivesLastFromQuoteAndAddsAPrint)
     EXPECT_EQ(index.m_newestPrint->price, 100.5);
     EXPECT_EQ(index.m_newestPrint->size, 0);
     EXPECT_EQ(index.m_newestPrint->time, 77);
-    EXPECT_EQ(index.m_newestPrint->condition, '$');
+    EXPECT_EQ(index.m_newestPrint->exchange, '$');
     // an unchanged midpoint adds no mask bits
     EXPECT_EQ(index.UpdateIndexQuote(0), 0);
     index.SetBid(99);

@@ -26,6 +26,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mktviewtest {
@@ -143,13 +144,15 @@ protected:
         viewer->GetGrid()->EditCellText(row, viewer->GetSymbolColumn(), text);
     }
 
-    // A desktop of one window block per (name, layout) pair, as the writer lays them out.
-    static std::string Desktop(const std::vector<std::pair<std::string, std::string>>& blocks)
+    // A desktop of one window block per (name, layout) pair, as the writer lays them
+    // out, at that version.
+    static std::string Desktop(const std::vector<std::pair<std::string, std::string>>& blocks,
+                               int version = AppDesktop::kDesktopVersion)
     {
         std::string out;
         platform::LeAppender w(out);
         w.Text("KVTFILE");
-        w.I32(AppDesktop::kDesktopVersion);
+        w.I32(version);
         w.Zeros(AppDesktop::kDesktopHeader - 12);
         for (const auto& [name, layout] : blocks)
         {

@@ -1,6 +1,7 @@
 #include "CQuoteMessageHandlers.h"
 
 #include "CSystem.h"
+#include "Clock.h"
 #include "PromptHold.h"
 #include "QuoteTestRig.h"
 #include "ScriptedPrompts.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using quotetest::DumpStore;
@@ -117,7 +119,8 @@ std::vector<Row> Rows()
              return w.Finish();
          },
          {"prints 2 100/10/0/1700000000/65 100.5/20/0/1700000001/66",
-          "printbus IBM 100 10 0 1700000000 A\nprintbus IBM 100.5 20 0 1700000001 B"}},
+          "clearprints IBM\nprintbus IBM 100 10 0 1700000000 A\nprintbus IBM 100.5 20 0 "
+          "1700000001 B"}},
         {"TopList",
          [] {
              WireWriter w = WireWriter::ByteType(18);
@@ -502,6 +505,30 @@ TEST_F(QuoteHandlers, PrintThatIsLastAndVolumeAddsItsSizeAndFiresTheLastBit)
     EXPECT_EQ(s->m_last, 30);
     EXPECT_NE(Log().find("lv1bus MSFT 0x40"), std::string::npos);
     EXPECT_EQ(Log().find("lv1bus MSFT 0x20"), std::string::npos);
+}
+
+TEST_F(QuoteHandlers, TwentyFivePrintsWithinAHundredMillisecondsSetTheBatchMode)
+{
+    platform::FixedClock clock(kBase);
+    platform::SetClock(&clock);
+    WireWriter w = WireWriter::ByteType(15);
+    w.Str("MSFT").Price(30).Qty(200).Word(0x0160).Delta(kBase, kBase).Byte('t');
+    const Bytes print = w.Finish();
+    // Every 25th print measures the time since the 25th before it. The count runs on across
+    // the process, so each pace lasts 50 prints: the last measure then falls inside it.
+    uint64_t ticks = 1'000'000;
+    const std::pair<int, int> paces[] = {{10, 0}, {3, 1}, {4, 0}, {3, 1}, {1, 1}};
+    for (const auto& [msPerPrint, mode] : paces)
+    {
+        for (int i = 0; i < 50; ++i)
+        {
+            ticks += static_cast<uint64_t>(msPerPrint);
+            clock.SetTicks(ticks);
+            Apply(print);
+        }
+        EXPECT_EQ(net::GetTmSaleBatchMode(), mode) << msPerPrint << " ms per print";
+    }
+    platform::SetClock(nullptr);
 }
 
 TEST_F(QuoteHandlers, LevelTwoWholeEntryReplacesAndZeroSizeRemoves)

@@ -105,6 +105,10 @@ public:
         lines.push_back(Fmt("ticker %s %g %g", s.m_symbol, bid, ask));
     }
     void RefreshTopLists() override { lines.push_back("toplists"); }
+    void ClearTmSaleLists(CSymbolData& s) override
+    {
+        lines.push_back(Fmt("clearprints %s", s.m_symbol));
+    }
     void OnOptionUpdate(st_Option& o, int mask) override
     {
         lines.push_back(Fmt("chain %s %#x", o.symbol, mask));
@@ -170,7 +174,7 @@ private:
     {
         static_cast<Recorder*>(c)->lines.push_back(Fmt("printbus %s %g %d %#x %d %c", s->m_symbol,
                                                        p->price, p->size, p->flags, p->time,
-                                                       p->condition ? p->condition : '-'));
+                                                       p->exchange ? p->exchange : '-'));
         return 0;
     }
     static int OnOption(void* c, st_Option* o, int mask)
@@ -285,7 +289,7 @@ inline std::string DumpStore()
         }
         t += Fmt(" | prints %d", s.m_printCount);
         for (const st_TmSale* p = s.m_oldestPrint; p; p = p->newer)
-            t += Fmt(" %g/%d/%#x/%d/%d", p->price, p->size, p->flags, p->time, p->condition);
+            t += Fmt(" %g/%d/%#x/%d/%d", p->price, p->size, p->flags, p->time, p->exchange);
         for (int venue = 1; venue <= 5; ++venue)
         {
             t += Fmt(" | ecn%d", venue);

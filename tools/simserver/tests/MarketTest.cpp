@@ -148,5 +148,52 @@ TEST(Market, ImbalanceItemsCoverTheFirstHalfOfTheUniverse)
     EXPECT_EQ(symbols, std::set<std::string>(universe.begin(), universe.begin() + 5));
 }
 
+TEST(Market, ASymbolFirstAskedForWithoutATimeTakesTheFirstTimeGiven)
+{
+    Market m(3, 4, 0);
+    EXPECT_EQ(m.Snapshot("XAB", 0).prints.front().time, 0);
+    const SymbolQuote q = m.Snapshot("XAB", 36000);
+    EXPECT_EQ(q.time, 36000);
+    EXPECT_EQ(q.bids.front().time, 36000);
+    EXPECT_EQ(q.asks.back().time, 36000);
+    for (const TradePrint& p : q.prints)
+        EXPECT_EQ(p.time, 36000) << "the history's prints";
+    EXPECT_EQ(m.Snapshot("XAB", 40000).prints.front().time, 36000) << "stamped once";
+}
+
+TEST(Market, PrintsArePlacedAgainstTheirQuoteOnVariedExchangesAndVenues)
+{
+    Market m(5, 4, 0);
+    std::set<int> places;
+    std::set<char> exchanges;
+    std::set<int> venues;
+    std::set<int> venueFlags;
+    int atSigns = 0;
+    for (int i = 0; i < 400; ++i)
+    {
+        const SymbolQuote before = m.Snapshot("XAA", i);
+        const TradePrint p = m.StepPrint("XAA", i);
+        const int place = p.flags & 0x0F;
+        places.insert(place);
+        const int expected = p.price > before.ask    ? 0x4
+                             : p.price < before.bid  ? 0x8
+                             : p.price == before.ask ? 0x1
+                             : p.price == before.bid ? 0x2
+                                                     : 0;
+        ASSERT_EQ(place, expected) << p.price << " against " << before.bid << "/" << before.ask;
+        EXPECT_EQ(p.flags & 0xF0, 0x60) << "the last and the volume";
+        atSigns += (p.flags >> 8) == '@' ? 1 : 0;
+        exchanges.insert(p.exchange);
+        venues.insert(p.venue);
+        venueFlags.insert(p.venueFlags);
+    }
+    EXPECT_EQ(places, (std::set<int>{0, 1, 2, 4, 8}));
+    EXPECT_GT(atSigns, 250);
+    EXPECT_LT(atSigns, 400);
+    EXPECT_GE(exchanges.size(), 10u);
+    EXPECT_EQ(venues, (std::set<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(venueFlags, (std::set<int>{0, 1, 2, 3}));
+}
+
 } // namespace
 } // namespace simserver

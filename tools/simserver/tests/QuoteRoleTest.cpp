@@ -41,9 +41,14 @@ TEST(QuotePackets, LevelOneLevelTwoAndPrintMatchTheirGoldenBytes)
                      'N',  'S',  'D',  'Q',  0x81, 0xA9, 0x0F, 0x09, 0x00, 0x86, // whole ask entry
                      'A',  'R',  'C',  'X',  0x04, 0x00})); // bid size 0: removed
 
+    const TradePrint print{10.01, 100, kBase - 2, 'n', 'F' << 8 | 0x61, 3, 0x3};
+    EXPECT_EQ(QuoteRole::Print("XAA", print, kBase),
+              (Bytes{0x0E, 0x00, 0x0F, 0x03, 'X', 'A', 'A', 0xA5, 0x0F, 0x05, // price, size
+                     0x61, 'F', 0x7C, 'n'})); // at the ask, 'F', two seconds back, NYSE
     EXPECT_EQ(
-        QuoteRole::Print("XAA", TradePrint{10.01, 100, kBase - 2, ' '}, kBase),
-        (Bytes{0x0E, 0x00, 0x0F, 0x03, 'X', 'A', 'A', 0xA5, 0x0F, 0x05, 0x60, 0x00, 0x7C, ' '}));
+        QuoteRole::VenueExecution("XAA", print, kBase),
+        (Bytes{0x13, 0x00, 0x3A, 0x03, 0x03, 0x7C, 0x03, 'X', 'A', 'A', 0x05, // BRUT ask hidden
+               0x85, 0xEB, 0x51, 0xB8, 0x1E, 0x05, 0x24, 0x40}));             // 10.01
 }
 
 TEST(QuotePackets, SingleVenueBookAndImbalanceMatchTheirGoldenBytes)

@@ -16,7 +16,6 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
