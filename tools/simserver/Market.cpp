@@ -532,13 +532,13 @@ Market::State& Market::GetVenueBook(const std::string& symbol, int32_t now)
     return s;
 }
 
-VenueBook Market::SingleBook(const std::string& symbol, int32_t now)
+VenueBook Market::SingleVenueBook(const std::string& symbol, int32_t now)
 {
     std::lock_guard lock(m_mutex);
     return GetVenueBook(symbol, now).venueBook;
 }
 
-std::vector<VenueChange> Market::StepSingleBook(const std::string& symbol, int32_t now)
+std::vector<VenueChange> Market::StepSingleVenueBook(const std::string& symbol, int32_t now)
 {
     std::lock_guard lock(m_mutex);
     State& s = GetVenueBook(symbol, now);

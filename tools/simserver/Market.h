@@ -137,10 +137,10 @@ public:
     TradePrint StepPrint(const std::string& symbol, int32_t now);
 
     // The symbol's single-venue book, made on first use around its quote.
-    VenueBook SingleBook(const std::string& symbol, int32_t now);
+    VenueBook SingleVenueBook(const std::string& symbol, int32_t now);
     // The book's next changes: an order added, resized or removed, or (two changes) an order
     // that moves to another price, removed and added again.
-    std::vector<VenueChange> StepSingleBook(const std::string& symbol, int32_t now);
+    std::vector<VenueChange> StepSingleVenueBook(const std::string& symbol, int32_t now);
     // The next imbalance item, of a symbol of the first half of the universe.
     NoiiItem StepNoii(int32_t now);
     // Chart history. A symbol's history ends where its market first had a time, and depends

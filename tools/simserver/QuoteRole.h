@@ -92,10 +92,9 @@ public:
     static std::vector<uint8_t> OptionQuote(const OptionContract& o, const OptionDay& day);
     // The single-venue book whole (52), and one change of it: an order added (50) or its new
     // shares, 0 for a removal (51).
-    static std::vector<uint8_t> SingleBookSnapshot(const std::string& symbol,
-                                                   const VenueBook& book);
-    static std::vector<uint8_t> SingleBookChange(const std::string& symbol,
-                                                 const VenueChange& change);
+    static std::vector<uint8_t> VenueBookSnapshot(const std::string& symbol, const VenueBook& book);
+    static std::vector<uint8_t> VenueBookChange(const std::string& symbol,
+                                                const VenueChange& change);
     // A net order imbalance item (104).
     static std::vector<uint8_t> Noii(const NoiiItem& item);
 

@@ -69,7 +69,7 @@ std::vector<uint8_t> QuoteRole::Level2(const std::string& symbol,
     return w.Finish();
 }
 
-std::vector<uint8_t> QuoteRole::SingleBookSnapshot(const std::string& symbol, const VenueBook& book)
+std::vector<uint8_t> QuoteRole::VenueBookSnapshot(const std::string& symbol, const VenueBook& book)
 {
     WireWriter w = WireWriter::ByteType(52);
     w.Str(symbol).Byte(static_cast<uint8_t>(book.bids.size() + book.asks.size()));
@@ -81,8 +81,8 @@ std::vector<uint8_t> QuoteRole::SingleBookSnapshot(const std::string& symbol, co
     return w.Finish();
 }
 
-std::vector<uint8_t> QuoteRole::SingleBookChange(const std::string& symbol,
-                                                 const VenueChange& change)
+std::vector<uint8_t> QuoteRole::VenueBookChange(const std::string& symbol,
+                                                const VenueChange& change)
 {
     const VenueOrder& o = change.order;
     if (change.add)
@@ -117,7 +117,7 @@ bool QuoteRole::BookSnapshot(const Feed& feed)
     }
     if (feed.type == kSingleBook)
     {
-        feed.session.Send(SingleBookSnapshot(symbol, m_market->SingleBook(symbol, feed.now)));
+        feed.session.Send(VenueBookSnapshot(symbol, m_market->SingleVenueBook(symbol, feed.now)));
         return true;
     }
     if (IsVenueBook(feed.type))
@@ -148,8 +148,8 @@ bool QuoteRole::BookStream(const Feed& feed)
     }
     if (feed.type == kSingleBook)
     {
-        for (const VenueChange& change : m_market->StepSingleBook(symbol, now))
-            feed.session.Send(SingleBookChange(symbol, change));
+        for (const VenueChange& change : m_market->StepSingleVenueBook(symbol, now))
+            feed.session.Send(VenueBookChange(symbol, change));
         return true;
     }
     if (!IsVenueBook(feed.type))

@@ -95,14 +95,14 @@ void Apply(VenueBook& book, const VenueChange& change)
 TEST(Market, TheSingleVenueBookChangesOnlyThroughItsPackets)
 {
     Market m(5);
-    VenueBook copy = m.SingleBook("XAB", 1);
+    VenueBook copy = m.SingleVenueBook("XAB", 1);
     EXPECT_GT(copy.bids.size(), 3u);
     int adds = 0;
     int removals = 0;
     int moves = 0;
     for (int i = 0; i < 3000; ++i)
     {
-        const std::vector<VenueChange> changes = m.StepSingleBook("XAB", i);
+        const std::vector<VenueChange> changes = m.StepSingleVenueBook("XAB", i);
         ASSERT_FALSE(changes.empty());
         moves += changes.size() == 2 ? 1 : 0;
         for (const VenueChange& change : changes)
@@ -111,12 +111,12 @@ TEST(Market, TheSingleVenueBookChangesOnlyThroughItsPackets)
             removals += !change.add && change.order.shares == 0 ? 1 : 0;
             ASSERT_NO_FATAL_FAILURE(Apply(copy, change));
         }
-        const VenueBook book = m.SingleBook("XAB", i);
+        const VenueBook book = m.SingleVenueBook("XAB", i);
         ASSERT_FALSE(book.bids.empty() || book.asks.empty());
         ASSERT_LT(book.bids.front().priceCents, book.asks.front().priceCents) << "never crossed";
         ASSERT_LE(book.bids.size(), 40u);
     }
-    EXPECT_EQ(Dump(copy), Dump(m.SingleBook("XAB", 0)));
+    EXPECT_EQ(Dump(copy), Dump(m.SingleVenueBook("XAB", 0)));
     EXPECT_GT(adds, 500);
     EXPECT_GT(removals, 500);
     EXPECT_GT(moves, 100);
@@ -126,10 +126,10 @@ TEST(Market, TheSingleVenueBookChangesOnlyThroughItsPackets)
     EXPECT_GT(shared, 0) << "several orders at a price";
 
     Market again(5);
-    again.SingleBook("XAB", 1);
+    again.SingleVenueBook("XAB", 1);
     for (int i = 0; i < 3000; ++i)
-        again.StepSingleBook("XAB", i);
-    EXPECT_EQ(Dump(again.SingleBook("XAB", 0)), Dump(copy)) << "the seed decides";
+        again.StepSingleVenueBook("XAB", i);
+    EXPECT_EQ(Dump(again.SingleVenueBook("XAB", 0)), Dump(copy)) << "the seed decides";
 }
 
 TEST(Market, ImbalanceItemsCoverTheFirstHalfOfTheUniverse)

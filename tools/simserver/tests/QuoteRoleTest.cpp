@@ -54,20 +54,20 @@ TEST(QuotePackets, LevelOneLevelTwoAndPrintMatchTheirGoldenBytes)
 TEST(QuotePackets, SingleVenueBookAndImbalanceMatchTheirGoldenBytes)
 {
     VenueOrder o{7, 'B', 1001, 300, kBase};
-    EXPECT_EQ(QuoteRole::SingleBookChange("XAA", VenueChange{true, o}),
+    EXPECT_EQ(QuoteRole::VenueBookChange("XAA", VenueChange{true, o}),
               (Bytes{0x14, 0x00, 0x32, 0x03, 'X',  'A', 'A', 0x01, // one order added
                      'B',  0x07, 0x00, 0x00, 0x00,                 // bid side, reference 7
                      0xA5, 0x0F, 0x0D,                             // 10.01 x 300
                      0x00, 0xF1, 0x53, 0x65}));                    // time
     o.shares = 0;
-    EXPECT_EQ(QuoteRole::SingleBookChange("XAA", VenueChange{false, o}),
+    EXPECT_EQ(QuoteRole::VenueBookChange("XAA", VenueChange{false, o}),
               (Bytes{0x11, 0x00, 0x33, 0x03, 'X', 'A', 'A', // order changed
                      0x07, 0x00, 0x00, 0x00, 0x00, 0x00,    // reference 7, byte, no shares left
                      0x00, 0xF1, 0x53, 0x65}));
     VenueBook book;
     book.bids = {VenueOrder{7, 'B', 1000, 300, 0}};
     book.asks = {VenueOrder{8, 'S', 1001, 500, 0}};
-    EXPECT_EQ(QuoteRole::SingleBookSnapshot("XAA", book),
+    EXPECT_EQ(QuoteRole::VenueBookSnapshot("XAA", book),
               (Bytes{0x17, 0x00, 0x34, 0x03, 'X',  'A',  'A',  0x02, // two orders
                      'B',  0x07, 0x00, 0x00, 0x00, 0xA1, 0x0F, 0x0D, // 10.00 x 300
                      'S',  0x08, 0x00, 0x00, 0x00, 0x82, 0x15}));    // a cent up, x 500
@@ -472,7 +472,7 @@ TEST_F(QuoteRoleTest, TheSingleVenueBookStreamsAddsChangesAndRemovals)
     // The server's book moves on as soon as it is sent: a fresh market of the same seed holds
     // the book it started from.
     Market fresh;
-    const VenueBook first = fresh.SingleBook("XAA", kBase);
+    const VenueBook first = fresh.SingleVenueBook("XAA", kBase);
     ASSERT_EQ(r.Byte(), first.bids.size() + first.asks.size());
     for (const auto* side : {&first.bids, &first.asks})
     {

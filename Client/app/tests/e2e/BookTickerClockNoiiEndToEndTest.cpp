@@ -117,10 +117,10 @@ TEST_F(SmallWindowsEndToEnd, TheBookFollowsTheVenuesAddsChangesAndRemovals)
     ASSERT_TRUE(RunUntil([&] { return quotes.StreamedPackets() > before + 300; }));
     quotes.SetRate(0);
     ASSERT_TRUE(RunUntil([&] {
-        return GridBook(book) == SimBook(broker->GetMarket().SingleBook(symbol, 0));
+        return GridBook(book) == SimBook(broker->GetMarket().SingleVenueBook(symbol, 0));
     })) << GridBook(book)
         << "\n"
-        << SimBook(broker->GetMarket().SingleBook(symbol, 0));
+        << SimBook(broker->GetMarket().SingleVenueBook(symbol, 0));
     EXPECT_EQ(book->windowTitle().toStdString().rfind(" " + symbol + " ", 0), 0u);
     GrabShot(frame, "-book");
 
