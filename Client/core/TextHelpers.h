@@ -14,6 +14,8 @@ std::string Trimmed(std::string_view text);
 // holds length + 1 bytes.
 void CopyTrimRight(char* destination, const char* source, std::size_t length);
 int ParseSignedInt(const char* text);
+// atof in the C locale: the number the text begins with, 0 when it begins with none.
+double AtofC(const char* text);
 // Cuts text at each separator into at most count pointers; count becomes the number set.
 int SplitInPlace(char* text, char separator, char** pointers, int& count);
 // "ABC" becomes "A B C"; destination holds 2 * strlen(source) bytes.

@@ -60,6 +60,8 @@ enum QuotePkgType : uint8_t
 // within 100 ms, shared by both quote connections.
 int GetLv2BurstFlag();
 int GetSingleBookBurstFlag();
+// 1 while a quote connection drains a backlog of received packets.
+int GetQuoteBacklogFlag();
 
 } // namespace net
 

@@ -2,6 +2,7 @@
 
 #include "CPacket.h"
 #include "CPacketNode.h"
+#include "CQuoteMessageHandlers.h"
 #include "CSystem.h"
 #include "Clock.h"
 #include "MsgPoster.h"
@@ -37,6 +38,11 @@ uint16_t LengthWord(const char* packet)
 } // namespace
 
 namespace net {
+
+int GetQuoteBacklogFlag()
+{
+    return g_backlog ? 1 : 0;
+}
 
 void SetMsgPoster(MsgPoster* poster)
 {

@@ -29,6 +29,7 @@
 
 int CWndFrm::s_layoutVersion = CWndFrm::kLayoutVersion;
 bool CWndFrm::s_desktopLoading = false;
+int CWndFrm::s_montageRepaints = 0;
 
 namespace {
 

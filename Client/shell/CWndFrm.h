@@ -136,6 +136,11 @@ public:
     static int GetLayoutVersion() { return s_layoutVersion; }
     static void SetDesktopLoading(bool loading) { s_desktopLoading = loading; }
     static bool IsDesktopLoading() { return s_desktopLoading; }
+    // The montage repaint counter: a book panel raises it each time it leaves a repaint to
+    // its montage's idle update; the application's idle handler clears it.
+    static void CountMontageRepaint() { ++s_montageRepaints; }
+    static int GetMontageRepaints() { return s_montageRepaints; }
+    static void ClearRepaintCounters() { s_montageRepaints = 0; }
 
     // A drag of symbol from window number wndNumber, as the montage starts it.
     static QMimeData* MakeSymDrag(int wndNumber, const char* symbol);
@@ -210,4 +215,5 @@ private:
 
     static int s_layoutVersion;
     static bool s_desktopLoading;
+    static int s_montageRepaints;
 };
