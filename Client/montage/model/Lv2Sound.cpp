@@ -63,12 +63,11 @@ bool Lv2Sound::CheckSound(const CSymbolData& symbol, std::uint32_t maker)
         }
         for (int side = 0; side < 2; ++side)
         {
-            double& price = side == 0 ? m_bidPrice : m_askPrice;
-            long long& size = side == 0 ? m_bidSize : m_askSize;
             for (const st_IsldOrder* o = symbol.m_isldOrders[side]; o != nullptr; o = o->next)
             {
                 if (static_cast<std::uint32_t>(o->extra) == maker &&
-                    Compare(o->GetPrice(), o->shares, price, size, OrderSet))
+                    Compare(o->GetPrice(), o->shares, m_orderPrices[side], m_orderSizes[side],
+                            OrderSet))
                     return true;
             }
         }

@@ -1,8 +1,9 @@
 #pragma once
 // The change sound of a level-2 panel: each timer tick compares the book with what the last
-// tick remembered, either one market maker's quote and single-book orders or the sums of the
+// tick remembered, either one market maker's quotes and single-book orders or the sums of the
 // whole book, and tells whether the sound is due. The first reading after a symbol change (the
-// memory zeroed) never sounds. GUI thread.
+// memory zeroed) never sounds. A market maker's orders are remembered apart from its quotes,
+// so a quote and an order at different prices do not sound on every tick. GUI thread.
 
 #include <cstdint>
 
@@ -26,4 +27,6 @@ private:
     double m_askPrice = 0;
     long long m_bidSize = 0;
     long long m_askSize = 0;
+    double m_orderPrices[2] = {};
+    long long m_orderSizes[2] = {};
 };
