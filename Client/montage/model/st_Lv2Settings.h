@@ -89,6 +89,12 @@ struct st_Lv2Settings
     // 1 when the panel shows the book of that quote data type (1 level 2, 3 the single book,
     // 8 and 10 the venue books it has views of), else 0.
     int IsBookShown(int type) const;
+    // Whether a book change waits for the montage's idle update: always under "Optimized Paint",
+    // else while the quote connections have a backlog or a burst of book packets.
+    bool DefersPaint(bool backlog, bool burst) const
+    {
+        return backlog || burst || (ShowFlag & kOptimizedPaint) != 0;
+    }
     // The shown columns: ColId up to its first 0; an id that names no column (outside 1-7)
     // ends the list there.
     int ColumnCount() const;
