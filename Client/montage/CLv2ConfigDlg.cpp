@@ -81,7 +81,7 @@ CLv2ConfigDlg::CLv2ConfigDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Level 2 Configure"));
     setObjectName(QString::number(C::kTemplateId));
-    setFixedSize(690, 530);
+    setFixedSize(760, 530);
 
     Label(this, "Tier Color", 10, 6, 100);
     auto* frame = Place(new QFrame(this), C::kGroupsFrameId, 10, 26, 120, 200);
@@ -95,16 +95,16 @@ CLv2ConfigDlg::CLv2ConfigDlg(QWidget* parent) : QDialog(parent)
     Edit(this, C::kColorBandId, 236, 66, 60);
     Label(this, "$", 300, 68, 12);
     Label(this, "Price Format", 140, 96, 90);
-    Combo(this, C::kPriceFmtId, C::PriceFormats(), 236, 94, 100);
+    Combo(this, C::kPriceFmtId, C::PriceFormats(), 236, 94, 130);
     Label(this, "Level2 Type", 140, 124, 90);
-    Combo(this, C::kModeId, C::Modes(), 236, 122, 100);
+    Combo(this, C::kModeId, C::Modes(), 236, 122, 130);
     Check(this, C::kGridId, "ShowGrid", 140, 152, 200);
 
     // The show-flag check boxes: two columns, the performance group, and the "Show Lv2" row
     // of the tiers group.
     auto* performance =
         Place(new QGroupBox(QStringLiteral("Performance"), this), 0, 10, 366, 300, 78);
-    auto* tiers = Place(new QGroupBox(QStringLiteral("Tiers"), this), 0, 10, 450, 470, 74);
+    auto* tiers = Place(new QGroupBox(QStringLiteral("Tiers"), this), 0, 10, 450, 550, 74);
     int general = 0;
     int performanceY = 18;
     const struct
@@ -121,7 +121,7 @@ CLv2ConfigDlg::CLv2ConfigDlg(QWidget* parent) : QDialog(parent)
         for (const auto& show : showRow)
         {
             if (flag.bit == show.bit)
-                check = Check(tiers, flag.id, flag.label, 48 + 70 * show.column, 52, 64);
+                check = Check(tiers, flag.id, flag.label, 48 + 84 * show.column, 52, 70);
         }
         if (check == nullptr &&
             (flag.bit == st_Lv2Settings::kOptimizedPaint ||
@@ -133,7 +133,7 @@ CLv2ConfigDlg::CLv2ConfigDlg(QWidget* parent) : QDialog(parent)
         else if (check == nullptr)
         {
             check = Check(this, flag.id, flag.label, general < 6 ? 10 : 250,
-                          236 + 20 * (general % 6), general < 6 ? 236 : 245);
+                          236 + 20 * (general % 6), general < 6 ? 236 : 300);
             ++general;
         }
         check->setVisible(!flag.hidden);
@@ -151,7 +151,7 @@ CLv2ConfigDlg::CLv2ConfigDlg(QWidget* parent) : QDialog(parent)
     for (const auto& m : monitors)
     {
         auto* group =
-            Place(new QGroupBox(QString::fromLatin1(m.title), this), 0, 500, m.y, 180, 96);
+            Place(new QGroupBox(QString::fromLatin1(m.title), this), 0, 570, m.y, 180, 96);
         Label(group, "MMID(s)", 8, 20, 50);
         Edit(group, m.list, 62, 18, 108);
         Label(group, "Text Color", 8, 44, 80);
@@ -160,12 +160,12 @@ CLv2ConfigDlg::CLv2ConfigDlg(QWidget* parent) : QDialog(parent)
         Placeholder(group, m.bk, 96, 68, 40, 18);
     }
     Label(this, "Monitor Group MMID  can be seperated by comma (,) For multipule ID to monitor.",
-          500, 204, 180, 46)
+          570, 204, 180, 46)
         ->setWordWrap(true);
     auto* hide =
-        Place(new QGroupBox(QStringLiteral("Hide market maker"), this), 0, 500, 252, 180, 46);
+        Place(new QGroupBox(QStringLiteral("Hide market maker"), this), 0, 570, 252, 180, 46);
     Edit(hide, C::kHideListId, 8, 18, 162);
-    auto* columns = Place(new QGroupBox(QStringLiteral("Column"), this), 0, 500, 300, 180, 160);
+    auto* columns = Place(new QGroupBox(QStringLiteral("Column"), this), 0, 570, 300, 180, 160);
     Placeholder(columns, C::kColumnsId, 6, 18, 168, 136);
 
     const struct
@@ -184,28 +184,28 @@ CLv2ConfigDlg::CLv2ConfigDlg(QWidget* parent) : QDialog(parent)
     int x = 48;
     for (const auto& tier : tierEdits)
     {
-        Label(tiers, tier.label, x, 16, 68)->setVisible(!tier.hidden);
+        Label(tiers, tier.label, x, 14, 84)->setVisible(!tier.hidden);
         Edit(tiers, tier.id, x, 32, 60)->setVisible(!tier.hidden);
-        x += 70;
+        x += 84;
     }
 
-    Check(this, C::kSoundOnId, "Enable L2 change voice alert", 320, 366, 175);
+    Check(this, C::kSoundOnId, "Enable L2 change voice alert", 320, 366, 240);
     Label(this, "MMID", 320, 392, 36);
     Edit(this, C::kSoundMmidId, 358, 390, 60);
     Label(this, "Alert", 320, 418, 36);
-    Edit(this, C::kSoundFileId, 358, 416, 108);
+    Edit(this, C::kSoundFileId, 358, 416, 170);
     auto* browse =
-        Place(new QPushButton(QStringLiteral("..."), this), C::kBrowseSoundId, 468, 416, 26, 22);
+        Place(new QPushButton(QStringLiteral("..."), this), C::kBrowseSoundId, 530, 416, 26, 22);
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowseSound(); });
 
     auto* setDefault = Place(new QPushButton(QStringLiteral("Set As Default"), this),
-                             C::kSetDefaultId, 500, 466, 180, 24);
+                             C::kSetDefaultId, 570, 466, 180, 24);
     auto* loadDefault = Place(new QPushButton(QStringLiteral("Load Default"), this),
-                              C::kLoadDefaultId, 500, 494, 85, 26);
-    auto* ok = Place(new QPushButton(QStringLiteral("OK"), this), IDOK, 595, 494, 40, 26);
+                              C::kLoadDefaultId, 570, 494, 90, 26);
+    auto* ok = Place(new QPushButton(QStringLiteral("OK"), this), IDOK, 664, 494, 40, 26);
     ok->setDefault(true);
     auto* cancel =
-        Place(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL, 638, 494, 42, 26);
+        Place(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL, 706, 494, 44, 26);
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
     connect(setDefault, &QPushButton::clicked, this, [this] { OnSetDefault(); });

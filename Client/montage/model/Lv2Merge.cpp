@@ -230,6 +230,9 @@ void Lv2Merge::BeginClosedPhase(st_Lv2Merge& merge) const
 
 int Lv2Merge::NextLayerRow(st_Lv2Merge& merge) const
 {
+    // The closed quotes follow once no source has open rows left, whichever ran out last.
+    if (merge.orderCount == 0 && !merge.closedPhase)
+        BeginClosedPhase(merge);
     if (merge.orderCount == 0)
         return 0;
     st_Lv2Layer& layer = merge.layers[merge.order[0]];
@@ -247,10 +250,7 @@ int Lv2Merge::NextLayerRow(st_Lv2Merge& merge) const
         Advance(merge, layer);
     if (layer.taken >= layer.tier || !layer.HasNode())
     {
-        // The closed quotes follow once no source has open rows left, whichever ran out last.
         RemoveFirst(merge);
-        if (merge.orderCount == 0 && !merge.closedPhase)
-            BeginClosedPhase(merge);
         return merge.row;
     }
     int at = 0;

@@ -126,7 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
                           b.Quote(0, ("MC0" + std::to_string(i)).c_str(), 9.9 - 0.01 * i, 1, 'C');
                   },
                   "BUB 10.10 1 1 g0\nMMA1 10.00 1 2 g1\nMC00 9.90 1 3 g-\nMC01 9.89 1 4 g-\n"},
-        MergeCase{"ClosedQuotesShowWithoutAnyOpenOne",
+        MergeCase{"OnlyClosedQuotes",
+                  [](Lv2Books& b) {
+                      b.settings.Lv2Tier = 2;
+                      for (int i = 0; i < 3; ++i)
+                          b.Quote(0, ("MC0" + std::to_string(i)).c_str(), 9.9 - 0.01 * i, 1, 'C');
+                  },
+                  "MC00 9.90 1 1 g-\nMC01 9.89 1 2 g-\n"},
+        MergeCase{"ClosedQuotesAfterASourceThatRanToItsTier",
                   [](Lv2Books& b) {
                       b.settings.Lv2Tier = 2;
                       b.settings.InetTier = 1;
