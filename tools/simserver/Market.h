@@ -43,6 +43,24 @@ struct BookChange
     BookEntry entry;
 };
 
+// One order of a symbol's single book: its reference, market maker, side, price and shares (0
+// while it is out of the book, until it comes back under a new reference).
+struct SingleBookOrder
+{
+    int32_t ref = 0;
+    std::string mmid;
+    bool ask = false;
+    int64_t cents = 0;
+    uint32_t shares = 0;
+};
+
+// One change of the single book: an order's new shares (0: it left), or an order added.
+struct SingleBookChange
+{
+    bool added = false;
+    SingleBookOrder order;
+};
+
 struct OptionContract
 {
     std::string symbol; // '+' first
@@ -84,6 +102,14 @@ public:
     BookChange StepBook(const std::string& symbol, int32_t now);
     // A print at the touch; last, high, low and volume follow it.
     TradePrint StepPrint(const std::string& symbol, int32_t now);
+    // The symbol's single book: several orders a market maker on each side around the price
+    // the symbol had when the book was first asked for, never crossed. Each side best first;
+    // orders out of the book are left out.
+    std::vector<SingleBookOrder> SingleBook(const std::string& symbol, int32_t now);
+    // Every other call changes one order of the single book (its shares, its leaving, or its
+    // return under a new reference); the calls between leave the stream to the single-venue
+    // side book and return false.
+    bool StepSingleBook(const std::string& symbol, int32_t now, SingleBookChange& change);
 
     // The inside market for fills; tests may set it.
     void Touch(const std::string& symbol, double& bid, double& ask, uint32_t& bidSize,
@@ -107,7 +133,16 @@ private:
         int64_t midCents = 0;
     };
 
+    struct SingleBookState
+    {
+        std::vector<SingleBookOrder> orders;
+        uint64_t rng = 0;
+        int64_t anchorCents = 0;
+        bool orderTurn = false;
+    };
+
     State& Get(const std::string& symbol, int32_t now);
+    SingleBookState& GetSingleBook(const std::string& symbol, int32_t now);
     static uint64_t Next(uint64_t& rng);
     static int Uniform(uint64_t& rng, int lo, int hi);
     void SetQuoteFromMid(State& s, int32_t now);
@@ -117,6 +152,9 @@ private:
     std::vector<std::string> m_universe;
     std::vector<OptionContract> m_options;
     std::map<std::string, State> m_states;
+    std::map<std::string, SingleBookState> m_singleBooks;
+    // Single-book references are unique over every symbol, as the client indexes them.
+    int32_t m_nextSingleRef = 5000000;
 };
 
 } // namespace simserver

@@ -63,6 +63,9 @@ public:
                                        const std::vector<BookChange>& changes, int32_t base);
     static std::vector<uint8_t> Print(const std::string& symbol, const TradePrint& p, int32_t base);
     static std::vector<uint8_t> PrintHistory(const SymbolQuote& q, int32_t base);
+    // Single-book orders of a refresh (type 42): each with its market maker, price and shares.
+    static std::vector<uint8_t> SingleBookRefresh(const std::string& symbol,
+                                                  const std::vector<SingleBookOrder>& orders);
     // The six top lists (1-3 Nasdaq, 4-6 NYSE: most active, top gainers, top losers), at
     // most 20 positions each.
     static std::vector<uint8_t> TopLists(Market& market, int32_t now);
@@ -109,6 +112,7 @@ private:
     // Level 2, single-venue and venue books (QuoteRoleBooks.cpp).
     bool BookSnapshot(const Feed& feed);
     bool BookStream(const Feed& feed);
+    bool BookPacket(Session& session, uint16_t type, std::span<const uint8_t> packet);
     // Top lists, high/low hits, the bulk feed and news (QuoteRoleLists.cpp).
     bool ListSnapshot(const Feed& feed);
     bool ListStream(const Feed& feed);
