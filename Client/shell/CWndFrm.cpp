@@ -255,7 +255,6 @@ int CWndFrm::ActivateWnd()
 void CWndFrm::ApplyFrameStyle()
 {
     QWidget* host = GetHostFrame();
-    bool visible = host->isVisible();
     Qt::WindowFlags flags = host->windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, (m_flags & kFlagTopMost) != 0);
     flags.setFlag(Qt::FramelessWindowHint, (m_flags & kFlagNoTitleBar) != 0);
@@ -264,14 +263,15 @@ void CWndFrm::ApplyFrameStyle()
         QRect geometry = host->geometry();
         host->setWindowFlags(flags);
         host->setGeometry(geometry);
-        if (visible)
-            host->show();
     }
     if (m_flags & kFlagNoTitleBar)
         setContentsMargins(2, kGrip.bottom, 2, 2);
     else
         setContentsMargins(0, 0, 0, 0);
     FitPane();
+    // The style is the last step of placing a window, so it also shows it: a window read from
+    // a desktop stays hidden until here.
+    host->show();
     update();
 }
 

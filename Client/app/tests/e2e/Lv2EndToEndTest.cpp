@@ -242,4 +242,30 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
+// The demo's desktop keeps the demo configuration's book settings: coloured groups, the heat
+// map and the tabs.
+TEST_F(Lv2EndToEnd, TheDemoMontagesShowColouredBooks)
+{
+    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
+    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
+    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_TRUE(RunUntil([] { return CWndFrm::GetRegistered("frmTrade").size() == 2; }));
+    auto& montage = static_cast<frmTrade&>(*CWndFrm::GetRegistered("frmTrade").front());
+    auto* panel = dynamic_cast<CLv2Panel*>(montage.GetLv2Panel());
+    ASSERT_NE(panel, nullptr);
+    const st_Lv2Settings& s = panel->Settings();
+    EXPECT_NE(s.ShowFlag & st_Lv2Settings::kHeatMap, 0u);
+    EXPECT_TRUE(panel->GetTabs() != nullptr && panel->GetTabs()->isVisible());
+    EXPECT_EQ(s.InetTier, 10);
+    EXPECT_TRUE(RunUntil([&] { return panel->GetLines(0).size() > 3; }));
+    ASSERT_FALSE(panel->GetLines(0).empty());
+    EXPECT_EQ(panel->GetLines(0).front().back, s.Brand[0]);
+    EXPECT_NE(s.Brand[0], s.Brand[1]);
+    EXPECT_NE(s.Brand[0], 0u);
+    if (const char* out = std::getenv("PELMORA_GRAB"))
+        montage.GetHostFrame()->grab().save(QString::fromLocal8Bit(out) + ".demo.png");
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
 } // namespace
