@@ -32,6 +32,7 @@
 #include "OrderServerLink.h"
 #include "PlugInHost.h"
 #include "Prompts.h"
+#include "QtChartEngine.h"
 #include "ScriptRunner.h"
 #include "ShellStartupHooks.h"
 #include "SocketMsgWnd.h"
@@ -194,6 +195,8 @@ int CPelmoraApp::StartServices()
             QString::fromStdString(system.GetSettings().frameTitle));
     system.GetLogonTrader() = st_Trader{};
     InitPacketNodePool(400);
+    m_charts = std::make_unique<platform::QtChartEngine>();
+    platform::SetChartEngine(m_charts.get());
     platform::GetChartEngine().SetDefPath(system.GetPath(0, "Default.cst").c_str());
 
     StartNetService();
@@ -331,6 +334,12 @@ int CPelmoraApp::ExitInstance()
     m_quotes.reset();
     CloseEveryWindow();
     m_mainFrame.reset();
+    // The charts went with their windows; the engine goes after them.
+    if (m_charts)
+    {
+        platform::SetChartEngine(nullptr);
+        m_charts.reset();
+    }
     CommandRegistry::Get().Remove(ID_LOGON);
     SetFrameSession(nullptr);
     FreeQuoteBridge();

@@ -19,6 +19,9 @@ class COrderServer;
 class CQuoteManager;
 class ScriptRunner;
 class CMainFrame;
+namespace platform {
+class QtChartEngine;
+}
 
 class CPelmoraApp : public QObject
 {
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<AppFrameSession> m_session;
     std::unique_ptr<AppStartupHooks> m_hooks;
     std::unique_ptr<AppShellHooks> m_shellHooks;
+    std::unique_ptr<platform::QtChartEngine> m_charts;
     std::unique_ptr<CQuoteManager> m_quotes;
     std::unique_ptr<COrderServer> m_orders;
     std::unique_ptr<AppDesktop> m_desktop;

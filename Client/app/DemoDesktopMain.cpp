@@ -4,6 +4,7 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "DemoDesktop.h"
+#include "QtChartEngine.h"
 #include "TempFolder.h"
 
 #include <QApplication>
@@ -46,9 +47,13 @@ int main(int argc, char** argv)
     Tovalin_GetCfg()->ReadFile((folder / "Config.cfg").c_str());
     GetSystem().ReadLevel2Settings();
     InitSymbolStore(64);
+    // Charts keep their settings in the desktop, written by the chart engine.
+    platform::QtChartEngine charts;
+    platform::SetChartEngine(&charts);
     CPelmoraApp::StartWindowClasses();
     const bool written = DemoDesktop::Write(windows, argv[2], error);
     CPelmoraApp::StopWindowClasses();
+    platform::SetChartEngine(nullptr);
     FreeSymbolStore();
     if (!written)
     {

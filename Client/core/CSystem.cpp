@@ -48,6 +48,38 @@ std::string FormatG(double value)
     return std::string(text, end.ptr);
 }
 
+// A log entry on one line whatever it quotes: control characters (CR and LF above all, which
+// would let a server's text forge a line of its own) are written as escapes. Tabs stay: the
+// program's own entries indent with them.
+std::string EscapeControls(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p)
+    {
+        const auto c = static_cast<unsigned char>(*p);
+        if ((c >= 0x20 && c != 0x7F) || c == '\t')
+        {
+            out += *p;
+            continue;
+        }
+        switch (c)
+        {
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default: {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+        }
+    }
+    return out;
+}
+
 struct Category
 {
     const char* name;
@@ -380,6 +412,7 @@ int CSystem::WriteLog(std::time_t t, int category, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format ? format : "", args);
     va_end(args);
+    const std::string line = EscapeControls(message);
 
     if (m_systemFlag & kFlagLogFile)
     {
@@ -389,9 +422,9 @@ int CSystem::WriteLog(std::time_t t, int category, const char* format, ...)
             platform::MakeFolders(GetPath(1, ""));
             m_logFile.Open(GetPath(3, "Log.txt"));
         }
-        m_logFile.WriteLine(time + "," + name + "," + message);
+        m_logFile.WriteLine(time + "," + name + "," + line);
     }
-    return AddEventLogEntry(time.c_str(), name, message, colour);
+    return AddEventLogEntry(time.c_str(), name, line.c_str(), colour);
 }
 
 // ---- order log ----

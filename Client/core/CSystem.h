@@ -133,7 +133,8 @@ public:
                    const char* initialFile = nullptr, const char* initialFolder = nullptr);
 
     // The program log. Each line goes to the event list and, while "System"/"Flag" has
-    // kFlagLogFile, to the dated "Log.txt"; t = 0 means now. Returns 1.
+    // kFlagLogFile, to the dated "Log.txt"; t = 0 means now. Control characters but tabs are
+    // written as backslash escapes (\r, \n, \x01), so every entry stays one line. Returns 1.
     int WriteLog(std::time_t t, int category, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
     static const char* GetLogCategory(int category, uint32_t* colour = nullptr);

@@ -1,11 +1,13 @@
 // The system object's start-up: the configuration load with the global settings, the ECN
 // list, the socket error texts and the speech voices.
+#include "BoxQueue.h"
 #include "CAlertManager.h"
 #include "CCfgFile.h"
 #include "CMarketInfo.h"
 #include "CPerDefOrderManager.h"
 #include "CSystem.h"
 #include "Clock.h"
+#include "FileSave.h"
 #include "Folders.h"
 #include "SpeechSynth.h"
 #include "SpeechVoice.h"
@@ -156,6 +158,14 @@ int CSystem::LoadSettings(const char* commandLine)
     SetSystemFlag(ReadCfgInt("System", "Flag"));
     m_settings.gridFlag = ReadCfgInt("System", "GridFlag");
     WriteLog(0, LOG_LOG, "System Start up");
+    // Messages past the bound of the box queue are not shown; the log keeps them.
+    platform::BoxQueue::SetDroppedLog([](std::string_view text) {
+        GetSystem().WriteLog(0, LOG_ERROR, "Too many messages waiting, not shown: %.*s",
+                             static_cast<int>(text.size()), text.data());
+    });
+    // Saves killed part way (the configuration, desktops, tool bars) left their temporaries.
+    if (int stale = platform::RemoveStaleSaveTemps(GetConfigFolder(), platform::ProcessStartTime()))
+        WriteLog(0, LOG_LOG, "Removed %d temporary files of unfinished saves", stale);
     ReadHeartBeat(*this, m_settings);
 
     StartupHooks& hooks = GetStartupHooks();

@@ -192,6 +192,20 @@ int GetAccountName(std::int32_t accountId, char* buffer)
     return 0;
 }
 
+int NextAccountName(void** position, char* buffer)
+{
+    using Node = st_MapNode<st_Account*, std::int32_t>;
+    auto* node = static_cast<Node*>(*position);
+    node = node ? AccountStore.GetNext(node) : AccountStore.GetFirst();
+    *position = node;
+    if (node == nullptr)
+        return 0;
+    const char* name = node->value->AccName;
+    std::snprintf(buffer, sizeof node->value->AccName, "%.*s",
+                  static_cast<int>(strnlen(name, sizeof node->value->AccName)), name);
+    return 1;
+}
+
 int GetAccountDisplayName(std::int32_t accountId, char* buffer)
 {
     const st_Account* account = GetAccount(accountId);

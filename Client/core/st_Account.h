@@ -245,6 +245,10 @@ st_Account* GetAccountByName(const char* name);
 // Writes the account's name (at most 9 characters and a terminator) and returns 1; an
 // unknown id is written as a number and gives 0. buffer holds at least 12 bytes.
 int GetAccountName(std::int32_t accountId, char* buffer);
+// One step of a walk over AccountStore: from a null position, the first account; writes the
+// account's name into buffer (at least 10 bytes) and returns 1, or returns 0 and leaves a
+// null position after the last. GUI thread.
+int NextAccountName(void** position, char* buffer);
 // As GetAccountName, but an account with a master account is written by the logged-on
 // trader's display mode: 0 the master's name, 1 "master-own", others the own name. buffer
 // holds at least 24 bytes.

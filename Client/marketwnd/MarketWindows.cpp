@@ -1,5 +1,6 @@
 #include "MarketWindows.h"
 
+#include "frmChart.h"
 #include "frmMktViewer.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ void MarketWindows::Start()
         return;
     g_windows = std::make_unique<MarketWindows>();
     RegisterWndClass(frmMktViewer::kClass);
+    RegisterWndClass(frmChart::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 
@@ -30,4 +32,9 @@ void MarketWindows::Stop()
 MarketWindows* MarketWindows::Get()
 {
     return g_windows.get();
+}
+
+void MarketWindows::SetChartLevel1(CSymbolData& symbol, int mask)
+{
+    frmChart::SetLevel1Info(symbol, mask);
 }

@@ -13,4 +13,8 @@ public:
     // Uninstalls the hooks; called at exit after the windows have closed.
     static void Stop();
     static MarketWindows* Get();
+
+    // Every chart window's engine takes the symbol's level 1 (one push; the engine knows
+    // which charts show it).
+    void SetChartLevel1(CSymbolData& symbol, int mask) override;
 };

@@ -51,6 +51,7 @@ int CMsgCenterSocket::ConnectServer()
     int port = 0;
     ReadServerAddress(host, port);
     m_bLogon = false;
+    m_started = true;
     if (IsAttached())
     {
         Disconnect();
@@ -90,6 +91,13 @@ int CMsgCenterSocket::OnConnect(int error)
         StartSend();
         GetSystem().WriteLog(0, LOG_LOG, "Connect to MPID server, Login...");
     }
+    return 0;
+}
+
+int CMsgCenterSocket::OnLost()
+{
+    m_bLogon = false;
+    GetSystem().WriteLog(0, LOG_ERROR, "Lost connection to MPID server");
     return 0;
 }
 

@@ -72,13 +72,6 @@ enum : int
     kTriggerOrder = 4000,
 };
 
-// A message that ended inside a field or a list: nothing of it is applied.
-int DropCut(int type)
-{
-    GetSystem().WriteLog(0, LOG_ERROR, "OrderServer message %d runs past its end: dropped", type);
-    return 1;
-}
-
 bool HasMore(const CPacket& pkt)
 {
     return !pkt.HasError() && pkt.GetLen() < pkt.GetLength();
@@ -141,6 +134,21 @@ void FreeSymRisk(SymRiskMap* map)
 COrderMessageHandlers::~COrderMessageHandlers()
 {
     DropBuildDeal();
+}
+
+int COrderMessageHandlers::DropCut(int type)
+{
+    ++m_badPkgs;
+    GetSystem().WriteLog(0, LOG_ERROR, "OrderServer message %d runs past its end: dropped", type);
+    return 1;
+}
+
+int COrderMessageHandlers::DropShort(int length)
+{
+    ++m_badPkgs;
+    GetSystem().WriteLog(
+        0, LOG_ERROR, "OrderServer packet of %d bytes is too short for its type: dropped", length);
+    return 0;
 }
 
 void COrderMessageHandlers::DropBuildDeal()

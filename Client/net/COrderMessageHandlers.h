@@ -34,6 +34,12 @@ public:
     // Returns an unfinished deal to its pool (when the connection drops).
     void DropBuildDeal();
 
+    // Messages dropped as malformed since the start: cut short, running past their end, or
+    // too short to hold their type.
+    uint32_t GetBadPkgs() const { return m_badPkgs; }
+    // Logs and counts a packet of length bytes that cannot hold its type; 0.
+    int DropShort(int length);
+
     // One handler per message; pkt is positioned after the type word.
     int OnOnlineTrader(CPacket& pkt);
     int OnRouteEquity(CPacket& pkt);
@@ -72,7 +78,11 @@ private:
     void ApplyDeal(st_Deal* deal);
     // Removes and announces the deal of the id in pkt (action 3 of the deal messages).
     int RemoveDeal(CPacket& pkt, int type);
+    // A message that ended inside a field or a list: logged and counted, nothing of it is
+    // applied; 1.
+    int DropCut(int type);
 
     st_Deal* m_buildDeal = nullptr;
     int m_buildDealCount = -1;
+    uint32_t m_badPkgs = 0;
 };

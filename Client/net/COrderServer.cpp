@@ -281,6 +281,10 @@ int COrderServer::Dispatch(const char* packet)
             break;
         }
     }
+    else
+    {
+        DropShort(length);
+    }
     if (m_pkgsSinceConnect == 0)
         net::PostStatus(net::kStatusOrder);
     ++m_pkgsSinceConnect;

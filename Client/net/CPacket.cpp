@@ -201,6 +201,18 @@ void CPacket::GetRaw(void* dest, int n)
     }
 }
 
+double CPacket::GetDoublePrice()
+{
+    const double price = GetDouble();
+    // Written so that a NaN fails too.
+    if (!(price >= -kMaxPrice && price <= kMaxPrice))
+    {
+        Fail();
+        return 0.0;
+    }
+    return price;
+}
+
 double CPacket::GetReal()
 {
     if (!CanRead(1))

@@ -14,6 +14,9 @@ class CPacket
 public:
     // The protocol's limit on a whole packet, length word included.
     static constexpr uint16_t kMaxPacket = 2048;
+    // The largest magnitude a price field may carry: far beyond any traded price, and well
+    // inside what the books' micro-unit levels (64-bit) hold.
+    static constexpr double kMaxPrice = 1e9;
 
     CPacket() = default;
     virtual ~CPacket() = default;
@@ -58,6 +61,9 @@ public:
     // Copies at most size - 1 bytes and a terminating zero; the position moves over the
     // whole string either way.
     inline void GetStrBuf(char* dest, int size);
+    // A text that must fit dest whole, such as a symbol: a longer one sets the error rather
+    // than being cut, since two long names cut alike would merge into one.
+    inline void GetStrWhole(char* dest, int size);
     // Copies n bytes; on a short packet dest gets n zero bytes.
     void GetRaw(void* dest, int n);
 
@@ -67,6 +73,9 @@ public:
     int32_t GetDelta(int32_t base) { return GetDifference(base, 511, false); }
     int32_t GetWideDelta(int32_t base) { return GetDifference(base, 8192, true); }
     double GetReal();
+    // A price sent as a plain double. One that is not finite or beyond kMaxPrice either way
+    // sets the error, as the eight-byte form of GetPrice does.
+    double GetDoublePrice();
 
 private:
     // True when n more bytes can be read; sets the error otherwise.
@@ -181,6 +190,23 @@ inline void CPacket::GetStrBuf(char* dest, int size)
     m_pos += n;
 }
 
+inline void CPacket::GetStrWhole(char* dest, int size)
+{
+    uint32_t n = 0;
+    if (!ReadStrLength(n) || size <= 0 || n >= static_cast<uint32_t>(size))
+    {
+        if (size > 0)
+        {
+            dest[0] = '\0';
+        }
+        Fail();
+        return;
+    }
+    std::memcpy(dest, m_data + m_pos, n);
+    dest[n] = '\0';
+    m_pos += n;
+}
+
 inline double CPacket::GetPrice(double& previous)
 {
     if (!CanRead(1))
@@ -217,6 +243,11 @@ inline double CPacket::GetPrice(double& previous)
         }
         m_pos += 1;
         Read(&price, 8);
+        if (!(price >= -kMaxPrice && price <= kMaxPrice))
+        {
+            Fail();
+            return 0.0;
+        }
     }
     previous = price;
     return price;

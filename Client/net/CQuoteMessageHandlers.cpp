@@ -81,8 +81,10 @@ void CQuoteMessageHandlers::CopyName(char (&dest)[kNameSize], const char* name)
 
 int CQuoteMessageHandlers::DispatchQuote(const char* packet, int length)
 {
-    if (!packet || length < 3)
+    if (!packet)
         return 0;
+    if (length < 3)
+        return RefuseShort(length);
     uint16_t word;
     std::memcpy(&word, packet, sizeof word);
     const auto type = static_cast<uint8_t>(packet[2]);
@@ -218,12 +220,26 @@ int CQuoteMessageHandlers::DispatchQuote(const char* packet, int length)
 
 int CQuoteMessageHandlers::Refuse(int type)
 {
-    ++m_badPkgs;
     // A flood of bad packets must not flood the log: the 1st, 2nd, 4th, 8th... are logged.
-    if ((m_badPkgs & (m_badPkgs - 1)) == 0)
+    if (CountBad())
         GetSystem().WriteLog(0, LOG_ERROR, "Quote packet type %d malformed, dropped (%u so far)",
                              type, m_badPkgs);
     return 0;
+}
+
+int CQuoteMessageHandlers::RefuseShort(int length)
+{
+    if (CountBad())
+        GetSystem().WriteLog(0, LOG_ERROR,
+                             "Quote packet of %d bytes has no type, dropped (%u malformed so far)",
+                             length, m_badPkgs);
+    return 0;
+}
+
+bool CQuoteMessageHandlers::CountBad()
+{
+    ++m_badPkgs;
+    return (m_badPkgs & (m_badPkgs - 1)) == 0;
 }
 
 int CQuoteMessageHandlers::OnPkgDeltaBase(CPacket& pkt)
@@ -240,7 +256,7 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
     SetProfileName(1, "pkgLevel1");
     ProfileStart(1);
     char name[CSymbolData::kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     int mask = pkt.GetWord();
     // The fields in mask bit order; bit i of the mask is field i.
     double prices[16] = {};
@@ -353,7 +369,7 @@ int CQuoteMessageHandlers::OnPkgLevel2(CPacket& pkt)
         bool hasTime;
     };
     char name[CSymbolData::kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const int count = pkt.GetByte();
     Change changes[255];
     double previous = 0;
@@ -440,7 +456,7 @@ int CQuoteMessageHandlers::OnPkgTimeSale(CPacket& pkt)
     SetProfileName(3, "TimeSale");
     ProfileStart(3);
     char name[CSymbolData::kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     double previous = 0;
     const st_TmSale print = ReadPrint(pkt, previous, m_timeBase);
     if (pkt.HasError())
@@ -478,7 +494,7 @@ int CQuoteMessageHandlers::OnPkgTimeSale(CPacket& pkt)
 int CQuoteMessageHandlers::OnPkgTmSaleRfsh(CPacket& pkt)
 {
     char name[CSymbolData::kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const int count = pkt.GetByte();
     st_TmSale prints[255];
     double previous = 0;
@@ -568,11 +584,11 @@ int CQuoteMessageHandlers::OnPkgHiLowHit(CPacket& pkt)
     HiLowHitRecord record{};
     record.flags = pkt.GetByte() != 0 ? 1 : 2;
     record.time = pkt.GetInt();
-    record.price = pkt.GetDouble();
+    record.price = pkt.GetDoublePrice();
     record.volume = pkt.GetInt();
-    record.price2 = pkt.GetDouble();
-    record.reference = pkt.GetDouble();
-    pkt.GetStrBuf(record.symbol, sizeof record.symbol);
+    record.price2 = pkt.GetDoublePrice();
+    record.reference = pkt.GetDoublePrice();
+    pkt.GetStrWhole(record.symbol, sizeof record.symbol);
     if (pkt.HasError())
         return Refuse(net::pkgHiLowHit);
     FireEvent(EvHiLowHit, &record, 0);
@@ -607,7 +623,7 @@ int CQuoteMessageHandlers::OnPkgChart(CPacket& pkt)
     for (int s = 0; s < symbols && !pkt.HasError(); ++s)
     {
         Series& one = series[s];
-        pkt.GetStrBuf(one.symbol, sizeof one.symbol);
+        pkt.GetStrWhole(one.symbol, sizeof one.symbol);
         one.count = pkt.GetWord();
         one.first = bars;
         // Every bar takes at least a byte: a count beyond the bytes left is a lie.
@@ -693,7 +709,7 @@ int CQuoteMessageHandlers::OnPkgSymbolDesc(CPacket& pkt)
     if (flag != 1)
         return pkt.HasError() ? Refuse(net::pkgSymbolDesc) : 0;
     char name[CSymbolData::kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     char description[200];
     pkt.GetStrBuf(description, sizeof description);
     if (pkt.HasError())
@@ -711,7 +727,7 @@ int CQuoteMessageHandlers::OnPkgImbalance(CPacket& pkt)
     SetProfileName(14, "ImBlalance");
     ProfileStart(14);
     char name[6];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const int64_t shares = pkt.GetInt64();
     if (pkt.HasError())
         return Refuse(net::pkgImbalance);
@@ -728,9 +744,9 @@ int CQuoteMessageHandlers::OnPkgVWAP(CPacket& pkt)
 {
     SetProfileName(23, "pkgVWAP");
     ProfileStart(23);
-    const double vwap = pkt.GetDouble();
+    const double vwap = pkt.GetDoublePrice();
     char name[6];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     if (pkt.HasError())
         return Refuse(net::pkgVWAP);
     CSymbolData* symbol = HaveSymbol(name);
@@ -747,10 +763,10 @@ int CQuoteMessageHandlers::OnPkgNOII(CPacket& pkt)
     SetProfileName(18, "pkgNOII");
     ProfileStart(18);
     char name[6];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     double prices[3];
     for (double& price : prices)
-        price = pkt.GetDouble();
+        price = pkt.GetDoublePrice();
     const int64_t paired = pkt.GetInt64();
     const int64_t imbalance = pkt.GetInt64();
     char flags[3];

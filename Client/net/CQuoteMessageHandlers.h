@@ -2,9 +2,10 @@
 // What a quote server sends, applied: each packet is switched on its type byte and decoded in
 // place into the symbol store, the book lists and the option registry, then the buses, event
 // channels, windows and the chart engine are told. A packet is decoded whole before anything
-// is changed, so a short or malformed packet changes nothing. The quote connection derives
-// from this class and answers the connection hooks below. GUI thread; owns only its scratch
-// space, so the steady state allocates nothing.
+// is changed, so a short or malformed packet changes nothing; a symbol longer than its field
+// or a price that is not finite or out of range makes a packet malformed. The quote
+// connection derives from this class and answers the connection hooks below. GUI thread; owns
+// only its scratch space, so the steady state allocates nothing.
 
 #include "CPacket.h"
 #include "ChartEngine.h"
@@ -143,6 +144,10 @@ private:
     static void CopyName(char (&dest)[kNameSize], const char* name);
     // Counts a malformed packet and logs it; 0.
     int Refuse(int type);
+    // The same for a packet too short to hold its type byte.
+    int RefuseShort(int length);
+    // Counts a malformed packet; true when this one is to be logged.
+    bool CountBad();
     // Tells the option's windows and the option bus of a change under mask.
     static void NotifyOption(st_Option& option, int mask);
     // The venue-book add, modify and delete messages: read, refused or applied alike.

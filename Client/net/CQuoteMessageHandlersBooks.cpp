@@ -88,7 +88,7 @@ int CQuoteMessageHandlers::OnSingleBookAddOrder(CPacket& pkt)
     const int flags = pkt.GetByte();
     const int count = (flags & 0x04) ? pkt.GetWord() : 1;
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     // An order takes at least seven bytes.
     constexpr int kMax = CPacket::kMaxPacket / 7;
     if (count > kMax || count * 7 > Left(pkt))
@@ -155,7 +155,7 @@ int CQuoteMessageHandlers::OnSingleBookRefresh(CPacket& pkt)
     SetProfileName(22, "pkgSingleBookRefresh");
     ProfileStart(22);
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     // An entry takes at least six bytes; the list ends at a flags byte with bit 0x01.
     BookOrder orders[CPacket::kMaxPacket / 6 + 1];
     int count = 0;
@@ -231,7 +231,7 @@ int CQuoteMessageHandlers::OnIsldAdd(CPacket& pkt)
     SetProfileName(15, "EBook_ISLDAdd");
     ProfileStart(15);
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const int count = pkt.GetByte();
     SideOrder orders[255];
     if (!ReadSideOrders<true, true>(pkt, orders, count))
@@ -263,7 +263,7 @@ int CQuoteMessageHandlers::OnIsldModify(CPacket& pkt)
     SetProfileName(17, "ISLDAddAll");
     ProfileStart(17);
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const int32_t ref = pkt.GetInt();
     pkt.GetByte();
     const auto shares = static_cast<int32_t>(pkt.GetQty());
@@ -304,7 +304,7 @@ int CQuoteMessageHandlers::OnIsldAddAll(CPacket& pkt)
     SetProfileName(16, "ISLDAddAll");
     ProfileStart(16);
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const int count = pkt.GetByte();
     SideOrder orders[255];
     if (!ReadSideOrders<true, false>(pkt, orders, count))
@@ -330,8 +330,8 @@ int CQuoteMessageHandlers::OnEBookSetTop(CPacket& pkt)
     const int venue = pkt.GetByte();
     const int side = pkt.GetByte();
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
-    const double price = pkt.GetDouble();
+    pkt.GetStrWhole(name, sizeof name);
+    const double price = pkt.GetDoublePrice();
     if (pkt.HasError())
         return Refuse(net::pkgEBookSetTop);
     CSymbolData* symbol = HaveSymbol(name);
@@ -380,11 +380,11 @@ int CQuoteMessageHandlers::OnVenueOrder(CPacket& pkt, const VenueOrderMsg& msg, 
     o.flags = pkt.GetByte();
     o.ref = pkt.GetInt();
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     if (msg.withOrder)
     {
         o.shares = static_cast<int32_t>(pkt.GetQty());
-        o.price = pkt.GetDouble();
+        o.price = pkt.GetDoublePrice();
     }
     if (pkt.HasError())
         return Refuse(msg.type);
@@ -431,9 +431,9 @@ int CQuoteMessageHandlers::OnEBookExe(CPacket& pkt)
     const int flags = pkt.GetByte();
     const int32_t time = pkt.GetDelta(m_timeBase);
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const auto shares = static_cast<int32_t>(pkt.GetQty());
-    const double price = pkt.GetDouble();
+    const double price = pkt.GetDoublePrice();
     if (pkt.HasError())
         return Refuse(net::pkgEBookExe);
     CSymbolData* symbol = HaveSymbol(name);
@@ -451,7 +451,7 @@ int CQuoteMessageHandlers::OnEBookRfsh(CPacket& pkt)
     ProfileStart(10);
     const int venue = pkt.GetByte();
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const int counts[2] = {pkt.GetByte(), pkt.GetByte()};
     SideOrder orders[2 * 255];
     const int total = counts[0] + counts[1];
@@ -485,7 +485,7 @@ int CQuoteMessageHandlers::OnEBookTSRfsh(CPacket& pkt)
         int32_t time;
     };
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const int count = pkt.GetByte();
     Exe exes[255];
     double previous = 0;
@@ -513,7 +513,7 @@ int CQuoteMessageHandlers::OnEBookEvent(CPacket& pkt)
     SetProfileName(7, "EBook_Event");
     ProfileStart(7);
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const int venue = pkt.GetByte();
     const int32_t event = pkt.GetInt();
     if (pkt.HasError())
@@ -538,7 +538,7 @@ int CQuoteMessageHandlers::OnPkgBulkQuote(CPacket& pkt)
         int32_t quantity;
     };
     auto read = [](CPacket& p, Entry& e, double& previous) {
-        p.GetStrBuf(e.name, sizeof e.name);
+        p.GetStrWhole(e.name, sizeof e.name);
         e.mask = p.GetByte();
         for (int bit = 0; bit < 7; ++bit)
             e.prices[bit] = (e.mask & (1 << bit)) ? p.GetPrice(previous) : 0;
@@ -624,7 +624,7 @@ int CQuoteMessageHandlers::OnPkgOptionReq(CPacket& pkt, int subType)
 int CQuoteMessageHandlers::OnOptionQuote(CPacket& pkt)
 {
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     int mask = pkt.GetByte();
     if (mask & 0x01)
         mask |= pkt.GetByte() << 8;
@@ -701,7 +701,7 @@ int CQuoteMessageHandlers::OnOptionBook(CPacket& pkt)
         OptionBookPair quote;
     };
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const int count = pkt.GetByte();
     Pair pairs[255];
     double previous = 0;
@@ -735,9 +735,9 @@ int CQuoteMessageHandlers::OnOptionBook(CPacket& pkt)
 int CQuoteMessageHandlers::OnOptionContract(CPacket& pkt)
 {
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     char underlying[kNameSize];
-    pkt.GetStrBuf(underlying, sizeof underlying);
+    pkt.GetStrWhole(underlying, sizeof underlying);
     const int32_t strike = pkt.GetInt();
     const auto root = static_cast<char>(pkt.GetByte());
     const int32_t contractSize = pkt.GetInt();
@@ -767,7 +767,7 @@ int CQuoteMessageHandlers::OnOptionContract(CPacket& pkt)
 int CQuoteMessageHandlers::OnPkgOptionInfo(CPacket& pkt)
 {
     char name[kNameSize];
-    pkt.GetStrBuf(name, sizeof name);
+    pkt.GetStrWhole(name, sizeof name);
     const int mask = pkt.GetWord();
     char underlying[kNameSize] = {};
     char root = 0;
@@ -781,7 +781,7 @@ int CQuoteMessageHandlers::OnPkgOptionInfo(CPacket& pkt)
     double last[5] = {};
     if (mask & 0x01)
     {
-        pkt.GetStrBuf(underlying, sizeof underlying);
+        pkt.GetStrWhole(underlying, sizeof underlying);
         root = static_cast<char>(pkt.GetByte());
         strike = pkt.GetInt();
         expiry = pkt.GetInt();
@@ -791,12 +791,12 @@ int CQuoteMessageHandlers::OnPkgOptionInfo(CPacket& pkt)
         if (flags & 0x02)
             quantity = pkt.GetInt();
         if (flags & 0x04)
-            price0 = pkt.GetDouble();
+            price0 = pkt.GetDoublePrice();
         if (flags & 0x08)
         {
             lastSize = pkt.GetInt();
             for (double& v : last)
-                v = pkt.GetDouble();
+                v = pkt.GetDoublePrice();
         }
     }
     double ask = 0;
@@ -805,12 +805,12 @@ int CQuoteMessageHandlers::OnPkgOptionInfo(CPacket& pkt)
     int32_t bidSize = 0;
     if (mask & 0x02)
     {
-        ask = pkt.GetDouble();
+        ask = pkt.GetDoublePrice();
         askSize = pkt.GetInt();
     }
     if (mask & 0x04)
     {
-        bid = pkt.GetDouble();
+        bid = pkt.GetDoublePrice();
         bidSize = pkt.GetInt();
     }
     if (pkt.HasError())

@@ -4,6 +4,7 @@
 // for the status bar. CQuoteManager implements it; until one is installed a manager with no
 // servers answers. GUI thread.
 
+#include "ServerLinks.h"
 #include "st_TrafficStat.h"
 
 #include <cstdint>
@@ -36,6 +37,14 @@ public:
         (void)symbol;
         (void)type;
         return 0;
+    }
+    // The first quote server that serves (symbol, data type), for requests of its own; null
+    // when none does.
+    virtual QuoteTarget* GetServerFor(const char* symbol, int type)
+    {
+        (void)symbol;
+        (void)type;
+        return nullptr;
     }
     // Sends the remove request for the pair and its subscribe request again; 1 when a server
     // carried it.

@@ -119,8 +119,9 @@ bool LoadWindow(const char* name, const char* layout, int layoutLength, platform
     }
     if (wnd->LoadLayout(layout, layoutLength) == 0)
     {
-        // Still there: the layout block was too short, so the block is damaged. Gone: the
-        // window could not be made, which was reported; the next block is read.
+        // Still there: the layout block was too short or placed the window off any screen,
+        // so the block is damaged. Gone: the window could not be made, which was reported;
+        // the next block is read.
         if (wnd.isNull())
             return true;
         delete wnd.data();
@@ -311,6 +312,11 @@ int AppDesktop::LoadDesktop(std::string_view bytes)
                 rect.top = r.I32();
                 rect.right = r.I32();
                 rect.bottom = r.I32();
+                if (!CWndFrm::IsScreenRect(rect))
+                {
+                    ok = false;
+                    break;
+                }
                 if (main != nullptr)
                     main->LoadFrameState(rect);
                 break;

@@ -2,6 +2,7 @@
 
 #include "CCfgFile.h"
 #include "CSystem.h"
+#include "FileSave.h"
 #include "Folders.h"
 #include "PelZip.h"
 #include "Prompts.h"
@@ -47,6 +48,9 @@ std::vector<std::string> CConfigBackup::ListSettingsFiles(const std::string& fol
             continue;
         if (name.find(".cfg") == std::string::npos && name.find(".dsk") == std::string::npos &&
             name.find(".htk") == std::string::npos)
+            continue;
+        // What a killed save left ("Config.cfg.tmp-a1B2c3") is half a file, no setting.
+        if (platform::IsSaveTemp(name))
             continue;
         struct stat info
         {

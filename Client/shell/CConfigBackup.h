@@ -28,7 +28,8 @@ public:
     // configuration again. True when restored; a refused or broken archive changes nothing.
     bool Restore();
 
-    // The settings files of the folder, sorted by name.
+    // The settings files of the folder (names holding ".cfg", ".dsk" or ".htk", but for the
+    // temporaries of unfinished saves), sorted by name.
     static std::vector<std::string> ListSettingsFiles(const std::string& folder);
 
 private:

@@ -790,6 +790,8 @@ int CWndFrm::LoadLayout(const void* block, int length)
     rect.bottom = r.I32();
     int wndNumber = r.I32();
     int linkNumber = r.I32();
+    if (!IsScreenRect(rect))
+        return 0;
 
     m_flags = flags & ~kFlagPoppedOut;
     m_variant = variant;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     static constexpr int kLayoutSize = 36;
     static constexpr int kLayoutSizeV2 = 32;
     static constexpr int kLayoutVersion = 14;
+    // Window rectangles read from a desktop stay within this many pixels of the origin on
+    // every side: far beyond any virtual screen, and near enough that no width overflows.
+    static constexpr int kMaxScreenCoord = 100000;
     // Commands the base handles or raises.
     static constexpr int ID_FRAME_CONFIG = 32800;
     static constexpr int ID_WND_CONFIG = 32891;
@@ -141,6 +145,16 @@ public:
     static void CountMontageRepaint() { ++s_montageRepaints; }
     static int GetMontageRepaints() { return s_montageRepaints; }
     static void ClearRepaintCounters() { s_montageRepaints = 0; }
+    // True when every side of a rectangle read from a desktop is within kMaxScreenCoord.
+    static bool IsScreenRect(const CRect& r)
+    {
+        for (int side : {r.left, r.top, r.right, r.bottom})
+        {
+            if (side < -kMaxScreenCoord || side > kMaxScreenCoord)
+                return false;
+        }
+        return true;
+    }
 
     // A drag of symbol from window number wndNumber, as the montage starts it.
     static QMimeData* MakeSymDrag(int wndNumber, const char* symbol);
@@ -154,8 +168,9 @@ public:
     // The window's own part of a desktop entry, after the layout block.
     virtual int SaveExtra(std::string& out);
     virtual int LoadExtra(platform::LeReader& in);
-    // The layout block; the bytes used or written, 0 when the block is short or the buffer
-    // too small (LoadLayout then may have deleted the window, as CreateWnd does).
+    // The layout block; the bytes used or written, 0 when the block is short, its rectangle
+    // is not a screen rectangle, or the buffer is too small (LoadLayout then may have deleted
+    // the window, as CreateWnd does).
     virtual int LoadLayout(const void* block, int length);
     virtual int SaveLayout(void* buffer, int max);
     virtual int SetSymbol(const char* symbol);

@@ -1,5 +1,6 @@
 #include "FrameTimer.h"
 
+#include "CMsgCenterSocket.h"
 #include "CSystem.h"
 #include "FrameSession.h"
 #include "OrderServerLink.h"
@@ -63,6 +64,14 @@ void FrameTimer::Reconnect(uint64_t nowMs)
     bool automatic =
         (session.GetSessionFlags() & CSystem::kSessionReconnectMask) == CSystem::kSessionActive;
     uint64_t interval = static_cast<uint64_t>(std::max(0, session.GetReconnectInterval()));
+
+    // The notice server serves every session, logged on or not.
+    CMsgCenterSocket& notice = GetMsgCenter();
+    if (notice.NeedsReconnect() && nowMs - m_lastNoticeReconnect > interval)
+    {
+        notice.ConnectServer();
+        m_lastNoticeReconnect = nowMs;
+    }
 
     if (order.IsLoggedOn())
     {

@@ -1,8 +1,8 @@
 #pragma once
 // The work of the main frame's one-second timer, apart from the window: the mail flag, the
-// heartbeats of the order and quote connections, reconnection after the configured interval,
-// the per-minute P/L bars and the traffic counters. Times are steady 64-bit milliseconds
-// handed in by the caller. GUI thread.
+// heartbeats of the order and quote connections, reconnection of those and of the notice
+// connection after the configured interval, the per-minute P/L bars and the traffic counters.
+// Times are steady 64-bit milliseconds handed in by the caller. GUI thread.
 
 #include <cstdint>
 #include <functional>
@@ -43,4 +43,5 @@ private:
     bool m_heartBeatMissed = false;
     uint64_t m_lastOrderReconnect = 0;
     uint64_t m_lastQuoteReconnect = 0;
+    uint64_t m_lastNoticeReconnect = 0;
 };

@@ -1,8 +1,10 @@
 // Benchmarks come in pairs named "<Case>/Ours..." and "<Case>/Peer..." (the same name with
 // "Ours" and "Peer" swapped). After the run every pair is printed with the ratio
-// peer time / our time: above 1 means ours is faster.
+// peer time / our time: above 1 means ours is faster. A case with several peers names them
+// "<Case>/PeerName" (letters after "Peer", up to the next '/'); each pairs with "<Case>/Ours".
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -30,8 +32,18 @@ public:
                 if (at != std::string::npos)
                 {
                     std::string key = name;
-                    key.replace(at, 4, "*");
-                    (side[0] == 'O' ? m_ours : m_peer)[key] = ns;
+                    if (side[0] == 'O')
+                    {
+                        key.replace(at, 4, "*");
+                        m_ours[key] = ns;
+                        break;
+                    }
+                    // A named peer: its name goes into the key after the '*'.
+                    std::size_t end = at + 4;
+                    while (end < name.size() && std::isalpha(static_cast<unsigned char>(name[end])))
+                        ++end;
+                    key.replace(at, end - at, "*");
+                    m_peer[key].emplace_back(name.substr(at + 4, end - at - 4), ns);
                     break;
                 }
             }
@@ -49,13 +61,17 @@ public:
                     "peer/ours");
         for (const auto& [key, ours] : m_ours)
         {
-            auto peer = m_peer.find(key);
-            if (peer == m_peer.end())
+            auto peers = m_peer.find(key);
+            if (peers == m_peer.end())
             {
                 continue;
             }
-            std::printf("%-56s %14.1f %14.1f %10.2f\n", key.c_str(), ours, peer->second,
-                        ours > 0 ? peer->second / ours : 0.0);
+            for (const auto& [peerName, peer] : peers->second)
+            {
+                std::string line = peerName.empty() ? key : key + " vs " + peerName;
+                std::printf("%-56s %14.1f %14.1f %10.2f\n", line.c_str(), ours, peer,
+                            ours > 0 ? peer / ours : 0.0);
+            }
         }
     }
 
@@ -76,7 +92,7 @@ private:
     }
 
     std::map<std::string, double> m_ours;
-    std::map<std::string, double> m_peer;
+    std::map<std::string, std::vector<std::pair<std::string, double>>> m_peer;
 };
 
 } // namespace

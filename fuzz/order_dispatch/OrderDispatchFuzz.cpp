@@ -1,9 +1,9 @@
 // Reads arbitrary bytes as a stream of order-server messages, each starting with its u16
-// length, and dispatches them one after another through the order connection as its drain
-// does: the connection's own messages (logon reply, server logout, heartbeat echo, quote
-// addresses) and every record message, so sequences such as a logon reply followed by records
-// or a deal sent in blocks are reached. The stores are emptied now and then so that they stay
-// small.
+// length (from 2 bytes up, so packets too short for their type are tried too), and dispatches
+// them one after another through the order connection as its drain does: the connection's
+// own messages (logon reply, server logout, heartbeat echo, quote addresses) and every record
+// message, so sequences such as a logon reply followed by records or a deal sent in blocks
+// are reached. The stores are emptied now and then so that they stay small.
 #include "../SilentPrompts.h"
 #include "CCfgFile.h"
 #include "CMarketInfo.h"
@@ -75,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     handlers.version = data[0] & 1 ? 320 : 0;
     std::size_t at = 1;
     std::vector<char> packet;
-    while (size - at >= 4)
+    while (size - at >= 2)
     {
         std::uint16_t length;
         std::memcpy(&length, data + at, 2);
-        if (length < 4 || length > size - at)
+        if (length < 2 || length > size - at)
             break;
         // A copy of exactly the packet's bytes, so that a read past its end is caught.
         packet.assign(data + at, data + at + length);

@@ -1,5 +1,7 @@
 #include "CCfgHash.h"
 
+#include "FileSave.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -542,7 +544,7 @@ int CCfgHash::SaveCfg(const char* path)
 
     // Write a temporary file beside the target and rename it over the target, so that a
     // crash or a full disk leaves the old file or the new one, never half of one.
-    std::string temporary = target + ".XXXXXX";
+    std::string temporary = platform::SaveTempPattern(target);
     int fd = ::mkstemp(temporary.data());
     if (fd < 0)
     {

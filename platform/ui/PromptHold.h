@@ -1,14 +1,12 @@
 #pragma once
 // Holds back the message boxes that only inform (a single OK button) while code runs that
 // must not be interrupted by a modal loop, such as a packet handler: such a box is answered
-// IDOK at once and shown when the outermost hold of the thread ends. Boxes that ask a
-// question and modal dialogs need their answer now and still run at once. GUI thread.
+// IDOK at once and waits in the thread's box queue until the outermost hold ends. Boxes that
+// ask a question and modal dialogs need their answer now and still run at once. GUI thread.
 
-#include <memory>
+#include <cstddef>
 
 namespace platform {
-
-class HeldPrompts;
 
 class PromptHold
 {
@@ -18,11 +16,8 @@ public:
     PromptHold(const PromptHold&) = delete;
     PromptHold& operator=(const PromptHold&) = delete;
 
-    // Boxes waiting for the outermost hold of this thread to end.
+    // Boxes of this thread waiting for their turn.
     static size_t Held();
-
-private:
-    std::unique_ptr<HeldPrompts> m_held; // set in the outermost hold only
 };
 
 } // namespace platform

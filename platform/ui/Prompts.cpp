@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include "BoxQueue.h"
 #include "ScriptedPrompts.h"
 
 #include <array>
@@ -58,6 +59,11 @@ ScopedPrompts::ScopedPrompts(Prompts& prompts) : m_previous(g_prompts.exchange(&
 ScopedPrompts::~ScopedPrompts()
 {
     g_prompts.store(m_previous);
+}
+
+int MessageBox(std::string_view text, std::string_view caption, unsigned type)
+{
+    return BoxQueue::ForThread().Ask(text, caption, type);
 }
 
 std::string_view ButtonsOf(unsigned type)

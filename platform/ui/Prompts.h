@@ -80,6 +80,9 @@ public:
     virtual bool ChooseFolder(const FolderRequest& request, std::string& path) = 0;
     // The dialog's result (IDOK, IDCANCEL or its own end code).
     virtual int RunModal(const ModalRequest& request) = 0;
+    // Changes the text of the informative box this service shows now (the box queue counted
+    // another one like it in); nothing when none is open.
+    virtual void ReviseMessageBox(std::string_view text) { (void)text; }
 };
 
 Prompts& GetPrompts();
@@ -99,11 +102,9 @@ private:
     Prompts* m_previous;
 };
 
-inline int MessageBox(std::string_view text, std::string_view caption = "Pelmora",
-                      unsigned type = MB_OK)
-{
-    return GetPrompts().MessageBox(text, caption, type);
-}
+// A message box through the installed service, by way of this thread's box queue
+// (BoxQueue.h): an informative box may wait for its turn and then answers IDOK at once.
+int MessageBox(std::string_view text, std::string_view caption = "Pelmora", unsigned type = MB_OK);
 
 // The answers a type word offers, in button order ({IDOK}, {IDYES, IDNO}, ...).
 std::string_view ButtonsOf(unsigned type);

@@ -65,7 +65,14 @@ int QtPrompts::MessageBox(std::string_view text, std::string_view caption, unsig
     box.setDefaultButton(ToQt(DefaultAnswer(type)));
     int cancel = ButtonAnswer(type, ButtonCount(type) - 1);
     box.setEscapeButton(ToQt(cancel));
+    // The box queue opens one informative box at a time; questions may open above it.
+    const bool informative = (type & MB_TYPEMASK) == MB_OK;
+    QMessageBox* outer = m_informative;
+    if (informative)
+        m_informative = &box;
     box.exec();
+    if (informative)
+        m_informative = outer;
     QAbstractButton* clicked = box.clickedButton();
     for (size_t i = 0; i < ButtonCount(type); ++i)
     {
@@ -104,6 +111,12 @@ bool QtPrompts::ChooseFolder(const FolderRequest& request, std::string& path)
         return false;
     path = folder.toLatin1().toStdString();
     return true;
+}
+
+void QtPrompts::ReviseMessageBox(std::string_view text)
+{
+    if (m_informative != nullptr)
+        m_informative->setText(Latin1(text));
 }
 
 int QtPrompts::RunModal(const ModalRequest& request)

@@ -5,6 +5,7 @@
 #include "Prompts.h"
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace platform {
@@ -16,6 +17,10 @@ public:
     bool ChooseFile(const FileRequest& request, std::string& path) override;
     bool ChooseFolder(const FolderRequest& request, std::string& path) override;
     int RunModal(const ModalRequest& request) override;
+    void ReviseMessageBox(std::string_view text) override;
+
+private:
+    QMessageBox* m_informative = nullptr; // the open box with a single OK button
 };
 
 // Runs a modal dialog through the installed prompt service: exec() in interactive mode, the

@@ -126,6 +126,8 @@ Market::State& Market::Get(const std::string& symbol, int32_t now)
     q.high = std::max({q.open, q.ask, q.prevClose});
     q.low = std::min({q.open, q.bid, q.prevClose});
     q.volume = static_cast<uint32_t>(Uniform(s.rng, 1, 500) * 100);
+    s.anchorCents = s.midCents;
+    s.closeCents = std::llround(q.prevClose * 100.0);
     for (int m = 0; m < kMakers; ++m)
     {
         BookEntry b{kMarketMakers[m], Cents(s.midCents - Uniform(s.rng, 0, 5)),
@@ -197,10 +199,101 @@ BookChange Market::StepBook(const std::string& symbol, int32_t now)
     return c;
 }
 
+void Market::Anchor(State& s, const std::string& symbol, int32_t now)
+{
+    if (s.anchorMinute >= 0 || now <= 0)
+        return;
+    s.anchorMinute = now / 60;
+    // The history walks back from the anchor on a generator of its own, so it does not
+    // depend on how far the quote was stepped before.
+    uint64_t rng = (m_seed * 0x2545F4914F6CDD1Dull ^ HashName(symbol)) + 0xC4A27ull;
+    s.minuteHistory.resize(kHistoryMinutes);
+    int64_t close = s.anchorCents;
+    for (int k = kHistoryMinutes - 1; k >= 0; --k)
+    {
+        const int64_t open = std::max<int64_t>(1, close - Uniform(rng, -4, 4));
+        SimBar& bar = s.minuteHistory[static_cast<std::size_t>(k)];
+        bar.time = (s.anchorMinute - (kHistoryMinutes - k)) * 60;
+        bar.open = Cents(open);
+        bar.close = Cents(close);
+        bar.high = Cents(std::max(open, close) + Uniform(rng, 0, 3));
+        bar.low = Cents(std::max<int64_t>(1, std::min(open, close) - Uniform(rng, 0, 3)));
+        bar.volume = static_cast<uint32_t>(Uniform(rng, 1, 40) * 100);
+        close = open;
+    }
+    // Daily bars on the weekdays before the anchor's day.
+    const int32_t today = s.anchorMinute / 1440;
+    s.dailyHistory.clear();
+    close = s.closeCents;
+    for (int32_t day = today - 1; day > today - kHistoryDays; --day)
+    {
+        const int weekday = (day + 4) % 7; // 0 Sunday
+        if (weekday == 0 || weekday == 6)
+            continue;
+        const int swing = std::max(1, static_cast<int>(close / 50));
+        const int64_t open = std::max<int64_t>(1, close - Uniform(rng, -swing, swing));
+        SimBar bar;
+        bar.time = day * 86400;
+        bar.open = Cents(open);
+        bar.close = Cents(close);
+        bar.high = Cents(std::max(open, close) + Uniform(rng, 0, swing / 2 + 1));
+        bar.low =
+            Cents(std::max<int64_t>(1, std::min(open, close) - Uniform(rng, 0, swing / 2 + 1)));
+        bar.volume = static_cast<uint32_t>(Uniform(rng, 50, 5000) * 100);
+        s.dailyHistory.push_back(bar);
+        close = open;
+    }
+    std::reverse(s.dailyHistory.begin(), s.dailyHistory.end());
+}
+
+std::vector<SimBar> Market::MinuteBars(const std::string& symbol, int32_t from, int32_t to,
+                                       int32_t now)
+{
+    std::lock_guard lock(m_mutex);
+    State& s = Get(symbol, now);
+    Anchor(s, symbol, now);
+    std::vector<SimBar> out;
+    for (const auto* list : {&s.minuteHistory, &s.liveMinutes})
+    {
+        for (const SimBar& bar : *list)
+        {
+            if (bar.time >= from && bar.time <= to)
+                out.push_back(bar);
+        }
+    }
+    return out;
+}
+
+std::vector<SimBar> Market::DailyBars(const std::string& symbol, int32_t from, int32_t to,
+                                      int32_t now)
+{
+    std::lock_guard lock(m_mutex);
+    State& s = Get(symbol, now);
+    Anchor(s, symbol, now);
+    std::vector<SimBar> out;
+    for (const SimBar& bar : s.dailyHistory)
+    {
+        if (bar.time >= from && bar.time <= to)
+            out.push_back(bar);
+    }
+    const SymbolQuote& q = s.quote;
+    SimBar today;
+    today.time = now / 86400 * 86400;
+    today.open = q.open;
+    today.high = std::max({q.high, q.open, q.last});
+    today.low = std::min({q.low, q.open, q.last});
+    today.close = q.last;
+    today.volume = q.volume;
+    if (now > 0 && today.time >= from && today.time <= to)
+        out.push_back(today);
+    return out;
+}
+
 TradePrint Market::StepPrint(const std::string& symbol, int32_t now)
 {
     std::lock_guard lock(m_mutex);
     State& s = Get(symbol, now);
+    Anchor(s, symbol, now);
     SymbolQuote& q = s.quote;
     TradePrint p;
     int where = Uniform(s.rng, 0, 2);
@@ -214,6 +307,18 @@ TradePrint Market::StepPrint(const std::string& symbol, int32_t now)
     q.prints.push_back(p);
     if (q.prints.size() > kMaxPrints)
         q.prints.pop_front();
+    // The minute's bar, built from the prints as they stream.
+    const int32_t minute = now / 60;
+    if (now > 0 && minute >= s.anchorMinute)
+    {
+        if (s.liveMinutes.empty() || s.liveMinutes.back().time < minute * 60)
+            s.liveMinutes.push_back(SimBar{p.price, p.price, p.price, p.price, 0, minute * 60});
+        SimBar& bar = s.liveMinutes.back();
+        bar.high = std::max(bar.high, p.price);
+        bar.low = std::min(bar.low, p.price);
+        bar.close = p.price;
+        bar.volume += p.size;
+    }
     return p;
 }
 

@@ -61,6 +61,14 @@ struct SingleBookChange
     SingleBookOrder order;
 };
 
+// One bar of chart history: prices, volume, and the epoch second it starts.
+struct SimBar
+{
+    double open = 0, high = 0, low = 0, close = 0;
+    uint32_t volume = 0;
+    int32_t time = 0;
+};
+
 struct OptionContract
 {
     std::string symbol; // '+' first
@@ -111,6 +119,16 @@ public:
     // side book and return false.
     bool StepSingleBook(const std::string& symbol, int32_t now, SingleBookChange& change);
 
+    // Chart history. A symbol's history ends where its market first had a time, and depends
+    // only on the seed, the symbol and that minute; the minutes after it are built from the
+    // prints streamed since. Minute bars start on their minute; daily bars (weekdays, a year
+    // back) start at midnight UTC, today's from the day's quote. Bars between from and to.
+    std::vector<SimBar> MinuteBars(const std::string& symbol, int32_t from, int32_t to,
+                                   int32_t now);
+    std::vector<SimBar> DailyBars(const std::string& symbol, int32_t from, int32_t to, int32_t now);
+    static constexpr int kHistoryMinutes = 10 * 1440;
+    static constexpr int kHistoryDays = 400;
+
     // The inside market for fills; tests may set it.
     void Touch(const std::string& symbol, double& bid, double& ask, uint32_t& bidSize,
                uint32_t& askSize);
@@ -131,6 +149,13 @@ private:
         SymbolQuote quote;
         uint64_t rng = 0;
         int64_t midCents = 0;
+        // Chart history: anchored at the first minute with a time, at the seeded prices.
+        int64_t anchorCents = 0;
+        int64_t closeCents = 0;
+        int32_t anchorMinute = -1;
+        std::vector<SimBar> minuteHistory; // oldest first, up to the anchor minute
+        std::vector<SimBar> dailyHistory;  // oldest first, up to the anchor's day
+        std::vector<SimBar> liveMinutes;   // from the streamed prints
     };
 
     struct SingleBookState
@@ -146,6 +171,7 @@ private:
     static uint64_t Next(uint64_t& rng);
     static int Uniform(uint64_t& rng, int lo, int hi);
     void SetQuoteFromMid(State& s, int32_t now);
+    void Anchor(State& s, const std::string& symbol, int32_t now);
 
     mutable std::mutex m_mutex;
     uint64_t m_seed;

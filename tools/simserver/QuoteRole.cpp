@@ -240,6 +240,8 @@ std::string QuoteRole::Describe(uint16_t type, std::span<const uint8_t> packet) 
         WireReader r(packet, 3);
         return "single book " + r.Text(20);
     }
+    case 27:
+        return DescribeChartRequest(packet);
     case 35: {
         WireReader r(packet, 4);
         if (r.Byte() == 2)

@@ -66,6 +66,12 @@ public:
     // Single-book orders of a refresh (type 42): each with its market maker, price and shares.
     static std::vector<uint8_t> SingleBookRefresh(const std::string& symbol,
                                                   const std::vector<SingleBookOrder>& orders);
+    // Chart data (type 28) of one symbol in packets of at most 2,048 bytes; with timeScale 1
+    // the range and the bar times go in units of 2,048 seconds. The range is the request's.
+    static std::vector<std::vector<uint8_t>> ChartData(const std::string& symbol, uint8_t timeScale,
+                                                       int32_t from, int32_t to, uint8_t mask,
+                                                       const std::vector<SimBar>& bars);
+    static std::string DescribeChartRequest(std::span<const uint8_t> packet);
     // The six top lists (1-3 Nasdaq, 4-6 NYSE: most active, top gainers, top losers), at
     // most 20 positions each.
     static std::vector<uint8_t> TopLists(Market& market, int32_t now);

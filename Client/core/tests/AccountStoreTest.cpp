@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,6 +90,22 @@ TEST_F(AccountStoreTest, LooksAccountsUpByIdAndByNameSkippingDeletedOnes)
     EXPECT_STREQ(name, "ACC1");
     EXPECT_EQ(GetAccountName(-17, name), 0);
     EXPECT_STREQ(name, "-17");
+}
+
+TEST_F(AccountStoreTest, NextAccountNameWalksEveryAccountOnceThenEnds)
+{
+    AddAccount(5, "ACC1", 3);
+    AddAccount(6, "ACC2");
+    st_Account* full = AddAccount(7, "ACC3");
+    std::memcpy(full->AccName, "ABCDEFGHIJ", sizeof full->AccName); // no terminator
+    std::vector<std::string> names;
+    void* position = nullptr;
+    char buffer[24];
+    while (NextAccountName(&position, buffer))
+        names.emplace_back(buffer);
+    EXPECT_EQ(position, nullptr);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ABCDEFGHI", "ACC1", "ACC2"}));
 }
 
 TEST_F(AccountStoreTest, StatusAndKindTextsFollowTheFlagWord)

@@ -2,6 +2,7 @@
 #include "CMarketInfo.h"
 #include "CPerDefOrderManager.h"
 #include "CSystem.h"
+#include "FileSave.h"
 #include "Folders.h"
 #include "SpeechVoice.h"
 #include "StartupHooks.h"
@@ -10,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -102,6 +106,29 @@ TEST_F(StartupTest, EmptyCommandLineUsesTheProgramFolder)
     system.LoadSettings("");
     EXPECT_EQ(system.GetConfigFolder(), prog);
     EXPECT_EQ(Get("S", "A"), "prog");
+}
+
+// Guards against every killed save leaving its temporary file in the folder for good.
+TEST_F(StartupTest, TemporariesOfKilledSavesAreRemovedAndNothingElse)
+{
+    // Stamped well before this process started, or a day after it (a save in progress).
+    auto file = [&](const std::string& name, bool stale) {
+        Write(cfg + name, "x");
+        const std::time_t when = platform::ProcessStartTime() + (stale ? -100000 : 86400);
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (cfg + name).c_str(), times, 0), 0);
+    };
+    file("Config.cfg.tmp-a1B2c3", true);
+    file("Default.dsk.tmp-ZZ9zz9", true);
+    file("Default.dsk.tmp-Ab12Cd", false);
+    file("Default.dsk.backup", true);
+    file("Notes.tmp-abc", true);
+    Load();
+    EXPECT_FALSE(platform::FileExists(cfg + "Config.cfg.tmp-a1B2c3"));
+    EXPECT_FALSE(platform::FileExists(cfg + "Default.dsk.tmp-ZZ9zz9"));
+    EXPECT_TRUE(platform::FileExists(cfg + "Default.dsk.tmp-Ab12Cd"));
+    EXPECT_TRUE(platform::FileExists(cfg + "Default.dsk.backup"));
+    EXPECT_TRUE(platform::FileExists(cfg + "Notes.tmp-abc"));
 }
 
 TEST_F(StartupTest, OrderLogIsOpenAfterStartUpEvenWithoutALogFolder)

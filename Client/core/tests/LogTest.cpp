@@ -32,6 +32,18 @@ TEST_F(ProgramLog, WritesTheDatedFileLineAndTheColouredEventEntry)
     EXPECT_EQ(entries[1].colour, 0u);
 }
 
+// Guards against a server's text forging a log line of its own with CR LF.
+TEST_F(ProgramLog, ControlCharactersAreEscapedSoEachEntryStaysOneLine)
+{
+    GetEventLogList().TakeUnshown();
+    system.SetSystemFlag(CSystem::kFlagLogFile);
+    system.WriteLog(0, LOG_MSG, "Msg:%s", "hi\r\n14:30:15,Trade,forged\tx\x01\x7f\xe9");
+    EXPECT_EQ(platform::ReadWholeFile(temp.Path() + "cfg/Log/090305Log.txt"),
+              "14:30:15,Msg,Msg:hi\\r\\n14:30:15,Trade,forged\tx\\x01\\x7F\xe9\r\n");
+    EXPECT_EQ(GetEventLogList().TakeUnshown().at(0).message,
+              "Msg:hi\\r\\n14:30:15,Trade,forged\tx\\x01\\x7F\xe9");
+}
+
 TEST_F(ProgramLog, LineTimesShowTheServerWallClock)
 {
     GetEventLogList().TakeUnshown();

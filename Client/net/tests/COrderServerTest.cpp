@@ -1,5 +1,6 @@
 #include "COrderServer.h"
 
+#include "EventLogList.h"
 #include "OrderServerFixture.h"
 #include "st_Order.h"
 
@@ -294,6 +295,29 @@ TEST_F(OrderServer, ServerMessagesOfTheConnection)
     EXPECT_TRUE(order->IsLoggedOn());
     const std::vector<int> statuses = poster.Statuses();
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), net::kStatusOrder), 1);
+}
+
+// Guards against packets too short for their type vanishing without a count or a log line.
+TEST_F(OrderServer, PacketsTooShortForTheirTypeAreCountedLoggedAndPassedOver)
+{
+    auto& server = StartServer();
+    SetServers({Entry(server)});
+    ASSERT_TRUE(Walk());
+    GetEventLogList().TakeUnshown();
+    server.Push({2, 0});
+    server.Push({3, 0, 0x07});
+    server.Push(simserver::OrderRole::ServerLogout("After"));
+    ASSERT_TRUE(RunUntil([&] { return Contains(prompts.Texts(), "After"); }));
+    EXPECT_EQ(order->GetBadPkgs(), 2u);
+    std::vector<std::string> logged;
+    for (const auto& entry : GetEventLogList().TakeUnshown())
+    {
+        if (entry.message.find("too short") != std::string::npos)
+            logged.push_back(entry.message);
+    }
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "OrderServer packet of 2 bytes is too short for its type: dropped",
+                          "OrderServer packet of 3 bytes is too short for its type: dropped"}));
 }
 
 TEST_F(OrderServer, RequestsOfTheConnection)

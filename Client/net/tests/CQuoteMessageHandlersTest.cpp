@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -336,7 +337,15 @@ TEST_P(QuotePacketTable, ChangesNothingWhenCutShortAtAnyLength)
 INSTANTIATE_TEST_SUITE_P(Families, QuotePacketTable, ::testing::ValuesIn(Rows()),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// Packets whose counts or lengths promise more than they carry.
+// A venue-book order message for AMD at price: type 55 adds, 56 changes.
+Bytes VenueOrder(uint8_t type, uint8_t flags, double price)
+{
+    WireWriter w = WireWriter::ByteType(type);
+    w.Byte(1).Byte(flags).Int(7).Str("AMD").Qty(100).Double(price);
+    return w.Finish();
+}
+
+// Packets whose counts, lengths, names or prices are not what they claim.
 struct HostileRow
 {
     const char* name;
@@ -408,8 +417,53 @@ INSTANTIATE_TEST_SUITE_P(
                        WireWriter w = WireWriter::ByteType(18);
                        w.Byte(1).Byte(1).Byte(0).Str("AAPL");
                        return w.Finish();
+                   }},
+        // Prices no book level holds: the bid overflowed the level arithmetic, the ask sorted
+        // ahead of every real one.
+        HostileRow{"VenueBookBidAtAnEnormousPrice", [] { return VenueOrder(55, 0x00, 1e300); }},
+        HostileRow{"VenueBookAskAtAnInfinitePrice",
+                   [] { return VenueOrder(55, 0x01, std::numeric_limits<double>::infinity()); }},
+        HostileRow{"VenueBookChangeToNoPrice",
+                   [] { return VenueOrder(56, 0x04, std::numeric_limits<double>::quiet_NaN()); }},
+        HostileRow{"LevelOneAskAtAnInfinitePrice",
+                   [] {
+                       WireWriter w = WireWriter::ByteType(10);
+                       w.Str("MSFT").Word(0x0002).Byte(3).Double(
+                           -std::numeric_limits<double>::infinity());
+                       return w.Finish();
+                   }},
+        HostileRow{"PrintAtNoPrice",
+                   [] {
+                       WireWriter w = WireWriter::ByteType(15);
+                       w.Str("MSFT").Byte(3).Double(std::numeric_limits<double>::quiet_NaN());
+                       w.Qty(100).Word(0).Delta(kBase, kBase).Byte('@');
+                       return w.Finish();
+                   }},
+        // Two names cut to the same 19 characters merged into one record.
+        HostileRow{"SymbolLongerThanItsField",
+                   [] {
+                       WireWriter w = WireWriter::ByteType(10);
+                       w.Str("ABCDEFGHIJKLMNOPQRST").Word(0x0040).Price(25);
+                       return w.Finish();
+                   }},
+        HostileRow{"PacketTooShortForItsType",
+                   [] {
+                       return Bytes{2, 0};
                    }}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(QuoteHandlers, NamesAndPricesAtTheirLimitsAreTaken)
+{
+    WireWriter w = WireWriter::ByteType(10);
+    w.Str("ABCDEFGHIJKLMNOPQRS").Word(0x0002 | 0x0040).Byte(3).Double(CPacket::kMaxPrice);
+    w.Byte(3).Double(-CPacket::kMaxPrice);
+    EXPECT_EQ(Apply(w.Finish()), 1);
+    const CSymbolData* symbol = GetSymbol("ABCDEFGHIJKLMNOPQRS", 0);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->m_ask, CPacket::kMaxPrice);
+    EXPECT_EQ(symbol->m_last, -CPacket::kMaxPrice);
+    EXPECT_EQ(handlers.GetBadPkgs(), 0u);
+}
 
 TEST_F(QuoteHandlers, LevelOneLastMovesThePreviousLastOnlyWhenItDiffers)
 {

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <sstream>
 
@@ -74,6 +75,16 @@ struct Desk
     }
 };
 
+// Little-endian 32-bit numbers.
+std::string Ints(const std::vector<int>& numbers)
+{
+    std::string out;
+    platform::LeAppender w(out);
+    for (int n : numbers)
+        w.I32(n);
+    return out;
+}
+
 // Counted extra data as the test chart writes it.
 std::string Extra(const std::string& text)
 {
@@ -93,19 +104,6 @@ class Desktop : public ShellFixture
 protected:
     Desktop() { desktopwnd::RegisterAll(); }
     ~Desktop() override { DeleteAll(); }
-
-    // Deletes every window at once, as if the program had just started.
-    static void DeleteAll()
-    {
-        std::vector<QPointer<CWndFrm>> windows;
-        for (CWndFrm* wnd : CWndFrm::GetRegistered())
-            windows.emplace_back(wnd);
-        for (const QPointer<CWndFrm>& wnd : windows)
-        {
-            if (!wnd.isNull())
-                delete wnd->GetHostFrame();
-        }
-    }
 
     DeskWnd* Open(const WndClass& cls, int icon, QRect at, int number, int link = 0)
     {
@@ -365,6 +363,26 @@ std::vector<HostileCase> HostileCases()
              .Raw("not tool bar settings")
              .bytes,
          1, "T", false},
+        // Rectangles whose width overflowed int: a damaged "Default.dsk" aborted the program.
+        {"FrameBeyondTheScreen", base().Block(1, Ints({INT_MIN, 0, INT_MAX, 600})).bytes, 0, "T",
+         true},
+        {"DockedWindowBeyondTheScreen",
+         base().Window("wndOrders", {0, 184, 0, 0, INT_MIN, 300, INT_MAX, 203, 0}).bytes, 0, "T",
+         true},
+        {"PoppedOutWindowBeyondTheScreen",
+         base()
+             .Window("wndOrders",
+                     {CWndFrm::kFlagPoppedOut, 184, 0, INT_MIN, 0, INT_MAX, 200, 203, 0})
+             .bytes,
+         0, "T", true},
+        {"WindowJustBeyondTheScreenBound",
+         base().Window("wndOrders", {0, 184, 0, -100001, 0, 300, 200, 203, 0}).bytes, 0, "T", true},
+        {"WindowOnTheScreenBoundIsTaken",
+         base()
+             .Window("wndOrders",
+                     {CWndFrm::kFlagPoppedOut, 184, 0, -100000, -100000, 100000, 100000, 203, 0})
+             .bytes,
+         1, "TO", false},
         {"OldHeaderHasLayoutsWithoutVariant",
          std::string("DeskTopFile") +
              Desk().Window("frmTrade", {0, 135, 10, 20, 210, 140, 201, 0}).bytes,

@@ -25,6 +25,7 @@ protected:
         platform::WriteWholeFile(folder + "Default.dsk", "desk");
         platform::WriteWholeFile(folder + "keys.htk", "F1=BUY");
         platform::WriteWholeFile(folder + "Config.cfg.bak", "older");
+        platform::WriteWholeFile(folder + "Config.cfg.tmp-a1B2c3", "half a save");
         platform::WriteWholeFile(folder + "notes.txt", "not a setting");
         cfg.ReadFile((folder + "Config.cfg").c_str());
         cfg.Set("Main", "Name", "before");
@@ -52,7 +53,8 @@ TEST_F(ConfigBackup, ArchivesTheSettingsFilesAndRestoresThem)
     EXPECT_EQ(prompts.Texts().back(),
               "Backup has been saved to desktop file: " + archive + " successfully!");
 
-    // What the archive holds: the configuration as saved, the files named like settings.
+    // What the archive holds: the configuration as saved, the files named like settings
+    // (but not what a killed save left).
     std::string check = temp / "check/";
     ASSERT_EQ(UnzipToFolderWithPassword(archive.c_str(), nullptr, check.c_str()), 0);
     EXPECT_EQ(

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,19 @@ protected:
         frame->resize(800, 600);
         frame->show();
         return *frame;
+    }
+
+    // Deletes every window at once, as if the program had just started.
+    static void DeleteAll()
+    {
+        std::vector<QPointer<CWndFrm>> windows;
+        for (CWndFrm* wnd : CWndFrm::GetRegistered())
+            windows.emplace_back(wnd);
+        for (const QPointer<CWndFrm>& wnd : windows)
+        {
+            if (!wnd.isNull())
+                delete wnd->GetHostFrame();
+        }
     }
 
     // A docked test window at (x, y) in the MDI area.

@@ -97,6 +97,20 @@ TEST(FileSave, FailedSaveKeepsTheOldFile)
     chmod(temp.Path().c_str(), 0700);
 }
 
+// What a killed save leaves must be found at start-up, and nothing a user names.
+TEST(FileSave, TemporariesAreKnownByTheirNameAlone)
+{
+    TempFolder temp;
+    std::string made = SaveTempPattern(temp / "Default.dsk");
+    const int fd = mkstemp(made.data());
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_TRUE(IsSaveTemp(BaseName(made)));
+    for (const char* name : {"Default.dsk", "Default.dsk.backup", "Config.cfg.tmp-abc",
+                             "Config.cfg.tmp-abcdefg", "Config.cfg.tmp-ab.cd1", ".tmp-a1B2c3"})
+        EXPECT_FALSE(IsSaveTemp(name)) << name;
+}
+
 TEST(AppendFile, AppendsLinesWithCrLfAfterWhatIsThere)
 {
     TempFolder temp;

@@ -1,9 +1,15 @@
 #include "Prompts.h"
 
+#include "BoxQueue.h"
 #include "PromptHold.h"
 #include "ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -92,4 +98,108 @@ TEST(PromptHold, InformativeBoxesWaitForTheOutermostHoldQuestionsRunAtOnce)
     EXPECT_EQ(PromptHold::Held(), 0u);
     EXPECT_EQ(script.Texts(), (std::vector<std::string>{"sure?", "first", "second"}));
     EXPECT_EQ(&GetPrompts(), &script);
+}
+
+namespace {
+
+// A prompt service whose boxes run a loop as real ones do: while a box is open, `inside` runs
+// with its text, as packets are handled inside a real box's event loop.
+class LoopingPrompts : public Prompts
+{
+public:
+    int MessageBox(std::string_view text, std::string_view /*caption*/, unsigned type) override
+    {
+        shown.emplace_back(text);
+        most = std::max(most, ++open);
+        if (inside)
+            inside(shown.back());
+        --open;
+        return DefaultAnswer(type);
+    }
+    bool ChooseFile(const FileRequest&, std::string&) override { return false; }
+    bool ChooseFolder(const FolderRequest&, std::string&) override { return false; }
+    int RunModal(const ModalRequest&) override { return IDCANCEL; }
+    void ReviseMessageBox(std::string_view text) override { revised.emplace_back(text); }
+
+    std::function<void(const std::string& text)> inside;
+    std::vector<std::string> shown;
+    std::vector<std::string> revised;
+    int open = 0;
+    int most = 0;
+};
+
+class BoxQueueTest : public ::testing::Test
+{
+protected:
+    LoopingPrompts prompts;
+    ScopedPrompts installed{prompts};
+};
+
+} // namespace
+
+// Guards against boxes opening inside the loop of the box before them without end.
+TEST_F(BoxQueueTest, ABoxAskedWhileOneIsOpenWaitsAndOpensWhenItCloses)
+{
+    prompts.inside = [](const std::string& text) {
+        if (text != "first")
+            return;
+        EXPECT_EQ(MessageBox("second"), IDOK);
+        PromptHold hold;
+        EXPECT_EQ(MessageBox("third", "Pelmora", MB_OK | MB_ICONERROR), IDOK);
+    };
+    EXPECT_EQ(MessageBox("first"), IDOK);
+    EXPECT_EQ(prompts.shown, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(prompts.most, 1);
+    EXPECT_EQ(PromptHold::Held(), 0u);
+}
+
+TEST_F(BoxQueueTest, RepeatsAreCountedIntoTheOpenOrTheWaitingBox)
+{
+    prompts.inside = [](const std::string& text) {
+        if (text != "first")
+            return;
+        for (int i = 0; i < 2; ++i)
+            MessageBox("first");
+        for (int i = 0; i < 3; ++i)
+            MessageBox("later");
+        MessageBox("later", "Other caption");
+    };
+    MessageBox("first");
+    EXPECT_EQ(prompts.revised, (std::vector<std::string>{"first\n\n(Received 2 times)",
+                                                         "first\n\n(Received 3 times)"}));
+    EXPECT_EQ(prompts.shown,
+              (std::vector<std::string>{"first", "later\n\n(Received 3 times)", "later"}));
+}
+
+TEST_F(BoxQueueTest, PastTheBoundTextsGoToTheDroppedLogOnly)
+{
+    std::vector<std::string> dropped;
+    BoxQueue::SetDroppedLog([&](std::string_view text) { dropped.emplace_back(text); });
+    constexpr size_t kAsked = BoxQueue::kMaxWaiting + 5;
+    prompts.inside = [](const std::string& text) {
+        if (text != "first")
+            return;
+        for (size_t i = 0; i < kAsked; ++i)
+            MessageBox("box " + std::to_string(i));
+        EXPECT_EQ(PromptHold::Held(), BoxQueue::kMaxWaiting);
+    };
+    MessageBox("first");
+    BoxQueue::SetDroppedLog(nullptr);
+    ASSERT_EQ(prompts.shown.size(), 1 + BoxQueue::kMaxWaiting);
+    EXPECT_EQ(prompts.shown.back(), "box " + std::to_string(BoxQueue::kMaxWaiting - 1));
+    ASSERT_EQ(dropped.size(), kAsked - BoxQueue::kMaxWaiting);
+    EXPECT_EQ(dropped.front(), "box " + std::to_string(BoxQueue::kMaxWaiting));
+}
+
+TEST_F(BoxQueueTest, AQuestionAnswersAtOnceAndBoxesAskedMeanwhileFollowIt)
+{
+    prompts.inside = [](const std::string& text) {
+        if (text == "Sure?")
+        {
+            EXPECT_EQ(MessageBox("info"), IDOK);
+        }
+    };
+    EXPECT_EQ(MessageBox("Sure?", "Pelmora", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(prompts.shown, (std::vector<std::string>{"Sure?", "info"}));
+    EXPECT_EQ(prompts.most, 1);
 }

@@ -284,6 +284,113 @@ TEST_F(QuoteRoleTest, AnswersSymbolDescriptionAndOptionRequests)
     EXPECT_EQ(option[1][3], 1); // quote
 }
 
+TEST(QuotePackets, ChartDataMatchesItsGoldenBytes)
+{
+    const std::vector<SimBar> bars = {{10.00, 10.05, 9.98, 10.02, 500, kBase + 40},
+                                      {10.02, 10.03, 10.01, 10.03, 300, kBase + 100}};
+    const auto packets = QuoteRole::ChartData("XAA", 0, kBase, kBase + 120, 0x3E, bars);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0], (Bytes{0x2B, 0x00, 0x1C, 0x00, // length, type, scale
+                                 0x00, 0x00, 0x00, 0x00, // unused
+                                 0x00, 0xF1, 0x53, 0x65, 0x78, 0xF1, 0x53, 0x65, // from, to
+                                 0x3E, 0x01, 0x03, 'X',  'A',  'A',  0x02, 0x00, // mask, symbols
+                                 0xB5, 0x0F, 0x72, 0x84, 0x84, // 10.05 9.98 10 10.02
+                                 0xD1, 0x87,                   // volume 500
+                                 0x07, 0x28, 0xF1, 0x53, 0x65, // time
+                                 0x82, 0x7C, 0x82, 0x82,       // 10.03 10.01 10.02 10.03
+                                 0xE1, 0x7C,                   // volume 300
+                                 0xF8}));                      // 60 seconds later
+}
+
+// A chart data request (type 27) as the client sends it.
+Bytes ChartRequest(const std::string& symbol, uint8_t flags, uint8_t period, int32_t from,
+                   int32_t to)
+{
+    return WireWriter::ByteType(27)
+        .Byte(flags)
+        .Int(0)
+        .Str(symbol)
+        .Byte(period)
+        .Int(from)
+        .Int(to)
+        .Finish();
+}
+
+// Every bar of the chart data packets, decoded as the client reads them.
+std::vector<SimBar> ReadChartData(const std::vector<Bytes>& packets, uint8_t scale)
+{
+    std::vector<SimBar> bars;
+    for (const Bytes& p : packets)
+    {
+        EXPECT_LE(p.size(), WireWriter::kMaxPacket);
+        WireReader r(p, 3);
+        EXPECT_EQ(r.Byte(), scale);
+        r.Int();
+        r.Int();
+        r.Int();
+        EXPECT_EQ(r.Byte(), 0x3E);
+        EXPECT_EQ(r.Byte(), 1);
+        r.Str();
+        const uint16_t count = r.Word();
+        int32_t volume = 0;
+        int32_t time = 0;
+        for (uint16_t i = 0; i < count; ++i)
+        {
+            SimBar bar;
+            bar.high = r.Price();
+            bar.low = r.Price();
+            bar.open = r.Price();
+            bar.close = r.Price();
+            volume = r.WideDelta(volume);
+            bar.volume = static_cast<uint32_t>(volume);
+            time = r.WideDelta(time);
+            bar.time = scale ? static_cast<int32_t>(static_cast<uint32_t>(time) << 11) : time;
+            bars.push_back(bar);
+        }
+        EXPECT_FALSE(r.Bad());
+        EXPECT_EQ(r.Remaining(), 0u);
+    }
+    return bars;
+}
+
+TEST_F(QuoteRoleTest, AnswersChartRequestsWithTheSeededHistoryInPacketsOfAtMost2048Bytes)
+{
+    Start(0);
+    TestClient c(true);
+    LogOn(c);
+    const int32_t from = kBase - 5 * 86400;
+    auto minutes = Exchange(c, ChartRequest("XAB", 0, 1, from, kBase), 1);
+    EXPECT_GT(minutes.size(), 10u);
+    const std::vector<SimBar> got = ReadChartData(minutes, 0);
+    const std::vector<SimBar> seeded = Market().MinuteBars("XAB", from, kBase, kBase);
+    ASSERT_EQ(got.size(), 5u * 1440 - 1); // the bar of the first minute starts before from
+    ASSERT_EQ(got.size(), seeded.size());
+    for (std::size_t i = 0; i < got.size(); i += 997)
+    {
+        EXPECT_EQ(got[i].time, seeded[i].time);
+        EXPECT_NEAR(got[i].close, seeded[i].close, 1e-6); // running price deltas
+        EXPECT_EQ(got[i].volume, seeded[i].volume);
+    }
+    EXPECT_EQ(got.back().time, (kBase / 60 - 1) * 60);
+
+    // Daily bars travel in units of 2,048 seconds: a year of weekdays, then today.
+    const uint32_t dayFrom = static_cast<uint32_t>(kBase - 370 * 86400) >> 11;
+    auto days = Exchange(c,
+                         ChartRequest("XAB", 1, 100, static_cast<int32_t>(dayFrom),
+                                      static_cast<int32_t>(uint32_t{kBase} >> 11)),
+                         2);
+    const std::vector<SimBar> daily = ReadChartData(days, 1);
+    ASSERT_GT(daily.size(), 250u);
+    EXPECT_LT(daily.size(), 270u);
+    EXPECT_EQ(daily.back().time, static_cast<int32_t>(((kBase / 86400 * 86400) >> 11) << 11));
+
+    // Other period codes and options get no answer.
+    EXPECT_TRUE(Exchange(c, ChartRequest("XAB", 0, 7, from, kBase), 3).empty());
+    EXPECT_TRUE(Exchange(c, ChartRequest("+XAB-C10", 0, 1, from, kBase), 4).empty());
+    const auto requests = server->Requests();
+    EXPECT_EQ(requests[requests.size() - 2].text.substr(0, 21), "chart request +XAB-C1");
+}
+
 TEST_F(QuoteRoleTest, TopListsRankTheMarketInSixListsAndComeAgainWhileSubscribed)
 {
     Start(1000, 50ms);

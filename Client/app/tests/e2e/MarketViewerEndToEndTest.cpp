@@ -200,16 +200,20 @@ TEST_F(MarketViewerEndToEnd, ListModesFollowTheServersListsAndHits)
     RemoveEventListener(EvTopList, &topLists, count);
 
     viewer->OnCommand(33114);
-    ASSERT_TRUE(RunUntil([&] {
+    // The symbols the server still streams, besides the lists: the user's list is subscribed
+    // again as the lists are dropped, and the two requests may reach the server in any order.
+    auto symbolsHeld = [this] {
+        int symbols = 0;
+        for (const auto& [pair, on] : HeldByServer())
+            symbols += on != 0 && !pair.first.empty() ? 1 : 0;
+        return symbols;
+    };
+    EXPECT_TRUE(RunUntil([&] {
         auto held = HeldByServer();
-        return held[{"", "0"}] == 0 && held[{"", "2"}] == 0;
-    }));
+        return held[{"", "0"}] == 0 && held[{"", "2"}] == 0 && symbolsHeld() == 1;
+    })) << symbolsHeld()
+        << " symbols held: only the user's list should still be subscribed";
     EXPECT_EQ(viewer->GetRowSymbol(1), "XAB");
-    auto held = HeldByServer();
-    int symbols = 0;
-    for (const auto& [pair, on] : held)
-        symbols += on != 0 && !pair.first.empty() ? 1 : 0;
-    EXPECT_EQ(symbols, 1) << "only the user's list is still subscribed";
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
