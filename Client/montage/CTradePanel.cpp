@@ -8,6 +8,7 @@
 #include "CSystem.h"
 #include "DlgItem.h"
 #include "NumberFormat.h"
+#include "OrderEntryFields.h"
 #include "QtGdi.h"
 #include "TradePanelIds.h"
 #include "WindowStyles.h"
@@ -55,8 +56,6 @@ std::vector<CTradePanel*> OpenTradePanels()
 
 CTradePanel::CTradePanel(QWidget* parent) : QWidget(parent)
 {
-    std::memset(&m_preparedOrder, 0, sizeof m_preparedOrder);
-    std::memset(&m_pendingOrder, 0, sizeof m_pendingOrder);
     TradePanelList.AddTail(0, this);
 }
 
@@ -206,7 +205,7 @@ void CTradePanel::OnInitDialog()
     RefreshRouteList();
     ActivateTooltips((GetTradingFlags() & kSetTooltips) != 0);
     if (QWidget* trigger = Item(kIdTrigger))
-        trigger->setEnabled(m_pendingOrder.OrderID != 0 && m_pendingOrder.IsOpen());
+        trigger->setEnabled(m_state.pendingOrder.OrderID != 0 && m_state.pendingOrder.IsOpen());
 }
 
 void CTradePanel::ConnectControls()
@@ -220,6 +219,11 @@ void CTradePanel::ConnectControls()
     {
         if (auto* edit = qobject_cast<QLineEdit*>(Item(id)))
             connect(edit, &QLineEdit::textChanged, this, [this, id] { OnEditChange(id); });
+    }
+    for (int id : {kIdRoute, kIdDefOrder})
+    {
+        if (QWidget* item = Item(id))
+            item->installEventFilter(this);
     }
     if (auto* stopType = qobject_cast<QComboBox*>(Item(kIdStopType)))
     {
@@ -277,8 +281,14 @@ int CTradePanel::GetCurSel(int id) const
 
 void CTradePanel::SetCheck(int id, bool on)
 {
-    if (auto* button = qobject_cast<QAbstractButton*>(Item(id)))
-        button->setChecked(on);
+    auto* button = qobject_cast<QAbstractButton*>(Item(id));
+    if (button == nullptr)
+        return;
+    // A radio button of a group unchecks only while the group lets none be checked.
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(exclusive && on);
+    button->setChecked(on);
+    button->setAutoExclusive(exclusive);
 }
 
 void CTradePanel::SetText(int id, const std::string& text)
@@ -303,7 +313,7 @@ void CTradePanel::SetSymbolText(const char* symbol)
 {
     std::memset(m_symbol, 0, sizeof m_symbol);
     std::snprintf(m_symbol, sizeof m_symbol, "%s", symbol != nullptr ? symbol : "");
-    std::memcpy(m_pendingOrder.symb, m_symbol, sizeof m_pendingOrder.symb);
+    std::memcpy(m_state.pendingOrder.symb, m_symbol, sizeof m_state.pendingOrder.symb);
 }
 
 const char* CTradePanel::GetSymbolText() const
@@ -342,6 +352,7 @@ void CTradePanel::SetSymbolData(CSymbolData* symbol, int /*mask*/)
     if (changed)
         InstrumentChanged();
     DrawTick(nullptr);
+    CheckArmed();
 }
 
 void CTradePanel::SetOption(st_Option* option, int /*mask*/)
@@ -370,6 +381,7 @@ void CTradePanel::SetOption(st_Option* option, int /*mask*/)
         InstrumentChanged();
     ShowOptionValues();
     DrawTick(nullptr);
+    CheckArmed();
 }
 
 void CTradePanel::InstrumentChanged()
@@ -445,21 +457,10 @@ void CTradePanel::ShowOptionValues()
     SetText(kIdClose, PriceToStr(o.prevClose, value));
     SetText(kIdLast, PriceToStr(o.last, value));
 
-    const double last = o.last;
-    const double close = o.prevClose;
     COLORREF colour = 0;
     std::string change;
-    if (last > 1e-8 && close > 1e-8)
-    {
-        char diff[kNumTextSize];
-        std::snprintf(diff, sizeof diff, "%.3f", last - close);
-        const double percent = (last - close) / close * 100;
-        char pct[kNumTextSize];
-        std::snprintf(pct, sizeof pct, percent > 1 || percent < -1 ? "%.1f" : "%.2f", percent);
-        std::snprintf(text, sizeof text, "%s   (%s%%)", StripZeros(diff), StripZeros(pct));
-        change = text;
-        colour = last > close ? 0xFF0000 : last < close ? 0x0000FF : 0;
-    }
+    if (o.last > 1e-8 && o.prevClose > 1e-8)
+        change = orderentry::ChangeText(o.last, o.prevClose, colour);
     if (auto* sample = dynamic_cast<CFontSample*>(Item(kIdChange)))
         sample->SetTextColor(colour);
     SetText(kIdChange, change);
@@ -473,13 +474,13 @@ void CTradePanel::ClearLv1()
     SetText(kIdHighLow, "H  - L ");
     for (int id : {kIdClose, kIdLast, kIdChange, kIdVolume, kIdOptionText})
         SetText(id, "");
-    m_prepare = 0;
-    RepaintButtons();
+    m_state.prepare = 0;
+    RedrawSideButtons();
     if (QWidget* trigger = Item(kIdTrigger))
         trigger->setEnabled(false);
 }
 
-void CTradePanel::RepaintButtons()
+void CTradePanel::RedrawSideButtons()
 {
     for (int id : {kIdBuy, kIdSell, kIdShort, kIdSellShort, kIdCancel, kIdReplace})
     {

@@ -3,6 +3,7 @@
 #include "AppCommands.h"
 #include "CDefOrderDlg.h"
 #include "CLv2Panel.h"
+#include "COrderEntryPanel.h"
 #include "CSymbolData.h"
 #include "CTradePanel.h"
 #include "CTradingSettingsDlg.h"
@@ -36,6 +37,7 @@ void MontageWindows::Start()
     SetMontageHooks(g_windows.get());
     RegisterWndClass(frmTrade::kClass);
     Lv2Panel::SetMaker([](QWidget* parent) -> Lv2Panel* { return new CLv2Panel(parent); });
+    Lv1Panel::SetMaker([](QWidget* parent) -> Lv1Panel* { return new COrderEntryPanel(parent); });
     CWndFrm::SetFirstMontageLookup([]() -> CWndFrm* { return frmTrade::GetFirstMontage(); });
     AppCommands::SetTradingSettingsDialog(&CTradingSettingsDlg::RunCommand);
     AppCommands::SetDefOrderDialog(&CDefOrderDlg::RunGlobal);
@@ -47,6 +49,7 @@ void MontageWindows::Stop()
         return;
     CWndFrm::SetFirstMontageLookup(nullptr);
     Lv2Panel::SetMaker(nullptr);
+    Lv1Panel::SetMaker(nullptr);
     SetMontageHooks(nullptr);
     AppCommands::SetTradingSettingsDialog({});
     AppCommands::SetDefOrderDialog({});
