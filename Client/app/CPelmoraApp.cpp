@@ -293,7 +293,9 @@ bool CPelmoraApp::OnIdle(long count)
                 host->close();
         }
     }
-    return CWndFrm::ProcessIdleUpdates(static_cast<int>(count)) != 0;
+    const bool more = CWndFrm::ProcessIdleUpdates(static_cast<int>(count)) != 0;
+    CWndFrm::ClearRepaintCounters();
+    return more;
 }
 
 void CPelmoraApp::StartIdleHook()

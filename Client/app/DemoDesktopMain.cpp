@@ -1,4 +1,5 @@
 // demo_desktop DESCRIPTION OUTPUT: writes the demo's default desktop from its description.
+#include "CCfgFile.h"
 #include "CPelmoraApp.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
@@ -32,10 +33,19 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    // The windows read their settings from an empty configuration of their own.
+    // The windows read their settings from a copy of the demo's configuration beside the
+    // description, so its book panels keep the demo's colours, font and depths.
     platform::TempFolder folder;
     GetSystem().SetProgramFolder(folder.Path());
     GetSystem().SetConfigFolder(folder.Path().c_str());
+    const std::string description = argv[1];
+    const std::size_t slash = description.find_last_of('/');
+    const std::string config =
+        (slash == std::string::npos ? std::string() : description.substr(0, slash + 1)) +
+        "Config.cfg";
+    platform::WriteWholeFile(folder / "Config.cfg", platform::ReadWholeFile(config));
+    Tovalin_GetCfg()->ReadFile((folder / "Config.cfg").c_str());
+    GetSystem().ReadLevel2Settings();
     InitSymbolStore(64);
     // Charts keep their settings in the desktop, written by the chart engine.
     platform::QtChartEngine charts;

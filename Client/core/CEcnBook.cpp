@@ -31,6 +31,12 @@ const char* EcnBookName(int type)
     return type >= 1 && type <= 5 ? names[type - 1] : "";
 }
 
+int EcnBookOfDataType(int type)
+{
+    static constexpr int books[] = {3, 4, 2, 5}; // data types 7 to 10
+    return type >= 7 && type <= 10 ? books[type - 7] : 0;
+}
+
 CEcnBook::~CEcnBook()
 {
     Clear();

@@ -25,6 +25,9 @@ struct st_EcnBookEntry
 
 // The code of venue book type 1 to 5 ("ISB", "INB", "BUB", "ACB", "OPB"); "" for others.
 const char* EcnBookName(int type);
+// The venue book a quote data type carries: 7 "BUB" (3), 8 "ACB" (4), 9 "INB" (2), 10 "OPB"
+// (5); 0 for other data types.
+int EcnBookOfDataType(int type);
 
 // A venue book of individual orders: side 0 (bids, descending by price) and side 1 (asks,
 // ascending); a new order goes after the orders of equal price (within 1e-6). GUI thread only,

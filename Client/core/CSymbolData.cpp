@@ -1,7 +1,10 @@
 #include "CSymbolData.h"
 
 #include "CBlockPool.h"
+#include "CSystem.h"
+#include "EventBuses.h"
 #include "MarketLink.h"
+#include "Prompts.h"
 #include "WindowHooks.h"
 #include "st_IsldOrder.h"
 
@@ -235,6 +238,27 @@ void CSymbolData::RemoveIsldOrder(st_IsldOrder* order)
     (order->prev ? order->prev->next : m_isldOrders[side]) = order->next;
     if (order->next)
         order->next->prev = order->prev;
+    IsldOrderIndex.RemovePair(order->ref, order);
+    FreeIsldOrder(order);
+}
+
+void CSymbolData::DropIsldOrder(st_IsldOrder* order)
+{
+    CSymbolData* symbol = order->symbol;
+    const int side = order->askSide ? 1 : 0;
+    const bool linked =
+        order->prev ? order->prev->next == order : symbol && symbol->m_isldOrders[side] == order;
+    FireEvent(EvSingleBook, order, 2);
+    if (linked)
+    {
+        symbol->RemoveIsldOrder(order);
+        return;
+    }
+    GetSystem().WriteLog(0, LOG_ERROR, "SingleBook Link broken (order %d)", order->ref);
+    // Inside a drain the box waits for the drain's end (the drain holds the prompts).
+    platform::MessageBox("SingleBook Link broken");
+    if (order->next && order->next->prev == order)
+        order->next->prev = nullptr;
     IsldOrderIndex.RemovePair(order->ref, order);
     FreeIsldOrder(order);
 }

@@ -90,6 +90,11 @@ public:
     // IsldOrderIndex; RemoveIsldOrder unlinks, unindexes and frees it.
     void AddIsldOrder(st_IsldOrder* order);
     void RemoveIsldOrder(st_IsldOrder* order);
+    // Takes a single-book order away as the book's own removals do: EvSingleBook fires (order,
+    // 2) first, then the order leaves its list, the index and the pool. An order that is not
+    // where its links say ("SingleBook Link broken") leaves only the index, so the list it
+    // claims stays intact.
+    static void DropIsldOrder(st_IsldOrder* order);
     void ClearIsldOrders();
 
     void NotifyLv2(int side, st_BookEntry* entry);

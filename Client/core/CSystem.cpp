@@ -24,6 +24,7 @@
 #include "st_Ticket.h"
 #include "st_Trade.h"
 #include "st_TriggerOrder.h"
+#include "TextHelpers.h"
 #include "st_TriggerSet.h"
 
 #include <algorithm>
@@ -40,13 +41,6 @@ namespace {
 CCfgFile& Cfg()
 {
     return *Tovalin_GetCfg();
-}
-
-// atof in the C locale, whatever locale the process runs in.
-double ToDouble(const char* text)
-{
-    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    return strtod_l(text, nullptr, c);
 }
 
 std::string FormatG(double value)
@@ -134,7 +128,7 @@ void CSystem::WriteCfgInt(const char* id, const char* key, int value)
 
 double CSystem::ReadCfgDouble(const char* id, const char* key)
 {
-    return ToDouble(Cfg().Get(id, key));
+    return AtofC(Cfg().Get(id, key));
 }
 
 int CSystem::WriteCfgDouble(const char* id, const char* key, double value)

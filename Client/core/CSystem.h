@@ -204,6 +204,8 @@ public:
     // "Config.cfg" and merges "ConfigEx.cfg" and "Config.fix" from the program folder, reads
     // the global settings and creates the long-lived objects. Always 0.
     int LoadSettings(const char* commandLine);
+    // The level-2 values every new book panel copies, from the configuration.
+    void ReadLevel2Settings();
     GlobalSettings& GetSettings() { return m_settings; }
     CHotKeyMap& GetHotKeyMap() { return m_hotKeyMap; }
     // Session flags.

@@ -60,20 +60,6 @@ void ReadHeartBeat(CSystem& system, GlobalSettings& settings)
     settings.reconnectMs = (values[3] < 2 ? 5 : values[3]) * 1000;
 }
 
-void ReadLevel2(CSystem& system, GlobalSettings& settings)
-{
-    settings.isbNum = system.ReadCfgInt("ECNCFG", "ISBNUM");
-    settings.level2Grid = system.ReadCfgInt("Level2", "Grid");
-    for (int i = 0; i < 8; ++i)
-    {
-        std::string key = "Brand" + std::to_string(i);
-        settings.l2Brands[static_cast<std::size_t>(i)] =
-            static_cast<std::uint32_t>(system.ReadCfgInt("L2Color", key.c_str()));
-    }
-    settings.level2Font = Cut(system.ReadCfgStr("Level2", "Font"), 50);
-    settings.level2ColorBand = system.ReadCfgDouble("Level2", "ColorBand");
-}
-
 void ReadWindowSettings(CSystem& system, GlobalSettings& settings)
 {
     settings.defOrdN.Parse(system.ReadCfgStr("DEFORDN", "Global"));
@@ -135,6 +121,20 @@ void ReadNoticePrompt(CSystem& system, GlobalSettings& settings)
 
 } // namespace
 
+void CSystem::ReadLevel2Settings()
+{
+    m_settings.isbNum = ReadCfgInt("ECNCFG", "ISBNUM");
+    m_settings.level2Grid = ReadCfgInt("Level2", "Grid");
+    for (int i = 0; i < 8; ++i)
+    {
+        std::string key = "Brand" + std::to_string(i);
+        m_settings.l2Brands[static_cast<std::size_t>(i)] =
+            static_cast<std::uint32_t>(ReadCfgInt("L2Color", key.c_str()));
+    }
+    m_settings.level2Font = Cut(ReadCfgStr("Level2", "Font"), 50);
+    m_settings.level2ColorBand = ReadCfgDouble("Level2", "ColorBand");
+}
+
 int CSystem::LoadSettings(const char* commandLine)
 {
     InitFolders();
@@ -171,7 +171,7 @@ int CSystem::LoadSettings(const char* commandLine)
     StartupHooks& hooks = GetStartupHooks();
     hooks.CreateImageLists();
     LoadEcnList();
-    ReadLevel2(*this, m_settings);
+    ReadLevel2Settings();
 
     if (!MarketInfoStore)
     {

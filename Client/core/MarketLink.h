@@ -33,6 +33,9 @@ public:
     // Builds the option's information message (order-server message 1026) into buffer,
     // which holds at least 2,048 bytes; false when it cannot be built.
     virtual bool WriteOptionInfo(const st_Option& /*option*/, char* /*buffer*/) { return false; }
+    // The symbol's whole single book (quote type 40) from the quote server serving data type 3
+    // for it; false when none does.
+    virtual bool RequestFullSingleBook(const char* /*symbol*/) { return false; }
     // Drops one quote subscription reference of the symbol and data type.
     virtual void Unsubscribe(const char* /*symbol*/, int /*type*/) {}
 };

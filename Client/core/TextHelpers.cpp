@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 namespace {
 
@@ -42,6 +43,12 @@ void CopyTrimRight(char* destination, const char* source, std::size_t length)
         --n;
     std::memcpy(destination, source, n);
     destination[n] = '\0';
+}
+
+double AtofC(const char* text)
+{
+    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+    return text != nullptr ? strtod_l(text, nullptr, c) : 0;
 }
 
 int ParseSignedInt(const char* text)

@@ -16,6 +16,8 @@ void CopyTrimRight(char* destination, const char* source, std::size_t length);
 // Copies at most size - 1 characters of from (null counts as "") and a terminator.
 void CopyText(char* to, std::size_t size, const char* from);
 int ParseSignedInt(const char* text);
+// atof in the C locale: the number the text begins with, 0 when it begins with none.
+double AtofC(const char* text);
 // Cuts text at each separator into at most count pointers; count becomes the number set.
 int SplitInPlace(char* text, char separator, char** pointers, int& count);
 // "ABC" becomes "A B C"; destination holds 2 * strlen(source) bytes.

@@ -33,6 +33,8 @@ public:
 
     // Whether the montage subscribes the books the settings ask for.
     virtual bool ShowsBooks() const { return true; }
+    // 1 when the panel shows the book of that quote data type.
+    virtual int IsBookShown(int type) const { return m_settings.IsBookShown(type); }
     // The settings changed (a desktop entry was read): fonts, bars and layout follow them.
     virtual void ApplySettings() {}
     virtual void SetOwner(CWndFrm* montage) { (void)montage; }
@@ -64,4 +66,5 @@ class BlankLv2Panel : public Lv2Panel
 public:
     explicit BlankLv2Panel(QWidget* parent) : Lv2Panel(parent) {}
     bool ShowsBooks() const override { return false; }
+    int IsBookShown(int /*type*/) const override { return 0; }
 };

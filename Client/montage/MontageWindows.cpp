@@ -2,6 +2,7 @@
 
 #include "AppCommands.h"
 #include "CDefOrderDlg.h"
+#include "CLv2Panel.h"
 #include "COrderEntryPanel.h"
 #include "CSymbolData.h"
 #include "CTradePanel.h"
@@ -35,6 +36,7 @@ void MontageWindows::Start()
     g_windows = std::make_unique<MontageWindows>();
     SetMontageHooks(g_windows.get());
     RegisterWndClass(frmTrade::kClass);
+    Lv2Panel::SetMaker([](QWidget* parent) -> Lv2Panel* { return new CLv2Panel(parent); });
     Lv1Panel::SetMaker([](QWidget* parent) -> Lv1Panel* { return new COrderEntryPanel(parent); });
     CWndFrm::SetFirstMontageLookup([]() -> CWndFrm* { return frmTrade::GetFirstMontage(); });
     AppCommands::SetTradingSettingsDialog(&CTradingSettingsDlg::RunCommand);
@@ -46,6 +48,7 @@ void MontageWindows::Stop()
     if (!g_windows)
         return;
     CWndFrm::SetFirstMontageLookup(nullptr);
+    Lv2Panel::SetMaker(nullptr);
     Lv1Panel::SetMaker(nullptr);
     SetMontageHooks(nullptr);
     AppCommands::SetTradingSettingsDialog({});
@@ -60,10 +63,13 @@ MontageWindows* MontageWindows::Get()
 
 void MontageWindows::UpdateLv2Book(CSymbolData& symbol, int side, st_BookEntry* /*entry*/)
 {
+    // The store numbers the sides 0 bid, 1 ask; the panel takes 1 for the bid side.
+    const int bidFlag = side == 0 ? 1 : 0;
     for (frmTrade* montage : OpenMontages())
     {
-        if (std::strcmp(montage->GetSymbolText(), symbol.m_symbol) == 0)
-            montage->GetLv2Panel()->UpdateBook(side == 0 ? 1 : 0, &symbol);
+        Lv2Panel* panel = montage->GetLv2Panel();
+        if (std::strcmp(montage->GetSymbolText(), symbol.m_symbol) == 0 && panel->IsBookShown(1))
+            panel->UpdateBook(bidFlag, &symbol);
     }
 }
 

@@ -66,6 +66,8 @@ void MarkQuoteBurst();
 // 1 while prints arrive 25 within 100 ms: the print lists then only count them and catch up
 // at idle time.
 int GetTmSaleBatchMode();
+// 1 while a quote connection drains a backlog of received packets.
+int GetQuoteBacklogFlag();
 
 } // namespace net
 

@@ -57,29 +57,6 @@ bool UpdateKnownOrder(const BookOrder& o)
     return true;
 }
 
-// Fires event 2 and takes the order out of its list and the index. An order that is not where
-// its links say is taken out of the index only, so the list it claims is left intact.
-void RemoveBookOrder(st_IsldOrder* order)
-{
-    CSymbolData* symbol = order->symbol;
-    const int side = order->askSide ? 1 : 0;
-    const bool linked =
-        order->prev ? order->prev->next == order : symbol && symbol->m_isldOrders[side] == order;
-    FireEvent(EvSingleBook, order, 2);
-    if (linked)
-    {
-        symbol->RemoveIsldOrder(order);
-        return;
-    }
-    GetSystem().WriteLog(0, LOG_ERROR, "SingleBook Link broken (order %d)", order->ref);
-    // Inside a drain the box waits for the drain's end (the drain holds the prompts).
-    platform::MessageBox("SingleBook Link broken");
-    if (order->next && order->next->prev == order)
-        order->next->prev = nullptr;
-    IsldOrderIndex.RemovePair(order->ref, order);
-    FreeIsldOrder(order);
-}
-
 // Files the option under the underlying when it has none yet.
 void RegisterUnderlying(st_Option& option, const char* underlying)
 {
@@ -145,7 +122,7 @@ int CQuoteMessageHandlers::OnSingleBookAddOrder(CPacket& pkt)
         {
             if (order->askSide ? head->price < price : head->price > price)
                 break;
-            RemoveBookOrder(head);
+            CSymbolData::DropIsldOrder(head);
         }
     }
     ProfileStop(20);
@@ -168,7 +145,7 @@ int CQuoteMessageHandlers::OnSingleBookModifyOrder(CPacket& pkt)
     order->shares = shares;
     FireEvent(EvSingleBook, order, 1);
     if (shares == 0)
-        RemoveBookOrder(order);
+        CSymbolData::DropIsldOrder(order);
     ProfileStop(21);
     return 1;
 }

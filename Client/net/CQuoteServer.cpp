@@ -257,7 +257,6 @@ void CQuoteServer::ClearCachedData(const char* symbol, int type)
             MarketInfoStore->GetSecInfo(symbol);
         return;
     }
-    static constexpr int kVenueOf[] = {1, 2, 3, 5}; // data types 7 to 10
     const bool cached = type == 1 || type == 3 || (type >= 7 && type <= 10);
     if (!cached)
         return;
@@ -275,7 +274,7 @@ void CQuoteServer::ClearCachedData(const char* symbol, int type)
         data->m_isldAsk.Clear();
         data->ClearIsldOrders();
     }
-    else if (CEcnBook* book = data->GetEcnBook(kVenueOf[type - 7]))
+    else if (CEcnBook* book = data->GetEcnBook(EcnBookOfDataType(type)))
     {
         book->Clear();
     }

@@ -39,6 +39,11 @@ uint16_t LengthWord(const char* packet)
 
 namespace net {
 
+int GetQuoteBacklogFlag()
+{
+    return g_backlog ? 1 : 0;
+}
+
 void SetMsgPoster(MsgPoster* poster)
 {
     g_poster.store(poster);

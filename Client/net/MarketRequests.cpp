@@ -12,6 +12,7 @@ namespace {
 
 // Message types.
 constexpr int kQuoteSymbolInfo = 31; // one-byte type
+constexpr int kQuoteFullSingleBook = 40;
 constexpr int kQuoteBulkFeed = 60;
 constexpr int kOrderShortableQuery = 2002;
 constexpr int kOrderShortable = 2004;
@@ -70,6 +71,20 @@ bool MarketRequests::RequestSymbolInfo(const char* symbol)
     packet.PutByte(kQuoteSymbolInfo);
     packet.PutByte(1);
     packet.PutStr(symbol);
+    return Send(*server, packet);
+}
+
+bool MarketRequests::RequestFullSingleBook(const char* symbol)
+{
+    net::QuoteTarget* server = m_links.GetServerFor(symbol, kSingleBook);
+    if (!server)
+        return false;
+    char buffer[CPacket::kMaxPacket];
+    CPacket packet;
+    packet.Start(buffer, 0);
+    packet.PutByte(kQuoteFullSingleBook);
+    packet.PutStr(symbol);
+    packet.PutByte(0);
     return Send(*server, packet);
 }
 

@@ -18,6 +18,7 @@ public:
 
     // Quote data types used here.
     static constexpr int kLevel1 = 0;
+    static constexpr int kSingleBook = 3;
     static constexpr int kSymbolInfo = 16;
     static constexpr int kBulkFeed = 16; // with the empty symbol
 
@@ -30,6 +31,7 @@ public:
     bool RequestShortable(std::span<const char* const> names) override;
     bool SendShortable(const st_Shortable& record) override;
     bool WriteOptionInfo(const st_Option& option, char* buffer) override;
+    bool RequestFullSingleBook(const char* symbol) override;
     void Unsubscribe(const char* symbol, int type) override;
 
 private:

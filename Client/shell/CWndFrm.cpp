@@ -30,6 +30,7 @@
 
 int CWndFrm::s_layoutVersion = CWndFrm::kLayoutVersion;
 bool CWndFrm::s_desktopLoading = false;
+int CWndFrm::s_montageRepaints = 0;
 
 namespace {
 
@@ -266,6 +267,9 @@ void CWndFrm::ApplyFrameStyle()
     else
         setContentsMargins(0, 0, 0, 0);
     FitPane();
+    // The style is the last step of placing a window, so it also shows it: a window read from
+    // a desktop stays hidden until here.
+    host->show();
     update();
 }
 

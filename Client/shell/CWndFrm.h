@@ -140,6 +140,11 @@ public:
     static int GetLayoutVersion() { return s_layoutVersion; }
     static void SetDesktopLoading(bool loading) { s_desktopLoading = loading; }
     static bool IsDesktopLoading() { return s_desktopLoading; }
+    // The montage repaint counter: a book panel raises it each time it leaves a repaint to
+    // its montage's idle update; the application's idle handler clears it.
+    static void CountMontageRepaint() { ++s_montageRepaints; }
+    static int GetMontageRepaints() { return s_montageRepaints; }
+    static void ClearRepaintCounters() { s_montageRepaints = 0; }
     // True when every side of a rectangle read from a desktop is within kMaxScreenCoord.
     static bool IsScreenRect(const CRect& r)
     {
@@ -228,4 +233,5 @@ private:
 
     static int s_layoutVersion;
     static bool s_desktopLoading;
+    static int s_montageRepaints;
 };

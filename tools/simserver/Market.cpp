@@ -397,6 +397,94 @@ TradePrint Market::StepPrint(const std::string& symbol, int32_t now)
     return p;
 }
 
+namespace {
+
+constexpr int kSingleOrdersPerMaker = 3;
+constexpr int kSingleBookReach = 12; // cents from the anchor
+
+bool SingleBookBefore(const SingleBookOrder& a, const SingleBookOrder& b)
+{
+    if (a.ask != b.ask)
+        return !a.ask;
+    return a.ask ? a.cents < b.cents : a.cents > b.cents;
+}
+
+} // namespace
+
+Market::SingleBookState& Market::GetSingleBook(const std::string& symbol, int32_t now)
+{
+    auto it = m_singleBooks.find(symbol);
+    if (it != m_singleBooks.end())
+        return it->second;
+    const int64_t anchor = Get(symbol, now).midCents;
+    SingleBookState& book = m_singleBooks[symbol];
+    // Its own generator: the other streams of the symbol go on as they would without it.
+    book.rng = (m_seed * 0x9E3779B97F4A7C15ull) ^ HashName(symbol) ^ 0x51B0;
+    book.anchorCents = std::max<int64_t>(anchor, kSingleBookReach + 1);
+    for (int side = 0; side < 2; ++side)
+    {
+        for (int m = 0; m < kMakers; ++m)
+        {
+            for (int k = 0; k < kSingleOrdersPerMaker; ++k)
+            {
+                SingleBookOrder o;
+                o.ref = m_nextSingleRef++;
+                o.mmid = kMarketMakers[m];
+                o.ask = side == 1;
+                const int away = Uniform(book.rng, 1, kSingleBookReach);
+                o.cents = o.ask ? book.anchorCents + away : book.anchorCents - away;
+                o.shares = static_cast<uint32_t>(Uniform(book.rng, 1, 20) * 100);
+                book.orders.push_back(o);
+            }
+        }
+    }
+    return book;
+}
+
+std::vector<SingleBookOrder> Market::SingleBook(const std::string& symbol, int32_t now)
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<SingleBookOrder> orders;
+    for (const SingleBookOrder& o : GetSingleBook(symbol, now).orders)
+    {
+        if (o.shares != 0)
+            orders.push_back(o);
+    }
+    std::stable_sort(orders.begin(), orders.end(), SingleBookBefore);
+    return orders;
+}
+
+bool Market::StepSingleBook(const std::string& symbol, int32_t now, SingleBookChange& change)
+{
+    std::lock_guard lock(m_mutex);
+    SingleBookState& book = GetSingleBook(symbol, now);
+    book.orderTurn = !book.orderTurn;
+    if (!book.orderTurn)
+        return false;
+    const int index = Uniform(book.rng, 0, static_cast<int>(book.orders.size()) - 1);
+    SingleBookOrder& o = book.orders[static_cast<std::size_t>(index)];
+    change.added = false;
+    if (o.shares == 0)
+    {
+        // Back in the book under a new reference and price.
+        o.ref = m_nextSingleRef++;
+        const int away = Uniform(book.rng, 1, kSingleBookReach);
+        o.cents = o.ask ? book.anchorCents + away : book.anchorCents - away;
+        o.shares = static_cast<uint32_t>(Uniform(book.rng, 1, 20) * 100);
+        change.added = true;
+    }
+    else if (Uniform(book.rng, 0, 7) == 0)
+    {
+        o.shares = 0;
+    }
+    else
+    {
+        o.shares = static_cast<uint32_t>(Uniform(book.rng, 1, 20) * 100);
+    }
+    change.order = o;
+    return true;
+}
+
 void Market::Touch(const std::string& symbol, double& bid, double& ask, uint32_t& bidSize,
                    uint32_t& askSize)
 {

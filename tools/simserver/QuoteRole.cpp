@@ -125,8 +125,9 @@ void QuoteRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
         return;
     }
     // Anything no family answers is only captured.
-    Level1Packet(session, type, packet) || ListPacket(session, type, packet) ||
-        OptionPacket(session, type, packet) || ChartPacket(session, type, packet);
+    Level1Packet(session, type, packet) || BookPacket(session, type, packet) ||
+        ListPacket(session, type, packet) || OptionPacket(session, type, packet) ||
+        ChartPacket(session, type, packet);
 }
 
 void QuoteRole::OnSubscribe(Session& session, std::span<const uint8_t> packet)
@@ -264,6 +265,10 @@ std::string QuoteRole::Describe(uint16_t type, std::span<const uint8_t> packet) 
         uint8_t dataType = r.Byte();
         return std::string(op == 1 ? "subscribe " : "remove ") + r.Str() + " type " +
                std::to_string(dataType);
+    }
+    case 40: {
+        WireReader r(packet, 3);
+        return "single book " + r.Text(20);
     }
     case 27:
         return DescribeChartRequest(packet);

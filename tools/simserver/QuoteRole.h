@@ -76,6 +76,9 @@ public:
     static std::vector<uint8_t> VenueExecution(const std::string& symbol, const TradePrint& p,
                                                int32_t base);
     static std::vector<uint8_t> VenueHistory(const SymbolQuote& q, int32_t base);
+    // Single-book orders of a refresh (type 42): each with its market maker, price and shares.
+    static std::vector<uint8_t> SingleBookRefresh(const std::string& symbol,
+                                                  const std::vector<SingleBookOrder>& orders);
     // Chart data (type 28) of one symbol in packets of at most 2,048 bytes; with timeScale 1
     // the range and the bar times go in units of 2,048 seconds. The range is the request's.
     static std::vector<std::vector<uint8_t>> ChartData(const std::string& symbol, uint8_t timeScale,
@@ -140,6 +143,7 @@ private:
     // Level 2, single-venue and venue books (QuoteRoleBooks.cpp).
     bool BookSnapshot(const Feed& feed);
     bool BookStream(const Feed& feed);
+    bool BookPacket(Session& session, uint16_t type, std::span<const uint8_t> packet);
     // Top lists, high/low hits, the bulk feed and news (QuoteRoleLists.cpp).
     bool ListSnapshot(const Feed& feed);
     bool ListStream(const Feed& feed);

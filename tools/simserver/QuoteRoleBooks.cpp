@@ -1,8 +1,12 @@
-// The quote server's books: level 2 by market maker, the single-venue order book and the
-// venue books of data types 7 to 10.
+// The quote server's books: level 2 by market maker (sizes in lots of 100 shares, one market
+// maker's quotes closed), the single-venue book with its market makers' orders, and the venue
+// books of data types 7 to 10.
 #include "QuoteRole.h"
 #include "QuoteSessionState.h"
+#include "WireReader.h"
 #include "WireWriter.h"
+
+#include <algorithm>
 
 namespace simserver {
 
@@ -21,12 +25,55 @@ bool IsVenueBook(uint8_t type)
     return type >= 7 && type <= 10;
 }
 
-// Venue of the venue-book data types 7 to 10.
+// Venue book of the data types 7 to 10: "BUB", "ACB", "INB" and "OPB".
 uint8_t VenueOf(uint8_t type)
 {
-    static const uint8_t venues[] = {1, 2, 3, 5};
+    static const uint8_t venues[] = {3, 4, 2, 5};
     return venues[type - 7];
 }
+
+// The market maker whose level-2 quotes are closed ('C').
+constexpr const char* kClosedMaker = "MMC3";
+
+// The single book's orders a subscription starts with on each side.
+constexpr std::size_t kSingleBookShown = 5;
+// Orders of one single-book refresh, well within a packet.
+constexpr std::size_t kRefreshOrders = 100;
+
+// Single-book orders of one side added (type 40): count, market makers, prices in 1/10,000.
+std::vector<uint8_t> SingleBookAdd(const std::string& symbol,
+                                   const std::vector<SingleBookOrder>& orders)
+{
+    const bool ask = !orders.empty() && orders.front().ask;
+    WireWriter w = WireWriter::ByteType(40);
+    w.Byte(static_cast<uint8_t>(0x04 | 0x08 | (ask ? 0x02 : 0)))
+        .Word(static_cast<uint16_t>(orders.size()))
+        .Str(symbol);
+    for (const SingleBookOrder& o : orders)
+        w.Int(o.ref)
+            .Int(PackId(o.mmid))
+            .Int(static_cast<int32_t>(o.cents * 100))
+            .Int(static_cast<int32_t>(o.shares));
+    return w.Finish();
+}
+
+} // namespace
+
+std::vector<uint8_t> QuoteRole::SingleBookRefresh(const std::string& symbol,
+                                                  const std::vector<SingleBookOrder>& orders)
+{
+    WireWriter w = WireWriter::ByteType(42);
+    w.Str(symbol);
+    for (const SingleBookOrder& o : orders)
+    {
+        w.Byte(static_cast<uint8_t>(0x08 | 0x20 | (o.ask ? 0x02 : 0)));
+        w.Int(o.ref).Int(PackId(o.mmid)).Int(static_cast<int32_t>(o.cents * 100));
+        w.Int(static_cast<int32_t>(o.shares));
+    }
+    return w.Byte(0x01).Finish();
+}
+
+namespace {
 
 int32_t OrderRef(const std::string& symbol, bool ask, std::size_t maker)
 {
@@ -63,7 +110,8 @@ std::vector<uint8_t> QuoteRole::Level2(const std::string& symbol,
             w.Byte(side | 0x04).Qty(0);
             continue;
         }
-        w.Byte(side | 0x80).Price(c.entry.price).Qty(c.entry.size).Byte(0);
+        w.Byte(side | 0x80).Price(c.entry.price).Qty(c.entry.size / 100);
+        w.Byte(c.entry.mmid == kClosedMaker ? 'C' : 0);
         w.Delta(c.entry.time, base);
     }
     return w.Finish();
@@ -118,6 +166,18 @@ bool QuoteRole::BookSnapshot(const Feed& feed)
     if (feed.type == kSingleBook)
     {
         feed.session.Send(VenueBookSnapshot(symbol, m_market->SingleVenueBook(symbol, feed.now)));
+        // The best single-book orders of each side; the rest wait for a request for all.
+        std::vector<SingleBookOrder> sides[2];
+        for (const SingleBookOrder& o : m_market->SingleBook(symbol, feed.now))
+        {
+            if (sides[o.ask ? 1 : 0].size() < kSingleBookShown)
+                sides[o.ask ? 1 : 0].push_back(o);
+        }
+        for (const auto& orders : sides)
+        {
+            if (!orders.empty())
+                feed.session.Send(SingleBookAdd(symbol, orders));
+        }
         return true;
     }
     if (IsVenueBook(feed.type))
@@ -148,6 +208,21 @@ bool QuoteRole::BookStream(const Feed& feed)
     }
     if (feed.type == kSingleBook)
     {
+        SingleBookChange order;
+        if (m_market->StepSingleBook(symbol, now, order))
+        {
+            if (order.added)
+            {
+                feed.session.Send(SingleBookAdd(symbol, {order.order}));
+                return true;
+            }
+            WireWriter w = WireWriter::ByteType(41);
+            w.Byte(order.order.shares == 0 ? 0x01 : 0x00).Int(order.order.ref);
+            if (order.order.shares != 0)
+                w.Int(static_cast<int32_t>(order.order.shares));
+            feed.session.Send(w.Finish());
+            return true;
+        }
         for (const VenueChange& change : m_market->StepSingleVenueBook(symbol, now))
             feed.session.Send(VenueBookChange(symbol, change));
         return true;
@@ -171,6 +246,27 @@ bool QuoteRole::BookStream(const Feed& feed)
     w.Byte(VenueOf(feed.type)).Byte(side | 0x04).Int(ref).Str(symbol);
     w.Qty(c.entry.size).Double(c.entry.price);
     feed.session.Send(w.Finish());
+    return true;
+}
+
+bool QuoteRole::BookPacket(Session& session, uint16_t type, std::span<const uint8_t> packet)
+{
+    if (type != 40)
+        return false;
+    // The whole single book, as refreshes.
+    WireReader r(packet, 3);
+    const std::string symbol = r.Text(20);
+    if (r.Bad() || symbol.empty() || symbol[0] == '+')
+        return true;
+    const std::vector<SingleBookOrder> book = m_market->SingleBook(symbol, Now());
+    for (std::size_t at = 0; at < book.size(); at += kRefreshOrders)
+    {
+        const auto end =
+            book.begin() + static_cast<std::ptrdiff_t>(std::min(book.size(), at + kRefreshOrders));
+        session.Send(SingleBookRefresh(
+            symbol,
+            std::vector<SingleBookOrder>(book.begin() + static_cast<std::ptrdiff_t>(at), end)));
+    }
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "Lv2Click.h"
 
 #include "CSystem.h"
+#include "Lv2Merge.h"
+#include "Lv2View.h"
+#include "st_Lv2Settings.h"
 
 #include <string_view>
 
@@ -80,6 +83,38 @@ void Apply(Lv2ClickTarget& panel, int flags, const std::string& code, double pri
     if (flags & kShares)
         panel.SetClickShares(shares);
     panel.TakeFocus();
+}
+
+bool OnRow(const st_Lv2Row& row, int cell, const st_Lv2Settings& settings, RowClick& click)
+{
+    const int position = cell % 100;
+    if (!row.used || cell < 0 || position >= settings.ColumnCount())
+        return false;
+    click.code = Lv2View::ClickName(row);
+    click.price = row.price;
+    click.shares = 0;
+    switch (settings.ColId[position])
+    {
+    case st_Lv2Settings::kColName:
+        if (settings.ShowFlag & st_Lv2Settings::kKeepRouteOnClick)
+            return false;
+        click.flags = kRoute;
+        return true;
+    case st_Lv2Settings::kColPrice:
+        click.flags = kPrice;
+        return true;
+    case st_Lv2Settings::kColSize:
+        if (settings.ShowFlag & st_Lv2Settings::kKeepSizeOnClick)
+        {
+            click.flags = kPrice;
+            return true;
+        }
+        click.flags = kPrice | kShares;
+        click.shares = row.shares;
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace lv2click

@@ -5,6 +5,9 @@
 
 #include <string>
 
+struct st_Lv2Row;
+struct st_Lv2Settings;
+
 // The trade panel as a level-2 click changes it.
 class Lv2ClickTarget
 {
@@ -32,5 +35,19 @@ constexpr int kShares = 8;
 std::string VenueRoute(const std::string& code);
 // Applies a click with flags on the row of code at price and shares.
 void Apply(Lv2ClickTarget& panel, int flags, const std::string& code, double price, int shares);
+
+// What a click on a level-2 row hands to the montage.
+struct RowClick
+{
+    int flags = 0;
+    std::string code;
+    double price = 0;
+    int shares = 0;
+};
+
+// The click on the cell (column position, + 100 on the ask side) of a drawn row: the name
+// column takes the route, the price column the price, the size column the price and the
+// shares, as the show flags allow. False when the click does nothing.
+bool OnRow(const st_Lv2Row& row, int cell, const st_Lv2Settings& settings, RowClick& click);
 
 } // namespace lv2click

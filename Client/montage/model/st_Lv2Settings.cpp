@@ -55,11 +55,49 @@ void st_Lv2Settings::Load(CSystem& system)
     system.ReadCfgBuf("Level2", "BKHIDE", HideList, kTextSize);
     if (system.ReadCfgIntList("Level2", "ColID", ColId, kColumns) == 0)
     {
-        ColId[0] = 1;
-        ColId[1] = 2;
-        ColId[2] = 3;
+        ColId[0] = kColName;
+        ColId[1] = kColPrice;
+        ColId[2] = kColSize;
     }
+    EndColumnsAtBadId();
     TextPad = 2;
+}
+
+int st_Lv2Settings::IsBookShown(int type) const
+{
+    const bool merged = Mode == 0;
+    switch (type)
+    {
+    case 1:
+        return merged && Lv2Tier > 0 ? 1 : 0;
+    case 3:
+        return (merged ? InetTier > 0 : Mode == 1) ? 1 : 0;
+    case 8:
+        return (merged ? ArcaTier > 0 : Mode == 2) ? 1 : 0;
+    case 10:
+        return (merged ? OpenBookTier > 0 : Mode == 3) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+int st_Lv2Settings::ColumnCount() const
+{
+    int count = 0;
+    while (count < kColumns && ColId[count] != 0)
+        ++count;
+    return count;
+}
+
+void st_Lv2Settings::EndColumnsAtBadId()
+{
+    bool ended = false;
+    for (std::int32_t& id : ColId)
+    {
+        ended = ended || id < kColName || id > kColAccSize;
+        if (ended)
+            id = 0;
+    }
 }
 
 std::vector<int> st_Lv2Settings::BookTypes() const
@@ -130,12 +168,13 @@ bool st_Lv2Settings::ReadPanelBlock(platform::LeReader& in, int version,
     {
         for (int j = 0; j < kColumns; ++j)
         {
-            int id = in.I32();
-            double weight = in.F64();
-            // Ids index the weights; a weight becomes a column width.
-            read.ColId[j] = id >= 0 && id < kColumnIds ? id : 0;
+            read.ColId[j] = in.I32();
+            const double weight = in.F64();
+            // A weight becomes a column width.
             readWeights[j] = std::isfinite(weight) && weight >= 0 ? weight : kDefaultWeight;
         }
+        // An id that names no column would index past the weights: the list ends there.
+        read.EndColumnsAtBadId();
     }
     if (version >= kVersionSound)
     {

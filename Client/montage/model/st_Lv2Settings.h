@@ -32,6 +32,20 @@ struct st_Lv2Settings
     static constexpr std::uint32_t kKeepSizeOnClick = 0x1000000;
     static constexpr std::uint32_t kKeepRouteOnClick = 0x8000000;
 
+    static constexpr std::uint32_t kShowInca = 0x10;
+    static constexpr std::uint32_t kShowBrut = 0x20;
+    static constexpr std::uint32_t kShowOrder = 0x2000000;
+    static constexpr std::uint32_t kCancelOrder = 0x4000000;
+
+    // Column ids.
+    static constexpr int kColName = 1;
+    static constexpr int kColPrice = 2;
+    static constexpr int kColSize = 3;
+    static constexpr int kColFlag = 4;
+    static constexpr int kColTime = 5;
+    static constexpr int kColCondition = 6;
+    static constexpr int kColAccSize = 7;
+
     static constexpr int kTextSize = 50;
     static constexpr int kSoundFileSize = 400;
     static constexpr int kColumns = 10;
@@ -72,6 +86,19 @@ struct st_Lv2Settings
     // The quote data types of the books the mode and the depths ask for, in the order they
     // are subscribed.
     std::vector<int> BookTypes() const;
+    // 1 when the panel shows the book of that quote data type (1 level 2, 3 the single book,
+    // 8 and 10 the venue books it has views of), else 0.
+    int IsBookShown(int type) const;
+    // Whether a book change waits for the montage's idle update: always under "Optimized Paint",
+    // else while the quote connections have a backlog or a burst of book packets.
+    bool DefersPaint(bool backlog, bool burst) const
+    {
+        return backlog || burst || (ShowFlag & kOptimizedPaint) != 0;
+    }
+    // The shown columns: ColId up to its first 0; an id that names no column (outside 1-7)
+    // ends the list there.
+    int ColumnCount() const;
+    void EndColumnsAtBadId();
 
     // The panel's part of a montage desktop entry, with the column weights by column id.
     void WritePanelBlock(platform::LeAppender& out, const double (&weights)[kColumnIds]) const;

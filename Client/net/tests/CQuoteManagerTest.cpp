@@ -1,6 +1,7 @@
 #include "CQuoteManager.h"
 
 #include "CMarketInfo.h"
+#include "CPacket.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "Clock.h"
@@ -15,6 +16,7 @@
 #include "Session.h"
 #include "SimServer.h"
 #include "StartupHooks.h"
+#include "st_IsldOrder.h"
 #include "st_Option.h"
 
 #include <gtest/gtest.h>
@@ -402,12 +404,15 @@ TEST_F(QuoteManagerTest, TheNewsRightDoesNotKeepATraderOffTheQuoteServers)
     EXPECT_TRUE(loggedOn);
 }
 
-// A symbol's state as text: level 1, both level-2 sides, the last 200 prints and one venue
-// book, each list sorted so that the client's and the simulator's orders do not matter.
+// A symbol's state as text: level 1, both level-2 sides, the last 200 prints, one venue book
+// and the single book, each list sorted so that the client's and the simulator's orders do not
+// matter.
+std::string Money(double price);
+
 struct SymbolDump
 {
     std::string level1;
-    std::vector<std::string> bids, asks, prints, venueBids, venueAsks;
+    std::vector<std::string> bids, asks, prints, venueBids, venueAsks, singleBook;
     bool operator==(const SymbolDump&) const = default;
 };
 
@@ -424,6 +429,14 @@ void PrintTo(const SymbolDump& d, std::ostream* os)
     list("prints", d.prints);
     list("venue bids", d.venueBids);
     list("venue asks", d.venueAsks);
+    list("single book", d.singleBook);
+}
+
+std::string SingleOrderText(bool ask, int32_t ref, const std::string& maker, double price,
+                            int64_t shares)
+{
+    return std::string(ask ? "ask " : "bid ") + std::to_string(ref) + " " + maker + " " +
+           Money(price) + " " + std::to_string(shares);
 }
 
 std::string Money(double price)
@@ -441,7 +454,7 @@ std::string Level1Text(double bid, int bidSize, double ask, int askSize, double 
            " at " + std::to_string(time);
 }
 
-SymbolDump ClientDump(const char* name, bool level1, int venue)
+SymbolDump ClientDump(const char* name, bool level1, int venue, bool singleBook = false)
 {
     SymbolDump d;
     CSymbolData* s = GetSymbol(name, 0);
@@ -476,23 +489,35 @@ SymbolDump ClientDump(const char* name, bool level1, int venue)
             std::sort(out.begin(), out.end());
         }
     }
+    for (int list = 0; singleBook && list < 2; ++list)
+    {
+        for (const st_IsldOrder* o = s->m_isldOrders[list]; o != nullptr; o = o->next)
+        {
+            char maker[5] = {};
+            std::memcpy(maker, &o->extra, 4);
+            d.singleBook.push_back(
+                SingleOrderText(list == 1, o->ref, maker, o->GetPrice(), o->shares));
+        }
+    }
+    std::sort(d.singleBook.begin(), d.singleBook.end());
     return d;
 }
 
 SymbolDump SimulatorDump(simserver::Market& market, const char* name, bool level1, bool level2,
-                         bool prints, int venue)
+                         bool prints, int venue, bool singleBook = false)
 {
     SymbolDump d;
     const simserver::SymbolQuote q = market.Snapshot(name, 0);
     if (level1)
         d.level1 = Level1Text(q.bid, static_cast<int>(q.bidSize), q.ask,
                               static_cast<int>(q.askSize), q.last, q.volume, q.time);
+    // Level 2 travels in lots of 100 shares, the venue books in shares.
     auto side = [](const std::vector<simserver::BookEntry>& entries, bool withName,
                    std::vector<std::string>& out) {
         for (const auto& e : entries)
             if (e.size > 0)
                 out.push_back((withName ? e.mmid + " " : "") + Money(e.price) + " " +
-                              std::to_string(e.size));
+                              std::to_string(withName ? e.size / 100 : e.size));
         std::sort(out.begin(), out.end());
     };
     if (level2)
@@ -508,6 +533,13 @@ SymbolDump SimulatorDump(simserver::Market& market, const char* name, bool level
     {
         side(q.bids, false, d.venueBids);
         side(q.asks, false, d.venueAsks);
+    }
+    if (singleBook)
+    {
+        for (const simserver::SingleBookOrder& o : market.SingleBook(name, 0))
+            d.singleBook.push_back(
+                SingleOrderText(o.ask, o.ref, o.mmid, o.cents / 100.0, o.shares));
+        std::sort(d.singleBook.begin(), d.singleBook.end());
     }
     return d;
 }
@@ -529,12 +561,14 @@ TEST_F(QuoteManagerTest, AfterAHundredThousandStreamedUpdatesTheStoreEqualsTheSe
         std::vector<int> types;
         bool level1, level2, prints;
         int venue;
+        bool singleBook;
     };
-    const Wanted wanted[] = {{"AAAA", {0, 1, 2}, true, true, true, 0},
-                             {"BBBB", {0, 7}, true, false, false, 1},
-                             {"CCCC", {2, 8}, false, false, true, 2},
-                             {"DDDD", {9}, false, false, false, 3},
-                             {"EEEE", {10}, false, false, false, 5}};
+    const Wanted wanted[] = {{"AAAA", {0, 1, 2}, true, true, true, 0, false},
+                             {"BBBB", {0, 7}, true, false, false, 3, false},
+                             {"CCCC", {2, 8}, false, false, true, 4, false},
+                             {"DDDD", {9}, false, false, false, 2, false},
+                             {"EEEE", {10}, false, false, false, 5, false},
+                             {"FFFF", {3}, false, false, false, 0, true}};
     for (const auto& w : wanted)
         for (int type : w.types)
             manager.Subscribe(w.symbol, type);
@@ -542,7 +576,15 @@ TEST_F(QuoteManagerTest, AfterAHundredThousandStreamedUpdatesTheStoreEqualsTheSe
     auto& role = static_cast<simserver::QuoteRole&>(servers[0]->GetRole());
     ASSERT_TRUE(poster.PumpUntil([&] { return role.StreamedPackets() >= 100000; }, 300s));
     role.SetRate(0);
-    // The description's answer comes behind every update sent before it.
+    // The whole single book, then the description, whose answer comes behind every update
+    // sent before it.
+    char request[64];
+    CPacket packet;
+    packet.Start(request, 0);
+    packet.PutByte(40);
+    packet.PutStr("FFFF");
+    packet.PutByte(0);
+    ASSERT_TRUE(manager.GetServer(0).QueuePkg(packet.Finish()));
     ASSERT_NE(manager.GetServer(0).RequestSymbolDesc("ZZZZ", 1), 0);
     ASSERT_TRUE(Pump([] {
         CSymbolData* marker = GetSymbol("ZZZZ", 0);
@@ -553,8 +595,9 @@ TEST_F(QuoteManagerTest, AfterAHundredThousandStreamedUpdatesTheStoreEqualsTheSe
     for (const auto& w : wanted)
     {
         SCOPED_TRACE(w.symbol);
-        EXPECT_EQ(ClientDump(w.symbol, w.level1, w.venue),
-                  SimulatorDump(*market, w.symbol, w.level1, w.level2, w.prints, w.venue));
+        EXPECT_EQ(
+            ClientDump(w.symbol, w.level1, w.venue, w.singleBook),
+            SimulatorDump(*market, w.symbol, w.level1, w.level2, w.prints, w.venue, w.singleBook));
     }
     EXPECT_EQ(ClientDump("AAAA", false, 0).prints.size(), 200u);
 }

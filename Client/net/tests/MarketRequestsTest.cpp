@@ -146,6 +146,18 @@ TEST_F(MarketRequestsTest, SymbolInformationGoesToTheServerOfTypeSixteen)
     EXPECT_EQ(links.quote.packets.size(), 1u);
 }
 
+TEST_F(MarketRequestsTest, TheWholeSingleBookIsAskedOfTheServerOfTypeThree)
+{
+    EXPECT_TRUE(GetMarketLink().RequestFullSingleBook("XAA"));
+    ASSERT_EQ(links.quote.packets.size(), 1u);
+    EXPECT_EQ(links.quote.packets[0], Framed(Cat({{40}, Str("XAA"), {0}})));
+    EXPECT_EQ(links.asked, (std::vector<std::string>{"XAA:3"}));
+    EXPECT_EQ(links.quote.flushes, 1);
+    links.hasQuote = false;
+    EXPECT_FALSE(GetMarketLink().RequestFullSingleBook("XAA"));
+    EXPECT_EQ(links.quote.packets.size(), 1u);
+}
+
 TEST_F(MarketRequestsTest, CompanyNameIsAskedOfTheLevelOneServer)
 {
     char name[200];

@@ -203,6 +203,9 @@ TEST_F(Desktop, ReadsBackWhatItWrote)
 
     EXPECT_EQ(desktop.LoadDesktop(bytes), 1);
     EXPECT_EQ(Dump(), before);
+    // Hidden while the file is read, each window shows once it is placed and styled.
+    for (CWndFrm* wnd : CWndFrm::GetRegistered())
+        EXPECT_FALSE(wnd->GetHostFrame()->isHidden()) << wnd->GetRuntimeClass()->name;
     EXPECT_EQ(frame->geometry(), QRect(30, 40, 800, 600));
     EXPECT_TRUE(frame->GetToolBar(2)->isHidden());
     EXPECT_FALSE(CWndFrm::IsDesktopLoading());

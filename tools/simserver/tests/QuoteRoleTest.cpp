@@ -34,17 +34,35 @@ TEST(QuotePackets, LevelOneLevelTwoAndPrintMatchTheirGoldenBytes)
                      0x7E,                                              // bid 10.00, one cent down
                      0x0D}));                                           // bid size 300
 
+    // Sizes in lots of 100 shares.
     std::vector<BookChange> changes = {{true, {"NSDQ", 10.02, 200, kBase + 3}},
                                        {false, {"ARCX", 9.99, 0, kBase}}};
     EXPECT_EQ(QuoteRole::Level2("XAA", changes, kBase),
               (Bytes{0x18, 0x00, 0x0B, 0x03, 'X',  'A',  'A',  0x02,             //
-                     'N',  'S',  'D',  'Q',  0x81, 0xA9, 0x0F, 0x09, 0x00, 0x86, // whole ask entry
+                     'N',  'S',  'D',  'Q',  0x81, 0xA9, 0x0F, 0x08, 0x00, 0x86, // whole ask entry
                      'A',  'R',  'C',  'X',  0x04, 0x00})); // bid size 0: removed
+    // "MMC3" quotes closed.
+    const Bytes closedQuote =
+        QuoteRole::Level2("XAA", {{false, {"MMC3", 10.00, 300, kBase}}}, kBase);
+    WireReader closed(closedQuote, 3);
+    closed.Str();
+    closed.Byte();
+    closed.Int();
+    EXPECT_EQ(closed.Byte(), 0x80);
+    closed.Price();
+    EXPECT_EQ(closed.Qty(), 3u);
+    EXPECT_EQ(closed.Byte(), 'C');
 
     const TradePrint print{10.01, 100, kBase - 2, 'n', 'F' << 8 | 0x61, 3, 0x3};
     EXPECT_EQ(QuoteRole::Print("XAA", print, kBase),
               (Bytes{0x0E, 0x00, 0x0F, 0x03, 'X', 'A', 'A', 0xA5, 0x0F, 0x05, // price, size
                      0x61, 'F', 0x7C, 'n'})); // at the ask, 'F', two seconds back, NYSE
+    SingleBookOrder order{5000001, "EDGX", true, 1003, 700};
+    EXPECT_EQ(QuoteRole::SingleBookRefresh("XAA", {order}),
+              (Bytes{0x19, 0x00, 0x2A, 0x03, 'X',  'A',  'A',  0x2A, // flags: maker, i32 price, ask
+                     0x41, 0x4B, 0x4C, 0x00, 'E',  'D',  'G',  'X',  // reference, maker
+                     0xCC, 0x87, 0x01, 0x00, 0xBC, 0x02, 0x00, 0x00, // 10.03 in 1/10,000, shares
+                     0x01}));                                        // the end of the list
     EXPECT_EQ(
         QuoteRole::VenueExecution("XAA", print, kBase),
         (Bytes{0x13, 0x00, 0x3A, 0x03, 0x03, 0x7C, 0x03, 'X', 'A', 'A', 0x05, // BRUT ask hidden
@@ -183,6 +201,53 @@ INSTANTIATE_TEST_SUITE_P(
                     SnapshotCase{"Option", "OPTION", 5, 35}, SnapshotCase{"TopLists", "", 0, 18},
                     SnapshotCase{"News", "", 1, 71}, SnapshotCase{"BulkFeed", "", 16, 61}),
     [](const auto& row) { return row.param.name; });
+
+TEST_F(QuoteRoleTest, TheSingleBookStartsWithItsBestOrdersAndARequestBringsItAll)
+{
+    Start(0);
+    TestClient c(true);
+    LogOn(c);
+    std::vector<int32_t> shown;
+    for (const Bytes& p : Exchange(c, Subscribe("XAA", 3), 1))
+    {
+        if (c.TypeOf(p) != 40)
+            continue;
+        WireReader r(p, 3);
+        const int flags = r.Byte();
+        const int count = r.Word();
+        EXPECT_EQ(flags & 0x0C, 0x0C) << "a count and market makers";
+        EXPECT_EQ(r.Str(), "XAA");
+        EXPECT_EQ(count, 5);
+        for (int i = 0; i < count; ++i)
+        {
+            shown.push_back(r.Int());
+            r.Int();
+            r.Int();
+            EXPECT_GT(r.Int(), 0);
+        }
+        EXPECT_EQ(r.Remaining(), 0u);
+    }
+    EXPECT_EQ(shown.size(), 10u);
+
+    std::vector<int32_t> all;
+    for (const Bytes& p : Exchange(c, WireWriter::ByteType(40).Str("XAA").Byte(0).Finish(), 2))
+    {
+        ASSERT_EQ(c.TypeOf(p), 42);
+        WireReader r(p, 3);
+        EXPECT_EQ(r.Str(), "XAA");
+        for (int flags = r.Byte(); !(flags & 0x01) && !r.Bad(); flags = r.Byte())
+        {
+            all.push_back(r.Int());
+            r.Int();
+            r.Int();
+            r.Int();
+        }
+        EXPECT_EQ(r.Remaining(), 0u);
+    }
+    EXPECT_EQ(all.size(), 48u);
+    for (int32_t ref : shown)
+        EXPECT_NE(std::find(all.begin(), all.end(), ref), all.end()) << ref;
+}
 
 TEST_F(QuoteRoleTest, LevelOneSnapshotCarriesEveryFieldAndDecodes)
 {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -275,8 +276,6 @@ TEST(MontageBlock, CutsLongTextsAndTamesHostileValues)
 {
     MontageBlock hostile = Sample();
     hostile.lv2.Mode = 9;
-    hostile.lv2.ColId[0] = 77;
-    hostile.lv2.ColId[1] = -5;
     hostile.lv2Weights[2] = std::nan("");
     hostile.lv2Weights[3] = -1;
     hostile.panelStyle = 7;
@@ -289,15 +288,133 @@ TEST(MontageBlock, CutsLongTextsAndTamesHostileValues)
     ASSERT_TRUE(read.Read(in, kVersion));
     EXPECT_EQ(std::string(read.lv2.Font), longFont.substr(0, 49));
     EXPECT_EQ(read.lv2.Mode, 0);
-    EXPECT_EQ(read.lv2.ColId[0], 0);
-    EXPECT_EQ(read.lv2.ColId[1], 0);
-    EXPECT_EQ(read.lv2.ColId[2], 3);
     EXPECT_EQ(read.lv2Weights[2], 100.0);
     EXPECT_EQ(read.lv2Weights[3], 100.0);
     EXPECT_FALSE(read.hasPanelStyle);
     EXPECT_EQ(read.panelStyle, 3);
     EXPECT_TRUE(read.hasCompanyName);
 }
+
+// The panel's part of a desktop entry as a file of the current version holds it: eight
+// skipped integers, the tiers, the hide list, the mode, ten (column id, weight) pairs, the
+// sound.
+std::string PanelBlock(const std::vector<int>& ids = {1, 2, 3})
+{
+    std::string block = Hex("0a000000 0a000000 0a000000 0a000000 0a000000 0a000000 0a000000 "
+                            "0a000000 01000000 02000000 03000000 04000000") +
+                        Text("MMA1") + Hex("02000000");
+    std::vector<int> columns = ids;
+    columns.resize(10, 0);
+    for (int j = 0; j < 10; ++j)
+    {
+        std::string id(4, '\0');
+        std::memcpy(id.data(), &columns[static_cast<size_t>(j)], 4);
+        block += id + Hex(j == 1 ? "0000000000004940" : "0000000000005940"); // 50 or 100
+    }
+    return block + Hex("01000000 44434241") + Text("a.wav");
+}
+
+struct PanelVersionRow
+{
+    const char* name;
+    int version;
+    size_t length;    // of the block such a file holds
+    const char* read; // T tiers, H hide list, M mode, C columns, S sound
+};
+
+class Lv2PanelBlockVersions : public ::testing::TestWithParam<PanelVersionRow>
+{
+};
+
+TEST_P(Lv2PanelBlockVersions, ReadWhatTheirVersionHoldsAndKeepTheRest)
+{
+    const PanelVersionRow& row = GetParam();
+    const std::string bytes = PanelBlock().substr(0, row.length);
+    st_Lv2Settings settings = Own().lv2;
+    settings.Lv2Tier = 77;
+    std::strcpy(settings.HideList, "OWN");
+    settings.Mode = 3;
+    settings.ColId[0] = 7;
+    std::strcpy(settings.SoundFile, "own.wav");
+    double weights[st_Lv2Settings::kColumnIds];
+    for (double& w : weights)
+        w = 33.0;
+    platform::LeReader in(bytes.data(), bytes.size());
+    ASSERT_TRUE(settings.ReadPanelBlock(in, row.version, weights));
+    EXPECT_EQ(in.Position(), row.length);
+    std::string found;
+    found += settings.Lv2Tier == 4 && settings.IncaTier == 1 ? "T" : "";
+    found += std::string(settings.HideList) == "MMA1" ? "H" : "";
+    found += settings.Mode == 2 ? "M" : "";
+    found += settings.ColId[0] == 1 && settings.ColId[2] == 3 && weights[1] == 50.0 ? "C" : "";
+    found += std::string(settings.SoundFile) == "a.wav" && settings.SoundOn == 1 ? "S" : "";
+    EXPECT_EQ(found, row.read);
+    const bool kept = settings.Lv2Tier == 77 || settings.Lv2Tier == 4;
+    EXPECT_TRUE(kept);
+}
+
+constexpr size_t kPanelTiers = 32 + 16;
+constexpr size_t kPanelHide = kPanelTiers + 5;
+constexpr size_t kPanelMode = kPanelHide + 4;
+constexpr size_t kPanelColumns = kPanelMode + 120;
+constexpr size_t kPanelSound = kPanelColumns + 8 + 6;
+
+INSTANTIATE_TEST_SUITE_P(Table, Lv2PanelBlockVersions,
+                         ::testing::Values(PanelVersionRow{"Three", 3, 32, ""},
+                                           PanelVersionRow{"Four", 4, kPanelTiers, "T"},
+                                           PanelVersionRow{"Seven", 7, kPanelHide, "TH"},
+                                           PanelVersionRow{"Nine", 9, kPanelMode, "THM"},
+                                           PanelVersionRow{"Eleven", 11, kPanelColumns, "THMC"},
+                                           PanelVersionRow{"Twelve", 12, kPanelSound, "THMCS"},
+                                           PanelVersionRow{"Fourteen", 14, kPanelSound, "THMCS"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Lv2PanelBlock, TheWriterWritesTheCurrentLayout)
+{
+    MontageBlock sample = Sample();
+    std::string panel;
+    platform::LeAppender w(panel);
+    sample.lv2Weights[1] = 50.0;
+    sample.lv2.IncaTier = 1;
+    sample.lv2.ArcaTier = 2;
+    sample.lv2.BrutTier = 3;
+    sample.lv2.Lv2Tier = 4;
+    sample.lv2.WritePanelBlock(w, sample.lv2Weights);
+    EXPECT_EQ(panel, PanelBlock());
+}
+
+struct ColumnRow
+{
+    const char* name;
+    std::vector<int> stored;
+    std::vector<int> read;
+};
+
+class Lv2PanelBlockColumns : public ::testing::TestWithParam<ColumnRow>
+{
+};
+
+// An id outside 1-7 used to index the 20 column weights (or past them); it ends the list now.
+TEST_P(Lv2PanelBlockColumns, AnIdThatNamesNoColumnEndsTheList)
+{
+    const std::string bytes = PanelBlock(GetParam().stored);
+    st_Lv2Settings settings = Own().lv2;
+    double weights[st_Lv2Settings::kColumnIds] = {};
+    platform::LeReader in(bytes.data(), bytes.size());
+    ASSERT_TRUE(settings.ReadPanelBlock(in, kVersion, weights));
+    std::vector<int> read(settings.ColId, settings.ColId + settings.ColumnCount());
+    EXPECT_EQ(read, GetParam().read);
+    EXPECT_EQ(in.Remaining(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Lv2PanelBlockColumns,
+    ::testing::Values(ColumnRow{"EveryIdAColumn", {7, 1, 2, 6, 5, 4, 3}, {7, 1, 2, 6, 5, 4, 3}},
+                      ColumnRow{"AnIdPastTheWeights", {1, 25, 3}, {1}},
+                      ColumnRow{"ANegativeId", {2, -5, 1}, {2}},
+                      ColumnRow{"EightNamesNoColumn", {8, 1}, {}},
+                      ColumnRow{"AHugeId", {3, 2000000000}, {3}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MontageBlock, AVersionEightPanelBlockHoldsTheTiersAndTheHideListOnly)
 {
@@ -336,7 +453,7 @@ TEST(Lv2Settings, NewPanelsReadTheConfigurationWithItsDefaults)
     EXPECT_EQ(settings.TextPad, 2);
 
     system.WriteCfgStr("LevelL2", "Layers", "1,2,3,4,6");
-    system.WriteCfgStr("Level2", "ColID", "3,1");
+    system.WriteCfgStr("Level2", "ColID", "3,1,99,2");
     system.WriteCfgStr("Level2", "BKHIDE", std::string(70, 'H').c_str());
     system.WriteCfgInt("Lv2Wnd", "ShowFlag", 0x80000);
     settings.Load(system);
