@@ -2,6 +2,7 @@
 
 #include "AppCommands.h"
 #include "CDefOrderDlg.h"
+#include "CManualOrderDlg.h"
 #include "CSymbolData.h"
 #include "CTradePanel.h"
 #include "CTradingSettingsDlg.h"
@@ -9,6 +10,7 @@
 #include "WndClass.h"
 #include "frmTrade.h"
 #include "st_Option.h"
+#include "wndManualOrder.h"
 
 #include <cstring>
 #include <memory>
@@ -34,6 +36,7 @@ void MontageWindows::Start()
     g_windows = std::make_unique<MontageWindows>();
     SetMontageHooks(g_windows.get());
     RegisterWndClass(frmTrade::kClass);
+    RegisterWndClass(wndManualOrder::kClass);
     CWndFrm::SetFirstMontageLookup([]() -> CWndFrm* { return frmTrade::GetFirstMontage(); });
     AppCommands::SetTradingSettingsDialog(&CTradingSettingsDlg::RunCommand);
     AppCommands::SetDefOrderDialog(&CDefOrderDlg::RunGlobal);
@@ -62,6 +65,12 @@ void MontageWindows::UpdateLv2Book(CSymbolData& symbol, int side, st_BookEntry* 
         if (std::strcmp(montage->GetSymbolText(), symbol.m_symbol) == 0)
             montage->GetLv2Panel()->UpdateBook(side == 0 ? 1 : 0, &symbol);
     }
+}
+
+void MontageWindows::OnManualOrder(const st_ManualOrder& record, std::uint32_t /*mask*/)
+{
+    for (wndManualOrder* wnd : wndManualOrder::GetOpen())
+        wnd->GetForm()->OnManualOrder(record);
 }
 
 void MontageWindows::ClearAccountLists()

@@ -53,6 +53,8 @@ FixtureBroker::FixtureBroker(uint64_t seed)
         MakeUser(301, "admin1", "admin", 0, kOpen | kAdmin | kQuoteRights | 0x20000000),
         MakeUser(401, "closed1", "pass4", 3, 0),
     };
+    // trader1 may send manual orders; trader2 may not.
+    users[0].trader.rights[0] |= 0x800000;
 
     struct AccountSeed
     {
