@@ -311,3 +311,36 @@ TEST_F(ManualOrderTest, GetQuotesEncodesTheSymbolIntoTheConfiguredAddress)
     Click(CManualOrderDlg::IDC_GET_QUOTES);
     EXPECT_EQ(opener.opened, std::vector<std::string>{"https://q.example/d/quotes.csv?s=BRK%20B"});
 }
+
+// Every status a live row can show; PELMORA_GRAB_MANUAL names a file for a picture of the
+// window with them.
+TEST_F(ManualOrderTest, RowsShowEveryStatus)
+{
+    const struct
+    {
+        std::int32_t kind;
+        std::int32_t flag;
+        const char* status;
+    } rows[] = {{0, 0x1, "Sending"},
+                {0, 0x1 | 0x10 | 0x40, "Accepted"},
+                {0, 0x1 | 0x2, "Executed"},
+                {0, 0x1 | 0x2 | 0x800000, "Triggered"},
+                {0, 0x1 | 0x20, "Time out"},
+                {0, 0x1 | 0x8, "Rejected"},
+                {3, 0x1 | 0x4, "Canceled"},
+                {6, 0x1 | 0x10 | 0x2, "Executed"},
+                {0, 0x1 | 0x4 | 0x8, "Canceled"}};
+    int id = 40;
+    for (const auto& r : rows)
+    {
+        ++id;
+        EXPECT_EQ(list->SetRow(Record(id, r.kind, r.flag, "XAA", 100 * (id - 40))), 1);
+        EXPECT_EQ(list->GetItemText(list->FindRow(id), 11), r.status) << id;
+    }
+    if (const char* out = std::getenv("PELMORA_GRAB_MANUAL"))
+    {
+        wnd->GetHostFrame()->resize(1100, 420);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(wnd->GetHostFrame()->grab().save(out));
+    }
+}
