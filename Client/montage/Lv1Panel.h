@@ -1,7 +1,7 @@
 #pragma once
 // The level-1 strip at the top of a montage (and of the option chain window): what the window
-// asks of it. The panel's own folder installs the maker of the real strip at start-up; until
-// then a montage gets an empty strip of no height. GUI thread; a child of its window.
+// asks of it. MontageWindows::Start installs the maker of the order-entry panel; without it a
+// window gets an empty strip of no height. GUI thread; a child of its window.
 
 #include <QWidget>
 
@@ -30,6 +30,8 @@ public:
     virtual void ClearLv1() = 0;
     // Keys the panel does not use go on to target (the montage's trade panel).
     virtual void SetKeyForward(QWidget* target) = 0;
+    // The focus in the symbol box, its text selected (the order script's FOCUS SYMBOL).
+    virtual void FocusSymbol() = 0;
 };
 
 // The strip of a montage whose level-1 panel is not built in: no height, nothing shown.
@@ -42,4 +44,5 @@ public:
     void ShowOptLv1(st_Option*, int) override {}
     void ClearLv1() override {}
     void SetKeyForward(QWidget*) override {}
+    void FocusSymbol() override {}
 };

@@ -3,6 +3,7 @@
 #include "AppCommands.h"
 #include "CDefOrderDlg.h"
 #include "CManualOrderDlg.h"
+#include "COrderEntryPanel.h"
 #include "CSymbolData.h"
 #include "CTradePanel.h"
 #include "CTradingSettingsDlg.h"
@@ -37,6 +38,7 @@ void MontageWindows::Start()
     SetMontageHooks(g_windows.get());
     RegisterWndClass(frmTrade::kClass);
     RegisterWndClass(wndManualOrder::kClass);
+    Lv1Panel::SetMaker([](QWidget* parent) -> Lv1Panel* { return new COrderEntryPanel(parent); });
     CWndFrm::SetFirstMontageLookup([]() -> CWndFrm* { return frmTrade::GetFirstMontage(); });
     AppCommands::SetTradingSettingsDialog(&CTradingSettingsDlg::RunCommand);
     AppCommands::SetDefOrderDialog(&CDefOrderDlg::RunGlobal);
@@ -47,6 +49,7 @@ void MontageWindows::Stop()
     if (!g_windows)
         return;
     CWndFrm::SetFirstMontageLookup(nullptr);
+    Lv1Panel::SetMaker(nullptr);
     SetMontageHooks(nullptr);
     AppCommands::SetTradingSettingsDialog({});
     AppCommands::SetDefOrderDialog({});
