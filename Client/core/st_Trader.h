@@ -22,6 +22,8 @@ struct st_Trader : core::FieldRecord<st_Trader>
     static constexpr std::int32_t kCheckSellPosition = 1 << 17;
     static constexpr std::int32_t kCheckBuyingPower = 1 << 18;
     static constexpr std::int32_t kViewOnly = 1 << 19;
+    // A sell beyond the long position leaves as a sell of the position and a short sale.
+    static constexpr std::int32_t kSplitSell = static_cast<std::int32_t>(0x80000000u);
 
     // Mask bits of the fields that Compare and CopyFields treat apart.
     static constexpr std::uint32_t kRightsBit = 1u << 14;

@@ -56,8 +56,6 @@ std::vector<CTradePanel*> OpenTradePanels()
 
 CTradePanel::CTradePanel(QWidget* parent) : QWidget(parent)
 {
-    std::memset(&m_preparedOrder, 0, sizeof m_preparedOrder);
-    std::memset(&m_pendingOrder, 0, sizeof m_pendingOrder);
     TradePanelList.AddTail(0, this);
 }
 
@@ -207,7 +205,7 @@ void CTradePanel::OnInitDialog()
     RefreshRouteList();
     ActivateTooltips((GetTradingFlags() & kSetTooltips) != 0);
     if (QWidget* trigger = Item(kIdTrigger))
-        trigger->setEnabled(m_pendingOrder.OrderID != 0 && m_pendingOrder.IsOpen());
+        trigger->setEnabled(m_state.pendingOrder.OrderID != 0 && m_state.pendingOrder.IsOpen());
 }
 
 void CTradePanel::ConnectControls()
@@ -221,6 +219,11 @@ void CTradePanel::ConnectControls()
     {
         if (auto* edit = qobject_cast<QLineEdit*>(Item(id)))
             connect(edit, &QLineEdit::textChanged, this, [this, id] { OnEditChange(id); });
+    }
+    for (int id : {kIdRoute, kIdDefOrder})
+    {
+        if (QWidget* item = Item(id))
+            item->installEventFilter(this);
     }
     if (auto* stopType = qobject_cast<QComboBox*>(Item(kIdStopType)))
     {
@@ -278,8 +281,14 @@ int CTradePanel::GetCurSel(int id) const
 
 void CTradePanel::SetCheck(int id, bool on)
 {
-    if (auto* button = qobject_cast<QAbstractButton*>(Item(id)))
-        button->setChecked(on);
+    auto* button = qobject_cast<QAbstractButton*>(Item(id));
+    if (button == nullptr)
+        return;
+    // A radio button of a group unchecks only while the group lets none be checked.
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(exclusive && on);
+    button->setChecked(on);
+    button->setAutoExclusive(exclusive);
 }
 
 void CTradePanel::SetText(int id, const std::string& text)
@@ -304,7 +313,7 @@ void CTradePanel::SetSymbolText(const char* symbol)
 {
     std::memset(m_symbol, 0, sizeof m_symbol);
     std::snprintf(m_symbol, sizeof m_symbol, "%s", symbol != nullptr ? symbol : "");
-    std::memcpy(m_pendingOrder.symb, m_symbol, sizeof m_pendingOrder.symb);
+    std::memcpy(m_state.pendingOrder.symb, m_symbol, sizeof m_state.pendingOrder.symb);
 }
 
 const char* CTradePanel::GetSymbolText() const
@@ -343,6 +352,7 @@ void CTradePanel::SetSymbolData(CSymbolData* symbol, int /*mask*/)
     if (changed)
         InstrumentChanged();
     DrawTick(nullptr);
+    CheckArmed();
 }
 
 void CTradePanel::SetOption(st_Option* option, int /*mask*/)
@@ -371,6 +381,7 @@ void CTradePanel::SetOption(st_Option* option, int /*mask*/)
         InstrumentChanged();
     ShowOptionValues();
     DrawTick(nullptr);
+    CheckArmed();
 }
 
 void CTradePanel::InstrumentChanged()
@@ -463,13 +474,13 @@ void CTradePanel::ClearLv1()
     SetText(kIdHighLow, "H  - L ");
     for (int id : {kIdClose, kIdLast, kIdChange, kIdVolume, kIdOptionText})
         SetText(id, "");
-    m_prepare = 0;
-    RepaintButtons();
+    m_state.prepare = 0;
+    RedrawSideButtons();
     if (QWidget* trigger = Item(kIdTrigger))
         trigger->setEnabled(false);
 }
 
-void CTradePanel::RepaintButtons()
+void CTradePanel::RedrawSideButtons()
 {
     for (int id : {kIdBuy, kIdSell, kIdShort, kIdSellShort, kIdCancel, kIdReplace})
     {

@@ -9,7 +9,7 @@
 #include "CLockedStrMap.h"
 #include "CSpinButton.h"
 #include "Lv2Click.h"
-#include "TradeFields.h"
+#include "OrderPanel.h"
 #include "TradePanelForm.h"
 #include "WindowHooks.h"
 #include "st_Order.h"
@@ -30,7 +30,7 @@ struct st_DefOrdOpt;
 struct st_Option;
 
 class CTradePanel : public QWidget,
-                    public TradeFields,
+                    public OrderPanel,
                     public TradePanelHooks,
                     public Lv2ClickTarget,
                     public controls::ComboOwner,
@@ -86,11 +86,12 @@ public:
     void SetOption(st_Option* option, int mask);
     void SetSymbolText(const char* symbol);
     // The instrument's symbol, "" without one.
-    const char* GetSymbolText() const;
+    const char* GetSymbolText() const override;
     char GetMarket() const override;
     CSymbolData* GetSymbolData() const { return m_symbolData; }
-    st_Option* GetOptionData() const { return m_option; }
-    double GetPrice(int kind) const;
+    st_Option* GetOptionData() const override { return m_option; }
+    bool IsStock() const override { return m_symbolData != nullptr; }
+    double GetPrice(int kind) const override;
     void ClearLv1();
     void DrawTick(CDC* dc);
 
@@ -100,10 +101,10 @@ public:
     int SetPref(const char* text) override;
     void SetPrice(double price) override;
     int SetPriceSideMode(int mode);
-    int GetPriceSideMode() const { return m_bidAskMode; }
+    int GetPriceSideMode() const { return m_state.bidAskMode; }
     // Returns the previous lock.
     int SetLock(int lock);
-    int GetLock() const { return m_lock; }
+    int GetLock() const { return m_state.lock; }
     bool IsAccountLocked() const;
     void SetHints();
     void ClearHints();
@@ -113,8 +114,8 @@ public:
     void LoadChecks(int noRouteOut, int noDirectPlus);
 
     // ---- accounts and position ----
-    st_AccAccess* GetAccount() const;
-    int GetPosition() const;
+    st_AccAccess* GetAccount() const override;
+    int GetPosition() const override;
     void SharesToPosition();
     void FillAccounts();
     // -1 empties the field.
@@ -122,30 +123,39 @@ public:
     void ClearAccounts();
     void OnAccountChange();
     // 0 without a chosen account, else 1.
-    int UpdateSideButtons(int enableBoth);
+    int UpdateSideButtons(int enableBoth) override;
 
     // ---- routes, time in force, default order ----
     int SetRoute(const char* name) override;
     bool HasRoute(const char* name) const override;
-    void ApplyStopType(const char* name);
+    void ApplyStopType(const char* name) override;
     void FillRoutePreference(const char* route);
     // Refills the route list for the panel's market, keeping the chosen route.
     void RefreshRouteList();
-    void ApplyDefOrder();
+    void ApplyDefOrder() override;
     // The default order options of the panel's montage and market, with the section and key
     // they were read from; 1.
     int GetDefOrdOpt(st_DefOrdOpt& options, std::string* section = nullptr,
-                     std::string* key = nullptr) const;
+                     std::string* key = nullptr) const override;
 
     // ---- orders ----
     // The fields as an order into order (cleared by the caller, which may have set the buy
     // bit); 1, or 0 with the refusal in the message line.
-    int BuildOrder(st_Order& order);
+    int BuildOrder(st_Order& order) override;
     // Shows an order of the panel's symbol in the fields; 0 for another symbol.
     int LoadOrder(const st_Order& order);
-    const st_Order& GetPendingOrder() const { return m_pendingOrder; }
-    int GetPrepareWord() const { return m_prepare; }
-    int GetArmedWord() const { return m_armed; }
+    const st_Order& GetPendingOrder() const { return m_state.pendingOrder; }
+    int GetPrepareWord() const { return m_state.prepare; }
+    int GetArmedWord() const { return m_state.armed; }
+    // One order-script statement: 1 when the panel took it.
+    int RunScript(const char* statement);
+    // Fires the armed trigger action when the quote crossed the trigger price; 1.
+    int CheckArmed();
+    // The Enter key: sends the prepared side; 1 when one was prepared.
+    int SendPrepared();
+    // A message before the panel's controls see it: script statements and right presses on
+    // the route list and the default-order button; true when the panel took it.
+    bool PreTranslateMessage(QEvent* event);
 
     // ---- the field interface ----
     bool Has(int id) const override;
@@ -153,9 +163,27 @@ public:
     bool IsChecked(int id) const override;
     int GetCurSel(int id) const override;
     void SetCheck(int id, bool on) override;
-    void SetText(int id, const std::string& text);
+    void SetText(int id, const std::string& text) override;
+
+    // ---- the order panel ----
+    OrderPanelState& State() override { return m_state; }
+    bool SelectEntry(int id, const std::string& text, bool prefix) override;
+    void FocusControl(int id, bool selectAll) override;
+    int GetFocusId() const override;
+    void EnableControl(int id, bool on) override;
+    void ShowMsg(const std::string& text) override;
+    void ShowMsgColor(const std::string& text, int kind) override;
+    void SetPanelStyle(int style) override { SetStyle(style); }
+    void RedrawSideButtons() override;
+    void PostCommand(int id) override;
+    void SendToHost(HostRequest request, int argument, const std::string& text) override;
+    void FocusOrderEntrySymbol() override;
+    void Speak(const std::string& text) override;
+    void OpenUrl(const std::string& url) override;
 
     // ---- notifications ----
+    int OnOrderNotice(const st_Order& order, std::uint32_t mask) override;
+    int OnOrderEvent(const st_OrderEvent& event) override;
     void OnAccAccessChanged(const st_AccAccess& entry, int action) override;
     void OnComboCommand(int controlId, int code, QWidget* combo) override;
     void OnSpin(int direction, int controlId) override;
@@ -173,8 +201,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The order buttons and the trigger box; false for another command.
+    bool OnOrderCommand(int id);
     void OnInitDialog();
     void ConnectControls();
     void ReplaceCombo(int id, unsigned style);
@@ -197,21 +229,14 @@ private:
 
     QPointer<QWidget> m_form;
     int m_style = kStyleDefault;
-    int m_lock = 0;
-    int m_bidAskMode = 0;
-    int m_armed = 0;
-    int m_prepare = 0;
+    OrderPanelState m_state;
     char m_symbol[20] = {};
     char m_market = 0;
-    st_Order m_preparedOrder{};
-    st_Order m_pendingOrder{};
     QPointer<QWidget> m_owner;
     Lv1Panel* m_orderEntry = nullptr;
     int m_defOrdFlags = 16;
     int m_montageSlot = 0;
     bool m_optionPanel = false;
-    int m_boxPosition = 0;
-    int m_autoCancelCover = 0;
     bool m_tooltips = false;
     st_Option* m_option = nullptr;
     CSymbolData* m_symbolData = nullptr;

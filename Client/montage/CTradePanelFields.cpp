@@ -175,7 +175,7 @@ void CTradePanel::OnSpin(int direction, int controlId)
 
 int CTradePanel::SetPriceSideMode(int mode)
 {
-    m_bidAskMode = mode;
+    m_state.bidAskMode = mode;
     if (QWidget* button = Item(kIdPriceSide))
         button->update();
     return mode;
@@ -183,8 +183,8 @@ int CTradePanel::SetPriceSideMode(int mode)
 
 int CTradePanel::SetLock(int lock)
 {
-    const int previous = m_lock;
-    m_lock = lock;
+    const int previous = m_state.lock;
+    m_state.lock = lock;
     for (int id : {kIdSell, kIdBuy, kIdShort, kIdCancel, kIdSellShort, kIdReplace})
     {
         if (QWidget* button = Item(id))
@@ -250,10 +250,10 @@ void CTradePanel::OnCommand(int id)
     switch (id)
     {
     case kIdLock:
-        SetLock(m_lock != 1 ? 1 : 0);
+        SetLock(m_state.lock != 1 ? 1 : 0);
         break;
     case kIdPriceSide:
-        SetPriceSideMode(m_bidAskMode ? 0 : 1);
+        SetPriceSideMode(m_state.bidAskMode ? 0 : 1);
         break;
     case kIdToPosition:
         SharesToPosition();
@@ -262,6 +262,7 @@ void CTradePanel::OnCommand(int id)
         ApplyDefOrder();
         break;
     default:
+        OnOrderCommand(id);
         break;
     }
 }
@@ -313,8 +314,8 @@ void CTradePanel::OnDrawItem(int id, OwnerDrawButton& button, CDC& dc, OwnerDraw
         CRect rect(0, 0, button.width(), button.height());
         dc.FillRect(rect, GetSysColor(COLOR_BTNFACE));
         dc.DrawEdge(&rect, state.pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-        const int image = id == kIdLock ? (m_lock ? kImgLocked : kImgUnlocked)
-                                        : (m_bidAskMode ? kImgLetterB : kImgLetterA);
+        const int image = id == kIdLock ? (m_state.lock ? kImgLocked : kImgUnlocked)
+                                        : (m_state.bidAskMode ? kImgLetterB : kImgLetterA);
         const int shift = state.pressed ? 2 : 0;
         DrawGlyph(dc, image,
                   CPoint((button.width() - 16) / 2 + shift, (button.height() - 16) / 2 + shift));
@@ -384,12 +385,13 @@ void CTradePanel::DrawSideButton(int id, OwnerDrawButton& button, CDC& dc,
     }
 
     // An armed trigger action crosses its button.
-    const int armedBit = id == kIdBuy      ? 0x10
-                         : id == kIdSell   ? 0x20
-                         : id == kIdShort  ? 0x40
-                         : id == kIdCancel ? 0x80
-                                           : 0;
-    if (armedBit != 0 && (m_armed & armedBit))
+    const int armedBit = id == kIdBuy         ? OrderPanelState::kArmBuy
+                         : id == kIdSell      ? OrderPanelState::kArmSell
+                         : id == kIdShort     ? OrderPanelState::kArmShort
+                         : id == kIdCancel    ? OrderPanelState::kArmCancel
+                         : id == kIdSellShort ? OrderPanelState::kArmSellOrShort
+                                              : 0;
+    if (armedBit != 0 && (m_state.armed & armedBit))
     {
         dc.SelectPen(CPen{PS_SOLID, 1, 0});
         dc.MoveTo(rect.left, rect.top);
@@ -398,9 +400,11 @@ void CTradePanel::DrawSideButton(int id, OwnerDrawButton& button, CDC& dc,
         dc.LineTo(rect.left, rect.bottom);
     }
     // In prepare mode the two sending buttons say whether their side is prepared.
-    if ((m_prepare & 1) && (id == kIdBuy || id == kIdSellShort))
+    if ((m_state.prepare & OrderPanelState::kPrepareMode) && (id == kIdBuy || id == kIdSellShort))
     {
-        const bool prepared = (m_prepare & (id == kIdBuy ? 2 : 4)) != 0;
+        const int side =
+            id == kIdBuy ? OrderPanelState::kBuyPrepared : OrderPanelState::kSellPrepared;
+        const bool prepared = (m_state.prepare & side) != 0;
         if (prepared)
         {
             CRect outer = rect;

@@ -31,8 +31,8 @@ int CTradePanel::BuildOrder(st_Order& order)
     context.bid = GetPrice(1);
     context.ask = GetPrice(2);
     context.tick = m_symbolData != nullptr ? m_symbolData->GetTick() : 0;
-    context.boxPosition = m_boxPosition != 0;
-    context.autoCancelCover = m_autoCancelCover != 0;
+    context.boxPosition = m_state.boxPosition != 0;
+    context.autoCancelCover = m_state.autoCancelCover != 0;
     context.tradingFlags = GetTradingFlags();
     const std::string& firm = GetSystem().GetFirmPrefix();
     const char* second = GetSystem().ReadCfgStr("TradeWnd", "DiscretionFirm");
@@ -54,7 +54,7 @@ int CTradePanel::LoadOrder(const st_Order& order)
 {
     if (std::strncmp(order.symb, m_symbol, sizeof order.symb) != 0)
         return 0;
-    m_pendingOrder = order;
+    m_state.pendingOrder = order;
     char text[64];
 
     // The route with its type letter, added to the list when the list lacks it.

@@ -30,8 +30,8 @@ public:
     virtual void ClearLv1() = 0;
     // Keys the panel does not use go on to target (the montage's trade panel).
     virtual void SetKeyForward(QWidget* target) = 0;
-    // The focus in the symbol box, its text selected (the order script's FOCUS SYMBOL).
-    virtual void FocusSymbol() = 0;
+    // The symbol box takes the focus with its text selected; a strip without one does nothing.
+    virtual void FocusSymbol() {}
 };
 
 // The strip of a montage whose level-1 panel is not built in: no height, nothing shown.

@@ -18,6 +18,7 @@
 
 #include <QDrag>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -444,6 +445,23 @@ int frmTrade::OnPanelMsg(int code, int argument, const std::string& text)
         break;
     }
     return 0;
+}
+
+int frmTrade::OnScriptCmd(const char* statement)
+{
+    if (m_trade->RunScript(statement) == 1)
+        return 1;
+    return CWndFrm::OnScriptCmd(statement);
+}
+
+bool frmTrade::PreTranslateMessage(QKeyEvent* event)
+{
+    if (m_trade->PreTranslateMessage(event))
+        return true;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        m_trade->SendPrepared() == 1)
+        return true;
+    return CWndFrm::PreTranslateMessage(event);
 }
 
 void frmTrade::StartSymbolDrag()

@@ -47,6 +47,10 @@ public:
     // A position row's account: the trade panel takes it and its position's shares.
     void ReceiveContextValue(int value) override;
     int OnPanelMsg(int code, int argument, const std::string& text) override;
+    // Statements go to the trade panel first, then to the window's own words.
+    int OnScriptCmd(const char* statement) override;
+    // Keys in the montage: the trade panel's first; Enter sends the prepared order.
+    bool PreTranslateMessage(QKeyEvent* event) override;
 
     // Click-to-trade from the level-2 book: flags 2 route by the row's code, 4 price, 8 shares.
     int OnLv2Click(int flags, const std::string& code, double price, int shares);

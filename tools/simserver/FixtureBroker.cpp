@@ -48,7 +48,8 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     using namespace trader_flag;
     users = {
         MakeUser(101, "trader1", "pass1", 1, kOpen | kQuoteRights),
-        MakeUser(102, "trader2", "pass2", 2, kOpen | kQuoteRights),
+        // trader2 may sell beyond the long position as a sell and a short sale.
+        MakeUser(102, "trader2", "pass2", 2, kOpen | kQuoteRights | kSplitSell),
         MakeUser(201, "manager1", "pass3", 1, kOpen | kManager | kQuoteRights),
         MakeUser(301, "admin1", "admin", 0, kOpen | kAdmin | kQuoteRights | 0x20000000),
         MakeUser(401, "closed1", "pass4", 3, 0),
@@ -208,7 +209,8 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     m.time = 1000;
     mail.push_back(m);
 
-    routeEquity = {{"", "SIMX,SIMY,SIMZ,"}, {"O", "SIMO,"}};
+    // SIMX also as market and stop routes.
+    routeEquity = {{"", "SIMX,SIMY,SIMZ,SIMXM,SIMXS,"}, {"O", "SIMO,"}};
     routePreference = {{"SIMX", "MMA1,MMB2,"}};
     shortable = {{"XAA", 5000}, {"XAB", 0}, {"XAC", 20000}};
 }

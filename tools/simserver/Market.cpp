@@ -59,8 +59,10 @@ Market::Market(uint64_t seed, int symbols, int optionChains) : m_seed(seed)
                 o.strike = base + k;
                 o.call = call;
                 o.expiry = 1767225600; // a fixed expiry keeps the chain deterministic
-                o.symbol =
-                    "+" + under + (call ? "-C" : "-P") + std::to_string(static_cast<int>(o.strike));
+                // The system's option code: '+', the root, '^' for a call or '*' for a put,
+                // the expiry's year (2010 + a base-36 digit), month and day, and the strike.
+                o.symbol = "+" + under + (call ? "^" : "*") + "G11" +
+                           std::to_string(static_cast<int>(o.strike));
                 m_options.push_back(o);
             }
         }

@@ -966,10 +966,12 @@ std::string OrderRole::Describe(uint16_t type, std::span<const uint8_t> packet) 
         {
             SimOrder o;
             DecodeRecord(r, o);
+            const char* side = (o.status & order_flag::kBuy)     ? "buy "
+                               : (o.status & order_flag::kShort) ? "short "
+                                                                 : "sell ";
             return std::string(sub == 3 ? "new order" : "replace order") + " seq " +
-                   std::to_string(o.clientSeq) + " id " + std::to_string(o.orderId) + " " +
-                   ((o.status & order_flag::kBuy) ? "buy " : "sell ") + std::to_string(o.qty) +
-                   " " + o.symbol;
+                   std::to_string(o.clientSeq) + " id " + std::to_string(o.orderId) + " " + side +
+                   std::to_string(o.qty) + " " + o.symbol;
         }
         if (sub == 4)
         {
@@ -979,6 +981,23 @@ std::string OrderRole::Describe(uint16_t type, std::span<const uint8_t> packet) 
         if (sub == 9)
             return "close order " + std::to_string(r.Int());
         return "order query";
+    }
+    case 1026: {
+        // An option order's contract, sent before the order.
+        if (r.Byte() != 1)
+            return "option information";
+        const std::string symbol = r.Str();
+        const int32_t expiry = r.Int();
+        const int32_t strike = r.Int();
+        const std::string underlying = r.Str();
+        const int32_t size = r.Int();
+        r.Int(); // the server time
+        const int32_t price = r.Int();
+        if (r.Bad())
+            return "option information cut short";
+        return "option information " + symbol + " expiry " + std::to_string(expiry) +
+               " strike " + std::to_string(strike) + " of " + underlying + " size " +
+               std::to_string(size) + " underlying price " + std::to_string(price);
     }
     default:
         return Role::Describe(type, packet);

@@ -5,6 +5,8 @@
 #include "st_Account.h"
 #include "st_Trader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace panelaccounts {
@@ -134,16 +136,24 @@ st_AccAccess* FindAccess(const std::string& text)
     return GetAccAccess(traderId, accountId);
 }
 
+int LongShares(std::int32_t accountId, const char* symbol)
+{
+    long shares = 0;
+    for (int type : {1, 2})
+    {
+        if (const st_Position* position = GetPosition(accountId, symbol, type))
+            shares += position->Shares;
+    }
+    return static_cast<int>(std::clamp<long>(shares, INT32_MIN, INT32_MAX));
+}
+
 int NetShares(const st_AccAccess* entry, const char* symbol)
 {
     if (entry == nullptr || symbol == nullptr || symbol[0] == '\0')
         return 0;
-    auto shares = [&](int type) {
-        const st_Position* position = GetPosition(entry->AccountId, symbol, type);
-        return position != nullptr ? position->Shares : 0;
-    };
-    const long longShares = static_cast<long>(shares(1)) + shares(2);
-    const long shortShares = shares(3);
+    const long longShares = LongShares(entry->AccountId, symbol);
+    const st_Position* shortPosition = GetPosition(entry->AccountId, symbol, 3);
+    const long shortShares = shortPosition != nullptr ? shortPosition->Shares : 0;
     return static_cast<int>(longShares > shortShares ? longShares : -shortShares);
 }
 

@@ -36,6 +36,8 @@ int AccessEntryLabel(const st_AccAccess& entry, std::string& text, int action = 
 // The access entry that an account field text names: "account" for the logged-on trader,
 // "trader:account" for another; null when a name matches nothing.
 st_AccAccess* FindAccess(const std::string& text);
+// The account's cash and margin shares in symbol.
+int LongShares(std::int32_t accountId, const char* symbol);
 // The signed position of the entry's account in symbol: the cash and margin shares when they
 // exceed the short shares, else minus the short shares; 0 without an entry or symbol.
 int NetShares(const st_AccAccess* entry, const char* symbol);

@@ -58,4 +58,8 @@ constexpr int kIdPriceFineSpin = 1172;
 constexpr int kIdPriceSpin = 1287;
 constexpr int kIdPrepared = 1058; // the hidden default button: Enter
 
+// Commands of the panel's menu, which right presses on the route list and on "TMP" run.
+constexpr int kIdRouteConfig = 32951;
+constexpr int kIdOrderTemplate = 32949;
+
 } // namespace tradepanel

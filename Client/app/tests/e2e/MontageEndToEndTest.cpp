@@ -107,7 +107,7 @@ TEST_F(MontageEndToEnd, TheMenuMontageShowsTheSimulatorsQuotesAccountsRoutesAndP
     // The access entries may still be arriving when the montage opens: the field follows them.
     EXPECT_TRUE(RunUntil([&] { return Combo(panel, kIdAccount) == "ACC1001 ACC1002 TRN1003 "; }))
         << Combo(panel, kIdAccount);
-    EXPECT_TRUE(RunUntil([&] { return Combo(panel, kIdRoute) == "SIMX SIMY SIMZ "; }))
+    EXPECT_TRUE(RunUntil([&] { return Combo(panel, kIdRoute) == "SIMX SIMY SIMZ SIMXM "; }))
         << Combo(panel, kIdRoute);
 
     // ACC1001 holds 500 XAA.

@@ -89,7 +89,7 @@ TEST_F(TradingSettingsEndToEnd, TradingSettingsStoreTheirBitsAndLimitsAndLoadThe
 
     ASSERT_TRUE(RunUntil([&] { return CountRequests(orders, 600) == requests + 1; }));
     EXPECT_TRUE(RunUntil(RoutesLoaded));
-    EXPECT_STREQ(Cfg("RouteEquity", ""), "SIMX,SIMY,SIMZ,");
+    EXPECT_STREQ(Cfg("RouteEquity", ""), "SIMX,SIMY,SIMZ,SIMXM,SIMXS,");
     EXPECT_STREQ(Cfg("RouteEquity", "O"), "SIMO,");
 
     bool shown = false;
@@ -126,7 +126,7 @@ TEST_F(TradingSettingsEndToEnd, OrderTemplatesListTheServersRoutesAndApplyPerMar
         options = Entries(route);
     });
     CommandRegistry::Get().Run(AppCommands::ID_ORDER_TEMPLATES);
-    EXPECT_EQ(nasdaq, (QStringList{"SIMX", "SIMY", "SIMZ"}));
+    EXPECT_EQ(nasdaq, (QStringList{"SIMX", "SIMY", "SIMZ", "SIMXM"}));
     EXPECT_EQ(options, (QStringList{"SIMO"}));
     accounts.sort();
     EXPECT_EQ(accounts, (QStringList{"", "ACC1001", "ACC1002", "TRN1003"}));
