@@ -3,6 +3,7 @@
 #include "AppCommands.h"
 #include "CDefOrderDlg.h"
 #include "CLv2Panel.h"
+#include "CManualOrderDlg.h"
 #include "COrderEntryPanel.h"
 #include "CSymbolData.h"
 #include "CTradePanel.h"
@@ -11,6 +12,7 @@
 #include "WndClass.h"
 #include "frmTrade.h"
 #include "st_Option.h"
+#include "wndManualOrder.h"
 
 #include <cstring>
 #include <memory>
@@ -37,6 +39,7 @@ void MontageWindows::Start()
     SetMontageHooks(g_windows.get());
     RegisterWndClass(frmTrade::kClass);
     Lv2Panel::SetMaker([](QWidget* parent) -> Lv2Panel* { return new CLv2Panel(parent); });
+    RegisterWndClass(wndManualOrder::kClass);
     Lv1Panel::SetMaker([](QWidget* parent) -> Lv1Panel* { return new COrderEntryPanel(parent); });
     CWndFrm::SetFirstMontageLookup([]() -> CWndFrm* { return frmTrade::GetFirstMontage(); });
     AppCommands::SetTradingSettingsDialog(&CTradingSettingsDlg::RunCommand);
@@ -71,6 +74,12 @@ void MontageWindows::UpdateLv2Book(CSymbolData& symbol, int side, st_BookEntry* 
         if (std::strcmp(montage->GetSymbolText(), symbol.m_symbol) == 0 && panel->IsBookShown(1))
             panel->UpdateBook(bidFlag, &symbol);
     }
+}
+
+void MontageWindows::OnManualOrder(const st_ManualOrder& record, std::uint32_t /*mask*/)
+{
+    for (wndManualOrder* wnd : wndManualOrder::GetOpen())
+        wnd->GetForm()->OnManualOrder(record);
 }
 
 void MontageWindows::ClearAccountLists()

@@ -16,6 +16,8 @@ public:
 
     void UpdateLv2Book(CSymbolData& symbol, int side, st_BookEntry* entry) override;
     void ClearAccountLists() override;
+    // Every open manual order window hears the record.
+    void OnManualOrder(const st_ManualOrder& record, std::uint32_t mask) override;
     void RefreshRouteLists() override;
     void SetOptionQuote(st_Option& option, int mask) override;
     void UpdateOptionBook(st_Option& option) override;

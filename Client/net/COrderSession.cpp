@@ -30,6 +30,9 @@ constexpr int kPkgOrder = 1020;
 constexpr int kPkgTrade = 1021;
 constexpr int kPkgTicket = 1022;
 constexpr int kPkgManualOrder = 1029;
+// Sub-codes of the trader's manual-order requests.
+constexpr int kManualNew = 3;
+constexpr int kManualCancel = 4;
 constexpr int kPkgDealEntry = 1033;
 constexpr int kPkgDealPath = 1034;
 constexpr int kPkgTrader = 1100;
@@ -249,6 +252,26 @@ int COrderSession::SendTrade(const st_Trade& trade, std::uint32_t mask)
     GetSystem().WriteLog(0, LOG_TRADEERR, "Trade %d not sent: order server not connected",
                          trade.TradeID);
     return 0;
+}
+
+int COrderSession::SendManualOrder(const st_ManualOrder& order)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgManualOrder);
+    req->PutByte(kManualNew);
+    order.Encode(*req, st_ManualOrder::kFullMask);
+    return req.Send() ? 1 : 0;
+}
+
+int COrderSession::CancelManualOrder(std::int32_t id)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgManualOrder);
+    req->PutByte(kManualCancel);
+    req->PutInt(id);
+    return req.Send() ? 1 : 0;
 }
 
 int COrderSession::QueryTickets(int id, int first)

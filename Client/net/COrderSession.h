@@ -84,6 +84,11 @@ public:
     int QueryPersons(int scope, int first, int id) override;
     int QueryAddresses(int scope, int first, int id) override;
     int QueryDeals(int id, int second);
+    // A new manual order (1029 sub-code 3, the whole record under the full mask) and the
+    // cancel of one by its id (sub-code 4). 1 when queued; 0, nothing sent, when not logged
+    // on.
+    int SendManualOrder(const st_ManualOrder& order);
+    int CancelManualOrder(std::int32_t id);
     // The route lists (type 600, answered by 601 per route class) or the route preferences
     // (602); no body. 1 when sent, 0 when not logged on or not queued.
     int RequestRouteList(int type);

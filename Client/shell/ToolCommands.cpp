@@ -5,6 +5,7 @@
 #include "CPlugInDlg.h"
 #include "CSystem.h"
 #include "CommandRegistry.h"
+#include "OrderLogReader.h"
 #include "Prompts.h"
 #include "frmPluginWnd.h"
 #include "st_Order.h"
@@ -36,33 +37,33 @@ bool ToolCommands::RecoverFromLog(const std::string& path, Recovered& counts)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
+    core::OrderLogRead read = core::OrderLogReader::Read(in);
     counts = {};
-    FreeOrders();
-    FreeTrades();
-    constexpr size_t kMaxLine = 1000;
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.size() > kMaxLine)
-            line.resize(kMaxLine);
-        if (line.size() < 2 || line[0] != '%')
-            continue;
-        if (line[1] == 'O')
-        {
-            st_Order order{};
-            order.ParseLogLine(line.c_str());
-            StoreOrder(order, st_Order::kFullMask);
-            ++counts.orderLines;
-        }
-        else if (line[1] == 'T')
-        {
-            st_Trade trade{};
-            trade.ParseLogLine(line.c_str());
-            trade.Upsert(st_Trade::kFullMask);
-            ++counts.tradeLines;
-        }
-    }
+    counts.orderLines = static_cast<int>(read.orders.size());
+    counts.tradeLines = static_cast<int>(read.trades.size());
+    counts.badLines = read.badLines;
+    if (!read.complete)
+        counts.refused = "The log could not be read to its end; nothing was changed.";
+    else if (!read.Usable())
+        counts.refused = "The log holds no order or trade line; nothing was changed.";
+    for (int number : read.badLines)
+        GetSystem().WriteLog(0, LOG_ERROR, "OM log %s line %d skipped: bad order or trade line",
+                             path.c_str(), number);
+    core::OrderLogReader::Apply(read);
     return true;
+}
+
+std::string ToolCommands::BadLinesText(const std::vector<int>& lines)
+{
+    // The log holds every number; the message lists the first few.
+    constexpr std::size_t kListed = 20;
+    std::string text = "Skipped " + std::to_string(lines.size()) + " bad order or trade line" +
+                       (lines.size() == 1 ? "" : "s") + ":";
+    for (std::size_t i = 0; i < lines.size() && i < kListed; ++i)
+        text += (i ? ", " : " ") + std::to_string(lines[i]);
+    if (lines.size() > kListed)
+        text += ", ...";
+    return text;
 }
 
 void ToolCommands::OnLoadOMLog()
@@ -74,11 +75,18 @@ void ToolCommands::OnLoadOMLog()
     Recovered counts;
     if (!RecoverFromLog(path, counts))
         return;
-    char text[100];
-    std::snprintf(text, sizeof text, "Recovered items order:%d Trades:%d", counts.orderLines,
-                  counts.tradeLines);
-    platform::MessageBox(text);
-    std::snprintf(text, sizeof text, "Recovered order:%d Trades:%d", OrderStore.GetCount(),
-                  TradeStore.GetCount());
-    platform::MessageBox(text);
+    if (counts.refused.empty())
+    {
+        char text[100];
+        std::snprintf(text, sizeof text, "Recovered items order:%d Trades:%d", counts.orderLines,
+                      counts.tradeLines);
+        platform::MessageBox(text);
+        std::snprintf(text, sizeof text, "Recovered order:%d Trades:%d", OrderStore.GetCount(),
+                      TradeStore.GetCount());
+        platform::MessageBox(text);
+    }
+    else
+        platform::MessageBox(counts.refused.c_str());
+    if (!counts.badLines.empty())
+        platform::MessageBox(BadLinesText(counts.badLines).c_str());
 }

@@ -5,6 +5,7 @@
 // GUI thread.
 
 #include <string>
+#include <vector>
 
 class ToolCommands
 {
@@ -28,11 +29,15 @@ public:
     {
         int orderLines = 0;
         int tradeLines = 0;
+        std::vector<int> badLines; // line numbers of skipped order and trade lines
+        std::string refused;       // why the stores were left alone; empty when replaced
     };
-    // Empties the order, pending-order and trade stores and fills them from the log's "%O"
-    // and "%T" lines (at most 1,000 characters each). False, with nothing emptied, when the
-    // file cannot be opened.
+    // Reads the whole log; when it was read to its end and holds a good "%O" or "%T" line,
+    // replaces the order, pending-order and trade stores with its records. Bad lines are
+    // skipped and logged. False, with nothing changed, when the file cannot be opened.
     static bool RecoverFromLog(const std::string& path, Recovered& counts);
+    // The message that lists the skipped lines.
+    static std::string BadLinesText(const std::vector<int>& lines);
     // Asks for the log file, recovers from it and shows what was recovered.
     static void OnLoadOMLog();
 };

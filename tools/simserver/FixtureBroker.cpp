@@ -60,8 +60,8 @@ FixtureBroker::FixtureBroker(uint64_t seed)
                  kStoryRight),
         MakeUser(401, "closed1", "pass4", 3, 0, kStoryRight),
     };
-    // The demo trader may open the NOII list.
-    users[0].trader.rights[0] |= 0x4000000;
+    // The demo trader may open the NOII list and send manual orders; trader2 may not.
+    users[0].trader.rights[0] |= 0x4000000 | 0x800000;
 
     struct AccountSeed
     {

@@ -210,6 +210,9 @@ void OrderRole::OnManualOrderRequest(Session& session, int32_t trader, WireReade
     default:
         return;
     }
+    // The administrator's actions name him in the first trailing int.
+    if (sub >= 10)
+        m.int14 = trader;
     echo(m);
 }
 

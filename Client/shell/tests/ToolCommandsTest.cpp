@@ -61,15 +61,30 @@ TEST_F(ToolCommandsTest, RecoveryRebuildsTheOrderAndTradeStoresFromTheLog)
     prompts.AnswerPath(path);
     EXPECT_TRUE(CommandRegistry::Get().Run(ToolCommands::ID_LOAD_OMLOG));
     EXPECT_EQ(prompts.Texts(),
-              (std::vector<std::string>{"Open OM Log", "Recovered items order:5 Trades:2",
-                                        "Recovered order:3 Trades:2"}));
+              (std::vector<std::string>{"Open OM Log", "Recovered items order:4 Trades:2",
+                                        "Recovered order:2 Trades:2",
+                                        "Skipped 1 bad order or trade line: 9"}));
     EXPECT_EQ(GetOrder(999), nullptr);
+    EXPECT_EQ(GetOrder(0), nullptr) << "a line without an id is not stored";
     ASSERT_NE(GetOrder(101), nullptr);
     EXPECT_EQ(GetOrder(101)->stentrid, 9);
 
+    // A file that is not a log leaves the stores as they were and says why.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "12:00 logon\n%O,0\n";
+    prompts.AnswerPath(path);
+    EXPECT_TRUE(CommandRegistry::Get().Run(ToolCommands::ID_LOAD_OMLOG));
+    EXPECT_EQ(prompts.Texts(),
+              (std::vector<std::string>{
+                  "Open OM Log", "Recovered items order:4 Trades:2", "Recovered order:2 Trades:2",
+                  "Skipped 1 bad order or trade line: 9", "Open OM Log",
+                  "The log holds no order or trade line; nothing was changed.",
+                  "Skipped 1 bad order or trade line: 2"}));
+    EXPECT_EQ(OrderStore.GetCount(), 2);
+    EXPECT_EQ(TradeStore.GetCount(), 2);
+
     ToolCommands::Recovered counts;
     EXPECT_FALSE(ToolCommands::RecoverFromLog(temp.Path() + "missing.log", counts));
-    EXPECT_EQ(OrderStore.GetCount(), 3) << "a log that does not open changes nothing";
+    EXPECT_EQ(OrderStore.GetCount(), 2) << "a log that does not open changes nothing";
 }
 
 namespace {
