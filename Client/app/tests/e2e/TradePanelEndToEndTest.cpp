@@ -312,3 +312,51 @@ TEST_F(TradePanelEndToEnd, HotkeysRunOrderScriptsInTheFocusedMontage)
     EXPECT_EQ(NewOrders().size(), 2u);
     ScriptRunner::SetSpeaker(nullptr);
 }
+
+TEST_F(TradePanelEndToEnd, PanicCancelsEverythingAndFlattensWhatHasNoOpenOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBroker(0, [](simserver::FixtureBroker& fixture) {
+        for (simserver::SimAccess& entry : fixture.access)
+        {
+            if (entry.account == 1002)
+                entry.permissions = 0x09;
+        }
+        simserver::SimPosition never;
+        never.accountId = 1002;
+        never.symbol = "XQQQ";
+        never.type = 1;
+        never.shares = never.initShares = 50;
+        fixture.positions.push_back(never);
+    }));
+    ScriptLogon();
+    app = std::make_unique<CPelmoraApp>();
+    ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
+    ASSERT_TRUE(RunUntil(LoggedOn));
+    OpenMontage("XAB", "ACC1001");
+    OpenMontage("XABC", "ACC1001");
+    ASSERT_TRUE(RunUntil([] { return GetOrder(9001) != nullptr; }));
+    const size_t first = broker->OrderServer()->Requests().size();
+
+    ASSERT_EQ(CommandRegistry::Get().RunScript("PANIC", nullptr), 1);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 2; }));
+    const std::vector<std::string> requests = RequestsFrom(first);
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "1020 cancel order 9001 qty 0"),
+              requests.end());
+    const std::vector<simserver::SimOrder> sent = NewOrders();
+    std::vector<std::string> flattened;
+    for (const simserver::SimOrder& order : sent)
+    {
+        EXPECT_EQ(order.route, "ARCA");
+        EXPECT_EQ(order.status & st_Order::kMarket, st_Order::kMarket);
+        flattened.push_back(std::to_string(order.account) +
+                            ((order.status & st_Order::kBuy) ? " buy " : " sell ") +
+                            std::to_string(order.qty) + " " + order.symbol);
+    }
+    std::sort(flattened.begin(), flattened.end());
+    EXPECT_EQ(flattened, (std::vector<std::string>{"1001 buy 200 XAB", "1002 sell 100 XABC"}));
+    const std::vector<std::string> log = LogLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find(",TradeErr,Flatten order not sent: ACC1002 SELL 50 XQQQ, no quote") !=
+               std::string::npos;
+    })) << "the position the symbol store does not know is logged";
+}
