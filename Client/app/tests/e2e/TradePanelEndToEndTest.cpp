@@ -337,7 +337,7 @@ TEST_F(TradePanelEndToEnd, PanicCancelsEverythingAndFlattensWhatHasNoOpenOrder)
     ASSERT_TRUE(RunUntil([] { return GetOrder(9001) != nullptr; }));
     const size_t first = broker->OrderServer()->Requests().size();
 
-    ASSERT_EQ(CommandRegistry::Get().RunScript("PANIC", nullptr), 1);
+    ASSERT_EQ(CommandRegistry::Get().RunScript("PANIC", app->GetMainFrame()), 1);
     ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 2; }));
     const std::vector<std::string> requests = RequestsFrom(first);
     EXPECT_NE(std::find(requests.begin(), requests.end(), "1020 cancel order 9001 qty 0"),
