@@ -9,6 +9,7 @@
 #include "DlgItem.h"
 #include "NumberFormat.h"
 #include "QtGdi.h"
+#include "StopOrderRules.h"
 #include "TradePanelIds.h"
 #include "WindowStyles.h"
 #include "st_Option.h"
@@ -159,7 +160,8 @@ void CTradePanel::OnInitDialog()
         SetHints();
     if (auto* stopType = qobject_cast<QComboBox*>(Item(kIdStopType)))
     {
-        stopType->addItems({"Market", "Limit", "Trailing", "Range"});
+        for (const char* name : stoporder::kTypeNames)
+            stopType->addItem(QString::fromLatin1(name));
         ApplyStopType("DISABLE");
     }
     for (int id : {kIdSharesSpin, kIdPriceFineSpin, kIdPriceSpin, kIdTriggerSpin})

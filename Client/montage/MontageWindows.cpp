@@ -2,6 +2,7 @@
 
 #include "AppCommands.h"
 #include "CDefOrderDlg.h"
+#include "CStopOrderDlg.h"
 #include "CSymbolData.h"
 #include "CTradePanel.h"
 #include "CTradingSettingsDlg.h"
@@ -121,9 +122,9 @@ void MontageWindows::UpdateSideButtons()
         panel->UpdateSideButtons(0);
 }
 
-int MontageWindows::RunStopOrderDialog(st_Order& /*order*/)
+int MontageWindows::RunStopOrderDialog(st_Order& order)
 {
-    return IDCANCEL;
+    return CStopOrderDlg::RunFor(order);
 }
 
 int MontageWindows::CancelOpenOrders(int accountId, int mask)
