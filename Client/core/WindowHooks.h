@@ -243,6 +243,8 @@ public:
                                   int /*action*/)
     {
     }
+    // The trigger order dialog over a trade panel's last order, modal; its answer.
+    virtual int RunTriggerOrderDialog(const st_Order& /*primary*/) { return IDCANCEL; }
 };
 
 // The application shell: main frame and desktops.
