@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "CAdvComboBox.h"
 #include "CMsgLine.h"
+#include "CStopOrderDlg.h"
 #include "CTradePanel.h"
 #include "ScriptRunner.h"
 #include "TradePanelIds.h"
@@ -14,7 +15,9 @@
 #include "st_Order.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -359,4 +362,108 @@ TEST_F(TradePanelEndToEnd, PanicCancelsEverythingAndFlattensWhatHasNoOpenOrder)
         return line.find(",TradeErr,Flatten order not sent: ACC1002 SELL 50 XQQQ, no quote") !=
                std::string::npos;
     })) << "the position the symbol store does not know is logged";
+}
+
+TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
+{
+    // ACC1001 is short 10 contracts of the first option, so a buy may close them.
+    std::string option;
+    ASSERT_NO_FATAL_FAILURE(StartBroker(0, [&](simserver::FixtureBroker& fixture) {
+        option = broker->GetMarket().Options().front().symbol;
+        simserver::SimPosition position;
+        position.accountId = 1001;
+        position.symbol = option;
+        position.type = 3;
+        position.shares = position.initShares = 10;
+        fixture.positions.push_back(position);
+    }));
+    ScriptLogon();
+    app = std::make_unique<CPelmoraApp>();
+    ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
+    ASSERT_TRUE(RunUntil(LoggedOn));
+    CTradePanel& panel = OpenMontage("XAA", "ACC1001");
+    EXPECT_EQ(montage->OnScriptCmd("TradeWndStyle=Stop"), 1);
+    ASSERT_EQ(panel.GetStyle(), CTradePanel::kStyleStop);
+    ASSERT_TRUE(RunUntil([&] { return panel.HasRoute("SIMXS"); }));
+    ASSERT_TRUE(panel.SetRoute("SIMXS"));
+    auto* types = qobject_cast<QComboBox*>(panel.Item(kIdStopType));
+    ASSERT_NE(types, nullptr);
+    const double ask = panel.GetPrice(2);
+
+    // A stop-limit buy above the market.
+    types->setCurrentIndex(types->findText("Limit"));
+    panel.SetText(kIdShares, "100");
+    panel.SetText(kIdStopPrice, Price(ask + 1));
+    panel.SetText(kIdPrice, Price(ask + 1.5));
+    Click(kIdBuy);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 1; }));
+    simserver::SimOrder sent = NewOrders()[0];
+    EXPECT_EQ(sent.route, "SIMX");
+    EXPECT_EQ(sent.status & (st_Order::kStopTypeMask | st_Order::kMarket), st_Order::kStop);
+    EXPECT_DOUBLE_EQ(sent.stopPrice, std::stod(Price(ask + 1)));
+    EXPECT_DOUBLE_EQ(sent.price, std::stod(Price(ask + 1.5)));
+
+    // A trailing buy by an amount.
+    types->setCurrentIndex(types->findText("Trailing"));
+    panel.SetText(kIdTrailPrice, "0.25");
+    Click(kIdBuy);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 2; }));
+    sent = NewOrders()[1];
+    EXPECT_EQ(sent.route, "SIMX");
+    EXPECT_EQ(sent.status & st_Order::kStopTypeMask, st_Order::kStop | st_Order::kTrailing);
+    EXPECT_DOUBLE_EQ(sent.trailPrice, 0.25);
+
+    // SELL of a stop order is completed in the stop dialog, with hotkeys off while it is
+    // open: the fields' stop-limit becomes a market stop there.
+    const double bid = panel.GetPrice(1);
+    types->setCurrentIndex(types->findText("Limit"));
+    panel.SetText(kIdStopPrice, Price(bid - 1));
+    panel.SetText(kIdPrice, Price(bid - 1.5));
+    prompts.AnswerModal(IDOK, [&](void* dialog) {
+        auto* dlg = static_cast<CStopOrderDlg*>(dialog);
+        EXPECT_EQ(GetSystem().GetHotKeyMap().enabled, 0);
+        auto* kind = dlg->findChild<QComboBox*>(QString::number(CStopOrderDlg::IDC_TYPE));
+        kind->setCurrentIndex(kind->findText("Market"));
+        dlg->findChild<QLineEdit*>(QString::number(CStopOrderDlg::IDC_TRIGGER))
+            ->setText(QString::fromStdString(Price(bid - 2)));
+        dlg->findChild<QPushButton*>(QString::number(IDOK))->click();
+    });
+    Click(kIdSell);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 3; }));
+    EXPECT_EQ(GetSystem().GetHotKeyMap().enabled, 1);
+    sent = NewOrders()[2];
+    EXPECT_EQ(sent.route, "SIMX");
+    EXPECT_EQ(sent.status & (st_Order::kBuy | st_Order::kStopTypeMask | st_Order::kMarket),
+              st_Order::kStop | st_Order::kMarket);
+    EXPECT_DOUBLE_EQ(sent.stopPrice, std::stod(Price(bid - 2)));
+
+    // The option buttons: the contract before each order, and BUY CLOSE with the closing mark,
+    // also when prepared and sent by Enter.
+    CTradePanel& options = OpenMontage(option.c_str(), "ACC1001");
+    ASSERT_TRUE(RunUntil([&] { return options.GetOptionData() != nullptr; }));
+    options.SetStyle(CTradePanel::kStyleOption);
+    ASSERT_TRUE(RunUntil([&] { return options.HasRoute("SIMO"); }));
+    ASSERT_TRUE(options.SetRoute("SIMO"));
+    options.SetText(kIdShares, "2");
+    options.SetText(kIdPrice, Price(options.GetPrice(2)));
+    const size_t first = broker->OrderServer()->Requests().size();
+    Click(kIdBuyOpen); // the short contracts must be covered first
+    EXPECT_EQ(options.GetMsgLine()->GetText(), "You have to cover first!");
+    Click(kIdBuyClose);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 4; }))
+        << options.GetMsgLine()->GetText();
+    EXPECT_EQ(NewOrders()[3].status & (st_Order::kBuy | st_Order::kShort),
+              st_Order::kBuy | st_Order::kShort);
+    options.State().prepare = OrderPanelState::kPrepareMode;
+    Click(kIdBuyClose);
+    EXPECT_EQ(options.GetMsgLine()->GetText(), "Buy order prepared.");
+    options.OnCommand(kIdPrepared);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 5; }))
+        << options.GetMsgLine()->GetText();
+    EXPECT_EQ(NewOrders()[4].status & (st_Order::kBuy | st_Order::kShort),
+              st_Order::kBuy | st_Order::kShort);
+    std::vector<std::string> kinds;
+    for (const std::string& request : RequestsFrom(first))
+        kinds.push_back(request.substr(0, 4));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"1026", "1020", "1026", "1020"}));
 }
