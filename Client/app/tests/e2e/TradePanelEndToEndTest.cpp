@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "CAdvComboBox.h"
 #include "CMsgLine.h"
+#include "CRouteCfgDlg.h"
 #include "CStopOrderDlg.h"
 #include "CTradePanel.h"
 #include "ScriptRunner.h"
@@ -17,6 +18,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -466,4 +469,41 @@ TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
     for (const std::string& request : RequestsFrom(first))
         kinds.push_back(request.substr(0, 4));
     EXPECT_EQ(kinds, (std::vector<std::string>{"1026", "1020", "1026", "1020"}));
+}
+
+TEST_F(TradePanelEndToEnd, TheRouteBoxAndTheStyleMenuChangeEveryPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    CTradePanel& first = OpenMontage("XAA", "ACC1001");
+    CTradePanel& second = OpenMontage("XAB", "ACC1001");
+    ASSERT_TRUE(first.HasRoute("SIMY"));
+
+    // A right click on the route list opens the route box; what it applies reaches every
+    // open panel once it closes.
+    prompts.AnswerModal(IDCANCEL, [](void* dialog) {
+        auto* dlg = static_cast<CRouteCfgDlg*>(dialog);
+        dlg->findChild<QPlainTextEdit*>(QString::number(CRouteCfgDlg::IDC_ROUTES))
+            ->setPlainText("SIMX\nSIMZ");
+        dlg->findChild<QPushButton*>(QString::number(IDOK))->click();
+    });
+    QTest::mouseClick(second.Item(kIdRoute), Qt::RightButton);
+    EXPECT_STREQ(GetSystem().ReadCfgStr("RouteEquity", "Q"), "SIMX,SIMZ,");
+    for (CTradePanel* panel : {&first, &second})
+    {
+        EXPECT_TRUE(panel->HasRoute("SIMZ"));
+        EXPECT_FALSE(panel->HasRoute("SIMY"));
+    }
+
+    // "Set as default" from the menu: the next montage opens in that style.
+    std::unique_ptr<QMenu> menu(second.BuildContextMenu(nullptr));
+    QMenu* styles = menu->actions().back()->menu();
+    ASSERT_NE(styles, nullptr);
+    for (QAction* action : styles->actions())
+    {
+        if (action->text() == "Basic")
+            action->trigger();
+    }
+    EXPECT_EQ(second.GetStyle(), CTradePanel::kStyleBasic);
+    styles->actions().front()->trigger();
+    EXPECT_EQ(OpenMontage("XAC", "ACC1001").GetStyle(), CTradePanel::kStyleBasic);
 }
