@@ -46,9 +46,8 @@ struct Control
 
 constexpr int kFormWidth = 434;
 
-// The "Default" form: order buttons, the order fields, the account row, the instrument's
-// level 1, the trigger box and the message line above the separator.
-constexpr Control kDefaultForm[] = {
+// The order buttons every form opens with.
+constexpr Control kOrderButtons[] = {
     {kIdBuy, Kind::OwnerDraw, "BUY", 2, 2, 46, 22},
     {kIdSell, Kind::OwnerDraw, "SELL", 50, 2, 46, 22},
     {kIdShort, Kind::OwnerDraw, "SHRT", 98, 2, 46, 22},
@@ -59,6 +58,11 @@ constexpr Control kDefaultForm[] = {
     {kIdPriceSide, Kind::OwnerDraw, "R", 302, 2, 22, 22},
     {kIdToPosition, Kind::Button, "P", 326, 2, 22, 22},
     {kIdDefOrder, Kind::Button, "TMP", 350, 2, 36, 22},
+};
+
+// The "Default" form after the order buttons: the order fields, the account row, the instrument's
+// level 1, the trigger box and the message line above the separator.
+constexpr Control kDefaultForm[] = {
     {kIdTrigger, Kind::Button, "Trigger", 388, 2, 44, 22},
 
     {kIdShares, Kind::Edit, "", 2, 26, 56, 22},
@@ -104,10 +108,10 @@ constexpr Control kDefaultForm[] = {
 // The stop group of the Stop order and Detail forms, in a row of its own.
 constexpr Control kStopGroup[] = {
     {kIdStopType, Kind::Combo, "", 2, 118, 74, 22},
-    {kIdStopLabel, Kind::Static, "Trigger Price", 80, 120, 70, 18},
-    {kIdStopPrice, Kind::Edit, "", 152, 118, 60, 22},
-    {kIdTrailLabel, Kind::Static, "", 216, 120, 70, 18},
-    {kIdTrailPrice, Kind::Edit, "", 288, 118, 60, 22},
+    {kIdStopLabel, Kind::Static, "Trigger Price", 80, 120, 76, 18},
+    {kIdStopPrice, Kind::Edit, "", 158, 118, 60, 22},
+    {kIdTrailLabel, Kind::Static, "", 222, 120, 76, 18},
+    {kIdTrailPrice, Kind::Edit, "", 300, 118, 60, 22},
 };
 
 // The option form's four order buttons, in a row of their own.
@@ -118,19 +122,8 @@ constexpr Control kOptionButtons[] = {
     {kIdSellClose, Kind::Button, "SELL CLOSE", 326, 118, 106, 22},
 };
 
-// The "Basic" form: the side and order buttons, the main order fields and the level 1.
+// The "Basic" form after the order buttons: the main order fields and the level 1.
 constexpr Control kBasicForm[] = {
-    {kIdBuy, Kind::OwnerDraw, "BUY", 2, 2, 46, 22},
-    {kIdSell, Kind::OwnerDraw, "SELL", 50, 2, 46, 22},
-    {kIdShort, Kind::OwnerDraw, "SHRT", 98, 2, 46, 22},
-    {kIdSellShort, Kind::OwnerDraw, "SHRT", 146, 2, 46, 22},
-    {kIdCancel, Kind::OwnerDraw, "CXL", 194, 2, 40, 22},
-    {kIdReplace, Kind::OwnerDraw, "RPL", 236, 2, 40, 22},
-    {kIdLock, Kind::OwnerDraw, "L", 278, 2, 22, 22},
-    {kIdPriceSide, Kind::OwnerDraw, "R", 302, 2, 22, 22},
-    {kIdToPosition, Kind::Button, "P", 326, 2, 22, 22},
-    {kIdDefOrder, Kind::Button, "TMP", 350, 2, 36, 22},
-
     {kIdSymbol, Kind::Edit, "", 2, 26, 56, 22},
     {kIdShares, Kind::Edit, "", 60, 26, 56, 22},
     {kIdSharesSpin, Kind::Placeholder, "", 116, 26, 14, 22},
@@ -161,11 +154,13 @@ std::vector<Control> Layout(int style)
 {
     if (style == CTradePanel::kStyleBasic)
     {
-        std::vector<Control> form(std::begin(kBasicForm), std::end(kBasicForm));
+        std::vector<Control> form(std::begin(kOrderButtons), std::end(kOrderButtons));
+        form.insert(form.end(), std::begin(kBasicForm), std::end(kBasicForm));
         AddFooter(form, 72);
         return form;
     }
-    std::vector<Control> form(std::begin(kDefaultForm), std::end(kDefaultForm));
+    std::vector<Control> form(std::begin(kOrderButtons), std::end(kOrderButtons));
+    form.insert(form.end(), std::begin(kDefaultForm), std::end(kDefaultForm));
     int top = 118;
     if (style == CTradePanel::kStyleStop || style == CTradePanel::kStyleDetail)
     {

@@ -321,7 +321,7 @@ TEST_F(TradePanelEndToEnd, HotkeysRunOrderScriptsInTheFocusedMontage)
 
 TEST_F(TradePanelEndToEnd, PanicCancelsEverythingAndFlattensWhatHasNoOpenOrder)
 {
-    ASSERT_NO_FATAL_FAILURE(StartBroker(0, [](simserver::FixtureBroker& fixture) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn([](simserver::FixtureBroker& fixture) {
         for (simserver::SimAccess& entry : fixture.access)
         {
             if (entry.account == 1002)
@@ -334,10 +334,6 @@ TEST_F(TradePanelEndToEnd, PanicCancelsEverythingAndFlattensWhatHasNoOpenOrder)
         never.shares = never.initShares = 50;
         fixture.positions.push_back(never);
     }));
-    ScriptLogon();
-    app = std::make_unique<CPelmoraApp>();
-    ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
-    ASSERT_TRUE(RunUntil(LoggedOn));
     OpenMontage("XAB", "ACC1001");
     OpenMontage("XABC", "ACC1001");
     ASSERT_TRUE(RunUntil([] { return GetOrder(9001) != nullptr; }));
@@ -371,7 +367,7 @@ TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
 {
     // ACC1001 is short 10 contracts of the first option, so a buy may close them.
     std::string option;
-    ASSERT_NO_FATAL_FAILURE(StartBroker(0, [&](simserver::FixtureBroker& fixture) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn([&](simserver::FixtureBroker& fixture) {
         option = broker->GetMarket().Options().front().symbol;
         simserver::SimPosition position;
         position.accountId = 1001;
@@ -380,10 +376,6 @@ TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
         position.shares = position.initShares = 10;
         fixture.positions.push_back(position);
     }));
-    ScriptLogon();
-    app = std::make_unique<CPelmoraApp>();
-    ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
-    ASSERT_TRUE(RunUntil(LoggedOn));
     CTradePanel& panel = OpenMontage("XAA", "ACC1001");
     EXPECT_EQ(montage->OnScriptCmd("TradeWndStyle=Stop"), 1);
     ASSERT_EQ(panel.GetStyle(), CTradePanel::kStyleStop);
