@@ -1,7 +1,9 @@
 #include "MarketWindows.h"
 
 #include "frmChart.h"
+#include "frmMktMover.h"
 #include "frmMktViewer.h"
+#include "frmToplist.h"
 
 #include <memory>
 
@@ -18,6 +20,8 @@ void MarketWindows::Start()
     g_windows = std::make_unique<MarketWindows>();
     RegisterWndClass(frmMktViewer::kClass);
     RegisterWndClass(frmChart::kClass);
+    RegisterWndClass(frmToplist::kClass);
+    RegisterWndClass(frmMktMover::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 
@@ -37,4 +41,10 @@ MarketWindows* MarketWindows::Get()
 void MarketWindows::SetChartLevel1(CSymbolData& symbol, int mask)
 {
     frmChart::SetLevel1Info(symbol, mask);
+}
+
+void MarketWindows::RefreshTopLists()
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmToplist::kClass))
+        static_cast<frmToplist*>(wnd)->RefreshLists();
 }

@@ -17,4 +17,6 @@ public:
     // Every chart window's engine takes the symbol's level 1 (one push; the engine knows
     // which charts show it).
     void SetChartLevel1(CSymbolData& symbol, int mask) override;
+    // Every open top-list window refills its columns.
+    void RefreshTopLists() override;
 };

@@ -8,6 +8,7 @@
 #include "CSystem.h"
 #include "DlgItem.h"
 #include "NumberFormat.h"
+#include "OrderEntryFields.h"
 #include "QtGdi.h"
 #include "StopOrderRules.h"
 #include "TradePanelIds.h"
@@ -458,21 +459,10 @@ void CTradePanel::ShowOptionValues()
     SetText(kIdClose, PriceToStr(o.prevClose, value));
     SetText(kIdLast, PriceToStr(o.last, value));
 
-    const double last = o.last;
-    const double close = o.prevClose;
     COLORREF colour = 0;
     std::string change;
-    if (last > 1e-8 && close > 1e-8)
-    {
-        char diff[kNumTextSize];
-        std::snprintf(diff, sizeof diff, "%.3f", last - close);
-        const double percent = (last - close) / close * 100;
-        char pct[kNumTextSize];
-        std::snprintf(pct, sizeof pct, percent > 1 || percent < -1 ? "%.1f" : "%.2f", percent);
-        std::snprintf(text, sizeof text, "%s   (%s%%)", StripZeros(diff), StripZeros(pct));
-        change = text;
-        colour = last > close ? 0xFF0000 : last < close ? 0x0000FF : 0;
-    }
+    if (o.last > 1e-8 && o.prevClose > 1e-8)
+        change = orderentry::ChangeText(o.last, o.prevClose, colour);
     if (auto* sample = dynamic_cast<CFontSample*>(Item(kIdChange)))
         sample->SetTextColor(colour);
     SetText(kIdChange, change);

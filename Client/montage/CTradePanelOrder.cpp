@@ -170,13 +170,8 @@ void CTradePanel::DrawTick(CDC* dc)
     }
     const CRect rect(tick->x(), tick->y(), tick->x() + tick->width(), tick->y() + tick->height());
     dc->FillRect(rect, 0xC0C0C0);
-    if (m_symbolData == nullptr)
-        return;
-    static constexpr int kImages[] = {-1, kImgUpArrow, kImgDownArrow, kImgBigUpArrow,
-                                      kImgBigDownArrow};
-    const int direction = m_symbolData->GetTick();
-    if (direction >= 1 && direction <= 4)
-        DrawGlyph(*dc, kImages[direction], CPoint(rect.left, rect.top));
+    if (m_symbolData != nullptr)
+        DrawTickArrow(*dc, CPoint(rect.left, rect.top), m_symbolData->GetTick());
 }
 
 void CTradePanel::DrawGlyph(CDC& dc, int image, CPoint at)

@@ -1,7 +1,7 @@
 #pragma once
 // The level-1 strip at the top of a montage (and of the option chain window): what the window
-// asks of it. The panel's own folder installs the maker of the real strip at start-up; until
-// then a montage gets an empty strip of no height. GUI thread; a child of its window.
+// asks of it. MontageWindows::Start installs the maker of the order-entry panel; without it a
+// window gets an empty strip of no height. GUI thread; a child of its window.
 
 #include <QWidget>
 
@@ -44,4 +44,5 @@ public:
     void ShowOptLv1(st_Option*, int) override {}
     void ClearLv1() override {}
     void SetKeyForward(QWidget*) override {}
+    void FocusSymbol() override {}
 };

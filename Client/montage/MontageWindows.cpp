@@ -2,6 +2,7 @@
 
 #include "AppCommands.h"
 #include "CDefOrderDlg.h"
+#include "COrderEntryPanel.h"
 #include "CStopOrderDlg.h"
 #include "CSymbolData.h"
 #include "CTradePanel.h"
@@ -36,6 +37,7 @@ void MontageWindows::Start()
     g_windows = std::make_unique<MontageWindows>();
     SetMontageHooks(g_windows.get());
     RegisterWndClass(frmTrade::kClass);
+    Lv1Panel::SetMaker([](QWidget* parent) -> Lv1Panel* { return new COrderEntryPanel(parent); });
     CWndFrm::SetFirstMontageLookup([]() -> CWndFrm* { return frmTrade::GetFirstMontage(); });
     AppCommands::SetTradingSettingsDialog(&CTradingSettingsDlg::RunCommand);
     AppCommands::SetDefOrderDialog(&CDefOrderDlg::RunGlobal);
@@ -46,6 +48,7 @@ void MontageWindows::Stop()
     if (!g_windows)
         return;
     CWndFrm::SetFirstMontageLookup(nullptr);
+    Lv1Panel::SetMaker(nullptr);
     SetMontageHooks(nullptr);
     AppCommands::SetTradingSettingsDialog({});
     AppCommands::SetDefOrderDialog({});

@@ -303,8 +303,10 @@ void frmTrade::SetTitle(CSymbolData* symbol, int mask, int force)
 {
     if (symbol == nullptr)
     {
-        // No record: the panel forgets the last instrument, so nothing is ordered in it.
+        // No record: the panels forget the last instrument, so nothing is ordered in it, and
+        // neither its shortable marker nor its prints stand for the new symbol.
         m_trade->SetSymbolData(nullptr, mask);
+        m_orderEntry->ShowLv1(nullptr, mask);
         SetWindowTitle(MontageTitle::kNoSymbol);
         return;
     }

@@ -3,6 +3,7 @@
 // and run the event loop (idle passes and painting) after every 100 updates, as a burst of
 // quote packets is handed over; the counter "repaints/1000" is the paint events per 1,000
 // updates on each side.
+#include "BenchApp.h"
 #include "CMainFrame.h"
 #include "CSymbolData.h"
 #include "EventBuses.h"
@@ -16,44 +17,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
+using bench::EnsureApp;
+using bench::PaintCounter;
+
 constexpr int kBurst = 100;
-
-// The application lives until the process ends: Qt's own exit handlers run before a static
-// application object's destructor would.
-void EnsureApp()
-{
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "bench_montage";
-        static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
-        InitSymbolStore(64);
-        return made;
-    }();
-    (void)app;
-}
-
-// Counts the paint events of every widget.
-class PaintCounter : public QObject
-{
-public:
-    PaintCounter() { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    long paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // The next quote of the stream; every burst ends on another quote.
 void Step(CSymbolData& symbol, long i)

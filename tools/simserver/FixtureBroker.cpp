@@ -210,6 +210,7 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     // SIMX also as market and stop routes.
     routeEquity = {{"", "SIMX,SIMY,SIMZ,SIMXM,SIMXS,"}, {"O", "SIMO,"}};
     routePreference = {{"SIMX", "MMA1,MMB2,"}};
+    shortable = {{"XAA", 5000}, {"XAB", 0}, {"XAC", 20000}};
 }
 
 const FixtureUser* FixtureBroker::FindUser(const std::string& login) const

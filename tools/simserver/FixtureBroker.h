@@ -18,7 +18,8 @@ struct FixtureUser
 };
 
 // The broker the simulated servers stand for: branches, traders of every role, accounts
-// with balances, access entries, positions, orders, trades, persons, addresses and mail.
+// with balances, access entries, positions, orders, trades, persons, addresses, mail, routes
+// and the shortable list.
 // Built once before the servers start and read-only afterwards, so every server thread
 // may read it.
 class FixtureBroker
@@ -49,6 +50,9 @@ public:
     // Route lists: (market letter, routes each followed by ','), and route preferences.
     std::vector<std::pair<std::string, std::string>> routeEquity;
     std::vector<std::pair<std::string, std::string>> routePreference;
+    // The shortable list: (symbol, quantity that may be sold short), 0 for a symbol on the
+    // list that cannot be; the order server answers every other symbol as not shortable.
+    std::vector<std::pair<std::string, int32_t>> shortable;
 };
 
 } // namespace simserver

@@ -78,11 +78,12 @@ struct SimSymbolLimit
     int32_t maxOutstanding = 0;
 };
 
+// A symbol's shortable state; a symbol the server has no entry for is not shortable.
 struct SimShortable
 {
-    int32_t flags = 1; // 1 = shortable
+    int32_t flags = 0; // 1 = shortable
     uint8_t byte = 0;
-    int32_t qty = 5000;
+    int32_t qty = 0;
 };
 
 // What the order server keeps for trigger orders, manual orders, risk limits, route status,

@@ -42,6 +42,8 @@ OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_pt
     m_positions = m_broker->positions;
     m_balances = m_broker->balances;
     m_mail = m_broker->mail;
+    for (const auto& [symbol, qty] : m_broker->shortable)
+        m_extras.shortable[symbol] = SimShortable{qty > 0 ? 1 : 0, 0, qty};
 }
 
 int32_t OrderRole::TraderOf(Session& session)

@@ -68,6 +68,14 @@ CImageList* GetSystemImageList(int bitmap)
     return nullptr;
 }
 
+void DrawTickArrow(CDC& dc, CPoint at, int tick)
+{
+    static constexpr int kImages[] = {kImgUpArrow, kImgDownArrow, kImgBigUpArrow, kImgBigDownArrow};
+    const CImageList* glyphs = GetSystemImageList(191);
+    if (glyphs != nullptr && tick >= 1 && tick <= 4)
+        glyphs->Draw(&dc, kImages[tick - 1], at, ILD_NORMAL);
+}
+
 void CreateMessageFont()
 {
     if (g_messageFont)

@@ -4,8 +4,10 @@
 // CreateMessageFont) and kept until FreeSystemImages at shutdown. Windows draw from them and
 // never own them. GUI thread only.
 
+class CDC;
 class CFont;
 class CImageList;
+struct CPoint;
 
 // Images of bitmap 191.
 enum SystemImage191 : int
@@ -44,6 +46,11 @@ enum SystemImage239 : int
 void CreateSystemImageLists();
 // The list of bitmap 191, 208 or 239; null for another number or before they are made.
 CImageList* GetSystemImageList(int bitmap);
+
+// The tick arrow of a quote at the point: for tick directions 1 and 2 (a Nasdaq symbol's bid)
+// the small up and down arrows, for 3 and 4 (another symbol's last sale) the large ones; for
+// other directions, or before the lists are made, nothing.
+void DrawTickArrow(CDC& dc, CPoint at, int tick);
 
 // Makes the message font from the system's message font description, once.
 void CreateMessageFont();

@@ -3,6 +3,7 @@
 // them, a scripted prompt service, a quote manager that logs subscriptions, a flash clock the
 // test moves, and a stand-in "frmTrade" that records the symbols handed to it.
 
+#include "AppDesktop.h"
 #include "CCfgFile.h"
 #include "CMainFrame.h"
 #include "CMarketInfo.h"
@@ -10,6 +11,7 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "EventBuses.h"
+#include "LeAppender.h"
 #include "MktViewModelFixture.h"
 #include "MktViewPaint.h"
 #include "QuoteEventRecords.h"
@@ -139,6 +141,24 @@ protected:
     static void Type(frmMktViewer* viewer, int row, const char* text)
     {
         viewer->GetGrid()->EditCellText(row, viewer->GetSymbolColumn(), text);
+    }
+
+    // A desktop of one window block per (name, layout) pair, as the writer lays them out.
+    static std::string Desktop(const std::vector<std::pair<std::string, std::string>>& blocks)
+    {
+        std::string out;
+        platform::LeAppender w(out);
+        w.Text("KVTFILE");
+        w.I32(AppDesktop::kDesktopVersion);
+        w.Zeros(AppDesktop::kDesktopHeader - 12);
+        for (const auto& [name, layout] : blocks)
+        {
+            w.I32(static_cast<int32_t>(name.size() + 1 + layout.size()));
+            w.I32(AppDesktop::kBlockWindow);
+            w.Bytes(name.c_str(), name.size() + 1);
+            w.Bytes(layout.data(), layout.size());
+        }
+        return out;
     }
 
     // The texts of the message boxes shown.

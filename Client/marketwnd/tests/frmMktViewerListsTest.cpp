@@ -220,23 +220,6 @@ TEST_F(ListFiles, FilesThatCannotBeOpenedOrWrittenAreReported)
 class ViewerDesktop : public MktViewerLists
 {
 protected:
-    // A desktop of one window block per (name, layout) pair, as the writer lays them out.
-    static std::string Desktop(const std::vector<std::pair<std::string, std::string>>& blocks)
-    {
-        std::string out;
-        platform::LeAppender w(out);
-        w.Text("KVTFILE");
-        w.I32(AppDesktop::kDesktopVersion);
-        w.Zeros(AppDesktop::kDesktopHeader - 12);
-        for (const auto& [name, layout] : blocks)
-        {
-            w.I32(static_cast<int32_t>(name.size() + 1 + layout.size()));
-            w.I32(AppDesktop::kBlockWindow);
-            w.Bytes(name.c_str(), name.size() + 1);
-            w.Bytes(layout.data(), layout.size());
-        }
-        return out;
-    }
     static std::string Layout(int view, const std::string& own)
     {
         std::string out;

@@ -1,13 +1,16 @@
 #include "frmTrade.h"
 
 #include "AppDesktop.h"
+#include "CMarketInfo.h"
 #include "CMontageCfgDlg.h"
 #include "CMsgLine.h"
+#include "COrderEntryPanel.h"
 #include "CQuoteBridge.h"
 #include "EventBuses.h"
 #include "Lv1Panel.h"
 #include "MontageFixture.h"
 #include "OptionCode.h"
+#include "OrderEntryIds.h"
 #include "PanelHost.h"
 #include "TradePanelIds.h"
 #include "st_Option.h"
@@ -103,6 +106,31 @@ TEST_F(MontageFixture, ANewSymbolReleasesTheOldAndEmptyReleasesAll)
     EXPECT_EQ(quotes.calls.size(), 7u);
     EXPECT_STREQ(montage->GetSymbolText(), "");
     EXPECT_EQ(Title(*montage), "Trading");
+}
+
+// The order-entry panel used to keep the old stock until the new one's first quote: its "S"
+// and tooltip stood beside the new symbol, and its prints still reached the strip.
+TEST_F(MontageFixture, ASymbolWithoutARecordYetTakesTheOldStockOffTheOrderEntryPanel)
+{
+    CMarketInfo info;
+    MarketInfoStore = &info;
+    st_Shortable* record = info.GetShortable("XAA");
+    record->flags = 1;
+    record->qty = 5000;
+    CSymbolData* xaa = Quote("XAA", 10.5, 10.75);
+    frmTrade* montage = Open("XAA");
+    auto& panel = dynamic_cast<COrderEntryPanel&>(*montage->GetOrderEntryPanel());
+    EXPECT_EQ(panel.GetText(orderentry::kIdShortable), "S");
+    EXPECT_EQ(panel.GetSymbolName(), "XAA");
+
+    montage->SetSymbol("XAB");
+    EXPECT_EQ(panel.GetText(orderentry::kIdShortable), "");
+    EXPECT_EQ(panel.GetSymbolName(), "");
+    EXPECT_EQ(panel.GetShortableTip(), "");
+    st_TmSale print{10.6, 100, 0, 1, 0, nullptr, nullptr};
+    FireTmSale(xaa, &print);
+    EXPECT_EQ(panel.GetTicker().GetActivity().GetCount(), 0u);
+    MarketInfoStore = nullptr;
 }
 
 TEST_F(MontageFixture, TheBridgeHearsOfEverySymbolButAnEmptyOne)
@@ -283,30 +311,36 @@ TEST_F(MontageFixture, AClickOnAVenueRowSetsRouteAndPriceButNotTheShares)
 TEST_F(MontageFixture, TheStylesStackThePanels)
 {
     frmTrade* montage = Open();
+    const int top = montage->GetOrderEntryPanel()->GetTickerRect();
     const int trade = montage->GetTradePanel()->GetTickerRect();
+    ASSERT_GT(top, 0);
     ASSERT_GT(trade, 0);
     auto geometry = [&] {
         auto rect = [](QWidget* w) {
             return w->isVisible() ? std::to_string(w->y()) + "+" + std::to_string(w->height())
                                   : std::string("-");
         };
-        return rect(montage->GetLv2Panel()) + " " + rect(montage->GetTradePanel());
+        return rect(montage->GetOrderEntryPanel()) + " " + rect(montage->GetLv2Panel()) + " " +
+               rect(montage->GetTradePanel());
     };
-    // The level-1 strip of a montage without its panel has no height.
     const int h = montage->height();
     const std::string all = std::to_string(h);
-    const std::string rest = std::to_string(h - trade);
+    const std::string strip = std::to_string(top);
+    const std::string book = std::to_string(h - top - trade);
     const std::string panel = std::to_string(trade);
+    const std::string below = std::to_string(top + trade);
     montage->SetWindowFlags(1);
-    EXPECT_EQ(geometry(), "0+" + rest + " " + rest + "+" + panel);
+    EXPECT_EQ(geometry(), "0+" + strip + " " + strip + "+" + book + " " +
+                              std::to_string(h - trade) + "+" + panel);
     montage->SetWindowFlags(7); // as style 1
-    EXPECT_EQ(geometry(), "0+" + rest + " " + rest + "+" + panel);
+    EXPECT_EQ(geometry(), "0+" + strip + " " + strip + "+" + book + " " +
+                              std::to_string(h - trade) + "+" + panel);
     montage->SetWindowFlags(2);
-    EXPECT_EQ(geometry(), panel + "+" + rest + " 0+" + panel);
+    EXPECT_EQ(geometry(), "0+" + strip + " " + below + "+" + book + " " + strip + "+" + panel);
     montage->SetWindowFlags(3);
-    EXPECT_EQ(geometry(), "0+" + all + " -");
+    EXPECT_EQ(geometry(), "0+" + strip + " " + strip + "+" + std::to_string(h - top) + " -");
     montage->SetWindowFlags(4);
-    EXPECT_EQ(geometry(), "0+" + all + " -");
+    EXPECT_EQ(geometry(), "- 0+" + all + " -");
 }
 
 TEST_F(MontageFixture, TheConfigDialogSetsTheStyleAndFetchesTheCompanyNameAfterAWhile)

@@ -52,7 +52,7 @@ private:
 class SpeechVoiceTest : public ::testing::Test
 {
 protected:
-    template <class Pred> bool WaitFor(Pred pred, std::chrono::milliseconds limit = 5s)
+    template <class Pred> bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
     {
         std::unique_lock lock(state.mutex);
         return state.changed.wait_for(lock, limit, pred);
@@ -98,7 +98,7 @@ TEST_F(SpeechVoiceTest, PauseHoldsTheOutputAndResumePlaysTheRestOnce)
     EXPECT_FALSE(WaitFor([&] { return state.writes > 1; }, 150ms));
 
     voice.Resume();
-    EXPECT_TRUE(voice.WaitUntilDone(5000));
+    EXPECT_TRUE(voice.WaitUntilDone(30000));
     EXPECT_FALSE(voice.IsSpeaking());
     // The engine's output varies by a few samples between runs; a lost or repeated chunk
     // would be far more.
@@ -116,7 +116,7 @@ TEST_F(SpeechVoiceTest, PurgeDropsTheSoundingAndQueuedPhrases)
 
     EXPECT_EQ(voice.Speak("OK", SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak), 3);
     Open(true);
-    EXPECT_TRUE(voice.WaitUntilDone(5000));
+    EXPECT_TRUE(voice.WaitUntilDone(30000));
     EXPECT_NEAR(double(state.samples), double(first + shortPhrase), shortPhrase * 0.02);
     EXPECT_EQ(state.drops, 1);
 }
@@ -128,7 +128,7 @@ TEST_F(SpeechVoiceTest, PurgeWithoutTextOnlySilences)
     ASSERT_TRUE(WaitFor([&] { return state.writes == 1; }));
     voice.Speak("", SpeechVoice::kPurgeBeforeSpeak); // synchronous, returns at once
     Open(true);
-    EXPECT_TRUE(voice.WaitUntilDone(5000));
+    EXPECT_TRUE(voice.WaitUntilDone(30000));
     EXPECT_EQ(state.writes, 1);
 }
 

@@ -177,6 +177,10 @@ TEST_F(OrderExtrasTest, SymbolInformationIsAnswered)
     EXPECT_EQ(r.Byte(), 2);
     EXPECT_EQ(r.Str(), "XAA");
     EXPECT_EQ(r.Int(), 1);
+    r.Byte();
+    EXPECT_EQ(r.Int(), 5000);
+    EXPECT_EQ(r.Str(), "XAB"); // on the list, not shortable
+    EXPECT_EQ(r.Int(), 0);
 
     replies = Exchange(c, WireWriter(2004).Str("XAA").Int(0).Int(0).Finish());
     EXPECT_EQ(replies, (std::vector<Bytes>{

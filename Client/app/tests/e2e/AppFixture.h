@@ -36,9 +36,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -184,6 +186,35 @@ protected:
     {
         return !net::GetOrderServerLink().IsLoggedOn() &&
                net::GetQuoteManagerLink().GetFirstConnStatus().state == 0;
+    }
+
+    // The subscriptions the quote server holds for this program: (symbol, type) -> count of
+    // subscribes less removes, from its request log.
+    std::map<std::pair<std::string, std::string>, int> HeldByServer() const
+    {
+        std::map<std::pair<std::string, std::string>, int> held;
+        for (const auto& request : broker->QuoteServer1()->Requests())
+        {
+            if (request.type != 20)
+                continue;
+            const bool subscribe = request.text.rfind("subscribe ", 0) == 0;
+            const std::string rest = request.text.substr(subscribe ? 10 : 7);
+            const size_t at = rest.rfind(" type ");
+            auto key = std::make_pair(rest.substr(0, at), rest.substr(at + 6));
+            held[key] = subscribe ? 1 : 0;
+        }
+        return held;
+    }
+
+    static void Grab(QWidget* widget, const char* suffix)
+    {
+        const char* out = std::getenv("PELMORA_GRAB");
+        if (out == nullptr)
+            return;
+        std::string path = out;
+        const size_t dot = path.rfind('.');
+        path.insert(dot == std::string::npos ? path.size() : dot, suffix);
+        widget->grab().save(QString::fromLocal8Bit(path.c_str()));
     }
 
     // The level 1 of symbol in the store; all zero while it has none.

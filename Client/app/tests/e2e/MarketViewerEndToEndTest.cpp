@@ -54,35 +54,6 @@ protected:
     {
         return viewer->GetGrid()->GetItemText(row, Column(viewer, id));
     }
-
-    // The subscriptions the quote server holds for this program: (symbol, type) -> count of
-    // subscribes less removes, from its request log.
-    std::map<std::pair<std::string, std::string>, int> HeldByServer() const
-    {
-        std::map<std::pair<std::string, std::string>, int> held;
-        for (const auto& request : broker->QuoteServer1()->Requests())
-        {
-            if (request.type != 20)
-                continue;
-            const bool subscribe = request.text.rfind("subscribe ", 0) == 0;
-            const std::string rest = request.text.substr(subscribe ? 10 : 7);
-            const size_t at = rest.rfind(" type ");
-            auto key = std::make_pair(rest.substr(0, at), rest.substr(at + 6));
-            held[key] = subscribe ? 1 : 0;
-        }
-        return held;
-    }
-
-    static void Grab(QWidget* widget, const char* suffix)
-    {
-        const char* out = std::getenv("PELMORA_GRAB");
-        if (out == nullptr)
-            return;
-        std::string path = out;
-        const size_t dot = path.rfind('.');
-        path.insert(dot == std::string::npos ? path.size() : dot, suffix);
-        widget->grab().save(QString::fromLocal8Bit(path.c_str()));
-    }
 };
 
 TEST_F(MarketViewerEndToEnd, ViewerFiveWatchesLiveQuotesAndHandsSymbolsOn)
@@ -200,16 +171,20 @@ TEST_F(MarketViewerEndToEnd, ListModesFollowTheServersListsAndHits)
     RemoveEventListener(EvTopList, &topLists, count);
 
     viewer->OnCommand(33114);
-    ASSERT_TRUE(RunUntil([&] {
+    // The symbols the server still streams, besides the lists: the user's list is subscribed
+    // again as the lists are dropped, and the two requests may reach the server in any order.
+    auto symbolsHeld = [this] {
+        int symbols = 0;
+        for (const auto& [pair, on] : HeldByServer())
+            symbols += on != 0 && !pair.first.empty() ? 1 : 0;
+        return symbols;
+    };
+    EXPECT_TRUE(RunUntil([&] {
         auto held = HeldByServer();
-        return held[{"", "0"}] == 0 && held[{"", "2"}] == 0;
-    }));
+        return held[{"", "0"}] == 0 && held[{"", "2"}] == 0 && symbolsHeld() == 1;
+    })) << symbolsHeld()
+        << " symbols held: only the user's list should still be subscribed";
     EXPECT_EQ(viewer->GetRowSymbol(1), "XAB");
-    auto held = HeldByServer();
-    int symbols = 0;
-    for (const auto& [pair, on] : held)
-        symbols += on != 0 && !pair.first.empty() ? 1 : 0;
-    EXPECT_EQ(symbols, 1) << "only the user's list is still subscribed";
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 

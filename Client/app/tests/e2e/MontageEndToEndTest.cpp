@@ -104,7 +104,9 @@ TEST_F(MontageEndToEnd, TheMenuMontageShowsTheSimulatorsQuotesAccountsRoutesAndP
         << Title(montage);
 
     // trader1's accounts and the routes the order server lists.
-    EXPECT_EQ(Combo(panel, kIdAccount), "ACC1001 ACC1002 TRN1003 ");
+    // The access entries may still be arriving when the montage opens: the field follows them.
+    EXPECT_TRUE(RunUntil([&] { return Combo(panel, kIdAccount) == "ACC1001 ACC1002 TRN1003 "; }))
+        << Combo(panel, kIdAccount);
     EXPECT_TRUE(RunUntil([&] { return Combo(panel, kIdRoute) == "SIMX SIMY SIMZ SIMXM "; }))
         << Combo(panel, kIdRoute);
 

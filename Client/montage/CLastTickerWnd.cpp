@@ -1,0 +1,117 @@
+#include "CLastTickerWnd.h"
+
+#include "CDC.h"
+#include "CFontSample.h"
+#include "Clock.h"
+#include "DlgItem.h"
+#include "FontSpec.h"
+#include "NumberFormat.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cstdio>
+
+CLastTickerWnd::CLastTickerWnd()
+{
+    FontSpec spec{};
+    ParseFontSpec(spec, kFontSpec);
+    m_font.CreateFontIndirect(ToLogFont(spec));
+    m_timer.setInterval(kTimerMs);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
+}
+
+CLastTickerWnd::~CLastTickerWnd() = default;
+
+void CLastTickerWnd::Create(QWidget* parent, const CRect& rect, int id)
+{
+    setParent(parent);
+    setObjectName("TinyTicker");
+    controls::SetDlgCtrlID(this, id);
+    setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    show();
+    m_created = true;
+    m_timer.start();
+}
+
+void CLastTickerWnd::AddPrint(double price, int size, int time)
+{
+    if (!m_created)
+        return;
+    const int now = static_cast<int>(platform::Now());
+    m_activity.AddPrint(price, size, time != 0 ? time : now, now);
+    update();
+}
+
+void CLastTickerWnd::OnCommand(int id)
+{
+    if (id == kCmdLastTicker)
+        m_mode = kModeLastTicker;
+    else if (id == kCmdVwap)
+        m_mode = kModeVwap;
+}
+
+void CLastTickerWnd::Paint(CDC& dc)
+{
+    const CRect client(0, 0, width(), height());
+    if (m_mode == kModeVwap)
+        PaintVwap(dc, client);
+    else
+        PaintLastTicker(dc, client);
+}
+
+void CLastTickerWnd::PaintLastTicker(CDC& dc, const CRect& client)
+{
+    const PriceActivity::Weights& weights = m_activity.Weigh(static_cast<int>(platform::Now()));
+    const int w = client.Width();
+    const int h = client.Height();
+    const int bidX = m_activity.BidX(w);
+    const int askX = m_activity.AskX(w);
+    dc.FillRect(CRect(0, 0, bidX, h), kBelowBid);
+    dc.FillRect(CRect(askX, 0, w, h), kAboveAsk);
+    dc.FillRect(CRect(bidX, 0, askX, h), kInside);
+    // Ten fresh prints at one price fill the strip's height.
+    for (int i = 0; i < PriceActivity::kBuckets; ++i)
+    {
+        const int weight = weights[static_cast<std::size_t>(i)];
+        if (weight <= 0)
+            continue;
+        dc.FillRect(CRect(i * w / PriceActivity::kBuckets, h - h * weight / 150,
+                          (i + 1) * w / PriceActivity::kBuckets, h),
+                    kBar);
+    }
+}
+
+void CLastTickerWnd::PaintVwap(CDC& dc, const CRect& client)
+{
+    dc.FillRect(client, kBar);
+    dc.FrameRect(client, 0xFFFFFF);
+    char text[kNumTextSize];
+    std::snprintf(text, sizeof text, "VWAP : %10s",
+                  core::FormatDouble(m_activity.GetVwap(), 'f', 5).c_str());
+    const CFont* old = dc.SelectFont(&m_font);
+    const int mode = dc.SetBkMode(TRANSPARENT);
+    CRect rect = client;
+    dc.DrawText(text, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.SetBkMode(mode);
+    dc.SelectFont(old);
+}
+
+void CLastTickerWnd::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    CDC dc(&painter, CRect(0, 0, width(), height()));
+    Paint(dc);
+}
+
+void CLastTickerWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton)
+        return QWidget::mousePressEvent(event);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction("Last Ticker", this, [this] { OnCommand(kCmdLastTicker); });
+    menu->addAction("VWAP", this, [this] { OnCommand(kCmdVwap); });
+    menu->popup(event->globalPosition().toPoint() - QPoint(3, 3));
+}
