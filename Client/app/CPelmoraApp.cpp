@@ -40,6 +40,7 @@
 #include "SystemImages.h"
 #include "ToolCommands.h"
 #include "st_Deal.h"
+#include "st_News.h"
 #include "st_Option.h"
 #include "st_Order.h"
 
@@ -354,6 +355,7 @@ int CPelmoraApp::ExitInstance()
         GetSystem().ShutDown();
         FreeSymbolStore();
         FreeOptionStore();
+        FreeNewsStore();
     }
     StopWindowClasses();
     FreeSystemImages();

@@ -5,6 +5,8 @@
 namespace {
 
 CAlertManager* g_instance = nullptr;
+AlertEvaluator g_noEvaluator;
+AlertEvaluator* g_evaluator = &g_noEvaluator;
 
 } // namespace
 
@@ -23,6 +25,17 @@ CAlertManager::~CAlertManager()
 CAlertManager* CAlertManager::GetInstance()
 {
     return g_instance;
+}
+
+int CAlertManager::CheckAll(int kind, void* data)
+{
+    g_evaluator->CheckAll(*this, kind, data);
+    return 1;
+}
+
+void CAlertManager::SetEvaluator(AlertEvaluator* evaluator)
+{
+    g_evaluator = evaluator != nullptr ? evaluator : &g_noEvaluator;
 }
 
 st_Alert* CAlertManager::GetAlert(int id)

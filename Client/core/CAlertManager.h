@@ -6,6 +6,17 @@
 #include "CLockedIntMap.h"
 #include "st_Alert.h"
 
+class CAlertManager;
+
+// Decides which alert items an event fires and fires them; the alert subsystem installs one.
+// The default fires nothing. GUI thread.
+class AlertEvaluator
+{
+public:
+    virtual ~AlertEvaluator() = default;
+    virtual void CheckAll(CAlertManager& /*manager*/, int /*kind*/, void* /*data*/) {}
+};
+
 class CAlertManager
 {
 public:
@@ -16,6 +27,13 @@ public:
 
     // The live instance, or null.
     static CAlertManager* GetInstance();
+
+    // Event kinds of CheckAll.
+    static constexpr int kEventNews = 2; // data: the st_News item of a live headline
+    // Evaluates the alert items for an event of the kind; 1.
+    int CheckAll(int kind, void* data);
+    // Installs evaluator (not owned) for every manager; null restores the default.
+    static void SetEvaluator(AlertEvaluator* evaluator);
 
     int NextId() { return m_nextId++; }
     st_Alert* GetAlert(int id);

@@ -259,6 +259,8 @@ public:
     int Speak(const char* text, int flags, int command);
     int SpeakAlert(const char* text, int flags, int command);
     platform::SpeechVoice* GetVoice(int index) const;
+    // Puts voice in place of voice index (0 general, 1 alerts).
+    void SetVoice(int index, std::unique_ptr<platform::SpeechVoice> voice);
 
     // ---- session ----
 

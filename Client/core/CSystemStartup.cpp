@@ -415,6 +415,12 @@ platform::SpeechVoice* CSystem::GetVoice(int index) const
     return index == 0 || index == 1 ? m_voices[index].get() : nullptr;
 }
 
+void CSystem::SetVoice(int index, std::unique_ptr<platform::SpeechVoice> voice)
+{
+    if (index == 0 || index == 1)
+        m_voices[index] = std::move(voice);
+}
+
 namespace {
 
 int Command(platform::SpeechVoice& voice, const char* text, int flags, int command)

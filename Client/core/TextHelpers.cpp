@@ -26,6 +26,15 @@ char* TrimStr(char* text)
     return text;
 }
 
+void CopyText(char* to, std::size_t size, const char* from)
+{
+    if (size == 0)
+        return;
+    const std::size_t n = from != nullptr ? strnlen(from, size - 1) : 0;
+    std::memcpy(to, from != nullptr ? from : "", n);
+    to[n] = '\0';
+}
+
 void CopyTrimRight(char* destination, const char* source, std::size_t length)
 {
     std::size_t n = strnlen(source, length);

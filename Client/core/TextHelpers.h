@@ -13,6 +13,8 @@ std::string Trimmed(std::string_view text);
 // Copies the first length characters of source without their trailing blanks; destination
 // holds length + 1 bytes.
 void CopyTrimRight(char* destination, const char* source, std::size_t length);
+// Copies at most size - 1 characters of from (null counts as "") and a terminator.
+void CopyText(char* to, std::size_t size, const char* from);
 int ParseSignedInt(const char* text);
 // Cuts text at each separator into at most count pointers; count becomes the number set.
 int SplitInPlace(char* text, char separator, char** pointers, int& count);

@@ -4,6 +4,7 @@
 #include "frmMktMover.h"
 #include "frmMktViewer.h"
 #include "frmToplist.h"
+#include "frmNews.h"
 
 #include <memory>
 
@@ -12,6 +13,8 @@ namespace {
 std::unique_ptr<MarketWindows> g_windows;
 
 } // namespace
+
+MarketWindows::MarketWindows() : m_news(&MarketWindows::NewsWindows) {}
 
 void MarketWindows::Start()
 {
@@ -22,6 +25,7 @@ void MarketWindows::Start()
     RegisterWndClass(frmChart::kClass);
     RegisterWndClass(frmToplist::kClass);
     RegisterWndClass(frmMktMover::kClass);
+    RegisterWndClass(frmNews::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 
@@ -36,6 +40,19 @@ void MarketWindows::Stop()
 MarketWindows* MarketWindows::Get()
 {
     return g_windows.get();
+}
+
+int MarketWindows::OnPkgNews(const char* packet, int length)
+{
+    return m_news.OnPkgNews(packet, length);
+}
+
+std::vector<NewsView*> MarketWindows::NewsWindows()
+{
+    std::vector<NewsView*> views;
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmNews::kClass))
+        views.push_back(static_cast<frmNews*>(wnd));
+    return views;
 }
 
 void MarketWindows::SetChartLevel1(CSymbolData& symbol, int mask)

@@ -3,11 +3,16 @@
 // the classes and installs this object as the MarketWindowHooks, which walk the open market
 // data windows. One object, made by Start and kept until Stop; GUI thread.
 
+#include "NewsFeed.h"
 #include "WindowHooks.h"
+
+#include <vector>
 
 class MarketWindows : public MarketWindowHooks
 {
 public:
+    MarketWindows();
+
     // Registers the subsystem's window classes, commands and hooks; called once at start-up.
     static void Start();
     // Uninstalls the hooks; called at exit after the windows have closed.
@@ -19,4 +24,11 @@ public:
     void SetChartLevel1(CSymbolData& symbol, int mask) override;
     // Every open top-list window refills its columns.
     void RefreshTopLists() override;
+
+    int OnPkgNews(const char* packet, int length) override;
+    // The open news windows.
+    static std::vector<NewsView*> NewsWindows();
+
+private:
+    NewsFeed m_news;
 };

@@ -44,6 +44,9 @@ frmChart::~frmChart()
 {
     StopListening();
     UnregisterWnd();
+    // With no chart left, no request is waiting for anyone.
+    if (CWndFrm::GetRegistered("frmChart").empty())
+        ChartFeed::ClearWaiting();
 }
 
 void frmChart::StopListening()
@@ -143,6 +146,7 @@ void frmChart::SetLevel1Info(CSymbolData& symbol, int mask)
     platform::ChartLevel1 block;
     ChartFeed::FillLevel1(symbol, block);
     platform::GetChartEngine().SetLevel1Info(symbol.m_symbol, block, static_cast<uint16_t>(mask));
+    ChartFeed::SendWaiting(symbol.m_symbol);
 }
 
 int frmChart::OnChartMessage(int code, const platform::ChartDataRequest* request)

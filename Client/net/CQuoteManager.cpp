@@ -260,8 +260,9 @@ void CQuoteManager::ConnectServer(CQuoteServer& server, const char* host, int po
 void CQuoteManager::ConnectServers()
 {
     CSystem& sys = GetSystem();
-    if (!net::GetOrderServerLink().IsLoggedOn() ||
-        (sys.GetLogonTrader().TraderRights[0] & kNoQuoteService) != 0)
+    // The first rights word's bit 0x2000 is also the news right, so it cannot keep a trader
+    // from the quote servers: it only moves the default desktop to the order logon.
+    if (!net::GetOrderServerLink().IsLoggedOn())
         return;
     const int counter = sys.GetServerListCounter();
     char key[16];

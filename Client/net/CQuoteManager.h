@@ -41,8 +41,6 @@ public:
     static constexpr int kRightOptions = 0x1000;
     static constexpr int kRightPlusSymbols = 0x0800;
     static constexpr int kRightUnlimited = 0x20000000;
-    // The first rights word's bit for "no quote service".
-    static constexpr int kNoQuoteService = 0x2000;
 
     CQuoteManager();
     ~CQuoteManager() override;

@@ -9,6 +9,7 @@
 #include "CWndMdiFrm.h"
 #include "LeWriter.h"
 #include "QuoteManagerLink.h"
+#include "TextHelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,13 +47,6 @@ CLockedList<int, CWndFrm*>& IdleRegistry()
 {
     static CLockedList<int, CWndFrm*> registry;
     return registry;
-}
-
-void CopyText(char* to, size_t size, const char* from)
-{
-    size_t n = from ? strnlen(from, size - 1) : 0;
-    std::memcpy(to, from ? from : "", n);
-    to[n] = '\0';
 }
 
 // Offers every key press to the window base that contains the focused widget, the way

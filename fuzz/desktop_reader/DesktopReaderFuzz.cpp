@@ -1,7 +1,7 @@
-// Reads any bytes as a desktop file into a main frame with the real montage and market viewer
-// and small window classes of the other names a desktop stores. The reader must end, leave the
-// desktop-loading flag cleared, and every window it made must stay registered until it is
-// closed.
+// Reads any bytes as a desktop file into a main frame with the real montage, market viewer and
+// news window and small window classes of the other names a desktop stores. The reader must
+// end, leave the desktop-loading flag cleared, and every window it made must stay registered
+// until it is closed.
 #include "AppDesktop.h"
 #include "CMainFrame.h"
 #include "CWndFrm.h"
@@ -10,6 +10,7 @@
 #include "MontageWindows.h"
 #include "ScriptedPrompts.h"
 #include "frmMktViewer.h"
+#include "frmNews.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -38,10 +39,11 @@ struct World
         platform::SetPrompts(&prompts);
         SetFrameSession(&session);
         desktopwnd::RegisterAll();
-        // The montage's and the market viewer's own classes take the place of the small ones of
-        // their names.
+        // The montage's, the market viewer's and the news window's own classes take the place of
+        // the small ones of their names.
         MontageWindows::Start();
         RegisterWndClass(frmMktViewer::kClass);
+        RegisterWndClass(frmNews::kClass);
         frame = new CMainFrame;
         frame->OnCreate();
         frame->resize(800, 600);

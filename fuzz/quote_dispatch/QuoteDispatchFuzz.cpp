@@ -2,6 +2,7 @@
 // length (a length the input cannot back is passed as the bytes left, so lying lengths are
 // tried too). Afterwards every store the handlers touch must still be consistent: the
 // single-book lists linked both ways, sorted and all indexed, and the print histories whole.
+#include "../PacketStream.h"
 #include "../SilentPrompts.h"
 #include "CMarketInfo.h"
 #include "CQuoteMessageHandlers.h"
@@ -53,19 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MarketInfoStore = new CMarketInfo;
     {
         CQuoteMessageHandlers handlers;
-        const char* at = reinterpret_cast<const char*>(data);
-        size_t left = size;
-        while (left >= 3)
-        {
-            uint16_t word;
-            std::memcpy(&word, at, sizeof word);
-            size_t step = word < 3 ? 3 : word;
-            if (step > left)
-                step = left;
-            handlers.DispatchQuote(at, static_cast<int>(step));
-            at += step;
-            left -= step;
-        }
+        fuzz::ForEachPacket(data, size, [&handlers](const char* packet, size_t length) {
+            handlers.DispatchQuote(packet, static_cast<int>(length));
+        });
         int orders = 0;
         for (auto* n = SymbolStore.GetFirst(); n; n = SymbolStore.GetNext(n))
             CheckSymbol(*n->value, orders);

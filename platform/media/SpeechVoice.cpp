@@ -9,8 +9,11 @@
 
 namespace platform {
 
-SpeechVoice::SpeechVoice(std::unique_ptr<AudioSink> sink) : m_sink(std::move(sink))
+SpeechVoice::SpeechVoice(std::unique_ptr<AudioSink> sink, Synthesizer synth)
+    : m_sink(std::move(sink)), m_synth(std::move(synth))
 {
+    if (!m_synth)
+        m_synth = [](std::string_view text) { return SpeechSynth::Synthesize(text); };
     if (!m_sink)
         m_sink = OpenAudioSink(SpeechSynth::SampleRate());
     m_hasDevice = m_sink->IsDevice();
@@ -114,7 +117,7 @@ void SpeechVoice::Play(const Phrase& phrase, std::unique_lock<std::mutex>& lock)
 {
     const std::uint64_t purges = m_purges;
     lock.unlock();
-    std::vector<std::int16_t> samples = SpeechSynth::Synthesize(phrase.text);
+    std::vector<std::int16_t> samples = m_synth(phrase.text);
     const std::size_t chunk = std::max(1, SpeechSynth::SampleRate() / 50);
     lock.lock();
     std::size_t at = 0;
@@ -137,6 +140,31 @@ void SpeechVoice::Play(const Phrase& phrase, std::unique_lock<std::mutex>& lock)
     lock.unlock();
     m_sink->Drain();
     lock.lock();
+}
+
+SpeechVoice::Synthesizer SpokenTexts::Synthesizer()
+{
+    return [this](std::string_view text) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_texts.emplace_back(text);
+        }
+        m_changed.notify_all();
+        return std::vector<std::int16_t>{};
+    };
+}
+
+std::vector<std::string> SpokenTexts::Texts() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_texts;
+}
+
+bool SpokenTexts::WaitFor(std::size_t count, int timeoutMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&] { return m_texts.size() >= count; });
 }
 
 } // namespace platform

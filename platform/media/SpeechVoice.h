@@ -8,10 +8,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -23,8 +26,12 @@ public:
     static constexpr int kPurgeBeforeSpeak = 0x2; // drop what is queued or sounding first
     static constexpr int kIsFileName = 0x4;       // the text names a file whose text is spoken
 
-    // A null sink means the sound device, or a silent sink that takes real time without one.
-    explicit SpeechVoice(std::unique_ptr<AudioSink> sink = nullptr);
+    // Turns a phrase into samples at the sink's rate; called on the voice's thread.
+    using Synthesizer = std::function<std::vector<std::int16_t>(std::string_view text)>;
+
+    // A null sink means the sound device, or a silent sink that takes real time without one;
+    // a null synthesizer is the speech engine.
+    explicit SpeechVoice(std::unique_ptr<AudioSink> sink = nullptr, Synthesizer synth = nullptr);
     ~SpeechVoice();
     SpeechVoice(const SpeechVoice&) = delete;
     SpeechVoice& operator=(const SpeechVoice&) = delete;
@@ -54,6 +61,7 @@ private:
     void Play(const Phrase& phrase, std::unique_lock<std::mutex>& lock);
 
     std::unique_ptr<AudioSink> m_sink;
+    Synthesizer m_synth;
     bool m_hasDevice = false;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
@@ -65,6 +73,22 @@ private:
     bool m_paused = false;
     bool m_stop = false;
     std::thread m_worker;
+};
+
+// A synthesizer that keeps the texts it is given, in order, and makes no sound: the voice of
+// tests that check what was said. Any thread.
+class SpokenTexts
+{
+public:
+    SpeechVoice::Synthesizer Synthesizer();
+    std::vector<std::string> Texts() const;
+    // Waits until count texts were given; false when timeoutMs passed first.
+    bool WaitFor(std::size_t count, int timeoutMs) const;
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::vector<std::string> m_texts;
 };
 
 } // namespace platform

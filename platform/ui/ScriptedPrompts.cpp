@@ -36,6 +36,18 @@ std::vector<std::string> ScriptedPrompts::Texts() const
     return texts;
 }
 
+std::vector<std::string> ScriptedPrompts::Messages() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> texts;
+    for (const Record& record : m_records)
+    {
+        if (record.kind == Kind::Message)
+            texts.push_back(record.text);
+    }
+    return texts;
+}
+
 size_t ScriptedPrompts::Pending() const
 {
     std::lock_guard lock(m_mutex);

@@ -40,6 +40,8 @@ public:
     std::vector<Record> Records() const;
     // Just the texts of the prompts shown, in order.
     std::vector<std::string> Texts() const;
+    // The texts of the message boxes alone.
+    std::vector<std::string> Messages() const;
     size_t Pending() const;
     void Clear();
 

@@ -12,8 +12,12 @@ namespace {
 constexpr int32_t kQuoteRights =
     0x100 | 0x1000 | 0x2000 | 0x02000000 | 0x04000000 | 0x08000000 | 0x10000000;
 
+// First rights words: 0x2000 news headlines and queries, 0x4000 news stories.
+constexpr int32_t kNewsRights = 0x2000 | 0x4000;
+constexpr int32_t kStoryRight = 0x4000;
+
 FixtureUser MakeUser(int32_t id, const char* login, const char* password, int32_t branch,
-                     int32_t flags)
+                     int32_t flags, int32_t rights)
 {
     FixtureUser u;
     u.trader.traderId = id;
@@ -21,7 +25,7 @@ FixtureUser MakeUser(int32_t id, const char* login, const char* password, int32_
     u.trader.password = ScramblePassword(password);
     u.trader.branch = branch;
     u.trader.flags = flags;
-    u.trader.rights = {0x4000, 0, 0};
+    u.trader.rights = {rights, 0, 0};
     u.trader.note = std::string("fixture ") + login;
     u.password = password;
     u.quoteCredential = "QC" + std::to_string(id);
@@ -47,12 +51,14 @@ FixtureBroker::FixtureBroker(uint64_t seed)
 
     using namespace trader_flag;
     users = {
-        MakeUser(101, "trader1", "pass1", 1, kOpen | kQuoteRights),
-        // trader2 may sell beyond the long position as a sell and a short sale.
-        MakeUser(102, "trader2", "pass2", 2, kOpen | kQuoteRights | kSplitSell),
-        MakeUser(201, "manager1", "pass3", 1, kOpen | kManager | kQuoteRights),
-        MakeUser(301, "admin1", "admin", 0, kOpen | kAdmin | kQuoteRights | 0x20000000),
-        MakeUser(401, "closed1", "pass4", 3, 0),
+        // trader2 may sell beyond the long position as a sell and a short sale, and reads no
+        // news, for the refusals.
+        MakeUser(101, "trader1", "pass1", 1, kOpen | kQuoteRights, kNewsRights),
+        MakeUser(102, "trader2", "pass2", 2, kOpen | kQuoteRights | kSplitSell, 0),
+        MakeUser(201, "manager1", "pass3", 1, kOpen | kManager | kQuoteRights, kStoryRight),
+        MakeUser(301, "admin1", "admin", 0, kOpen | kAdmin | kQuoteRights | 0x20000000,
+                 kStoryRight),
+        MakeUser(401, "closed1", "pass4", 3, 0, kStoryRight),
     };
 
     struct AccountSeed

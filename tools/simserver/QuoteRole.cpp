@@ -237,6 +237,33 @@ std::string QuoteRole::Describe(uint16_t type, std::span<const uint8_t> packet) 
     }
     case 27:
         return DescribeChartRequest(packet);
+    case 70: {
+        // "news headlines REQ SYMBOL CATEGORY LOWEST", "news stories REQ IDS...",
+        // "news listed REQ IDS...".
+        WireReader r(packet, 3);
+        r.Int();
+        const int32_t request = r.Int();
+        const uint8_t sub = r.Byte();
+        std::string text = std::string("news ") +
+                           (sub == 1   ? "headlines "
+                            : sub == 2 ? "stories "
+                                       : "listed ") +
+                           std::to_string(request);
+        if (sub == 1)
+        {
+            r.Byte();
+            text += " '" + r.Str() + "'";
+            text += " " + std::to_string(r.Int());
+            text += " " + std::to_string(static_cast<uint32_t>(r.Int()));
+        }
+        else
+        {
+            const uint8_t n = r.Byte();
+            for (uint8_t i = 0; i < n && !r.Bad(); ++i)
+                text += " " + std::to_string(static_cast<uint32_t>(r.Int()));
+        }
+        return r.Bad() ? Role::Describe(type, packet) : text;
+    }
     case 35: {
         WireReader r(packet, 4);
         if (r.Byte() == 2)

@@ -2,6 +2,7 @@
 
 #include "FixtureBroker.h"
 #include "Market.h"
+#include "NewsDesk.h"
 #include "Role.h"
 
 #include <asio.hpp>
@@ -26,6 +27,11 @@ struct QuoteServerOptions
     bool sendMasks = true;
     // How often the top lists are sent again while subscribed.
     std::chrono::milliseconds topListInterval{2000};
+    // How often the news desk publishes a live headline while news is subscribed.
+    std::chrono::milliseconds newsInterval{5000};
+    // The news desk's archive and stories; hostile mixes in packets no server should send.
+    uint64_t newsSeed = 1;
+    bool hostileNews = false;
     uint32_t maskA = 0xFFFFFFFF;
     uint32_t maskB = 0xFFFFFFFF;
     std::string message = "Simulated quotes";
@@ -119,8 +125,9 @@ private:
     bool ListSnapshot(const Feed& feed);
     bool ListStream(const Feed& feed);
     bool ListPacket(Session& session, uint16_t type, std::span<const uint8_t> packet);
-    void SendNews(Session& session, int32_t requestId, uint8_t sub,
-                  const std::vector<int32_t>& ids);
+    // The news desk, made on first use; publishes a live item when one is due.
+    NewsDesk& Desk();
+    void PublishDueNews();
     // Options (QuoteRoleOptions.cpp).
     bool OptionSnapshot(const Feed& feed);
     bool OptionStream(const Feed& feed);
@@ -138,7 +145,8 @@ private:
     std::chrono::steady_clock::time_point m_lastTick;
     std::atomic<uint32_t> m_rate;
     std::atomic<uint64_t> m_streamed{0};
-    int32_t m_nextNewsId = 1;
+    std::unique_ptr<NewsDesk> m_desk;
+    std::chrono::steady_clock::time_point m_nextNews{};
 };
 
 } // namespace simserver

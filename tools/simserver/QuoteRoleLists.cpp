@@ -45,9 +45,14 @@ bool QuoteRole::ListSnapshot(const Feed& feed)
         QuoteStateOf(feed.session)->nextTopLists =
             std::chrono::steady_clock::now() + m_options.topListInterval;
         return true;
-    case kNews:
-        SendNews(feed.session, 0, 2, {});
+    case kNews: {
+        // The newest headline first; the live feed carries on from it.
+        NewsDesk& desk = Desk();
+        for (auto& packet : desk.Live(*desk.Find(desk.NewestId())))
+            feed.session.Send(std::move(packet));
+        QuoteStateOf(feed.session)->newsSent = desk.NewestId();
         return true;
+    }
     case kBulk: {
         auto universe = m_market->Universe();
         for (std::size_t i = 0; i < universe.size();)
@@ -76,9 +81,18 @@ bool QuoteRole::ListStream(const Feed& feed)
         return false;
     switch (feed.type)
     {
-    case kNews:
-        SendNews(feed.session, 0, 2, {});
+    case kNews: {
+        PublishDueNews();
+        QuoteSessionState* st = QuoteStateOf(feed.session);
+        const NewsItem* item =
+            st->newsSent < Desk().NewestId() ? Desk().Find(st->newsSent + 1) : nullptr;
+        if (item == nullptr)
+            return false;
+        st->newsSent = item->id;
+        for (auto& packet : Desk().Live(*item))
+            feed.session.Send(std::move(packet));
         return true;
+    }
     case kTopLists: {
         QuoteSessionState* st = QuoteStateOf(feed.session);
         const auto now = std::chrono::steady_clock::now();
@@ -112,68 +126,58 @@ bool QuoteRole::ListStream(const Feed& feed)
     }
 }
 
+NewsDesk& QuoteRole::Desk()
+{
+    if (!m_desk)
+    {
+        m_desk = std::make_unique<NewsDesk>(m_options.newsSeed, m_market->Universe(), Now(),
+                                            m_options.hostileNews);
+        m_nextNews = std::chrono::steady_clock::now() + m_options.newsInterval;
+    }
+    return *m_desk;
+}
+
+void QuoteRole::PublishDueNews()
+{
+    NewsDesk& desk = Desk();
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_nextNews)
+        return;
+    m_nextNews = now + m_options.newsInterval;
+    desk.Publish(Now());
+}
+
 bool QuoteRole::ListPacket(Session& session, uint16_t type, std::span<const uint8_t> packet)
 {
     if (type != 70)
         return false;
-    // News request: headlines (1) or story bodies by id (2).
+    // News requests: a headline query (1), stories (2) or headlines (3) of listed ids.
     WireReader r(packet, 3);
     r.Int();
-    int32_t request = r.Int();
-    uint8_t sub = r.Byte();
-    std::vector<int32_t> ids;
+    const int32_t request = r.Int();
+    const uint8_t sub = r.Byte();
     if (sub == 1)
     {
         r.Byte();
-        r.Str();
-        r.Int();
-        r.Int();
+        const std::string symbol = r.Str();
+        const int32_t category = r.Int();
+        const auto lowest = static_cast<uint32_t>(r.Int());
+        if (!r.Bad())
+            session.Send(Desk().IdList(request, symbol, category, lowest));
+        return true;
     }
-    else
-    {
-        uint8_t n = r.Byte();
-        for (uint8_t i = 0; i < n && !r.Bad(); ++i)
-            ids.push_back(r.Int());
-    }
-    if (!r.Bad())
-        SendNews(session, request, sub, ids);
+    if (sub != 2 && sub != 3)
+        return true;
+    std::vector<uint32_t> ids;
+    const uint8_t n = r.Byte();
+    for (uint8_t i = 0; i < n && !r.Bad(); ++i)
+        ids.push_back(static_cast<uint32_t>(r.Int()));
+    if (r.Bad())
+        return true;
+    auto packets = sub == 2 ? Desk().Stories(request, ids) : Desk().Headlines(request, ids);
+    for (auto& p : packets)
+        session.Send(std::move(p));
     return true;
-}
-
-void QuoteRole::SendNews(Session& session, int32_t requestId, uint8_t sub,
-                         const std::vector<int32_t>& ids)
-{
-    const int32_t now = Now();
-    WireWriter w = WireWriter::ByteType(71);
-    w.Int(0).Int(requestId);
-    if (sub == 2)
-    {
-        // Story body: one piece per asked item.
-        w.Byte(1).Byte(static_cast<uint8_t>(ids.size()));
-        for (int32_t id : ids)
-        {
-            std::string body = "<p>Simulated story " + std::to_string(id) + ".</p>";
-            w.Int(id).Int(0).Word(static_cast<uint16_t>(body.size())).Raw(body.data(), body.size());
-        }
-        session.Send(w.Finish());
-        return;
-    }
-    std::vector<int32_t> items = ids;
-    if (items.empty())
-        items.push_back(m_nextNewsId++);
-    auto universe = m_market->Universe();
-    w.Byte(2).Byte(static_cast<uint8_t>(items.size()));
-    for (int32_t id : items)
-    {
-        const std::string& s = universe[static_cast<std::size_t>(id) % universe.size()];
-        w.Int(id)
-            .Int(now)
-            .Int(40)
-            .Int(1)
-            .Str(s + " simulated headline " + std::to_string(id))
-            .Str(s);
-    }
-    session.Send(w.Finish());
 }
 
 } // namespace simserver

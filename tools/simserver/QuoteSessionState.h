@@ -35,6 +35,8 @@ struct QuoteSessionState : SessionState
     std::chrono::steady_clock::time_point nextTopLists{};
     // The universe symbol the high/low feed walks next.
     std::size_t hitCursor = 0;
+    // The newest live news item the connection has been sent.
+    uint32_t newsSent = 0;
 };
 
 inline QuoteSessionState* QuoteStateOf(Session& s)

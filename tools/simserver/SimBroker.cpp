@@ -19,6 +19,9 @@ bool SimBroker::Start()
     q.rate = m_options.quoteRate;
     q.topListInterval = std::chrono::milliseconds(m_options.topListMs);
     q.fixedTime = m_options.fixedTime;
+    q.newsInterval = std::chrono::milliseconds(m_options.newsMs);
+    q.newsSeed = m_options.seed;
+    q.hostileNews = m_options.hostileNews;
     auto startOne = [](std::unique_ptr<SimServer>& server, std::unique_ptr<Role> role,
                        uint16_t port) {
         server = std::make_unique<SimServer>(std::move(role));

@@ -23,6 +23,10 @@ struct SimBrokerOptions
     int32_t fixedTime = 0;
     // How often subscribed top lists are sent again.
     uint32_t topListMs = 2000;
+    // How often the news desk publishes a live headline, and whether it mixes in hostile
+    // packets.
+    uint32_t newsMs = 5000;
+    bool hostileNews = false;
 };
 
 // The whole simulated broker: the servers of the chosen roles over one fixture broker and

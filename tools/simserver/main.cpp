@@ -18,9 +18,12 @@ void Usage()
     std::fprintf(stderr, "usage: simserver [--order[=PORT]] [--quote[=PORT]] [--quote2[=PORT]]\n"
                          "                 [--notice[=PORT]] [--update[=PORT] --release=FOLDER]\n"
                          "                 [--seed=N] [--symbols=N] [--rate=PPS]\n"
+                         "                 [--news-ms=MS] [--hostile-news]\n"
                          "Without a role every role but --quote2 and --update runs, on ports 7001\n"
                          "(order), 7002 (quote), 7003 (quote2) and 4001 (notice). --update serves\n"
-                         "the release FOLDER on port 8989: release.txt, scripts/ and files/.\n");
+                         "the release FOLDER on port 8989: release.txt, scripts/ and files/.\n"
+                         "--news-ms sets the pace of live headlines; --hostile-news mixes in\n"
+                         "news packets with sizes, offsets and counts no server should send.\n");
 }
 
 bool Option(const char* arg, const char* name, std::string& value)
@@ -77,6 +80,10 @@ int main(int argc, char** argv)
             o.symbols = std::atoi(v.c_str());
         else if (Option(argv[i], "--rate", v) && !v.empty())
             o.quoteRate = static_cast<uint32_t>(std::atoi(v.c_str()));
+        else if (Option(argv[i], "--news-ms", v) && !v.empty())
+            o.newsMs = static_cast<uint32_t>(std::atoi(v.c_str()));
+        else if (Option(argv[i], "--hostile-news", v) && v.empty())
+            o.hostileNews = true;
         else
         {
             Usage();

@@ -7,6 +7,22 @@
 #include "QuoteManagerLink.h"
 
 #include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<platform::ChartDataRequest>& Waiting()
+{
+    static std::vector<platform::ChartDataRequest> waiting;
+    return waiting;
+}
+
+bool SameSeries(const platform::ChartDataRequest& a, const platform::ChartDataRequest& b)
+{
+    return a.period == b.period && std::strncmp(a.symbol, b.symbol, sizeof a.symbol) == 0;
+}
+
+} // namespace
 
 bool ChartFeed::Accepts(const char* symbol)
 {
@@ -83,11 +99,38 @@ bool ChartFeed::SendRequest(const platform::ChartDataRequest& r)
     symbol[n] = '\0';
     net::QuoteTarget* server = net::GetQuoteManagerLink().GetServerFor(symbol, kChartData);
     if (server == nullptr)
+    {
+        std::vector<platform::ChartDataRequest>& waiting = Waiting();
+        std::erase_if(waiting, [&](const auto& w) { return SameSeries(w, r); });
+        waiting.push_back(r);
         return false;
+    }
     char buffer[CPacket::kMaxPacket];
     const char* packet = BuildRequest(r, buffer);
     if (packet == nullptr || !server->QueuePkg(packet))
         return false;
     server->Flush();
     return true;
+}
+
+void ChartFeed::SendWaiting(const char* symbol)
+{
+    std::vector<platform::ChartDataRequest>& waiting = Waiting();
+    if (waiting.empty() || symbol == nullptr)
+        return;
+    std::vector<platform::ChartDataRequest> mine;
+    std::erase_if(waiting, [&](const platform::ChartDataRequest& w) {
+        if (std::strncmp(w.symbol, symbol, sizeof w.symbol) != 0)
+            return false;
+        mine.push_back(w);
+        return true;
+    });
+    // One that still finds no server goes back to wait.
+    for (const platform::ChartDataRequest& r : mine)
+        SendRequest(r);
+}
+
+void ChartFeed::ClearWaiting()
+{
+    Waiting().clear();
 }

@@ -31,6 +31,12 @@ public:
     // when it could not be built.
     static const char* BuildRequest(const platform::ChartDataRequest& request, char* buffer);
     // Sends the request to the quote server that serves the symbol's chart data; false when
-    // it is not wanted or no server serves it.
+    // it is not wanted or no server serves it. A request no server serves yet (a desktop read
+    // at the order logon, before the quote servers logged on) waits, the newest per symbol
+    // and period, for SendWaiting.
     static bool SendRequest(const platform::ChartDataRequest& request);
+    // Sends the waiting requests of the symbol once a server serves it; called on each of the
+    // symbol's level 1 changes, so its first quote after the logon releases them.
+    static void SendWaiting(const char* symbol);
+    static void ClearWaiting();
 };

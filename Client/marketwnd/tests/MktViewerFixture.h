@@ -162,16 +162,7 @@ protected:
     }
 
     // The texts of the message boxes shown.
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& record : prompts.Records())
-        {
-            if (record.kind == platform::ScriptedPrompts::Kind::Message)
-                texts.push_back(record.text);
-        }
-        return texts;
-    }
+    std::vector<std::string> Messages() const { return prompts.Messages(); }
 
     static std::string Rows(frmMktViewer* viewer)
     {

@@ -132,6 +132,24 @@ INSTANTIATE_TEST_SUITE_P(
                       return r.wnd->OnChartMessage(platform::kChartDataRequest, &q);
                   },
                   0, "", "XAA"},
+        // A desktop read at the order logon asks before any quote server logged on: the
+        // request goes out once, with the symbol's first quote.
+        ChartCase{"RequestNoServerCarriesGoesOutWithTheSymbolsFirstQuote",
+                  [](Rig& r) {
+                      r.quotes.served = false;
+                      platform::ChartDataRequest q = Request(0, 0, 200);
+                      r.wnd->OnChartMessage(platform::kChartDataRequest, &q);
+                      frmChart::SetLevel1Info(*GetSymbol("XAA", 1), 1);
+                      r.quotes.served = true;
+                      frmChart::SetLevel1Info(*GetSymbol("XAB", 1), 1);
+                      frmChart::SetLevel1Info(*GetSymbol("XAA", 1), 1);
+                      frmChart::SetLevel1Info(*GetSymbol("XAA", 1), 1);
+                      return 0;
+                  },
+                  0,
+                  "level1 XAA 0x1|level1 XAB 0x1|level1 XAA 0x1|"
+                  "packet 15001b0000000000035841410100000000c8000000|level1 XAA 0x1",
+                  "XAA"},
         ChartCase{"ChangedWithTheSameSymbolOnlyUpdatesTheCaption",
                   [](Rig& r) {
                       r.engine.typeSymbol = "XAA";

@@ -58,7 +58,7 @@ TEST_F(OrderServer, AcceptedLogonFillsTheSessionAndAnswersTheSessionStart)
     EXPECT_STREQ(trader.LoginName, "trader1");
     EXPECT_EQ(trader.BranchId, 1);
     EXPECT_EQ(trader.TraderFlags, order->GetTraderFlags());
-    EXPECT_EQ(trader.TraderRights[0], 0x4000);
+    EXPECT_EQ(trader.TraderRights[0], 0x6000); // both news rights
     EXPECT_EQ(quotes.rights, std::vector<int>{order->GetTraderFlags()});
     EXPECT_EQ(order->GetServerVersion(), 560);
     EXPECT_STREQ(order->GetQuoteCredential(), "QC101");
@@ -136,7 +136,7 @@ TEST_P(LogonReplyBlocks, LogonKeepsWhatTheReplyCarriesWhole)
     EXPECT_STREQ(order->GetQuoteCredential(), row.expectCredential);
     EXPECT_EQ(LogonPriceMult, row.expectPriceMult);
     EXPECT_DOUBLE_EQ(LogonOrderCharge, row.expectPriceMult == 1 ? 0.0 : 100.0);
-    EXPECT_EQ(GetSystem().GetLogonTrader().TraderRights[0], row.expectVersion ? 0x4000 : 0);
+    EXPECT_EQ(GetSystem().GetLogonTrader().TraderRights[0], row.expectVersion ? 0x6000 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(OrderServer, LogonReplyBlocks,

@@ -389,6 +389,18 @@ TEST_F(QuoteManagerTest, RefusedLogonEndsTheSessionAndShowsTheReasonAfterTheDrai
     EXPECT_FALSE(manager.AllLoggedOn());
 }
 
+// Regression: the first rights word's 0x2000 is the news right; it once kept the trader off
+// the quote servers altogether.
+TEST_F(QuoteManagerTest, TheNewsRightDoesNotKeepATraderOffTheQuoteServers)
+{
+    StartServers();
+    GetSystem().GetLogonTrader().TraderRights[0] = 0x6000;
+    manager.ConnectServers();
+    const bool loggedOn = Pump([&] { return manager.AllLoggedOn(); });
+    GetSystem().GetLogonTrader().TraderRights[0] = 0;
+    EXPECT_TRUE(loggedOn);
+}
+
 // A symbol's state as text: level 1, both level-2 sides, the last 200 prints and one venue
 // book, each list sorted so that the client's and the simulator's orders do not matter.
 struct SymbolDump

@@ -147,3 +147,16 @@ TEST(SpeechVoice, SpeaksWithoutADeviceForAsLongAsThePhraseLasts)
 }
 
 } // namespace
+
+TEST(SpokenTexts, KeepTheTextsAVoiceSaysInOrder)
+{
+    platform::SpokenTexts spoken;
+    GatedSink::State state;
+    SpeechVoice voice(std::make_unique<GatedSink>(state), spoken.Synthesizer());
+    EXPECT_EQ(voice.Speak("Bid", 0), 1);
+    voice.Speak("", 0);
+    voice.Speak("Ask", 0);
+    ASSERT_TRUE(spoken.WaitFor(2, 5000));
+    EXPECT_EQ(spoken.Texts(), (std::vector<std::string>{"Bid", "Ask"}));
+    EXPECT_EQ(state.writes, 0) << "no sound";
+}
