@@ -72,7 +72,8 @@ public:
     virtual int RunStopOrderDialog(st_Order& /*order*/) { return IDCANCEL; }
 
     // Order-entry services on an account, used by the menu and script commands.
-    // Cancels the account's open orders (mask 1 market, 2 other orders); the count sent.
+    // Cancels the account's open orders (mask 1 those that are not market orders, 2 market
+    // orders); the count sent.
     virtual int CancelOpenOrders(int /*accountId*/, int /*mask*/) { return 0; }
     // The account's net shares per symbol (short negative).
     virtual std::vector<std::pair<std::string, int>> GetNetPositions(int /*accountId*/)
@@ -81,7 +82,8 @@ public:
     }
     // The net open-order quantity of the account in the symbol.
     virtual int GetOpenOrderNet(int /*accountId*/, const char* /*symbol*/) { return 0; }
-    // Sends a market order that closes netShares of the symbol on route; 1 when sent.
+    // Sends an order that closes netShares of the symbol on route (short negative); 1 when
+    // sent, else 0 with the reason in the "TradeErr" log.
     virtual int SendFlattenOrder(int /*accountId*/, const char* /*symbol*/, int /*netShares*/,
                                  const char* /*route*/)
     {
@@ -244,6 +246,8 @@ public:
                                   int /*action*/)
     {
     }
+    // The trigger order dialog over a trade panel's last order, modal; its answer.
+    virtual int RunTriggerOrderDialog(const st_Order& /*primary*/) { return IDCANCEL; }
 };
 
 // The application shell: main frame and desktops.

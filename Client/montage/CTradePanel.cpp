@@ -10,6 +10,7 @@
 #include "NumberFormat.h"
 #include "OrderEntryFields.h"
 #include "QtGdi.h"
+#include "StopOrderRules.h"
 #include "TradePanelIds.h"
 #include "WindowStyles.h"
 #include "st_Option.h"
@@ -160,7 +161,8 @@ void CTradePanel::OnInitDialog()
         SetHints();
     if (auto* stopType = qobject_cast<QComboBox*>(Item(kIdStopType)))
     {
-        stopType->addItems({"Market", "Limit", "Trailing", "Range"});
+        for (const char* name : stoporder::kTypeNames)
+            stopType->addItem(QString::fromLatin1(name));
         ApplyStopType("DISABLE");
     }
     for (int id : {kIdSharesSpin, kIdPriceFineSpin, kIdPriceSpin, kIdTriggerSpin})

@@ -22,6 +22,9 @@
 
 class CDC;
 class CHintEdit;
+class QContextMenuEvent;
+class QHelpEvent;
+class QMenu;
 class CMsgLine;
 class CSymbolData;
 class Lv1Panel;
@@ -191,6 +194,20 @@ public:
                     OwnerDrawButton::State state) override;
     void OnCommand(int id);
     void OnEditChange(int id);
+    // An option button's order kind (TradeActions::kBuyOpen...).
+    void OrderByKind(int kind);
+    // The trigger order dialog over the last order sent.
+    void OnTrigger();
+    // Timer kTimerSendBuy sends a buy.
+    void OnTimer(int id);
+
+    // ---- menu and help ----
+    // The context menu: route box, order template, trading settings and the styles, the
+    // current one checked; its entries run OnCommand.
+    QMenu* BuildContextMenu(QWidget* parent);
+    void ShowContextMenu(const QPoint& global);
+    // The "Control info" text of a control; null for a control without one.
+    static const char* FieldHelpText(int id);
 
     // Lv2ClickTarget.
     void SetClickShares(int shares) override { SetShares(0, shares); }
@@ -201,12 +218,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The order buttons and the trigger box; false for another command.
     bool OnOrderCommand(int id);
+    // The menu's, the option buttons' and the help button's commands; false for another.
+    bool OnMenuCommand(int id);
+    void OnRouteConfig();
+    void OnOrderTemplate();
+    // A what's-this click while field help is on: the control's text; false when it has none.
+    bool OnHelp(QHelpEvent* event);
     void OnInitDialog();
     void ConnectControls();
     void ReplaceCombo(int id, unsigned style);
@@ -238,6 +263,8 @@ private:
     int m_montageSlot = 0;
     bool m_optionPanel = false;
     bool m_tooltips = false;
+    // Set by the help button while the what's-this cursor is up.
+    bool m_helpMode = false;
     st_Option* m_option = nullptr;
     CSymbolData* m_symbolData = nullptr;
     // Account field text -> trader id, for the entries the field lists.

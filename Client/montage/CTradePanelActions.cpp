@@ -16,8 +16,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimerEvent>
 
 using namespace tradepanel;
 
@@ -113,7 +115,15 @@ bool CTradePanel::event(QEvent* event)
         event->setAccepted(PreTranslateMessage(event));
         return true;
     }
+    if (event->type() == QEvent::WhatsThis && OnHelp(static_cast<QHelpEvent*>(event)))
+        return true;
     return QWidget::event(event);
+}
+
+void CTradePanel::timerEvent(QTimerEvent* event)
+{
+    OnTimer(event->timerId());
+    QWidget::timerEvent(event);
 }
 
 bool CTradePanel::eventFilter(QObject* watched, QEvent* event)

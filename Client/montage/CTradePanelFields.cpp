@@ -262,7 +262,8 @@ void CTradePanel::OnCommand(int id)
         ApplyDefOrder();
         break;
     default:
-        OnOrderCommand(id);
+        if (!OnMenuCommand(id))
+            OnOrderCommand(id);
         break;
     }
 }

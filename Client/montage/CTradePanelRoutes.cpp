@@ -120,7 +120,7 @@ void CTradePanel::RefreshRouteList()
     {
         const char market = m_optionPanel ? 'O' : (m_market != 0 ? m_market : 'Q');
         ++m_selfChange;
-        GetSystem().FillRouteCombo(routes, 1, market, false);
+        GetSystem().FillRouteCombo(routes, 1, market, HasStopGroup(m_style));
         --m_selfChange;
     }
 }

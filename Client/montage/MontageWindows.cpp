@@ -5,10 +5,12 @@
 #include "CLv2Panel.h"
 #include "CManualOrderDlg.h"
 #include "COrderEntryPanel.h"
+#include "CStopOrderDlg.h"
 #include "CSymbolData.h"
 #include "CTradePanel.h"
 #include "CTradingSettingsDlg.h"
 #include "Lv2Panel.h"
+#include "PositionFlatten.h"
 #include "WndClass.h"
 #include "frmTrade.h"
 #include "st_Option.h"
@@ -136,4 +138,32 @@ void MontageWindows::UpdateSideButtons()
 {
     for (CTradePanel* panel : OpenTradePanels())
         panel->UpdateSideButtons(0);
+}
+
+int MontageWindows::RunStopOrderDialog(st_Order& order)
+{
+    return CStopOrderDlg::RunFor(order);
+}
+
+int MontageWindows::CancelOpenOrders(int accountId, int mask)
+{
+    return flatten::CancelOpenOrders(accountId, nullptr, mask);
+}
+
+std::vector<std::pair<std::string, int>> MontageWindows::GetNetPositions(int accountId)
+{
+    std::map<std::string, int> net;
+    flatten::GetNetPositions(accountId, net);
+    return {net.begin(), net.end()};
+}
+
+int MontageWindows::GetOpenOrderNet(int accountId, const char* symbol)
+{
+    return flatten::GetOpenOrderNet(accountId, symbol);
+}
+
+int MontageWindows::SendFlattenOrder(int accountId, const char* symbol, int netShares,
+                                     const char* route)
+{
+    return flatten::SendFlattenOrder(accountId, symbol, netShares, route);
 }

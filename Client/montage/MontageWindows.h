@@ -24,4 +24,10 @@ public:
     void SetTradePanelHints(bool disabled) override;
     void ApplyDisplayMode(bool bidAsk, bool tooltips) override;
     void UpdateSideButtons() override;
+    int RunStopOrderDialog(st_Order& order) override;
+    int CancelOpenOrders(int accountId, int mask) override;
+    std::vector<std::pair<std::string, int>> GetNetPositions(int accountId) override;
+    int GetOpenOrderNet(int accountId, const char* symbol) override;
+    int SendFlattenOrder(int accountId, const char* symbol, int netShares,
+                         const char* route) override;
 };

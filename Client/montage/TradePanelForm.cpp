@@ -1,6 +1,7 @@
 #include "TradePanelForm.h"
 
 #include "CDC.h"
+#include "CTradePanel.h"
 #include "ControlOwner.h"
 #include "DlgItem.h"
 #include "TradePanelIds.h"
@@ -12,6 +13,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace tradepanel {
 
@@ -41,9 +46,8 @@ struct Control
 
 constexpr int kFormWidth = 434;
 
-// The "Default" form: order buttons, the order fields, the account row, the instrument's
-// level 1, the trigger box and the message line above the separator.
-constexpr Control kDefaultForm[] = {
+// The order buttons every form opens with.
+constexpr Control kOrderButtons[] = {
     {kIdBuy, Kind::OwnerDraw, "BUY", 2, 2, 46, 22},
     {kIdSell, Kind::OwnerDraw, "SELL", 50, 2, 46, 22},
     {kIdShort, Kind::OwnerDraw, "SHRT", 98, 2, 46, 22},
@@ -54,6 +58,11 @@ constexpr Control kDefaultForm[] = {
     {kIdPriceSide, Kind::OwnerDraw, "R", 302, 2, 22, 22},
     {kIdToPosition, Kind::Button, "P", 326, 2, 22, 22},
     {kIdDefOrder, Kind::Button, "TMP", 350, 2, 36, 22},
+};
+
+// The "Default" form after the order buttons: the order fields, the account row, the instrument's
+// level 1, the trigger box and the message line above the separator.
+constexpr Control kDefaultForm[] = {
     {kIdTrigger, Kind::Button, "Trigger", 388, 2, 44, 22},
 
     {kIdShares, Kind::Edit, "", 2, 26, 56, 22},
@@ -94,9 +103,78 @@ constexpr Control kDefaultForm[] = {
     {kIdTriggerReset, Kind::Button, "Reset", 168, 96, 44, 20},
     {kIdOptionText, Kind::Static, "", 214, 96, 218, 20},
 
-    {kIdMsgLine, Kind::Placeholder, "", 2, 118, 430, 18},
-    {kIdSeparator, Kind::Line, "", 2, 138, 430, 2},
 };
+
+// The stop group of the Stop order and Detail forms, in a row of its own.
+constexpr Control kStopGroup[] = {
+    {kIdStopType, Kind::Combo, "", 2, 118, 74, 22},
+    {kIdStopLabel, Kind::Static, "Trigger Price", 80, 120, 76, 18},
+    {kIdStopPrice, Kind::Edit, "", 158, 118, 60, 22},
+    {kIdTrailLabel, Kind::Static, "", 222, 120, 76, 18},
+    {kIdTrailPrice, Kind::Edit, "", 300, 118, 60, 22},
+};
+
+// The option form's four order buttons, in a row of their own.
+constexpr Control kOptionButtons[] = {
+    {kIdBuyOpen, Kind::Button, "BUY OPEN", 2, 118, 104, 22},
+    {kIdSellOpen, Kind::Button, "SELL OPEN", 110, 118, 104, 22},
+    {kIdBuyClose, Kind::Button, "BUY CLOSE", 218, 118, 104, 22},
+    {kIdSellClose, Kind::Button, "SELL CLOSE", 326, 118, 106, 22},
+};
+
+// The "Basic" form after the order buttons: the main order fields and the level 1.
+constexpr Control kBasicForm[] = {
+    {kIdSymbol, Kind::Edit, "", 2, 26, 56, 22},
+    {kIdShares, Kind::Edit, "", 60, 26, 56, 22},
+    {kIdSharesSpin, Kind::Placeholder, "", 116, 26, 14, 22},
+    {kIdPrice, Kind::Edit, "", 132, 26, 60, 22},
+    {kIdPriceFineSpin, Kind::Placeholder, "", 192, 26, 14, 22},
+    {kIdPriceSpin, Kind::Placeholder, "", 206, 26, 14, 22},
+    {kIdRoute, Kind::Combo, "", 222, 26, 74, 22},
+    {kIdTif, Kind::Combo, "", 298, 26, 44, 22},
+    {kIdAccount, Kind::Combo, "", 344, 26, 88, 22},
+
+    {kIdTick, Kind::Static, "", 2, 52, 14, 16},
+    {kIdHighLow, Kind::Static, "", 18, 50, 96, 20},
+    {kIdClose, Kind::Static, "", 116, 50, 44, 20},
+    {kIdLast, Kind::Static, "", 162, 50, 44, 20},
+    {kIdChange, Kind::Static, "", 208, 50, 90, 20},
+    {kIdVolume, Kind::Static, "", 300, 50, 50, 20},
+    {kIdMarket, Kind::Static, "", 352, 50, 22, 20},
+};
+
+// The message line and the separator under the form's last row.
+void AddFooter(std::vector<Control>& form, int top)
+{
+    form.push_back({kIdMsgLine, Kind::Placeholder, "", 2, top, 430, 18});
+    form.push_back({kIdSeparator, Kind::Line, "", 2, top + 20, 430, 2});
+}
+
+std::vector<Control> Layout(int style)
+{
+    if (style == CTradePanel::kStyleBasic)
+    {
+        std::vector<Control> form(std::begin(kOrderButtons), std::end(kOrderButtons));
+        form.insert(form.end(), std::begin(kBasicForm), std::end(kBasicForm));
+        AddFooter(form, 72);
+        return form;
+    }
+    std::vector<Control> form(std::begin(kOrderButtons), std::end(kOrderButtons));
+    form.insert(form.end(), std::begin(kDefaultForm), std::end(kDefaultForm));
+    int top = 118;
+    if (style == CTradePanel::kStyleStop || style == CTradePanel::kStyleDetail)
+    {
+        form.insert(form.end(), std::begin(kStopGroup), std::end(kStopGroup));
+        top += 24;
+    }
+    if (style == CTradePanel::kStyleOption)
+    {
+        form.insert(form.end(), std::begin(kOptionButtons), std::end(kOptionButtons));
+        top += 24;
+    }
+    AddFooter(form, top);
+    return form;
+}
 
 QWidget* Make(const Control& c, QWidget* form)
 {
@@ -137,6 +215,11 @@ QWidget* Make(const Control& c, QWidget* form)
 
 } // namespace
 
+bool HasStopGroup(int style)
+{
+    return style == CTradePanel::kStyleStop || style == CTradePanel::kStyleDetail;
+}
+
 int TemplateOf(int style)
 {
     static constexpr int kTemplates[] = {143, 326, 328, 334, 289};
@@ -147,8 +230,10 @@ QWidget* BuildForm(int style, QWidget* parent)
 {
     auto* form = new QWidget(parent);
     form->setObjectName(QString::number(TemplateOf(style)));
-    for (const Control& c : kDefaultForm)
+    int height = 0;
+    for (const Control& c : Layout(style))
     {
+        height = std::max(height, c.y + c.h);
         QWidget* control = Make(c, form);
         controls::SetDlgCtrlID(control, c.id);
         control->setObjectName(QString::number(c.id));
@@ -159,7 +244,7 @@ QWidget* BuildForm(int style, QWidget* parent)
         cash->addItems({"", "Cash", "Margin"});
     if (auto* discretion = qobject_cast<QComboBox*>(controls::GetDlgItem(form, kIdDiscretion)))
         discretion->addItems({"", "Y - Discretion used", "N - Discretion not used"});
-    form->resize(kFormWidth, 140);
+    form->resize(kFormWidth, height);
     return form;
 }
 

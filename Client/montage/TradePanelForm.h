@@ -36,10 +36,13 @@ protected:
 
 namespace tradepanel {
 
+// Whether the form of style carries the stop group, and so offers stop routes.
+bool HasStopGroup(int style);
 // The dialog template of each panel style.
 int TemplateOf(int style);
-// The form of style, a child of parent sized to its controls. The "Default" form (template
-// 143) serves every style whose own form is not built.
+// The form of style, a child of parent sized to its controls: "Default" the order fields,
+// "Stop order" and "Detail" with the stop group, "Option" with the four option buttons,
+// "Basic" a compact form without the trigger box and the order flags.
 QWidget* BuildForm(int style, QWidget* parent);
 
 } // namespace tradepanel

@@ -40,6 +40,9 @@ struct OrderPanelState
     int boxPosition = 0;
     int autoCancelCover = 0;
     st_Order preparedOrder{};
+    // The option button that prepared the order (TradeActions::kBuyOpen...); 0 for a side
+    // button.
+    int preparedKind = 0;
     // The last order the panel sent, filled in by the server's answers; its symbol follows
     // the panel's.
     st_Order pendingOrder{};

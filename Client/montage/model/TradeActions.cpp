@@ -123,6 +123,7 @@ void TradeActions::Prepare(st_Order& order, int options, int side, int failKind)
 {
     State& state = m_panel.State();
     state.prepare &= ~(State::kBuyPrepared | State::kSellPrepared);
+    state.preparedKind = 0;
     std::string message;
     if (order.PreCheck(message, options | st_Order::kCheckPrepared, m_panel.GetPrice(15), 1))
     {
@@ -366,15 +367,63 @@ int TradeActions::SendPrepared()
     if (!(prepared & State::kPrepareMode) ||
         !(prepared & (State::kBuyPrepared | State::kSellPrepared)))
         return 0;
+    const int kind = state.preparedKind;
     state.prepare = 0;
-    if (prepared & State::kBuyPrepared)
+    // An option button's order goes out as the same kind, closing mark and all.
+    if (kind != 0)
+        OrderByKind(kind);
+    else if (prepared & State::kBuyPrepared)
         OnBuy();
     else
         OnSellOrShort();
     state.prepare = 0;
+    state.preparedKind = 0;
     state.preparedOrder = st_Order{};
     m_panel.RedrawSideButtons();
     return 1;
+}
+
+void TradeActions::OrderByKind(int kind)
+{
+    State& state = m_panel.State();
+    if (state.lock != 0)
+        return;
+    if (state.armed & State::kArmSides)
+    {
+        state.armed &= ~State::kArmActions;
+        m_panel.RedrawSideButtons();
+        return;
+    }
+    const bool buy = kind < 10;
+    st_Order order{};
+    if (buy)
+        order.StatusBit |= st_Order::kBuy;
+    if (!m_panel.BuildOrder(order))
+        return;
+    // On an option a buy with bit 7 buys to close; without it BUY CLOSE would open a position.
+    // SELL OPEN gets its bit from the gate's auto-short.
+    if (kind == kBuyClose)
+        order.StatusBit |= st_Order::kShort;
+    int options = CheckOptions();
+    if (kind == kBuyOpen || kind == kSellOpen)
+        options |= st_Order::kCheckCoverFirst;
+    if (kind == kBuyClose || kind == kSellClose)
+        options |= st_Order::kCheckEnoughToCover;
+    if (state.prepare & State::kPrepareMode)
+    {
+        Prepare(order, options, buy ? State::kBuyPrepared : State::kSellPrepared, 1);
+        if (state.prepare & (State::kBuyPrepared | State::kSellPrepared))
+            state.preparedKind = kind;
+        return;
+    }
+    std::string message;
+    double held = 0;
+    if (!order.PreCheck(message, options, m_panel.GetPrice(15), 1, &held))
+    {
+        m_panel.ShowMsgColor(message, 1);
+        return;
+    }
+    Send(order, held, 2);
 }
 
 // ---- the trigger box ----

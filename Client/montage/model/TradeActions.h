@@ -33,6 +33,12 @@ public:
         Sells, // sells and short sales
     };
 
+    // The option buttons' order kinds: below 10 buys, 10 and above sells.
+    static constexpr int kBuyOpen = 2;
+    static constexpr int kBuyClose = 3;
+    static constexpr int kSellOpen = 12;
+    static constexpr int kSellClose = 13;
+
     explicit TradeActions(OrderPanel& panel) : m_panel(panel) {}
 
     // The buttons. A locked panel sends nothing; with a trigger side chosen, a press only arms
@@ -45,6 +51,9 @@ public:
     // permission the uncovered part leaves as a short sale of its own.
     void OnSellOrShort();
     void OnReplace();
+    // An option button: builds, checks and sends (or prepares) an order of kind from the
+    // fields. A buy that closes carries the closing mark, so it does not open a position.
+    void OrderByKind(int kind);
     // The Enter key: the prepared side is built again from the fields and sent; 1 when a
     // side was prepared.
     int SendPrepared();

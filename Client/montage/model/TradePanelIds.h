@@ -56,10 +56,26 @@ constexpr int kIdHelp = 1507;
 constexpr int kIdSharesSpin = 1285;
 constexpr int kIdPriceFineSpin = 1172;
 constexpr int kIdPriceSpin = 1287;
+constexpr int kIdBuyOpen = 1171;
+constexpr int kIdSellOpen = 1173;
+constexpr int kIdBuyClose = 1174;
+constexpr int kIdSellClose = 1175;
+constexpr int kIdConfig = 1501;
 constexpr int kIdPrepared = 1058; // the hidden default button: Enter
 
 // Commands of the panel's menu, which right presses on the route list and on "TMP" run.
 constexpr int kIdRouteConfig = 32951;
 constexpr int kIdOrderTemplate = 32949;
+constexpr int kIdTradingSettings = 32952;
+constexpr int kIdStyleBasic = 32954;
+constexpr int kIdStyleDefault = 32955;
+constexpr int kIdStyleDetail = 32956;
+constexpr int kIdStyleOption = 32957;
+constexpr int kIdStyleSetDefault = 32958;
+constexpr int kIdStyleStop = 32959;
+// What "Trading Settings" posts on, to the application's trading settings command.
+constexpr int kIdAppTradingSettings = 32805;
+// The timer that sends a buy; nothing starts it.
+constexpr int kTimerSendBuy = 1235;
 
 } // namespace tradepanel

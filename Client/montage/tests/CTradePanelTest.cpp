@@ -3,6 +3,7 @@
 #include "CAdvComboBox.h"
 #include "CHintEdit.h"
 #include "CMsgLine.h"
+#include "CRouteCfgDlg.h"
 #include "CTextPopupDlg.h"
 #include "DlgItem.h"
 #include "MontageFixture.h"
@@ -11,10 +12,17 @@
 #include "st_AccRisk.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QWhatsThis>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +74,11 @@ protected:
         Panel().OnAccountChange();
     }
     std::string Message() { return Panel().GetMsgLine()->GetText(); }
+    static void SelectStopType(CTradePanel& panel, const char* name)
+    {
+        auto* types = dynamic_cast<QComboBox*>(panel.Item(kIdStopType));
+        types->setCurrentIndex(types->findText(name));
+    }
 
     frmTrade* montage = nullptr;
 };
@@ -462,4 +475,164 @@ TEST_F(TradePanelTest, DiscretionFirmsChooseTheDiscretionTypeWhereTheAccountAllo
     EXPECT_FALSE(discretion->isVisibleTo(&panel));
     EXPECT_EQ(discretion->currentIndex(), 2);
     GetSystem().SetLogonIdentity("", "", "");
+}
+
+TEST_F(TradePanelTest, EachStyleHasItsFormAndOnlyStopFormsOfferStopRoutes)
+{
+    struct Row
+    {
+        int style;
+        const char* form;
+        bool stop;
+        bool option;
+        bool trigger;
+    };
+    CTradePanel& panel = Panel();
+    for (const Row& row : {Row{CTradePanel::kStyleStop, "326", true, false, true},
+                           Row{CTradePanel::kStyleDetail, "328", true, false, true},
+                           Row{CTradePanel::kStyleBasic, "334", false, false, false},
+                           Row{CTradePanel::kStyleOption, "289", false, true, true},
+                           Row{CTradePanel::kStyleDefault, "143", false, false, true}})
+    {
+        SCOPED_TRACE(row.form);
+        panel.SetStyle(row.style);
+        EXPECT_EQ(panel.GetForm()->objectName(), row.form);
+        for (int id : {kIdStopType, kIdStopPrice, kIdTrailPrice, kIdStopLabel, kIdTrailLabel})
+            EXPECT_EQ(panel.Has(id), row.stop) << id;
+        for (int id : {kIdBuyOpen, kIdSellOpen, kIdBuyClose, kIdSellClose})
+            EXPECT_EQ(panel.Has(id), row.option) << id;
+        EXPECT_EQ(panel.Has(kIdTriggerPrice), row.trigger);
+        EXPECT_EQ(panel.HasRoute("ARCAS"), row.stop);
+        for (int id : {kIdSymbol, kIdShares, kIdPrice, kIdRoute, kIdTif, kIdAccount, kIdBuy,
+                       kIdSellShort, kIdCancel, kIdReplace, kIdMsgLine, kIdSeparator})
+            EXPECT_TRUE(panel.Has(id)) << id;
+        EXPECT_EQ(panel.GetTickerRect(), panel.Item(kIdSeparator)->y());
+        if (const char* out = std::getenv("PELMORA_GRAB"))
+        {
+            std::string path = out;
+            const size_t dot = path.rfind('.');
+            path.insert(dot == std::string::npos ? path.size() : dot, std::string("-") + row.form);
+            panel.grab().save(QString::fromStdString(path));
+        }
+    }
+    // A stop route on the stop form opens the stop group; a limit price selects "Limit".
+    panel.SetStyle(CTradePanel::kStyleStop);
+    ASSERT_EQ(panel.SetRoute("ARCAS"), 1);
+    EXPECT_TRUE(panel.Item(kIdStopType)->isEnabled());
+    EXPECT_TRUE(panel.Item(kIdStopPrice)->isEnabled());
+    EXPECT_EQ(panel.GetText(kIdStopLabel), "Trigger Price");
+    SelectStopType(panel, "Trailing");
+    EXPECT_EQ(panel.GetText(kIdTrailLabel), "Trailer Price");
+    EXPECT_FALSE(panel.Item(kIdPrice)->isEnabled());
+    panel.SetText(kIdPrice, "10.2");
+    EXPECT_EQ(panel.GetText(kIdStopType), "Limit");
+    EXPECT_TRUE(panel.Item(kIdPrice)->isEnabled());
+    ASSERT_EQ(panel.SetRoute("DOTL"), 1);
+    EXPECT_FALSE(panel.Item(kIdStopType)->isEnabled());
+    EXPECT_EQ(panel.GetText(kIdTif), "DAY");
+    EXPECT_FALSE(panel.Item(kIdTif)->isEnabled());
+    EXPECT_FALSE(panel.Item(kIdAon)->isEnabled());
+    ASSERT_EQ(panel.SetRoute("ARCAL"), 1);
+    EXPECT_EQ(panel.GetText(kIdTif), "DAY+");
+    EXPECT_TRUE(panel.Item(kIdTif)->isEnabled());
+    ASSERT_EQ(panel.SetRoute("SNET"), 1);
+    dynamic_cast<CAdvComboBox*>(panel.Item(kIdTif))->SelectString(-1, "1Min");
+    panel.OnComboCommand(kIdTif, CBN_SELCHANGE, nullptr);
+    EXPECT_EQ(panel.GetText(kIdTif), "3Min");
+}
+
+TEST_F(TradePanelTest, TheMenuSwitchesStylesAndSetsTheDefault)
+{
+    CTradePanel& panel = Panel();
+    panel.State().prepare = OrderPanelState::kPrepareMode;
+    panel.State().armed = OrderPanelState::kArmBid | OrderPanelState::kArmBuy;
+    panel.State().pendingOrder.OrderID = 77;
+    std::unique_ptr<QMenu> menu(panel.BuildContextMenu(nullptr));
+    QMenu* styles = nullptr;
+    std::vector<std::string> entries;
+    for (QAction* action : menu->actions())
+    {
+        entries.push_back(action->text().toStdString());
+        if (action->menu() != nullptr)
+            styles = action->menu();
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"Route Config", "Order Template",
+                                                 "Trading Settings", "Style"}));
+    ASSERT_NE(styles, nullptr);
+    auto entry = [styles](const char* text) {
+        for (QAction* action : styles->actions())
+        {
+            if (action->text() == text)
+                return action;
+        }
+        return static_cast<QAction*>(nullptr);
+    };
+    EXPECT_TRUE(entry("Default")->isChecked());
+    EXPECT_FALSE(entry("Detail")->isChecked());
+    entry("Detail")->trigger();
+    EXPECT_EQ(panel.GetStyle(), CTradePanel::kStyleDetail);
+    // What the panel holds survives the new form.
+    EXPECT_EQ(panel.GetPrepareWord(), OrderPanelState::kPrepareMode);
+    EXPECT_EQ(panel.GetArmedWord(), OrderPanelState::kArmBid | OrderPanelState::kArmBuy);
+    EXPECT_EQ(panel.GetPendingOrder().OrderID, 77);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    entry("Set as default")->trigger();
+    EXPECT_EQ(GetSystem().ReadCfgInt("TRADINGWND", "DefaultStyle"), CTradePanel::kStyleDetail);
+    EXPECT_EQ(Open("XAB")->GetTradePanel()->GetStyle(), CTradePanel::kStyleDetail);
+}
+
+TEST_F(TradePanelTest, FieldHelpShowsTheControlsTextOnlyAfterTheHelpButton)
+{
+    CTradePanel& panel = Panel();
+    frame->show();
+    QWidget* shares = panel.Item(kIdShares);
+    QHelpEvent plain(QEvent::WhatsThis, QPoint(2, 2), shares->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(shares, &plain);
+    EXPECT_TRUE(prompts.Texts().empty()); // no help without the button
+
+    const std::vector<int> ids = {kIdMsgLine,    kIdPrice,      kIdShareCap,     kIdTif,
+                                  kIdAon,        kIdAccount,    kIdShares,       kIdRoute,
+                                  kIdToPosition, kIdDefOrder,   kIdLock,         kIdPriceSide,
+                                  kIdShowShares, kIdNoRouteOut, kIdNoDirectPlus, kIdPreference};
+    for (int id : ids)
+    {
+        prompts.Answer(IDOK);
+        panel.OnCommand(kIdHelp);
+        ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+        QWidget* item = panel.Item(id);
+        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(3, 3));
+        QWhatsThis::leaveWhatsThisMode();
+    }
+    const auto records = prompts.Records();
+    ASSERT_EQ(records.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        EXPECT_EQ(records[i].text, CTradePanel::FieldHelpText(ids[i])) << ids[i];
+        EXPECT_EQ(records[i].caption, "Control info");
+    }
+    EXPECT_EQ(std::string(CTradePanel::FieldHelpText(kIdAon)), "Minume Share");
+}
+
+TEST_F(TradePanelTest, TheRouteBoxStoresTheLettersRoutesAndRefillsTheRouteLists)
+{
+    CTradePanel& panel = Panel();
+    ASSERT_FALSE(panel.HasRoute("ISLDL"));
+    prompts.AnswerModal(IDCANCEL, [](void* dialog) {
+        auto* dlg = static_cast<CRouteCfgDlg*>(dialog);
+        auto* exchange =
+            dynamic_cast<QComboBox*>(controls::GetDlgItem(dlg, CRouteCfgDlg::IDC_EXCHANGE));
+        EXPECT_EQ(exchange->currentText(), "Q");
+        auto* routes =
+            dynamic_cast<QPlainTextEdit*>(controls::GetDlgItem(dlg, CRouteCfgDlg::IDC_ROUTES));
+        EXPECT_EQ(routes->toPlainText(), "");
+        routes->setPlainText("ARCAL\nISLDL\n");
+        dynamic_cast<QPushButton*>(controls::GetDlgItem(dlg, IDOK))->click();
+        exchange->setCurrentText("Default");
+        EXPECT_EQ(routes->toPlainText().left(12), "ARCAL\nARCAM\n");
+    });
+    panel.OnCommand(kIdRouteConfig);
+    EXPECT_STREQ(GetSystem().ReadCfgStr("RouteEquity", "Q"), "ARCAL,ISLDL,");
+    EXPECT_TRUE(panel.HasRoute("ISLDL"));
+    EXPECT_FALSE(panel.HasRoute("DOTL"));
+    EXPECT_EQ(CRouteCfgDlg::ValueOf("ARCAL\r\n\r\nLONGROUTENAME12\n"), "ARCAL,LONGROUTEN,");
 }

@@ -3,6 +3,7 @@
 #include "CDefOrderDlg.h"
 #include "CFontSample.h"
 #include "CSelectRouteDlg.h"
+#include "CStopOrderDlg.h"
 #include "CSystem.h"
 #include "CTradingSettingsDlg.h"
 #include "DlgItem.h"
@@ -384,4 +385,38 @@ TEST_F(TradingDialogs, SelectRouteListsEachVenueOnceAsItsLimitRoute)
         EXPECT_EQ(Item<QComboBox>(&d, CSelectRouteDlg::IDC_STRATEGY)->currentIndex(), 2);
     });
     dlg.Run();
+}
+
+TEST_F(TradingDialogs, TheStopDialogRefusesWhatTheRouteCannotCarryAndKeepsHotkeysOffWhileOpen)
+{
+    st_Order order{};
+    order.StatusBit = st_Order::kStop;
+    order.qty = 100;
+    std::strcpy(order.symb, "XAA");
+    std::strcpy(order.route, "HRZG");
+    order.price = 10.25;
+    Script<CStopOrderDlg>(IDOK, [](CStopOrderDlg& dlg) {
+        EXPECT_EQ(GetSystem().GetHotKeyMap().enabled, 0);
+        EXPECT_EQ(Item<QLabel>(&dlg, CStopOrderDlg::IDC_DESCRIPTION)->text(), "Sell XAA 100 HRZG");
+        auto* types = Item<QComboBox>(&dlg, CStopOrderDlg::IDC_TYPE);
+        EXPECT_EQ(types->currentText(), "Limit"); // this route opens as stop-limit
+        EXPECT_EQ(Item<QLineEdit>(&dlg, CStopOrderDlg::IDC_LIMIT)->text(), "10.25");
+        types->setCurrentIndex(2);
+        EXPECT_EQ(types->currentText(), "Limit");
+        EXPECT_TRUE(Item<QLineEdit>(&dlg, CStopOrderDlg::IDC_LIMIT)->isEnabled());
+        Item<QLineEdit>(&dlg, CStopOrderDlg::IDC_TRIGGER)->setText("10.5");
+        Item<QLineEdit>(&dlg, CStopOrderDlg::IDC_LIMIT)->setText("");
+        Item<QPushButton>(&dlg, IDOK)->click();
+        EXPECT_FALSE(dlg.isHidden() && dlg.result() == QDialog::Accepted);
+        Item<QLineEdit>(&dlg, CStopOrderDlg::IDC_LIMIT)->setText("10.4");
+        Item<QPushButton>(&dlg, IDOK)->click();
+    });
+    prompts.Answer(IDOK); // "HRZG does't allow Trail Stop Order"
+    prompts.Answer(IDOK); // "Limit price is invalid"
+    ASSERT_EQ(CStopOrderDlg::RunFor(order), IDOK);
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"HRZG does't allow Trail Stop Order",
+                                                         "Limit price is invalid", "Stop Order"}));
+    EXPECT_DOUBLE_EQ(order.stopprice, 10.5);
+    EXPECT_DOUBLE_EQ(order.price, 10.4);
+    EXPECT_EQ(GetSystem().GetHotKeyMap().enabled, 1);
 }

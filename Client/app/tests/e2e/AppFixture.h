@@ -137,9 +137,10 @@ protected:
     }
 
     // Starts the program over the configuration folder; it shows the logon dialog at once.
-    void StartAndLogOn()
+    // prepare changes the broker's fixture before it starts.
+    void StartAndLogOn(const std::function<void(simserver::FixtureBroker&)>& prepare = {})
     {
-        StartBroker();
+        StartBroker(0, prepare);
         ScriptLogon();
         app = std::make_unique<CPelmoraApp>();
         ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));

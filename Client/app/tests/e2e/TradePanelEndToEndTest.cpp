@@ -5,6 +5,8 @@
 #include "AppFixture.h"
 #include "CAdvComboBox.h"
 #include "CMsgLine.h"
+#include "CRouteCfgDlg.h"
+#include "CStopOrderDlg.h"
 #include "CTradePanel.h"
 #include "ScriptRunner.h"
 #include "TradePanelIds.h"
@@ -14,7 +16,11 @@
 #include "st_Order.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -311,4 +317,185 @@ TEST_F(TradePanelEndToEnd, HotkeysRunOrderScriptsInTheFocusedMontage)
     RunIdlePasses(3);
     EXPECT_EQ(NewOrders().size(), 2u);
     ScriptRunner::SetSpeaker(nullptr);
+}
+
+TEST_F(TradePanelEndToEnd, PanicCancelsEverythingAndFlattensWhatHasNoOpenOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn([](simserver::FixtureBroker& fixture) {
+        for (simserver::SimAccess& entry : fixture.access)
+        {
+            if (entry.account == 1002)
+                entry.permissions = 0x09;
+        }
+        simserver::SimPosition never;
+        never.accountId = 1002;
+        never.symbol = "XQQQ";
+        never.type = 1;
+        never.shares = never.initShares = 50;
+        fixture.positions.push_back(never);
+    }));
+    OpenMontage("XAB", "ACC1001");
+    OpenMontage("XABC", "ACC1001");
+    ASSERT_TRUE(RunUntil([] { return GetOrder(9001) != nullptr; }));
+    const size_t first = broker->OrderServer()->Requests().size();
+
+    ASSERT_EQ(CommandRegistry::Get().RunScript("PANIC", app->GetMainFrame()), 1);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 2; }));
+    const std::vector<std::string> requests = RequestsFrom(first);
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "1020 cancel order 9001 qty 0"),
+              requests.end());
+    const std::vector<simserver::SimOrder> sent = NewOrders();
+    std::vector<std::string> flattened;
+    for (const simserver::SimOrder& order : sent)
+    {
+        EXPECT_EQ(order.route, "ARCA");
+        EXPECT_EQ(order.status & st_Order::kMarket, st_Order::kMarket);
+        flattened.push_back(std::to_string(order.account) +
+                            ((order.status & st_Order::kBuy) ? " buy " : " sell ") +
+                            std::to_string(order.qty) + " " + order.symbol);
+    }
+    std::sort(flattened.begin(), flattened.end());
+    EXPECT_EQ(flattened, (std::vector<std::string>{"1001 buy 200 XAB", "1002 sell 100 XABC"}));
+    const std::vector<std::string> log = LogLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find(",TradeErr,Flatten order not sent: ACC1002 SELL 50 XQQQ, no quote") !=
+               std::string::npos;
+    })) << "the position the symbol store does not know is logged";
+}
+
+TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
+{
+    // ACC1001 is short 10 contracts of the first option, so a buy may close them.
+    std::string option;
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn([&](simserver::FixtureBroker& fixture) {
+        option = broker->GetMarket().Options().front().symbol;
+        simserver::SimPosition position;
+        position.accountId = 1001;
+        position.symbol = option;
+        position.type = 3;
+        position.shares = position.initShares = 10;
+        fixture.positions.push_back(position);
+    }));
+    CTradePanel& panel = OpenMontage("XAA", "ACC1001");
+    EXPECT_EQ(montage->OnScriptCmd("TradeWndStyle=Stop"), 1);
+    ASSERT_EQ(panel.GetStyle(), CTradePanel::kStyleStop);
+    ASSERT_TRUE(RunUntil([&] { return panel.HasRoute("SIMXS"); }));
+    ASSERT_TRUE(panel.SetRoute("SIMXS"));
+    auto* types = qobject_cast<QComboBox*>(panel.Item(kIdStopType));
+    ASSERT_NE(types, nullptr);
+    const double ask = panel.GetPrice(2);
+
+    // A stop-limit buy above the market.
+    types->setCurrentIndex(types->findText("Limit"));
+    panel.SetText(kIdShares, "100");
+    panel.SetText(kIdStopPrice, Price(ask + 1));
+    panel.SetText(kIdPrice, Price(ask + 1.5));
+    Click(kIdBuy);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 1; }));
+    simserver::SimOrder sent = NewOrders()[0];
+    EXPECT_EQ(sent.route, "SIMX");
+    EXPECT_EQ(sent.status & (st_Order::kStopTypeMask | st_Order::kMarket), st_Order::kStop);
+    EXPECT_DOUBLE_EQ(sent.stopPrice, std::stod(Price(ask + 1)));
+    EXPECT_DOUBLE_EQ(sent.price, std::stod(Price(ask + 1.5)));
+
+    // A trailing buy by an amount.
+    types->setCurrentIndex(types->findText("Trailing"));
+    panel.SetText(kIdTrailPrice, "0.25");
+    Click(kIdBuy);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 2; }));
+    sent = NewOrders()[1];
+    EXPECT_EQ(sent.route, "SIMX");
+    EXPECT_EQ(sent.status & st_Order::kStopTypeMask, st_Order::kStop | st_Order::kTrailing);
+    EXPECT_DOUBLE_EQ(sent.trailPrice, 0.25);
+
+    // SELL of a stop order is completed in the stop dialog, with hotkeys off while it is
+    // open: the fields' stop-limit becomes a market stop there.
+    const double bid = panel.GetPrice(1);
+    types->setCurrentIndex(types->findText("Limit"));
+    panel.SetText(kIdStopPrice, Price(bid - 1));
+    panel.SetText(kIdPrice, Price(bid - 1.5));
+    prompts.AnswerModal(IDOK, [&](void* dialog) {
+        auto* dlg = static_cast<CStopOrderDlg*>(dialog);
+        EXPECT_EQ(GetSystem().GetHotKeyMap().enabled, 0);
+        auto* kind = dlg->findChild<QComboBox*>(QString::number(CStopOrderDlg::IDC_TYPE));
+        kind->setCurrentIndex(kind->findText("Market"));
+        dlg->findChild<QLineEdit*>(QString::number(CStopOrderDlg::IDC_TRIGGER))
+            ->setText(QString::fromStdString(Price(bid - 2)));
+        dlg->findChild<QPushButton*>(QString::number(IDOK))->click();
+    });
+    Click(kIdSell);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 3; }));
+    EXPECT_EQ(GetSystem().GetHotKeyMap().enabled, 1);
+    sent = NewOrders()[2];
+    EXPECT_EQ(sent.route, "SIMX");
+    EXPECT_EQ(sent.status & (st_Order::kBuy | st_Order::kStopTypeMask | st_Order::kMarket),
+              st_Order::kStop | st_Order::kMarket);
+    EXPECT_DOUBLE_EQ(sent.stopPrice, std::stod(Price(bid - 2)));
+
+    // The option buttons: the contract before each order, and BUY CLOSE with the closing mark,
+    // also when prepared and sent by Enter.
+    CTradePanel& options = OpenMontage(option.c_str(), "ACC1001");
+    ASSERT_TRUE(RunUntil([&] { return options.GetOptionData() != nullptr; }));
+    options.SetStyle(CTradePanel::kStyleOption);
+    ASSERT_TRUE(RunUntil([&] { return options.HasRoute("SIMO"); }));
+    ASSERT_TRUE(options.SetRoute("SIMO"));
+    options.SetText(kIdShares, "2");
+    options.SetText(kIdPrice, Price(options.GetPrice(2)));
+    const size_t first = broker->OrderServer()->Requests().size();
+    Click(kIdBuyOpen); // the short contracts must be covered first
+    EXPECT_EQ(options.GetMsgLine()->GetText(), "You have to cover first!");
+    Click(kIdBuyClose);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 4; }))
+        << options.GetMsgLine()->GetText();
+    EXPECT_EQ(NewOrders()[3].status & (st_Order::kBuy | st_Order::kShort),
+              st_Order::kBuy | st_Order::kShort);
+    options.State().prepare = OrderPanelState::kPrepareMode;
+    Click(kIdBuyClose);
+    EXPECT_EQ(options.GetMsgLine()->GetText(), "Buy order prepared.");
+    options.OnCommand(kIdPrepared);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 5; }))
+        << options.GetMsgLine()->GetText();
+    EXPECT_EQ(NewOrders()[4].status & (st_Order::kBuy | st_Order::kShort),
+              st_Order::kBuy | st_Order::kShort);
+    std::vector<std::string> kinds;
+    for (const std::string& request : RequestsFrom(first))
+        kinds.push_back(request.substr(0, 4));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"1026", "1020", "1026", "1020"}));
+}
+
+TEST_F(TradePanelEndToEnd, TheRouteBoxAndTheStyleMenuChangeEveryPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    CTradePanel& first = OpenMontage("XAA", "ACC1001");
+    CTradePanel& second = OpenMontage("XAB", "ACC1001");
+    ASSERT_TRUE(first.HasRoute("SIMY"));
+
+    // A right click on the route list opens the route box; what it applies reaches every
+    // open panel once it closes.
+    prompts.AnswerModal(IDCANCEL, [](void* dialog) {
+        auto* dlg = static_cast<CRouteCfgDlg*>(dialog);
+        dlg->findChild<QPlainTextEdit*>(QString::number(CRouteCfgDlg::IDC_ROUTES))
+            ->setPlainText("SIMX\nSIMZ");
+        dlg->findChild<QPushButton*>(QString::number(IDOK))->click();
+    });
+    QTest::mouseClick(second.Item(kIdRoute), Qt::RightButton);
+    EXPECT_STREQ(GetSystem().ReadCfgStr("RouteEquity", "Q"), "SIMX,SIMZ,");
+    for (CTradePanel* panel : {&first, &second})
+    {
+        EXPECT_TRUE(panel->HasRoute("SIMZ"));
+        EXPECT_FALSE(panel->HasRoute("SIMY"));
+    }
+
+    // "Set as default" from the menu: the next montage opens in that style.
+    std::unique_ptr<QMenu> menu(second.BuildContextMenu(nullptr));
+    QMenu* styles = menu->actions().back()->menu();
+    ASSERT_NE(styles, nullptr);
+    for (QAction* action : styles->actions())
+    {
+        if (action->text() == "Basic")
+            action->trigger();
+    }
+    EXPECT_EQ(second.GetStyle(), CTradePanel::kStyleBasic);
+    styles->actions().front()->trigger();
+    EXPECT_EQ(OpenMontage("XAC", "ACC1001").GetStyle(), CTradePanel::kStyleBasic);
 }

@@ -269,6 +269,43 @@ TEST_F(TradeActionsTest, PreparedOrdersAreCheckedAndGoOutOnlyFromTheFields)
     EXPECT_EQ(actions.SendPrepared(), 0);
 }
 
+// BUY CLOSE used to leave as a plain buy, which opens an option position instead of closing
+// one, and Enter used to send a prepared option kind as a plain side.
+TEST_F(TradeActionsTest, OptionButtonsSendTheirKindAndABuyToCloseCarriesTheClosingMark)
+{
+    TradingStores::Position(1001, "XAA", 3, 500);
+    struct Row
+    {
+        int kind;
+        bool buy;
+        bool closing;
+    };
+    for (const Row& row :
+         {Row{TradeActions::kBuyClose, true, true}, Row{TradeActions::kSellClose, false, false}})
+    {
+        actions.OrderByKind(row.kind);
+        const st_Order& sent = panel.state.pendingOrder;
+        EXPECT_EQ(sent.IsBuy(), row.buy) << row.kind;
+        EXPECT_EQ(sent.IsShort(), row.closing) << row.kind;
+    }
+    // The short position refuses a buy to open, the long one a sell to open.
+    actions.OrderByKind(TradeActions::kBuyOpen);
+    actions.OrderByKind(TradeActions::kSellOpen);
+    EXPECT_EQ(Messages(),
+              (Strings{"msg order send pending!", "msg order send pending!",
+                       "msg1 You have to cover first!", "msg1 You have to cover first!"}));
+    EXPECT_EQ(Sent().size(), 2u);
+
+    panel.state.prepare = State::kPrepareMode;
+    actions.OrderByKind(TradeActions::kBuyClose);
+    EXPECT_EQ(panel.state.prepare, State::kPrepareMode | State::kBuyPrepared);
+    EXPECT_EQ(panel.state.preparedKind, TradeActions::kBuyClose);
+    EXPECT_EQ(actions.SendPrepared(), 1);
+    EXPECT_EQ(Sent().size(), 3u);
+    EXPECT_TRUE(panel.state.pendingOrder.IsBuy() && panel.state.pendingOrder.IsShort());
+    EXPECT_EQ(panel.state.preparedKind, 0);
+}
+
 TEST_P(Splits, SellOrShortSplitsOnlyASellBeyondTheLongPosition)
 {
     const SplitRow& row = GetParam();
