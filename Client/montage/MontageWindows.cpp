@@ -2,12 +2,16 @@
 
 #include "AppCommands.h"
 #include "CDefOrderDlg.h"
+#include "CHotKeyMap.h"
 #include "COrderEntryPanel.h"
 #include "CSymbolData.h"
+#include "CSystem.h"
 #include "CTradePanel.h"
 #include "CTradingSettingsDlg.h"
+#include "CommandRegistry.h"
 #include "Lv2Panel.h"
 #include "WndClass.h"
+#include "frmHotkeyCfg.h"
 #include "frmTrade.h"
 #include "st_Option.h"
 
@@ -39,6 +43,10 @@ void MontageWindows::Start()
     CWndFrm::SetFirstMontageLookup([]() -> CWndFrm* { return frmTrade::GetFirstMontage(); });
     AppCommands::SetTradingSettingsDialog(&CTradingSettingsDlg::RunCommand);
     AppCommands::SetDefOrderDialog(&CDefOrderDlg::RunGlobal);
+    CHotKeyMap::SetWndFactory(&frmHotkeyCfg::Make);
+    RegisterWndClass(frmHotkeyCfg::kClass);
+    CommandRegistry::Get().Set(AppCommands::ID_HOT_KEY,
+                               [] { GetSystem().GetHotKeyMap().ShowHotKeyWnd(); });
 }
 
 void MontageWindows::Stop()
@@ -50,6 +58,8 @@ void MontageWindows::Stop()
     SetMontageHooks(nullptr);
     AppCommands::SetTradingSettingsDialog({});
     AppCommands::SetDefOrderDialog({});
+    CHotKeyMap::SetWndFactory({});
+    CommandRegistry::Get().Remove(AppCommands::ID_HOT_KEY);
     g_windows.reset();
 }
 
