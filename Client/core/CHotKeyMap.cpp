@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -167,8 +168,44 @@ void CHotKeyMap::LoadHotKeyFile()
     LoadHotKeyFile(GetSystem().GetConfigFolder());
 }
 
+void CHotKeyMap::ReloadHotKeyFile(const std::string& configFolder)
+{
+    store.RmAll();
+    LoadHotKeyFile(configFolder);
+}
+
 void CHotKeyMap::LoadHotKeyFile(const std::string& configFolder)
 {
     std::string file = Tovalin_GetCfg()->Get("HOTKEY", "FILE");
     store.ReadFile((configFolder + (file.empty() ? "hotkey.htk" : file)).c_str());
+}
+
+void CHotKeyMap::ReloadHotKeyFile()
+{
+    ReloadHotKeyFile(GetSystem().GetConfigFolder());
+}
+
+namespace {
+
+CHotKeyMap::WndFactory& WndFactoryRef()
+{
+    static CHotKeyMap::WndFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void CHotKeyMap::SetWndFactory(WndFactory factory)
+{
+    WndFactoryRef() = std::move(factory);
+}
+
+CWndFrm* CHotKeyMap::ShowHotKeyWnd()
+{
+    return WndFactoryRef() ? WndFactoryRef()(*this, true) : nullptr;
+}
+
+CWndFrm* CHotKeyMap::CreateHotKeyWnd()
+{
+    return WndFactoryRef() ? WndFactoryRef()(*this, false) : nullptr;
 }

@@ -6,7 +6,10 @@
 #include "CCfgFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+class CWndFrm;
 
 class CHotKeyMap
 {
@@ -30,6 +33,20 @@ public:
     // configuration folder) into the store.
     void LoadHotKeyFile();
     void LoadHotKeyFile(const std::string& configFolder);
+    // Replaces the store's bindings with the configured file's, as after a restore: keys the
+    // file does not bind lose their old scripts.
+    void ReloadHotKeyFile();
+    void ReloadHotKeyFile(const std::string& configFolder);
+
+    // Opens the hotkey configuration window on a map; the montage library installs it at
+    // start-up. show: open it popped out, or activate the one open; otherwise make the object
+    // for the desktop reader, or return null while one is open.
+    using WndFactory = std::function<CWndFrm*(CHotKeyMap& map, bool show)>;
+    static void SetWndFactory(WndFactory factory);
+    // The open configuration window, activated, or a new one; null without a factory.
+    CWndFrm* ShowHotKeyWnd();
+    // A new window object for the desktop reader to create; null while one is open.
+    CWndFrm* CreateHotKeyWnd();
 
     std::uint8_t altState = 0;
     std::uint8_t ctrlState = 0;

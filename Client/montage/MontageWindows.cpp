@@ -2,16 +2,20 @@
 
 #include "AppCommands.h"
 #include "CDefOrderDlg.h"
+#include "CHotKeyMap.h"
 #include "CLv2Panel.h"
 #include "CManualOrderDlg.h"
 #include "COrderEntryPanel.h"
 #include "CStopOrderDlg.h"
 #include "CSymbolData.h"
+#include "CSystem.h"
 #include "CTradePanel.h"
 #include "CTradingSettingsDlg.h"
+#include "CommandRegistry.h"
 #include "Lv2Panel.h"
 #include "PositionFlatten.h"
 #include "WndClass.h"
+#include "frmHotkeyCfg.h"
 #include "frmTrade.h"
 #include "st_Option.h"
 #include "wndManualOrder.h"
@@ -46,6 +50,10 @@ void MontageWindows::Start()
     CWndFrm::SetFirstMontageLookup([]() -> CWndFrm* { return frmTrade::GetFirstMontage(); });
     AppCommands::SetTradingSettingsDialog(&CTradingSettingsDlg::RunCommand);
     AppCommands::SetDefOrderDialog(&CDefOrderDlg::RunGlobal);
+    CHotKeyMap::SetWndFactory(&frmHotkeyCfg::Make);
+    RegisterWndClass(frmHotkeyCfg::kClass);
+    CommandRegistry::Get().Set(AppCommands::ID_HOT_KEY,
+                               [] { GetSystem().GetHotKeyMap().ShowHotKeyWnd(); });
 }
 
 void MontageWindows::Stop()
@@ -58,6 +66,8 @@ void MontageWindows::Stop()
     SetMontageHooks(nullptr);
     AppCommands::SetTradingSettingsDialog({});
     AppCommands::SetDefOrderDialog({});
+    CHotKeyMap::SetWndFactory({});
+    CommandRegistry::Get().Remove(AppCommands::ID_HOT_KEY);
     g_windows.reset();
 }
 

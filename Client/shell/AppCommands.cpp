@@ -666,7 +666,7 @@ void AppCommands::Execute(int id)
     case 33016:
     case 33017: {
         CConfigBackup backup;
-        backup.SetHotKeyReload([] { GetSystem().GetHotKeyMap().LoadHotKeyFile(); });
+        backup.SetHotKeyReload([] { GetSystem().GetHotKeyMap().ReloadHotKeyFile(); });
         if (id == 33016)
             backup.Backup();
         else

@@ -9,6 +9,7 @@
 #include "CWndFrm.h"
 #include "CommandRegistry.h"
 #include "FrameSession.h"
+#include "HotKeyCapture.h"
 #include "Keyboard.h"
 #include "OrderServerLink.h"
 #include "Prompts.h"
@@ -93,31 +94,6 @@ std::string RestAfter(const std::string& statement, const CTokenizer& tokens)
     return Trim(std::string_view(statement).substr(static_cast<size_t>(tokens.GetPosition())));
 }
 
-// Brings the tracked modifier state of the hotkey map in line with the event's modifiers.
-void TrackModifiers(CHotKeyMap& map, Qt::KeyboardModifiers modifiers)
-{
-    struct Modifier
-    {
-        Qt::KeyboardModifier qt;
-        int vk;
-        std::uint8_t CHotKeyMap::*state;
-    };
-    const Modifier kModifiers[] = {
-        {Qt::ShiftModifier, platform::VK_SHIFT, &CHotKeyMap::shiftState},
-        {Qt::ControlModifier, platform::VK_CONTROL, &CHotKeyMap::ctrlState},
-        {Qt::AltModifier, platform::VK_MENU, &CHotKeyMap::altState},
-    };
-    char name[CHotKeyMap::kNameSize];
-    for (const Modifier& m : kModifiers)
-    {
-        bool held = (modifiers & m.qt) != 0;
-        if (held && map.*m.state == 0)
-            map.GetKeyName(name, platform::WM_KEYDOWN, static_cast<unsigned>(m.vk));
-        else if (!held && map.*m.state != 0)
-            map.GetKeyName(name, platform::WM_KEYUP, static_cast<unsigned>(m.vk));
-    }
-}
-
 } // namespace
 
 ScriptRunner::ScriptRunner(AppCommands& commands, AppDesktop& desktop)
@@ -198,7 +174,7 @@ bool ScriptRunner::PreTranslateMessage(QWidget* widget, QKeyEvent* event)
         m_overrideKey = 0;
         return m_overrideTaken;
     }
-    TrackModifiers(map, event->modifiers());
+    TrackHotKeyModifiers(map, event->modifiers());
     const char* found = map.FindScript(platform::WM_KEYDOWN, static_cast<unsigned>(vk));
     bool taken = false;
     if (found != nullptr)

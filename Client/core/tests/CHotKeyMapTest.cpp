@@ -144,6 +144,13 @@ TEST_F(HotKeyFile, ScriptsComeFromTheConfiguredFile)
     keyboard.held = {0x11};
     map.GetKeyName(nullptr, WM_KEYDOWN, 0x11);
     EXPECT_STREQ(map.FindScript(WM_KEYDOWN, 'B'), "Buy=Bid;Share=100");
+
+    // A reload, as after a restore, keeps only what the configured file binds.
+    map.ReloadHotKeyFile(folder);
+    EXPECT_EQ(map.FindScript(WM_KEYDOWN, 'B'), nullptr);
+    keyboard.held.clear();
+    map.GetKeyName(nullptr, WM_KEYUP, 0x11);
+    EXPECT_STREQ(map.FindScript(WM_KEYDOWN, 0x75), "Cancel");
 }
 
 } // namespace

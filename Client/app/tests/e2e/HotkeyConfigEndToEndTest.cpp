@@ -1,0 +1,215 @@
+// The hotkey configuration window in the running program: the menu and the "Hotkey" command
+// open one window, keys pressed on the KEY column bind rows, and OK writes the hotkey file,
+// makes it the configured one and puts its keys to work at once.
+#include "AppFixture.h"
+#include "CAdvComboBox.h"
+#include "CGridCtrl.h"
+#include "CHotKeyMap.h"
+#include "CTradePanel.h"
+#include "TradePanelIds.h"
+#include "WireReader.h"
+#include "frmHotkeyCfg.h"
+#include "frmTrade.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace e2e;
+
+class HotkeyConfigEndToEnd : public AppFixture
+{
+protected:
+    CHotKeyCfgDlg& OpenConfig()
+    {
+        EXPECT_TRUE(CommandRegistry::Get().Run(AppCommands::ID_HOT_KEY));
+        frmHotkeyCfg* wnd = frmHotkeyCfg::GetOpen();
+        EXPECT_NE(wnd, nullptr);
+        return *wnd->GetDialog();
+    }
+
+    static void Click(CHotKeyCfgDlg& dlg, int id)
+    {
+        dlg.findChild<QAbstractButton*>(QString::number(id))->click();
+    }
+
+    // Focus on the KEY cell of row, then the key.
+    static void PressOnKey(CHotKeyCfgDlg& dlg, int row, Qt::Key key,
+                           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        dlg.GetList()->SetFocusCell(row, CHotKeyCfgDlg::kKeyCol);
+        QTest::keyClick(dlg.GetList(), key, modifiers);
+    }
+
+    std::string ReadText(const std::string& name) const
+    {
+        std::ifstream in(folder / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::vector<simserver::SimOrder> NewOrders() const
+    {
+        std::vector<simserver::SimOrder> orders;
+        for (const simserver::Request& r : broker->OrderServer()->Requests())
+        {
+            if (r.type != 1020 || r.bytes.size() < 5 || r.bytes[4] != 3)
+                continue;
+            simserver::WireReader reader(r.bytes, 5);
+            simserver::SimOrder order;
+            simserver::DecodeRecord(reader, order);
+            orders.push_back(order);
+        }
+        return orders;
+    }
+};
+
+} // namespace
+
+TEST_F(HotkeyConfigEndToEnd, MenuAndCommandOpenOneWindowThatBindsKeysAndSavesTheFile)
+{
+    {
+        std::ofstream keys(folder / "hotkey.htk", std::ios::binary);
+        keys << "F8:Old buy:SHARE=100;BUY\r\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    CHotKeyCfgDlg& dlg = OpenConfig();
+    frmHotkeyCfg* wnd = frmHotkeyCfg::GetOpen();
+    EXPECT_TRUE(wnd->IsPoppedOut());
+    EXPECT_EQ(wnd->windowTitle().toStdString(), "Hotkey Configuration");
+    EXPECT_EQ(dlg.findChild<QLineEdit*>("1102")->text().toStdString(), "hotkey.htk");
+    ASSERT_EQ(dlg.GetRows().size(), 1u);
+    EXPECT_EQ(dlg.GetRows()[0].name, "Old buy");
+    EXPECT_EQ(dlg.GetRows()[0].key, "F8");
+
+    // Asking again, by menu or by script, shows the same window.
+    EXPECT_TRUE(CommandRegistry::Get().Run(AppCommands::ID_HOT_KEY));
+    EXPECT_EQ(CommandRegistry::Get().RunScript("Hotkey", app->GetMainFrame()), 1);
+    EXPECT_EQ(CWndFrm::GetRegistered("frmHotkeyCfg").size(), 1u);
+    EXPECT_EQ(frmHotkeyCfg::GetOpen(), wnd);
+    EXPECT_EQ(GetSystem().GetHotKeyMap().CreateHotKeyWnd(), nullptr);
+
+    Click(dlg, CHotKeyCfgDlg::kAddId);
+    ASSERT_EQ(dlg.GetList()->GetRowCount(), 3);
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* bound; // what the new row's KEY cell shows after the press
+    };
+    prompts.Clear();
+    const Case cases[] = {
+        {Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+F5"},
+        {Qt::Key_B, Qt::NoModifier, "Ctrl+Shift+F5"},   // a bare letter is no hotkey
+        {Qt::Key_F13, Qt::NoModifier, "Ctrl+Shift+F5"}, // nor F13
+        {Qt::Key_7, Qt::KeypadModifier, "NumPad7"},
+        {Qt::Key_Semicolon, Qt::NoModifier, ";"},
+        {Qt::Key_Tab, Qt::NoModifier, "TAB"},
+    };
+    for (const Case& c : cases)
+    {
+        PressOnKey(dlg, 2, c.key, c.modifiers);
+        EXPECT_EQ(dlg.GetList()->GetItemText(2, CHotKeyCfgDlg::kKeyCol), c.bound) << c.bound;
+    }
+    EXPECT_TRUE(prompts.Texts().empty());
+    // A used key is refused, the row's own included.
+    for (int row : {2, 1})
+    {
+        prompts.Clear();
+        PressOnKey(dlg, 2, row == 2 ? Qt::Key_Tab : Qt::Key_F8);
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{CHotKeyCfgDlg::kUsedText});
+    }
+    EXPECT_EQ(dlg.GetList()->GetItemText(2, CHotKeyCfgDlg::kKeyCol), "TAB");
+    PressOnKey(dlg, 2, Qt::Key_F6, Qt::ControlModifier);
+    dlg.GetList()->SetItemText(2, CHotKeyCfgDlg::kNameCol, "New buy");
+    dlg.GetList()->SetItemText(2, CHotKeyCfgDlg::kScriptCol,
+                               "SHARE=300;PRICE=BID-1;ROUTE=SIMX;BUY");
+    Grab(wnd, "-hotkeycfg");
+
+    dlg.findChild<QLineEdit*>("1102")->setText("mine.htk");
+    Click(dlg, CHotKeyCfgDlg::kOkId);
+    ASSERT_TRUE(RunUntil([] { return frmHotkeyCfg::GetOpen() == nullptr; }));
+    EXPECT_EQ(
+        ReadText("mine.htk"),
+        "F8:Old buy:SHARE=100;BUY\r\nCtrl+F6:New buy:SHARE=300;PRICE=BID-1;ROUTE=SIMX;BUY\r\n");
+    EXPECT_STREQ(CCfgFile::GetCfg()->Get("HOTKEY", "FILE"), "mine.htk");
+
+    // The new key trades at once, without a reload.
+    EXPECT_TRUE(CommandRegistry::Get().Run(AppCommands::ID_MONTAGE));
+    auto* montage = static_cast<frmTrade*>(CWndFrm::GetRegistered("frmTrade").back());
+    CTradePanel& panel = *montage->GetTradePanel();
+    panel.SetCheck(tradepanel::kIdLockAccount, true);
+    montage->SetSymbol("XAA");
+    ASSERT_TRUE(RunUntil([&] { return panel.GetPrice(1) > 0 && panel.HasRoute("SIMX"); }));
+    dynamic_cast<CAdvComboBox*>(panel.Item(tradepanel::kIdAccount))->SelectString(-1, "ACC1001");
+    panel.OnAccountChange();
+    QApplication::setActiveWindow(app->GetMainFrame());
+    auto* shares = qobject_cast<QLineEdit*>(panel.Item(tradepanel::kIdShares));
+    shares->setFocus();
+    QTest::keyClick(shares, Qt::Key_F6, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 1; }));
+    EXPECT_EQ(NewOrders()[0].qty, 300);
+    EXPECT_EQ(NewOrders()[0].route, "SIMX");
+}
+
+TEST_F(HotkeyConfigEndToEnd, DeleteBrowseCancelAndAFailedSaveKeepWhatTheTraderHas)
+{
+    {
+        std::ofstream keys(folder / "hotkey.htk", std::ios::binary);
+        keys << "F8:One:SPEAK one\r\nF9:Two:SPEAK two\r\nF10:Three:SPEAK three\r\n";
+        std::ofstream other(folder / "other.htk", std::ios::binary);
+        other << "F2:Other:SPEAK other\r\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    CHotKeyMap& map = GetSystem().GetHotKeyMap();
+    const std::vector<HotKeyRow> before = ReadHotKeyRows(map.store);
+
+    // Delete Key, Delete Item, then Cancel: the store keeps what it had.
+    CHotKeyCfgDlg* dlg = &OpenConfig();
+    Click(*dlg, CHotKeyCfgDlg::kDeleteItemId); // nothing selected: nothing goes
+    EXPECT_EQ(dlg->GetList()->GetRowCount(), 4);
+    dlg->GetList()->SetSelectedRange(1, 1, 1, 3);
+    Click(*dlg, CHotKeyCfgDlg::kDeleteKeyId);
+    EXPECT_EQ(dlg->GetList()->GetItemText(1, CHotKeyCfgDlg::kKeyCol), "");
+    dlg->GetList()->SetSelectedRange(2, 1, 3, 3);
+    Click(*dlg, CHotKeyCfgDlg::kDeleteItemId);
+    EXPECT_EQ(dlg->GetList()->GetRowCount(), 2);
+    Click(*dlg, CHotKeyCfgDlg::kCancelId);
+    ASSERT_TRUE(RunUntil([] { return frmHotkeyCfg::GetOpen() == nullptr; }));
+    EXPECT_EQ(ReadHotKeyRows(map.store).size(), before.size());
+
+    // Browse.. of an unreadable file keeps the list; of a good one replaces it.
+    dlg = &OpenConfig();
+    prompts.Clear();
+    prompts.AnswerPath(folder / "missing.htk");
+    Click(*dlg, CHotKeyCfgDlg::kBrowseId);
+    EXPECT_EQ(dlg->GetList()->GetRowCount(), 4);
+    ASSERT_EQ(prompts.Texts().size(), 2u); // the file dialog, then the message
+    EXPECT_NE(prompts.Texts()[1].find("missing.htk"), std::string::npos);
+    prompts.AnswerPath(folder / "other.htk");
+    Click(*dlg, CHotKeyCfgDlg::kBrowseId);
+    ASSERT_EQ(dlg->GetList()->GetRowCount(), 2);
+
+    // A save that fails says so, keeps the window, the bindings and the configured file.
+    prompts.Clear();
+    dlg->findChild<QLineEdit*>("1102")->setText("no-folder/x.htk");
+    EXPECT_FALSE(dlg->OnOK());
+    EXPECT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_NE(frmHotkeyCfg::GetOpen(), nullptr);
+    EXPECT_EQ(ReadHotKeyRows(map.store).size(), before.size());
+    EXPECT_STREQ(CCfgFile::GetCfg()->Get("HOTKEY", "FILE"), "");
+
+    // Browse.. then OK saves the browsed entries under the edit's name.
+    dlg->findChild<QLineEdit*>("1102")->setText("hotkey.htk");
+    Click(*dlg, CHotKeyCfgDlg::kOkId);
+    ASSERT_TRUE(RunUntil([] { return frmHotkeyCfg::GetOpen() == nullptr; }));
+    EXPECT_EQ(ReadText("hotkey.htk"), "F2:Other:SPEAK other\r\n");
+    ASSERT_EQ(ReadHotKeyRows(map.store).size(), 1u);
+    EXPECT_STREQ(map.store.GetKey("F8"), "");
+}

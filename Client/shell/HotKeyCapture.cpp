@@ -1,0 +1,93 @@
+#include "HotKeyCapture.h"
+
+#include "CHotKeyMap.h"
+#include "Keyboard.h"
+#include "QtVirtualKey.h"
+
+#include <cstdint>
+
+namespace {
+
+// The event's modifiers as the live keyboard while its name is formed.
+class ScopedEventKeyboard : public platform::KeyboardState
+{
+public:
+    explicit ScopedEventKeyboard(Qt::KeyboardModifiers modifiers)
+        : m_modifiers(modifiers), m_previous(&platform::GetKeyboardState())
+    {
+        platform::SetKeyboardState(this);
+    }
+    ~ScopedEventKeyboard() override
+    {
+        platform::SetKeyboardState(const_cast<platform::KeyboardState*>(m_previous));
+    }
+    ScopedEventKeyboard(const ScopedEventKeyboard&) = delete;
+    ScopedEventKeyboard& operator=(const ScopedEventKeyboard&) = delete;
+
+    bool IsHeld(int virtualKey) const override
+    {
+        switch (virtualKey)
+        {
+        case platform::VK_SHIFT:
+            return (m_modifiers & Qt::ShiftModifier) != 0;
+        case platform::VK_CONTROL:
+            return (m_modifiers & Qt::ControlModifier) != 0;
+        case platform::VK_MENU:
+            return (m_modifiers & Qt::AltModifier) != 0;
+        default:
+            return m_previous->IsHeld(virtualKey);
+        }
+    }
+    bool IsToggled(int virtualKey) const override { return m_previous->IsToggled(virtualKey); }
+
+private:
+    Qt::KeyboardModifiers m_modifiers;
+    const platform::KeyboardState* m_previous;
+};
+
+} // namespace
+
+void TrackHotKeyModifiers(CHotKeyMap& map, Qt::KeyboardModifiers modifiers)
+{
+    struct Modifier
+    {
+        Qt::KeyboardModifier qt;
+        int vk;
+        std::uint8_t CHotKeyMap::*state;
+    };
+    const Modifier kModifiers[] = {
+        {Qt::ShiftModifier, platform::VK_SHIFT, &CHotKeyMap::shiftState},
+        {Qt::ControlModifier, platform::VK_CONTROL, &CHotKeyMap::ctrlState},
+        {Qt::AltModifier, platform::VK_MENU, &CHotKeyMap::altState},
+    };
+    char name[CHotKeyMap::kNameSize];
+    for (const Modifier& m : kModifiers)
+    {
+        bool held = (modifiers & m.qt) != 0;
+        if (held && map.*m.state == 0)
+            map.GetKeyName(name, platform::WM_KEYDOWN, static_cast<unsigned>(m.vk));
+        else if (!held && map.*m.state != 0)
+            map.GetKeyName(name, platform::WM_KEYUP, static_cast<unsigned>(m.vk));
+    }
+}
+
+bool NameKeyEvent(CHotKeyMap& map, const QKeyEvent& event, std::string& name)
+{
+    int vk = platform::VirtualKeyFromQt(event.key(), (event.modifiers() & Qt::KeypadModifier) != 0);
+    if (vk == 0)
+        return false;
+    char buffer[CHotKeyMap::kNameSize] = {};
+    if (event.type() == QEvent::KeyRelease)
+    {
+        map.GetKeyName(buffer, platform::WM_KEYUP, static_cast<unsigned>(vk));
+        return false;
+    }
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride)
+        return false;
+    TrackHotKeyModifiers(map, event.modifiers());
+    ScopedEventKeyboard keyboard(event.modifiers());
+    if (map.GetKeyName(buffer, platform::WM_KEYDOWN, static_cast<unsigned>(vk)) != 1)
+        return false;
+    name = buffer;
+    return true;
+}

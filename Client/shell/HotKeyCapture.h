@@ -1,0 +1,18 @@
+#pragma once
+// Names key events as the hotkey map does, for the application's hotkey filter and for the
+// fields that capture a key for a hotkey: the map's tracked modifiers are brought in line
+// with the event first, so a key is named alike wherever it is looked up or captured. GUI
+// thread.
+
+#include <QKeyEvent>
+
+#include <string>
+
+class CHotKeyMap;
+
+// Feeds Shift, Ctrl and Alt presses or releases to the map's tracker until its state bytes
+// agree with modifiers.
+void TrackHotKeyModifiers(CHotKeyMap& map, Qt::KeyboardModifiers modifiers);
+// True with the name when event is a key press that completes a nameable combination; a key
+// release only updates the tracker.
+bool NameKeyEvent(CHotKeyMap& map, const QKeyEvent& event, std::string& name);
