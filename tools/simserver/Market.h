@@ -83,166 +83,166 @@ struct NoiiItem
     double farPrice = 0, nearPrice = 0, reference = 0;
     int64_t paired = 0, imbalance = 0;
     char direction = 'N', crossType = 'C', variation = ' ';
-    // One order of a symbol's single book: its reference, market maker, side, price and shares (0
-    // while it is out of the book, until it comes back under a new reference).
-    struct SingleBookOrder
+};
+
+// One order of a symbol's single book: its reference, market maker, side, price and shares (0
+// while it is out of the book, until it comes back under a new reference).
+struct SingleBookOrder
+{
+    int32_t ref = 0;
+    std::string mmid;
+    bool ask = false;
+    int64_t cents = 0;
+    uint32_t shares = 0;
+};
+
+// One change of the single book: an order's new shares (0: it left), or an order added.
+struct SingleBookChange
+{
+    bool added = false;
+    SingleBookOrder order;
+};
+
+// One bar of chart history: prices, volume, and the epoch second it starts.
+struct SimBar
+{
+    double open = 0, high = 0, low = 0, close = 0;
+    uint32_t volume = 0;
+    int32_t time = 0;
+};
+
+struct OptionContract
+{
+    std::string symbol; // '+' first
+    std::string underlying;
+    double strike = 0;
+    bool call = true;
+    int32_t expiry = 0;
+    uint32_t contractSize = 100;
+};
+
+// An option's quote and its day, valued from its underlying's day.
+struct OptionDay
+{
+    double bid = 0, ask = 0, last = 0, high = 0, low = 0, open = 0, todayClose = 0, prevClose = 0;
+    uint32_t volume = 0;
+};
+
+// The simulated market: a seeded random walk per symbol over a universe of symbols with
+// level-1 quotes, market-maker books and prints, and a few option chains. Every symbol has
+// its own generator seeded from the market seed and its name, so what a symbol does
+// depends only on the seed and how often it was stepped. Symbols outside the universe are
+// made on first use. Shared by the servers' threads: every call takes the market's lock.
+class Market
+{
+public:
+    // As many as the client keeps, so a test can compare the whole history.
+    static constexpr std::size_t kMaxPrints = 200;
+
+    explicit Market(uint64_t seed = 1, int symbols = 50, int optionChains = 3);
+
+    std::vector<std::string> Universe() const;
+    std::vector<OptionContract> Options() const;
+    const OptionContract* FindOption(const std::string& symbol) const;
+    SymbolQuote Snapshot(const std::string& symbol, int32_t now);
+
+    // Moves the quote; returns the level-1 mask of the fields that changed (time, ask, ask
+    // size, bid, bid size) and the state after the move.
+    uint16_t StepQuote(const std::string& symbol, int32_t now, SymbolQuote& after);
+    BookChange StepBook(const std::string& symbol, int32_t now);
+    // A print at the bid, at the ask, inside, or a cent through either side, flagged against
+    // the quote of its moment on one of the exchanges; last, high, low and volume follow it.
+    TradePrint StepPrint(const std::string& symbol, int32_t now);
+    // The symbol's single book: several orders a market maker on each side around the price
+    // the symbol had when the book was first asked for, never crossed. Each side best first;
+    // orders out of the book are left out.
+    std::vector<SingleBookOrder> SingleBook(const std::string& symbol, int32_t now);
+    // Every other call changes one order of the single book (its shares, its leaving, or its
+    // return under a new reference); the calls between leave the stream to the single-venue
+    // side book and return false.
+    bool StepSingleBook(const std::string& symbol, int32_t now, SingleBookChange& change);
+
+    // The symbol's single-venue book, made on first use around its quote.
+    VenueBook SingleVenueBook(const std::string& symbol, int32_t now);
+    // The book's next changes: an order added, resized or removed, or (two changes) an order
+    // that moves to another price, removed and added again.
+    std::vector<VenueChange> StepSingleVenueBook(const std::string& symbol, int32_t now);
+    // The next imbalance item, of a symbol of the first half of the universe.
+    NoiiItem StepNoii(int32_t now);
+    // Chart history. A symbol's history ends where its market first had a time, and depends
+    // only on the seed, the symbol and that minute; the minutes after it are built from the
+    // prints streamed since. Minute bars start on their minute; daily bars (weekdays, a year
+    // back) start at midnight UTC, today's from the day's quote. Bars between from and to.
+    std::vector<SimBar> MinuteBars(const std::string& symbol, int32_t from, int32_t to,
+                                   int32_t now);
+    std::vector<SimBar> DailyBars(const std::string& symbol, int32_t from, int32_t to, int32_t now);
+    static constexpr int kHistoryMinutes = 10 * 1440;
+    static constexpr int kHistoryDays = 400;
+
+    // The inside market for fills; tests may set it.
+    void Touch(const std::string& symbol, double& bid, double& ask, uint32_t& bidSize,
+               uint32_t& askSize);
+    void SetTouch(const std::string& symbol, double bid, double ask, uint32_t bidSize = 500,
+                  uint32_t askSize = 500);
+    // Bid and ask of an option from its underlying's last price.
+    void OptionQuote(const OptionContract& option, double& bid, double& ask);
+    // The option's quote and day from its underlying's.
+    OptionDay OptionValues(const OptionContract& option);
+    // The symbols of one exchange ranked for a top list: 1 or 4 by volume, 2 or 5 by gain,
+    // 3 or 6 by loss against the previous close (1-3 symbols of four or more letters, 4-6
+    // the shorter ones); at most count.
+    std::vector<std::string> TopList(int list, int32_t now, std::size_t count);
+
+private:
+    struct State
     {
-        int32_t ref = 0;
-        std::string mmid;
-        bool ask = false;
-        int64_t cents = 0;
-        uint32_t shares = 0;
+        SymbolQuote quote;
+        uint64_t rng = 0;
+        int64_t midCents = 0;
+        // The single-venue book keeps a generator of its own, so the quote's walk is the same
+        // whether or not the book is watched.
+        bool hasVenueBook = false;
+        VenueBook venueBook;
+        uint64_t venueRng = 0;
+        int32_t nextRef = 1;
+        // Chart history: anchored at the first minute with a time, at the seeded prices.
+        int64_t anchorCents = 0;
+        int64_t closeCents = 0;
+        int32_t anchorMinute = -1;
+        std::vector<SimBar> minuteHistory; // oldest first, up to the anchor minute
+        std::vector<SimBar> dailyHistory;  // oldest first, up to the anchor's day
+        std::vector<SimBar> liveMinutes;   // from the streamed prints
+        // A symbol first asked for without a time gets its seeded quote, book and prints
+        // stamped by the first call that has one.
+        bool timed = false;
     };
 
-    // One change of the single book: an order's new shares (0: it left), or an order added.
-    struct SingleBookChange
+    struct SingleBookState
     {
-        bool added = false;
-        SingleBookOrder order;
+        std::vector<SingleBookOrder> orders;
+        uint64_t rng = 0;
+        int64_t anchorCents = 0;
+        bool orderTurn = false;
     };
 
-    // One bar of chart history: prices, volume, and the epoch second it starts.
-    struct SimBar
-    {
-        double open = 0, high = 0, low = 0, close = 0;
-        uint32_t volume = 0;
-        int32_t time = 0;
-    };
+    State& Get(const std::string& symbol, int32_t now);
+    State& GetVenueBook(const std::string& symbol, int32_t now);
+    SingleBookState& GetSingleBook(const std::string& symbol, int32_t now);
+    static uint64_t Next(uint64_t& rng);
+    static int Uniform(uint64_t& rng, int lo, int hi);
+    void SetQuoteFromMid(State& s, int32_t now);
+    static void Stamp(State& s, int32_t now);
+    void Anchor(State& s, const std::string& symbol, int32_t now);
 
-    struct OptionContract
-    {
-        std::string symbol; // '+' first
-        std::string underlying;
-        double strike = 0;
-        bool call = true;
-        int32_t expiry = 0;
-        uint32_t contractSize = 100;
-    };
-
-    // An option's quote and its day, valued from its underlying's day.
-    struct OptionDay
-    {
-        double bid = 0, ask = 0, last = 0, high = 0, low = 0, open = 0, todayClose = 0,
-               prevClose = 0;
-        uint32_t volume = 0;
-    };
-
-    // The simulated market: a seeded random walk per symbol over a universe of symbols with
-    // level-1 quotes, market-maker books and prints, and a few option chains. Every symbol has
-    // its own generator seeded from the market seed and its name, so what a symbol does
-    // depends only on the seed and how often it was stepped. Symbols outside the universe are
-    // made on first use. Shared by the servers' threads: every call takes the market's lock.
-    class Market
-    {
-    public:
-        // As many as the client keeps, so a test can compare the whole history.
-        static constexpr std::size_t kMaxPrints = 200;
-
-        explicit Market(uint64_t seed = 1, int symbols = 50, int optionChains = 3);
-
-        std::vector<std::string> Universe() const;
-        std::vector<OptionContract> Options() const;
-        const OptionContract* FindOption(const std::string& symbol) const;
-        SymbolQuote Snapshot(const std::string& symbol, int32_t now);
-
-        // Moves the quote; returns the level-1 mask of the fields that changed (time, ask, ask
-        // size, bid, bid size) and the state after the move.
-        uint16_t StepQuote(const std::string& symbol, int32_t now, SymbolQuote& after);
-        BookChange StepBook(const std::string& symbol, int32_t now);
-        // A print at the bid, at the ask, inside, or a cent through either side, flagged against
-        // the quote of its moment on one of the exchanges; last, high, low and volume follow it.
-        TradePrint StepPrint(const std::string& symbol, int32_t now);
-        // The symbol's single book: several orders a market maker on each side around the price
-        // the symbol had when the book was first asked for, never crossed. Each side best first;
-        // orders out of the book are left out.
-        std::vector<SingleBookOrder> SingleBook(const std::string& symbol, int32_t now);
-        // Every other call changes one order of the single book (its shares, its leaving, or its
-        // return under a new reference); the calls between leave the stream to the single-venue
-        // side book and return false.
-        bool StepSingleBook(const std::string& symbol, int32_t now, SingleBookChange& change);
-
-        // The symbol's single-venue book, made on first use around its quote.
-        VenueBook SingleVenueBook(const std::string& symbol, int32_t now);
-        // The book's next changes: an order added, resized or removed, or (two changes) an order
-        // that moves to another price, removed and added again.
-        std::vector<VenueChange> StepSingleVenueBook(const std::string& symbol, int32_t now);
-        // The next imbalance item, of a symbol of the first half of the universe.
-        NoiiItem StepNoii(int32_t now);
-        // Chart history. A symbol's history ends where its market first had a time, and depends
-        // only on the seed, the symbol and that minute; the minutes after it are built from the
-        // prints streamed since. Minute bars start on their minute; daily bars (weekdays, a year
-        // back) start at midnight UTC, today's from the day's quote. Bars between from and to.
-        std::vector<SimBar> MinuteBars(const std::string& symbol, int32_t from, int32_t to,
-                                       int32_t now);
-        std::vector<SimBar> DailyBars(const std::string& symbol, int32_t from, int32_t to,
-                                      int32_t now);
-        static constexpr int kHistoryMinutes = 10 * 1440;
-        static constexpr int kHistoryDays = 400;
-
-        // The inside market for fills; tests may set it.
-        void Touch(const std::string& symbol, double& bid, double& ask, uint32_t& bidSize,
-                   uint32_t& askSize);
-        void SetTouch(const std::string& symbol, double bid, double ask, uint32_t bidSize = 500,
-                      uint32_t askSize = 500);
-        // Bid and ask of an option from its underlying's last price.
-        void OptionQuote(const OptionContract& option, double& bid, double& ask);
-        // The option's quote and day from its underlying's.
-        OptionDay OptionValues(const OptionContract& option);
-        // The symbols of one exchange ranked for a top list: 1 or 4 by volume, 2 or 5 by gain,
-        // 3 or 6 by loss against the previous close (1-3 symbols of four or more letters, 4-6
-        // the shorter ones); at most count.
-        std::vector<std::string> TopList(int list, int32_t now, std::size_t count);
-
-    private:
-        struct State
-        {
-            SymbolQuote quote;
-            uint64_t rng = 0;
-            int64_t midCents = 0;
-            // The single-venue book keeps a generator of its own, so the quote's walk is the same
-            // whether or not the book is watched.
-            bool hasVenueBook = false;
-            VenueBook venueBook;
-            uint64_t venueRng = 0;
-            int32_t nextRef = 1;
-            // Chart history: anchored at the first minute with a time, at the seeded prices.
-            int64_t anchorCents = 0;
-            int64_t closeCents = 0;
-            int32_t anchorMinute = -1;
-            std::vector<SimBar> minuteHistory; // oldest first, up to the anchor minute
-            std::vector<SimBar> dailyHistory;  // oldest first, up to the anchor's day
-            std::vector<SimBar> liveMinutes;   // from the streamed prints
-            // A symbol first asked for without a time gets its seeded quote, book and prints
-            // stamped by the first call that has one.
-            bool timed = false;
-        };
-
-        struct SingleBookState
-        {
-            std::vector<SingleBookOrder> orders;
-            uint64_t rng = 0;
-            int64_t anchorCents = 0;
-            bool orderTurn = false;
-        };
-
-        State& Get(const std::string& symbol, int32_t now);
-        State& GetVenueBook(const std::string& symbol, int32_t now);
-        SingleBookState& GetSingleBook(const std::string& symbol, int32_t now);
-        static uint64_t Next(uint64_t& rng);
-        static int Uniform(uint64_t& rng, int lo, int hi);
-        void SetQuoteFromMid(State& s, int32_t now);
-        static void Stamp(State& s, int32_t now);
-        void Anchor(State& s, const std::string& symbol, int32_t now);
-
-        mutable std::mutex m_mutex;
-        uint64_t m_seed;
-        std::vector<std::string> m_universe;
-        std::vector<OptionContract> m_options;
-        std::map<std::string, State> m_states;
-        uint64_t m_noiiRng;
-        std::map<std::string, SingleBookState> m_singleBooks;
-        // Single-book references are unique over every symbol, as the client indexes them.
-        int32_t m_nextSingleRef = 5000000;
-    };
+    mutable std::mutex m_mutex;
+    uint64_t m_seed;
+    std::vector<std::string> m_universe;
+    std::vector<OptionContract> m_options;
+    std::map<std::string, State> m_states;
+    uint64_t m_noiiRng;
+    std::map<std::string, SingleBookState> m_singleBooks;
+    // Single-book references are unique over every symbol, as the client indexes them.
+    int32_t m_nextSingleRef = 5000000;
+};
 
 } // namespace simserver
