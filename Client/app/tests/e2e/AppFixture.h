@@ -19,8 +19,10 @@
 #include "QuoteManagerLink.h"
 #include "ScriptedPrompts.h"
 #include "SimBroker.h"
+#include "SimRecords.h"
 #include "SpeechSynth.h"
 #include "TempFolder.h"
+#include "WireReader.h"
 #include "WndClass.h"
 
 #include <QAbstractEventDispatcher>
@@ -204,6 +206,30 @@ protected:
             held[key] = subscribe ? 1 : 0;
         }
         return held;
+    }
+
+    // The new orders (1020 sub-code 3) the broker received, decoded.
+    std::vector<simserver::SimOrder> NewOrders() const
+    {
+        std::vector<simserver::SimOrder> orders;
+        for (const simserver::Request& r : broker->OrderServer()->Requests())
+        {
+            if (r.type != 1020 || r.bytes.size() < 5 || r.bytes[4] != 3)
+                continue;
+            simserver::WireReader reader(r.bytes, 5);
+            simserver::SimOrder order;
+            simserver::DecodeRecord(reader, order);
+            orders.push_back(order);
+        }
+        return orders;
+    }
+
+    // The program loads the demo's default desktop at its logon.
+    void UseDemoDesktop()
+    {
+        std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
+        ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
+        std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
     }
 
     static void Grab(QWidget* widget, const char* suffix)

@@ -277,9 +277,7 @@ TEST_F(SmallWindowsEndToEnd, NoiiItemsBecomeRowsAndLinesOfTheLog)
 
 TEST_F(SmallWindowsEndToEnd, TheDemoDesktopBringsBackTheBookTheTickerTheClockAndTheNoiiList)
 {
-    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
-    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
-    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
     brokerOptions.noiiRate = 50;
     ASSERT_NO_FATAL_FAILURE(StartAndLogOnWith("L1TICKSYM:Demo:XAA,XAC,\r\n"));
     auto one = [](const WndClass& cls) {

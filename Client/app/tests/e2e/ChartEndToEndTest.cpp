@@ -181,9 +181,7 @@ TEST_F(ChartEndToEnd, AnOpenOrderShowsAsALineAndAFillAsAMarker)
 
 TEST_F(ChartEndToEnd, TheDemoDesktopOpensAChartThatFillsFromHistory)
 {
-    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
-    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
-    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
     ASSERT_NO_FATAL_FAILURE(StartAtFixedTime());
     ASSERT_TRUE(RunUntil([] { return CWndFrm::GetRegistered("frmChart").size() == 1; }));
     auto* wnd = static_cast<frmChart*>(CWndFrm::GetRegistered("frmChart")[0]);

@@ -53,21 +53,6 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-
-    std::vector<simserver::SimOrder> NewOrders() const
-    {
-        std::vector<simserver::SimOrder> orders;
-        for (const simserver::Request& r : broker->OrderServer()->Requests())
-        {
-            if (r.type != 1020 || r.bytes.size() < 5 || r.bytes[4] != 3)
-                continue;
-            simserver::WireReader reader(r.bytes, 5);
-            simserver::SimOrder order;
-            simserver::DecodeRecord(reader, order);
-            orders.push_back(order);
-        }
-        return orders;
-    }
 };
 
 } // namespace

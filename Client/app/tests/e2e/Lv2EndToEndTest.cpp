@@ -246,9 +246,7 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
 // map and the tabs.
 TEST_F(Lv2EndToEnd, TheDemoMontagesShowColouredBooks)
 {
-    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
-    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
-    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
     ASSERT_TRUE(RunUntil([] { return CWndFrm::GetRegistered("frmTrade").size() == 2; }));
     auto& montage = static_cast<frmTrade&>(*CWndFrm::GetRegistered("frmTrade").front());

@@ -8,9 +8,9 @@
 #include "DlgItem.h"
 #include "OrderExtras.h"
 #include "SimRecords.h"
+#include "WireReader.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
-#include "WireReader.h"
 #include "tests/TestClient.h"
 #include "wndManualOrder.h"
 

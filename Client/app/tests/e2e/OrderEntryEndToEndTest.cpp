@@ -157,9 +157,7 @@ TEST_F(OrderEntryEndToEnd, ASymbolDraggedFromTheHandleLinksTheWindowItIsDroppedO
 
 TEST_F(OrderEntryEndToEnd, TheDemoDesktopsMontagesShowTheirSymbolAndStrip)
 {
-    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
-    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
-    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
     ASSERT_TRUE(RunUntil([] { return CWndFrm::GetRegistered("frmTrade").size() == 2; }));
     for (CWndFrm* wnd : CWndFrm::GetRegistered("frmTrade"))

@@ -183,9 +183,7 @@ TEST_F(TimeSaleEndToEnd, ATypedSymbolShowsItsHistoryLivePrintsTapeLinesAndABurst
 
 TEST_F(TimeSaleEndToEnd, TheDemoDesktopOpensBothWindowsOnSimulatorSymbols)
 {
-    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
-    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
-    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(RunUntil(
         [] { return Windows<frmTimeSell>().size() == 1 && Windows<wndEcnTmSell>().size() == 1; }));

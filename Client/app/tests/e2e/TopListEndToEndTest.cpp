@@ -256,9 +256,7 @@ TEST_F(TopListEndToEnd, HighLowListFillsBothHalvesAndFilters)
 
 TEST_F(TopListEndToEnd, TheDemoDesktopOpensTheTopListAndTheHitList)
 {
-    std::ifstream in(PELMORA_DEMO_DESKTOP, std::ios::binary);
-    ASSERT_TRUE(in) << PELMORA_DEMO_DESKTOP;
-    std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
     brokerOptions.quoteRate = 2000;
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
     ASSERT_TRUE(RunUntil([] {

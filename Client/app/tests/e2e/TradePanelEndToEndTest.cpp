@@ -55,22 +55,6 @@ protected:
         dynamic_cast<QAbstractButton*>(montage->GetTradePanel()->Item(id))->click();
     }
 
-    // The new orders (1020 sub-code 3) the broker received, decoded.
-    std::vector<simserver::SimOrder> NewOrders() const
-    {
-        std::vector<simserver::SimOrder> orders;
-        for (const simserver::Request& r : broker->OrderServer()->Requests())
-        {
-            if (r.type != 1020 || r.bytes.size() < 5 || r.bytes[4] != 3)
-                continue;
-            simserver::WireReader reader(r.bytes, 5);
-            simserver::SimOrder order;
-            simserver::DecodeRecord(reader, order);
-            orders.push_back(order);
-        }
-        return orders;
-    }
-
     // The broker's request log from the first request of type on: "type text".
     std::vector<std::string> RequestsFrom(size_t first) const
     {
