@@ -60,6 +60,7 @@ CStepKeyDlg::CStepKeyDlg(CHotKeyCfgDlg& list)
             SetColour(label, kStepShades[step], 0, 0);
             auto* combo = new QComboBox(box);
             combo->setEditable(true);
+            combo->setMinimumWidth(150);
             combo->setObjectName(QString::number(kComboIds[comboIndex]));
             if (g == 0)
                 for (const char* value : kShareValues)
@@ -76,13 +77,17 @@ CStepKeyDlg::CStepKeyDlg(CHotKeyCfgDlg& list)
                 auto* edit = new QLineEdit(box);
                 edit->setObjectName(QString::number(kEditIds[slot]));
                 edit->setMaxLength(49);
+                edit->setMinimumWidth(100);
                 edit->installEventFilter(this);
                 m_edits[slot] = edit;
                 auto* reset = new QPushButton("Reset", box);
                 reset->setObjectName(QString::number(kResetIds[slot]));
                 reset->setAutoDefault(false);
                 connect(reset, &QPushButton::clicked, this, [this, slot] { OnReset(slot); });
-                grid->addWidget(new QLabel(d == 0 ? "+HotKey:" : "-HotKey:", box), step, 2 + d * 3);
+                // Only the group's title is blue.
+                auto* keyLabel = new QLabel(d == 0 ? "+HotKey:" : "-HotKey:", box);
+                SetColour(keyLabel, 0, 0, 0);
+                grid->addWidget(keyLabel, step, 2 + d * 3);
                 grid->addWidget(edit, step, 3 + d * 3);
                 grid->addWidget(reset, step, 4 + d * 3);
             }
