@@ -280,4 +280,34 @@ TEST_F(HotkeyConfigEndToEnd, StepKeysReplaceTheirRowsAndLeaveOtherScriptsAlone)
     EXPECT_EQ(rows[2].script, "FPrice=Price-0.01");
     EXPECT_EQ(rows[3].key, "F11");
     EXPECT_EQ(rows[3].script, "FPrice=Price+0.25;FShare=Share+100");
+
+    // Saved, the step keys move the focused price or share field of a montage at once.
+    Click(dlg, CHotKeyCfgDlg::kOkId);
+    ASSERT_TRUE(RunUntil([] { return frmHotkeyCfg::GetOpen() == nullptr; }));
+    EXPECT_TRUE(CommandRegistry::Get().Run(AppCommands::ID_MONTAGE));
+    auto* montage = static_cast<frmTrade*>(CWndFrm::GetRegistered("frmTrade").back());
+    CTradePanel& panel = *montage->GetTradePanel();
+    QApplication::setActiveWindow(app->GetMainFrame());
+    struct Case
+    {
+        int field;
+        const char* before;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* after;
+    } cases[] = {
+        {tradepanel::kIdPrice, "10.00", Qt::Key_Up, Qt::ControlModifier, "10.01"},
+        {tradepanel::kIdPrice, "10.01", Qt::Key_F10, Qt::NoModifier, "10"},
+        {tradepanel::kIdPrice, "10.00", Qt::Key_F11, Qt::NoModifier, "10.25"},
+        {tradepanel::kIdShares, "200", Qt::Key_F11, Qt::NoModifier, "300"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(panel.Item(c.field));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(c.before);
+        edit->setFocus();
+        QTest::keyClick(edit, c.key, c.modifiers);
+        EXPECT_EQ(panel.GetText(c.field), c.after) << c.before << " " << c.after;
+    }
 }
