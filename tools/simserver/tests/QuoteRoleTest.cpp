@@ -555,7 +555,9 @@ TEST_F(QuoteRoleTest, TheSingleVenueBookStreamsAddsChangesAndRemovals)
         ++types[c.TypeOf(p)];
     EXPECT_GT(types[50], 10);
     EXPECT_GT(types[51], 10);
-    EXPECT_EQ(types.size(), 2u) << "adds and changes only";
+    // Adds and changes only; the market makers' single book (40-42) shares the subscription.
+    for (const auto& [type, count] : types)
+        EXPECT_TRUE(type == 50 || type == 51 || (type >= 40 && type <= 42)) << type;
 }
 
 TEST_F(QuoteRoleTest, ImbalanceItemsArePushedUnaskedWhenAPaceIsSet)

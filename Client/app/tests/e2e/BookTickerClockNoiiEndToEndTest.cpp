@@ -10,6 +10,7 @@
 #include "NumberFormat.h"
 #include "QuoteRole.h"
 #include "RecordingDC.h"
+#include "TempFolder.h"
 #include "TickerTable.h"
 #include "WndNOII.h"
 #include "frmIsldBook.h"
@@ -221,8 +222,10 @@ TEST_F(SmallWindowsEndToEnd, TheClockCountsTheServersTimeDownToTheClose)
     EXPECT_EQ(app->GetMainFrame()->GetMdiClient()->activeSubWindow(), other);
     EXPECT_EQ(Open<frmMktClock>(32922, frmMktClock::kClass), clock) << "one clock at a time";
     EXPECT_EQ(app->GetMainFrame()->GetMdiClient()->activeSubWindow(), clock->GetHostFrame());
+    // The clock's place is written as it closes at the exit, which then saves the store.
     EXPECT_EQ(app->ExitInstance(), 0);
-    EXPECT_STREQ(GetSystem().ReadCfgStr("MKTCLOCK", "INIT"), "0,0,560,40,16,2,0");
+    const std::string saved = platform::ReadWholeFile(folder / "Config.cfg");
+    EXPECT_NE(saved.find("MKTCLOCK:INIT:0,0,560,40,16,2,0"), std::string::npos) << saved;
 }
 
 TEST_F(SmallWindowsEndToEnd, NoiiItemsBecomeRowsAndLinesOfTheLog)

@@ -384,6 +384,16 @@ TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
     auto* types = qobject_cast<QComboBox*>(panel.Item(kIdStopType));
     ASSERT_NE(types, nullptr);
     const double ask = panel.GetPrice(2);
+    // The accept of an order may reset the shares field: each order waits for the last one's
+    // accept and fills the field again.
+    auto accepted = [&](size_t n) {
+        const std::string& history = panel.GetMsgLine()->GetHistory();
+        size_t count = history.rfind("Accept ", 0) == 0 ? 1 : 0;
+        for (size_t at = history.find("\r\nAccept "); at != std::string::npos;
+             at = history.find("\r\nAccept ", at + 1))
+            ++count;
+        return count >= n;
+    };
 
     // A stop-limit buy above the market.
     types->setCurrentIndex(types->findText("Limit"));
@@ -391,7 +401,8 @@ TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
     panel.SetText(kIdStopPrice, Price(ask + 1));
     panel.SetText(kIdPrice, Price(ask + 1.5));
     Click(kIdBuy);
-    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 1; }))
+        << panel.GetMsgLine()->GetHistory();
     simserver::SimOrder sent = NewOrders()[0];
     EXPECT_EQ(sent.route, "SIMX");
     EXPECT_EQ(sent.status & (st_Order::kStopTypeMask | st_Order::kMarket), st_Order::kStop);
@@ -399,10 +410,13 @@ TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
     EXPECT_DOUBLE_EQ(sent.price, std::stod(Price(ask + 1.5)));
 
     // A trailing buy by an amount.
+    ASSERT_TRUE(RunUntil([&] { return accepted(1); })) << panel.GetMsgLine()->GetHistory();
     types->setCurrentIndex(types->findText("Trailing"));
+    panel.SetText(kIdShares, "100");
     panel.SetText(kIdTrailPrice, "0.25");
     Click(kIdBuy);
-    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 2; }))
+        << panel.GetMsgLine()->GetHistory();
     sent = NewOrders()[1];
     EXPECT_EQ(sent.route, "SIMX");
     EXPECT_EQ(sent.status & st_Order::kStopTypeMask, st_Order::kStop | st_Order::kTrailing);
@@ -410,8 +424,10 @@ TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
 
     // SELL of a stop order is completed in the stop dialog, with hotkeys off while it is
     // open: the fields' stop-limit becomes a market stop there.
+    ASSERT_TRUE(RunUntil([&] { return accepted(2); })) << panel.GetMsgLine()->GetHistory();
     const double bid = panel.GetPrice(1);
     types->setCurrentIndex(types->findText("Limit"));
+    panel.SetText(kIdShares, "100");
     panel.SetText(kIdStopPrice, Price(bid - 1));
     panel.SetText(kIdPrice, Price(bid - 1.5));
     prompts.AnswerModal(IDOK, [&](void* dialog) {
@@ -424,7 +440,8 @@ TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
         dlg->findChild<QPushButton*>(QString::number(IDOK))->click();
     });
     Click(kIdSell);
-    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 3; }));
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 3; }))
+        << panel.GetMsgLine()->GetHistory();
     EXPECT_EQ(GetSystem().GetHotKeyMap().enabled, 1);
     sent = NewOrders()[2];
     EXPECT_EQ(sent.route, "SIMX");
