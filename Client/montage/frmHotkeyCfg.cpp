@@ -3,6 +3,7 @@
 #include "CCfgFile.h"
 #include "CGridCtrl.h"
 #include "CHotKeyMap.h"
+#include "CStepKeyDlg.h"
 #include "CSystem.h"
 #include "HotKeyCapture.h"
 #include "Prompts.h"
@@ -66,7 +67,6 @@ CHotKeyCfgDlg::CHotKeyCfgDlg(CHotKeyMap& owner, QWidget* parent)
     QPushButton* ok = Button("OK", kOkId, this);
     QPushButton* cancel = Button("Cancel", kCancelId, this);
     ok->setDefault(true);
-    stepKeys->setEnabled(false);
     for (QPushButton* button : {edit, add, deleteItem, deleteKey, stepKeys, help, ok, cancel})
         buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
@@ -79,6 +79,7 @@ CHotKeyCfgDlg::CHotKeyCfgDlg(CHotKeyMap& owner, QWidget* parent)
     connect(add, &QPushButton::clicked, this, [this] { OnAddItem(); });
     connect(deleteItem, &QPushButton::clicked, this, [this] { OnDeleteItem(); });
     connect(deleteKey, &QPushButton::clicked, this, [this] { OnDeleteKey(); });
+    connect(stepKeys, &QPushButton::clicked, this, [this] { OnStepKeys(); });
     connect(help, &QPushButton::clicked, this, [this] { OnHelp(); });
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
@@ -351,4 +352,28 @@ CWndFrm* frmHotkeyCfg::Make(CHotKeyMap& owner, bool show)
         return nullptr;
     wnd->SetTitle(kTitle, false);
     return wnd;
+}
+
+void CHotKeyCfgDlg::OnStepKeys()
+{
+    CStepKeyDlg dialog(*this);
+    if (dialog.Run() != IDOK)
+        return;
+    StepKeySlots& steps = dialog.Slots();
+    // Reset may have emptied KEY cells while the dialog ran, so the rows are read afterwards.
+    std::vector<HotKeyRow> rows = GetRows();
+    size_t kept = rows.size() - steps.Rows().size();
+    steps.WriteBack(rows);
+    m_list->SetRedraw(false);
+    for (int row : steps.Rows())
+        m_list->DeleteRow(row + 1);
+    for (size_t i = kept; i < rows.size(); ++i)
+    {
+        AppendRow(rows[i]);
+        int r = m_list->GetRowCount() - 1;
+        m_list->EnsureVisible(r, kKeyCol);
+        m_list->SetFocusCell(r, kKeyCol);
+    }
+    m_list->SetRedraw(true);
+    m_list->Refresh();
 }

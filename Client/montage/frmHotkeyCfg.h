@@ -47,6 +47,8 @@ public:
     void OnDeleteItem();
     void OnDeleteKey();
     void OnBrowse();
+    // The price and share step keys: their rows are replaced by the ones the dialog builds.
+    void OnStepKeys();
     void OnHelp();
     // Saves and closes; false (the window stays) when the file could not be written.
     bool OnOK();

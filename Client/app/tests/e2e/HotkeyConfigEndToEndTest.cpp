@@ -5,6 +5,7 @@
 #include "CAdvComboBox.h"
 #include "CGridCtrl.h"
 #include "CHotKeyMap.h"
+#include "CStepKeyDlg.h"
 #include "CTradePanel.h"
 #include "TradePanelIds.h"
 #include "WireReader.h"
@@ -12,6 +13,7 @@
 #include "frmTrade.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -197,4 +199,100 @@ TEST_F(HotkeyConfigEndToEnd, DeleteBrowseCancelAndAFailedSaveKeepWhatTheTraderHa
     EXPECT_EQ(ReadText("hotkey.htk"), "F2:Other:SPEAK other\r\n");
     ASSERT_EQ(ReadHotKeyRows(map.store).size(), 1u);
     EXPECT_STREQ(map.store.GetKey("F8"), "");
+}
+
+TEST_F(HotkeyConfigEndToEnd, StepKeysReplaceTheirRowsAndLeaveOtherScriptsAlone)
+{
+    {
+        std::ofstream keys(folder / "hotkey.htk", std::ios::binary);
+        keys << "F8:Bid buy:PRICE=BID;FPrice=Price+0.01;BUY\r\n"
+             << "F9:Up:FPrice=Price+0.01\r\nF10:Down:FPrice=Price-0.01\r\n"
+             << "F11:More:FShare=Share+100\r\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    CHotKeyCfgDlg& dlg = OpenConfig();
+    auto press = [](CStepKeyDlg* steps, int slot, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        steps->KeyEdit(slot)->setFocus();
+        QTest::keyClick(steps->KeyEdit(slot), key, modifiers);
+    };
+    const int priceUp = StepKeySlots::SlotIndex(StepKeySlots::kPrice, 0, '+');
+    const int priceDown = StepKeySlots::SlotIndex(StepKeySlots::kPrice, 0, '-');
+    const int priceUp2 = StepKeySlots::SlotIndex(StepKeySlots::kPrice, 1, '+');
+    const int shareUp = StepKeySlots::SlotIndex(StepKeySlots::kShare, 0, '+');
+
+    // Reset then Cancel: the row stays in the list without its key.
+    prompts.AnswerModal(IDCANCEL, [&](void* dialog) {
+        auto* steps = static_cast<CStepKeyDlg*>(dialog);
+        EXPECT_EQ(steps->windowTitle().toStdString(), CStepKeyDlg::kTitle);
+        EXPECT_EQ(steps->KeyEdit(priceUp)->text(), "F9");
+        EXPECT_EQ(steps->KeyEdit(priceDown)->text(), "F10");
+        EXPECT_EQ(steps->KeyEdit(shareUp)->text(), "F11");
+        EXPECT_EQ(steps->Combo(4)->currentText(), "0.01");
+        EXPECT_EQ(steps->Combo(0)->currentText(), "100");
+        steps->OnReset(priceDown);
+    });
+    Click(dlg, CHotKeyCfgDlg::kStepKeyId);
+    ASSERT_EQ(dlg.GetRows().size(), 4u);
+    EXPECT_EQ(dlg.GetRows()[2].key, "");
+    dlg.GetList()->SetItemText(3, CHotKeyCfgDlg::kKeyCol, "F10");
+
+    prompts.AnswerModal(IDOK, [&](void* dialog) {
+        auto* steps = static_cast<CStepKeyDlg*>(dialog);
+        Grab(steps, "-stepkeys");
+        // A key of another price step, or of a row that is not a share step, is refused.
+        press(steps, priceUp2, Qt::Key_F9, Qt::NoModifier);
+        EXPECT_EQ(steps->Status().toStdString(), StepKeySlots::kUsedText);
+        press(steps, priceUp2, Qt::Key_F8, Qt::NoModifier);
+        EXPECT_EQ(steps->Status().toStdString(), StepKeySlots::kUsedText);
+        EXPECT_EQ(steps->KeyEdit(priceUp2)->text(), "");
+        // A share step's key may serve a price step: both go into one row.
+        press(steps, priceUp2, Qt::Key_F11, Qt::NoModifier);
+        EXPECT_EQ(steps->Status().toStdString(), "");
+        EXPECT_EQ(steps->KeyEdit(priceUp2)->text(), "F11");
+        steps->Combo(5)->setEditText("0.25 (1/4)");
+        press(steps, priceUp, Qt::Key_Up, Qt::ControlModifier);
+        EXPECT_EQ(steps->KeyEdit(priceUp)->text(), "Ctrl+KeyUp");
+        steps->OnOK();
+    });
+    Click(dlg, CHotKeyCfgDlg::kStepKeyId);
+    std::vector<HotKeyRow> rows = dlg.GetRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].script, "PRICE=BID;FPrice=Price+0.01;BUY");
+    EXPECT_EQ(rows[1].key, "Ctrl+KeyUp");
+    EXPECT_EQ(rows[1].name, "Up");
+    EXPECT_EQ(rows[1].script, "FPrice=Price+0.01");
+    EXPECT_EQ(rows[2].key, "F10");
+    EXPECT_EQ(rows[2].script, "FPrice=Price-0.01");
+    EXPECT_EQ(rows[3].key, "F11");
+    EXPECT_EQ(rows[3].script, "FPrice=Price+0.25;FShare=Share+100");
+
+    // Saved, the step keys move the focused price or share field of a montage at once.
+    Click(dlg, CHotKeyCfgDlg::kOkId);
+    ASSERT_TRUE(RunUntil([] { return frmHotkeyCfg::GetOpen() == nullptr; }));
+    EXPECT_TRUE(CommandRegistry::Get().Run(AppCommands::ID_MONTAGE));
+    auto* montage = static_cast<frmTrade*>(CWndFrm::GetRegistered("frmTrade").back());
+    CTradePanel& panel = *montage->GetTradePanel();
+    QApplication::setActiveWindow(app->GetMainFrame());
+    struct Case
+    {
+        int field;
+        const char* before;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* after;
+    } cases[] = {
+        {tradepanel::kIdPrice, "10.00", Qt::Key_Up, Qt::ControlModifier, "10.01"},
+        {tradepanel::kIdPrice, "10.01", Qt::Key_F10, Qt::NoModifier, "10"},
+        {tradepanel::kIdPrice, "10.00", Qt::Key_F11, Qt::NoModifier, "10.25"},
+        {tradepanel::kIdShares, "200", Qt::Key_F11, Qt::NoModifier, "300"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(panel.Item(c.field));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(c.before);
+        edit->setFocus();
+        QTest::keyClick(edit, c.key, c.modifiers);
+        EXPECT_EQ(panel.GetText(c.field), c.after) << c.before << " " << c.after;
+    }
 }

@@ -1,0 +1,245 @@
+#include "StepKeys.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <strings.h>
+
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos)
+        return {};
+    size_t end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool StartsWithStep(const std::string& statement)
+{
+    for (const char* head : {"FPRICE=PRICE", "FSHARE=SHARE"})
+    {
+        std::string h(head);
+        if (statement.size() > h.size() && statement.compare(0, h.size(), h) == 0 &&
+            (statement[h.size()] == '+' || statement[h.size()] == '-'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+StepStatement ParseStepScript(const std::string& script)
+{
+    StepStatement result;
+    std::string text = Upper(Trim(script.substr(0, std::min<size_t>(script.size(), 499))));
+    size_t plus = text.find("FPRICE=PRICE+");
+    size_t minus = text.find("FPRICE=PRICE-");
+    if (plus != std::string::npos || minus != std::string::npos)
+    {
+        size_t at = plus != std::string::npos ? plus : minus;
+        result.price = true;
+        result.priceValue = std::atof(text.c_str() + at + 13);
+        result.priceDir = text[text.find("FPRICE=PRICE") + 12];
+    }
+    plus = text.find("FSHARE=SHARE+");
+    minus = text.find("FSHARE=SHARE-");
+    if (plus != std::string::npos || minus != std::string::npos)
+    {
+        size_t at = (plus != std::string::npos ? plus : minus) + 13;
+        int value = std::atoi(text.c_str() + at);
+        if (value != 0 || text.compare(at, 3, "POS") == 0)
+        {
+            result.share = true;
+            result.shareValue = value;
+            result.shareDir = text[text.find("FSHARE=SHARE") + 12];
+        }
+    }
+    return result;
+}
+
+bool IsStepOnlyScript(const std::string& script)
+{
+    std::string text = Upper(script);
+    bool any = false;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find(';', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string statement = Trim(text.substr(start, end - start));
+        if (!statement.empty())
+        {
+            if (!StartsWithStep(statement))
+                return false;
+            any = true;
+        }
+        start = end + 1;
+    }
+    return any;
+}
+
+std::string FormatStepPrice(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.10f", value);
+    std::string text(buffer);
+    if (text.find('.') != std::string::npos)
+    {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    return text;
+}
+
+std::string FormatStepShare(int value)
+{
+    return value == 0 ? "Pos" : std::to_string(value);
+}
+
+std::string PriceStepScript(char dir, const std::string& comboText)
+{
+    if (comboText.empty())
+        return {};
+    return std::string("FPrice=Price") + dir + FormatStepPrice(std::atof(comboText.c_str()));
+}
+
+std::string ShareStepScript(char dir, const std::string& comboText)
+{
+    if (comboText.empty())
+        return {};
+    return std::string("FShare=Share") + dir + FormatStepShare(std::atoi(comboText.c_str()));
+}
+
+void StepKeySlots::Take(Group group, char dir, double value, int row, const HotKeyRow& source)
+{
+    if (dir != '+' && dir != '-')
+        return;
+    char other = dir == '+' ? '-' : '+';
+    for (int step = 0; step < kSteps; ++step)
+    {
+        Slot& mine = m_slots[SlotIndex(group, step, dir)];
+        const Slot& mirror = m_slots[SlotIndex(group, step, other)];
+        if (mine.row >= 0 || (mirror.row >= 0 && mirror.value != value))
+            continue;
+        mine = {row, source.script, source.key, source.name, value};
+        return;
+    }
+}
+
+void StepKeySlots::Classify(const std::vector<HotKeyRow>& rows)
+{
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    {
+        if (!IsStepOnlyScript(rows[r].script))
+            continue;
+        StepStatement step = ParseStepScript(rows[r].script);
+        if (step.price)
+            Take(kPrice, step.priceDir, step.priceValue, r, rows[r]);
+        if (step.share)
+            Take(kShare, step.shareDir, step.shareValue, r, rows[r]);
+    }
+    std::set<int> held;
+    for (const Slot& slot : m_slots)
+        if (slot.row >= 0)
+            held.insert(slot.row);
+    m_rows.assign(held.rbegin(), held.rend());
+}
+
+std::string StepKeySlots::ValueText(int index) const
+{
+    const Slot& slot = m_slots[index];
+    if (slot.row < 0)
+        return {};
+    return index >= 8 ? FormatStepPrice(slot.value) : FormatStepShare(static_cast<int>(slot.value));
+}
+
+const char* StepKeySlots::AssignKey(const std::vector<HotKeyRow>& list, int index,
+                                    const std::string& name)
+{
+    Slot& slot = m_slots[index];
+    if (strcasecmp(name.c_str(), slot.key.c_str()) == 0)
+        return nullptr;
+    Group group = index >= 8 ? kPrice : kShare;
+    for (const HotKeyRow& row : list)
+    {
+        if (row.key != name)
+            continue;
+        StepStatement step = ParseStepScript(row.script);
+        bool otherOnly =
+            group == kPrice ? (step.share && !step.price) : (step.price && !step.share);
+        if (!otherOnly)
+            return kUsedText;
+    }
+    auto held = m_keyMap.find(name);
+    if (held != m_keyMap.end() && held->second == group)
+        return kUsedText;
+    auto previous = m_keyMap.find(slot.key);
+    if (previous != m_keyMap.end() && previous->second == group)
+        m_keyMap.erase(previous);
+    slot.key = name;
+    m_keyMap[name] = group;
+    return nullptr;
+}
+
+int StepKeySlots::ResetKey(int index)
+{
+    Slot& slot = m_slots[index];
+    auto previous = m_keyMap.find(slot.key);
+    if (previous != m_keyMap.end() && previous->second == (index >= 8 ? kPrice : kShare))
+        m_keyMap.erase(previous);
+    slot.key.clear();
+    return slot.row;
+}
+
+void StepKeySlots::SetFromEdits(int index, const std::string& comboText, const std::string& key)
+{
+    Slot& slot = m_slots[index];
+    char dir = index % 2 == 0 ? '+' : '-';
+    slot.script = index >= 8 ? PriceStepScript(dir, comboText) : ShareStepScript(dir, comboText);
+    slot.key = key.substr(0, 49);
+}
+
+void StepKeySlots::WriteBack(std::vector<HotKeyRow>& list)
+{
+    for (int row : m_rows)
+        if (row >= 0 && row < static_cast<int>(list.size()))
+            list.erase(list.begin() + row);
+    for (int index = 8; index < kSlots; ++index)
+    {
+        Slot& price = m_slots[index];
+        if (price.script.empty() || price.key.empty())
+            continue;
+        std::string script = price.script;
+        for (int s = 0; s < 8; ++s)
+        {
+            Slot& share = m_slots[s];
+            if (!share.script.empty() && strcasecmp(share.key.c_str(), price.key.c_str()) == 0)
+            {
+                script += ";" + share.script;
+                share.script.clear();
+                break;
+            }
+        }
+        list.push_back({price.row >= 0 ? price.name : "", price.key, script});
+    }
+    for (int index = 0; index < 8; ++index)
+    {
+        const Slot& share = m_slots[index];
+        if (!share.script.empty() && !share.key.empty())
+            list.push_back({share.row >= 0 ? share.name : "", share.key, share.script});
+    }
+}

@@ -1,0 +1,133 @@
+// Price and share step keys: which rows of the hotkey list become step slots, what the slots
+// show and write back, and which keys they refuse.
+#include "StepKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int Slot(StepKeySlots::Group group, int step, char dir)
+{
+    return StepKeySlots::SlotIndex(group, step, dir);
+}
+
+constexpr auto kPrice = StepKeySlots::kPrice;
+constexpr auto kShare = StepKeySlots::kShare;
+
+TEST(StepKeys, ValuesAreFormattedAsWritten)
+{
+    struct Case
+    {
+        char dir;
+        const char* combo;
+        const char* price;
+        const char* share;
+    } cases[] = {
+        {'+', "0.105", "FPrice=Price+0.105", "FShare=Share+Pos"},
+        {'-', "0.10", "FPrice=Price-0.1", "FShare=Share-Pos"},
+        {'+', "5", "FPrice=Price+5", "FShare=Share+5"},
+        {'+', "0.25 (1/4)", "FPrice=Price+0.25", "FShare=Share+Pos"},
+        {'-', "Pos", "FPrice=Price-0", "FShare=Share-Pos"},
+        {'+', "100", "FPrice=Price+100", "FShare=Share+100"},
+        {'+', "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(PriceStepScript(c.dir, c.combo), c.price) << c.combo;
+        EXPECT_EQ(ShareStepScript(c.dir, c.combo), c.share) << c.combo;
+    }
+}
+
+TEST(StepKeys, RecognisesStepStatements)
+{
+    StepStatement both = ParseStepScript("  fprice=price+0.01;FShare=Share-pos ");
+    EXPECT_TRUE(both.price);
+    EXPECT_EQ(both.priceDir, '+');
+    EXPECT_DOUBLE_EQ(both.priceValue, 0.01);
+    EXPECT_TRUE(both.share);
+    EXPECT_EQ(both.shareDir, '-');
+    EXPECT_EQ(both.shareValue, 0);
+    EXPECT_FALSE(ParseStepScript("FShare=Share+abc").share);
+    EXPECT_FALSE(ParseStepScript("FPrice=Bid").price);
+
+    EXPECT_TRUE(IsStepOnlyScript("FPrice=Price+0.01;FShare=Share+100;"));
+    EXPECT_FALSE(IsStepOnlyScript("PRICE=BID;FPrice=Price+0.01;BUY"));
+    EXPECT_FALSE(IsStepOnlyScript(""));
+}
+
+TEST(StepKeys, ClassifiesIntoStepsAndLeavesOtherRowsAlone)
+{
+    std::vector<HotKeyRow> list = {
+        {"up", "Ctrl+KeyUp", "FPrice=Price+0.01"},
+        {"mixed", "F9", "PRICE=BID;FPrice=Price+0.01;BUY"}, // not only steps: untouched
+        {"down2", "Ctrl+KeyDown", "FPrice=Price-0.02"},     // cannot pair with +0.01
+        {"both", "F5", "FPrice=Price+0.05;FShare=Share+100"},
+        {"p3", "F6", "FPrice=Price+0.1"},
+        {"p4", "F7", "FPrice=Price+0.2"},
+        {"p5", "F8", "FPrice=Price+0.3"}, // a fifth + step: not shown, kept
+    };
+    StepKeySlots slots;
+    slots.Classify(list);
+    EXPECT_EQ(slots.At(Slot(kPrice, 0, '+')).row, 0);
+    EXPECT_EQ(slots.At(Slot(kPrice, 0, '-')).row, -1);
+    EXPECT_EQ(slots.At(Slot(kPrice, 1, '-')).row, 2);
+    EXPECT_EQ(slots.At(Slot(kPrice, 1, '+')).row, -1); // 0.05 does not pair with -0.02
+    EXPECT_EQ(slots.At(Slot(kPrice, 2, '+')).row, 3);
+    EXPECT_EQ(slots.At(Slot(kShare, 0, '+')).row, 3);
+    EXPECT_EQ(slots.At(Slot(kPrice, 3, '+')).row, 4);
+    EXPECT_EQ(slots.ValueText(Slot(kPrice, 1, '-')), "0.02");
+    EXPECT_EQ(slots.ValueText(Slot(kShare, 0, '+')), "100");
+    EXPECT_EQ(slots.Rows(), (std::vector<int>{4, 3, 2, 0}));
+
+    // OK with the values unchanged rebuilds the held rows after the untouched ones; the
+    // price and share slots under F5 become one row again.
+    for (int i = 0; i < StepKeySlots::kSlots; ++i)
+    {
+        const auto& slot = slots.At(i);
+        slots.SetFromEdits(i, slots.ValueText(i), slot.key);
+    }
+    slots.WriteBack(list);
+    ASSERT_EQ(list.size(), 7u);
+    EXPECT_EQ(list[0].script, "PRICE=BID;FPrice=Price+0.01;BUY");
+    EXPECT_EQ(list[1].name, "p4"); // rows beyond the fourth step stay as they were
+    EXPECT_EQ(list[2].name, "p5");
+    EXPECT_EQ(list[3].script, "FPrice=Price+0.01");
+    EXPECT_EQ(list[4].script, "FPrice=Price-0.02");
+    EXPECT_EQ(list[5].key, "F5");
+    EXPECT_EQ(list[5].name, "both");
+    EXPECT_EQ(list[5].script, "FPrice=Price+0.05;FShare=Share+100");
+    EXPECT_EQ(list[6].script, "FPrice=Price+0.1");
+}
+
+TEST(StepKeys, EmptyComboOrResetKeyRemovesTheRow)
+{
+    std::vector<HotKeyRow> list = {{"up", "F1", "FPrice=Price+0.01"},
+                                   {"down", "F2", "FPrice=Price-0.01"}};
+    StepKeySlots slots;
+    slots.Classify(list);
+    EXPECT_EQ(slots.ResetKey(Slot(kPrice, 0, '-')), 1);
+    slots.SetFromEdits(Slot(kPrice, 0, '+'), "", "F1");
+    slots.SetFromEdits(Slot(kPrice, 0, '-'), "0.01", "");
+    slots.WriteBack(list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(StepKeys, KeysAreRefusedWithinAGroupButSharedAcrossGroups)
+{
+    std::vector<HotKeyRow> list = {{"up", "F1", "FPrice=Price+0.01"},
+                                   {"shares", "F2", "FShare=Share+100"},
+                                   {"buy", "F3", "BUY"}};
+    StepKeySlots slots;
+    slots.Classify(list);
+    int price2 = Slot(kPrice, 1, '+');
+    EXPECT_STREQ(slots.AssignKey(list, price2, "F1"), StepKeySlots::kUsedText);
+    EXPECT_STREQ(slots.AssignKey(list, price2, "F3"), StepKeySlots::kUsedText);
+    EXPECT_EQ(slots.AssignKey(list, price2, "F2"), nullptr); // a share-only row's key
+    EXPECT_EQ(slots.AssignKey(list, price2, "F5"), nullptr);
+    EXPECT_STREQ(slots.AssignKey(list, Slot(kPrice, 2, '-'), "F5"), StepKeySlots::kUsedText);
+    EXPECT_EQ(slots.AssignKey(list, Slot(kShare, 2, '-'), "F5"), nullptr);
+    EXPECT_EQ(slots.AssignKey(list, price2, "F6"), nullptr); // F5 released
+    EXPECT_EQ(slots.AssignKey(list, Slot(kPrice, 3, '-'), "F5"), nullptr);
+}
+
+} // namespace
