@@ -61,7 +61,9 @@ void Lv2Layout::Recalc(const st_Lv2Settings& settings,
     int used = 0;
     for (int i = 0; i < m_columns; ++i)
     {
-        m_widths[i] = static_cast<int>(scale * weights[settings.ColId[i]]);
+        // A weight read from a damaged desktop can be infinite or not a number.
+        const double share = scale * weights[settings.ColId[i]];
+        m_widths[i] = share > 0 ? static_cast<int>(std::min<double>(share, sideWidth)) : 0;
         used += m_widths[i];
     }
     if (m_columns > 0)
