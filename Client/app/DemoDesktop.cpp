@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -38,6 +39,16 @@ bool DemoDesktop::Parse(const std::string& text, std::vector<DemoWindow>& window
         }
         if (window.symbol == "-")
             window.symbol.clear();
+        if (!window.symbol.empty() && window.symbol[0] == '!')
+        {
+            window.command = std::atoi(window.symbol.c_str() + 1);
+            window.symbol.clear();
+            if (window.command <= 0)
+            {
+                error = "line " + std::to_string(number) + ": expected a command number after '!'";
+                return false;
+            }
+        }
         windows.push_back(window);
     }
     return true;
@@ -79,6 +90,11 @@ bool DemoDesktop::Write(const std::vector<DemoWindow>& windows, const std::strin
             ticker->LoadList(window.symbol.c_str());
         else if (!window.symbol.empty())
             wnd->SetSymbol(window.symbol.c_str());
+        if (window.command != 0 && !wnd->OnCommand(window.command))
+        {
+            error = window.className + " has no command " + std::to_string(window.command);
+            return false;
+        }
     }
     AppDesktop desktop;
     const bool saved = desktop.SaveDesktopFile(path) == 1;

@@ -1,9 +1,10 @@
 #pragma once
 // The demo's default desktop, written by the program's own desktop writer from a short text
-// description: one window a line, "<window class> <icon id> <symbol or -> <left> <top> <width>
-// <height>", '#' starting a comment; a ticker takes the name of its symbol list there. The build runs it, so each window folder adds its line to
-// demo/Desktop.txt. GUI thread; needs the application object of Qt and makes its own main
-// frame.
+// description: one window a line, "<window class> <icon id> <symbol, - or !N> <left> <top>
+// <width> <height>", '#' starting a comment; a ticker takes the name of its symbol list there,
+// and "!N" sends the window its command N instead (a market viewer's list mode, say). The build
+// runs it, so each window folder adds its line to demo/Desktop.txt. GUI thread; needs the
+// application object of Qt and makes its own main frame.
 
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ struct DemoWindow
     std::string className;
     int iconId = 0;
     std::string symbol; // empty: none; a ticker's list name
+    int command = 0;    // 0: none; else the command the window is sent
     int left = 0;
     int top = 0;
     int width = 0;

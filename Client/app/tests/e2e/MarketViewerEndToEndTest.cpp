@@ -187,4 +187,23 @@ TEST_F(MarketViewerEndToEnd, ListModesFollowTheServersListsAndHits)
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
+// The demo desktop keeps two viewers: the user's list, and one in the Nasdaq actives mode that
+// fills from the server's list.
+TEST_F(MarketViewerEndToEnd, TheDemoDesktopOpensAListViewerAndAnActivesViewer)
+{
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_TRUE(RunUntil([] { return CWndFrm::GetRegistered("frmMktViewer").size() == 2; }));
+    frmMktViewer* actives = nullptr;
+    for (CWndFrm* wnd : CWndFrm::GetRegistered("frmMktViewer"))
+    {
+        auto* viewer = static_cast<frmMktViewer*>(wnd);
+        if (viewer->windowTitle().endsWith("Nasdaq Most Active"))
+            actives = viewer;
+    }
+    ASSERT_NE(actives, nullptr);
+    EXPECT_TRUE(RunUntil([&] { return !actives->GetRowSymbol(1).empty(); }));
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
 } // namespace
