@@ -153,6 +153,7 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
     ASSERT_TRUE(RunUntil([&] { return ShowsTheStore(panel); })) << Shown(panel, 0) << "--\n"
                                                                 << Merged(panel, 0);
     const std::string bids = Shown(panel, 0);
+    const std::string asks = Shown(panel, 1);
     for (const char* part : {"NSDQ ", "BUB ", "ACB ", "g1\n"})
         EXPECT_NE(bids.find(part), std::string::npos) << part << "\n" << bids;
     EXPECT_NE((bids + Shown(panel, 1)).find("MMC3 "), std::string::npos) << "the closed quotes";
@@ -160,10 +161,11 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
 
     // It follows the stream, at once or after idle.
     Quotes().SetRate(400);
-    ASSERT_TRUE(
-        RunUntil([&] { return Merged(panel, 0) + Merged(panel, 1) != bids + Shown(panel, 1); }));
+    ASSERT_TRUE(RunUntil([&] { return Merged(panel, 0) + Merged(panel, 1) != bids + asks; }));
     Quotes().SetRate(0);
-    EXPECT_TRUE(RunUntil([&] { return ShowsTheStore(panel) && Shown(panel, 0) != bids; }));
+    // The stream may have moved either side only.
+    EXPECT_TRUE(RunUntil(
+        [&] { return ShowsTheStore(panel) && Shown(panel, 0) + Shown(panel, 1) != bids + asks; }));
 
     if (const char* out = std::getenv("PELMORA_GRAB"))
         panel.grab().save(out);

@@ -77,7 +77,9 @@ TEST_F(SessionEndToEnd, ADroppedQuoteConnectionTurnsItsIconOffAndTheReconnectTur
     }));
     clock.AdvanceTicks(10000);
     ASSERT_TRUE(RunUntil([&] { return CountRequests(quotes, 1) >= 2; }));
-    quotes.SetFault(simserver::Fault::None);
+    // Lifted on the server's thread, after it has answered (and closed) that logon: the request
+    // is logged before the fault is looked at.
+    quotes.Run([&] { quotes.SetFault(simserver::Fault::None); });
 
     const int dropped = indicator->GetChangeCount(CStatusIndicator::kQuoteTool);
     // The closed logon may read as logged on for a moment; the next one stays.
