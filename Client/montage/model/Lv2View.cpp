@@ -38,6 +38,20 @@ std::string Number(long long value)
     return std::to_string(value);
 }
 
+// The shares of o and, when compress, of the entries after it at the same price; next is the
+// first entry past them.
+template <class Entry> long long SharesAtPrice(const Entry* o, bool compress, const Entry*& next)
+{
+    long long shares = o->shares;
+    next = o->next;
+    while (compress && next != nullptr && next->price == o->price)
+    {
+        shares += next->shares;
+        next = next->next;
+    }
+    return shares;
+}
+
 } // namespace
 
 int Lv2ColourGroups::Next(double price)
@@ -264,13 +278,8 @@ std::vector<Lv2Line> Lv2View::Side(int side, CSymbolData* symbol, const st_Optio
             row.ref = o->ref;
             row.name = o->extra != 0 ? Packed(static_cast<std::uint32_t>(o->extra)) : "NSDQ";
             row.price = o->GetPrice();
-            long long shares = o->shares;
-            const st_IsldOrder* next = o->next;
-            while (compress && next != nullptr && next->price == o->price)
-            {
-                shares += next->shares;
-                next = next->next;
-            }
+            const st_IsldOrder* next = nullptr;
+            const long long shares = SharesAtPrice(o, compress, next);
             o = next;
             row.size = shares;
             row.shares = static_cast<int>(shares);
@@ -289,13 +298,8 @@ std::vector<Lv2Line> Lv2View::Side(int side, CSymbolData* symbol, const st_Optio
         row.kind = book;
         row.name = EcnBookName(book);
         row.price = o->price;
-        long long shares = o->shares;
-        const st_EcnBookEntry* next = o->next;
-        while (compress && next != nullptr && next->price == o->price)
-        {
-            shares += next->shares;
-            next = next->next;
-        }
+        const st_EcnBookEntry* next = nullptr;
+        const long long shares = SharesAtPrice(o, compress, next);
         o = next;
         row.size = shares;
         row.shares = static_cast<int>(shares);
