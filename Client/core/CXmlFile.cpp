@@ -12,7 +12,13 @@ bool CXmlFile::ReadFile(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SetText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    return true;
+}
+
+void CXmlFile::SetText(const std::string& raw)
+{
+    m_text.clear();
     m_text.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i)
     {
@@ -24,7 +30,6 @@ bool CXmlFile::ReadFile(const std::string& path)
         m_text += c;
     }
     m_loaded = true;
-    return true;
 }
 
 namespace {

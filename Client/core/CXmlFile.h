@@ -14,6 +14,8 @@ public:
 
     // False (and no text) when the file cannot be read. CR LF and LF line ends read alike.
     bool ReadFile(const std::string& path);
+    // Takes raw as the file's content would be read (line ends and tabs dropped).
+    void SetText(const std::string& raw);
     // The loaded text, or null when nothing was loaded.
     const char* GetText() const { return m_loaded ? m_text.c_str() : nullptr; }
 
