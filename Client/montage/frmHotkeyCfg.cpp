@@ -3,10 +3,12 @@
 #include "CCfgFile.h"
 #include "CGridCtrl.h"
 #include "CHotKeyMap.h"
+#include "CScriptWizardDlg.h"
 #include "CStepKeyDlg.h"
 #include "CSystem.h"
 #include "HotKeyCapture.h"
 #include "Prompts.h"
+#include "ScriptBuilder.h"
 #include "UrlOpener.h"
 
 #include <QHBoxLayout>
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -217,10 +220,33 @@ void CHotKeyCfgDlg::OnEditItem()
         OnAddItem();
         return;
     }
-    // The script builder opens here on the focus row once it exists; until then the row is
-    // ready for its key.
-    m_list->SetFocusCell(focus.row, kKeyCol);
-    m_list->setFocus();
+    HotKeyRow row{m_list->GetItemText(focus.row, kNameCol), m_list->GetItemText(focus.row, kKeyCol),
+                  m_list->GetItemText(focus.row, kScriptCol)};
+    row.name.resize(std::min<size_t>(row.name.size(), scriptbuilder::kMaxName));
+    row.key.resize(std::min<size_t>(row.key.size(), scriptbuilder::kMaxKey));
+    row.script.resize(std::min<size_t>(row.script.size(), scriptbuilder::kMaxScript));
+    CScriptWizardDlg builder(*this, row);
+    builder.Run();
+}
+
+void CHotKeyCfgDlg::SetFocusRow(const HotKeyRow& row)
+{
+    CGridCellPos focus = m_list->GetFocusCell();
+    if (focus.row < 1 || focus.row >= m_list->GetRowCount())
+        return;
+    m_list->SetItemText(focus.row, kNameCol, row.name.c_str());
+    m_list->SetItemText(focus.row, kKeyCol, row.key.c_str());
+    m_list->SetItemText(focus.row, kScriptCol, row.script.c_str());
+    m_list->RedrawRow(focus.row);
+}
+
+void CHotKeyCfgDlg::AppendFocusRow(const HotKeyRow& row)
+{
+    AppendRow(row);
+    int r = m_list->GetRowCount() - 1;
+    m_list->EnsureVisible(r, kKeyCol);
+    m_list->SetFocusCell(r, kKeyCol);
+    m_list->Refresh();
 }
 
 void CHotKeyCfgDlg::OnDeleteItem()

@@ -41,6 +41,10 @@ public:
     CGridCtrl* GetList() const { return m_list; }
     std::vector<HotKeyRow> GetRows() const;
     void FillList(const std::vector<HotKeyRow>& rows);
+    // The script builder's write-backs: into the focus row, or into a new row that takes the
+    // focus.
+    void SetFocusRow(const HotKeyRow& row);
+    void AppendFocusRow(const HotKeyRow& row);
 
     void OnAddItem();
     void OnEditItem();
