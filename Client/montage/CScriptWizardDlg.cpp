@@ -110,7 +110,7 @@ CScriptWizardDlg::CScriptWizardDlg(CHotKeyCfgDlg& list, const HotKeyRow& row)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_resetKey, &QPushButton::clicked, this, [this] { OnResetKey(); });
     // The Reset Key button is there only while the key edit or the button itself has focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         ShowResetKey(now != nullptr && (now == m_hotKeyEdit || now == m_resetKey));
     });
 
@@ -124,7 +124,11 @@ CScriptWizardDlg::CScriptWizardDlg(CHotKeyCfgDlg& list, const HotKeyRow& row)
     resize(640, 480);
 }
 
-CScriptWizardDlg::~CScriptWizardDlg() = default;
+CScriptWizardDlg::~CScriptWizardDlg()
+{
+    // The widgets going away move the focus; no one may show the button then.
+    disconnect(m_focusWatch);
+}
 
 int CScriptWizardDlg::Run()
 {

@@ -108,6 +108,7 @@ private:
     QLineEdit* m_hotKeyEdit = nullptr;
     QPushButton* m_resetKey = nullptr;
     bool m_resetKeyShown = false;
+    QMetaObject::Connection m_focusWatch;
     std::string m_script;
     std::string m_hotKey;
     std::string m_name;
