@@ -73,8 +73,8 @@ void Show(QComboBox* combo, const std::vector<std::string>& entries, const std::
     int index = combo->findText(Latin1(text), Qt::MatchFixedString);
     if (combo->isEditable())
     {
-        if (index >= 0 && combo->itemText(index) == Latin1(text))
-            combo->setCurrentIndex(index);
+        // No entry stays selected under a text of its own, so choosing it later is a change.
+        combo->setCurrentIndex(index >= 0 && combo->itemText(index) == Latin1(text) ? index : -1);
         combo->setEditText(Latin1(text));
     }
     else

@@ -109,6 +109,8 @@ void CHotKeyCfgDlg::FillList(const std::vector<HotKeyRow>& rows)
         AppendRow(row);
     m_list->SetRedraw(true);
     m_list->AutoSizeColumns();
+    // The heading column holds no text; a narrow one leaves the room to the scripts.
+    m_list->SetColumnWidth(0, 16);
     m_list->SetHeaderSort(true);
     m_list->Refresh();
 }
@@ -237,6 +239,7 @@ void CHotKeyCfgDlg::SetFocusRow(const HotKeyRow& row)
     m_list->SetItemText(focus.row, kNameCol, row.name.c_str());
     m_list->SetItemText(focus.row, kKeyCol, row.key.c_str());
     m_list->SetItemText(focus.row, kScriptCol, row.script.c_str());
+    FitColumns();
     m_list->RedrawRow(focus.row);
 }
 
@@ -246,7 +249,14 @@ void CHotKeyCfgDlg::AppendFocusRow(const HotKeyRow& row)
     int r = m_list->GetRowCount() - 1;
     m_list->EnsureVisible(r, kKeyCol);
     m_list->SetFocusCell(r, kKeyCol);
+    FitColumns();
     m_list->Refresh();
+}
+
+void CHotKeyCfgDlg::FitColumns()
+{
+    for (int col : {kNameCol, kKeyCol, kScriptCol})
+        m_list->AutoSizeColumn(col, 0, false);
 }
 
 void CHotKeyCfgDlg::OnDeleteItem()

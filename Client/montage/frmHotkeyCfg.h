@@ -69,6 +69,8 @@ private:
     bool CaptureKey(QKeyEvent* event);
     bool KeyColumnHasFocus() const;
     void AppendRow(const HotKeyRow& row);
+    // Widens the text columns to what the builder wrote.
+    void FitColumns();
     void CloseHost();
 
     CHotKeyMap& m_owner;

@@ -5,6 +5,9 @@
 #include "CAdvComboBox.h"
 #include "CGridCtrl.h"
 #include "CHotKeyMap.h"
+#include "COrderScriptDlg.h"
+#include "CScriptEdit.h"
+#include "CScriptWizardDlg.h"
 #include "CStepKeyDlg.h"
 #include "CTradePanel.h"
 #include "TradePanelIds.h"
@@ -15,6 +18,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include <fstream>
@@ -143,6 +147,82 @@ TEST_F(HotkeyConfigEndToEnd, MenuAndCommandOpenOneWindowThatBindsKeysAndSavesThe
     ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 1; }));
     EXPECT_EQ(NewOrders()[0].qty, 300);
     EXPECT_EQ(NewOrders()[0].route, "SIMX");
+}
+
+TEST_F(HotkeyConfigEndToEnd, AnOrderBuiltInTheScriptBuilderTradesOnItsNewKeyAtOnce)
+{
+    // A long script is stored in segments; it must come back out the same way.
+    const std::string speech(120, 'x');
+    const std::string longEntry = "F8:Long:~ 126:SPEAK " + speech.substr(0, 45) + "\r\n" +
+                                  speech.substr(45, 51) + "\r\n" + speech.substr(96) + "\r\n";
+    std::ofstream(folder / "hotkey.htk", std::ios::binary) << longEntry;
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    CHotKeyCfgDlg& dlg = OpenConfig();
+    ASSERT_EQ(dlg.GetRows().size(), 1u);
+    EXPECT_EQ(dlg.GetRows()[0].script, "SPEAK " + speech);
+
+    // Add New Item opens the builder on the new row.
+    const char* built =
+        "Symbol=XAA;ROUTE=SIMX;Price=10.25;Share=100;ACCOUNT=ACC1001;TIF=DAY;BUY=Send";
+    prompts.AnswerModal(IDOK, [&](void* dialog) {
+        auto& builder = *static_cast<CScriptWizardDlg*>(dialog);
+        builder.findChild<QTabWidget*>()->setCurrentIndex(2);
+        COrderScriptDlg& form = *builder.OrderForm();
+        auto choose = [&](int id, const char* text) {
+            QComboBox* combo = form.Combo(id);
+            int index = combo->findText(text);
+            if (index >= 0)
+                combo->setCurrentIndex(index);
+            if (combo->isEditable())
+                combo->setEditText(text);
+            EXPECT_EQ(combo->currentText().toStdString(), text) << id;
+        };
+        choose(COrderScriptDlg::kSideId, "BUY");
+        choose(COrderScriptDlg::kModeId, "Load and Send");
+        choose(COrderScriptDlg::kSymbolId, "XAA");
+        choose(COrderScriptDlg::kRouteId, "SIMX");
+        EXPECT_TRUE(form.Combo(COrderScriptDlg::kPriceId)->isEnabled());
+        choose(COrderScriptDlg::kPriceId, "10.25");
+        choose(COrderScriptDlg::kShareId, "100");
+        choose(COrderScriptDlg::kAccountId, "ACC1001");
+        choose(COrderScriptDlg::kTifId, "DAY");
+        builder.findChild<QAbstractButton*>(QString::number(CScriptWizardDlg::kBuildId))->click();
+        EXPECT_EQ(form.Info().toStdString(), OrderScriptForm::kBuilt);
+        EXPECT_EQ(builder.ScriptEdit()->text().toStdString(), built);
+        Grab(&builder, "-builder-order");
+        builder.NameEdit()->setText("Buy XAA");
+        QTest::keyClick(builder.HotKeyEdit(), Qt::Key_F7, Qt::ControlModifier);
+        EXPECT_EQ(builder.HotKeyEdit()->text().toStdString(), "Ctrl+F7");
+        builder.findChild<QAbstractButton*>(QString::number(CScriptWizardDlg::kCommitId))->click();
+    });
+    Click(dlg, CHotKeyCfgDlg::kAddId);
+    ASSERT_EQ(dlg.GetRows().size(), 2u);
+    EXPECT_EQ(dlg.GetRows()[1].key, "Ctrl+F7");
+    Grab(frmHotkeyCfg::GetOpen(), "-hotkeycfg-built");
+
+    Click(dlg, CHotKeyCfgDlg::kOkId);
+    ASSERT_TRUE(RunUntil([] { return frmHotkeyCfg::GetOpen() == nullptr; }));
+    EXPECT_EQ(ReadText("hotkey.htk"), longEntry + "Ctrl+F7:Buy XAA:" + built + "\r\n");
+    EXPECT_STREQ(CCfgFile::GetCfg()->Get("HOTKEY", "FILE"), "hotkey.htk");
+
+    // The new key, pressed in a montage on that symbol, sends the order without a reload.
+    EXPECT_TRUE(CommandRegistry::Get().Run(AppCommands::ID_MONTAGE));
+    auto* montage = static_cast<frmTrade*>(CWndFrm::GetRegistered("frmTrade").back());
+    CTradePanel& panel = *montage->GetTradePanel();
+    montage->SetSymbol("XAA");
+    ASSERT_TRUE(RunUntil([&] { return panel.GetPrice(1) > 0 && panel.HasRoute("SIMX"); }));
+    QApplication::setActiveWindow(app->GetMainFrame());
+    auto* shares = qobject_cast<QLineEdit*>(panel.Item(tradepanel::kIdShares));
+    shares->setFocus();
+    QTest::keyClick(shares, Qt::Key_F7, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 1; }));
+    const simserver::SimOrder order = NewOrders()[0];
+    EXPECT_EQ(order.symbol, "XAA");
+    EXPECT_EQ(order.qty, 100);
+    EXPECT_EQ(order.route, "SIMX");
+    EXPECT_DOUBLE_EQ(order.price, 10.25);
+    EXPECT_EQ(order.account, 1001);
+    EXPECT_EQ(order.tif, st_Order::kTifDay);
 }
 
 TEST_F(HotkeyConfigEndToEnd, DeleteBrowseCancelAndAFailedSaveKeepWhatTheTraderHas)
