@@ -1,8 +1,10 @@
 // Reads arbitrary bytes as a hotkey file and runs its rows through the step keys: classify,
 // show, write back unchanged. Rows that are not held must come through as they were, and a
-// held row's slots must rebuild a step-only script.
+// held row's slots must rebuild a step-only script. Each row's script is also loaded into the
+// script builder's order form and built again, within the script limit.
 #include "CCfgFile.h"
 #include "HotKeyList.h"
+#include "OrderScriptForm.h"
 #include "StepKeys.h"
 
 #include <cstdint>
@@ -26,8 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     store.ReadFile(("/proc/self/fd/" + std::to_string(fd)).c_str());
     ::close(fd);
     std::vector<HotKeyRow> rows = ReadHotKeyRows(store);
+    OrderScriptForm form;
+    form.routes = {"ARCAL", "ARCAM", "STOP", "INETL"};
     for (const HotKeyRow& row : rows)
+    {
         ParseStepScript(row.script);
+        form.LoadScript(row.script);
+        std::string out = "unchanged";
+        if (form.BuildScript(out) == 1 ? out.size() > OrderScriptForm::kMaxScript
+                                       : out != "unchanged")
+            std::abort();
+    }
 
     StepKeySlots slots;
     slots.Classify(rows);

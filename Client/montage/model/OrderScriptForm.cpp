@@ -3,12 +3,14 @@
 #include "CSystem.h"
 #include "CTokenizer.h"
 #include "HotKeyCatalogue.h"
+#include "StopOrderRules.h"
 #include "TextHelpers.h"
 #include "st_Account.h"
 #include "st_Order.h"
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <strings.h>
 
 namespace {
@@ -62,7 +64,8 @@ const std::vector<std::string>& OrderScriptForm::TifEntries()
 
 const std::vector<std::string>& OrderScriptForm::StopTypeEntries()
 {
-    static const std::vector<std::string> kEntries{"Market", "Limit", "Trailing", "Range"};
+    static const std::vector<std::string> kEntries(std::begin(stoporder::kTypeNames),
+                                                   std::end(stoporder::kTypeNames));
     return kEntries;
 }
 

@@ -5,6 +5,7 @@
 // fills the form from a script. The dialog shows this struct and writes the user's edits
 // back into it. GUI thread.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ struct OrderScriptForm
     // Writes the order statements into out and returns 1; returns 0, with out untouched, for a
     // route st_Order::SetRoute refuses, an unknown stop type, or a text over kMaxScript.
     // Missing fields leave their statement out; the first of them is named on the
-    // information line.
+    // information line. A side with an empty Mode sets Mode to "Load".
     int BuildScript(std::string& out);
     // Fills the fields a script's statements name (a value runs to the next blank, so
     // "StopPrice=Ask+0.05" shows Ask+0.05; a route the list lacks is added to it); the others
