@@ -74,6 +74,9 @@ CScriptWizardDlg::CScriptWizardDlg(CHotKeyCfgDlg& list, const HotKeyRow& row)
     m_hotKeyEdit = Named(new QLineEdit(this), kHotKeyId);
     m_hotKeyEdit->setMaxLength(static_cast<int>(scriptbuilder::kMaxKey));
     m_hotKeyEdit->installEventFilter(this);
+    // The key edit takes key names only: nothing is pasted or dropped into it.
+    m_hotKeyEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    m_hotKeyEdit->setAcceptDrops(false);
     m_resetKey = Button("Reset Key", kResetKeyId, this);
     m_resetKey->hide();
     m_scriptEdit = Named(new CScriptEdit(this), kScriptId);
@@ -343,14 +346,8 @@ void CScriptWizardDlg::ShowResetKey(bool shown)
 void CScriptWizardDlg::CaptureKey(QKeyEvent* event)
 {
     std::string name;
-    if (!NameKeyEvent(GetSystem().GetHotKeyMap(), *event, name))
+    if (CaptureKeyEvent(GetSystem().GetHotKeyMap(), *event, name) != KeyCapture::kNamed)
         return;
-    if (event->type() == QEvent::ShortcutOverride)
-    {
-        // Claim the key so the press arrives here rather than at a shortcut.
-        event->accept();
-        return;
-    }
     if (IsHotKeyUsed(m_list.GetRows(), name))
     {
         platform::MessageBox(CHotKeyCfgDlg::kUsedText);

@@ -142,13 +142,8 @@ QString CStepKeyDlg::Status() const
 void CStepKeyDlg::CaptureKey(int slot, QKeyEvent* event)
 {
     std::string name;
-    if (!NameKeyEvent(GetSystem().GetHotKeyMap(), *event, name))
+    if (CaptureKeyEvent(GetSystem().GetHotKeyMap(), *event, name) != KeyCapture::kNamed)
         return;
-    if (event->type() == QEvent::ShortcutOverride)
-    {
-        event->accept();
-        return;
-    }
     if (m_edits[slot]->text().compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
     {
         m_status->clear();

@@ -142,14 +142,9 @@ bool CHotKeyCfgDlg::KeyColumnHasFocus() const
 bool CHotKeyCfgDlg::CaptureKey(QKeyEvent* event)
 {
     std::string name;
-    if (!NameKeyEvent(GetSystem().GetHotKeyMap(), *event, name))
-        return false;
-    if (event->type() == QEvent::ShortcutOverride)
-    {
-        // Claim the key so the press arrives here rather than at a shortcut.
-        event->accept();
-        return true;
-    }
+    KeyCapture step = CaptureKeyEvent(GetSystem().GetHotKeyMap(), *event, name);
+    if (step != KeyCapture::kNamed)
+        return step == KeyCapture::kClaimed;
     if (IsHotKeyUsed(GetRows(), name))
     {
         platform::MessageBox(kUsedText);

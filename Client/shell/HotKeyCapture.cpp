@@ -91,3 +91,15 @@ bool NameKeyEvent(CHotKeyMap& map, const QKeyEvent& event, std::string& name)
     name = buffer;
     return true;
 }
+
+KeyCapture CaptureKeyEvent(CHotKeyMap& map, QKeyEvent& event, std::string& name)
+{
+    if (!NameKeyEvent(map, event, name))
+        return KeyCapture::kNone;
+    if (event.type() == QEvent::ShortcutOverride)
+    {
+        event.accept();
+        return KeyCapture::kClaimed;
+    }
+    return KeyCapture::kNamed;
+}

@@ -16,3 +16,12 @@ void TrackHotKeyModifiers(CHotKeyMap& map, Qt::KeyboardModifiers modifiers);
 // True with the name when event is a key press that completes a nameable combination; a key
 // release only updates the tracker.
 bool NameKeyEvent(CHotKeyMap& map, const QKeyEvent& event, std::string& name);
+
+// A capture field's step for one key event while it has the focus.
+enum class KeyCapture
+{
+    kNone,    // not a nameable key press (a release only updates the tracker)
+    kClaimed, // the shortcut override of a nameable key, accepted so the press comes to the field
+    kNamed,   // a press that names a combination: name holds it
+};
+KeyCapture CaptureKeyEvent(CHotKeyMap& map, QKeyEvent& event, std::string& name);
