@@ -163,6 +163,14 @@ TEST_F(ScriptBuilder, CatalogueCommandsAndPrebuiltScriptsComposeTheScript)
         EXPECT_EQ(Text(selected), "");
         Click(&builder, CScriptWizardDlg::kAddId); // nothing selected: nothing added
         EXPECT_EQ(Text(builder.ScriptEdit()), "SHARE=100;BUY;Share=500");
+        // A command that would carry the script past its limit is refused, not cut.
+        const QString full(static_cast<int>(scriptbuilder::kMaxScript) - 3, 'x');
+        builder.ScriptEdit()->setText(full);
+        selected->setText("Share=500");
+        prompts.Clear();
+        Click(&builder, CScriptWizardDlg::kAddId);
+        EXPECT_EQ(prompts.Texts().size(), 1u);
+        EXPECT_EQ(builder.ScriptEdit()->text(), full);
 
         // Another category empties the command list.
         categories->setCurrentIndex(1);
