@@ -78,6 +78,10 @@ CScriptWizardDlg::CScriptWizardDlg(CHotKeyCfgDlg& list, const HotKeyRow& row)
     m_hotKeyEdit->setContextMenuPolicy(Qt::NoContextMenu);
     m_hotKeyEdit->setAcceptDrops(false);
     m_resetKey = Button("Reset Key", kResetKeyId, this);
+    QSizePolicy keep = m_resetKey->sizePolicy();
+    // Showing and hiding the button must not move the key edit.
+    keep.setRetainSizeWhenHidden(true);
+    m_resetKey->setSizePolicy(keep);
     m_resetKey->hide();
     m_scriptEdit = Named(new CScriptEdit(this), kScriptId);
     m_scriptEdit->setMaxLength(static_cast<int>(scriptbuilder::kMaxScript));
