@@ -101,5 +101,7 @@ KeyCapture CaptureKeyEvent(CHotKeyMap& map, QKeyEvent& event, std::string& name)
         event.accept();
         return KeyCapture::kClaimed;
     }
-    return KeyCapture::kNamed;
+    // Enter or Pause alone name the empty text, which no lookup ever finds: nothing to bind,
+    // and no row's empty key to clash with.
+    return name.empty() ? KeyCapture::kClaimed : KeyCapture::kNamed;
 }

@@ -21,7 +21,8 @@ bool NameKeyEvent(CHotKeyMap& map, const QKeyEvent& event, std::string& name);
 enum class KeyCapture
 {
     kNone,    // not a nameable key press (a release only updates the tracker)
-    kClaimed, // the shortcut override of a nameable key, accepted so the press comes to the field
+    kClaimed, // the field's key that binds nothing: a shortcut override (accepted, so the press
+              // comes to the field) or a press that names the empty text
     kNamed,   // a press that names a combination: name holds it
 };
 KeyCapture CaptureKeyEvent(CHotKeyMap& map, QKeyEvent& event, std::string& name);

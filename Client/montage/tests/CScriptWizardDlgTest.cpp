@@ -219,6 +219,7 @@ TEST_F(ScriptBuilder, TheHotKeyEditCapturesUnusedKeysOnlyAndResetKeyShowsWithIts
             {Qt::Key_Tab, Qt::NoModifier, "TAB", false},   // focus keys are captured
             {Qt::Key_Up, Qt::NoModifier, "KeyUp", false},
             {Qt::Key_Escape, Qt::NoModifier, "ESC", false}, // and does not close
+            {Qt::Key_Return, Qt::NoModifier, "ESC", false}, // names nothing, ends nothing
         };
         for (const Case& c : cases)
         {
