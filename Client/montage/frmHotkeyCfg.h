@@ -2,9 +2,8 @@
 // The hotkey configuration window: a small popped-out window whose whole client area is the
 // dialog that lists the bindings of the hotkey map's store, captures keys on the KEY column,
 // adds, deletes and re-keys rows, composes a row's script in the script builder, loads another
-// hotkey file and, at OK, saves the list to the
-// named file, which becomes the configured one. At most one is open. GUI thread; the window
-// owns its dialog.
+// hotkey file and, at OK, saves the list to the named file, which becomes the configured one.
+// At most one is open. GUI thread; the window owns its dialog.
 
 #include "CWndFrm.h"
 #include "GridOwner.h"
