@@ -77,8 +77,9 @@ std::vector<uint8_t> QuoteRole::OptionQuote(const OptionContract& o, const Optio
 
 std::vector<uint8_t> QuoteRole::OptionInfo(const OptionContract& o, const OptionDay& day)
 {
+    // The body starts after a byte of its own, as the option requests' after their sub-type.
     WireWriter w = WireWriter::ByteType(63);
-    w.Str(o.symbol).Word(0x07);
+    w.Byte(0).Str(o.symbol).Word(0x07);
     w.Str(o.underlying).Byte(static_cast<uint8_t>(o.root[0]));
     w.Int(static_cast<int32_t>(std::lround(o.strike * 1000))).Int(o.expiry);
     // Contract size and open interest.

@@ -566,8 +566,8 @@ TEST(QuotePackets, OptionInformationMatchesItsGoldenBytes)
     day.bid = 0.25;
     day.bidSize = 20;
     EXPECT_EQ(QuoteRole::OptionInfo(o, day),
-              (Bytes{0x3C, 0x00, 0x3F, 0x0A, '+',  'X',  'A',  'A',  '^',  'G',  'C',  '1',
-                     '1',  '0',  0x07, 0x00,                         // mask: contract, ask, bid
+              (Bytes{0x3D, 0x00, 0x3F, 0x00, 0x0A, '+',  'X',  'A',  'A',  '^',  'G',  'C',
+                     '1',  '1',  '0',  0x07, 0x00,                   // mask: contract, ask, bid
                      0x03, 'X',  'A',  'A',  'X',                    // underlying, root byte
                      0x10, 0x27, 0x00, 0x00, 0x00, 0xF1, 0x53, 0x65, // strike x 1,000, expiry
                      0x03, 0x64, 0x00, 0xFA, 0x00, 0x00, 0x00,       // size 100, interest 250
@@ -588,7 +588,7 @@ TEST_F(QuoteRoleTest, AnUnderlyingsOptionSubscriptionSendsItsChainThenStreamsIts
         auto info = c.Next();
         ASSERT_TRUE(info);
         ASSERT_EQ(c.TypeOf(*info), 63);
-        WireReader r(*info, 3);
+        WireReader r(*info, 4);
         EXPECT_EQ(r.Str(), o.symbol);
         EXPECT_EQ(r.Word(), 0x07);
         EXPECT_EQ(r.Str(), "XAA");
