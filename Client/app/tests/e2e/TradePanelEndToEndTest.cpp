@@ -55,14 +55,16 @@ protected:
         dynamic_cast<QAbstractButton*>(montage->GetTradePanel()->Item(id))->click();
     }
 
-    // The broker's request log from the first request of type on: "type text".
+    // The broker's request log from the first request of type on: "type text". Heartbeats and
+    // shortable queries (a panel asks when it first shows a symbol, and the query may reach the
+    // broker after the count was taken) are left out.
     std::vector<std::string> RequestsFrom(size_t first) const
     {
         std::vector<std::string> lines;
         const auto requests = broker->OrderServer()->Requests();
         for (size_t i = first; i < requests.size(); ++i)
         {
-            if (requests[i].type != 7) // heartbeats
+            if (requests[i].type != 7 && requests[i].type != 2002)
                 lines.push_back(std::to_string(requests[i].type) + " " + requests[i].text);
         }
         return lines;
@@ -216,6 +218,7 @@ TEST_F(TradePanelEndToEnd, ButtonsAndStatementsTradeAndTheAnswersComeBack)
     broker->OrderServer()->Stop();
     ASSERT_TRUE(RunUntil([] { return !net::GetOrderServerLink().IsLoggedOn(); }));
     const double held = GetAccount(1001)->Balance.HeldBP;
+    options.SetText(kIdShares, "2"); // a fill at the option's ask empties the shares
     Click(kIdBuy);
     EXPECT_TRUE(ShowsNow("ERROR:order server is not connected", CMsgLine::kColours[3]));
     EXPECT_DOUBLE_EQ(GetAccount(1001)->Balance.HeldBP, held);
@@ -450,6 +453,8 @@ TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
         << options.GetMsgLine()->GetText();
     EXPECT_EQ(NewOrders()[3].status & (st_Order::kBuy | st_Order::kShort),
               st_Order::kBuy | st_Order::kShort);
+    // The first order may fill at once at the option's ask, and a fill empties the shares.
+    options.SetText(kIdShares, "2");
     options.State().prepare = OrderPanelState::kPrepareMode;
     Click(kIdBuyClose);
     EXPECT_EQ(options.GetMsgLine()->GetText(), "Buy order prepared.");
