@@ -45,7 +45,7 @@ void COptGrid::wheelEvent(QWheelEvent* event)
     CGridCtrl::wheelEvent(event);
 }
 
-COptChainWnd::COptChainWnd() : m_columnIds(OptChainColumns::Defaults())
+COptChainWnd::COptChainWnd() : m_columnIds(OptChainColumns::Load())
 {
     setObjectName(QString::fromLatin1(kClassName));
     setCursor(Qt::ArrowCursor);
@@ -223,8 +223,10 @@ void COptChainWnd::ForEachOption(const std::function<void(st_Option&)>& visit) c
 
 bool COptChainWnd::Passes(const st_Option& option) const
 {
-    return OptChainModel::PassesFilter(option, m_filter, GetSymbol(m_underlying, 0),
-                                       GetSystem().GetServerClock());
+    // The underlying's record matters to the price filter alone.
+    const CSymbolData* underlying =
+        (m_filter.flags & OptChainFilter::kPriceFilter) != 0 ? GetSymbol(m_underlying, 0) : nullptr;
+    return OptChainModel::PassesFilter(option, m_filter, underlying, GetSystem().GetServerClock());
 }
 
 void COptChainWnd::FillTabs()

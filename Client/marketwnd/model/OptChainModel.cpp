@@ -2,6 +2,7 @@
 
 #include "CServerClock.h"
 #include "CSymbolData.h"
+#include "CSystem.h"
 #include "NumberFormat.h"
 #include "st_Option.h"
 
@@ -127,6 +128,19 @@ std::array<int, OptChainColumns::kMaxIds> OptChainColumns::Defaults()
     return {1, 2, 3, 4, 5, 6};
 }
 
+std::array<int, OptChainColumns::kMaxIds> OptChainColumns::Load()
+{
+    std::array<int, kMaxIds> ids{};
+    if (GetSystem().ReadCfgIntList("OPTION", "COLUMNID", ids.data(), kMaxIds) <= 0)
+        return Defaults();
+    return ids;
+}
+
+void OptChainColumns::Save(const std::array<int, kMaxIds>& ids)
+{
+    GetSystem().WriteCfgIntList("OPTION", "COLUMNID", ids.data(), kMaxIds);
+}
+
 std::string OptChainColumns::CellText(int id, const st_Option& option)
 {
     char text[kNumTextSize];
@@ -198,8 +212,21 @@ bool OptChainModel::IsCall(const st_Option& option)
 
 int OptChainModel::MonthKey(std::time_t time)
 {
+    // A chain asks for the keys of a few expiries thousands of times per fill; the local-time
+    // conversion is what costs, so the last answers are kept per thread.
+    struct Entry
+    {
+        std::time_t time = -1;
+        int key = 0;
+    };
+    thread_local std::array<Entry, 64> cache;
+    Entry& entry = cache[static_cast<size_t>(time / 86400) % cache.size()];
+    if (entry.time == time)
+        return entry.key;
     auto fields = LocalFields(time);
-    return fields ? (fields->tm_year + 1900) * 100 + fields->tm_mon + 1 : 0;
+    const int key = fields ? (fields->tm_year + 1900) * 100 + fields->tm_mon + 1 : 0;
+    entry = {time, key};
+    return key;
 }
 
 std::string OptChainModel::MonthLabel(int key)

@@ -80,6 +80,10 @@ struct OptChainColumns
     static std::vector<int> Shown(const int* ids, int count);
     // The defaults for a missing configuration entry: 1-6.
     static std::array<int, kMaxIds> Defaults();
+    // The ids of new chains: configuration entry ("OPTION", "COLUMNID"), or the defaults.
+    static std::array<int, kMaxIds> Load();
+    // Writes the ids as that entry (kMaxIds integers).
+    static void Save(const std::array<int, kMaxIds>& ids);
     // The text of a cell of the option's row: the '+' symbol for id 1.
     static std::string CellText(int id, const st_Option& option);
 };

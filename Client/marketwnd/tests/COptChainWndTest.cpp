@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -297,3 +298,21 @@ TEST_F(OptChain, GridsScrollTogether)
 }
 
 } // namespace
+
+TEST_F(OptChain, NewChainsTakeTheirColumnsFromTheConfiguration)
+{
+    GetSystem().WriteCfgIntList("OPTION", "COLUMNID", std::array<int, 4>{7, 13, 4, 0}.data(), 4);
+    COptChainWnd configured;
+    configured.Create(CRect(0, 0, 600, 300), &host, 101, &owner);
+    configured.SetUnderlying("ABC");
+    Series(12, 50);
+    configured.SetDisplayFlags(0x30711);
+    configured.ApplySettings();
+    COptGrid* calls = configured.GetGrid(COptChainWnd::kCalls);
+    ASSERT_EQ(calls->GetColumnCount(), 2);
+    EXPECT_EQ(calls->GetItemText(0, 0), "SYMBOL");
+    EXPECT_EQ(calls->GetItemText(0, 1), "BID");
+    EXPECT_EQ(calls->GetItemText(1, 1), "1.45");
+    EXPECT_EQ(configured.GetColumnIds()[0], 1);
+    Tovalin_GetCfg()->RmAll();
+}
