@@ -609,8 +609,6 @@ long COptChainWnd::OnGridNotify(const st_GridNotify& notify)
     }
 }
 
-void COptChainWnd::OnGridCommand(int, CGridCtrl*) {}
-
 void COptChainWnd::OnFolderTabNotify(const st_FolderTabNotify& notify)
 {
     if (notify.code == controls::kFolderTabNotifySelect)

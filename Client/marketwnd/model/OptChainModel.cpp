@@ -136,11 +136,6 @@ std::array<int, OptChainColumns::kMaxIds> OptChainColumns::Load()
     return ids;
 }
 
-void OptChainColumns::Save(const std::array<int, kMaxIds>& ids)
-{
-    GetSystem().WriteCfgIntList("OPTION", "COLUMNID", ids.data(), kMaxIds);
-}
-
 std::string OptChainColumns::CellText(int id, const st_Option& option)
 {
     char text[kNumTextSize];

@@ -82,8 +82,6 @@ struct OptChainColumns
     static std::array<int, kMaxIds> Defaults();
     // The ids of new chains: configuration entry ("OPTION", "COLUMNID"), or the defaults.
     static std::array<int, kMaxIds> Load();
-    // Writes the ids as that entry (kMaxIds integers).
-    static void Save(const std::array<int, kMaxIds>& ids);
     // The text of a cell of the option's row: the '+' symbol for id 1.
     static std::string CellText(int id, const st_Option& option);
 };
