@@ -283,7 +283,10 @@ void COptChainWnd::Refill()
     for (COptGrid* grid : m_grids)
     {
         if (grid != nullptr)
+        {
             grid->SetRedraw(true);
+            grid->ResetScrollBars();
+        }
     }
     RepaintGrids();
 }

@@ -316,3 +316,19 @@ TEST_F(OptChain, NewChainsTakeTheirColumnsFromTheConfiguration)
     EXPECT_EQ(configured.GetColumnIds()[0], 1);
     Tovalin_GetCfg()->RmAll();
 }
+
+TEST_F(OptChain, FiltersByVolumeAndByTheUnderlyingsAsk)
+{
+    for (double strike : {44.0, 45.0, 50.0, 55.0, 56.0})
+        Option(true, 12, strike)->volume = strike == 50 ? 9 : 100;
+    GetSymbol("ABC", 1)->m_ask = 50;
+    chain->SetPriceRange(5);
+    chain->SetVolumeMin(10);
+    Apply(0x30715);
+    EXPECT_EQ(Rows(), "45: +ABC^1245 | \n50: +ABC^1250 | \n55: +ABC^1255 | \n");
+    Apply(0x30717);
+    EXPECT_EQ(Rows(), "45: +ABC^1245 | \n55: +ABC^1255 | \n");
+    // A quote of a contract the filter hides adds nothing.
+    chain->OnOptionUpdate(*Option(true, 12, 60), 0x20);
+    EXPECT_EQ(Rows(), "45: +ABC^1245 | \n55: +ABC^1255 | \n");
+}
