@@ -142,6 +142,8 @@ TEST_F(OptChain, FillsMonthTabsWithCallsAndPutsSharingRows)
     EXPECT_EQ(calls->GetItemText(1, 2), "0.25");
     EXPECT_EQ(calls->GetItemBkColour(1, 2), RGB(0, 255, 0));
     EXPECT_EQ(chain->GetGrid(COptChainWnd::kPuts)->GetItemBkColour(1, 2), RGB(255, 0, 0));
+    host.show();
+    Grab(&host, "-optchain-tabs");
 
     chain->GetTabCtrl()->OnLButtonDown(chain->GetTabCtrl()->GetItem(1)->GetRect().CenterPoint());
     EXPECT_EQ(Tabs(), "Dec23 Jan24*");
