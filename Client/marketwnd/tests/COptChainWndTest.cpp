@@ -180,6 +180,18 @@ TEST_F(OptChain, ClicksSelectDoubleClicksGoToAMontageAndTheMenuReachesTheOwner)
     menu->actions()[0]->trigger();
     EXPECT_EQ(owner.log, std::vector<std::string>{"config"});
     menu->close();
+
+    // "Auto Fit" from the chain's background fits both grids to what they hold.
+    COptGrid* calls = chain->GetGrid(COptChainWnd::kCalls);
+    calls->SetColumnWidth(0, 5);
+    puts->SetColumnWidth(0, 5);
+    QTest::mouseClick(chain, Qt::RightButton, {}, QPoint(450, 5));
+    menu = chain->GetContextMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->actions()[1]->trigger();
+    EXPECT_GT(calls->GetColumnWidth(0), 5);
+    EXPECT_GT(puts->GetColumnWidth(0), 5);
+    menu->close();
 }
 
 TEST_F(OptChain, QuotesAddTabsInOrderKeepTheSelectionAndUpdateRows)
