@@ -214,21 +214,8 @@ bool OptChainModel::IsCall(const st_Option& option)
 
 int OptChainModel::MonthKey(std::time_t time)
 {
-    // A chain asks for the keys of a few expiries thousands of times per fill; the local-time
-    // conversion is what costs, so the last answers are kept per thread.
-    struct Entry
-    {
-        std::time_t time = -1;
-        int key = 0;
-    };
-    thread_local std::array<Entry, 64> cache;
-    Entry& entry = cache[static_cast<size_t>(time / 86400) % cache.size()];
-    if (entry.time == time)
-        return entry.key;
     auto fields = LocalFields(time);
-    const int key = fields ? (fields->tm_year + 1900) * 100 + fields->tm_mon + 1 : 0;
-    entry = {time, key};
-    return key;
+    return fields ? (fields->tm_year + 1900) * 100 + fields->tm_mon + 1 : 0;
 }
 
 std::string OptChainModel::MonthLabel(int key)
