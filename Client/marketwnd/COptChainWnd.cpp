@@ -128,8 +128,8 @@ void COptChainWnd::ApplySettings()
 void COptChainWnd::SetupGrids()
 {
     m_shown = OptChainColumns::Shown(m_columnIds.data(), OptChainColumns::kMaxIds);
-    if (std::find(m_columnIds.begin(), m_columnIds.end(), OptChainColumns::kSymbol) ==
-        m_columnIds.end())
+    const auto end = std::find(m_columnIds.begin(), m_columnIds.end(), 0);
+    if (std::find(m_columnIds.begin(), end, OptChainColumns::kSymbol) == end)
         m_columnIds[0] = OptChainColumns::kSymbol;
     FontSpec spec{};
     ParseFontSpec(spec, m_lv1Font);
