@@ -12,11 +12,14 @@
 #include "LOGFONT.h"
 #include "OptChainModel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QMenu;
@@ -141,7 +144,8 @@ public:
     QCheckBox* GetPutsBox() const { return m_putsBox; }
     const OptTabKeys& GetTabKeys() const { return m_keys; }
     int GetMode() const { return m_mode; }
-    QMenu* GetContextMenu() const { return m_menu; }
+    // The "Options" menu while it is open.
+    QMenu* GetContextMenu() const;
     // Brings every grid's first row to the vertical bar's position.
     void SyncRows();
 
@@ -154,7 +158,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     friend class COptGrid;
@@ -163,9 +167,12 @@ private:
     int SideOf(const CGridCtrl* grid) const;
     // The key of the selected tab, or 0.
     int SelectedKey() const;
-    const st_Option* RowOption(int row) const;
-    void InsertRow(int row);
-    void WriteStrike(int row, const st_Option& option);
+    // The option held by a row of a side's grid, or null.
+    const st_Option* RowOption(int side, int row) const;
+    // Inserts a row before row (-1: appends) in every grid.
+    void InsertRow(int row, const std::string& strike);
+    void ForEachOption(const std::function<void(st_Option&)>& visit) const;
+    bool Passes(const st_Option& option) const;
     void WriteCells(int side, int row, const st_Option& option);
     void RepaintGrids();
 
@@ -176,7 +183,7 @@ private:
     QScrollBar* m_vBar = nullptr;
     QCheckBox* m_callsBox = nullptr;
     QCheckBox* m_putsBox = nullptr;
-    QMenu* m_menu = nullptr;
+    QPointer<QMenu> m_menu;
     LOGFONT m_font{};
     OptTabKeys m_keys;
     int m_mode = 1;
@@ -188,5 +195,12 @@ private:
     std::array<int, OptChainColumns::kMaxIds> m_columnIds{};
     OptChainFilter m_filter;
     char m_lv1Font[50] = {};
+    // The ids shown and where the symbol and Change columns stand among them.
+    std::vector<int> m_shown{1, 2, 3, 4, 5, 6};
+    int m_symbolCol = 0;
+    int m_changeCol = 2;
+    int m_rowHeight = 0;
+    // Set while Refill writes many rows: restriping and repainting wait for its end.
+    bool m_bulk = false;
     bool m_syncPosted = false;
 };
