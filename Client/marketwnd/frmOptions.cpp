@@ -108,7 +108,9 @@ int frmOptions::SetSymbol(const char* text)
         record = GetSymbol(wanted, 1);
         if (record != nullptr)
             record->RequestInfo();
-        std::memcpy(m_underlying, wanted, sizeof m_underlying);
+        // Whole, zeros after the text: the field goes into desktop files as it stands.
+        std::memset(m_underlying, 0, sizeof m_underlying);
+        std::memcpy(m_underlying, wanted, std::strlen(wanted));
         SubscribeSymbol(m_underlying, kLevel1);
         SubscribeSymbol(m_underlying, kOptions);
         if (record != nullptr)
