@@ -1,7 +1,9 @@
 #include "Market.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <ctime>
 #include <iterator>
 
 namespace simserver {
@@ -59,29 +61,94 @@ uint16_t PlaceOf(double price, const SymbolQuote& q)
 
 } // namespace
 
-Market::Market(uint64_t seed, int symbols, int optionChains)
+namespace {
+
+// The strike steps of a chain: finer for cheaper underlyings.
+double StrikeStep(double price)
+{
+    return price < 25 ? 1.0 : price < 100 ? 2.5 : 5.0;
+}
+
+// Local midnight of the month's third Friday.
+int32_t ThirdFriday(int year, int month)
+{
+    std::tm first{};
+    first.tm_year = year - 1900;
+    first.tm_mon = month - 1;
+    first.tm_mday = 1;
+    first.tm_hour = 12;
+    first.tm_isdst = -1;
+    std::mktime(&first); // fills the weekday
+    std::tm friday{};
+    friday.tm_year = year - 1900;
+    friday.tm_mon = month - 1;
+    friday.tm_mday = 1 + (5 - first.tm_wday + 7) % 7 + 14;
+    friday.tm_isdst = -1;
+    return static_cast<int32_t>(std::mktime(&friday));
+}
+
+// One character of a code's date: digits, then 'A' for 10 onwards.
+char DateChar(int value)
+{
+    return static_cast<char>(value < 10 ? '0' + value : 'A' + value - 10);
+}
+
+std::string StrikeText(double strike)
+{
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, strike, std::chars_format::general).ptr;
+    return std::string(text, end);
+}
+
+constexpr char kOptionExchanges[] = {'A', 'C', 'I', 'P', 'X'};
+
+} // namespace
+
+Market::Market(uint64_t seed, int symbols, int optionChains, int32_t serverTime)
     : m_seed(seed), m_noiiRng(seed * 0x9E3779B97F4A7C15ull ^ 0x4E4F4949ull)
 {
     for (int i = 0; i < symbols; ++i)
         m_universe.push_back(UniverseName(i));
+    if (serverTime == 0)
+        serverTime = static_cast<int32_t>(std::time(nullptr));
     for (int i = 0; i < optionChains && i < symbols; ++i)
+        BuildChain(m_universe[static_cast<std::size_t>(i)], serverTime);
+}
+
+void Market::BuildChain(const std::string& underlying, int32_t serverTime)
+{
+    const double price = Cents(Get(underlying, 0).midCents);
+    const double step = StrikeStep(price);
+    const double center = std::round(price / step) * step;
+    const std::time_t today = serverTime;
+    std::tm date{};
+    localtime_r(&today, &date);
+    int year = date.tm_year + 1900;
+    int month = date.tm_mon + 1;
+    int expiries = 0;
+    for (int k = 0; expiries < 3 && k < 12; ++k, month = month % 12 + 1, year += month == 1)
     {
-        const std::string& under = m_universe[static_cast<std::size_t>(i)];
-        State& s = Get(under, 0);
-        double base = std::floor(Cents(s.midCents));
-        for (int k = -1; k <= 1; ++k)
+        const int32_t expiry = ThirdFriday(year, month);
+        if (expiry <= serverTime || year < 2010 || year > 2045)
+            continue;
+        ++expiries;
+        for (int s = -3; s <= 3; ++s)
         {
             for (bool call : {true, false})
             {
                 OptionContract o;
-                o.underlying = under;
-                o.strike = base + k;
+                o.underlying = underlying;
+                o.root = underlying;
+                o.strike = center + s * step;
                 o.call = call;
-                o.expiry = 1767225600; // a fixed expiry keeps the chain deterministic
-                // The system's option code: '+', the root, '^' for a call or '*' for a put,
-                // the expiry's year (2010 + a base-36 digit), month and day, and the strike.
-                o.symbol = "+" + under + (call ? "^" : "*") + "G11" +
-                           std::to_string(static_cast<int>(o.strike));
+                o.year = year;
+                o.month = month;
+                o.day = 1;
+                o.expiry = expiry;
+                o.symbol = "+" + o.root + (call ? "^" : "*") + DateChar(year - 2010) +
+                           DateChar(month) + DateChar(o.day) + StrikeText(o.strike);
+                uint64_t rng = m_seed * 0xA24BAED4963EE407ull ^ HashName(o.symbol);
+                o.openInterest = static_cast<uint32_t>(Uniform(rng, 1, 500) * 10);
                 m_options.push_back(o);
             }
         }
@@ -112,11 +179,36 @@ std::vector<OptionContract> Market::Options() const
     return m_options;
 }
 
+std::vector<OptionContract> Market::Chain(const std::string& underlying) const
+{
+    std::vector<OptionContract> chain;
+    for (const OptionContract& o : m_options)
+    {
+        if (o.underlying == underlying)
+            chain.push_back(o);
+    }
+    return chain;
+}
+
 const OptionContract* Market::FindOption(const std::string& symbol) const
 {
     auto it = std::find_if(m_options.begin(), m_options.end(),
                            [&](const OptionContract& o) { return o.symbol == symbol; });
     return it == m_options.end() ? nullptr : &*it;
+}
+
+const OptionContract* Market::NextChainOption(const std::string& underlying)
+{
+    std::lock_guard lock(m_mutex);
+    auto first = std::find_if(m_options.begin(), m_options.end(),
+                              [&](const OptionContract& o) { return o.underlying == underlying; });
+    if (first == m_options.end())
+        return nullptr;
+    auto last = std::find_if(first, m_options.end(),
+                             [&](const OptionContract& o) { return o.underlying != underlying; });
+    std::size_t& cursor = m_chainCursors[underlying];
+    cursor %= static_cast<std::size_t>(last - first);
+    return &*(first + static_cast<std::ptrdiff_t>(cursor++));
 }
 
 void Market::SetQuoteFromMid(State& s, int32_t now)
@@ -489,6 +581,15 @@ void Market::Touch(const std::string& symbol, double& bid, double& ask, uint32_t
                    uint32_t& askSize)
 {
     std::lock_guard lock(m_mutex);
+    if (const OptionContract* option = FindOption(symbol))
+    {
+        const OptionDay day = ValuesOf(*option);
+        bid = day.bid;
+        ask = day.ask;
+        bidSize = day.bidSize;
+        askSize = day.askSize;
+        return;
+    }
     const SymbolQuote& q = Get(symbol, 0).quote;
     bid = q.bid;
     ask = q.ask;
@@ -510,40 +611,122 @@ void Market::SetTouch(const std::string& symbol, double bid, double ask, uint32_
 
 namespace {
 
-// An option's value at an underlying price: what it is in the money, plus time value.
-double OptionValue(const OptionContract& option, double underlying)
+// An option's value in cents at an underlying price: what it is in the money, plus time value.
+int64_t OptionCents(const OptionContract& option, double underlying)
 {
     if (underlying <= 0)
         return 0;
-    const double intrinsic = option.call ? underlying - option.strike : option.strike - underlying;
-    return std::round((std::max(0.0, intrinsic) + 0.35) * 100.0) / 100.0;
+    const int64_t under = std::llround(underlying * 100.0);
+    const int64_t strike = std::llround(option.strike * 100.0);
+    return std::max<int64_t>(0, option.call ? under - strike : strike - under) + 35;
 }
 
+// The value's bid-ask spread, before each exchange's own distance.
+constexpr int64_t kOptionSpreadCents = 5;
+constexpr int64_t kMinOptionBidCents = 5;
+
 } // namespace
+
+Market::OptionBookState& Market::GetOptionBook(const OptionContract& option)
+{
+    auto it = m_optionBooks.find(option.symbol);
+    if (it != m_optionBooks.end())
+        return it->second;
+    OptionBookState& book = m_optionBooks[option.symbol];
+    book.rng = m_seed * 0xD6E8FEB86659FD93ull ^ HashName(option.symbol);
+    for (char letter : kOptionExchanges)
+    {
+        OptionBookState::Exchange e;
+        e.letter = letter;
+        e.bidOff = Uniform(book.rng, 0, 4);
+        e.askOff = Uniform(book.rng, 0, 4);
+        e.bidSize = static_cast<uint32_t>(Uniform(book.rng, 1, 50) * 10);
+        e.askSize = static_cast<uint32_t>(Uniform(book.rng, 1, 50) * 10);
+        book.exchanges.push_back(e);
+    }
+    return book;
+}
+
+std::vector<OptionExchangeQuote> Market::BookOf(const OptionContract& option)
+{
+    const SymbolQuote& q = Get(option.underlying, 0).quote;
+    const int64_t value = OptionCents(option, (q.bid + q.ask) / 2);
+    std::vector<OptionExchangeQuote> book;
+    for (const auto& e : GetOptionBook(option).exchanges)
+    {
+        OptionExchangeQuote quote;
+        quote.exchange = e.letter;
+        quote.bid = Cents(std::max(kMinOptionBidCents, value - e.bidOff));
+        quote.ask = Cents(value + kOptionSpreadCents + e.askOff);
+        quote.bidSize = e.bidSize;
+        quote.askSize = e.askSize;
+        book.push_back(quote);
+    }
+    return book;
+}
+
+OptionDay Market::ValuesOf(const OptionContract& option)
+{
+    OptionDay day;
+    // The best bid and ask; of equal prices the first exchange's.
+    for (const OptionExchangeQuote& e : BookOf(option))
+    {
+        if (e.bid > day.bid)
+        {
+            day.bid = e.bid;
+            day.bidSize = e.bidSize;
+            day.bidExchange = e.exchange;
+        }
+        if (day.askExchange == 0 || e.ask < day.ask)
+        {
+            day.ask = e.ask;
+            day.askSize = e.askSize;
+            day.askExchange = e.exchange;
+        }
+    }
+    const SymbolQuote& q = Get(option.underlying, 0).quote;
+    day.last = Cents(OptionCents(option, q.last));
+    // A call is worth most at the underlying's high, a put at its low.
+    day.high = std::max(day.last, Cents(OptionCents(option, option.call ? q.high : q.low)));
+    day.low = std::min(day.last, Cents(OptionCents(option, option.call ? q.low : q.high)));
+    day.open = Cents(OptionCents(option, q.open));
+    day.prevClose = Cents(OptionCents(option, q.prevClose));
+    day.volume = q.volume / 100;
+    day.openInterest = option.openInterest;
+    return day;
+}
 
 void Market::OptionQuote(const OptionContract& option, double& bid, double& ask)
 {
     std::lock_guard lock(m_mutex);
-    const SymbolQuote& q = Get(option.underlying, 0).quote;
-    bid = OptionValue(option, q.last);
-    ask = bid + 0.05;
+    const OptionDay day = ValuesOf(option);
+    bid = day.bid;
+    ask = day.ask;
 }
 
 OptionDay Market::OptionValues(const OptionContract& option)
 {
     std::lock_guard lock(m_mutex);
-    const SymbolQuote& q = Get(option.underlying, 0).quote;
-    OptionDay day;
-    day.bid = OptionValue(option, q.last);
-    day.ask = day.bid + 0.05;
-    day.last = day.bid;
-    // A call is worth most at the underlying's high, a put at its low.
-    day.high = OptionValue(option, option.call ? q.high : q.low);
-    day.low = OptionValue(option, option.call ? q.low : q.high);
-    day.open = OptionValue(option, q.open);
-    day.prevClose = OptionValue(option, q.prevClose);
-    day.volume = q.volume / 100;
-    return day;
+    return ValuesOf(option);
+}
+
+std::vector<OptionExchangeQuote> Market::OptionBook(const OptionContract& option)
+{
+    std::lock_guard lock(m_mutex);
+    return BookOf(option);
+}
+
+std::vector<OptionExchangeQuote> Market::StepOptionBook(const OptionContract& option)
+{
+    std::lock_guard lock(m_mutex);
+    OptionBookState& book = GetOptionBook(option);
+    auto& e = book.exchanges[static_cast<std::size_t>(
+        Uniform(book.rng, 0, static_cast<int>(book.exchanges.size()) - 1))];
+    e.bidOff = Uniform(book.rng, 0, 4);
+    e.askOff = Uniform(book.rng, 0, 4);
+    e.bidSize = static_cast<uint32_t>(Uniform(book.rng, 1, 50) * 10);
+    e.askSize = static_cast<uint32_t>(Uniform(book.rng, 1, 50) * 10);
+    return BookOf(option);
 }
 
 std::vector<std::string> Market::TopList(int list, int32_t now, std::size_t count)

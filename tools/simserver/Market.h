@@ -111,25 +111,43 @@ struct SimBar
     int32_t time = 0;
 };
 
+// An option contract of a chain. Its symbol is the system's option code: '+', the root, '^'
+// for a call or '*' for a put, one character each for the year (2010 + a base-36 digit), the
+// month (1-9, A-C) and the day (1-9, A-V), then the strike. The code's date is the first of
+// the expiry month, and a contract expires at local midnight of the third Friday counted from
+// its code's date: the month's third Friday.
 struct OptionContract
 {
-    std::string symbol; // '+' first
+    std::string symbol;
     std::string underlying;
+    std::string root;
     double strike = 0;
     bool call = true;
+    int year = 0, month = 0, day = 1; // the code's date
     int32_t expiry = 0;
     uint32_t contractSize = 100;
+    uint32_t openInterest = 0;
 };
 
-// An option's quote and its day, valued from its underlying's day.
+// One exchange's quote of an option; a side without a quote has price 0.
+struct OptionExchangeQuote
+{
+    char exchange = 'C';
+    double bid = 0, ask = 0;
+    uint32_t bidSize = 0, askSize = 0;
+};
+
+// An option's quote (the best of its exchanges) and its day, valued from its underlying's.
 struct OptionDay
 {
     double bid = 0, ask = 0, last = 0, high = 0, low = 0, open = 0, todayClose = 0, prevClose = 0;
-    uint32_t volume = 0;
+    uint32_t bidSize = 0, askSize = 0, volume = 0, openInterest = 0;
+    char bidExchange = 0, askExchange = 0;
 };
 
 // The simulated market: a seeded random walk per symbol over a universe of symbols with
-// level-1 quotes, market-maker books and prints, and a few option chains. Every symbol has
+// level-1 quotes, market-maker books and prints, and option chains on the first symbols of the
+// universe, expiring in the months after the server date. Every symbol has
 // its own generator seeded from the market seed and its name, so what a symbol does
 // depends only on the seed and how often it was stepped. Symbols outside the universe are
 // made on first use. Shared by the servers' threads: every call takes the market's lock.
@@ -139,11 +157,20 @@ public:
     // As many as the client keeps, so a test can compare the whole history.
     static constexpr std::size_t kMaxPrints = 200;
 
-    explicit Market(uint64_t seed = 1, int symbols = 50, int optionChains = 3);
+    // The chains expire in the three months after serverTime (seconds since 1970; 0 takes the
+    // real clock's date).
+    explicit Market(uint64_t seed = 1, int symbols = 50, int optionChains = 3,
+                    int32_t serverTime = 0);
 
     std::vector<std::string> Universe() const;
+    // Every contract: by underlying, then expiry, strike, the call before the put.
     std::vector<OptionContract> Options() const;
+    // The contracts of one underlying, in the same order; empty for a symbol without a chain.
+    std::vector<OptionContract> Chain(const std::string& underlying) const;
+    // The contract of an option symbol ('+' first), or null.
     const OptionContract* FindOption(const std::string& symbol) const;
+    // The chain's contracts in turn, one a call, so a chain's stream visits them all.
+    const OptionContract* NextChainOption(const std::string& underlying);
     SymbolQuote Snapshot(const std::string& symbol, int32_t now);
 
     // Moves the quote; returns the level-1 mask of the fields that changed (time, ask, ask
@@ -179,15 +206,19 @@ public:
     static constexpr int kHistoryMinutes = 10 * 1440;
     static constexpr int kHistoryDays = 400;
 
-    // The inside market for fills; tests may set it.
+    // The inside market for fills; tests may set it. An option's is its quote.
     void Touch(const std::string& symbol, double& bid, double& ask, uint32_t& bidSize,
                uint32_t& askSize);
     void SetTouch(const std::string& symbol, double bid, double ask, uint32_t bidSize = 500,
                   uint32_t askSize = 500);
-    // Bid and ask of an option from its underlying's last price.
+    // Bid and ask of an option: the best of its exchanges.
     void OptionQuote(const OptionContract& option, double& bid, double& ask);
-    // The option's quote and day from its underlying's.
+    // The option's quote and day from its exchanges and its underlying's day.
     OptionDay OptionValues(const OptionContract& option);
+    // The option's quote on each exchange, around its value at the underlying's midpoint.
+    std::vector<OptionExchangeQuote> OptionBook(const OptionContract& option);
+    // Moves one exchange's quote of the option; returns the whole book after the move.
+    std::vector<OptionExchangeQuote> StepOptionBook(const OptionContract& option);
     // The symbols of one exchange ranked for a top list: 1 or 4 by volume, 2 or 5 by gain,
     // 3 or 6 by loss against the previous close (1-3 symbols of four or more letters, 4-6
     // the shorter ones); at most count.
@@ -217,6 +248,20 @@ private:
         bool timed = false;
     };
 
+    // An option's exchanges: how many cents each quotes below its value and above its
+    // value's ask, and its sizes. Its own generator, so the underlying walks as it would.
+    struct OptionBookState
+    {
+        struct Exchange
+        {
+            char letter;
+            int bidOff, askOff;
+            uint32_t bidSize, askSize;
+        };
+        std::vector<Exchange> exchanges;
+        uint64_t rng = 0;
+    };
+
     struct SingleBookState
     {
         std::vector<SingleBookOrder> orders;
@@ -228,6 +273,10 @@ private:
     State& Get(const std::string& symbol, int32_t now);
     State& GetVenueBook(const std::string& symbol, int32_t now);
     SingleBookState& GetSingleBook(const std::string& symbol, int32_t now);
+    OptionBookState& GetOptionBook(const OptionContract& option);
+    std::vector<OptionExchangeQuote> BookOf(const OptionContract& option);
+    OptionDay ValuesOf(const OptionContract& option);
+    void BuildChain(const std::string& underlying, int32_t serverTime);
     static uint64_t Next(uint64_t& rng);
     static int Uniform(uint64_t& rng, int lo, int hi);
     void SetQuoteFromMid(State& s, int32_t now);
@@ -237,7 +286,9 @@ private:
     mutable std::mutex m_mutex;
     uint64_t m_seed;
     std::vector<std::string> m_universe;
-    std::vector<OptionContract> m_options;
+    std::vector<OptionContract> m_options; // fixed after construction
+    std::map<std::string, OptionBookState> m_optionBooks;
+    std::map<std::string, std::size_t> m_chainCursors;
     std::map<std::string, State> m_states;
     uint64_t m_noiiRng;
     std::map<std::string, SingleBookState> m_singleBooks;

@@ -90,9 +90,16 @@ public:
     static std::vector<uint8_t> TopLists(Market& market, int32_t now);
     // A new high (or low) of the symbol's day, with the previous close as reference.
     static std::vector<uint8_t> HiLowHit(const SymbolQuote& q, bool high, int32_t now);
-    // An option quote with both mask bytes: bid, ask, their sizes and exchanges, and the
-    // day's high, low, last, volume, open, today's close and previous close.
+    // An option quote (35, sub-type 1) with both mask bytes: bid, ask, their sizes and
+    // exchanges, and the day's high, low, last, volume, open, today's close, previous close
+    // and open interest.
     static std::vector<uint8_t> OptionQuote(const OptionContract& o, const OptionDay& day);
+    // The option information of a chain's contract (63): underlying, root, strike, expiry,
+    // contract size and open interest, then the ask and the bid.
+    static std::vector<uint8_t> OptionInfo(const OptionContract& o, const OptionDay& day);
+    // An option's quote on each exchange (35, sub-type 2).
+    static std::vector<uint8_t> OptionBookPacket(const OptionContract& o,
+                                                 const std::vector<OptionExchangeQuote>& book);
     // The single-venue book whole (52), and one change of it: an order added (50) or its new
     // shares, 0 for a removal (51).
     static std::vector<uint8_t> VenueBookSnapshot(const std::string& symbol, const VenueBook& book);
@@ -151,7 +158,8 @@ private:
     // The news desk, made on first use; publishes a live item when one is due.
     NewsDesk& Desk();
     void PublishDueNews();
-    // Options (QuoteRoleOptions.cpp).
+    // Options (QuoteRoleOptions.cpp): (underlying, 5) the chain and its quotes in turn,
+    // (option, 0 or 5) its quote, (option, 1) its book by exchange.
     bool OptionSnapshot(const Feed& feed);
     bool OptionStream(const Feed& feed);
     bool OptionPacket(Session& session, uint16_t type, std::span<const uint8_t> packet);

@@ -4,7 +4,8 @@ namespace simserver {
 
 SimBroker::SimBroker(SimBrokerOptions options)
     : m_options(options), m_fixture(std::make_shared<FixtureBroker>(options.seed)),
-      m_market(std::make_shared<Market>(options.seed, options.symbols, options.optionChains))
+      m_market(std::make_shared<Market>(options.seed, options.symbols, options.optionChains,
+                                        options.fixedTime))
 {
 }
 

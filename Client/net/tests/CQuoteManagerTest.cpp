@@ -9,6 +9,7 @@
 #include "Loopback.h"
 #include "Market.h"
 #include "NetService.h"
+#include "OptionCode.h"
 #include "OrderServerLink.h"
 #include "QueuedMsgPoster.h"
 #include "QuoteRole.h"
@@ -16,6 +17,7 @@
 #include "Session.h"
 #include "SimServer.h"
 #include "StartupHooks.h"
+#include "WindowHooks.h"
 #include "st_IsldOrder.h"
 #include "st_Option.h"
 
@@ -24,12 +26,14 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <netinet/in.h>
 #include <ostream>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <vector>
@@ -114,7 +118,7 @@ protected:
                       simserver::QuoteServerOptions second = Options())
     {
         auto broker = std::make_shared<simserver::FixtureBroker>();
-        market = std::make_shared<simserver::Market>();
+        market = std::make_shared<simserver::Market>(1, 50, 3, marketTime);
         int i = 0;
         for (const auto& options : {first, second})
         {
@@ -197,6 +201,8 @@ protected:
     platform::ScopedPrompts installedPrompts{prompts};
     LoggedOnOrderLink order;
     DesktopCounter desktop;
+    // The server date the market's option chains expire after; 0 takes today's.
+    int32_t marketTime = 0;
     std::shared_ptr<simserver::Market> market;
     std::unique_ptr<simserver::SimServer> servers[2];
     CQuoteManager manager;
@@ -717,6 +723,101 @@ TEST_F(QuoteManagerTest, OnlyAnOptionTheRegistryDoesNotKnowAsksForItsContract)
                 contracts.push_back(request.text);
     }
     EXPECT_EQ(contracts, std::vector<std::string>{"option contract +XYZ^0BK5"});
+}
+
+// The market windows' hooks, recording which options they were told of.
+struct OptionHooks : MarketWindowHooks
+{
+    OptionHooks() { SetMarketWindowHooks(this); }
+    ~OptionHooks() override { SetMarketWindowHooks(nullptr); }
+    void OnOptionUpdate(st_Option& option, int) override { updated.insert(option.symbol); }
+    void OnOptionBook(st_Option& option, const OptionBookPair*) override
+    {
+        books.insert(option.symbol);
+    }
+    std::set<std::string> updated, books;
+};
+
+// The contracts the registry files under an underlying, by key.
+std::map<std::string, const st_Option*> FiledUnder(const char* underlying)
+{
+    std::map<std::string, const st_Option*> options;
+    decltype(OptionStore.contractsByUnderlying.GetFirst()) pos = nullptr;
+    while (auto* node = OptionStore.contractsByUnderlying.FindNext(underlying, pos))
+        options[node->value->symbol] = node->value;
+    return options;
+}
+
+TEST_F(QuoteManagerTest, AnUnderlyingsOptionFeedFillsTheRegistryAndAnOptionsLevelTwoItsBook)
+{
+    marketTime = 1797163200; // 2026-12-13 12:00 UTC
+    OptionHooks hooks;
+    StartServers();
+    LogOn();
+    const std::vector<simserver::OptionContract> chain = market->Chain("XAA");
+    ASSERT_EQ(chain.size(), 42u);
+    manager.Subscribe("XAA", 5);
+    // Each contract's quote follows all the information messages.
+    ASSERT_TRUE(Pump([&] {
+        const auto filed = FiledUnder("XAA");
+        return filed.size() == chain.size() &&
+               std::all_of(filed.begin(), filed.end(),
+                           [](const auto& entry) { return entry.second->volume > 0; });
+    }));
+    const auto filed = FiledUnder("XAA");
+    for (const simserver::OptionContract& contract : chain)
+    {
+        SCOPED_TRACE(contract.symbol);
+        const auto it = filed.find(contract.symbol.substr(1));
+        ASSERT_NE(it, filed.end());
+        const st_Option& o = *it->second;
+        EXPECT_EQ(GetOption(contract.symbol.c_str(), 0), &o);
+        EXPECT_STREQ(o.underlying, "XAA");
+        EXPECT_EQ(o.contractSize, 100);
+        EXPECT_EQ(o.openInterest, static_cast<int>(contract.openInterest));
+        EXPECT_GT(o.bid, 0.0);
+        EXPECT_LT(o.bid, o.ask);
+        EXPECT_GT(o.prevClose, 0.0);
+        EXPECT_NE(o.bidExch, 0);
+        // The code reads back as the contract: its side, strike and expiry.
+        char root[20];
+        int side = 0, year = 0, month = 0, day = 0;
+        double strike = 0;
+        ASSERT_EQ(ParseOptionCode(contract.symbol.c_str(), root, sizeof root, side, year, month,
+                                  day, strike),
+                  1);
+        EXPECT_STREQ(root, "XAA");
+        EXPECT_EQ(side, contract.call ? 1 : 0);
+        EXPECT_EQ(o.IsCallPutSym(), side);
+        EXPECT_EQ(static_cast<int>(std::lround(strike * 1000)), o.strike);
+        EXPECT_EQ(OptionExpiry(year, month, day), o.expiry);
+        EXPECT_GT(o.expiry, marketTime);
+    }
+    EXPECT_EQ(hooks.updated.size(), chain.size());
+
+    // A contract the registry holds asks for no description; its book comes by exchange.
+    const simserver::OptionContract& chosen = chain[5];
+    manager.Subscribe(chosen.symbol.c_str(), 1);
+    const st_Option* option = GetOption(chosen.symbol.c_str(), 0);
+    auto count = [](const st_OptQuote* q) {
+        int n = 0;
+        for (; q; q = q->next)
+            ++n;
+        return n;
+    };
+    ASSERT_TRUE(
+        Pump([&] { return count(option->quotes[0]) == 5 && count(option->quotes[1]) == 5; }));
+    EXPECT_NEAR(option->quotes[1]->price, option->bid, 1e-9) << "the best bid first";
+    EXPECT_NEAR(option->quotes[0]->price, option->ask, 1e-9) << "the best ask first";
+    EXPECT_EQ(hooks.books, std::set<std::string>{chosen.symbol.substr(1)});
+    for (const auto& request : servers[0]->Requests())
+        EXPECT_NE(request.type, 35) << request.text;
+
+    // Releasing the contract's level 2 through its record drops the pair it was asked under.
+    EXPECT_EQ(const_cast<st_Option*>(option)->Unsubscribe(2), 1);
+    EXPECT_EQ(manager.GetRefCount(chosen.symbol.c_str(), 1), 0);
+    const std::vector<std::string> requests = Requests(0);
+    EXPECT_EQ(requests.back(), "remove " + chosen.symbol + " type 1");
 }
 
 TEST_F(QuoteManagerTest, ALogonReplyReadAfterTheCloseLeavesTheConnectionFreeToReconnect)

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -13,7 +15,7 @@ namespace {
 // A text dump of what a market does over a few hundred steps.
 std::string DumpSteps(uint64_t seed)
 {
-    Market m(seed);
+    Market m(seed, 50, 3, 1797163200);
     std::ostringstream out;
     auto universe = m.Universe();
     for (int i = 0; i < 300; ++i)
@@ -42,7 +44,7 @@ TEST(Market, QuotesStayOrderedAndPrintsMoveTheLast)
 {
     Market m(3, 10, 2);
     EXPECT_EQ(m.Universe().size(), 10u);
-    EXPECT_EQ(m.Options().size(), 12u); // two chains of three strikes, calls and puts
+    EXPECT_EQ(m.Options().size(), 84u); // two chains: three expiries of seven strikes, both sides
     for (int i = 0; i < 1000; ++i)
     {
         SymbolQuote q;
@@ -193,6 +195,160 @@ TEST(Market, PrintsArePlacedAgainstTheirQuoteOnVariedExchangesAndVenues)
     EXPECT_GE(exchanges.size(), 10u);
     EXPECT_EQ(venues, (std::set<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(venueFlags, (std::set<int>{0, 1, 2, 3}));
+}
+
+// The parts of an option code, read apart from the system's own parser.
+struct OptionCodeParts
+{
+    std::string root;
+    bool call = false;
+    int year = 0, month = 0, day = 0;
+    double strike = 0;
+};
+
+int DateValue(char c)
+{
+    return c >= 'A' ? c - 'A' + 10 : c - '0';
+}
+
+OptionCodeParts ReadOptionCode(const std::string& code)
+{
+    OptionCodeParts parts;
+    const std::size_t side = code.find_first_of("^*");
+    if (code.empty() || code[0] != '+' || side == std::string::npos || side + 4 > code.size())
+        return parts;
+    parts.root = code.substr(1, side - 1);
+    parts.call = code[side] == '^';
+    parts.year = 2010 + DateValue(code[side + 1]);
+    parts.month = DateValue(code[side + 2]);
+    parts.day = DateValue(code[side + 3]);
+    parts.strike = std::stod(code.substr(side + 4));
+    return parts;
+}
+
+struct ChainRow
+{
+    const char* name;
+    int32_t serverTime; // noon UTC, the same date in every time zone of the hours -11 to +11
+    std::vector<std::string> months; // year and month characters of the three expiries
+};
+
+class MarketChain : public testing::TestWithParam<ChainRow>
+{
+};
+
+TEST_P(MarketChain, ExpiresOnTheThirdFridaysAfterTheServerDateThatItsCodesName)
+{
+    const int32_t now = GetParam().serverTime;
+    Market m(1, 50, 3, now);
+    for (const std::string underlying : {"XAA", "XABC", "XAC"})
+    {
+        const std::vector<OptionContract> chain = m.Chain(underlying);
+        ASSERT_EQ(chain.size(), 42u) << underlying;
+        const double price = m.Snapshot(underlying, 0).bid;
+        std::vector<std::string> months;
+        std::map<int32_t, std::set<double>> strikes;
+        for (std::size_t i = 0; i < chain.size(); ++i)
+        {
+            const OptionContract& o = chain[i];
+            SCOPED_TRACE(o.symbol);
+            const OptionContract* found = m.FindOption(o.symbol);
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->expiry, o.expiry);
+            const OptionCodeParts code = ReadOptionCode(o.symbol);
+            EXPECT_EQ(code.root, underlying);
+            EXPECT_EQ(code.call, o.call);
+            EXPECT_EQ(o.call, i % 2 == 0) << "the call before the put";
+            EXPECT_DOUBLE_EQ(code.strike, o.strike);
+            EXPECT_LE(o.symbol.size(), 19u);
+            // Expiry: local midnight of the third Friday counted from the code's date.
+            std::tm t{};
+            const std::time_t expiry = o.expiry;
+            localtime_r(&expiry, &t);
+            EXPECT_GT(o.expiry, now);
+            EXPECT_EQ(t.tm_wday, 5);
+            EXPECT_EQ(t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec, 0);
+            EXPECT_EQ(t.tm_year + 1900, code.year);
+            EXPECT_EQ(t.tm_mon + 1, code.month);
+            EXPECT_EQ(code.day, 1);
+            EXPECT_GE(t.tm_mday, 15) << "the third Friday";
+            EXPECT_LE(t.tm_mday, 21);
+            const std::size_t side = o.symbol.find_first_of("^*");
+            const std::string month = o.symbol.substr(side + 1, 2);
+            if (months.empty() || months.back() != month)
+                months.push_back(month);
+            strikes[o.expiry].insert(o.strike);
+        }
+        EXPECT_EQ(months, GetParam().months) << underlying;
+        for (const auto& [expiry, set] : strikes)
+        {
+            EXPECT_EQ(set.size(), 7u);
+            EXPECT_LT(*set.begin(), price);
+            EXPECT_GT(*set.rbegin(), price);
+        }
+    }
+    EXPECT_TRUE(m.Chain("XAD").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, MarketChain,
+    testing::Values(ChainRow{"BeforeTheMonthsThirdFriday", 1797163200, {"GC", "H1", "H2"}},
+                    ChainRow{"AfterItTheNextYearsMonths", 1797681600, {"H1", "H2", "H3"}},
+                    ChainRow{"OnTheExpiryDayTheMonthIsGone", 1774008000, {"G4", "G5", "G6"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Market, AnOptionsQuoteIsTheBestOfItsExchangesAndItsTouch)
+{
+    Market m(1, 50, 3, 1797163200);
+    for (const OptionContract& o : m.Chain("XAA"))
+    {
+        SCOPED_TRACE(o.symbol);
+        for (int step = 0; step < 20; ++step)
+        {
+            const std::vector<OptionExchangeQuote> book =
+                step == 0 ? m.OptionBook(o) : m.StepOptionBook(o);
+            ASSERT_EQ(book.size(), 5u);
+            const OptionDay day = m.OptionValues(o);
+            double bestBid = 0, bestAsk = 1e9;
+            std::set<char> exchanges;
+            for (const OptionExchangeQuote& e : book)
+            {
+                EXPECT_GT(e.bid, 0.0);
+                EXPECT_LT(e.bid, e.ask);
+                EXPECT_GT(e.bidSize, 0u);
+                bestBid = std::max(bestBid, e.bid);
+                bestAsk = std::min(bestAsk, e.ask);
+                exchanges.insert(e.exchange);
+                if (e.exchange == day.bidExchange)
+                {
+                    EXPECT_EQ(e.bid, day.bid);
+                }
+                if (e.exchange == day.askExchange)
+                {
+                    EXPECT_EQ(e.ask, day.ask);
+                }
+            }
+            EXPECT_EQ(exchanges.size(), 5u);
+            EXPECT_EQ(day.bid, bestBid);
+            EXPECT_EQ(day.ask, bestAsk);
+            EXPECT_LT(day.bid, day.ask);
+            EXPECT_GE(day.high, day.low);
+            EXPECT_EQ(day.openInterest, o.openInterest);
+            // Orders in the option fill at its quote, not at a stock's.
+            double bid = 0, ask = 0;
+            uint32_t bidSize = 0, askSize = 0;
+            m.Touch(o.symbol, bid, ask, bidSize, askSize);
+            EXPECT_EQ(bid, day.bid);
+            EXPECT_EQ(ask, day.ask);
+            EXPECT_EQ(bidSize, day.bidSize);
+            EXPECT_EQ(askSize, day.askSize);
+        }
+    }
+    // In the money by the distance to the strike, plus time value.
+    const OptionContract deepCall = m.Chain("XAA").front();
+    const OptionDay day = m.OptionValues(deepCall);
+    const SymbolQuote q = m.Snapshot("XAA", 0);
+    EXPECT_NEAR(day.bid, (q.bid + q.ask) / 2 - deepCall.strike + 0.35, 0.06);
 }
 
 } // namespace

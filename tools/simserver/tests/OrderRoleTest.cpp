@@ -323,6 +323,30 @@ TEST_F(OrderRoleTest, MarketOrderFillsAtTheTouch)
     EXPECT_EQ(t.status & order_flag::kBuy, 0);
 }
 
+TEST_F(OrderRoleTest, AnOptionOrderFillsAtTheOptionsOwnQuote)
+{
+    // guards against option orders filling at a stock-like quote made up for the '+' symbol
+    TestClient c;
+    LogOn(c);
+    const OptionContract option = market->Options().front();
+    const OptionDay day = market->OptionValues(option);
+    c.Send(NewOrder(LimitBuy(option.symbol.c_str(), 3, day.ask, 4)));
+    auto exec = c.NextOfType(1021);
+    ASSERT_TRUE(exec);
+    WireReader r(*exec, 5);
+    SimTrade t;
+    DecodeRecord(r, t);
+    EXPECT_EQ(t.symbol, option.symbol);
+    EXPECT_EQ(t.qty, 3);
+    EXPECT_DOUBLE_EQ(t.price, day.ask);
+    EXPECT_DOUBLE_EQ(t.bidPrice, day.bid);
+    EXPECT_DOUBLE_EQ(t.askPrice, day.ask);
+
+    // A buy below the option's ask rests.
+    c.Send(NewOrder(LimitBuy(option.symbol.c_str(), 3, day.bid, 5)));
+    EXPECT_FALSE(c.NextOfType(1021, 150ms));
+}
+
 TEST_F(OrderRoleTest, CancelClosesAnOpenOrderAndRefusesAClosedOne)
 {
     TestClient c;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
 
 namespace simserver {
 namespace {
@@ -112,7 +114,7 @@ protected:
         o.rate = rate;
         o.topListInterval = topListInterval;
         o.noiiRate = noiiRate;
-        market = std::make_shared<Market>();
+        market = std::make_shared<Market>(1, 50, 3, kBase);
         auto role = std::make_unique<QuoteRole>(std::make_shared<FixtureBroker>(), market, o);
         quotes = role.get();
         server = std::make_unique<SimServer>(std::move(role));
@@ -184,7 +186,7 @@ TEST_P(QuoteSnapshot, AnswersASubscriptionWithItsSnapshot)
     LogOn(c);
     std::string symbol = GetParam().symbol;
     if (symbol == "OPTION")
-        symbol = Market().Options().front().symbol; // the same default seed gives the same chain
+        symbol = market->Options().front().symbol;
     auto replies = Exchange(c, Subscribe(symbol, GetParam().dataType), 1);
     ASSERT_FALSE(replies.empty());
     EXPECT_EQ(c.TypeOf(replies.front()), GetParam().replyType);
@@ -319,7 +321,7 @@ TEST_F(QuoteRoleTest, AnswersSymbolDescriptionAndOptionRequests)
     EXPECT_EQ(r.Str(), "Simulated XAB Inc");
 
     auto option =
-        Exchange(c, WireWriter(35).Byte(2).Str(Market().Options().back().symbol).Finish(), 2);
+        Exchange(c, WireWriter(35).Byte(2).Str(market->Options().back().symbol).Finish(), 2);
     ASSERT_EQ(option.size(), 2u);
     EXPECT_EQ(option[0][3], 3); // contract
     EXPECT_EQ(option[1][3], 1); // quote
@@ -490,36 +492,175 @@ TEST_F(QuoteRoleTest, HighLowHitsReportTheWalksNewExtremes)
     }
 }
 
+// Reads an option quote (35, sub-type 1) that carries both mask bytes.
+OptionDay ReadOptionQuote(const Bytes& packet, std::string& symbol)
+{
+    WireReader r(packet, 3);
+    OptionDay day;
+    EXPECT_EQ(r.Byte(), 1);
+    symbol = r.Str();
+    EXPECT_EQ(r.Byte(), 0xFD);
+    EXPECT_EQ(r.Byte(), 0xFF);
+    day.bid = r.Price();
+    day.bidSize = r.Qty();
+    day.bidExchange = static_cast<char>(r.Byte());
+    day.ask = r.Price();
+    day.askSize = r.Qty();
+    day.askExchange = static_cast<char>(r.Byte());
+    day.high = r.Price();
+    day.low = r.Price();
+    day.last = r.Price();
+    day.volume = r.Qty();
+    day.open = r.Price();
+    day.todayClose = r.Price();
+    day.prevClose = r.Price();
+    day.openInterest = r.Qty();
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_FALSE(r.Bad());
+    return day;
+}
+
+void ExpectSoundQuote(const OptionDay& day, const OptionContract& option)
+{
+    EXPECT_GT(day.bid, 0.0);
+    EXPECT_LT(day.bid, day.ask);
+    EXPECT_GT(day.bidSize, 0u);
+    EXPECT_GT(day.askSize, 0u);
+    EXPECT_NE(std::string("ACIPX").find(day.bidExchange), std::string::npos);
+    EXPECT_NE(std::string("ACIPX").find(day.askExchange), std::string::npos);
+    EXPECT_GE(day.high, day.low);
+    EXPECT_GT(day.open, 0.0);
+    EXPECT_EQ(day.todayClose, 0.0) << "no close yet";
+    EXPECT_GT(day.prevClose, 0.0);
+    EXPECT_EQ(day.openInterest, option.openInterest);
+}
+
 TEST_F(QuoteRoleTest, OptionQuotesCarryTheirDayAndStreamToLevelOneSubscriptions)
 {
     Start(1000);
     TestClient c(true);
     LogOn(c);
-    const OptionContract option = Market().Options().front();
+    const OptionContract option = market->Options().front();
     c.Send(Subscribe(option.symbol, 0));
     for (int i = 0; i < 3; ++i)
     {
         auto quote = c.NextOfType(35);
         ASSERT_TRUE(quote);
-        WireReader r(*quote, 3);
-        EXPECT_EQ(r.Byte(), 1);
+        std::string symbol;
+        ExpectSoundQuote(ReadOptionQuote(*quote, symbol), option);
+        EXPECT_EQ(symbol, option.symbol);
+    }
+}
+
+TEST(QuotePackets, OptionInformationMatchesItsGoldenBytes)
+{
+    OptionContract o;
+    o.symbol = "+XAA^GC110";
+    o.underlying = o.root = "XAA";
+    o.strike = 10;
+    o.expiry = kBase;
+    o.openInterest = 250;
+    OptionDay day;
+    day.ask = 0.5;
+    day.askSize = 30;
+    day.bid = 0.25;
+    day.bidSize = 20;
+    EXPECT_EQ(QuoteRole::OptionInfo(o, day),
+              (Bytes{0x3D, 0x00, 0x3F, 0x00, 0x0A, '+',  'X',  'A',  'A',  '^',  'G',  'C',
+                     '1',  '1',  '0',  0x07, 0x00,                   // mask: contract, ask, bid
+                     0x03, 'X',  'A',  'A',  'X',                    // underlying, root byte
+                     0x10, 0x27, 0x00, 0x00, 0x00, 0xF1, 0x53, 0x65, // strike x 1,000, expiry
+                     0x03, 0x64, 0x00, 0xFA, 0x00, 0x00, 0x00,       // size 100, interest 250
+                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F, 0x1E, 0x00, 0x00, 0x00,
+                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F, 0x14, 0x00, 0x00, 0x00}));
+}
+
+TEST_F(QuoteRoleTest, AnUnderlyingsOptionSubscriptionSendsItsChainThenStreamsItsQuotes)
+{
+    Start(1000);
+    TestClient c(true);
+    LogOn(c);
+    const std::vector<OptionContract> chain = market->Chain("XAA");
+    ASSERT_EQ(chain.size(), 42u);
+    c.Send(Subscribe("XAA", 5));
+    for (const OptionContract& o : chain)
+    {
+        auto info = c.Next();
+        ASSERT_TRUE(info);
+        ASSERT_EQ(c.TypeOf(*info), 63);
+        WireReader r(*info, 4);
+        EXPECT_EQ(r.Str(), o.symbol);
+        EXPECT_EQ(r.Word(), 0x07);
+        EXPECT_EQ(r.Str(), "XAA");
+        EXPECT_EQ(r.Byte(), 'X');
+        EXPECT_EQ(r.Int(), std::lround(o.strike * 1000));
+        EXPECT_EQ(r.Int(), o.expiry);
+        EXPECT_EQ(r.Byte(), 0x03);
+        EXPECT_EQ(r.Word(), 100);
+        EXPECT_EQ(r.Int(), static_cast<int32_t>(o.openInterest));
+        const double ask = r.Double();
+        EXPECT_GT(r.Int(), 0);
+        EXPECT_LT(r.Double(), ask);
+        EXPECT_GT(r.Int(), 0);
+        EXPECT_EQ(r.Remaining(), 0u);
+    }
+    for (const OptionContract& o : chain)
+    {
+        auto quote = c.Next();
+        ASSERT_TRUE(quote);
+        ASSERT_EQ(c.TypeOf(*quote), 35);
+        std::string symbol;
+        ExpectSoundQuote(ReadOptionQuote(*quote, symbol), o);
+        EXPECT_EQ(symbol, o.symbol);
+    }
+    // The stream visits every contract of the chain in turn.
+    std::set<std::string> streamed;
+    for (std::size_t i = 0; i < chain.size(); ++i)
+    {
+        auto quote = c.NextOfType(35);
+        ASSERT_TRUE(quote);
+        std::string symbol;
+        ReadOptionQuote(*quote, symbol);
+        streamed.insert(symbol);
+    }
+    EXPECT_EQ(streamed.size(), chain.size());
+}
+
+TEST_F(QuoteRoleTest, AnOptionsLevelTwoIsItsBookByExchangeSentWholeAsItChanges)
+{
+    Start(1000);
+    TestClient c(true);
+    LogOn(c);
+    const OptionContract option = market->Chain("XABC").at(9); // a put
+    const std::vector<OptionExchangeQuote> first = Market(1, 50, 3, kBase).OptionBook(option);
+    c.Send(Subscribe(option.symbol, 1));
+    for (int i = 0; i < 5; ++i)
+    {
+        auto book = c.NextOfType(35);
+        ASSERT_TRUE(book);
+        WireReader r(*book, 3);
+        ASSERT_EQ(r.Byte(), 2);
         EXPECT_EQ(r.Str(), option.symbol);
-        EXPECT_EQ(r.Byte(), 0xFD);
-        EXPECT_EQ(r.Byte(), 0x7F);
-        const double bid = r.Price();
-        EXPECT_EQ(r.Qty(), 1000u);
-        EXPECT_EQ(r.Byte(), 'C');
-        EXPECT_NEAR(r.Price() - bid, 0.05, 1e-9);
-        r.Qty();
-        r.Byte();
-        const double high = r.Price();
-        const double low = r.Price();
-        EXPECT_NEAR(r.Price(), bid, 1e-9) << "the last";
-        r.Qty();
-        EXPECT_GE(high, low);
-        EXPECT_GT(r.Price(), 0.0) << "the open";
-        EXPECT_EQ(r.Price(), 0.0) << "no close yet";
-        EXPECT_GT(r.Price(), 0.0) << "the previous close";
+        ASSERT_EQ(r.Byte(), 5);
+        for (const OptionExchangeQuote& e : first)
+        {
+            EXPECT_EQ(r.Byte(), static_cast<uint8_t>(e.exchange));
+            EXPECT_EQ(r.Byte(), 0);
+            const double bid = r.Price();
+            const uint32_t bidSize = r.Qty();
+            const double ask = r.Price();
+            const uint32_t askSize = r.Qty();
+            EXPECT_LT(bid, ask);
+            EXPECT_GT(bidSize, 0u);
+            EXPECT_GT(askSize, 0u);
+            if (i == 0)
+            {
+                EXPECT_NEAR(bid, e.bid, 1e-9);
+                EXPECT_EQ(bidSize, e.bidSize);
+                EXPECT_NEAR(ask, e.ask, 1e-9);
+                EXPECT_EQ(askSize, e.askSize);
+            }
+        }
         EXPECT_EQ(r.Remaining(), 0u);
     }
 }
