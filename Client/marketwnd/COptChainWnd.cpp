@@ -51,7 +51,15 @@ COptChainWnd::COptChainWnd() : m_columnIds(OptChainColumns::Defaults())
     setCursor(Qt::ArrowCursor);
 }
 
-COptChainWnd::~COptChainWnd() = default;
+COptChainWnd::~COptChainWnd()
+{
+    // The grids go before the shared vertical bar they drive.
+    for (size_t side = 0; side < m_grids.size(); ++side)
+    {
+        delete m_grids[side];
+        delete m_gridBars[side];
+    }
+}
 
 bool COptChainWnd::Create(const CRect& rect, QWidget* parent, int id, OptChainOwner* owner)
 {
