@@ -207,10 +207,31 @@ void frmOptions::SetupBookGrid()
     for (int col = 0; col < kBookColumns; ++col)
         m_book->SetItemText(0, col, kBookHeadings[col]);
     m_book->EnableTitleTips(false);
+    FitBookColumns();
+}
+
+void frmOptions::FitBookColumns()
+{
     FontSpec spec{};
     ParseFontSpec(spec, m_lv2Font);
     m_book->OnSetFont(ToLogFont(spec));
+    // Fitted to what a row holds (an exchange name, a price, a size), not to empty cells.
+    static constexpr const char* kSample[kBookColumns] = {"WWW", "9999.99", "99999", "",
+                                                          "WWW", "9999.99", "99999"};
+    const int rows = m_book->GetRowCount();
+    if (rows < 2)
+        m_book->SetRowCount(2);
+    std::string kept[kBookColumns];
+    for (int col = 0; col < kBookColumns; ++col)
+    {
+        kept[col] = m_book->GetItemText(1, col);
+        m_book->SetItemText(1, col, kSample[col]);
+    }
     m_book->AutoSizeColumns();
+    m_book->SetColumnWidth(kSeparatorColumn, kSeparatorWidth);
+    for (int col = 0; col < kBookColumns; ++col)
+        m_book->SetItemText(1, col, kept[col].c_str());
+    m_book->SetRowCount(rows);
 }
 
 void frmOptions::ClearBook()
@@ -301,10 +322,7 @@ uint32_t frmOptions::GetDisplayFlags() const
 
 void frmOptions::ApplySettings()
 {
-    FontSpec spec{};
-    ParseFontSpec(spec, m_lv2Font);
-    m_book->OnSetFont(ToLogFont(spec));
-    m_book->AutoSizeColumns();
+    FitBookColumns();
     m_chain->SetDisplayFlags(m_flags);
     m_chain->SetVolumeMin(m_volumeMin);
     m_chain->SetPriceRange(m_priceRange);

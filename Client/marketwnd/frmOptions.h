@@ -45,6 +45,7 @@ public:
     static constexpr int kBookColumns = 7;
     static constexpr int kSeparatorColumn = 3;
     static constexpr COLORREF kSeparatorColour = RGB(0, 0, 255);
+    static constexpr int kSeparatorWidth = 8;
     // The subscription data types the window uses.
     static constexpr int kLevel1 = 0;
     static constexpr int kOptionBook = 1;
@@ -108,6 +109,8 @@ private:
     static int OnLv1Update(void* context, CSymbolData* symbol, int mask);
     int OnLv1(CSymbolData* symbol, int mask);
     void SetupBookGrid();
+    // The book's font from its text, and the columns fitted to it.
+    void FitBookColumns();
     // The grid back to its heading row.
     void ClearBook();
     void ClearSelection();
