@@ -308,6 +308,17 @@ TEST_F(OptionsWindow, ThePanelsSymbolMessageSetsTheUnderlyingAndOtherCodesDoNoth
     delete window;
 }
 
+TEST_F(OptionsWindow, ADoubleClickedContractGoesToAMontage)
+{
+    frmOptions* window = Open("XYZ");
+    auto* montage = new mktviewtest::StandInMontage;
+    montage->SetLinkNumber(window->GetWndNumber());
+    window->OnChainMontage(Code(10).c_str());
+    EXPECT_EQ(montage->symbols, std::vector<std::string>{Code(10)});
+    delete montage;
+    delete window;
+}
+
 TEST_F(OptionsWindow, TheIndexCaptionShowsLastAndChangeOthersBidAndAsk)
 {
     frmOptions* window = Open("XYZ");
