@@ -125,6 +125,9 @@ TEST_F(OptionsWindow, ANewWindowHostsItsFourChildrenUnderTheDefaultFlags)
     EXPECT_EQ(window->GetDisplayFlags(), frmOptions::kDefaultFlags);
     EXPECT_EQ(window->GetBookGrid()->GetDlgCtrlID(), frmOptions::kBookId);
     EXPECT_EQ(window->GetChain()->parentWidget(), window);
+    EXPECT_EQ(window->GetChain()->GetMode(), kOptByMonth);
+    for (int side : {COptChainWnd::kCalls, COptChainWnd::kStrikes, COptChainWnd::kPuts})
+        EXPECT_NE(window->GetChain()->GetGrid(side), nullptr) << side;
 
     CTradePanel* trade = window->GetTradePanel();
     EXPECT_EQ(trade->GetStyle(), CTradePanel::kStyleOption);

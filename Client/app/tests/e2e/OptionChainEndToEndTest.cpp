@@ -171,6 +171,10 @@ TEST_F(OptionChainEndToEnd, AChainFromTheBrokerTradesItsContractsAndReleasesThem
     // Filled at the contract's own ask, as the broker quoted it at the fill.
     EXPECT_DOUBLE_EQ(fill->price, fill->askprice);
     EXPECT_GT(fill->price, fill->bidprice);
+    // The order's notices reach the window's panel as they reach a montage's.
+    EXPECT_TRUE(RunUntil([&] {
+        return panel->GetMsgLine()->GetHistory().find("Execute Buy") != std::string::npos;
+    })) << panel->GetMsgLine()->GetHistory();
 
     // A new underlying releases the old one's pairs and the contract's book.
     Type(window, "XAB");
