@@ -45,7 +45,7 @@ void COptGrid::wheelEvent(QWheelEvent* event)
     CGridCtrl::wheelEvent(event);
 }
 
-COptChainWnd::COptChainWnd() : m_columnIds(OptChainColumns::Defaults())
+COptChainWnd::COptChainWnd() : m_columnIds(OptChainColumns::Load())
 {
     setObjectName(QString::fromLatin1(kClassName));
     setCursor(Qt::ArrowCursor);
@@ -128,8 +128,8 @@ void COptChainWnd::ApplySettings()
 void COptChainWnd::SetupGrids()
 {
     m_shown = OptChainColumns::Shown(m_columnIds.data(), OptChainColumns::kMaxIds);
-    if (std::find(m_columnIds.begin(), m_columnIds.end(), OptChainColumns::kSymbol) ==
-        m_columnIds.end())
+    const auto end = std::find(m_columnIds.begin(), m_columnIds.end(), 0);
+    if (std::find(m_columnIds.begin(), end, OptChainColumns::kSymbol) == end)
         m_columnIds[0] = OptChainColumns::kSymbol;
     FontSpec spec{};
     ParseFontSpec(spec, m_lv1Font);
@@ -223,8 +223,10 @@ void COptChainWnd::ForEachOption(const std::function<void(st_Option&)>& visit) c
 
 bool COptChainWnd::Passes(const st_Option& option) const
 {
-    return OptChainModel::PassesFilter(option, m_filter, GetSymbol(m_underlying, 0),
-                                       GetSystem().GetServerClock());
+    // The underlying's record matters to the price filter alone.
+    const CSymbolData* underlying =
+        (m_filter.flags & OptChainFilter::kPriceFilter) != 0 ? GetSymbol(m_underlying, 0) : nullptr;
+    return OptChainModel::PassesFilter(option, m_filter, underlying, GetSystem().GetServerClock());
 }
 
 void COptChainWnd::FillTabs()
@@ -281,7 +283,10 @@ void COptChainWnd::Refill()
     for (COptGrid* grid : m_grids)
     {
         if (grid != nullptr)
+        {
             grid->SetRedraw(true);
+            grid->ResetScrollBars();
+        }
     }
     RepaintGrids();
 }
@@ -606,8 +611,6 @@ long COptChainWnd::OnGridNotify(const st_GridNotify& notify)
         return 0;
     }
 }
-
-void COptChainWnd::OnGridCommand(int, CGridCtrl*) {}
 
 void COptChainWnd::OnFolderTabNotify(const st_FolderTabNotify& notify)
 {

@@ -150,7 +150,6 @@ public:
     void SyncRows();
 
     long OnGridNotify(const st_GridNotify& notify) override;
-    void OnGridCommand(int controlId, CGridCtrl* grid) override;
     void OnFolderTabNotify(const st_FolderTabNotify& notify) override;
     // 4, 5 (the boxes), 32884 and 32885; true when handled.
     bool OnCommand(int id);

@@ -2,6 +2,7 @@
 
 #include "CServerClock.h"
 #include "CSymbolData.h"
+#include "CSystem.h"
 #include "NumberFormat.h"
 #include "st_Option.h"
 
@@ -58,9 +59,23 @@ int CompareExpiries(const st_Option& a, const st_Option& b)
     return a.expiry < b.expiry ? -1 : (a.expiry > b.expiry ? 1 : 0);
 }
 
+// The length of the option's root: its symbol up to the first '^' or '*'.
+size_t RootLength(const st_Option& option)
+{
+    size_t length = 0;
+    while (length < sizeof option.symbol && option.symbol[length] != '\0' &&
+           option.symbol[length] != '^' && option.symbol[length] != '*')
+        ++length;
+    return length;
+}
+
 int CompareRoots(const st_Option& a, const st_Option& b)
 {
-    int result = OptChainModel::Root(a).compare(OptChainModel::Root(b));
+    const size_t lengthA = RootLength(a);
+    const size_t lengthB = RootLength(b);
+    int result = std::memcmp(a.symbol, b.symbol, std::min(lengthA, lengthB));
+    if (result == 0)
+        result = lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
@@ -127,6 +142,14 @@ std::array<int, OptChainColumns::kMaxIds> OptChainColumns::Defaults()
     return {1, 2, 3, 4, 5, 6};
 }
 
+std::array<int, OptChainColumns::kMaxIds> OptChainColumns::Load()
+{
+    std::array<int, kMaxIds> ids{};
+    if (GetSystem().ReadCfgIntList("OPTION", "COLUMNID", ids.data(), kMaxIds) <= 0)
+        return Defaults();
+    return ids;
+}
+
 std::string OptChainColumns::CellText(int id, const st_Option& option)
 {
     char text[kNumTextSize];
@@ -182,13 +205,6 @@ int OptChainModel::CompareRows(const st_Option& a, const st_Option& b, int mode)
         break;
     }
     return result != 0 ? result : CompareRoots(a, b);
-}
-
-std::string OptChainModel::Root(const st_Option& option)
-{
-    const char* symbol = option.symbol;
-    size_t length = std::strcspn(symbol, "^*");
-    return std::string(symbol, std::min(length, sizeof option.symbol));
 }
 
 bool OptChainModel::IsCall(const st_Option& option)

@@ -80,6 +80,8 @@ struct OptChainColumns
     static std::vector<int> Shown(const int* ids, int count);
     // The defaults for a missing configuration entry: 1-6.
     static std::array<int, kMaxIds> Defaults();
+    // The ids of new chains: configuration entry ("OPTION", "COLUMNID"), or the defaults.
+    static std::array<int, kMaxIds> Load();
     // The text of a cell of the option's row: the '+' symbol for id 1.
     static std::string CellText(int id, const st_Option& option);
 };
@@ -92,9 +94,8 @@ public:
     static constexpr uint32_t kPositive = 0x00FF00; // uint32_t green
 
     // 1 places a after b, -1 before b, 0 when both belong to one row (a call and its put).
+    // Roots (the symbols up to the first '^' or '*') compare as text.
     static int CompareRows(const st_Option& a, const st_Option& b, int mode);
-    // The option's root: its symbol up to the first '^' or '*'.
-    static std::string Root(const st_Option& option);
     static bool IsCall(const st_Option& option);
     // year * 100 + month (1-12) of a time, local time; 0 for a time that cannot be converted.
     static int MonthKey(std::time_t time);

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -141,6 +142,8 @@ TEST_F(OptChain, FillsMonthTabsWithCallsAndPutsSharingRows)
     EXPECT_EQ(calls->GetItemText(1, 2), "0.25");
     EXPECT_EQ(calls->GetItemBkColour(1, 2), RGB(0, 255, 0));
     EXPECT_EQ(chain->GetGrid(COptChainWnd::kPuts)->GetItemBkColour(1, 2), RGB(255, 0, 0));
+    host.show();
+    Grab(&host, "-optchain-tabs");
 
     chain->GetTabCtrl()->OnLButtonDown(chain->GetTabCtrl()->GetItem(1)->GetRect().CenterPoint());
     EXPECT_EQ(Tabs(), "Dec23 Jan24*");
@@ -176,6 +179,18 @@ TEST_F(OptChain, ClicksSelectDoubleClicksGoToAMontageAndTheMenuReachesTheOwner)
     EXPECT_EQ(menu->actions()[1]->text(), "Auto Fit");
     menu->actions()[0]->trigger();
     EXPECT_EQ(owner.log, std::vector<std::string>{"config"});
+    menu->close();
+
+    // "Auto Fit" from the chain's background fits both grids to what they hold.
+    COptGrid* calls = chain->GetGrid(COptChainWnd::kCalls);
+    calls->SetColumnWidth(0, 5);
+    puts->SetColumnWidth(0, 5);
+    QTest::mouseClick(chain, Qt::RightButton, {}, QPoint(450, 5));
+    menu = chain->GetContextMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->actions()[1]->trigger();
+    EXPECT_GT(calls->GetColumnWidth(0), 5);
+    EXPECT_GT(puts->GetColumnWidth(0), 5);
     menu->close();
 }
 
@@ -297,3 +312,37 @@ TEST_F(OptChain, GridsScrollTogether)
 }
 
 } // namespace
+
+TEST_F(OptChain, NewChainsTakeTheirColumnsFromTheConfiguration)
+{
+    GetSystem().WriteCfgIntList("OPTION", "COLUMNID", std::array<int, 4>{7, 13, 4, 0}.data(), 4);
+    COptChainWnd configured;
+    configured.Create(CRect(0, 0, 600, 300), &host, 101, &owner);
+    configured.SetUnderlying("ABC");
+    Series(12, 50);
+    configured.SetDisplayFlags(0x30711);
+    configured.ApplySettings();
+    COptGrid* calls = configured.GetGrid(COptChainWnd::kCalls);
+    ASSERT_EQ(calls->GetColumnCount(), 2);
+    EXPECT_EQ(calls->GetItemText(0, 0), "SYMBOL");
+    EXPECT_EQ(calls->GetItemText(0, 1), "BID");
+    EXPECT_EQ(calls->GetItemText(1, 1), "1.45");
+    EXPECT_EQ(configured.GetColumnIds()[0], 1);
+    Tovalin_GetCfg()->RmAll();
+}
+
+TEST_F(OptChain, FiltersByVolumeAndByTheUnderlyingsAsk)
+{
+    for (double strike : {44.0, 45.0, 50.0, 55.0, 56.0})
+        Option(true, 12, strike)->volume = strike == 50 ? 9 : 100;
+    GetSymbol("ABC", 1)->m_ask = 50;
+    chain->SetPriceRange(5);
+    chain->SetVolumeMin(10);
+    Apply(0x30715);
+    EXPECT_EQ(Rows(), "45: +ABC^1245 | \n50: +ABC^1250 | \n55: +ABC^1255 | \n");
+    Apply(0x30717);
+    EXPECT_EQ(Rows(), "45: +ABC^1245 | \n55: +ABC^1255 | \n");
+    // A quote of a contract the filter hides adds nothing.
+    chain->OnOptionUpdate(*Option(true, 12, 60), 0x20);
+    EXPECT_EQ(Rows(), "45: +ABC^1245 | \n55: +ABC^1255 | \n");
+}

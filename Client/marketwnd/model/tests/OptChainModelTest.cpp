@@ -88,9 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{
             "UngroupedLowerStrikeInOneExpiry", 0, {"ABC^E40", 5, 40000}, {"ABC^E50", 5, 50000}, -1},
         CompareCase{
-            "UngroupedSmallerRootLast", 0, {"ABB^E50", 5, 50000}, {"ABC^E50", 5, 50000}, -1},
+            "UngroupedSmallerRootFirst", 0, {"ABB^E50", 5, 50000}, {"ABC^E50", 5, 50000}, -1},
         CompareCase{
-            "StrikesWithinAMillionthAreEqual", 0, {"ABD^E50", 5, 50000}, {"ABC^E50", 5, 50000}, 1},
+            "ARootBeforeTheLongerRootItBegins", 0, {"AB^E50", 5, 50000}, {"ABC*E50", 5, 50000}, -1},
+        CompareCase{
+            "EqualStrikesFallToTheRoot", 0, {"ABD^E50", 5, 50000}, {"ABC^E50", 5, 50000}, 1},
         CompareCase{"ByMonthLowerStrikeBeforeEarlierExpiry",
                     1,
                     {"ABC^F40", 6, 40000},
