@@ -129,7 +129,7 @@ struct OptionContract
     uint32_t openInterest = 0;
 };
 
-// One exchange's quote of an option; a side without a quote has price 0.
+// One exchange's quote of an option.
 struct OptionExchangeQuote
 {
     char exchange = 'C';

@@ -216,6 +216,7 @@ TEST_F(TradePanelEndToEnd, ButtonsAndStatementsTradeAndTheAnswersComeBack)
     broker->OrderServer()->Stop();
     ASSERT_TRUE(RunUntil([] { return !net::GetOrderServerLink().IsLoggedOn(); }));
     const double held = GetAccount(1001)->Balance.HeldBP;
+    options.SetText(kIdShares, "2"); // a fill at the option's ask empties the shares
     Click(kIdBuy);
     EXPECT_TRUE(ShowsNow("ERROR:order server is not connected", CMsgLine::kColours[3]));
     EXPECT_DOUBLE_EQ(GetAccount(1001)->Balance.HeldBP, held);
@@ -450,6 +451,8 @@ TEST_F(TradePanelEndToEnd, StopOrdersAndOptionButtonsReachTheBrokerAsEntered)
         << options.GetMsgLine()->GetText();
     EXPECT_EQ(NewOrders()[3].status & (st_Order::kBuy | st_Order::kShort),
               st_Order::kBuy | st_Order::kShort);
+    // The first order may fill at once at the option's ask, and a fill empties the shares.
+    options.SetText(kIdShares, "2");
     options.State().prepare = OrderPanelState::kPrepareMode;
     Click(kIdBuyClose);
     EXPECT_EQ(options.GetMsgLine()->GetText(), "Buy order prepared.");
