@@ -100,6 +100,8 @@ int frmOptions::SetSymbol(const char* text)
         return 0;
     UnsubscribeAll();
     m_underlying[0] = '\0';
+    m_lv1Symbol = nullptr;
+    m_lv1Mask = 0;
     m_orderEntry->ClearLv1();
     m_trade->ClearLv1();
     CSymbolData* record = nullptr;
@@ -146,9 +148,24 @@ int frmOptions::OnLv1(CSymbolData* symbol, int mask)
     if (symbol == nullptr || m_underlying[0] == '\0' ||
         std::strcmp(symbol->m_symbol, m_underlying) != 0)
         return 1;
+    // Shown once per idle pass, however many updates came in between.
+    m_lv1Symbol = symbol;
+    m_lv1Mask |= mask;
+    QueueIdleUpdate(1);
+    return 1;
+}
+
+int frmOptions::OnIdleUpdate(int /*pass*/)
+{
+    CSymbolData* symbol = m_lv1Symbol;
+    const int mask = m_lv1Mask;
+    m_lv1Symbol = nullptr;
+    m_lv1Mask = 0;
+    if (symbol == nullptr || std::strcmp(symbol->m_symbol, m_underlying) != 0)
+        return 0;
     SetTitle(OptionsModel::Lv1Caption(*symbol).c_str(), false);
     m_orderEntry->ShowLv1(symbol, mask);
-    return 1;
+    return 0;
 }
 
 int frmOptions::OnPanelMsg(int code, int /*argument*/, const std::string& text)

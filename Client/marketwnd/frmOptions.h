@@ -60,6 +60,8 @@ public:
     int SaveLayout(void* buffer, int max) override;
     int LoadLayout(const void* block, int length) override;
     int OnPanelMsg(int code, int argument, const std::string& text) override;
+    // The underlying's level-1 changes since the last pass: the caption and the panel.
+    int OnIdleUpdate(int pass) override;
 
     // An option of the underlying changed: its chain row, and the trade panel when it is the
     // selected contract.
@@ -128,4 +130,7 @@ private:
     double m_priceRange = 0;
     int m_months = 5;
     bool m_sized = false;
+    // The underlying's record and the fields changed since the last idle pass.
+    CSymbolData* m_lv1Symbol = nullptr;
+    int m_lv1Mask = 0;
 };

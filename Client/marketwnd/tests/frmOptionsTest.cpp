@@ -326,6 +326,8 @@ TEST_F(OptionsWindow, TheIndexCaptionShowsLastAndChangeOthersBidAndAsk)
 {
     frmOptions* window = Open("XYZ");
     Quote("XYZ", 10.5, 10.75);
+    EXPECT_EQ(window->windowTitle().toStdString(), window->GetBaseCaption()) << "not before idle";
+    CWndFrm::ProcessIdleUpdates(1);
     EXPECT_EQ(window->windowTitle().toStdString(), "    XYZ        10.5 -- 10.75");
     CSymbolData* index = GetSymbol("$IDX", 1);
     index->m_type = 'I';
@@ -333,9 +335,11 @@ TEST_F(OptionsWindow, TheIndexCaptionShowsLastAndChangeOthersBidAndAsk)
     index->m_prevClose = 100;
     window->SetSymbol("$IDX");
     FireLv1(index, 0x10);
+    CWndFrm::ProcessIdleUpdates(1);
     EXPECT_EQ(window->windowTitle().toStdString(), "    $IDX 105.5[5.5]");
     // Another symbol's update leaves the caption.
     Quote("XYZ", 11, 12);
+    CWndFrm::ProcessIdleUpdates(1);
     EXPECT_EQ(window->windowTitle().toStdString(), "    $IDX 105.5[5.5]");
     delete window;
 }
