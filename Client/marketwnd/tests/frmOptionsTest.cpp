@@ -349,6 +349,7 @@ TEST_F(OptionsWindow, ConfigureTakesTheDialogsValuesAndWritesFlagsAndColumns)
     frmOptions* window = Open("XYZ");
     prompts.AnswerModal(IDOK, [](void* dialog) {
         auto* config = static_cast<COptCfgDlg*>(dialog);
+        Grab(config, "-options-config");
         EXPECT_EQ(config->GetGroupBy()->currentIndex(), 1);
         EXPECT_TRUE(config->GetCheck(COptCfgDlg::IDC_TRANSLATE)->isChecked());
         config->GetGroupBy()->setCurrentIndex(2);

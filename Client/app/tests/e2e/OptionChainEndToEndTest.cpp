@@ -201,3 +201,15 @@ TEST_F(OptionChainEndToEnd, AChainFromTheBrokerTradesItsContractsAndReleasesThem
     EXPECT_EQ(OptionWindowCount, 4);
     CloseAndExit();
 }
+
+TEST_F(OptionChainEndToEnd, TheDemoDesktopOpensAChainOfItsUnderlying)
+{
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_TRUE(RunUntil([] { return Windows().size() == 1; }));
+    frmOptions* window = Windows().front();
+    EXPECT_STREQ(window->GetUnderlying(), "XAA");
+    CGridCtrl* calls = window->GetChain()->GetGrid(COptChainWnd::kCalls);
+    ASSERT_NE(calls, nullptr);
+    EXPECT_TRUE(RunUntil([&] { return calls->GetRowCount() == 8; })) << calls->GetRowCount();
+}
