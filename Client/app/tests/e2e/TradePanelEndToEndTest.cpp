@@ -55,14 +55,16 @@ protected:
         dynamic_cast<QAbstractButton*>(montage->GetTradePanel()->Item(id))->click();
     }
 
-    // The broker's request log from the first request of type on: "type text".
+    // The broker's request log from the first request of type on: "type text". Heartbeats and
+    // shortable queries (a panel asks when it first shows a symbol, and the query may reach the
+    // broker after the count was taken) are left out.
     std::vector<std::string> RequestsFrom(size_t first) const
     {
         std::vector<std::string> lines;
         const auto requests = broker->OrderServer()->Requests();
         for (size_t i = first; i < requests.size(); ++i)
         {
-            if (requests[i].type != 7) // heartbeats
+            if (requests[i].type != 7 && requests[i].type != 2002)
                 lines.push_back(std::to_string(requests[i].type) + " " + requests[i].text);
         }
         return lines;
