@@ -13,7 +13,9 @@
 #include "GridOwner.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QRegion>
+#include <QScrollBar>
 
 #include <cstdarg>
 #include <cstdint>
@@ -28,7 +30,6 @@
 class CImageList;
 class QMimeData;
 class QPrinter;
-class QScrollBar;
 
 namespace controls {
 
@@ -548,8 +549,9 @@ private:
     CGridCellPos m_LastDragOverCell;
     CGridDropTarget m_DropTarget;
     CGridTitleTip m_TitleTip;
-    QScrollBar* m_pExtHorzBar = nullptr;
-    QScrollBar* m_pExtVertBar = nullptr;
+    // Bars of the parent's: a parent deleting its children may delete them before the grid.
+    QPointer<QScrollBar> m_pExtHorzBar;
+    QPointer<QScrollBar> m_pExtVertBar;
 
     // Print state, between OnBeginPrinting and OnEndPrinting.
     CFont m_PrinterFont;

@@ -11,8 +11,10 @@
 #include "frmMktMover.h"
 #include "frmMktViewer.h"
 #include "frmNews.h"
+#include "frmOptions.h"
 #include "frmTimeSell.h"
 #include "frmToplist.h"
+#include "st_Option.h"
 #include "wndEcnTmSell.h"
 
 #include <cstring>
@@ -42,6 +44,7 @@ void MarketWindows::Start()
     RegisterWndClass(frmToplist::kClass);
     RegisterWndClass(frmMktMover::kClass);
     RegisterWndClass(frmNews::kClass);
+    RegisterWndClass(frmOptions::kClass);
     SetMarketWindowHooks(g_windows.get());
 }
 
@@ -110,4 +113,26 @@ void MarketWindows::RefreshTopLists()
 {
     for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmToplist::kClass))
         static_cast<frmToplist*>(wnd)->RefreshLists();
+}
+
+void MarketWindows::OnOptionUpdate(st_Option& option, int mask)
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmOptions::kClass))
+    {
+        auto* window = static_cast<frmOptions*>(wnd);
+        if (option.underlying[0] != '\0' &&
+            std::strcmp(window->GetUnderlying(), option.underlying) == 0)
+            window->OnOptionUpdate(option, mask);
+    }
+}
+
+void MarketWindows::OnOptionBook(st_Option& option, const OptionBookPair* /*last*/)
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmOptions::kClass))
+    {
+        auto* window = static_cast<frmOptions*>(wnd);
+        if (window->GetSelected()[0] != '\0' &&
+            std::strcmp(OptionKey(window->GetSelected()), option.symbol) == 0)
+            window->FillBook(option);
+    }
 }

@@ -29,6 +29,11 @@ public:
     // Every open top-list window refills its columns.
     void RefreshTopLists() override;
 
+    // Every option chain window of the option's underlying.
+    void OnOptionUpdate(st_Option& option, int mask) override;
+    // Every option chain window whose selected contract it is refills its book.
+    void OnOptionBook(st_Option& option, const OptionBookPair* last) override;
+
     int OnPkgNews(const char* packet, int length) override;
     // The open news windows.
     static std::vector<NewsView*> NewsWindows();

@@ -5,6 +5,7 @@
 // closed.
 #include "AppDesktop.h"
 #include "CMainFrame.h"
+#include "CSymbolData.h"
 #include "CSystem.h"
 #include "CWndFrm.h"
 #include "DesktopWindows.h"
@@ -13,6 +14,7 @@
 #include "MontageWindows.h"
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
+#include "st_Option.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -40,6 +42,14 @@ struct World
         app = new QApplication(argc, argv);
         platform::SetPrompts(&prompts);
         SetFrameSession(&session);
+        // The stores the program opens at start-up: windows find or make their symbols there.
+        InitSymbolStore(64);
+        InitOptionStore();
+        // Emptied before the stores themselves go at exit, as the program does.
+        std::atexit([] {
+            FreeOptionStore();
+            FreeSymbolStore();
+        });
         desktopwnd::RegisterAll();
         // The montage's and the market windows' own classes take the place of the small ones of
         // their names. The NOII list keeps its log in the configuration folder.

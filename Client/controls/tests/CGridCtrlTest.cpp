@@ -410,6 +410,20 @@ TEST(CGridCtrl, ScrollBarsFollowTheContentOwnOrOutside)
     EXPECT_FALSE(vert.isEnabled());
 }
 
+TEST(CGridCtrl, OutsideBarsDeletedBeforeTheGridAreLetGo)
+{
+    // Guards a grid reading its outside bars after their parent had deleted them: siblings
+    // made before the grid go first when the parent deletes its children.
+    QWidget parent;
+    auto* vert = new QScrollBar(Qt::Vertical, &parent);
+    auto* grid = new CGridCtrl(50, 3, 1, 0);
+    grid->setParent(&parent);
+    grid->SetExternalScrollBars(nullptr, vert);
+    delete vert;
+    grid->SetRowCount(80);
+    grid->DeleteAllItems();
+}
+
 TEST(CGridCtrl, DragImageIsTheFocusCellOnATransparentBackground)
 {
     CGridCtrl grid(5, 3, 1, 1);
