@@ -119,9 +119,12 @@ protected:
         return file.GetText() ? file.GetText() : "";
     }
 
-    // A panel over XAA with an account and a quote, its price and shares fields empty.
+    // A panel over XAA with an account, a quote and the simulated broker's routes, its price
+    // and shares fields empty.
     static void Prepare(RecordingPanel& panel)
     {
+        panel.lists[kIdRoute] = {"SIMX", "SIMY", "SIMZ", "SIMXM", "SIMXS"};
+        panel.texts[kIdRoute] = "";
         panel.prices = {{1, 10.5}, {2, 10.75}, {3, 10.49}, {4, 10.76}, {5, 10.6}, {15, 10.6}};
         panel.texts[kIdAccount] = "ACC1001";
         panel.lists[kIdAccount] = {"ACC1001"};
