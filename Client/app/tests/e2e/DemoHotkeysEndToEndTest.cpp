@@ -3,7 +3,6 @@
 // desktop file.
 #include "AppFixture.h"
 #include "CAdvComboBox.h"
-#include "CGridCtrl.h"
 #include "CHotKeyMap.h"
 #include "CMsgLine.h"
 #include "CTradePanel.h"
@@ -19,21 +18,7 @@ namespace {
 
 using namespace e2e;
 
-class DemoHotkeysEndToEnd : public AppFixture
-{
-protected:
-    // The broker's order of that id as it holds it now.
-    simserver::SimOrder BrokerOrder(int32_t id)
-    {
-        simserver::SimOrder found;
-        broker->OrderServer()->Run([&] {
-            const auto& orders = broker->Orders()->Orders();
-            if (auto it = orders.find(id); it != orders.end())
-                found = it->second;
-        });
-        return found;
-    }
-};
+using DemoHotkeysEndToEnd = AppFixture;
 
 } // namespace
 
@@ -83,9 +68,13 @@ TEST_F(DemoHotkeysEndToEnd, F1BuysAHundredAtTheAskAndF3CancelsIt)
         return stored != nullptr && stored->IsOpen();
     }));
 
+    // The broker's cancel comes back into the order store.
     QTest::keyClick(shares, Qt::Key_F3);
-    ASSERT_TRUE(RunUntil([&] { return BrokerOrder(id).leaves == 0; }));
-    EXPECT_EQ(BrokerOrder(id).status & st_Order::kOpen, 0);
+    ASSERT_TRUE(RunUntil([&] {
+        const st_Order* stored = GetOrder(id);
+        return !stored->IsOpen() && (stored->StatusBit & st_Order::kCanceled) != 0;
+    }));
+    EXPECT_EQ(GetOrder(id)->lvsqty, 0);
     EXPECT_EQ(NewOrders().size(), 1u);
 }
 
