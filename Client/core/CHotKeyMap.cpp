@@ -170,14 +170,32 @@ void CHotKeyMap::LoadHotKeyFile()
 
 void CHotKeyMap::ReloadHotKeyFile(const std::string& configFolder)
 {
-    store.RmAll();
-    LoadHotKeyFile(configFolder);
+    ReadHotKeyFile(configFolder, true);
 }
 
 void CHotKeyMap::LoadHotKeyFile(const std::string& configFolder)
 {
+    ReadHotKeyFile(configFolder, false);
+}
+
+void CHotKeyMap::ReadHotKeyFile(const std::string& configFolder, bool replace)
+{
     std::string file = Tovalin_GetCfg()->Get("HOTKEY", "FILE");
-    store.ReadFile((configFolder + (file.empty() ? "hotkey.htk" : file)).c_str());
+    const std::string path = configFolder + (file.empty() ? "hotkey.htk" : file);
+    // The store's reader takes a file it cannot open as an empty one; a trader whose keys
+    // silently stopped working needs to find out why, and keeps the bindings held.
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    const bool readable = in != nullptr && (std::fgetc(in) != EOF || !std::ferror(in));
+    if (in != nullptr)
+        std::fclose(in);
+    if (!readable)
+    {
+        GetSystem().WriteLog(0, LOG_ERROR, "Can not read hotkey file %s", path.c_str());
+        return;
+    }
+    if (replace)
+        store.RmAll();
+    store.ReadFile(path.c_str());
 }
 
 void CHotKeyMap::ReloadHotKeyFile()

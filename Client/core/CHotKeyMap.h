@@ -30,7 +30,8 @@ public:
     // changes.
     const char* FindScript(unsigned message, unsigned virtualKey);
     // Merges the configured hotkey file ("HOTKEY"/"FILE", default "hotkey.htk", in the
-    // configuration folder) into the store.
+    // configuration folder) into the store. A file that is missing or cannot be read is
+    // logged by name and leaves the store as it was (the reload too).
     void LoadHotKeyFile();
     void LoadHotKeyFile(const std::string& configFolder);
     // Replaces the store's bindings with the configured file's, as after a restore: keys the
@@ -60,4 +61,5 @@ public:
 
 private:
     bool IsNameable(int key) const;
+    void ReadHotKeyFile(const std::string& configFolder, bool replace);
 };

@@ -362,6 +362,13 @@ frmHotkeyCfg::~frmHotkeyCfg()
         g_open = nullptr;
 }
 
+void frmHotkeyCfg::OnDestroy()
+{
+    if (g_open == this)
+        g_open = nullptr;
+    CWndFrm::OnDestroy();
+}
+
 frmHotkeyCfg* frmHotkeyCfg::GetOpen()
 {
     return g_open;

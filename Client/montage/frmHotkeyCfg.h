@@ -95,6 +95,11 @@ public:
     // The factory the hotkey map calls (show: open popped out or activate the open one).
     static CWndFrm* Make(CHotKeyMap& owner, bool show);
 
+protected:
+    // A closed window is no longer the open one, though its deletion waits for the event
+    // loop: a desktop read right after closing every window makes it again.
+    void OnDestroy() override;
+
 private:
     CHotKeyCfgDlg* m_dialog;
 };

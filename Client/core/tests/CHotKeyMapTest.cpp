@@ -1,5 +1,7 @@
 #include "CHotKeyMap.h"
 
+#include "EventLogList.h"
+#include "Folders.h"
 #include "Keyboard.h"
 #include "SystemFixture.h"
 
@@ -151,6 +153,33 @@ TEST_F(HotKeyFile, ScriptsComeFromTheConfiguredFile)
     keyboard.held.clear();
     map.GetKeyName(nullptr, WM_KEYUP, 0x11);
     EXPECT_STREQ(map.FindScript(WM_KEYDOWN, 0x75), "Cancel");
+}
+
+// Guards against a missing or unreadable configured file passing without a word: the trader's
+// keys stop working (or, on the reload after a restore, vanish) and nothing says why.
+TEST_F(HotKeyFile, AFileThatCannotBeReadIsLoggedAndChangesNothing)
+{
+    const std::string folder = temp.Path();
+    std::ofstream(folder + "hotkey.htk", std::ios::binary) << "F6:Six:Cancel\r\n";
+    platform::MakeFolders(folder + "folder.htk/");
+    for (const char* name : {"missing.htk", "folder.htk"})
+    {
+        CHotKeyMap map;
+        map.LoadHotKeyFile(folder);
+        const std::string loaded = map.store.GetCfgFileName();
+        system.WriteCfgStr("HOTKEY", "FILE", name);
+        GetEventLogList().TakeUnshown();
+        map.LoadHotKeyFile(folder);
+        map.ReloadHotKeyFile(folder);
+
+        EXPECT_STREQ(map.FindScript(WM_KEYDOWN, 0x75), "Cancel") << name;
+        EXPECT_EQ(map.store.GetCfgFileName(), loaded) << name;
+        const auto entries = GetEventLogList().TakeUnshown();
+        ASSERT_EQ(entries.size(), 2u) << name;
+        EXPECT_EQ(entries[0].message, "Can not read hotkey file " + folder + name);
+        EXPECT_EQ(entries[0].category, "Error");
+        system.WriteCfgStr("HOTKEY", "FILE", "");
+    }
 }
 
 } // namespace

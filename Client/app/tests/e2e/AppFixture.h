@@ -232,6 +232,17 @@ protected:
         std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
     }
 
+    // The program reads the demo's hotkey file (the default name) and script catalogue.
+    void UseDemoHotkeys()
+    {
+        for (const char* name : {"hotkey.htk", "hotkey.xml"})
+        {
+            std::ifstream in(std::string(PELMORA_DEMO_FOLDER) + name, std::ios::binary);
+            ASSERT_TRUE(in) << name;
+            std::ofstream(folder / name, std::ios::binary) << in.rdbuf();
+        }
+    }
+
     static void Grab(QWidget* widget, const char* suffix)
     {
         const char* out = std::getenv("PELMORA_GRAB");
