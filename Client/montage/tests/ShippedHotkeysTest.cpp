@@ -7,6 +7,7 @@
 #include "AppDesktop.h"
 #include "CCfgFile.h"
 #include "CXmlFile.h"
+#include "HotKeyCatalogue.h"
 #include "MontageFixture.h"
 #include "OrderScript.h"
 #include "ScriptRunner.h"
@@ -186,11 +187,20 @@ TEST_F(ShippedHotkeys, EveryStatementOfTheDemoFilesRuns)
     keys.ReadFile((kDemo + "hotkey.htk").c_str());
     for (const HotKeyRow& row : ReadHotKeyRows(keys))
         scripts.push_back({"hotkey.htk " + row.key, row.script});
-    const std::string catalogue = ReadText(kDemo + "hotkey.xml");
-    for (const std::string& command : Elements(catalogue, "Command"))
-        scripts.push_back({"hotkey.xml command", Child(command, "Script")});
-    for (const std::string& prebuilt : Elements(catalogue, "HotkeyScript"))
-        scripts.push_back({"hotkey.xml " + Child(prebuilt, "Name"), Child(prebuilt, "Script")});
+    // The catalogue as the script builder reads it: every command of every sub-category, and
+    // every prebuilt script.
+    HotKeyCatalogue catalogue;
+    ASSERT_TRUE(catalogue.ReadFile(kDemo + "hotkey.xml"));
+    for (const std::string& category : catalogue.Categories())
+        for (const std::string& action : catalogue.SubCategories(category))
+            for (const std::string& command : catalogue.Commands(action))
+                scripts.push_back({"hotkey.xml " + action, command});
+    for (const std::string& name : catalogue.PrebuiltNames())
+    {
+        HotKeyCatalogue::Prebuilt prebuilt;
+        ASSERT_TRUE(catalogue.FindPrebuilt(name, prebuilt)) << name;
+        scripts.push_back({"hotkey.xml " + name, prebuilt.script});
+    }
     ASSERT_GT(scripts.size(), 60u);
 
     for (const Shipped& shipped : scripts)
@@ -246,20 +256,10 @@ TEST_F(ShippedHotkeys, TheCatalogueHasTheBuildersShapeAndTheOrderFormsValues)
         {"Price", {"Ask", "Bid", "Last", "Bid+0.01", "Ask-0.01", "Bid+Ask/2"}},
         {"SSHARE", {"100", "200", "500"}},
     };
+    HotKeyCatalogue reader;
+    reader.SetText(catalogue);
     for (const auto& [action, expected] : forms)
-    {
-        std::vector<char> list(catalogue.size() + 1);
-        ASSERT_TRUE(XmlFindValue(catalogue.c_str(), "Action", "Name", action, "CommandList",
-                                 list.data(), list.size()))
-            << action;
-        std::vector<std::string> values;
-        for (const std::string& command : Elements(list.data(), "Command"))
-        {
-            const std::string script = Child(command, "Script");
-            values.push_back(script.substr(script.find('=') + 1));
-        }
-        EXPECT_EQ(values, expected) << action;
-    }
+        EXPECT_EQ(reader.Values(action), expected) << action;
 
     // Tips use only tags the tip window draws; any other would show as written.
     const std::set<std::string> drawn = {"B",  "/B",   "I",     "/I",   "U",    "/U",
