@@ -1,6 +1,7 @@
 #include "CHotKeyMap.h"
 
 #include "CSystem.h"
+#include "Folders.h"
 #include "Keyboard.h"
 
 #include <cstdio>
@@ -190,7 +191,9 @@ void CHotKeyMap::ReadHotKeyFile(const std::string& configFolder, bool replace)
         std::fclose(in);
     if (!readable)
     {
-        GetSystem().WriteLog(0, LOG_ERROR, "Can not read hotkey file %s", path.c_str());
+        // A fresh installation has no hotkey file and names none: nothing to report there.
+        if (!file.empty() || platform::FileExists(path))
+            GetSystem().WriteLog(0, LOG_ERROR, "Can not read hotkey file %s", path.c_str());
         return;
     }
     if (replace)

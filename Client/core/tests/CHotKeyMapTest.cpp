@@ -180,6 +180,14 @@ TEST_F(HotKeyFile, AFileThatCannotBeReadIsLoggedAndChangesNothing)
         EXPECT_EQ(entries[0].category, "Error");
         system.WriteCfgStr("HOTKEY", "FILE", "");
     }
+
+    // Unconfigured and absent, as on a fresh installation: silent.
+    const std::string empty = temp.Path() + "fresh/";
+    platform::MakeFolders(empty);
+    GetEventLogList().TakeUnshown();
+    CHotKeyMap fresh;
+    fresh.LoadHotKeyFile(empty);
+    EXPECT_TRUE(GetEventLogList().TakeUnshown().empty());
 }
 
 } // namespace
