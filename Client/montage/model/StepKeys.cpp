@@ -68,10 +68,10 @@ StepStatement ParseStepScript(const std::string& script)
     return result;
 }
 
-bool IsStepOnlyScript(const std::string& script)
+int StepStatementCount(const std::string& script)
 {
     std::string text = Upper(script);
-    bool any = false;
+    int count = 0;
     size_t start = 0;
     while (start <= text.size())
     {
@@ -82,12 +82,17 @@ bool IsStepOnlyScript(const std::string& script)
         if (!statement.empty())
         {
             if (!StartsWithStep(statement))
-                return false;
-            any = true;
+                return -1;
+            ++count;
         }
         start = end + 1;
     }
-    return any;
+    return count;
+}
+
+bool IsStepOnlyScript(const std::string& script)
+{
+    return StepStatementCount(script) > 0;
 }
 
 std::string FormatStepPrice(double value)
@@ -124,33 +129,40 @@ std::string ShareStepScript(char dir, const std::string& comboText)
     return std::string("FShare=Share") + dir + FormatStepShare(std::atoi(comboText.c_str()));
 }
 
-void StepKeySlots::Take(Group group, char dir, double value, int row, const HotKeyRow& source)
+int StepKeySlots::FreeSlot(Group group, char dir, double value) const
 {
     if (dir != '+' && dir != '-')
-        return;
+        return -1;
     char other = dir == '+' ? '-' : '+';
     for (int step = 0; step < kSteps; ++step)
     {
-        Slot& mine = m_slots[SlotIndex(group, step, dir)];
+        const Slot& mine = m_slots[SlotIndex(group, step, dir)];
         const Slot& mirror = m_slots[SlotIndex(group, step, other)];
-        if (mine.row >= 0 || (mirror.row >= 0 && mirror.value != value))
-            continue;
-        mine = {row, source.script, source.key, source.name, value};
-        return;
+        if (mine.row < 0 && (mirror.row < 0 || mirror.value == value))
+            return SlotIndex(group, step, dir);
     }
+    return -1;
 }
 
 void StepKeySlots::Classify(const std::vector<HotKeyRow>& rows)
 {
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
     {
-        if (!IsStepOnlyScript(rows[r].script))
+        const HotKeyRow& source = rows[r];
+        StepStatement step = ParseStepScript(source.script);
+        // A held row is rewritten from its slots at OK: one with a statement no slot takes
+        // (a step that does not fit, an invalid share step, a second step of a group) would
+        // lose it, so it stays in the list as it is.
+        const int price = step.price ? FreeSlot(kPrice, step.priceDir, step.priceValue) : -1;
+        const int share = step.share ? FreeSlot(kShare, step.shareDir, step.shareValue) : -1;
+        const int taken = (price >= 0) + (share >= 0);
+        if (taken == 0 || taken != StepStatementCount(source.script))
             continue;
-        StepStatement step = ParseStepScript(rows[r].script);
-        if (step.price)
-            Take(kPrice, step.priceDir, step.priceValue, r, rows[r]);
-        if (step.share)
-            Take(kShare, step.shareDir, step.shareValue, r, rows[r]);
+        if (price >= 0)
+            m_slots[price] = {r, source.script, source.key, source.name, step.priceValue};
+        if (share >= 0)
+            m_slots[share] = {r, source.script, source.key, source.name,
+                              static_cast<double>(step.shareValue)};
     }
     std::set<int> held;
     for (const Slot& slot : m_slots)

@@ -23,6 +23,8 @@ struct StepStatement
 };
 
 StepStatement ParseStepScript(const std::string& script);
+// The number of statements of script, when every one is a price or share step; else -1.
+int StepStatementCount(const std::string& script);
 // True when every statement of script is a price or share step (and there is one).
 bool IsStepOnlyScript(const std::string& script);
 // "%.10f" stripped of trailing zeros and of a bare decimal point.
@@ -83,7 +85,9 @@ public:
     static constexpr const char* kUsedText = "The HotKey has been used, Please select another one!";
 
 private:
-    void Take(Group group, char dir, double value, int row, const HotKeyRow& source);
+    // The first slot of group and direction that may take a step of value: its own slot empty,
+    // the other direction's empty or holding the same value; -1 when none.
+    int FreeSlot(Group group, char dir, double value) const;
 
     std::array<Slot, kSlots> m_slots;
     std::map<std::string, int> m_keyMap; // key name -> group, for keys assigned in this run

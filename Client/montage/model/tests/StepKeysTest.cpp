@@ -99,6 +99,29 @@ TEST(StepKeys, ClassifiesIntoStepsAndLeavesOtherRowsAlone)
     EXPECT_EQ(list[6].script, "FPrice=Price+0.1");
 }
 
+TEST(StepKeys, ARowWithAStatementNoSlotTakesStaysWhole)
+{
+    std::vector<HotKeyRow> list = {
+        {"p1", "F1", "FPrice=Price+0.1"},
+        {"p2", "F2", "FPrice=Price+0.2"},
+        {"p3", "F3", "FPrice=Price+0.3"},
+        {"p4", "F4", "FPrice=Price+0.4"},
+        {"both", "F5", "FPrice=Price+0.5;FShare=Share+100"}, // no + price step left
+        {"bad share", "F6", "FPrice=Price-0.1;FShare=Share+abc"},
+        {"two", "F7", "FPrice=Price-0.2;FPrice=Price-0.3"},
+    };
+    StepKeySlots slots;
+    slots.Classify(list);
+    EXPECT_EQ(slots.Rows(), (std::vector<int>{3, 2, 1, 0}));
+    for (int i = 0; i < StepKeySlots::kSlots; ++i)
+        slots.SetFromEdits(i, slots.ValueText(i), slots.At(i).key);
+    slots.WriteBack(list);
+    ASSERT_EQ(list.size(), 7u);
+    EXPECT_EQ(list[0].script, "FPrice=Price+0.5;FShare=Share+100");
+    EXPECT_EQ(list[1].script, "FPrice=Price-0.1;FShare=Share+abc");
+    EXPECT_EQ(list[2].script, "FPrice=Price-0.2;FPrice=Price-0.3");
+}
+
 TEST(StepKeys, EmptyComboOrResetKeyRemovesTheRow)
 {
     std::vector<HotKeyRow> list = {{"up", "F1", "FPrice=Price+0.01"},
