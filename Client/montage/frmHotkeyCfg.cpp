@@ -30,7 +30,8 @@ QPushButton* Button(const char* text, int id, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
+    // Enter on a focused button presses it, as Space does; Enter elsewhere is OK.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -177,17 +178,28 @@ bool CHotKeyCfgDlg::eventFilter(QObject* watched, QEvent* event)
                 return false;
             return true;
         }
+        // The list keeps Enter and Esc for itself outside a dialog box; here they are OK and
+        // Cancel.
+        if (type == QEvent::KeyPress && DialogKey(key))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void CHotKeyCfgDlg::keyPressEvent(QKeyEvent* event)
+bool CHotKeyCfgDlg::DialogKey(const QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         OnOK();
     else if (event->key() == Qt::Key_Escape)
         OnCancel();
     else
+        return false;
+    return true;
+}
+
+void CHotKeyCfgDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (!DialogKey(event))
         QWidget::keyPressEvent(event);
 }
 

@@ -68,6 +68,8 @@ private:
     // True when the key event was taken as a key for the focus row.
     bool CaptureKey(QKeyEvent* event);
     bool KeyColumnHasFocus() const;
+    // Enter runs OK and Esc Cancel; false for other keys.
+    bool DialogKey(const QKeyEvent* event);
     void AppendRow(const HotKeyRow& row);
     // Widens the text columns to what the builder wrote.
     void FitColumns();

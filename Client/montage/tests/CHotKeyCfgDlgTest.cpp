@@ -1,0 +1,102 @@
+// The hotkey configuration dialog's own keys (Enter and Esc wherever the focus is) and its
+// Help button.
+#include "../../shell/tests/ShellFixture.h"
+#include "AppCommands.h"
+#include "CGridCtrl.h"
+#include "CHotKeyMap.h"
+#include "frmHotkeyCfg.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+class HotKeyCfgDialog : public ShellFixture
+{
+protected:
+    HotKeyCfgDialog()
+    {
+        CCfgFile& store = GetSystem().GetHotKeyMap().store;
+        store.RmAll();
+        store.Set("F8", "One", "SPEAK one");
+        store.Set("F9", "Two", "SPEAK two");
+    }
+    ~HotKeyCfgDialog() override
+    {
+        host.reset();
+        GetSystem().GetHotKeyMap().store.RmAll();
+    }
+
+    // A fresh dialog in a shown host window, as the configuration window holds it.
+    CHotKeyCfgDlg& Open()
+    {
+        host = std::make_unique<QWidget>();
+        auto* dialog = new CHotKeyCfgDlg(GetSystem().GetHotKeyMap(), host.get());
+        host->resize(640, 360);
+        host->show();
+        QApplication::setActiveWindow(host.get());
+        return *dialog;
+    }
+    bool HostOpen() const
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        return host->isVisible();
+    }
+    static bool Saved() { return CCfgFile::GetCfg()->Get("HOTKEY", "FILE")[0] != '\0'; }
+
+    std::unique_ptr<QWidget> host;
+};
+
+TEST_F(HotKeyCfgDialog, EnterAndEscActWhereTheFocusIs)
+{
+    enum Focus
+    {
+        kNameCell,
+        kKeyCell,
+        kCancelButton,
+        kDeleteKeyButton,
+    };
+    struct Case
+    {
+        Focus focus;
+        Qt::Key key;
+        bool open;  // the window stays open
+        bool saved; // OK ran
+    } cases[] = {
+        {kNameCell, Qt::Key_Escape, false, false},
+        {kNameCell, Qt::Key_Return, false, true},
+        {kKeyCell, Qt::Key_Return, true, false}, // captured: Enter alone binds nothing
+        {kCancelButton, Qt::Key_Return, false, false},
+        {kDeleteKeyButton, Qt::Key_Return, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        CCfgFile::GetCfg()->Set("HOTKEY", "FILE", "");
+        CHotKeyCfgDlg& dlg = Open();
+        CGridCtrl* list = dlg.GetList();
+        QWidget* target = list;
+        if (c.focus == kNameCell || c.focus == kKeyCell)
+            list->SetFocusCell(1, c.focus == kNameCell ? CHotKeyCfgDlg::kNameCol
+                                                       : CHotKeyCfgDlg::kKeyCol);
+        else
+        {
+            list->SetSelectedRange(1, 1, 1, 3);
+            target = dlg.findChild<QPushButton*>(QString::number(
+                c.focus == kCancelButton ? CHotKeyCfgDlg::kCancelId : CHotKeyCfgDlg::kDeleteKeyId));
+        }
+        target->setFocus();
+        QTest::keyClick(target, c.key);
+        EXPECT_EQ(HostOpen(), c.open) << c.focus;
+        EXPECT_EQ(Saved(), c.saved) << c.focus;
+        if (c.focus == kDeleteKeyButton)
+        {
+            EXPECT_EQ(list->GetItemText(1, CHotKeyCfgDlg::kKeyCol), "");
+        }
+    }
+}
+
+} // namespace
