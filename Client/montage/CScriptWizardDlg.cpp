@@ -382,11 +382,15 @@ bool CScriptWizardDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CScriptWizardDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Enter ends the builder as OK does, writing nothing back.
+    // Enter on a focused button presses it, as Space does; elsewhere it ends the builder as
+    // OK does, writing nothing back.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier)
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
     {
-        accept();
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            accept();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -82,7 +82,6 @@ CStepKeyDlg::CStepKeyDlg(CHotKeyCfgDlg& list)
                 m_edits[slot] = edit;
                 auto* reset = new QPushButton("Reset", box);
                 reset->setObjectName(QString::number(kResetIds[slot]));
-                reset->setAutoDefault(false);
                 connect(reset, &QPushButton::clicked, this, [this, slot] { OnReset(slot); });
                 // Only the group's title is blue.
                 auto* keyLabel = new QLabel(d == 0 ? "+HotKey:" : "-HotKey:", box);
@@ -102,11 +101,12 @@ CStepKeyDlg::CStepKeyDlg(CHotKeyCfgDlg& list)
     ok->setObjectName("1");
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("2");
-    cancel->setAutoDefault(false);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    // The buttons are auto-default: Enter presses the focused one, and OK from anywhere else.
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -4,8 +4,10 @@
 #include "AppCommands.h"
 #include "CGridCtrl.h"
 #include "CHotKeyMap.h"
+#include "CStepKeyDlg.h"
 #include "frmHotkeyCfg.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -95,6 +97,32 @@ TEST_F(HotKeyCfgDialog, EnterAndEscActWhereTheFocusIs)
         if (c.focus == kDeleteKeyButton)
         {
             EXPECT_EQ(list->GetItemText(1, CHotKeyCfgDlg::kKeyCol), "");
+        }
+    }
+}
+
+TEST_F(HotKeyCfgDialog, EnterOnAFocusedStepKeyButtonPressesThatButton)
+{
+    GetSystem().GetHotKeyMap().store.Set("F10", "Up", "FPrice=Price+0.01");
+    CHotKeyCfgDlg& dlg = Open();
+    const int up = StepKeySlots::SlotIndex(StepKeySlots::kPrice, 0, '+');
+    for (int id : {IDCANCEL, CStepKeyDlg::kResetIds[up]})
+    {
+        CStepKeyDlg steps(dlg);
+        steps.show();
+        ASSERT_EQ(steps.KeyEdit(up)->text(), "F10");
+        auto* button = steps.findChild<QPushButton*>(QString::number(id));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        if (id == IDCANCEL)
+        {
+            EXPECT_FALSE(steps.isVisible());
+            EXPECT_EQ(steps.result(), QDialog::Rejected);
+        }
+        else
+        {
+            EXPECT_TRUE(steps.isVisible());
+            EXPECT_EQ(steps.KeyEdit(up)->text(), "");
         }
     }
 }

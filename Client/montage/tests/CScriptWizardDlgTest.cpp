@@ -255,7 +255,10 @@ TEST_F(ScriptBuilder, CommitWritesTheRowAndRefusesANameTheFileCannotHold)
         EXPECT_EQ(prompts.Texts(), std::vector<std::string>{scriptbuilder::CheckDisplayName("x:")});
         EXPECT_TRUE(builder.isVisible());
         builder.NameEdit()->setText("Other buy");
-        Click(&builder, CScriptWizardDlg::kCommitId);
+        // Enter on the focused Commit button commits, as a click does.
+        auto* commit = Find<QPushButton>(&builder, CScriptWizardDlg::kCommitId);
+        commit->setFocus();
+        QTest::keyClick(commit, Qt::Key_Return);
         EXPECT_FALSE(builder.isVisible());
         EXPECT_EQ(builder.result(), QDialog::Accepted);
     });
