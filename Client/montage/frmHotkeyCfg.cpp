@@ -1,5 +1,6 @@
 #include "frmHotkeyCfg.h"
 
+#include "AppCommands.h"
 #include "CCfgFile.h"
 #include "CGridCtrl.h"
 #include "CHotKeyMap.h"
@@ -9,7 +10,6 @@
 #include "HotKeyCapture.h"
 #include "Prompts.h"
 #include "ScriptBuilder.h"
-#include "UrlOpener.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -312,11 +312,9 @@ void CHotKeyCfgDlg::OnHelp()
 {
     std::string path = GetSystem().GetPath(2, "HotKey.pdf");
     if (!IsReadable(path))
-    {
         platform::MessageBox("The help file " + path + " is missing.");
-        return;
-    }
-    platform::GetUrlOpener().Open(path);
+    else if (!AppCommands::ShellExecute("open", path))
+        platform::MessageBox("The help file " + path + " could not be opened.");
 }
 
 bool CHotKeyCfgDlg::OnOK()

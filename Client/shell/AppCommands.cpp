@@ -19,6 +19,7 @@
 #include "WndClass.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -120,12 +121,16 @@ bool Refuse(const char* text)
 bool DefaultShellExecute(const char* verb, const std::string& file,
                          const std::vector<std::string>& args)
 {
-    if (std::string_view(verb) == "explore")
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(file.c_str())));
+    const QString path = QString::fromLocal8Bit(file.c_str());
+    // A document opens in the program the desktop has for it; only a program is started.
+    const QFileInfo info(path);
+    if (std::string_view(verb) == "explore" ||
+        (args.empty() && info.isFile() && !info.isExecutable()))
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     QStringList arguments;
     for (const std::string& arg : args)
         arguments << QString::fromLocal8Bit(arg.c_str());
-    return QProcess::startDetached(QString::fromLocal8Bit(file.c_str()), arguments);
+    return QProcess::startDetached(path, arguments);
 }
 
 } // namespace

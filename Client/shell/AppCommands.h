@@ -118,8 +118,9 @@ public:
     static void SetDefOrderDialog(std::function<int(int& flags)> dialog);
     static void SetTradingSettingsDialog(std::function<int(TradingSettingsValues& values)> dialog);
 
-    // How the shell opens a folder (verb "explore") or starts a program with arguments (verb
-    // "open"); tests install a recording one. Null restores the desktop's.
+    // How the shell opens a folder (verb "explore"), or with verb "open" starts a program with
+    // arguments or opens a document in the desktop's program for it; tests install a
+    // recording one. Null restores the desktop's.
     using ShellExecutor = std::function<bool(const char* verb, const std::string& file,
                                              const std::vector<std::string>& args)>;
     static void SetShellExecutor(ShellExecutor executor);

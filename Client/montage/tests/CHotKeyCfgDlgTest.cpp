@@ -127,4 +127,44 @@ TEST_F(HotKeyCfgDialog, EnterOnAFocusedStepKeyButtonPressesThatButton)
     }
 }
 
+TEST_F(HotKeyCfgDialog, HelpOpensTheGuideThroughTheShellOrSaysWhyNot)
+{
+    CHotKeyCfgDlg& dlg = Open();
+    const std::string guide = GetSystem().GetPath(2, "HotKey.pdf");
+    std::vector<std::string> opened;
+    bool opens = true;
+    AppCommands::SetShellExecutor(
+        [&](const char* verb, const std::string& file, const std::vector<std::string>&) {
+            opened.push_back(std::string(verb) + " " + file);
+            return opens;
+        });
+    struct Case
+    {
+        bool present;
+        bool opens;
+        const char* message; // "" when none
+    } cases[] = {
+        {false, true, "The help file %s is missing."},
+        {true, true, ""},
+        {true, false, "The help file %s could not be opened."},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.present)
+            std::ofstream(guide, std::ios::binary) << "%PDF";
+        opens = c.opens;
+        opened.clear();
+        prompts.Clear();
+        dlg.findChild<QPushButton*>(QString::number(CHotKeyCfgDlg::kHelpId))->click();
+        EXPECT_EQ(opened, c.present ? std::vector<std::string>{"open " + guide}
+                                    : std::vector<std::string>{});
+        std::string message = c.message;
+        if (!message.empty())
+            message.replace(message.find("%s"), 2, guide);
+        EXPECT_EQ(prompts.Texts(),
+                  message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
+    }
+    AppCommands::SetShellExecutor({});
+}
+
 } // namespace
