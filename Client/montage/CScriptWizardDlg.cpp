@@ -74,9 +74,8 @@ CScriptWizardDlg::CScriptWizardDlg(CHotKeyCfgDlg& list, const HotKeyRow& row)
     m_hotKeyEdit = Named(new QLineEdit(this), kHotKeyId);
     m_hotKeyEdit->setMaxLength(static_cast<int>(scriptbuilder::kMaxKey));
     m_hotKeyEdit->installEventFilter(this);
-    // The key edit takes key names only: nothing is pasted or dropped into it.
-    m_hotKeyEdit->setContextMenuPolicy(Qt::NoContextMenu);
-    m_hotKeyEdit->setAcceptDrops(false);
+    // The key edit takes captured key names only: nothing is typed, pasted or dropped into it.
+    m_hotKeyEdit->setReadOnly(true);
     m_resetKey = Button("Reset Key", kResetKeyId, this);
     QSizePolicy keep = m_resetKey->sizePolicy();
     // Showing and hiding the button must not move the key edit.

@@ -77,6 +77,8 @@ CStepKeyDlg::CStepKeyDlg(CHotKeyCfgDlg& list)
                 auto* edit = new QLineEdit(box);
                 edit->setObjectName(QString::number(kEditIds[slot]));
                 edit->setMaxLength(49);
+                // Captured key names only: nothing is typed, pasted or dropped into it.
+                edit->setReadOnly(true);
                 edit->setMinimumWidth(100);
                 edit->installEventFilter(this);
                 m_edits[slot] = edit;

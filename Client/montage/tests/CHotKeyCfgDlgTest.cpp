@@ -4,10 +4,13 @@
 #include "AppCommands.h"
 #include "CGridCtrl.h"
 #include "CHotKeyMap.h"
+#include "CScriptWizardDlg.h"
 #include "CStepKeyDlg.h"
 #include "frmHotkeyCfg.h"
 
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -124,6 +127,26 @@ TEST_F(HotKeyCfgDialog, EnterOnAFocusedStepKeyButtonPressesThatButton)
             EXPECT_TRUE(steps.isVisible());
             EXPECT_EQ(steps.KeyEdit(up)->text(), "");
         }
+    }
+}
+
+TEST_F(HotKeyCfgDialog, KeyEditsTakeCapturedKeysOnlyNotPastedText)
+{
+    // A ':' in a key would split the file's entry on reload.
+    CHotKeyCfgDlg& dlg = Open();
+    CScriptWizardDlg builder(dlg, {"Name", "F8", "SPEAK one"});
+    CStepKeyDlg steps(dlg);
+    QApplication::clipboard()->setText("x:y");
+    for (QLineEdit* edit : {builder.HotKeyEdit(), steps.KeyEdit(0)})
+    {
+        // Paste from the menu or the middle button, and drops, reach editable edits only.
+        EXPECT_TRUE(edit->isReadOnly());
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().remove('&').startsWith("Paste"))
+                paste = action;
+        EXPECT_TRUE(paste == nullptr || !paste->isEnabled());
     }
 }
 
