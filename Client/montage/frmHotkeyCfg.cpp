@@ -153,6 +153,8 @@ bool CHotKeyCfgDlg::CaptureKey(QKeyEvent* event)
     }
     CGridCellPos focus = m_list->GetFocusCell();
     m_list->SetItemText(focus.row, kKeyCol, name.c_str());
+    // A key name is often wider than the column the list opened with.
+    m_list->AutoSizeColumn(kKeyCol, 0, false);
     m_list->RedrawCell(focus.row, kKeyCol);
     return true;
 }

@@ -130,6 +130,20 @@ TEST_F(HotKeyCfgDialog, EnterOnAFocusedStepKeyButtonPressesThatButton)
     }
 }
 
+TEST_F(HotKeyCfgDialog, ACapturedKeyIsShownWhole)
+{
+    CHotKeyCfgDlg& dlg = Open();
+    CGridCtrl* list = dlg.GetList();
+    list->SetFocusCell(1, CHotKeyCfgDlg::kKeyCol);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_PageDown,
+                    Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(list->GetItemText(1, CHotKeyCfgDlg::kKeyCol), "Alt+Ctrl+Shift+PageDown");
+    const int shown = list->GetColumnWidth(CHotKeyCfgDlg::kKeyCol);
+    list->AutoSizeColumn(CHotKeyCfgDlg::kKeyCol, 0, false);
+    EXPECT_EQ(shown, list->GetColumnWidth(CHotKeyCfgDlg::kKeyCol));
+}
+
 TEST_F(HotKeyCfgDialog, KeyEditsTakeCapturedKeysOnlyNotPastedText)
 {
     // A ':' in a key would split the file's entry on reload.
