@@ -186,14 +186,22 @@ const char* StepKeySlots::AssignKey(const std::vector<HotKeyRow>& list, int inde
     if (strcasecmp(name.c_str(), slot.key.c_str()) == 0)
         return nullptr;
     Group group = index >= 8 ? kPrice : kShare;
-    for (const HotKeyRow& row : list)
+    // A key of the list may serve this slot only when its row is a step of the other group
+    // alone that a slot holds: that row is rewritten at OK, joined to this slot's under one
+    // key. Any other row would keep the key beside the new one.
+    const int otherFirst = group == kPrice ? 0 : 8;
+    const int mineFirst = group == kPrice ? 8 : 0;
+    auto heldIn = [this](int first, int row) {
+        for (int i = first; i < first + 8; ++i)
+            if (m_slots[i].row == row)
+                return true;
+        return false;
+    };
+    for (int r = 0; r < static_cast<int>(list.size()); ++r)
     {
-        if (row.key != name)
+        if (list[r].key != name)
             continue;
-        StepStatement step = ParseStepScript(row.script);
-        bool otherOnly =
-            group == kPrice ? (step.share && !step.price) : (step.price && !step.share);
-        if (!otherOnly)
+        if (!heldIn(otherFirst, r) || heldIn(mineFirst, r))
             return kUsedText;
     }
     auto held = m_keyMap.find(name);

@@ -139,12 +139,15 @@ TEST(StepKeys, KeysAreRefusedWithinAGroupButSharedAcrossGroups)
 {
     std::vector<HotKeyRow> list = {{"up", "F1", "FPrice=Price+0.01"},
                                    {"shares", "F2", "FShare=Share+100"},
-                                   {"buy", "F3", "BUY"}};
+                                   {"buy", "F3", "BUY"},
+                                   {"mixed", "F4", "PRICE=BID;FShare=Share+100;BUY"}};
     StepKeySlots slots;
     slots.Classify(list);
     int price2 = Slot(kPrice, 1, '+');
     EXPECT_STREQ(slots.AssignKey(list, price2, "F1"), StepKeySlots::kUsedText);
     EXPECT_STREQ(slots.AssignKey(list, price2, "F3"), StepKeySlots::kUsedText);
+    // A share step the dialog does not rewrite would keep F4 beside the new price row.
+    EXPECT_STREQ(slots.AssignKey(list, price2, "F4"), StepKeySlots::kUsedText);
     EXPECT_EQ(slots.AssignKey(list, price2, "F2"), nullptr); // a share-only row's key
     EXPECT_EQ(slots.AssignKey(list, price2, "F5"), nullptr);
     EXPECT_STREQ(slots.AssignKey(list, Slot(kPrice, 2, '-'), "F5"), StepKeySlots::kUsedText);
