@@ -1,5 +1,6 @@
-// The hotkey configuration dialog's own keys (Enter and Esc wherever the focus is) and its
-// Help button.
+// The hotkey configuration dialog around its list: Enter and Esc wherever the focus is (the
+// step-key dialog's buttons too), a captured key shown whole, key edits that take nothing but
+// captured keys, and the Help button.
 #include "../../shell/tests/ShellFixture.h"
 #include "AppCommands.h"
 #include "CGridCtrl.h"
