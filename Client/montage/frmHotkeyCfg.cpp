@@ -425,5 +425,6 @@ void CHotKeyCfgDlg::OnStepKeys()
         m_list->SetFocusCell(r, kKeyCol);
     }
     m_list->SetRedraw(true);
+    FitColumns();
     m_list->Refresh();
 }

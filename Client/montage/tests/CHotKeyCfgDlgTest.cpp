@@ -10,6 +10,7 @@
 #include "frmHotkeyCfg.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -131,7 +132,7 @@ TEST_F(HotKeyCfgDialog, EnterOnAFocusedStepKeyButtonPressesThatButton)
     }
 }
 
-TEST_F(HotKeyCfgDialog, ACapturedKeyIsShownWhole)
+TEST_F(HotKeyCfgDialog, CapturedKeysAndStepScriptsAreShownWhole)
 {
     CHotKeyCfgDlg& dlg = Open();
     CGridCtrl* list = dlg.GetList();
@@ -143,6 +144,21 @@ TEST_F(HotKeyCfgDialog, ACapturedKeyIsShownWhole)
     const int shown = list->GetColumnWidth(CHotKeyCfgDlg::kKeyCol);
     list->AutoSizeColumn(CHotKeyCfgDlg::kKeyCol, 0, false);
     EXPECT_EQ(shown, list->GetColumnWidth(CHotKeyCfgDlg::kKeyCol));
+
+    // So is a script the step-key dialog writes back.
+    GetSystem().GetHotKeyMap().store.Set("F10", "Up", "FPrice=Price+0.01");
+    CHotKeyCfgDlg& steps = Open();
+    prompts.AnswerModal(IDOK, [](void* dialog) {
+        auto* stepKeys = static_cast<CStepKeyDlg*>(dialog);
+        stepKeys->Combo(4)->setEditText("0.0078125 (1/128)");
+        stepKeys->OnOK();
+    });
+    steps.findChild<QPushButton*>(QString::number(CHotKeyCfgDlg::kStepKeyId))->click();
+    list = steps.GetList();
+    ASSERT_EQ(list->GetItemText(3, CHotKeyCfgDlg::kScriptCol), "FPrice=Price+0.0078125");
+    const int script = list->GetColumnWidth(CHotKeyCfgDlg::kScriptCol);
+    list->AutoSizeColumn(CHotKeyCfgDlg::kScriptCol, 0, false);
+    EXPECT_EQ(script, list->GetColumnWidth(CHotKeyCfgDlg::kScriptCol));
 }
 
 TEST_F(HotKeyCfgDialog, KeyEditsTakeCapturedKeysOnlyNotPastedText)
