@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a hotkey file and runs its rows through the step keys: classify,
 // show, write back unchanged. Rows that are not held must come through as they were, and a
-// held row's slots must rebuild a step-only script. Each row's script is also loaded into the
-// script builder's order form and built again, within the script limit.
+// held row's slots must rebuild a step-only script, and distinct keys stay distinct. Each row's
+// script is also loaded into the script builder's order form and built again, within the script
+// limit.
 #include "CCfgFile.h"
 #include "HotKeyList.h"
 #include "OrderScriptForm.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -68,6 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     for (size_t i = untouched.size(); i < written.size(); ++i)
         if (!IsStepOnlyScript(written[i].script) || written[i].key.empty())
+            std::abort();
+    // A list whose keys are distinct keeps them distinct: no key ends up on two rows.
+    std::set<std::string> keys;
+    bool distinct = true;
+    for (const HotKeyRow& row : rows)
+        distinct = distinct && !row.key.empty() && keys.insert(row.key).second;
+    keys.clear();
+    for (const HotKeyRow& row : written)
+        if (distinct && !keys.insert(row.key).second)
             std::abort();
     return 0;
 }
