@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -233,9 +234,18 @@ void CHotKeyCfgDlg::OnEditItem()
     }
     HotKeyRow row{m_list->GetItemText(focus.row, kNameCol), m_list->GetItemText(focus.row, kKeyCol),
                   m_list->GetItemText(focus.row, kScriptCol)};
-    row.name.resize(std::min<size_t>(row.name.size(), scriptbuilder::kMaxName));
-    row.key.resize(std::min<size_t>(row.key.size(), scriptbuilder::kMaxKey));
-    row.script.resize(std::min<size_t>(row.script.size(), scriptbuilder::kMaxScript));
+    // A hand-edited file can hold longer entries than the builder's fields; opening them there
+    // would cut them at Commit, so they stay as they are.
+    if (row.name.size() > scriptbuilder::kMaxName || row.key.size() > scriptbuilder::kMaxKey ||
+        row.script.size() > scriptbuilder::kMaxScript)
+    {
+        platform::MessageBox("This hotkey is longer than the script builder can hold (names " +
+                             std::to_string(scriptbuilder::kMaxName) + ", keys " +
+                             std::to_string(scriptbuilder::kMaxKey) + ", scripts " +
+                             std::to_string(scriptbuilder::kMaxScript) +
+                             " characters); edit it in the hotkey file.");
+        return;
+    }
     CScriptWizardDlg builder(*this, row);
     builder.Run();
 }

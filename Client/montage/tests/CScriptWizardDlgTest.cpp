@@ -379,4 +379,20 @@ TEST_F(ScriptBuilder, TheOrderFormBuildsItsScriptAndFollowsTheRouteAndStopRules)
     });
 }
 
+// Guards the cut: a hand-edited hotkey longer than the builder's fields stays whole in the list
+// instead of being opened there and cut at Commit.
+TEST_F(ScriptBuilder, AHotkeyLongerThanTheBuilderHoldsIsNotOpenedInIt)
+{
+    const std::string longScript = "SPEAK " + std::string(600, 'x');
+    list->GetList()->SetItemText(2, CHotKeyCfgDlg::kScriptCol, longScript.c_str());
+    list->GetList()->SetFocusCell(2, CHotKeyCfgDlg::kKeyCol);
+    prompts.Clear();
+    list->OnEditItem();
+    const auto records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].kind, platform::ScriptedPrompts::Kind::Message);
+    EXPECT_NE(records[0].text.find("edit it in the hotkey file"), std::string::npos);
+    EXPECT_EQ(list->GetList()->GetItemText(2, CHotKeyCfgDlg::kScriptCol), longScript);
+}
+
 } // namespace
