@@ -6,46 +6,36 @@
 
 #include <cstdint>
 
-namespace {
-
-// The event's modifiers as the live keyboard while its name is formed.
-class ScopedEventKeyboard : public platform::KeyboardState
+ScopedEventKeyboard::ScopedEventKeyboard(Qt::KeyboardModifiers modifiers)
+    : m_modifiers(modifiers), m_previous(&platform::GetKeyboardState())
 {
-public:
-    explicit ScopedEventKeyboard(Qt::KeyboardModifiers modifiers)
-        : m_modifiers(modifiers), m_previous(&platform::GetKeyboardState())
-    {
-        platform::SetKeyboardState(this);
-    }
-    ~ScopedEventKeyboard() override
-    {
-        platform::SetKeyboardState(const_cast<platform::KeyboardState*>(m_previous));
-    }
-    ScopedEventKeyboard(const ScopedEventKeyboard&) = delete;
-    ScopedEventKeyboard& operator=(const ScopedEventKeyboard&) = delete;
+    platform::SetKeyboardState(this);
+}
 
-    bool IsHeld(int virtualKey) const override
+ScopedEventKeyboard::~ScopedEventKeyboard()
+{
+    platform::SetKeyboardState(const_cast<platform::KeyboardState*>(m_previous));
+}
+
+bool ScopedEventKeyboard::IsHeld(int virtualKey) const
+{
+    switch (virtualKey)
     {
-        switch (virtualKey)
-        {
-        case platform::VK_SHIFT:
-            return (m_modifiers & Qt::ShiftModifier) != 0;
-        case platform::VK_CONTROL:
-            return (m_modifiers & Qt::ControlModifier) != 0;
-        case platform::VK_MENU:
-            return (m_modifiers & Qt::AltModifier) != 0;
-        default:
-            return m_previous->IsHeld(virtualKey);
-        }
+    case platform::VK_SHIFT:
+        return (m_modifiers & Qt::ShiftModifier) != 0;
+    case platform::VK_CONTROL:
+        return (m_modifiers & Qt::ControlModifier) != 0;
+    case platform::VK_MENU:
+        return (m_modifiers & Qt::AltModifier) != 0;
+    default:
+        return m_previous->IsHeld(virtualKey);
     }
-    bool IsToggled(int virtualKey) const override { return m_previous->IsToggled(virtualKey); }
+}
 
-private:
-    Qt::KeyboardModifiers m_modifiers;
-    const platform::KeyboardState* m_previous;
-};
-
-} // namespace
+bool ScopedEventKeyboard::IsToggled(int virtualKey) const
+{
+    return m_previous->IsToggled(virtualKey);
+}
 
 void TrackHotKeyModifiers(CHotKeyMap& map, Qt::KeyboardModifiers modifiers)
 {

@@ -4,11 +4,32 @@
 // with the event first, so a key is named alike wherever it is looked up or captured. GUI
 // thread.
 
+#include "Keyboard.h"
+
 #include <QKeyEvent>
 
 #include <string>
 
 class CHotKeyMap;
+
+// The event's modifiers as the live keyboard while it lives, so names and scripts see the
+// modifiers of the key event being handled; every other question goes to the keyboard state
+// installed before.
+class ScopedEventKeyboard : public platform::KeyboardState
+{
+public:
+    explicit ScopedEventKeyboard(Qt::KeyboardModifiers modifiers);
+    ~ScopedEventKeyboard() override;
+    ScopedEventKeyboard(const ScopedEventKeyboard&) = delete;
+    ScopedEventKeyboard& operator=(const ScopedEventKeyboard&) = delete;
+
+    bool IsHeld(int virtualKey) const override;
+    bool IsToggled(int virtualKey) const override;
+
+private:
+    Qt::KeyboardModifiers m_modifiers;
+    const platform::KeyboardState* m_previous;
+};
 
 // Feeds Shift, Ctrl and Alt presses or releases to the map's tracker until its state bytes
 // agree with modifiers.

@@ -36,34 +36,6 @@ constexpr int kSpeakPurge = 3;
 constexpr int kSpeakQueue = 1;
 constexpr int kReadAllFields = 0xFFFF;
 
-// The modifier keys of the key event being looked up, for the hotkey names; every other
-// question goes to the keyboard state installed before.
-class EventKeyboardState : public platform::KeyboardState
-{
-public:
-    bool IsHeld(int virtualKey) const override
-    {
-        switch (virtualKey)
-        {
-        case platform::VK_SHIFT:
-            return (modifiers & Qt::ShiftModifier) != 0;
-        case platform::VK_CONTROL:
-            return (modifiers & Qt::ControlModifier) != 0;
-        case platform::VK_MENU:
-            return (modifiers & Qt::AltModifier) != 0;
-        default:
-            return previous != nullptr && previous->IsHeld(virtualKey);
-        }
-    }
-    bool IsToggled(int virtualKey) const override
-    {
-        return previous != nullptr && previous->IsToggled(virtualKey);
-    }
-    Qt::KeyboardModifiers modifiers;
-    const platform::KeyboardState* previous = nullptr;
-};
-
-EventKeyboardState g_keyboard;
 ScriptRunner::Speaker g_speaker;
 
 void Speak(const char* text, int flags, int command)
@@ -106,7 +78,6 @@ ScriptRunner::~ScriptRunner()
     if (!m_installed)
         return;
     CommandRegistry::Get().SetScriptRunner({});
-    platform::SetKeyboardState(const_cast<platform::KeyboardState*>(g_keyboard.previous));
 }
 
 void ScriptRunner::SetSpeaker(Speaker speaker)
@@ -118,9 +89,6 @@ void ScriptRunner::Install()
 {
     CommandRegistry::Get().SetScriptRunner(
         [this](const char* script, QWidget* target) { return RunScript(target, script); });
-    if (&platform::GetKeyboardState() != &g_keyboard)
-        g_keyboard.previous = &platform::GetKeyboardState();
-    platform::SetKeyboardState(&g_keyboard);
     // Filters installed later run first: hotkeys come before the windows' own key handling,
     // and before menu shortcuts through the shortcut-override event.
     CWndFrm::InstallKeyRouter();
@@ -160,7 +128,8 @@ bool ScriptRunner::PreTranslateMessage(QWidget* widget, QKeyEvent* event)
         platform::VirtualKeyFromQt(event->key(), (event->modifiers() & Qt::KeypadModifier) != 0);
     if (vk == 0)
         return false;
-    g_keyboard.modifiers = event->modifiers();
+    // Names, and the script run for a found key, see the modifiers of this event.
+    ScopedEventKeyboard keyboard(event->modifiers());
     if (event->type() == QEvent::KeyRelease)
     {
         char name[CHotKeyMap::kNameSize];
