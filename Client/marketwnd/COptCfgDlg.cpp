@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 #include <cstdio>
 
@@ -84,6 +85,10 @@ COptCfgDlg::COptCfgDlg(QWidget* parent, const OptionSettings& settings)
             auto* line = new QLineEdit(this);
             line->setGeometry(160, y, 80, 20);
             controls::SetDlgCtrlID(line, edit);
+            // The volume and the months are counts: their edits take digits only.
+            if (edit != IDC_PRICE)
+                line->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]*")), line));
         }
         y += 26;
     }
@@ -140,8 +145,9 @@ void COptCfgDlg::OnInitDialog()
     char text[40];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(m_settings.volumeMin));
     GetEdit(IDC_VOLUME)->setText(QString::fromLatin1(text));
-    std::snprintf(text, sizeof text, "%g", m_settings.priceRange);
-    GetEdit(IDC_PRICE)->setText(QString::fromLatin1(text));
+    // With a '.' whatever the process locale: the text is read back in the C locale.
+    GetEdit(IDC_PRICE)->setText(
+        QString::fromStdString(core::FormatDouble(m_settings.priceRange, 'g', 6)));
     std::snprintf(text, sizeof text, "%d", m_settings.months);
     GetEdit(IDC_MONTHS)->setText(QString::fromLatin1(text));
 

@@ -274,7 +274,8 @@ void frmOptions::FillBook(st_Option& option)
         else
             m_book->SetItemTextFmt(row, first, "%c", quote->exch);
         m_book->SetItemData(row, first, static_cast<unsigned char>(quote->exch));
-        m_book->SetItemTextFmt(row, first + 1, "%g", quote->price);
+        // With a '.' whatever the process locale: a click reads the price back in the C locale.
+        m_book->SetItemText(row, first + 1, core::FormatDouble(quote->price, 'g', 6).c_str());
         m_book->SetItemTextFmt(row, first + 2, "%d", quote->size);
     };
     int row = 1;

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <algorithm>
 #include <sstream>
@@ -355,7 +356,15 @@ TEST_F(OptionsWindow, ConfigureTakesTheDialogsValuesAndWritesFlagsAndColumns)
         config->GetGroupBy()->setCurrentIndex(2);
         config->GetCheck(COptCfgDlg::IDC_SHOW_LV2)->setChecked(false);
         config->GetCheck(COptCfgDlg::IDC_VOLUME_FILTER)->setChecked(true);
-        config->GetEdit(COptCfgDlg::IDC_VOLUME)->setText("10");
+        // The counts' edits take digits only.
+        for (auto [id, typed] :
+             {std::pair{COptCfgDlg::IDC_VOLUME, "1o0"}, std::pair{COptCfgDlg::IDC_MONTHS, "-1x2"}})
+        {
+            QLineEdit* edit = config->GetEdit(id);
+            edit->clear();
+            QTest::keyClicks(edit, typed);
+        }
+        EXPECT_EQ(config->GetEdit(COptCfgDlg::IDC_MONTHS)->text(), "12");
         config->GetEdit(COptCfgDlg::IDC_PRICE)->setText("2.5");
         config->TakeValues();
     });
@@ -363,6 +372,7 @@ TEST_F(OptionsWindow, ConfigureTakesTheDialogsValuesAndWritesFlagsAndColumns)
     const uint32_t flags = 0x20000 | 0x700 | 0x20 | 0x2 | 0x1;
     EXPECT_EQ(window->GetDisplayFlags(), flags);
     EXPECT_EQ(window->GetChain()->GetVolumeMin(), 10u);
+    EXPECT_EQ(window->GetChain()->GetMonths(), 12);
     EXPECT_DOUBLE_EQ(window->GetChain()->GetPriceRange(), 2.5);
     EXPECT_EQ(GetSystem().ReadCfgInt("OPTION", "DISPSTAT"), static_cast<int>(flags));
     EXPECT_EQ(std::string(GetSystem().ReadCfgStr("OPTION", "COLUMNID")).substr(0, 12),
