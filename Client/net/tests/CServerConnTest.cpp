@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -336,6 +338,12 @@ TEST_F(ServerConn, AFeedFasterThanTheDrainIsHeldAtTheBoundAndNothingIsLost)
 {
     // guards against a quote feed faster than the GUI thread growing memory without limit
     auto conn = Connected(CServerConn::kQuoteConn);
+    // Small fixed socket buffers on both ends: with the kernel's autotuning the two buffers
+    // alone can hold most of the stream on a machine whose limits are high, and the writer
+    // would finish before the bound is ever tested.
+    const int kBuffer = 256 * 1024;
+    ASSERT_EQ(setsockopt(conn->GetSocket(), SOL_SOCKET, SO_RCVBUF, &kBuffer, sizeof kBuffer), 0);
+    ASSERT_EQ(setsockopt(m_peer, SOL_SOCKET, SO_SNDBUF, &kBuffer, sizeof kBuffer), 0);
     constexpr uint32_t kPackets = 8000; // 16 MB: four times the bound, past the kernel's buffers
     std::atomic<bool> written{false};
     std::thread writer([&] {
