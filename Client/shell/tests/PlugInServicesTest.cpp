@@ -1,5 +1,6 @@
 #include "CPlugInBase.h"
 #include "CSymbolData.h"
+#include "Clock.h"
 #include "EventBuses.h"
 #include "PlugInHost.h"
 #include "PlugInPacketSink.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
@@ -70,7 +70,10 @@ protected:
     {
         ++drains;
         if (!answer)
+        {
+            clock.AdvanceTicks(kSilentDrainMs);
             return 0;
+        }
         answer = false;
         st_OrderEvent event{};
         event.Trader = 5;
@@ -87,6 +90,11 @@ protected:
         return 1;
     }
 
+    // Each drain that finds nothing takes this long on the test's clock.
+    static constexpr int kSilentDrainMs = 250;
+
+    platform::FixedClock clock{1236263415};
+    platform::ScopedClock useClock{clock};
     CPlugInBase plugIn;
     st_Order buy{};
     bool answer = true;
@@ -133,11 +141,10 @@ TEST_F(PlugInServicesTest, AFailedSendReleasesTheBuyingPowerTheCheckHeld)
 TEST_F(PlugInServicesTest, WaitingSendWithoutAnAnswerGivesUpAfterFiveSeconds)
 {
     answer = false;
-    auto start = std::chrono::steady_clock::now();
+    clock.SetTicks(1000);
     EXPECT_EQ(plugIn.SendOrder(&buy, text, sizeof text, 1), 0);
-    auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(4900));
-    EXPECT_LT(waited, std::chrono::milliseconds(8000));
+    EXPECT_EQ(clock.TickCount() - 1000, 5000u) << "waits five seconds, and no longer";
+    EXPECT_EQ(drains, 5000 / kSilentDrainMs);
     EXPECT_STREQ(text, "order send pending!");
     EXPECT_EQ(buy.OrderID, 0);
 }
