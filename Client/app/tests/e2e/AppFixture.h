@@ -91,7 +91,13 @@ inline void StartProcessEngines()
 class AppFixture : public ::testing::Test
 {
 protected:
-    AppFixture() { platform::SetPrompts(&prompts); }
+    AppFixture()
+    {
+        // The program folder holds what the program writes beside itself (the mail store);
+        // the executable's own folder is shared by the tests that run at the same time.
+        GetSystem().SetProgramFolder(folder.Path());
+        platform::SetPrompts(&prompts);
+    }
     void SetUp() override
     {
         // The program is one per process: its log, stores and sockets are process-wide.
