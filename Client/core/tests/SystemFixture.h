@@ -13,6 +13,16 @@
 #include <cstdlib>
 #include <ctime>
 
+// Puts the process in UTC; a member declared before any that reads the local time when made.
+struct UtcZone
+{
+    UtcZone()
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+};
+
 class SystemFixture : public ::testing::Test
 {
 protected:
@@ -21,14 +31,14 @@ protected:
 
     SystemFixture()
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
         Tovalin_GetCfg()->RmAll();
         system.SetProgramFolder(temp.Path() + "prog");
         system.SetConfigFolder((temp.Path() + "cfg").c_str());
     }
     ~SystemFixture() override { Tovalin_GetCfg()->RmAll(); }
 
+    // Before the system object, which learns the trading day's start when it is made.
+    UtcZone zone;
     platform::TempFolder temp;
     platform::FixedClock clock{kNow};
     platform::ScopedClock installedClock{clock};

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace newstest {
@@ -30,6 +32,9 @@ class NewsWindowFixture : public ::testing::Test
 protected:
     NewsWindowFixture()
     {
+        // No server clock is learnt, so the grid shows times in the local zone.
+        setenv("TZ", "UTC", 1);
+        tzset();
         Tovalin_GetCfg()->RmAll();
         GetSystem().SetProgramFolder(temp.Path());
         GetSystem().SetConfigFolder(temp.Path().c_str());
