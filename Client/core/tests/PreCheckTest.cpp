@@ -1,6 +1,7 @@
 // The order pre-checks: refusals in step order, the fields they fill, the questions they ask
 // and the buying power they hold.
 #include "EventLogList.h"
+#include "TempFolder.h"
 #include "TradingRulesFixture.h"
 #include "st_Option.h"
 
@@ -492,6 +493,10 @@ TEST_F(PreCheck, RecordsFreedWhileAQuestionIsUpRefuseTheOrder)
 
 TEST_F(PreCheck, VerboseLogTellsThePreparation)
 {
+    // The log file goes to a folder of the test's own, not to the working folder.
+    platform::TempFolder logs;
+    const std::string savedFolder = GetSystem().GetConfigFolder();
+    GetSystem().SetConfigFolder(logs.Path().c_str());
     account->Balance.BuyingPower = 1000;
     GetSystem().SetSystemFlag(CSystem::kFlagLogFile);
     GetTrader(101)->TraderFlags |= st_Trader::kCheckBuyingPower;
@@ -507,4 +512,5 @@ TEST_F(PreCheck, VerboseLogTellsThePreparation)
                                         "\t\tFeed Bid:10, Ask:10.02, Last:10.01, ticker 0",
                                         "Prepare Buy:shrtqty 0, holdqty:0, qty:100",
                                         "NoBuyingPwr currbp:1000.00, holdbp:0.00, need:1102.00"}));
+    GetSystem().SetConfigFolder(savedFolder.c_str());
 }
