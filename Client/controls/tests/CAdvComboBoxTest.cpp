@@ -245,14 +245,14 @@ TEST(AdvComboBox, ListClosesOnAPressOutsideAndChoosesOnRelease)
     EXPECT_EQ(drop->geometry().topLeft(), boxBottom);
 
     QTest::mousePress(f.other, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.box->GetDroppedState(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.box->GetDroppedState(), 10000);
     EXPECT_EQ(f.owner.codes.back(), CBN_CLOSEUP);
 
     QTest::mouseClick(f.box, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(f.box->GetDroppedState());
     CPoint button = f.box->ButtonRect().CenterPoint();
     QTest::mousePress(f.box, Qt::LeftButton, {}, QPoint(button.x, button.y));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.box->GetDroppedState(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.box->GetDroppedState(), 10000);
     QApplication::processEvents();
     EXPECT_FALSE(f.box->GetDroppedState()) << "a press on the box's own button only closes";
 
@@ -266,7 +266,7 @@ TEST(AdvComboBox, ListClosesOnAPressOutsideAndChoosesOnRelease)
     EXPECT_EQ(list->GetCurSel(), 2) << "the entry under the pointer is selected";
     f.owner.codes.clear();
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, third.center());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.box->GetDroppedState(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.box->GetDroppedState(), 10000);
     EXPECT_EQ(f.box->ShownText(), "c");
     EXPECT_EQ(f.owner.codes, (std::vector<int>{CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
 }

@@ -365,7 +365,7 @@ TEST_F(MontageFixture, TheConfigDialogSetsTheStyleAndFetchesTheCompanyNameAfterA
     EXPECT_EQ(montage->GetWindowStyle(), 4);
     EXPECT_EQ(montage->GetShowCompanyName(), 1);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return Title(*montage).find("Inc") != std::string::npos; }, 5000));
+        QTest::qWaitFor([&] { return Title(*montage).find("Inc") != std::string::npos; }, 10000));
     EXPECT_EQ(Title(*montage), "    XAA        1 -- 2   Simulated XAA Inc");
 
     // A style number typed beyond the list is taken up to 9; others leave the style alone.

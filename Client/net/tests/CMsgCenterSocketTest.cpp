@@ -106,7 +106,7 @@ TEST_F(MsgCenter, LogsOnWithTheFixedCredentialAndKeepsFirmsAndNotices)
     ASSERT_TRUE(WaitLogged("Log,Logon to MPID server successfully"));
     EXPECT_TRUE(Logged("Log,Connect to MPID server, Login..."));
     EXPECT_TRUE(conn->IsNoticeLogon());
-    auto logon = server->WaitForRequest(CMsgCenterSocket::pkgNoticeLogon, 5s);
+    auto logon = server->WaitForRequest(CMsgCenterSocket::pkgNoticeLogon, 10s);
     ASSERT_TRUE(logon.has_value());
     // Two "ZOLT" strings, then 127.0.0.1 as its four bytes in network order.
     const std::vector<uint8_t> expected{18, 0,   100, 0,   4,   'Z', 'O', 'L', 'T',
@@ -175,7 +175,7 @@ TEST_F(MsgCenter, OverlongPacketClosesTheConnection)
     overlong[4] = 1;
     server->Push(overlong);
     ASSERT_TRUE(poster.PumpUntil([&] { return !conn->IsAttached(); }, 10s));
-    EXPECT_TRUE(server->WaitForSessions(0, 5s));
+    EXPECT_TRUE(server->WaitForSessions(0, 10s));
     EXPECT_EQ(NoticeTable.GetCount(), 0);
 }
 

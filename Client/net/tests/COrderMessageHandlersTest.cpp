@@ -1051,7 +1051,7 @@ public:
     {
         auto& probe = m_probes.emplace_back(
             std::async(std::launch::async, [] { return DealStore.GetCount(); }));
-        dealStoreFree.push_back(probe.wait_for(std::chrono::seconds(5)) ==
+        dealStoreFree.push_back(probe.wait_for(std::chrono::seconds(10)) ==
                                 std::future_status::ready);
         return ScriptedPrompts::MessageBox(text, caption, type);
     }

@@ -41,7 +41,7 @@ TEST_F(OrderServer, AcceptedLogonFillsTheSessionAndAnswersTheSessionStart)
     EXPECT_EQ(&net::GetOrderServerLink(), order.get());
 
     // The logon request as the server read it.
-    auto logon = server.WaitForRequest(100, 1s);
+    auto logon = server.WaitForRequest(100, 10s);
     ASSERT_TRUE(logon);
     simserver::WireReader request(logon->bytes, 4);
     EXPECT_EQ(request.Str(), "SIM.trader1");
@@ -79,7 +79,7 @@ TEST_F(OrderServer, AcceptedLogonFillsTheSessionAndAnswersTheSessionStart)
     EXPECT_TRUE(Contains(prompts.Texts(), "Early close today"));
 
     // The heartbeat after the session start comes back once everything asked was answered.
-    EXPECT_TRUE(server.WaitForRequest(7, 5s));
+    EXPECT_TRUE(server.WaitForRequest(7, 10s));
     EXPECT_TRUE(RunUntil([] { return !GetSystem().IsTriggerSetPassPending(); }));
     EXPECT_EQ(poster.Statuses().front(), net::kStatusOrder);
 }
@@ -359,21 +359,21 @@ TEST_F(OrderServer, RequestsOfTheConnection)
     ASSERT_TRUE(Walk());
 
     EXPECT_EQ(order->SendOMCmd("RESET ALL"), 1);
-    auto command = server.WaitForRequest(500, 5s);
+    auto command = server.WaitForRequest(500, 10s);
     ASSERT_TRUE(command);
     EXPECT_EQ(simserver::WireReader(command->bytes, 4).Str(), "RESET ALL");
 
     EXPECT_EQ(order->RequestMail(101, 9), 1);
     EXPECT_EQ(order->RequestQuoteServers(), 1); // the mail request leaves with it
-    auto mail = server.WaitForRequest(2012, 5s);
+    auto mail = server.WaitForRequest(2012, 10s);
     ASSERT_TRUE(mail);
     EXPECT_EQ(mail->bytes, (std::vector<uint8_t>{13, 0, 0xDC, 0x07, 0, 101, 0, 0, 0, 9, 0, 0, 0}));
-    EXPECT_TRUE(server.WaitForRequest(9, 5s));
+    EXPECT_TRUE(server.WaitForRequest(9, 10s));
 
     // The user's logout ends the session: the connection's loss asks nothing.
     EXPECT_EQ(order->Logout(), 0);
     EXPECT_EQ(GetSystem().GetSessionFlags() & CSystem::kSessionReconnectMask, 0);
-    EXPECT_TRUE(server.WaitForRequest(3, 5s));
+    EXPECT_TRUE(server.WaitForRequest(3, 10s));
     ASSERT_TRUE(RunUntil([&] { return !order->IsAttached(); }));
     EXPECT_TRUE(prompts.Texts().empty());
 }

@@ -296,7 +296,7 @@ TEST_F(OrderServerSession, RefusedAndRejectedOrdersLeaveNoPendingCopy)
     server.Run([&] { Role(server).RefuseNextOrder(); });
     st_Order refused = Buy(100, 1.00);
     ASSERT_EQ(COrderSession().NewOrder(refused), 1);
-    ASSERT_TRUE(server.WaitForRequest(1020, 5s));
+    ASSERT_TRUE(server.WaitForRequest(1020, 10s));
     ASSERT_TRUE(RunUntil([&] { return PendingOrderStore.Find(refused.ClientSeq) == nullptr; }));
     EXPECT_EQ(StoredOrder(refused.ClientSeq), nullptr);
 

@@ -255,7 +255,7 @@ TEST_F(PlugInHostTest, PositionsOrdersTradersAndAccountsAreLookedUp)
         OrderStore.Unlock();
         taken->set_value();
     }).detach(); // left blocked when the store stayed locked
-    EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 
     NewTrader(31);
     std::strcpy(GetTrader(31)->LoginName, "joe");

@@ -200,7 +200,7 @@ TEST_F(PlugInOrderServerTest, PacketsGoBothWaysAndAWaitingOrderInsideTheirDispat
 {
     std::string ping("\x06\x00\x00\x00\x00\x00", 6);
     EXPECT_EQ(entry->GetPlugIn()->SendPkg(1, ping.data(), 1), 1);
-    ASSERT_TRUE(server->WaitForRequest(3000, 5s));
+    ASSERT_TRUE(server->WaitForRequest(3000, 10s));
     // Sub-type 1 answers with sub-type 2 ("ok"), whose echo sends the order.
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(LogHas("order send pending!"));

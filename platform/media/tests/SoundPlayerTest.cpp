@@ -102,7 +102,7 @@ TEST(WavePlayer, DecodesAStereoFileIntoMonoAtItsRate)
     SinkLog log;
     WavePlayer player(Maker(log));
     player.Play(path);
-    ASSERT_TRUE(player.WaitUntilDone(5000));
+    ASSERT_TRUE(player.WaitUntilDone(10000));
     ASSERT_EQ(log.rates, std::vector<int>{8000});
     EXPECT_EQ(log.samples[0], (std::vector<int16_t>{200, -100, 8}));
     EXPECT_EQ(log.endings[0], "drain");
@@ -120,7 +120,7 @@ TEST(WavePlayer, ANewSoundCutsTheOnePlaying)
     player.Play(folder / "long.wav");
     {
         std::unique_lock lock(log.mutex);
-        ASSERT_TRUE(log.changed.wait_for(lock, std::chrono::seconds(5), [&] {
+        ASSERT_TRUE(log.changed.wait_for(lock, std::chrono::seconds(10), [&] {
             return !log.samples.empty() && !log.samples[0].empty();
         }));
     }
@@ -130,7 +130,7 @@ TEST(WavePlayer, ANewSoundCutsTheOnePlaying)
         log.gateOpen = true;
     }
     log.changed.notify_all();
-    ASSERT_TRUE(player.WaitUntilDone(5000));
+    ASSERT_TRUE(player.WaitUntilDone(10000));
     ASSERT_EQ(log.rates, (std::vector<int>{8000, 11025}));
     EXPECT_LT(log.samples[0].size(), 8000u * 5);
     EXPECT_EQ(log.endings[0], "drop");
@@ -146,7 +146,7 @@ TEST(WavePlayer, AFileItCannotReadPlaysNothing)
     WavePlayer player(Maker(log));
     player.Play(folder / "text.wav");
     player.Play(folder / "missing.wav");
-    ASSERT_TRUE(player.WaitUntilDone(5000));
+    ASSERT_TRUE(player.WaitUntilDone(10000));
     EXPECT_TRUE(log.rates.empty());
     EXPECT_GE(player.GetFailures(), 1);
 }

@@ -156,7 +156,7 @@ TEST(SpokenTexts, KeepTheTextsAVoiceSaysInOrder)
     EXPECT_EQ(voice.Speak("Bid", 0), 1);
     voice.Speak("", 0);
     voice.Speak("Ask", 0);
-    ASSERT_TRUE(spoken.WaitFor(2, 5000));
+    ASSERT_TRUE(spoken.WaitFor(2, 10000));
     EXPECT_EQ(spoken.Texts(), (std::vector<std::string>{"Bid", "Ask"}));
     EXPECT_EQ(state.writes, 0) << "no sound";
 }

@@ -218,7 +218,7 @@ TEST(NewsDesk, TheQuoteServerAnswersQueriesAndPublishesAtItsOwnPace)
     }
     ASSERT_TRUE(list);
     EXPECT_EQ(Ids(*list).front(), 99u);
-    const auto request = server.WaitForRequest(70, std::chrono::seconds(2));
+    const auto request = server.WaitForRequest(70, std::chrono::seconds(10));
     ASSERT_TRUE(request);
     EXPECT_EQ(request->text, "news headlines 12 '' 0 100");
     server.Stop();

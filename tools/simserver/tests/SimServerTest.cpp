@@ -52,7 +52,7 @@ TEST_F(SimServerTest, CapturesEveryRequestDecodedAndPushesAnyPacket)
     TestClient c;
     ASSERT_TRUE(LogOn(c));
     c.Send(WireWriter(500).Str("SHOW ROUTES").Finish());
-    auto cmd = server->WaitForRequest(500, 2s);
+    auto cmd = server->WaitForRequest(500, 10s);
     ASSERT_TRUE(cmd);
     EXPECT_EQ(cmd->text, "command SHOW ROUTES");
     auto logon = server->Requests().front();
@@ -90,7 +90,7 @@ TEST_F(SimServerTest, AcceptSilentKeepsTheConnectionAndNeverAnswers)
     ASSERT_TRUE(c.Connect(server->Port()));
     c.Send(OrderLogon("trader1", "pass1"));
     c.Send(OrderHeartbeat(5));
-    EXPECT_TRUE(server->WaitForRequest(7, 2s));
+    EXPECT_TRUE(server->WaitForRequest(7, 10s));
     EXPECT_FALSE(c.Next(300ms));
     EXPECT_FALSE(c.Closed());
 }

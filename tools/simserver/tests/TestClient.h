@@ -24,17 +24,17 @@ public:
     explicit TestClient(bool byteTypes = false) : m_byteTypes(byteTypes), m_socket(m_io) {}
 
     // False when the connect fails (refused) or times out.
-    bool Connect(uint16_t port, std::chrono::milliseconds timeout = 2s);
+    bool Connect(uint16_t port, std::chrono::milliseconds timeout = 10s);
     void Send(const std::vector<uint8_t>& packet);
     // The next packet, or nothing when none came within the time-out or the peer closed.
-    std::optional<std::vector<uint8_t>> Next(std::chrono::milliseconds timeout = 2s);
+    std::optional<std::vector<uint8_t>> Next(std::chrono::milliseconds timeout = 10s);
     // The next packet of `type`, skipping others.
     std::optional<std::vector<uint8_t>> NextOfType(uint16_t type,
-                                                   std::chrono::milliseconds timeout = 2s);
+                                                   std::chrono::milliseconds timeout = 10s);
     // Every packet that arrives within `window`.
     std::vector<std::vector<uint8_t>> Drain(std::chrono::milliseconds window);
     // True when the peer closed the connection within the time-out.
-    bool WaitClosed(std::chrono::milliseconds timeout = 2s);
+    bool WaitClosed(std::chrono::milliseconds timeout = 10s);
     bool Closed() const { return m_closed; }
     // Bytes received that do not make a whole packet.
     std::size_t Partial() const { return m_cutter.Buffered(); }

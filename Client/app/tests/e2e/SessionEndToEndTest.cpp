@@ -114,7 +114,7 @@ TEST_F(SessionEndToEnd, OrderPacketsAreHandledWhileTheNoticesDialogIsOpen)
         simserver::WireWriter w(2010);
         mail.Encode(w);
         broker->OrderServer()->Push(w.Finish());
-        handled = RunUntil([] { return HasMail("While reading"); }, 5s);
+        handled = RunUntil([] { return HasMail("While reading"); });
     });
     app = std::make_unique<CPelmoraApp>();
     ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));

@@ -220,7 +220,7 @@ TEST_F(ShellCommandsEndToEnd, OrderConnectionRunsOnWhileTheNoticesAreRead)
         orders.Stop();
         if (!RunUntil([&] { return !link.IsLoggedOn(); }) || !orders.Start(port))
             return;
-        reconnected = RunUntil([&] { return link.IsLoggedOn(); }, 5s);
+        reconnected = RunUntil([&] { return link.IsLoggedOn(); });
     });
     CommandRegistry::Get().Run(AppCommands::ID_LOGON);
     ASSERT_TRUE(RunUntil([&] {

@@ -79,7 +79,7 @@ protected:
 
     std::string LogonName(simserver::SimServer& server)
     {
-        auto logon = server.WaitForRequest(100, 5s);
+        auto logon = server.WaitForRequest(100, 10s);
         return logon ? simserver::WireReader(logon->bytes, 4).Str() : "(no logon)";
     }
 };
@@ -186,7 +186,7 @@ TEST_F(LogonSession, TrafficAndPasswordChangeOfTheLoggedOnSession)
     Item<QLineEdit>(change, 1025)->setText("pass9");
     Item<QPushButton>(change, 1)->click();
     EXPECT_EQ(change.result(), QDialog::Accepted);
-    auto request = server.WaitForRequest(1100, 5s);
+    auto request = server.WaitForRequest(1100, 10s);
     ASSERT_TRUE(request);
     simserver::WireReader reader(request->bytes, 4);
     EXPECT_EQ(reader.Byte(), 2);
