@@ -832,7 +832,12 @@ TEST_F(QuoteManagerTest, ALogonReplyReadAfterTheCloseLeavesTheConnectionFreeToRe
     ASSERT_TRUE(Pump([&] { return conn.GetQueuedPkgs() > 0; }));
     ASSERT_TRUE(
         test::WaitFor([&] { return servers[0]->SessionCount() == 0 && !conn.IsAttached(); }, 10s));
-    ASSERT_TRUE(Pump([&] { return poster.Waiting() == 0 && manager.GetServer(1).IsLoggedOn(); }));
+    // The I/O thread drops the socket a moment before it hands the close on, so the state is
+    // waited for too; a reply dispatched after the close would leave it logged on for good.
+    EXPECT_TRUE(Pump([&] {
+        return poster.Waiting() == 0 && manager.GetServer(1).IsLoggedOn() &&
+               conn.GetState() == CServerConn::kDisconnected;
+    }));
     EXPECT_EQ(conn.GetState(), CServerConn::kDisconnected);
 
     servers[0]->SetFault(simserver::Fault::None);
