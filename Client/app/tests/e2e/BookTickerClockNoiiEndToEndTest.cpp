@@ -187,6 +187,7 @@ TEST_F(SmallWindowsEndToEnd, TheClockCountsTheServersTimeDownToTheClose)
 {
     // 14:30:00 on the server's clock, which the order logon hands over.
     constexpr int32_t kServerTime = 1699972200;
+    const std::time_t beforeLogon = platform::Now();
     ASSERT_NO_FATAL_FAILURE(StartAndLogOnWith("MKTCLOCK:INIT:0,0,560,40,16,2,0\r\n", kServerTime));
     const std::time_t loggedOn = platform::Now();
 
@@ -201,19 +202,22 @@ TEST_F(SmallWindowsEndToEnd, TheClockCountsTheServersTimeDownToTheClose)
         const auto texts = dc.Of("text");
         return texts.empty() ? std::string() : texts.front().text;
     };
-    // 5,400 s to the close at the logon, less the seconds since, within the second the logon
-    // took.
-    const int elapsed = static_cast<int>(platform::Now() - loggedOn);
-    std::vector<std::string> expected;
-    for (int late : {elapsed, elapsed + 1, elapsed + 2})
-    {
-        char text[40];
-        const int left = 5400 - late;
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d To Market Close", left / 3600,
-                      left / 60 % 60, left % 60);
-        expected.emplace_back(text);
-    }
+    // 5,400 s to the close at the logon, less the seconds since: the logon reply was read
+    // between beforeLogon and loggedOn, and the clock is painted between the next two readings,
+    // however long each took on this machine.
+    const std::time_t beforePaint = platform::Now();
     const std::string text = shown();
+    const std::time_t afterPaint = platform::Now();
+    std::vector<std::string> expected;
+    for (int late = static_cast<int>(beforePaint - loggedOn);
+         late <= static_cast<int>(afterPaint - beforeLogon); ++late)
+    {
+        char line[40];
+        const int left = 5400 - late;
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d To Market Close", left / 3600,
+                      left / 60 % 60, left % 60);
+        expected.emplace_back(line);
+    }
     EXPECT_NE(std::find(expected.begin(), expected.end(), text), expected.end()) << text;
     GrabShot(clock->GetHostFrame(), "-clock");
 
