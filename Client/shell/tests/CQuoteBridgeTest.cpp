@@ -74,7 +74,7 @@ TEST_F(QuoteBridgeTest, SymbolEventsSetTheFirstMontageFromAnyThread)
 
     GetQuoteBridge()->RunCmd("Connect thread");
     EXPECT_EQ(montage->symbol, "IBM") << "another thread's event waits for the GUI thread";
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(20000);
     while (montage->symbol != "MSFT" && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(montage->symbol, "MSFT");

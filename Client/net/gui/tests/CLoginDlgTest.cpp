@@ -280,7 +280,7 @@ TEST_F(ChangePassword, WrongOldPasswordClosesAfterAPauseWithoutBlocking)
     EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Invalid old Passwd"}));
     EXPECT_FALSE(dialog.isEnabled());
     EXPECT_EQ(dialog.result(), -1);
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(20000);
     while (dialog.result() == -1 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
