@@ -9,6 +9,7 @@
 
 #include <QApplication>
 
+#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    // QApplication takes the desktop's locale for the C library; numbers are written to and read
+    // from files, packets and fields with a decimal point whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     // The windows read their settings from a copy of the demo's configuration beside the
     // description, so its book panels keep the demo's colours, font and depths.
     platform::TempFolder folder;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +27,9 @@ void Usage()
 int main(int argc, char* argv[])
 {
     QApplication qt(argc, argv);
+    // QApplication takes the desktop's locale for the C library; numbers are written to and read
+    // from files, packets and fields with a decimal point whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Pelmora");
     // The configuration folder (none: the program folder), and whether the first logon
     // dialog logs on by itself.

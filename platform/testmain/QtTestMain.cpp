@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // As the programs do: numbers in the C locale whatever the machine's language.
+    std::setlocale(LC_NUMERIC, "C");
     const char* pinned = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     int id = QFontDatabase::addApplicationFont(pinned);
     if (id >= 0)
