@@ -144,7 +144,9 @@ TEST_F(AppEndToEnd, ClosingTheMainFrameEndsTheLoopAndLeavesNoThreadOrWindow)
     EXPECT_FALSE(docked);
     EXPECT_FALSE(poppedOut);
     broker->Stop();
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    // A joined thread leaves the process's task list a moment after the join has returned.
+    EXPECT_TRUE(RunUntil([&] { return ThreadCount() == threadsBefore; }))
+        << ThreadCount() << " threads, " << threadsBefore << " before";
 }
 
 // The main frame closes while the logon is still on its way: nothing that arrives meanwhile
@@ -162,7 +164,9 @@ TEST_F(AppEndToEnd, ClosingDuringTheLogonLeavesNoThreadOrWindow)
 
     CloseAndExit();
     broker->Stop();
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    // A joined thread leaves the process's task list a moment after the join has returned.
+    EXPECT_TRUE(RunUntil([&] { return ThreadCount() == threadsBefore; }))
+        << ThreadCount() << " threads, " << threadsBefore << " before";
 }
 
 } // namespace
