@@ -103,6 +103,9 @@ TEST_F(ShellCommandsEndToEnd, ConnectionDialogsOpenFromTheMenusAndCommit)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
     simserver::SimServer& orders = *broker->OrderServer();
+    // The old password is checked against the logon trader's record, which the session's start
+    // brings after the logon reply: on a busy machine the quote logons can come first.
+    ASSERT_TRUE(RunUntil([] { return GetSystem().GetLogonTrader().TraderPassword[0] != '\0'; }));
 
     // Change Password: the new password reaches the order server.
     const int changes = CountRequests(orders, 1100);
@@ -113,7 +116,8 @@ TEST_F(ShellCommandsEndToEnd, ConnectionDialogsOpenFromTheMenusAndCommit)
         Click(dialog, 1);
     });
     Item(CPelmoraApp::ID_CHANGE_PASSWORD)->trigger();
-    EXPECT_TRUE(RunUntil([&] { return CountRequests(orders, 1100) == changes + 1; }));
+    EXPECT_TRUE(RunUntil([&] { return CountRequests(orders, 1100) == changes + 1; }))
+        << testing::PrintToString(prompts.Texts());
 
     // ECN List keeps the trimmed names.
     prompts.AnswerModal(IDOK, [](void* dialog) {
