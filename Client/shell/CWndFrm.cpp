@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -861,8 +862,32 @@ void CWndFrm::OnConfig()
     }
 }
 
+bool CWndFrm::DeferCloseWhileModal(QWidget* host, QCloseEvent* event)
+{
+    for (QDialog* dialog : host->findChildren<QDialog*>())
+    {
+        if (!dialog->isVisible() || !dialog->isModal())
+            continue;
+        event->ignore();
+        // Dialogs run from the stack: the host closes from the outer loop after the handler
+        // that ran the dialog has returned.
+        if (!dialog->property("pelmoraCloseHost").toBool())
+        {
+            dialog->setProperty("pelmoraCloseHost", true);
+            QObject::connect(dialog, &QObject::destroyed, host, [host] {
+                QMetaObject::invokeMethod(host, &QWidget::close, Qt::QueuedConnection);
+            });
+        }
+        dialog->reject();
+        return true;
+    }
+    return false;
+}
+
 void CWndFrm::closeEvent(QCloseEvent* event)
 {
+    if (DeferCloseWhileModal(this, event))
+        return;
     if (!m_destroyed)
         OnDestroy();
     // A pane closed inside its frame takes the frame with it.

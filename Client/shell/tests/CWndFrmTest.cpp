@@ -3,9 +3,11 @@
 #include "LeWriter.h"
 #include "ShellFixture.h"
 
+#include <QDialog>
 #include <QMimeData>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>
@@ -284,4 +286,37 @@ TEST_F(WindowBase, SymbolLinkCommandShowsTheContextSymbolInTheLinkedWindow)
     auto* made = static_cast<TestWnd*>(all[0] == source ? all[1] : all[0]);
     EXPECT_EQ(made->symbol, "AAPL");
     EXPECT_EQ(made->GetLinkNumber(), source->GetWndNumber());
+}
+
+TEST_F(WindowBase, AWindowClosedWhileItsDialogRunsGoesOnceTheDialogIsDone)
+{
+    // A hotkey or a desktop switch can close windows while one of them runs a dialog in its
+    // own nested event loop; the window must outlive the handler that runs the dialog.
+    MakeFrame();
+    for (bool poppedOut : {false, true})
+    {
+        SCOPED_TRACE(poppedOut ? "popped out" : "docked");
+        TestWnd* wnd = Docked();
+        if (poppedOut)
+        {
+            ASSERT_EQ(wnd->PopOut(), 1);
+        }
+        QTest::qWait(0);
+        QPointer<QWidget> host = wnd->GetHostFrame();
+        QPointer<CWndFrm> pane = wnd;
+        {
+            QDialog dialog(wnd);
+            QTimer::singleShot(0, &dialog, [&] {
+                EXPECT_TRUE(dialog.isVisible());
+                host->close();
+                QTest::qWait(0);
+            });
+            EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+            ASSERT_FALSE(pane.isNull());
+            EXPECT_EQ(CWndFrm::GetRegistered(&TestWnd::kClass).size(), 1u);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host.isNull(); }, 10000));
+        EXPECT_TRUE(pane.isNull());
+        EXPECT_TRUE(CWndFrm::GetRegistered(&TestWnd::kClass).empty());
+    }
 }
