@@ -35,6 +35,9 @@ int CWndFrm::s_montageRepaints = 0;
 
 namespace {
 
+// Set on a window host whose close waits for a modal dialog to go.
+constexpr const char* kCloseAfterModal = "pelmoraCloseAfterModal";
+
 int g_nextWndNumber = 1;
 std::function<CWndFrm*()> g_firstMontage;
 
@@ -864,24 +867,33 @@ void CWndFrm::OnConfig()
 
 bool CWndFrm::DeferCloseWhileModal(QWidget* host, QCloseEvent* event)
 {
-    for (QDialog* dialog : host->findChildren<QDialog*>())
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr)
+        return false;
+    event->ignore();
+    // Modal dialogs and boxes run from the stack: the host closes from the outer loop once the
+    // one on top is gone, and asks again if another runs then.
+    if (!host->property(kCloseAfterModal).toBool())
     {
-        if (!dialog->isVisible() || !dialog->isModal())
-            continue;
-        event->ignore();
-        // Dialogs run from the stack: the host closes from the outer loop after the handler
-        // that ran the dialog has returned.
-        if (!dialog->property("pelmoraCloseHost").toBool())
-        {
-            dialog->setProperty("pelmoraCloseHost", true);
-            QObject::connect(dialog, &QObject::destroyed, host, [host] {
-                QMetaObject::invokeMethod(host, &QWidget::close, Qt::QueuedConnection);
-            });
-        }
-        dialog->reject();
-        return true;
+        host->setProperty(kCloseAfterModal, true);
+        QObject::connect(modal, &QObject::destroyed, host, [host] {
+            host->setProperty(kCloseAfterModal, false);
+            QMetaObject::invokeMethod(host, &QWidget::close, Qt::QueuedConnection);
+        });
     }
-    return false;
+    // A dialog of the closing window itself is cancelled; another window's is left to its user.
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+    {
+        for (QObject* up = dialog->parent(); up != nullptr; up = up->parent())
+        {
+            if (up == host)
+            {
+                dialog->reject();
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 void CWndFrm::closeEvent(QCloseEvent* event)

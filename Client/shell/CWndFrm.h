@@ -189,10 +189,10 @@ public:
     // Runs the "Frame Window Configure" dialog.
     void OnConfig();
 
-    // Called first by the close handlers of the window's hosts. While a modal dialog of the
-    // window runs, its nested event loop sits on the stack of a handler of this window: the
-    // close is refused, the dialog cancelled, and the host closes once the dialog is gone.
-    // True when the close was put off.
+    // Called first by the close handlers of the window's hosts. While a modal dialog or box
+    // runs, its nested event loop may sit on the stack of a handler of this window: the close
+    // is put off until the dialog is gone, and a dialog of this window is cancelled. True when
+    // the close was put off.
     static bool DeferCloseWhileModal(QWidget* host, QCloseEvent* event);
 
 protected:
