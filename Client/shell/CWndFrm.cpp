@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -33,6 +34,9 @@ bool CWndFrm::s_desktopLoading = false;
 int CWndFrm::s_montageRepaints = 0;
 
 namespace {
+
+// Set on a window host whose close waits for a modal dialog to go.
+constexpr const char* kCloseAfterModal = "pelmoraCloseAfterModal";
 
 int g_nextWndNumber = 1;
 std::function<CWndFrm*()> g_firstMontage;
@@ -861,8 +865,41 @@ void CWndFrm::OnConfig()
     }
 }
 
+bool CWndFrm::DeferCloseWhileModal(QWidget* host, QCloseEvent* event)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr)
+        return false;
+    event->ignore();
+    // Modal dialogs and boxes run from the stack: the host closes from the outer loop once the
+    // one on top is gone, and asks again if another runs then.
+    if (!host->property(kCloseAfterModal).toBool())
+    {
+        host->setProperty(kCloseAfterModal, true);
+        QObject::connect(modal, &QObject::destroyed, host, [host] {
+            host->setProperty(kCloseAfterModal, false);
+            QMetaObject::invokeMethod(host, &QWidget::close, Qt::QueuedConnection);
+        });
+    }
+    // A dialog of the closing window itself is cancelled; another window's is left to its user.
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+    {
+        for (QObject* up = dialog->parent(); up != nullptr; up = up->parent())
+        {
+            if (up == host)
+            {
+                dialog->reject();
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 void CWndFrm::closeEvent(QCloseEvent* event)
 {
+    if (DeferCloseWhileModal(this, event))
+        return;
     if (!m_destroyed)
         OnDestroy();
     // A pane closed inside its frame takes the frame with it.

@@ -189,6 +189,12 @@ public:
     // Runs the "Frame Window Configure" dialog.
     void OnConfig();
 
+    // Called first by the close handlers of the window's hosts. While a modal dialog or box
+    // runs, its nested event loop may sit on the stack of a handler of this window: the close
+    // is put off until the dialog is gone, and a dialog of this window is cancelled. True when
+    // the close was put off.
+    static bool DeferCloseWhileModal(QWidget* host, QCloseEvent* event);
+
 protected:
     // Releases what the window holds; runs once as it closes, before it is deleted.
     virtual void OnDestroy();

@@ -94,6 +94,8 @@ void CWndMdiFrm::OnPopUp()
 
 void CWndMdiFrm::closeEvent(QCloseEvent* event)
 {
+    if (CWndFrm::DeferCloseWhileModal(this, event))
+        return;
     CWndFrm* pane = GetPane();
     if (pane != nullptr)
         pane->OnDestroy();

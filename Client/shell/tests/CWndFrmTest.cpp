@@ -3,9 +3,11 @@
 #include "LeWriter.h"
 #include "ShellFixture.h"
 
+#include <QDialog>
 #include <QMimeData>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>
@@ -284,4 +286,49 @@ TEST_F(WindowBase, SymbolLinkCommandShowsTheContextSymbolInTheLinkedWindow)
     auto* made = static_cast<TestWnd*>(all[0] == source ? all[1] : all[0]);
     EXPECT_EQ(made->symbol, "AAPL");
     EXPECT_EQ(made->GetLinkNumber(), source->GetWndNumber());
+}
+
+TEST_F(WindowBase, AWindowClosedWhileADialogRunsGoesOnceTheDialogIsDone)
+{
+    // A hotkey or a desktop switch can close windows while a dialog runs its nested event loop,
+    // perhaps on the stack of a handler of the closing window: the window outlives the dialog.
+    // Its own dialog is cancelled; a box of the main frame is left to the trader.
+    CMainFrame& main = MakeFrame();
+    struct Case
+    {
+        const char* name;
+        bool poppedOut;
+        bool onMainFrame;
+    };
+    for (const Case& c : {Case{"docked", false, false}, Case{"popped out", true, false},
+                          Case{"box of the main frame", false, true}})
+    {
+        SCOPED_TRACE(c.name);
+        TestWnd* wnd = Docked();
+        TestWnd* other = Docked();
+        if (c.poppedOut)
+        {
+            ASSERT_EQ(wnd->PopOut(), 1);
+        }
+        QTest::qWait(0);
+        std::vector<QPointer<QWidget>> hosts{wnd->GetHostFrame(), other->GetHostFrame()};
+        QPointer<CWndFrm> pane = wnd;
+        {
+            QDialog dialog(c.onMainFrame ? static_cast<QWidget*>(&main) : wnd);
+            QTimer::singleShot(0, &dialog, [&] {
+                EXPECT_TRUE(dialog.isVisible());
+                for (const QPointer<QWidget>& host : hosts)
+                    host->close();
+                QTest::qWait(0);
+                if (dialog.isVisible())
+                    dialog.done(7);
+            });
+            EXPECT_EQ(dialog.exec(), c.onMainFrame ? 7 : QDialog::Rejected);
+            ASSERT_FALSE(pane.isNull());
+            EXPECT_EQ(pane->GetHostFrame(), hosts[0]);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hosts[0].isNull() && hosts[1].isNull(); }, 10000));
+        EXPECT_TRUE(pane.isNull());
+        EXPECT_TRUE(CWndFrm::GetRegistered(&TestWnd::kClass).empty());
+    }
 }
