@@ -2,6 +2,7 @@
 // columns across), each page with its header, the heading rows and fixed columns, the data
 // cells with their grid lines, and the footer.
 #include "CGridCtrl.h"
+#include "Clock.h"
 #include "Prompts.h"
 
 #include <QApplication>
@@ -428,9 +429,7 @@ void CGridCtrl::PrintFooter(CDC* dc, CPrintInfo* info)
     std::snprintf(page, sizeof page, "Page %d of %d", info->m_nCurPage, m_nPageCount);
     dc->DrawText(page, &rect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
     char when[128] = {};
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::LocalTime(platform::Now());
     if (std::strftime(when, sizeof when, "%c", &local) > 0)
     {
         dc->DrawText(when, &rect, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
