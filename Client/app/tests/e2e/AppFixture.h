@@ -153,6 +153,10 @@ protected:
         app = std::make_unique<CPelmoraApp>();
         ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
         ASSERT_TRUE(RunUntil(LoggedOn));
+        // The session's start data (the trader's record, accounts, positions, orders) comes
+        // after the logon replies; the echo of the heartbeat sent behind its requests ends it.
+        // On a busy machine the quote logons can come first.
+        ASSERT_TRUE(RunUntil([] { return !GetSystem().IsTriggerSetPassPending(); }));
     }
 
     // Runs the event loop, idle passes included, until done() holds.
