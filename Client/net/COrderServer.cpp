@@ -87,8 +87,8 @@ int COrderServer::ConnectNext()
     }
     if (system.GetServerListCounter() < 0)
         system.SetServerListCounter(0);
-    net::ServerEntry entry;
-    if (!net::ReadServerEntry(system.GetServerListCounter(), entry))
+    net::OrderServerAddr entry;
+    if (!net::ReadOrderServerAddr(system.GetServerListCounter(), entry))
     {
         system.WriteLog(0, LOG_ERROR, "No more Order server to connect");
         SetState(kDisconnected);
@@ -127,8 +127,8 @@ int COrderServer::FailOver()
 {
     CSystem& system = GetSystem();
     const int next = system.GetServerListCounter() + 1;
-    net::ServerEntry entry;
-    if (!net::ReadServerEntry(next, entry))
+    net::OrderServerAddr entry;
+    if (!net::ReadOrderServerAddr(next, entry))
         return 0;
     system.SetServerListCounter(next);
     return ConnectNext();

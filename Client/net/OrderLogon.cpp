@@ -188,9 +188,9 @@ bool ParseLogonReply(const char* packet, LogonReply& reply)
     return !pkt.HasError();
 }
 
-bool ParseServerEntry(const char* value, ServerEntry& entry)
+bool ParseOrderServerAddr(const char* value, OrderServerAddr& entry)
 {
-    entry = ServerEntry{};
+    entry = OrderServerAddr{};
     if (!value)
         return false;
     const char* bar = std::strchr(value, '|');
@@ -200,14 +200,14 @@ bool ParseServerEntry(const char* value, ServerEntry& entry)
     return !entry.host.empty();
 }
 
-bool ReadServerEntry(int counter, ServerEntry& entry)
+bool ReadOrderServerAddr(int counter, OrderServerAddr& entry)
 {
     char key[16];
     std::snprintf(key, sizeof key, "%d", counter);
     const char* value = GetSystem().ReadCfgStr("SERVERS", key);
     if ((!value || !*value) && counter == 0)
         value = GetSystem().ReadCfgStr("SERVERS", "");
-    return ParseServerEntry(value, entry);
+    return ParseOrderServerAddr(value, entry);
 }
 
 } // namespace net

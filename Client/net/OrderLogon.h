@@ -97,7 +97,7 @@ bool ParseLogonReply(const char* packet, LogonReply& reply);
 bool ParseQuoteAddrList(const char* packet, std::vector<QuoteServerAddr>& list);
 
 // One entry of configuration section "SERVERS": "host|port|..." .
-struct ServerEntry
+struct OrderServerAddr
 {
     std::string host;
     int port = 0;
@@ -105,8 +105,8 @@ struct ServerEntry
 
 // Entry "%d" of counter; for counter 0 the entry with the empty key stands in when "0" is
 // missing. False when there is none.
-bool ReadServerEntry(int counter, ServerEntry& entry);
+bool ReadOrderServerAddr(int counter, OrderServerAddr& entry);
 // Splits one "SERVERS" value; false when it holds no host.
-bool ParseServerEntry(const char* value, ServerEntry& entry);
+bool ParseOrderServerAddr(const char* value, OrderServerAddr& entry);
 
 } // namespace net

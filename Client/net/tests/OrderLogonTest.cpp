@@ -309,21 +309,21 @@ TEST(OrderLogon, ServerListFallsBackToTheEmptyKeyOnlyForTheFirstEntry)
     sys.WriteCfgStr("SERVERS", "0", "");
     sys.WriteCfgStr("SERVERS", "1", "");
     sys.WriteCfgStr("SERVERS", "", "fallback|9000|1");
-    net::ServerEntry entry;
-    ASSERT_TRUE(net::ReadServerEntry(0, entry));
+    net::OrderServerAddr entry;
+    ASSERT_TRUE(net::ReadOrderServerAddr(0, entry));
     EXPECT_EQ(entry.host, "fallback");
     EXPECT_EQ(entry.port, 9000);
-    EXPECT_FALSE(net::ReadServerEntry(1, entry));
+    EXPECT_FALSE(net::ReadOrderServerAddr(1, entry));
 
     sys.WriteCfgStr("SERVERS", "0", "10.0.0.1|7001|0|q1|1|q2|2");
     sys.WriteCfgStr("SERVERS", "1", "host.example|7002");
-    ASSERT_TRUE(net::ReadServerEntry(0, entry));
+    ASSERT_TRUE(net::ReadOrderServerAddr(0, entry));
     EXPECT_EQ(entry.host, "10.0.0.1");
     EXPECT_EQ(entry.port, 7001);
-    ASSERT_TRUE(net::ReadServerEntry(1, entry));
+    ASSERT_TRUE(net::ReadOrderServerAddr(1, entry));
     EXPECT_EQ(entry.host, "host.example");
     EXPECT_EQ(entry.port, 7002);
-    EXPECT_FALSE(net::ParseServerEntry("|7000", entry));
+    EXPECT_FALSE(net::ParseOrderServerAddr("|7000", entry));
     for (const char* key : {"0", "1", ""})
         sys.WriteCfgStr("SERVERS", key, "");
 }
