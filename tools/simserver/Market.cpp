@@ -954,10 +954,14 @@ std::vector<VenueChange> Market::StepSingleVenueBook(const std::string& symbol, 
     }
     if (action < 85)
         return {removeAt(pick)};
-    // The order moves: it leaves its price and comes back at the new one.
+    // The order moves: it leaves its price and comes back at another one, a cent further from
+    // the quote when the step would keep it where it was.
     VenueOrder moved = side[pick];
     std::vector<VenueChange> changes{removeAt(pick)};
-    moved.priceCents = priceNear(moved.priceCents);
+    const int64_t from = moved.priceCents;
+    moved.priceCents = priceNear(from);
+    if (moved.priceCents == from)
+        moved.priceCents = sideLetter == 'B' ? std::max<int64_t>(1, from - 1) : from + 1;
     moved.time = now;
     InsertVenueOrder(book, moved);
     changes.push_back(VenueChange{true, moved});

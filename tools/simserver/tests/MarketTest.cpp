@@ -209,6 +209,9 @@ TEST(Market, TheSingleVenueBookChangesOnlyThroughItsPackets)
         const std::vector<VenueChange> changes = m.StepSingleVenueBook("XAB", i);
         ASSERT_FALSE(changes.empty());
         moves += changes.size() == 2 ? 1 : 0;
+        // A move to the price it left would go unseen by a stream that sends what changed.
+        ASSERT_TRUE(changes.size() == 1 ||
+                    changes.front().order.priceCents != changes.back().order.priceCents);
         for (const VenueChange& change : changes)
         {
             adds += change.add ? 1 : 0;
