@@ -44,6 +44,8 @@ CEcnBook::~CEcnBook()
 
 st_EcnBookEntry* CEcnBook::Insert(int flags, int32_t ref, int32_t shares, double price)
 {
+    if (shares <= 0)
+        return nullptr;
     auto* order = static_cast<st_EcnBookEntry*>(OrderPool().Alloc());
     if (!order)
         return nullptr;
@@ -73,6 +75,11 @@ st_EcnBookEntry* CEcnBook::Modify(int flags, int32_t ref, int32_t shares, double
         order->shares += shares;
     else
         order->shares = shares;
+    if (order->shares <= 0)
+    {
+        Destroy(order);
+        return nullptr;
+    }
     if (flags & kSetPrice)
     {
         order->price = price;

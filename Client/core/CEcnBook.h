@@ -30,8 +30,9 @@ const char* EcnBookName(int type);
 int EcnBookOfDataType(int type);
 
 // A venue book of individual orders: side 0 (bids, descending by price) and side 1 (asks,
-// ascending); a new order goes after the orders of equal price (within 1e-6). GUI thread only,
-// no lock. Owns its orders. An index by reference and a map of price levels keep inserts,
+// ascending); a new order goes after the orders of equal price (within 1e-6). An order without
+// shares is no order: the book never holds one, so no view shows a level of size 0. GUI thread
+// only, no lock. Owns its orders. An index by reference and a map of price levels keep inserts,
 // modifies and removes independent of the book's depth.
 class CEcnBook
 {
@@ -46,12 +47,14 @@ public:
     static constexpr int kAddShares = 0x02;
     static constexpr int kSetPrice = 0x04;
 
-    // A new order on side (flags bit 0) at its price place; null when the pool is dry.
+    // A new order on side (flags bit 0) at its price place; null when the pool is dry or the
+    // order has no shares.
     st_EcnBookEntry* Insert(int flags, int32_t ref, int32_t shares, double price);
     // Unlinks and frees the first order (in book order) with the reference: 1, or 0.
     int Remove(int side, int32_t ref);
     // Changes the order's shares (kAddShares adds them) and, with kSetPrice, its price; an
-    // unknown order is inserted as new. The order.
+    // unknown order is inserted as new. The order, or null when it has no shares left (and is
+    // then gone).
     st_EcnBookEntry* Modify(int flags, int32_t ref, int32_t shares, double price);
     // Removes orders from the top of the side while priced through price; the count removed.
     int RemoveThrough(int side, double price);

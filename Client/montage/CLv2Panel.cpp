@@ -274,16 +274,19 @@ void CLv2Panel::OnSingleBookChange(st_IsldOrder& order, int change)
         Defer(side, m_symbol);
         return;
     }
+    // An order left without shares takes no row: its side is drawn again rather than its size
+    // cell showing 0.
+    const bool sizeOnly = change == 1 && order.shares > 0;
     if (s.Mode == 1)
     {
-        if (change == 1)
+        if (sizeOnly)
             RefreshSizeCell(side, order);
         else
             RedrawSide(side, true);
     }
     else if (s.Mode == 0)
     {
-        if (change == 1)
+        if (sizeOnly)
             RefreshSizeCell(side, order);
         else
             RedrawSide(side, (s.ShowFlag & st_Lv2Settings::kFastPaint) != 0);

@@ -121,6 +121,8 @@ public:
     int GetPosition() const override;
     void SharesToPosition();
     void FillAccounts();
+    // An account field that names no account takes the trader's default; a chosen one stays.
+    void KeepOrTakeAccount();
     // -1 empties the field.
     void SetAccount(int accountId);
     void ClearAccounts();
@@ -238,6 +240,8 @@ private:
     CAdvComboBox* Combo(int id) const;
     CHintEdit* HintEdit(int id) const;
     void InstrumentChanged();
+    // The first entry, then defaultText when the list holds it.
+    void SelectDefaultAccount(const std::string& defaultText);
     void ShowInstrumentMessage();
     void ShowOptionValues();
     void StepPrice(int id, bool up, bool fine);

@@ -48,9 +48,27 @@ void CTradePanel::FillAccounts()
         combo->SetItemData(index, static_cast<std::uint32_t>(entry.accountId));
         m_accountNames.Add(entry.text.c_str(), entry.traderId);
     }
+    SelectDefaultAccount(list.defaultText);
+    --m_selfChange;
+    OnAccountChange();
+}
+
+void CTradePanel::SelectDefaultAccount(const std::string& defaultText)
+{
+    CAdvComboBox* combo = Combo(kIdAccount);
+    if (combo == nullptr)
+        return;
     combo->SetCurSel(0);
-    if (!list.defaultText.empty())
-        combo->SelectString(-1, list.defaultText);
+    if (!defaultText.empty())
+        combo->SelectString(-1, defaultText);
+}
+
+void CTradePanel::KeepOrTakeAccount()
+{
+    if (GetAccount() != nullptr)
+        return;
+    ++m_selfChange;
+    SelectDefaultAccount(panelaccounts::ListAccounts().defaultText);
     --m_selfChange;
     OnAccountChange();
 }
@@ -112,6 +130,7 @@ void CTradePanel::OnAccAccessChanged(const st_AccAccess& entry, int action)
     if (text.empty())
         return;
     const bool listed = m_accountNames.Find(text.c_str()) != nullptr;
+    bool selected = false;
     ++m_selfChange;
     if (listed && !listable)
     {
@@ -125,10 +144,19 @@ void CTradePanel::OnAccAccessChanged(const st_AccAccess& entry, int action)
         const int index = combo->AddString(text);
         combo->SetItemData(index, static_cast<std::uint32_t>(entry.AccountId));
         m_accountNames.Add(text.c_str(), entry.TraderId);
-        if (combo->GetCurSel() < 0 && entry.TraderId == GetSystem().GetTraderID())
+        // Access entries come after the panel at logon: an empty field takes the first of the
+        // trader's own accounts that orders may be sent for, as a fresh list would.
+        constexpr std::int32_t kOwnDefault = panelaccounts::kMayTrade | panelaccounts::kMaySend;
+        if (GetAccount() == nullptr && entry.TraderId == GetSystem().GetTraderID() &&
+            (entry.AccFlags & kOwnDefault) == kOwnDefault)
+        {
             combo->SelectString(-1, text);
+            selected = true;
+        }
     }
     --m_selfChange;
+    if (selected)
+        OnAccountChange();
 }
 
 int CTradePanel::UpdateSideButtons(int enableBoth)

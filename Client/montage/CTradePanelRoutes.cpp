@@ -116,13 +116,20 @@ void CTradePanel::FillRoutePreference(const char* route)
 
 void CTradePanel::RefreshRouteList()
 {
-    if (CAdvComboBox* routes = Combo(kIdRoute))
-    {
-        const char market = m_optionPanel ? 'O' : (m_market != 0 ? m_market : 'Q');
-        ++m_selfChange;
-        GetSystem().FillRouteCombo(routes, 1, market, HasStopGroup(m_style));
-        --m_selfChange;
-    }
+    CAdvComboBox* routes = Combo(kIdRoute);
+    if (routes == nullptr)
+        return;
+    const char market = m_optionPanel ? 'O' : (m_market != 0 ? m_market : 'Q');
+    ++m_selfChange;
+    GetSystem().FillRouteCombo(routes, 1, market, HasStopGroup(m_style));
+    --m_selfChange;
+    // The route lists come after the panel at logon: a panel without a route takes the
+    // default order's once its list holds it.
+    st_DefOrdOpt options;
+    GetDefOrdOpt(options);
+    char route[64];
+    if (routes->GetWindowText().empty() && options.GetRoute(route, sizeof route))
+        SetRoute(route);
 }
 
 void CTradePanel::OnRouteSelChange()
@@ -289,7 +296,9 @@ void CTradePanel::ApplyDefOrder()
         const int account = options.GetAccount();
         if (accounts != nullptr && account == -1)
         {
-            accounts->SetWindowText("");
+            // A default order without an account keeps the trader's choice: emptying the
+            // field made every instrument change refuse the next order.
+            KeepOrTakeAccount();
         }
         else if (accounts != nullptr)
         {

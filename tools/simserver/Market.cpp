@@ -61,6 +61,26 @@ uint16_t PlaceOf(double price, const SymbolQuote& q)
 
 } // namespace
 
+uint16_t Level1Changes(const SymbolQuote& was, const SymbolQuote& now)
+{
+    const bool differs[] = {was.time != now.time,
+                            was.ask != now.ask,
+                            was.askSize != now.askSize,
+                            was.bid != now.bid,
+                            was.bidSize != now.bidSize,
+                            was.volume != now.volume,
+                            was.last != now.last,
+                            was.high != now.high,
+                            was.low != now.low,
+                            was.open != now.open,
+                            was.prevClose != now.prevClose,
+                            was.typeLetter != now.typeLetter};
+    uint16_t mask = 0;
+    for (std::size_t bit = 0; bit < std::size(differs); ++bit)
+        mask |= differs[bit] ? static_cast<uint16_t>(1u << bit) : 0;
+    return mask;
+}
+
 namespace {
 
 // The strike steps of a chain: finer for cheaper underlyings.
@@ -235,36 +255,43 @@ Market::State& Market::Get(const std::string& symbol, int32_t now)
     s.timed = now > 0;
     s.rng = m_seed * 0x2545F4914F6CDD1Dull ^ HashName(symbol);
     s.midCents = Uniform(s.rng, 500, 15000);
+    s.centreCents = s.midCents;
     SymbolQuote& q = s.quote;
     q.symbol = symbol;
     SetQuoteFromMid(s, now);
-    q.prevClose = Cents(s.midCents + Uniform(s.rng, -100, 100));
-    q.open = Cents(s.midCents + Uniform(s.rng, -50, 50));
-    q.last = q.bid;
-    q.high = std::max({q.open, q.ask, q.prevClose});
-    q.low = std::min({q.open, q.bid, q.prevClose});
+    // The previous close within 2 % of the price, the open within 1 %.
+    q.prevClose = Cents(s.midCents + Uniform(s.rng, -100, 100) * s.midCents / 5000);
+    q.open = Cents(s.midCents + Uniform(s.rng, -50, 50) * s.midCents / 5000);
     q.volume = static_cast<uint32_t>(Uniform(s.rng, 1, 500) * 100);
     s.anchorCents = s.midCents;
     s.closeCents = std::llround(q.prevClose * 100.0);
+    const int64_t askCents = std::llround(q.ask * 100.0);
     for (int m = 0; m < kMakers; ++m)
     {
-        BookEntry b{kMarketMakers[m], Cents(s.midCents - Uniform(s.rng, 0, 5)),
+        BookEntry b{kMarketMakers[m],
+                    Cents(std::max<int64_t>(1, s.midCents - Uniform(s.rng, 0, 5))),
                     static_cast<uint32_t>(Uniform(s.rng, 1, 10) * 100), now};
-        BookEntry a{kMarketMakers[m], Cents(s.midCents + Uniform(s.rng, 1, 6)),
+        BookEntry a{kMarketMakers[m], Cents(askCents + Uniform(s.rng, 1, 6) - 1),
                     static_cast<uint32_t>(Uniform(s.rng, 1, 10) * 100), now};
         q.bids.push_back(b);
         q.asks.push_back(a);
     }
+    q.high = std::max({q.open, q.ask, q.prevClose});
+    q.low = std::min({q.open, q.bid, q.prevClose});
     for (int p = 0; p < 10; ++p)
     {
         TradePrint print;
-        print.price = Cents(s.midCents + Uniform(s.rng, -3, 3));
+        print.price = Cents(std::max<int64_t>(1, s.midCents + Uniform(s.rng, -3, 3)));
         print.size = static_cast<uint32_t>(Uniform(s.rng, 1, 10) * 100);
         print.time = now;
         const uint16_t place = PlaceOf(print.price, q);
         print.flags = static_cast<uint16_t>('@' << 8 | 0x60 | place);
         q.prints.push_back(print);
+        q.high = std::max(q.high, print.price);
+        q.low = std::min(q.low, print.price);
     }
+    q.printCount = q.prints.size();
+    q.last = q.prints.back().price;
     return s;
 }
 
@@ -291,25 +318,68 @@ uint16_t Market::StepQuote(const std::string& symbol, int32_t now, SymbolQuote& 
 {
     std::lock_guard lock(m_mutex);
     State& s = Get(symbol, now);
-    SymbolQuote before = s.quote;
-    s.midCents = std::max<int64_t>(1, s.midCents + Uniform(s.rng, -2, 2));
+    const SymbolQuote before = s.quote;
+    int step = Uniform(s.rng, -2, 2);
+    // A step away from the centre turns back the more often the further the walk strayed, and
+    // always once it is past the reach.
+    const int64_t away = s.midCents - s.centreCents;
+    const int64_t reach = std::max<int64_t>(5, s.centreCents * kWalkReachPercent / 100);
+    if (step != 0 && away != 0 && (step > 0) == (away > 0) &&
+        Uniform(s.rng, 0, static_cast<int>(std::min<int64_t>(reach, 1 << 30))) < std::llabs(away))
+        step = -step;
+    s.midCents = std::max<int64_t>(1, s.midCents + step);
     SetQuoteFromMid(s, now);
-    const SymbolQuote& q = s.quote;
-    uint16_t mask = 0;
-    if (q.time != before.time)
-        mask |= 0x0001;
-    if (q.ask != before.ask)
-        mask |= 0x0002;
-    if (q.askSize != before.askSize)
-        mask |= 0x0004;
-    if (q.bid != before.bid)
-        mask |= 0x0008;
-    if (q.bidSize != before.bidSize)
-        mask |= 0x0010;
+    KeepBooksBehindQuote(s, symbol);
+    if (Uniform(s.rng, 1, kTradeEvery) == 1)
+        Trade(s, symbol, now);
+    uint16_t mask = Level1Changes(before, s.quote);
     if (mask == 0)
         mask = 0x0010; // always carry something
-    after = q;
+    after = s.quote;
     return mask;
+}
+
+void Market::KeepBooksBehindQuote(State& s, const std::string& symbol)
+{
+    const SymbolQuote& q = s.quote;
+    const int64_t bid = std::llround(q.bid * 100.0);
+    const int64_t ask = std::llround(q.ask * 100.0);
+    for (BookEntry& e : s.quote.bids)
+    {
+        if (e.size != 0 && std::llround(e.price * 100.0) > bid)
+        {
+            e.price = q.bid;
+            e.time = q.time;
+        }
+    }
+    for (BookEntry& e : s.quote.asks)
+    {
+        if (e.size != 0 && std::llround(e.price * 100.0) < ask)
+        {
+            e.price = q.ask;
+            e.time = q.time;
+        }
+    }
+    if (auto single = m_singleBooks.find(symbol); single != m_singleBooks.end())
+    {
+        for (SingleBookOrder& o : single->second.orders)
+        {
+            if (o.ask ? o.cents < ask : o.cents > bid)
+                o.shares = 0;
+        }
+    }
+    if (s.hasVenueBook)
+    {
+        // Each side is best first: what lies through the quote is at its front.
+        auto& bids = s.venueBook.bids;
+        auto& asks = s.venueBook.asks;
+        bids.erase(bids.begin(), std::find_if(bids.begin(), bids.end(), [&](const VenueOrder& o) {
+                       return o.priceCents <= bid;
+                   }));
+        asks.erase(asks.begin(), std::find_if(asks.begin(), asks.end(), [&](const VenueOrder& o) {
+                       return o.priceCents >= ask;
+                   }));
+    }
 }
 
 BookChange Market::StepBook(const std::string& symbol, int32_t now)
@@ -326,9 +396,10 @@ BookChange Market::StepBook(const std::string& symbol, int32_t now)
     }
     else
     {
+        // At the quote or up to five cents behind it.
         int away = Uniform(s.rng, 0, 5);
-        e.price =
-            c.ask ? Cents(s.midCents + 1 + away) : Cents(std::max<int64_t>(1, s.midCents - away));
+        e.price = c.ask ? Cents(std::llround(s.quote.ask * 100.0) + away)
+                        : Cents(std::max<int64_t>(1, std::llround(s.quote.bid * 100.0) - away));
         e.size = static_cast<uint32_t>(Uniform(s.rng, 1, 10) * 100);
     }
     e.time = now;
@@ -429,7 +500,21 @@ std::vector<SimBar> Market::DailyBars(const std::string& symbol, int32_t from, i
 TradePrint Market::StepPrint(const std::string& symbol, int32_t now)
 {
     std::lock_guard lock(m_mutex);
-    State& s = Get(symbol, now);
+    return Trade(Get(symbol, now), symbol, now);
+}
+
+std::vector<TradePrint> Market::PrintsSince(const std::string& symbol, uint64_t& seen, int32_t now)
+{
+    std::lock_guard lock(m_mutex);
+    const SymbolQuote& q = Get(symbol, now).quote;
+    const uint64_t made = q.printCount - std::min(seen, q.printCount);
+    const auto fresh = static_cast<std::ptrdiff_t>(std::min<uint64_t>(made, q.prints.size()));
+    seen = q.printCount;
+    return std::vector<TradePrint>(q.prints.end() - fresh, q.prints.end());
+}
+
+TradePrint Market::Trade(State& s, const std::string& symbol, int32_t now)
+{
     Anchor(s, symbol, now);
     SymbolQuote& q = s.quote;
     TradePrint p;
@@ -472,6 +557,7 @@ TradePrint Market::StepPrint(const std::string& symbol, int32_t now)
     q.low = std::min(q.low, p.price);
     q.volume += p.size;
     q.prints.push_back(p);
+    ++q.printCount;
     if (q.prints.size() > kMaxPrints)
         q.prints.pop_front();
     // The minute's bar, built from the prints as they stream.
@@ -492,7 +578,14 @@ TradePrint Market::StepPrint(const std::string& symbol, int32_t now)
 namespace {
 
 constexpr int kSingleOrdersPerMaker = 3;
-constexpr int kSingleBookReach = 12; // cents from the anchor
+constexpr int kSingleBookReach = 12; // cents behind the quote, at most
+
+// A single-book price `away` (1 to kSingleBookReach) cents into the side's book from the quote.
+int64_t SingleBookCents(const SymbolQuote& q, bool ask, int away)
+{
+    return ask ? std::llround(q.ask * 100.0) + away - 1
+               : std::max<int64_t>(1, std::llround(q.bid * 100.0) - (away - 1));
+}
 
 bool SingleBookBefore(const SingleBookOrder& a, const SingleBookOrder& b)
 {
@@ -508,11 +601,10 @@ Market::SingleBookState& Market::GetSingleBook(const std::string& symbol, int32_
     auto it = m_singleBooks.find(symbol);
     if (it != m_singleBooks.end())
         return it->second;
-    const int64_t anchor = Get(symbol, now).midCents;
+    const SymbolQuote& q = Get(symbol, now).quote;
     SingleBookState& book = m_singleBooks[symbol];
     // Its own generator: the other streams of the symbol go on as they would without it.
     book.rng = (m_seed * 0x9E3779B97F4A7C15ull) ^ HashName(symbol) ^ 0x51B0;
-    book.anchorCents = std::max<int64_t>(anchor, kSingleBookReach + 1);
     for (int side = 0; side < 2; ++side)
     {
         for (int m = 0; m < kMakers; ++m)
@@ -523,8 +615,7 @@ Market::SingleBookState& Market::GetSingleBook(const std::string& symbol, int32_
                 o.ref = m_nextSingleRef++;
                 o.mmid = kMarketMakers[m];
                 o.ask = side == 1;
-                const int away = Uniform(book.rng, 1, kSingleBookReach);
-                o.cents = o.ask ? book.anchorCents + away : book.anchorCents - away;
+                o.cents = SingleBookCents(q, o.ask, Uniform(book.rng, 1, kSingleBookReach));
                 o.shares = static_cast<uint32_t>(Uniform(book.rng, 1, 20) * 100);
                 book.orders.push_back(o);
             }
@@ -560,8 +651,8 @@ bool Market::StepSingleBook(const std::string& symbol, int32_t now, SingleBookCh
     {
         // Back in the book under a new reference and price.
         o.ref = m_nextSingleRef++;
-        const int away = Uniform(book.rng, 1, kSingleBookReach);
-        o.cents = o.ask ? book.anchorCents + away : book.anchorCents - away;
+        o.cents =
+            SingleBookCents(Get(symbol, now).quote, o.ask, Uniform(book.rng, 1, kSingleBookReach));
         o.shares = static_cast<uint32_t>(Uniform(book.rng, 1, 20) * 100);
         change.added = true;
     }
@@ -603,10 +694,12 @@ void Market::SetTouch(const std::string& symbol, double bid, double ask, uint32_
     std::lock_guard lock(m_mutex);
     State& s = Get(symbol, 0);
     s.midCents = std::llround(bid * 100.0);
+    s.centreCents = s.midCents;
     s.quote.bid = bid;
     s.quote.ask = ask;
     s.quote.bidSize = bidSize;
     s.quote.askSize = askSize;
+    KeepBooksBehindQuote(s, symbol);
 }
 
 namespace {
@@ -816,14 +909,12 @@ std::vector<VenueChange> Market::StepSingleVenueBook(const std::string& symbol, 
     VenueBook& book = s.venueBook;
     const char sideLetter = Uniform(s.venueRng, 0, 1) == 0 ? 'B' : 'S';
     auto& side = sideLetter == 'B' ? book.bids : book.asks;
-    const auto& other = sideLetter == 'B' ? book.asks : book.bids;
-    // A bid stays below the best ask and an ask above the best bid.
+    // A bid stays at or below the quote's bid and an ask at or above its ask.
+    const int64_t touch = std::llround((sideLetter == 'B' ? s.quote.bid : s.quote.ask) * 100.0);
     auto priceNear = [&](int64_t from) {
         int64_t price = sideLetter == 'B' ? from - Uniform(s.venueRng, -1, 4)
                                           : from + Uniform(s.venueRng, -1, 4);
-        if (!other.empty())
-            price = sideLetter == 'B' ? std::min(price, other.front().priceCents - 1)
-                                      : std::max(price, other.front().priceCents + 1);
+        price = sideLetter == 'B' ? std::min(price, touch) : std::max(price, touch);
         return std::max<int64_t>(1, price);
     };
     auto removeAt = [&](std::size_t i) {
@@ -848,10 +939,7 @@ std::vector<VenueChange> Market::StepSingleVenueBook(const std::string& symbol, 
         VenueOrder o;
         o.ref = s.nextRef++;
         o.side = sideLetter;
-        const int64_t best =
-            !side.empty() ? side.front().priceCents
-                          : std::llround((sideLetter == 'B' ? s.quote.bid : s.quote.ask) * 100.0);
-        o.priceCents = priceNear(best);
+        o.priceCents = priceNear(touch);
         o.shares = static_cast<uint32_t>(Uniform(s.venueRng, 1, 9) * 100);
         o.time = now;
         InsertVenueOrder(book, o);
@@ -866,10 +954,14 @@ std::vector<VenueChange> Market::StepSingleVenueBook(const std::string& symbol, 
     }
     if (action < 85)
         return {removeAt(pick)};
-    // The order moves: it leaves its price and comes back at the new one.
+    // The order moves: it leaves its price and comes back at another one, a cent further from
+    // the quote when the step would keep it where it was.
     VenueOrder moved = side[pick];
     std::vector<VenueChange> changes{removeAt(pick)};
-    moved.priceCents = priceNear(moved.priceCents);
+    const int64_t from = moved.priceCents;
+    moved.priceCents = priceNear(from);
+    if (moved.priceCents == from)
+        moved.priceCents = sideLetter == 'B' ? std::max<int64_t>(1, from - 1) : from + 1;
     moved.time = now;
     InsertVenueOrder(book, moved);
     changes.push_back(VenueChange{true, moved});

@@ -41,7 +41,13 @@ struct SymbolQuote
     char typeLetter = 'Q';
     std::vector<BookEntry> bids, asks; // one entry per market maker, same order on both sides
     std::deque<TradePrint> prints;     // oldest first
+    uint64_t printCount = 0;           // every print the symbol made; the newest are kept above
 };
+
+// The level-1 fields, by their mask bits (0x0001 time, 0x0002 ask, 0x0004 ask size, 0x0008 bid,
+// 0x0010 bid size, 0x0020 volume, 0x0040 last, 0x0080 high, 0x0100 low, 0x0200 open, 0x0400
+// previous close, 0x0800 type letter), in which two states of a quote differ.
+uint16_t Level1Changes(const SymbolQuote& was, const SymbolQuote& now);
 
 // One change of a level-2 entry.
 struct BookChange
@@ -149,8 +155,11 @@ struct OptionDay
 // level-1 quotes, market-maker books and prints, and option chains on the first symbols of the
 // universe, expiring in the months after the server date. Every symbol has
 // its own generator seeded from the market seed and its name, so what a symbol does
-// depends only on the seed and how often it was stepped. Symbols outside the universe are
-// made on first use. Shared by the servers' threads: every call takes the market's lock.
+// depends only on the seed and how often it was stepped. The walk leans back toward where the
+// symbol's day began, so a day stays within a few percent; every book of a symbol stays
+// behind its quote (no bid above the quote's bid, no ask below its ask), so no book crosses
+// itself or another. Symbols outside the universe are made on first use. Shared by the
+// servers' threads: every call takes the market's lock.
 class Market
 {
 public:
@@ -173,16 +182,25 @@ public:
     const OptionContract* NextChainOption(const std::string& underlying);
     SymbolQuote Snapshot(const std::string& symbol, int32_t now);
 
-    // Moves the quote; returns the level-1 mask of the fields that changed (time, ask, ask
-    // size, bid, bid size) and the state after the move.
+    // How far the walk strays from the price its day began at, at most: a percentage of it.
+    static constexpr int kWalkReachPercent = 3;
+    // One quote move in this many trades at the new quote.
+    static constexpr int kTradeEvery = 3;
+
+    // Moves the quote, and now and then trades at it; returns the level-1 mask of the fields
+    // that changed (time, ask, ask size, bid, bid size; volume, last, high and low with a
+    // trade) and the state after the move. Books the new quote passes through step back to
+    // it.
     uint16_t StepQuote(const std::string& symbol, int32_t now, SymbolQuote& after);
     BookChange StepBook(const std::string& symbol, int32_t now);
     // A print at the bid, at the ask, inside, or a cent through either side, flagged against
     // the quote of its moment on one of the exchanges; last, high, low and volume follow it.
     TradePrint StepPrint(const std::string& symbol, int32_t now);
-    // The symbol's single book: several orders a market maker on each side around the price
-    // the symbol had when the book was first asked for, never crossed. Each side best first;
-    // orders out of the book are left out.
+    // The prints made after the first `seen` of the symbol (of those still kept), oldest
+    // first; seen becomes the count of prints made.
+    std::vector<TradePrint> PrintsSince(const std::string& symbol, uint64_t& seen, int32_t now);
+    // The symbol's single book: several orders a market maker on each side, within a few
+    // cents behind the quote. Each side best first; orders out of the book are left out.
     std::vector<SingleBookOrder> SingleBook(const std::string& symbol, int32_t now);
     // Every other call changes one order of the single book (its shares, its leaving, or its
     // return under a new reference); the calls between leave the stream to the single-venue
@@ -206,7 +224,8 @@ public:
     static constexpr int kHistoryMinutes = 10 * 1440;
     static constexpr int kHistoryDays = 400;
 
-    // The inside market for fills; tests may set it. An option's is its quote.
+    // The inside market for fills; tests may set it, and the walk then goes on around it. An
+    // option's is its quote.
     void Touch(const std::string& symbol, double& bid, double& ask, uint32_t& bidSize,
                uint32_t& askSize);
     void SetTouch(const std::string& symbol, double bid, double ask, uint32_t bidSize = 500,
@@ -230,6 +249,8 @@ private:
         SymbolQuote quote;
         uint64_t rng = 0;
         int64_t midCents = 0;
+        // Where the walk leans back to: the price the day began at, or the one a test set.
+        int64_t centreCents = 0;
         // The single-venue book keeps a generator of its own, so the quote's walk is the same
         // whether or not the book is watched.
         bool hasVenueBook = false;
@@ -266,7 +287,6 @@ private:
     {
         std::vector<SingleBookOrder> orders;
         uint64_t rng = 0;
-        int64_t anchorCents = 0;
         bool orderTurn = false;
     };
 
@@ -280,6 +300,11 @@ private:
     static uint64_t Next(uint64_t& rng);
     static int Uniform(uint64_t& rng, int lo, int hi);
     void SetQuoteFromMid(State& s, int32_t now);
+    // A print against the symbol's quote; last, high, low, volume and the minute bar follow it.
+    TradePrint Trade(State& s, const std::string& symbol, int32_t now);
+    // Every book of the symbol back behind its quote: market makers' quotes through it join
+    // it, single-book orders through it leave, single-venue orders through it go.
+    void KeepBooksBehindQuote(State& s, const std::string& symbol);
     static void Stamp(State& s, int32_t now);
     void Anchor(State& s, const std::string& symbol, int32_t now);
 

@@ -154,13 +154,20 @@ void QuoteRole::OnSubscribe(Session& session, std::span<const uint8_t> packet)
     // A repeated subscription (the client repeats them after every logon) gets a fresh
     // snapshot but no second stream.
     if (it == st->subs.end())
-        st->subs.push_back(QuoteSubscription{symbol, type});
-    SendSnapshot(session, symbol, type);
+    {
+        st->subs.push_back(QuoteSubscription{});
+        st->subs.back().symbol = symbol;
+        st->subs.back().type = type;
+        it = st->subs.end() - 1;
+    }
+    SendSnapshot(session, *it);
 }
 
-void QuoteRole::SendSnapshot(Session& session, const std::string& symbol, uint8_t type)
+void QuoteRole::SendSnapshot(Session& session, QuoteSubscription& sub)
 {
-    Feed feed{session, symbol, type, QuoteStateOf(session)->timeBase, Now()};
+    const std::string& symbol = sub.symbol;
+    Feed feed{session, symbol, sub.type, QuoteStateOf(session)->timeBase, Now()};
+    feed.sub = &sub;
     SymbolQuote q;
     if (feed.Plain())
     {
@@ -174,9 +181,10 @@ void QuoteRole::SendSnapshot(Session& session, const std::string& symbol, uint8_
         OptionSnapshot(feed) || ChartSnapshot(feed);
 }
 
-bool QuoteRole::StreamOne(Session& session, const std::string& symbol, uint8_t type)
+bool QuoteRole::StreamOne(Session& session, QuoteSubscription& sub)
 {
-    const Feed feed{session, symbol, type, QuoteStateOf(session)->timeBase, Now()};
+    Feed feed{session, sub.symbol, sub.type, QuoteStateOf(session)->timeBase, Now()};
+    feed.sub = &sub;
     return Level1Stream(feed) || PrintStream(feed) || BookStream(feed) || ListStream(feed) ||
            OptionStream(feed);
 }
@@ -206,8 +214,7 @@ void QuoteRole::Tick()
         while (budget > 0 && s->Open() && idle < static_cast<int>(st->subs.size()))
         {
             st->cursor %= st->subs.size();
-            const QuoteSubscription sub = st->subs[st->cursor++];
-            if (StreamOne(*s, sub.symbol, sub.type))
+            if (StreamOne(*s, st->subs[st->cursor++]))
             {
                 --budget;
                 idle = 0;

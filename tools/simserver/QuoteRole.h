@@ -15,6 +15,8 @@
 
 namespace simserver {
 
+struct QuoteSubscription;
+
 struct QuoteServerOptions
 {
     // Server clock in seconds since 1970; 0 follows the real clock.
@@ -41,8 +43,11 @@ struct QuoteServerOptions
 
 // The quote server: logon with the credential the order server granted, the time base,
 // subscriptions by data type answered with a snapshot and then a stream from the market,
-// "remove" to stop a stream, option, symbol-description, sync and news requests. Runs on
-// its server's I/O thread.
+// "remove" to stop a stream, option, symbol-description, sync and news requests. Each stream
+// packet moves the market one step and carries what changed since the connection was last
+// sent the feed, so every connection follows the one market whichever feed moved it; the
+// books of a symbol are brought up to date together, entries moving away from the inside
+// before those moving toward it. Runs on its server's I/O thread.
 class QuoteRole : public Role
 {
 public:
@@ -120,6 +125,8 @@ private:
         int32_t base;
         int32_t now;
         const SymbolQuote* quote = nullptr;
+        // The subscription answered, with what its connection was last sent.
+        QuoteSubscription* sub = nullptr;
 
         bool MarketWide() const { return symbol.empty(); }
         bool Option() const { return !symbol.empty() && symbol[0] == '+'; }
@@ -129,9 +136,22 @@ private:
     int32_t Now() const;
     void OnLogon(Session& session, std::span<const uint8_t> packet);
     void OnSubscribe(Session& session, std::span<const uint8_t> packet);
-    void SendSnapshot(Session& session, const std::string& symbol, uint8_t type);
-    // One stream packet for a subscription, or nothing for a type without a stream.
-    bool StreamOne(Session& session, const std::string& symbol, uint8_t type);
+    void SendSnapshot(Session& session, QuoteSubscription& sub);
+    // One stream step for a subscription, or nothing for a type without a stream.
+    bool StreamOne(Session& session, QuoteSubscription& sub);
+    // The level-1 fields of q that differ from what sub was last sent, if any (always: at
+    // least the bid size).
+    void SyncLevel1(Session& session, QuoteSubscription& sub, const SymbolQuote& q, bool always);
+    // Every level-1 subscription of the symbol on the connection brought up to date.
+    void SyncLevel1(Session& session, const std::string& symbol, int32_t now);
+    // Every book subscription of the symbol on the connection brought up to date.
+    void SyncBooks(Session& session, const std::string& symbol, int32_t now);
+    // The connection's level 1 and books of a symbol that a feed of another kind moved.
+    void FollowMarket(Session& session, const std::string& symbol, int32_t now)
+    {
+        SyncLevel1(session, symbol, now);
+        SyncBooks(session, symbol, now);
+    }
     void Schedule();
     void Tick();
     // The imbalance items due to each logged-on connection.

@@ -7,6 +7,9 @@
 #include "WireWriter.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
 
 namespace simserver {
 
@@ -83,14 +86,101 @@ int32_t OrderRef(const std::string& symbol, bool ask, std::size_t maker)
     return static_cast<int32_t>((h & 0xFFFFF) * 64 + (ask ? 32 : 0) + maker);
 }
 
-// Position of the changed entry's market maker on its side: part of its order reference.
-std::size_t MakerIndex(const SymbolQuote& q, const BookChange& c)
+int64_t CentsOf(double price)
 {
-    const auto& side = c.ask ? q.asks : q.bids;
-    std::size_t maker = 0;
-    while (maker < side.size() && side[maker].mmid != c.entry.mmid)
-        ++maker;
-    return maker;
+    return std::llround(price * 100.0);
+}
+
+// The market makers' quotes that stand, by side and market maker (its place on the side).
+SentBook MakerBook(const SymbolQuote& q)
+{
+    SentBook book;
+    for (bool ask : {false, true})
+    {
+        const auto& side = ask ? q.asks : q.bids;
+        for (std::size_t i = 0; i < side.size(); ++i)
+        {
+            if (side[i].size != 0)
+                book[{ask, static_cast<int64_t>(i)}] = {CentsOf(side[i].price), side[i].size};
+        }
+    }
+    return book;
+}
+
+SentBook VenueOrders(const VenueBook& venue)
+{
+    SentBook book;
+    for (const auto* side : {&venue.bids, &venue.asks})
+    {
+        for (const VenueOrder& o : *side)
+            book[{o.side != 'B', o.ref}] = {o.priceCents, o.shares};
+    }
+    return book;
+}
+
+SentBook SingleBookOrders(const std::vector<SingleBookOrder>& orders)
+{
+    SentBook book;
+    for (const SingleBookOrder& o : orders)
+        book[{o.ask, o.ref}] = {o.cents, o.shares};
+    return book;
+}
+
+// The packets of one book update of a connection. Those that take entries away from the
+// inside or only resize them go first, those that bring entries toward it after: a client
+// that applies them one at a time never holds a crossed book in between.
+struct BookPackets
+{
+    std::vector<std::vector<uint8_t>> away, toward;
+};
+
+// One entry that differs between what the connection was sent and the book now: was or now
+// is null for an entry that is new or gone.
+struct EntryChange
+{
+    bool ask;
+    int64_t id;
+    const SentEntry* was;
+    const SentEntry* now;
+
+    bool Moves() const { return was != nullptr && now != nullptr && was->cents != now->cents; }
+    // New, or a price nearer the inside.
+    bool Toward() const
+    {
+        if (now == nullptr)
+            return false;
+        if (was == nullptr)
+            return true;
+        return ask ? now->cents < was->cents : now->cents > was->cents;
+    }
+};
+
+// Calls change for every entry in which sent and current differ, then makes sent the current.
+template <class Change> void Diff(SentBook& sent, const SentBook& current, Change change)
+{
+    auto a = sent.begin();
+    auto b = current.begin();
+    while (a != sent.end() || b != current.end())
+    {
+        if (b == current.end() || (a != sent.end() && a->first < b->first))
+        {
+            change(EntryChange{a->first.first, a->first.second, &a->second, nullptr});
+            ++a;
+        }
+        else if (a == sent.end() || b->first < a->first)
+        {
+            change(EntryChange{b->first.first, b->first.second, nullptr, &b->second});
+            ++b;
+        }
+        else
+        {
+            if (a->second.cents != b->second.cents || a->second.size != b->second.size)
+                change(EntryChange{a->first.first, a->first.second, &a->second, &b->second});
+            ++a;
+            ++b;
+        }
+    }
+    sent = current;
 }
 
 } // namespace
@@ -151,6 +241,7 @@ bool QuoteRole::BookSnapshot(const Feed& feed)
         return false;
     const SymbolQuote& q = *feed.quote;
     const std::string& symbol = feed.symbol;
+    QuoteSubscription& sub = *feed.sub;
     if (feed.type == kLevel2)
     {
         std::vector<BookChange> all;
@@ -161,91 +252,188 @@ bool QuoteRole::BookSnapshot(const Feed& feed)
             if (e.size)
                 all.push_back({true, e});
         feed.session.Send(Level2(symbol, all, feed.base));
-        return true;
+        sub.book = MakerBook(q);
     }
-    if (feed.type == kSingleBook)
+    else if (feed.type == kSingleBook)
     {
-        feed.session.Send(VenueBookSnapshot(symbol, m_market->SingleVenueBook(symbol, feed.now)));
+        const VenueBook venue = m_market->SingleVenueBook(symbol, feed.now);
+        feed.session.Send(VenueBookSnapshot(symbol, venue));
+        sub.book = VenueOrders(venue);
         // The best single-book orders of each side; the rest wait for a request for all.
         std::vector<SingleBookOrder> sides[2];
+        sub.singleBook.clear();
+        sub.singleBookHeld.clear();
         for (const SingleBookOrder& o : m_market->SingleBook(symbol, feed.now))
         {
             if (sides[o.ask ? 1 : 0].size() < kSingleBookShown)
+            {
                 sides[o.ask ? 1 : 0].push_back(o);
+                sub.singleBook[{o.ask, o.ref}] = {o.cents, o.shares};
+            }
+            else
+            {
+                sub.singleBookHeld.insert(o.ref);
+            }
         }
         for (const auto& orders : sides)
         {
             if (!orders.empty())
                 feed.session.Send(SingleBookAdd(symbol, orders));
         }
-        return true;
     }
-    if (IsVenueBook(feed.type))
+    else if (IsVenueBook(feed.type))
     {
+        // The market makers' quotes that stand, as orders of the venue.
+        const SentBook book = MakerBook(q);
+        const auto count = [&](bool ask) {
+            return static_cast<uint8_t>(std::count_if(
+                book.begin(), book.end(), [&](const auto& e) { return e.first.first == ask; }));
+        };
         WireWriter w = WireWriter::ByteType(59);
-        w.Byte(VenueOf(feed.type)).Str(symbol);
-        w.Byte(static_cast<uint8_t>(q.bids.size())).Byte(static_cast<uint8_t>(q.asks.size()));
-        for (std::size_t i = 0; i < q.bids.size(); ++i)
-            w.Int(OrderRef(symbol, false, i)).Price(q.bids[i].price).Qty(q.bids[i].size);
-        for (std::size_t i = 0; i < q.asks.size(); ++i)
-            w.Int(OrderRef(symbol, true, i)).Price(q.asks[i].price).Qty(q.asks[i].size);
+        w.Byte(VenueOf(feed.type)).Str(symbol).Byte(count(false)).Byte(count(true));
+        for (const auto& [key, entry] : book)
+        {
+            const auto maker = static_cast<std::size_t>(key.second);
+            w.Int(OrderRef(symbol, key.first, maker)).Price(entry.cents / 100.0).Qty(entry.size);
+        }
         feed.session.Send(w.Finish());
-        return true;
+        sub.book = book;
     }
-    return false;
+    else
+    {
+        return false;
+    }
+    // The connection's other books of the symbol come to the same moment of the market.
+    SyncBooks(feed.session, symbol, feed.now);
+    return true;
+}
+
+void QuoteRole::SyncBooks(Session& session, const std::string& symbol, int32_t now)
+{
+    QuoteSessionState* st = QuoteStateOf(session);
+    const int32_t base = st->timeBase;
+    BookPackets out;
+    std::optional<SymbolQuote> quote;
+    for (QuoteSubscription& sub : st->subs)
+    {
+        if (sub.symbol != symbol || sub.symbol.empty() || sub.symbol[0] == '+')
+            continue;
+        if (sub.type == kLevel2 || IsVenueBook(sub.type))
+        {
+            if (!quote)
+                quote = m_market->Snapshot(symbol, now);
+            const SymbolQuote& q = *quote;
+            std::vector<BookChange> away, toward;
+            Diff(sub.book, MakerBook(q), [&](const EntryChange& c) {
+                const auto maker = static_cast<std::size_t>(c.id);
+                BookChange change{c.ask, (c.ask ? q.asks : q.bids)[maker]};
+                if (sub.type == kLevel2)
+                {
+                    if (c.now == nullptr)
+                        change.entry.size = 0;
+                    (c.Toward() ? toward : away).push_back(change);
+                    return;
+                }
+                const int32_t ref = OrderRef(symbol, c.ask, maker);
+                const uint8_t side = c.ask ? 0x01 : 0x00;
+                if (c.now == nullptr)
+                {
+                    // The market maker left the side: its order goes.
+                    WireWriter w = WireWriter::ByteType(57);
+                    w.Byte(VenueOf(sub.type)).Byte(side).Int(ref).Str(symbol);
+                    out.away.push_back(w.Finish());
+                    return;
+                }
+                // Flag 0x04: the order takes the new price as well as the new size; an order
+                // the client does not hold is added.
+                WireWriter w = WireWriter::ByteType(56);
+                w.Byte(VenueOf(sub.type)).Byte(side | 0x04).Int(ref).Str(symbol);
+                w.Qty(c.now->size).Double(c.now->cents / 100.0);
+                (c.Toward() ? out.toward : out.away).push_back(w.Finish());
+            });
+            if (!away.empty())
+                out.away.push_back(Level2(symbol, away, base));
+            if (!toward.empty())
+                out.toward.push_back(Level2(symbol, toward, base));
+            continue;
+        }
+        if (sub.type != kSingleBook)
+            continue;
+        // The single-venue book: an order that moves goes and comes back at its new price.
+        Diff(sub.book, VenueOrders(m_market->SingleVenueBook(symbol, now)),
+             [&](const EntryChange& c) {
+                 VenueOrder o;
+                 o.ref = static_cast<int32_t>(c.id);
+                 o.side = c.ask ? 'S' : 'B';
+                 o.time = now;
+                 if (c.was != nullptr && (c.now == nullptr || c.Moves()))
+                     out.away.push_back(VenueBookChange(symbol, VenueChange{false, o}));
+                 if (c.now == nullptr)
+                     return;
+                 o.priceCents = c.now->cents;
+                 o.shares = c.now->size;
+                 if (c.was == nullptr || c.Moves())
+                     out.toward.push_back(VenueBookChange(symbol, VenueChange{true, o}));
+                 else
+                     out.away.push_back(VenueBookChange(symbol, VenueChange{false, o}));
+             });
+        // The market makers' single book, but for the orders the connection was never sent.
+        const std::vector<SingleBookOrder> orders = m_market->SingleBook(symbol, now);
+        std::set<int32_t> held;
+        std::vector<SingleBookOrder> known;
+        std::map<int32_t, const SingleBookOrder*> byRef;
+        for (const SingleBookOrder& o : orders)
+        {
+            byRef[o.ref] = &o;
+            if (sub.singleBookHeld.count(o.ref) != 0)
+                held.insert(o.ref);
+            else
+                known.push_back(o);
+        }
+        sub.singleBookHeld = std::move(held);
+        Diff(sub.singleBook, SingleBookOrders(known), [&](const EntryChange& c) {
+            const auto ref = static_cast<int32_t>(c.id);
+            if (c.was != nullptr && (c.now == nullptr || c.Moves()))
+                out.away.push_back(WireWriter::ByteType(41).Byte(0x01).Int(ref).Finish());
+            if (c.now == nullptr)
+                return;
+            if (c.was == nullptr || c.Moves())
+                out.toward.push_back(SingleBookAdd(symbol, {*byRef[ref]}));
+            else
+                out.away.push_back(WireWriter::ByteType(41)
+                                       .Byte(0x00)
+                                       .Int(ref)
+                                       .Int(static_cast<int32_t>(c.now->size))
+                                       .Finish());
+        });
+    }
+    for (auto* group : {&out.away, &out.toward})
+    {
+        for (auto& packet : *group)
+            session.Send(std::move(packet));
+    }
 }
 
 bool QuoteRole::BookStream(const Feed& feed)
 {
     if (!feed.Plain())
         return false;
-    const std::string& symbol = feed.symbol;
-    const int32_t now = feed.now;
-    if (feed.type == kLevel2)
+    if (feed.type == kLevel2 || IsVenueBook(feed.type))
     {
-        feed.session.Send(Level2(symbol, {m_market->StepBook(symbol, now)}, feed.base));
-        return true;
+        m_market->StepBook(feed.symbol, feed.now);
     }
-    if (feed.type == kSingleBook)
+    else if (feed.type == kSingleBook)
     {
+        // The market makers' single book and the single-venue book change in turn.
         SingleBookChange order;
-        if (m_market->StepSingleBook(symbol, now, order))
-        {
-            if (order.added)
-            {
-                feed.session.Send(SingleBookAdd(symbol, {order.order}));
-                return true;
-            }
-            WireWriter w = WireWriter::ByteType(41);
-            w.Byte(order.order.shares == 0 ? 0x01 : 0x00).Int(order.order.ref);
-            if (order.order.shares != 0)
-                w.Int(static_cast<int32_t>(order.order.shares));
-            feed.session.Send(w.Finish());
-            return true;
-        }
-        for (const VenueChange& change : m_market->StepSingleVenueBook(symbol, now))
-            feed.session.Send(VenueBookChange(symbol, change));
-        return true;
+        if (!m_market->StepSingleBook(feed.symbol, feed.now, order))
+            m_market->StepSingleVenueBook(feed.symbol, feed.now);
     }
-    if (!IsVenueBook(feed.type))
-        return false;
-    BookChange c = m_market->StepBook(symbol, now);
-    std::size_t maker = MakerIndex(m_market->Snapshot(symbol, now), c);
-    const int32_t ref = OrderRef(symbol, c.ask, maker);
-    const uint8_t side = c.ask ? 0x01 : 0x00;
-    if (c.entry.size == 0)
+    else
     {
-        // The market maker left the side: its order goes.
-        WireWriter w = WireWriter::ByteType(57);
-        w.Byte(VenueOf(feed.type)).Byte(side).Int(ref).Str(symbol);
-        feed.session.Send(w.Finish());
-        return true;
+        return false;
     }
-    // Flag 0x04: the order takes the new price as well as the new size.
-    WireWriter w = WireWriter::ByteType(56);
-    w.Byte(VenueOf(feed.type)).Byte(side | 0x04).Int(ref).Str(symbol);
-    w.Qty(c.entry.size).Double(c.entry.price);
-    feed.session.Send(w.Finish());
+    SyncBooks(feed.session, feed.symbol, feed.now);
     return true;
 }
 
@@ -259,6 +447,17 @@ bool QuoteRole::BookPacket(Session& session, uint16_t type, std::span<const uint
     if (r.Bad() || symbol.empty() || symbol[0] == '+')
         return true;
     const std::vector<SingleBookOrder> book = m_market->SingleBook(symbol, Now());
+    if (QuoteSessionState* st = QuoteStateOf(session))
+    {
+        for (QuoteSubscription& sub : st->subs)
+        {
+            if (sub.symbol == symbol && sub.type == kSingleBook)
+            {
+                sub.singleBook = SingleBookOrders(book);
+                sub.singleBookHeld.clear();
+            }
+        }
+    }
     for (std::size_t at = 0; at < book.size(); at += kRefreshOrders)
     {
         const auto end =

@@ -6,6 +6,42 @@
 
 namespace simserver {
 
+namespace {
+
+// What a subscription keeps of a quote it was sent: the level-1 fields.
+SymbolQuote Level1Fields(const SymbolQuote& q)
+{
+    SymbolQuote fields = q;
+    fields.bids.clear();
+    fields.asks.clear();
+    fields.prints.clear();
+    return fields;
+}
+
+} // namespace
+
+void QuoteRole::SyncLevel1(Session& session, QuoteSubscription& sub, const SymbolQuote& q,
+                           bool always)
+{
+    uint16_t mask = Level1Changes(sub.level1, q);
+    if (mask == 0 && !always)
+        return;
+    if (mask == 0)
+        mask = 0x0010; // a stream packet always carries something
+    session.Send(Level1(q, mask));
+    sub.level1 = Level1Fields(q);
+}
+
+void QuoteRole::SyncLevel1(Session& session, const std::string& symbol, int32_t now)
+{
+    QuoteSessionState* st = QuoteStateOf(session);
+    for (QuoteSubscription& sub : st->subs)
+    {
+        if (sub.type == kLevel1 && sub.symbol == symbol)
+            SyncLevel1(session, sub, m_market->Snapshot(symbol, now), false);
+    }
+}
+
 std::vector<uint8_t> QuoteRole::Level1(const SymbolQuote& q, uint16_t mask)
 {
     WireWriter w = WireWriter::ByteType(10);
@@ -46,6 +82,7 @@ bool QuoteRole::Level1Snapshot(const Feed& feed)
     {
     case kLevel1:
         feed.session.Send(Level1(q, 0x0FFF));
+        feed.sub->level1 = Level1Fields(q);
         return true;
     case kSymbolInfo: {
         WireWriter w = WireWriter::ByteType(32);
@@ -65,9 +102,14 @@ bool QuoteRole::Level1Stream(const Feed& feed)
     switch (feed.type)
     {
     case kLevel1: {
+        // The step's own mask is not enough: other feeds and connections moved the market
+        // since this one was last sent it.
         SymbolQuote q;
-        uint16_t mask = m_market->StepQuote(feed.symbol, feed.now, q);
-        feed.session.Send(Level1(q, mask));
+        m_market->StepQuote(feed.symbol, feed.now, q);
+        SyncLevel1(feed.session, *feed.sub, q, true);
+        // The books the new quote passed through stepped back: the montage's books follow
+        // at once.
+        SyncBooks(feed.session, feed.symbol, feed.now);
         return true;
     }
     default:

@@ -113,6 +113,7 @@ bool QuoteRole::ListStream(const Feed& feed)
         m_market->StepQuote(s, feed.now, after);
         m_market->StepPrint(s, feed.now);
         after = m_market->Snapshot(s, feed.now);
+        FollowMarket(feed.session, s, feed.now);
         if (after.high > before.high)
             feed.session.Send(HiLowHit(after, true, feed.now));
         else if (after.low < before.low)

@@ -61,6 +61,7 @@ bool QuoteRole::OptionStream(const Feed& feed)
     m_market->StepPrint(o->underlying, feed.now);
     m_market->StepOptionBook(*o);
     feed.session.Send(OptionQuote(*o, m_market->OptionValues(*o)));
+    FollowMarket(feed.session, o->underlying, feed.now);
     return true;
 }
 

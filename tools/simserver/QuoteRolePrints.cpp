@@ -63,32 +63,33 @@ bool QuoteRole::PrintSnapshot(const Feed& feed)
     {
     case kTimeSale:
         feed.session.Send(PrintHistory(*feed.quote, feed.base));
-        return true;
+        break;
     case kVenueTimeSale:
         feed.session.Send(VenueHistory(*feed.quote, feed.base));
-        return true;
+        break;
     default:
         return false;
     }
+    feed.sub->printsSeen = feed.quote->printCount;
+    return true;
 }
 
 bool QuoteRole::PrintStream(const Feed& feed)
 {
     if (!feed.Plain())
         return false;
-    switch (feed.type)
-    {
-    case kTimeSale:
-        feed.session.Send(
-            Print(feed.symbol, m_market->StepPrint(feed.symbol, feed.now), feed.base));
-        return true;
-    case kVenueTimeSale:
-        feed.session.Send(
-            VenueExecution(feed.symbol, m_market->StepPrint(feed.symbol, feed.now), feed.base));
-        return true;
-    default:
+    if (feed.type != kTimeSale && feed.type != kVenueTimeSale)
         return false;
+    // A new print, and those that other feeds made since the connection was last sent any.
+    m_market->StepPrint(feed.symbol, feed.now);
+    for (const TradePrint& p : m_market->PrintsSince(feed.symbol, feed.sub->printsSeen, feed.now))
+    {
+        feed.session.Send(feed.type == kTimeSale ? Print(feed.symbol, p, feed.base)
+                                                 : VenueExecution(feed.symbol, p, feed.base));
     }
+    // Last, high, low and volume follow the prints at once.
+    SyncLevel1(feed.session, feed.symbol, feed.now);
+    return true;
 }
 
 } // namespace simserver

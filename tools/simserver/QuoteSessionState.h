@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Market.h"
 #include "Session.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace simserver {
@@ -16,10 +20,31 @@ constexpr uint8_t kLevel1 = 0, kLevel2 = 1, kTimeSale = 2, kSingleBook = 3, kCha
 // With an empty symbol: 0 top lists, 1 news, 2 high/low hits, 16 bulk feed.
 constexpr uint8_t kTopLists = 0, kNews = 1, kHiLow = 2, kBulk = 16;
 
+// A book entry as a connection was last sent it, keyed by its side (true: ask) and its market
+// maker or order reference.
+struct SentEntry
+{
+    int64_t cents = 0;
+    uint32_t size = 0;
+};
+using SentBook = std::map<std::pair<bool, int64_t>, SentEntry>;
+
+// A subscription and what its connection was last sent of it: each stream packet carries what
+// changed since, whichever feed or connection moved the market in between.
 struct QuoteSubscription
 {
     std::string symbol;
     uint8_t type = 0;
+    // Level 1 as last sent (without the prints and books).
+    SymbolQuote level1;
+    // Prints: how many of the symbol's the connection has seen.
+    uint64_t printsSeen = 0;
+    // Books: level 2, a venue book, or the single-venue book of data type 3.
+    SentBook book;
+    // Data type 3 also carries the market makers' single book: the orders the connection
+    // knows, and those it was not sent (they wait for a request for the whole book).
+    SentBook singleBook;
+    std::set<int32_t> singleBookHeld;
 };
 
 // What the quote server keeps per logged-on connection: its trader, time base,

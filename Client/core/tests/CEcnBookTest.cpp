@@ -169,6 +169,20 @@ TEST(EcnBook, ModifyAddsOrSetsSharesAndInsertsUnknownOrders)
     EXPECT_EQ(book.GetCount(), 0);
 }
 
+// A refresh that listed orders of no shares used to show levels of size 0.
+TEST(EcnBook, HoldsNoOrderWithoutShares)
+{
+    CEcnBook book;
+    EXPECT_EQ(book.Insert(1, 1, 0, 10.00), nullptr);
+    book.Insert(1, 2, 100, 10.01);
+    book.Insert(1, 3, 100, 10.02);
+    EXPECT_EQ(book.Modify(CEcnBook::kAddShares | 1, 2, -100, 0), nullptr);
+    EXPECT_EQ(book.Modify(CEcnBook::kSetPrice | 1, 3, 0, 10.00), nullptr);
+    EXPECT_EQ(book.Modify(1, 4, 0, 10.03), nullptr); // unknown and empty: nothing to add
+    EXPECT_EQ(book.GetFirst(1), nullptr);
+    EXPECT_EQ(book.GetCount(), 0);
+}
+
 TEST(EcnBook, RemovesTheFirstOfARepeatedReference)
 {
     CEcnBook book;

@@ -31,6 +31,14 @@ bool IsArcaCode(std::uint32_t code)
     return code == Code("ARCA") || code == Code("PACI");
 }
 
+// The first single-book order from order on that has shares.
+const st_IsldOrder* NextIsldOrder(const st_IsldOrder* order)
+{
+    while (order != nullptr && order->shares <= 0)
+        order = order->next;
+    return order;
+}
+
 } // namespace
 
 int Lv2Merge::CompareLevels(double price, int size, double otherPrice, int otherSize, int side)
@@ -64,7 +72,7 @@ const st_BookEntry* Lv2Merge::NextVisibleEntry(const st_BookEntry* entry, bool l
             continue;
         if (!(flags & st_Lv2Settings::kShowArca) && IsArcaCode(e->code))
             continue;
-        if ((e->flags & st_BookEntry::kAged) || !e->IsLive())
+        if ((e->flags & st_BookEntry::kAged) || !e->IsLive() || e->size <= 0)
             continue;
         return e;
     }
@@ -125,7 +133,8 @@ void Lv2Merge::BuildLayers(st_Lv2Merge& merge, int side, CSymbolData* symbol) co
         layer.level = last;
         AddLayer(merge, layer);
     }
-    if (const st_IsldOrder* first = symbol->m_isldOrders[merge.side]; s.InetTier > 0 && first)
+    if (const st_IsldOrder* first = NextIsldOrder(symbol->m_isldOrders[merge.side]);
+        s.InetTier > 0 && first)
     {
         st_Lv2Layer layer{};
         layer.kind = lv2kind::kIsldOrder;
@@ -164,7 +173,7 @@ void Lv2Merge::Advance(st_Lv2Merge& merge, st_Lv2Layer& layer) const
     }
     else if (layer.kind == lv2kind::kIsldOrder)
     {
-        layer.order = layer.order->next;
+        layer.order = NextIsldOrder(layer.order->next);
         if (layer.order != nullptr)
         {
             layer.size = layer.order->shares;
@@ -187,6 +196,9 @@ void Lv2Merge::Advance(st_Lv2Merge& merge, st_Lv2Layer& layer) const
             layer.level = layer.level->next;
             layer.size += layer.level->shares;
         }
+        // The row shows the last order's price, so the level takes its place among the other
+        // layers by that price; by the first one's it could stand above a better row.
+        layer.price = layer.level->price;
     }
 }
 
@@ -241,8 +253,7 @@ int Lv2Merge::NextLayerRow(st_Lv2Merge& merge) const
     merge.isldOrder = layer.order;
     merge.kind = layer.kind;
     merge.size = layer.size;
-    // A venue level shows the price of the last order gathered into it.
-    merge.price = lv2kind::IsVenue(layer.kind) ? layer.level->price : layer.price;
+    merge.price = layer.price;
     merge.cumulative += layer.size;
     ++merge.row;
     ++layer.taken;

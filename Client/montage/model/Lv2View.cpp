@@ -281,6 +281,8 @@ std::vector<Lv2Line> Lv2View::Side(int side, CSymbolData* symbol, const st_Optio
             const st_IsldOrder* next = nullptr;
             const long long shares = SharesAtPrice(o, compress, next);
             o = next;
+            if (shares <= 0)
+                continue;
             row.size = shares;
             row.shares = static_cast<int>(shares);
             cumulative += shares;

@@ -55,6 +55,24 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// The price field as a limit price: an empty field (or 0) leaves the price to the checks that
+// follow; text that is no number, and a negative or non-finite number, is refused, so that a
+// typing slip never becomes a market order.
+bool ReadPrice(const std::string& field, double& price)
+{
+    const std::string text = Trim(field);
+    price = 0;
+    if (text.empty())
+        return true;
+    const double value = StrToPrice(text.c_str());
+    double number = 0;
+    const bool isNumber = HasSlash(text.c_str()) || core::ParseDouble(text.c_str(), number);
+    if (!isNumber || value == kBadPrice || !std::isfinite(value) || value < 0)
+        return false;
+    price = value > 0 ? value : 0;
+    return true;
+}
+
 int Refuse(Refusal& refusal, const char* text, int kind)
 {
     refusal.text = text;
@@ -182,11 +200,11 @@ int BuildOrder(TradeFields& fields, const Context& context, st_Order& order, Ref
         return Refuse(refusal, "Error: Please select a route", 2);
     if (order.SetRoute(route.c_str()) == 0)
         return Refuse(refusal, "Route not support.", 2);
-    // 6. Price: an empty field leaves it to the checks that follow.
-    const double price = StrToPrice(fields.GetText(kIdPrice).c_str());
-    if (price == kBadPrice || !std::isfinite(price))
+    // 6. Price.
+    double price = 0;
+    if (!ReadPrice(fields.GetText(kIdPrice), price))
         return Refuse(refusal, "Error: Invalid Price", 2);
-    order.price = price > 0 ? price : 0;
+    order.price = price;
     // 7. Stop orders of the stop forms.
     if ((order.StatusBit & st_Order::kStop) && fields.Has(kIdStopType) &&
         BuildStop(fields, order, refusal) == 0)

@@ -55,8 +55,7 @@ protected:
         GetSystem().GetSettings().coverMode = false;
     }
 
-    // The panel of a montage on XAA with ACC1001 chosen and kept: with no default order set,
-    // an instrument change would empty the account field.
+    // The panel of a montage on XAA with ACC1001 chosen and locked.
     CTradePanel& Panel()
     {
         if (montage == nullptr)
@@ -119,10 +118,16 @@ TEST_F(TradePanelTest, TheDefaultFormHoldsTheOrderFieldsButNoStopOrOptionControl
 
 TEST_F(TradePanelTest, ANewInstrumentShowsItsQuoteAndTheChosenAccountsPosition)
 {
-    // Without a default order and unlocked, the account field empties on a new instrument.
+    // Unlocked and without a default account, a new instrument takes the trader's own account
+    // and then keeps the one chosen; the field used to empty on every instrument change.
     frmTrade* plain = Open("XAA");
-    EXPECT_EQ(plain->GetTradePanel()->GetText(kIdAccount), "");
-    EXPECT_EQ(plain->GetTradePanel()->GetMsgLine()->GetText(), "XAA Bid:10.5 Ask:10.75");
+    CTradePanel& unlocked = *plain->GetTradePanel();
+    EXPECT_EQ(unlocked.GetText(kIdAccount), "ACC1001");
+    EXPECT_EQ(unlocked.GetMsgLine()->GetText(), "XAA Bid:10.5 Ask:10.75    Long:500");
+    dynamic_cast<CAdvComboBox*>(unlocked.Item(kIdAccount))->SelectString(-1, "ACC1002");
+    Quote("XAB", 1, 2);
+    plain->SetSymbol("XAB");
+    EXPECT_EQ(unlocked.GetText(kIdAccount), "ACC1002");
 
     CTradePanel& panel = Panel();
     EXPECT_EQ(panel.GetText(kIdAccount), "ACC1001");
@@ -162,6 +167,29 @@ TEST_F(TradePanelTest, TheAccountListFollowsAccessChanges)
     // Emptied stores empty the list of every panel.
     GetMontageHooks().ClearAccountLists();
     EXPECT_EQ(accounts->GetCount(), 0);
+}
+
+TEST_F(TradePanelTest, AnAccountAndARouteThatArriveAfterThePanelAreTaken)
+{
+    // At logon the desktop's montages come before the trader's access entries and the route
+    // lists; both fields used to stay empty, and the first order was refused.
+    CSystem& system = GetSystem();
+    system.WriteCfgStr("RouteEquity", "", "");
+    system.WriteCfgStr("DEFORDQ", "0", "-1,INETL,,,-1");
+    TradingStores::LogOn(*TradingStores::Trader(102, "trader2"));
+    CTradePanel& panel = *Open("XAA")->GetTradePanel();
+    EXPECT_EQ(panel.GetText(kIdAccount), "");
+    EXPECT_EQ(panel.GetText(kIdRoute), "");
+
+    // An account the trader may only look at is listed but not chosen.
+    panel.OnAccAccessChanged(*TradingStores::Access(102, 1002, 0x01), 2);
+    EXPECT_EQ(panel.GetText(kIdAccount), "");
+    panel.OnAccAccessChanged(*TradingStores::Access(102, 1001), 2);
+    EXPECT_EQ(panel.GetText(kIdAccount), "ACC1001");
+
+    system.WriteCfgStr("RouteEquity", "", "ARCAL,INETL,");
+    GetMontageHooks().RefreshRouteLists();
+    EXPECT_EQ(panel.GetText(kIdRoute), "INETL");
 }
 
 TEST_F(TradePanelTest, TheDefaultOrderFillsTheFieldsFromTheMarketsFallback)

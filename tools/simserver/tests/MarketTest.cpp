@@ -59,6 +59,108 @@ TEST(Market, QuotesStayOrderedAndPrintsMoveTheLast)
     EXPECT_EQ(after.bids.size(), after.asks.size());
 }
 
+// A day stays within a few percent of where it began; the walk used to wander 15 % in twenty
+// minutes of the demo.
+TEST(Market, TheWalkStaysWithinItsReachOfWhereTheDayBegan)
+{
+    Market m(6, 8, 0);
+    for (const std::string& symbol : m.Universe())
+    {
+        const SymbolQuote start = m.Snapshot(symbol, 1);
+        EXPECT_LE(std::abs(start.prevClose - start.bid), start.bid * 0.02 + 0.01) << symbol;
+        EXPECT_LE(std::abs(start.open - start.bid), start.bid * 0.01 + 0.01) << symbol;
+        const double reach = std::max(0.05, start.bid * Market::kWalkReachPercent / 100) + 0.02;
+        double lowest = start.bid;
+        double highest = start.bid;
+        for (int i = 0; i < 5000; ++i)
+        {
+            SymbolQuote q;
+            m.StepQuote(symbol, 2 + i, q);
+            lowest = std::min(lowest, q.bid);
+            highest = std::max(highest, q.bid);
+        }
+        EXPECT_GE(lowest, start.bid - reach - 1e-9) << symbol;
+        EXPECT_LE(highest, start.bid + reach + 1e-9) << symbol;
+        EXPECT_GT(highest - lowest, 0.04) << symbol << " still walks";
+    }
+}
+
+// Whatever moves a symbol, each of its books stays behind the quote (no bid above the quote's
+// bid, no ask below its ask), so no book crosses itself or another; market makers' quotes,
+// single-book and single-venue orders used to stay where the walk left them.
+TEST(Market, NoBookCrossesTheQuoteWhateverMovesTheMarket)
+{
+    Market m(4, 10, 0);
+    const std::string symbol = "XAB";
+    m.SingleBook(symbol, 1);
+    m.SingleVenueBook(symbol, 1);
+    auto behind = [](bool ask, double price, double bid, double quoteAsk) {
+        return ask ? price >= quoteAsk - 1e-9 : price <= bid + 1e-9;
+    };
+    for (int i = 1; i <= 3000; ++i)
+    {
+        SymbolQuote moved;
+        SingleBookChange change;
+        switch (i % 4)
+        {
+        case 0:
+            m.StepQuote(symbol, i, moved);
+            break;
+        case 1:
+            m.StepBook(symbol, i);
+            break;
+        case 2:
+            if (!m.StepSingleBook(symbol, i, change))
+                m.StepSingleVenueBook(symbol, i);
+            break;
+        default:
+            m.StepPrint(symbol, i);
+            break;
+        }
+        if (i % 1000 == 500)
+        {
+            // A test's touch a dollar away: every book follows at once.
+            const double bid = m.Snapshot(symbol, i).bid + (i < 2000 ? 1.0 : -2.0);
+            m.SetTouch(symbol, bid, bid + 0.02);
+        }
+        const SymbolQuote q = m.Snapshot(symbol, i);
+        ASSERT_LT(q.bid, q.ask) << "step " << i;
+        for (bool ask : {false, true})
+        {
+            for (const BookEntry& e : ask ? q.asks : q.bids)
+                ASSERT_TRUE(e.size == 0 || behind(ask, e.price, q.bid, q.ask))
+                    << "step " << i << " " << e.mmid << " " << e.price;
+        }
+        for (const SingleBookOrder& o : m.SingleBook(symbol, i))
+            ASSERT_TRUE(behind(o.ask, o.cents / 100.0, q.bid, q.ask)) << "step " << i;
+        const VenueBook venue = m.SingleVenueBook(symbol, i);
+        ASSERT_TRUE(venue.bids.empty() || behind(false, venue.bids.front().Price(), q.bid, q.ask))
+            << "step " << i;
+        ASSERT_TRUE(venue.asks.empty() || behind(true, venue.asks.front().Price(), q.bid, q.ask))
+            << "step " << i;
+    }
+}
+
+// Every print counts, and a reader gets those it has not seen, oldest first.
+TEST(Market, PrintsSinceGivesThePrintsAReaderHasNotSeen)
+{
+    Market m(2, 4, 0);
+    uint64_t seen = 0;
+    EXPECT_EQ(m.PrintsSince("XAA", seen, 1).size(), 10u) << "the seeded history";
+    EXPECT_TRUE(m.PrintsSince("XAA", seen, 1).empty());
+    const TradePrint first = m.StepPrint("XAA", 2);
+    const TradePrint second = m.StepPrint("XAA", 3);
+    const std::vector<TradePrint> fresh = m.PrintsSince("XAA", seen, 3);
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(fresh[0].time, first.time);
+    EXPECT_EQ(fresh[1].price, second.price);
+    const SymbolQuote q = m.Snapshot("XAA", 3);
+    EXPECT_EQ(seen, q.printCount);
+    EXPECT_EQ(q.last, second.price);
+    EXPECT_LE(q.low, q.last);
+    EXPECT_GE(q.high, q.last);
+}
+
 std::string Dump(const VenueBook& book)
 {
     std::ostringstream out;
@@ -107,6 +209,9 @@ TEST(Market, TheSingleVenueBookChangesOnlyThroughItsPackets)
         const std::vector<VenueChange> changes = m.StepSingleVenueBook("XAB", i);
         ASSERT_FALSE(changes.empty());
         moves += changes.size() == 2 ? 1 : 0;
+        // A move to the price it left would go unseen by a stream that sends what changed.
+        ASSERT_TRUE(changes.size() == 1 ||
+                    changes.front().order.priceCents != changes.back().order.priceCents);
         for (const VenueChange& change : changes)
         {
             adds += change.add ? 1 : 0;

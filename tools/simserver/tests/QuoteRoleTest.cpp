@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace simserver {
 namespace {
@@ -291,6 +292,76 @@ TEST_F(QuoteRoleTest, StreamsAfterTheSnapshotAndRemoveStopsIt)
     auto rest = Exchange(c, Subscribe("XAA", 0, false), 2);
     (void)rest;
     EXPECT_TRUE(c.Drain(150ms).empty());
+}
+
+// Applies a level-1 packet's fields to q as a client does; the packet's mask.
+uint16_t ApplyLevel1(const Bytes& packet, SymbolQuote& q)
+{
+    WireReader r(packet, 3);
+    r.Str();
+    const uint16_t mask = r.Word();
+    if (mask & 0x0001)
+        q.time = r.Int();
+    // In mask order: 0x0002 ask, 0x0004 ask size ... 0x0400 previous close.
+    const std::pair<double*, uint32_t*> fields[] = {
+        {&q.ask, nullptr},    {nullptr, &q.askSize},  {&q.bid, nullptr},  {nullptr, &q.bidSize},
+        {nullptr, &q.volume}, {&q.last, nullptr},     {&q.high, nullptr}, {&q.low, nullptr},
+        {&q.open, nullptr},   {&q.prevClose, nullptr}};
+    for (int bit = 1; bit <= 10; ++bit)
+    {
+        if (!(mask & (1 << bit)))
+            continue;
+        const auto& [price, size] = fields[bit - 1];
+        if (price != nullptr)
+            *price = r.Price();
+        else
+            *size = r.Qty();
+    }
+    if (mask & 0x0800)
+        q.typeLetter = static_cast<char>(r.Byte());
+    EXPECT_EQ(r.Remaining(), 0u);
+    return mask;
+}
+
+// Level 1 carries the last, high and low of the prints every feed makes; it used to carry the
+// quote only, so a watched symbol's last and low stood still while prints went on.
+TEST_F(QuoteRoleTest, LevelOneFollowsThePrintsThatOtherFeedsMake)
+{
+    Start(1000);
+    TestClient watcher(true);
+    TestClient tape(true);
+    LogOn(watcher);
+    LogOn(tape);
+    watcher.Send(Subscribe("XAA", 0));
+    auto snapshot = watcher.NextOfType(10);
+    ASSERT_TRUE(snapshot);
+    SymbolQuote seen;
+    ApplyLevel1(*snapshot, seen);
+    tape.Send(Subscribe("XAA", 2));
+    ASSERT_TRUE(tape.NextOfType(16));
+    for (int prints = 0; prints < 100; ++prints)
+        ASSERT_TRUE(tape.NextOfType(15));
+    Exchange(tape, Subscribe("XAA", 2, false), 1); // the tape has stopped once this returns
+    int lasts = 0;
+    for (int updates = 0; updates < 30; ++updates)
+    {
+        auto update = watcher.NextOfType(10);
+        ASSERT_TRUE(update);
+        lasts += (ApplyLevel1(*update, seen) & 0x0040) ? 1 : 0;
+    }
+    quotes->SetRate(0);
+    for (const Bytes& p : watcher.Drain(300ms))
+    {
+        if (watcher.TypeOf(p) == 10)
+            ApplyLevel1(p, seen);
+    }
+    const SymbolQuote now = market->Snapshot("XAA", kBase);
+    EXPECT_NEAR(seen.last, now.last, 1e-9);
+    EXPECT_NEAR(seen.high, now.high, 1e-9);
+    EXPECT_NEAR(seen.low, now.low, 1e-9);
+    EXPECT_EQ(seen.volume, now.volume);
+    EXPECT_NEAR(seen.bid, now.bid, 1e-9);
+    EXPECT_GT(lasts, 0) << "the watcher's own trades move the last too";
 }
 
 TEST_F(QuoteRoleTest, RateKnobBoundsTheStream)

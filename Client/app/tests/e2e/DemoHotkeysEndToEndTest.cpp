@@ -14,6 +14,8 @@
 
 #include <QTest>
 
+#include <fstream>
+
 namespace {
 
 using namespace e2e;
@@ -76,6 +78,62 @@ TEST_F(DemoHotkeysEndToEnd, F1BuysAHundredAtTheAskAndF3CancelsIt)
     }));
     EXPECT_EQ(GetOrder(id)->lvsqty, 0);
     EXPECT_EQ(NewOrders().size(), 1u);
+}
+
+// A new user's first step: F1 in a montage of the demo desktop as soon as it shows its quote,
+// with nothing chosen first. The montages' account stayed empty on every first logon (the
+// access entries came after them, and every new quote emptied the field again), so F1 answered
+// "Error:Please Select an account!".
+TEST_F(DemoHotkeysEndToEnd, F1RightAfterTheDemoDesktopOpensBuysAtTheAsk)
+{
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
+    ASSERT_NO_FATAL_FAILURE(UseDemoHotkeys());
+    StartBroker();
+    // The demo's default order: the route SIMX and no account of its own.
+    std::ofstream(folder / "Config.cfg", std::ios::binary | std::ios::app)
+        << "DEFORDQ:0:-1,SIMX,,,-1\r\nDEFORDQ:1:-1,SIMX,,,-1\r\n";
+    ScriptLogon();
+    app = std::make_unique<CPelmoraApp>();
+    ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
+    ASSERT_TRUE(RunUntil([] { return CWndFrm::GetRegistered("frmTrade").size() == 2; }));
+    frmTrade* montage = nullptr;
+    for (CWndFrm* wnd : CWndFrm::GetRegistered("frmTrade"))
+    {
+        if (std::string(static_cast<frmTrade*>(wnd)->GetSymbolText()) == "XAA")
+            montage = static_cast<frmTrade*>(wnd);
+    }
+    ASSERT_NE(montage, nullptr);
+    CTradePanel& panel = *montage->GetTradePanel();
+    ASSERT_TRUE(RunUntil([&] { return panel.GetPrice(2) > 0; }));
+    EXPECT_TRUE(RunUntil([&] {
+        return panel.GetText(tradepanel::kIdAccount) == "ACC1001" &&
+               panel.GetText(tradepanel::kIdRoute) == "SIMX";
+    })) << "account '"
+        << panel.GetText(tradepanel::kIdAccount) << "' route '"
+        << panel.GetText(tradepanel::kIdRoute) << "'";
+
+    QApplication::setActiveWindow(app->GetMainFrame());
+    QWidget* shares = panel.Item(tradepanel::kIdShares);
+    shares->setFocus();
+    QTest::keyClick(shares, Qt::Key_F1);
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == 1; })) << panel.GetMsgLine()->GetText();
+    const simserver::SimOrder sent = NewOrders()[0];
+    EXPECT_EQ(sent.symbol, "XAA");
+    EXPECT_EQ(sent.qty, 100);
+    EXPECT_EQ(sent.account, 1001);
+    EXPECT_EQ(sent.route, "SIMX");
+    ASSERT_TRUE(RunUntil([&] { return panel.GetPendingOrder().OrderID != 0; }));
+    const int32_t id = panel.GetPendingOrder().OrderID;
+    ASSERT_TRUE(RunUntil([&] {
+        const st_Order* stored = GetOrder(id);
+        return stored != nullptr && (stored->StatusBit & st_Order::kAccepted) != 0;
+    }));
+
+    // The account stays through a change of symbol.
+    montage->SetSymbol("XAB");
+    ASSERT_TRUE(RunUntil([&] { return panel.GetPrice(2) > 0; }));
+    EXPECT_EQ(panel.GetText(tradepanel::kIdAccount), "ACC1001");
+    EXPECT_EQ(app->ExitInstance(), 0);
 }
 
 TEST_F(DemoHotkeysEndToEnd, TheConfigurationWindowComesBackFromADesktop)

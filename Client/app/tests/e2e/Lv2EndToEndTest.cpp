@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <utility>
@@ -120,6 +121,44 @@ protected:
             orders.insert(std::to_string(o.ref) + " " + std::to_string(o.cents * 100) + " " +
                           std::to_string(o.shares));
         return orders;
+    }
+
+    // What is wrong with a book as its two sides' rows show it: a side out of price order, a
+    // row of size 0, a closed quote among the open ones, or a best bid not below the best ask;
+    // empty when nothing is.
+    static std::string BookFault(const std::vector<Lv2Line> (&sides)[2])
+    {
+        double best[2] = {0, 0};
+        for (int side = 0; side < 2; ++side)
+        {
+            bool closed = false;
+            double previous = 0;
+            for (const Lv2Line& line : sides[side])
+            {
+                const std::string row = Dump({line});
+                if (line.cells[st_Lv2Settings::kColSize] == "0")
+                    return "a row of size 0: " + row;
+                if (line.group < 0)
+                {
+                    closed = true;
+                    continue;
+                }
+                if (closed)
+                    return "an open row after the closed ones: " + row;
+                // The price as the row shows it; within a millionth prices are one.
+                const double price =
+                    std::strtod(line.cells[st_Lv2Settings::kColPrice].c_str(), nullptr);
+                if (previous != 0 &&
+                    (side == 0 ? price > previous + 1e-6 : price < previous - 1e-6))
+                    return "out of price order: " + row;
+                if (previous == 0)
+                    best[side] = price;
+                previous = price;
+            }
+        }
+        if (best[0] != 0 && best[1] != 0 && best[0] > best[1] - 1e-6)
+            return "crossed: " + std::to_string(best[0]) + " >= " + std::to_string(best[1]);
+        return "";
     }
 
     static QPoint Cell(const CLv2Panel& panel, int side, int row, int position)
@@ -265,6 +304,65 @@ TEST_F(Lv2EndToEnd, TheDemoMontagesShowColouredBooks)
     EXPECT_NE(s.Brand[0], 0u);
     if (const char* out = std::getenv("PELMORA_GRAB"))
         montage.GetHostFrame()->grab().save(QString::fromLocal8Bit(out) + ".demo.png");
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+// The demo's montages under a brisk stream, each of their views as the store gives it and as
+// the panel shows it: every side in price order, no row of size 0 and the best bid below the
+// best ask. The books used to come out of order, crossed by up to a dollar, a venue's book
+// crossed on its own, and rows of size 0 showed.
+TEST_F(Lv2EndToEnd, TheDemoBooksStaySortedAndUncrossedUnderTheStream)
+{
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_TRUE(RunUntil([] { return CWndFrm::GetRegistered("frmTrade").size() == 2; }));
+    std::vector<std::pair<CLv2Panel*, std::string>> panels;
+    for (CWndFrm* wnd : CWndFrm::GetRegistered("frmTrade"))
+    {
+        auto& montage = static_cast<frmTrade&>(*wnd);
+        panels.emplace_back(dynamic_cast<CLv2Panel*>(montage.GetLv2Panel()),
+                            montage.GetSymbolText());
+        ASSERT_NE(panels.back().first, nullptr);
+    }
+    Quotes().SetRate(1000);
+    std::string fault;
+    std::string last;
+    int changes = 0;
+    const bool watched = RunUntil(
+        [&] {
+            std::string now;
+            for (const auto& [panel, symbol] : panels)
+            {
+                CSymbolData* data = GetSymbol(symbol.c_str(), 0);
+                const std::vector<Lv2Line> shown[2] = {panel->GetLines(0), panel->GetLines(1)};
+                fault = BookFault(shown);
+                if (!fault.empty())
+                    fault = symbol + " shown: " + fault + "\nbids\n" + Dump(shown[0]) + "asks\n" +
+                            Dump(shown[1]);
+                for (int mode = 0; mode < 4 && fault.empty(); ++mode)
+                {
+                    st_Lv2Settings view = panel->Settings();
+                    view.Mode = mode;
+                    const std::vector<Lv2Line> sides[2] = {
+                        Lv2View(view).Side(0, data, nullptr, 0, Lv2View::kMaxRows),
+                        Lv2View(view).Side(1, data, nullptr, 0, Lv2View::kMaxRows)};
+                    fault = BookFault(sides);
+                    if (!fault.empty())
+                        fault = symbol + " view " + std::to_string(mode) + ": " + fault +
+                                "\nbids\n" + Dump(sides[0]) + "asks\n" + Dump(sides[1]);
+                    if (mode == 0)
+                        now += Dump(sides[0]) + Dump(sides[1]);
+                }
+                if (!fault.empty())
+                    return true;
+            }
+            changes += now != last ? 1 : 0;
+            last = now;
+            return changes >= 300;
+        },
+        60s);
+    EXPECT_EQ(fault, "");
+    EXPECT_TRUE(watched) << changes << " changes seen";
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 

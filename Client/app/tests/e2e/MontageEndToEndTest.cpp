@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -152,6 +153,46 @@ TEST_F(MontageEndToEnd, TheDemoDesktopOpensTwoMontagesOnSimulatorSymbols)
         EXPECT_TRUE(RunUntil([&] {
             return Title(*montage) == QuoteTitle(symbol, "Simulated " + symbol + " Inc");
         })) << Title(*montage);
+    }
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+// The demo desktop's symbols: last, high and low follow the simulator's prints, whether the
+// symbol's prints are shown (XAA's time and sale) or not (XAC's only through its venue
+// executions). Level 1 carried the quote alone: XAA's low stood above its last, and XAC's
+// last stood still for twenty minutes while its bid walked away.
+TEST_F(MontageEndToEnd, TheDemoSymbolsLastHighAndLowFollowTheSimulatorsPrints)
+{
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_TRUE(RunUntil([] { return Montages().size() == 2; }));
+    simserver::Market& market = broker->GetMarket();
+    auto& quotes = static_cast<simserver::QuoteRole&>(broker->QuoteServer1()->GetRole());
+    const char* const symbols[] = {"XAA", "XAC"};
+    const uint64_t before[] = {market.Snapshot("XAA", 0).printCount,
+                               market.Snapshot("XAC", 0).printCount};
+    quotes.SetRate(1000);
+    ASSERT_TRUE(RunUntil([&] {
+        return market.Snapshot("XAA", 0).printCount > before[0] + 20 &&
+               market.Snapshot("XAC", 0).printCount > before[1] + 20;
+    }));
+    quotes.SetRate(0);
+    for (const char* symbol : symbols)
+    {
+        // Once the stream has stopped, the store holds what the simulator's prints made.
+        simserver::SymbolQuote q;
+        const auto same = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
+        EXPECT_TRUE(RunUntil([&] {
+            q = market.Snapshot(symbol, 0);
+            const CSymbolData* data = GetSymbol(symbol, 0);
+            return data != nullptr && same(data->m_last, q.last) && same(data->m_high, q.high) &&
+                   same(data->m_low, q.low);
+        })) << symbol
+            << " simulator " << q.last << " " << q.high << " " << q.low << ", client "
+            << GetSymbol(symbol, 0)->m_last << " " << GetSymbol(symbol, 0)->m_high << " "
+            << GetSymbol(symbol, 0)->m_low;
+        EXPECT_LE(q.low, q.last);
+        EXPECT_GE(q.high, q.last);
     }
     EXPECT_EQ(app->ExitInstance(), 0);
 }

@@ -224,6 +224,32 @@ TEST_F(TradePanelEndToEnd, ButtonsAndStatementsTradeAndTheAnswersComeBack)
     EXPECT_DOUBLE_EQ(GetAccount(1001)->Balance.HeldBP, held);
 }
 
+// A price field that holds no number, or a negative one, used to send a market order that
+// filled at the ask at once. Such a BUY is refused and nothing reaches the broker; an empty
+// price is still a market order.
+TEST_F(TradePanelEndToEnd, ABuyAtAPriceThatIsNoNumberIsRefusedAndSendsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    CTradePanel& panel = OpenMontage("XAA", "ACC1001");
+    ASSERT_TRUE(panel.SetRoute("SIMX"));
+    panel.SetText(kIdShares, "100");
+    for (const char* typed : {"abc", "-5", "nan", "inf"})
+    {
+        panel.SetText(kIdPrice, typed);
+        Click(kIdBuy);
+        EXPECT_TRUE(ShowsNow("Error: Invalid Price", CMsgLine::kColours[2]))
+            << typed << ": " << panel.GetMsgLine()->GetText();
+    }
+    // The market order after them is the first order the broker sees.
+    panel.SetText(kIdPrice, "");
+    Click(kIdBuy);
+    ASSERT_TRUE(RunUntil([&] { return panel.GetPendingOrder().OrderID != 0; }))
+        << panel.GetMsgLine()->GetText();
+    ASSERT_EQ(NewOrders().size(), 1u);
+    EXPECT_EQ(NewOrders()[0].qty, 100);
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
 TEST_F(TradePanelEndToEnd, ASellBeyondTheLongPositionSplitsUnderThePermission)
 {
     // trader2 holds 300 XAA in ACC2001.

@@ -126,6 +126,30 @@ INSTANTIATE_TEST_SUITE_P(
                           b.Quote(0, ("MC0" + std::to_string(i)).c_str(), 9.9 - 0.01 * i, 1, 'C');
                   },
                   "BUB 10.10 1 1 g0\nMMA1 10.00 1 2 g1\nMC00 9.90 1 3 g-\nMC01 9.89 1 4 g-\n"},
+        // A gathered level stood among the other sources by its first order's price but
+        // showed its last one's: a worse row came above a better one.
+        MergeCase{"AGatheredVenueLevelStandsByThePriceItShows",
+                  [](Lv2Books& b) {
+                      b.settings.ArcaTier = 5;
+                      b.settings.Lv2Tier = 5;
+                      b.settings.ColorBand = 0.02;
+                      b.Venue(4, 0, 1, 10.02, 100);
+                      b.Venue(4, 0, 2, 10.00, 100);
+                      b.Venue(4, 0, 3, 9.99, 100);
+                      b.Quote(0, "MMA1", 10.00, 1);
+                  },
+                  "ACB 10.02 1 1 g0\nMMA1 10.00 1 2 g0\nACB 9.99 2 4 g1\n"},
+        MergeCase{"QuotesAndOrdersWithoutSizeTakeNoRow",
+                  [](Lv2Books& b) {
+                      b.settings.Lv2Tier = 5;
+                      b.settings.InetTier = 5;
+                      b.Quote(0, "MMA1", 10.01, 1);
+                      b.Quote(0, "MMA1", 10.01, 0); // a whole entry of size 0 stays listed
+                      b.Order(0, 1, 10.00, 0);
+                      b.Order(0, 2, 9.99, 100);
+                      b.Quote(0, "MMB2", 9.98, 1);
+                  },
+                  "NSDQ 9.99 1 1 g0\nMMB2 9.98 1 2 g1\n"},
         MergeCase{"OnlyClosedQuotes",
                   [](Lv2Books& b) {
                       b.settings.Lv2Tier = 2;

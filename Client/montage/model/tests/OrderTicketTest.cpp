@@ -179,6 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error: Invalid Price", 2},
         RefusalRow{"NanPrice", [](FormFields& f, auto&) { f.texts[kIdPrice] = "nan"; },
                    "Error: Invalid Price", 2},
+        // A price with no number in it, or below zero, used to become a market order.
+        RefusalRow{"PriceWithoutANumber", [](FormFields& f, auto&) { f.texts[kIdPrice] = "abc"; },
+                   "Error: Invalid Price", 2},
+        RefusalRow{"NegativePrice", [](FormFields& f, auto&) { f.texts[kIdPrice] = "-5"; },
+                   "Error: Invalid Price", 2},
+        RefusalRow{"NegativeFraction", [](FormFields& f, auto&) { f.texts[kIdPrice] = "-10 1/8"; },
+                   "Error: Invalid Price", 2},
         RefusalRow{"TimeInForceItDoesNotKnow",
                    [](FormFields& f, auto&) { f.texts[kIdTif] = "soon"; },
                    "Error:Time Force is invalid!", 2},
@@ -202,6 +209,34 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "Please select discrection type!", 3}),
     [](const auto& row) { return std::string(row.param.name); });
+
+struct PriceRow
+{
+    const char* name;
+    const char* text;
+    double price;
+};
+
+class OrderTicketPrices : public OrderTicketTest, public ::testing::WithParamInterface<PriceRow>
+{
+};
+
+// An empty field or 0 leaves a market order to the checks; a number or a fraction is the limit.
+TEST_P(OrderTicketPrices, ReadThePriceField)
+{
+    FormFields fields = DefaultForm();
+    fields.texts[kIdPrice] = GetParam().text;
+    ASSERT_EQ(Build(fields), 1) << refusal.text;
+    EXPECT_DOUBLE_EQ(order.price, GetParam().price);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OrderTicketPrices,
+                         ::testing::Values(PriceRow{"Empty", "", 0}, PriceRow{"Blanks", "  ", 0},
+                                           PriceRow{"Zero", "0", 0},
+                                           PriceRow{"NegativeZero", "-0", 0},
+                                           PriceRow{"Decimal", " 12.5 ", 12.5},
+                                           PriceRow{"Fraction", "10 1/8", 10.125}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct StopRow
 {
