@@ -62,6 +62,8 @@ std::string BlotterWnd::Dump() const
 
 void BlotterWnd::Rebuild()
 {
+    // The columns are made anew: the widths they have now are kept by their ids.
+    StoreShownWidths();
     m_grid->SetRowCount(1);
     m_rows.Clear();
     m_grid->SetColumnCount(0);

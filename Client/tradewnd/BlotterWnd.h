@@ -54,8 +54,8 @@ public:
     QMenu* GetContextMenu() const;
 
     // Empties the rows and columns, builds the columns of the ids with their headings and
-    // stored widths, and adds a row for every record of the store that passes the window
-    // filter.
+    // widths (those shown keep theirs), and adds a row for every record of the store that
+    // passes the window filter.
     void Rebuild();
     // Takes the font and background, rebuilds, and sizes the rows and every column without a
     // stored width to its contents.

@@ -278,7 +278,6 @@ void wndOrders::Configure()
         platform::MessageBox(kXFirst);
         return;
     }
-    StoreShownWidths();
     TakeSettings(chosen.settings);
     m_sort = chosen.sort;
     FullRefill();

@@ -92,7 +92,6 @@ void wndTrades::Configure()
         return;
     const COrdColDlg::Data& chosen = dialog.GetData();
     SetWindowFilter(chosen.filter);
-    StoreShownWidths();
     TakeSettings(chosen.settings);
     m_settings.SaveLooks(kSection);
     FullRefill();

@@ -327,8 +327,10 @@ TEST_F(Orders, ScriptsFilterTheRowsOnDoFilterAndClearFilterClearsBothFilters)
     Notice(Order(9002, "XAB"));
     EXPECT_EQ(wnd->OnScriptCmd("SetFilter Symbol XAB"), 1);
     EXPECT_EQ(Ids(*wnd), "9002 9001 ") << "SetFilter alone changes no row";
+    wnd->GetGrid()->SetColumnWidth(2, 77);
     wnd->OnScriptCmd("DoFilter");
     EXPECT_EQ(Ids(*wnd), "9002 ");
+    EXPECT_EQ(wnd->GetGrid()->GetColumnWidth(2), 77) << "the columns are made anew";
 
     BlotterFilter side;
     side.side = BlotterFilter::kSell;
