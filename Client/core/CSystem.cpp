@@ -589,6 +589,7 @@ int CSystem::ClearTradeData()
     FreePersons();
     FreeAddresses();
     ::FreeTriggerOrders();
+    GetTradingWindowHooks().OnTradeDataCleared();
     return 1;
 }
 

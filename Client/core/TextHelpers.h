@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ std::string Trimmed(std::string_view text);
 void CopyTrimRight(char* destination, const char* source, std::size_t length);
 // Copies at most size - 1 characters of from (null counts as "") and a terminator.
 void CopyText(char* to, std::size_t size, const char* from);
+// The text of a record's fixed character field: up to its terminator, or the whole field
+// when it has none.
+template <std::size_t N> std::string_view FieldText(const char (&field)[N])
+{
+    return std::string_view(field, strnlen(field, N));
+}
 int ParseSignedInt(const char* text);
 // atof in the C locale: the number the text begins with, 0 when it begins with none.
 double AtofC(const char* text);

@@ -171,6 +171,9 @@ public:
     virtual void ClearMinutePnl() {}
     // Opens the account report window popped out, of the account or of none (null).
     virtual void OpenAccountReport(const st_Account* /*account*/) {}
+    // The order and trade stores were emptied for a new logon: every window that lists
+    // their records drops its rows and refills from what the stores hold now.
+    virtual void OnTradeDataCleared() {}
 };
 
 // Administration windows.
@@ -248,6 +251,9 @@ public:
     }
     // The trigger order dialog over a trade panel's last order, modal; its answer.
     virtual int RunTriggerOrderDialog(const st_Order& /*primary*/) { return IDCANCEL; }
+    // The client-side trigger menu of an order of the orders window, at the global point
+    // (x, y).
+    virtual void ShowOrderTriggerMenu(int /*orderId*/, int /*x*/, int /*y*/) {}
 };
 
 // The application shell: main frame and desktops.

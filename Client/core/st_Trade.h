@@ -66,8 +66,10 @@ struct st_Trade : core::FieldRecord<st_Trade>
     bool IsAddLiquidity() const { return (StatusBit & kAddedLiquidity) != 0; }
     // Open and not allocated: the trades that count for the day's P/L.
     bool IsOpenUnallocated() const { return (StatusBit & (kOpen | kAllocated)) == kOpen; }
-    // The venue fee of the execution (field 20).
+    // The venue fee of the execution (field 20), negative for a rebate.
     double GetEcnFee() const { return askprice; }
+    // The P/L the execution realized (field 21).
+    double GetRealizedPL() const { return bidprice; }
     // The previous close of the trade's symbol; 0 when the symbol is not in the symbol store
     // or has no previous close above 0.00001.
     double GetPrevClose() const;

@@ -1,8 +1,10 @@
 #include "st_TriggerSet.h"
 
 #include "CCfgFile.h"
+#include "CPerDefOrderManager.h"
 #include "CSystem.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -46,6 +48,39 @@ int st_TriggerSet::CountTriggers() const
     for (int trigger : triggers)
         count += trigger != 0;
     return count;
+}
+
+std::string st_TriggerSet::GetTriggerNames() const
+{
+    std::string names;
+    CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
+    if (manager == nullptr)
+        return names;
+    for (int i = 0; i < kSlots; ++i)
+    {
+        if (triggers[i] == 0)
+            continue;
+        const char* name = nullptr;
+        size_t size = 0;
+        if (isGroup[i])
+        {
+            if (const st_PerDefOrderGroup* group = manager->GetGroup(triggers[i]))
+            {
+                name = group->name;
+                size = sizeof group->name;
+            }
+        }
+        else if (const st_PerDefOrder* order = manager->GetOrder(triggers[i]))
+        {
+            name = order->name;
+            size = sizeof order->name;
+        }
+        if (name == nullptr)
+            continue;
+        names.append(name, strnlen(name, size));
+        names += ',';
+    }
+    return names;
 }
 
 int st_TriggerSet::SaveCfg() const

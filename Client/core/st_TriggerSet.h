@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 struct st_TriggerSet
 {
@@ -24,6 +25,9 @@ struct st_TriggerSet
     // Fills the first slot without a trigger; nothing when all ten are taken.
     void AddTrigger(int triggerId, int group, int alertId);
     int CountTriggers() const;
+    // "name," for every used slot: the group's or the predefined order's name. A slot whose
+    // order or group no longer exists is left out.
+    std::string GetTriggerNames() const;
 
     int SaveCfg() const;
     // Reads section "TriggerSet<setId>" and takes that id; 1.

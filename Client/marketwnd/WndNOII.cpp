@@ -5,6 +5,7 @@
 #include "CSystem.h"
 #include "Clock.h"
 #include "EventBuses.h"
+#include "GridLayoutBlock.h"
 #include "GridSamples.h"
 #include "Prompts.h"
 
@@ -109,31 +110,10 @@ bool WndNOII::OnCommand(int id)
 
 int WndNOII::SaveLayout(void* buffer, int max)
 {
-    const int base = CWndFrm::SaveLayout(buffer, max);
-    if (base <= 0)
-        return 0;
-    NoiiBlock own;
-    for (int column = 0; column < m_grid->GetColumnCount(); ++column)
-        own.widths.push_back(m_grid->GetColumnWidth(column));
-    const int used = own.Write(static_cast<char*>(buffer) + base, static_cast<size_t>(max - base));
-    return used == 0 ? 0 : base + used;
+    return GridLayoutBlock::Save(*this, *m_grid, buffer, max);
 }
 
 int WndNOII::LoadLayout(const void* block, int length)
 {
-    const int base = GetLayoutVersion() >= 3 ? kLayoutSize : kLayoutSizeV2;
-    if (block == nullptr || length < base)
-        return 0;
-    NoiiBlock own;
-    const int used =
-        own.Read(static_cast<const char*>(block) + base, static_cast<size_t>(length - base));
-    if (CWndFrm::LoadLayout(block, length) == 0)
-        return 0; // the window could not be made and is gone
-    for (size_t column = 0; column < own.widths.size(); ++column)
-    {
-        const int width = own.widths[column];
-        if (width >= 0 && static_cast<int>(column) < m_grid->GetColumnCount())
-            m_grid->SetColumnWidth(static_cast<int>(column), width);
-    }
-    return base + used;
+    return GridLayoutBlock::Load(*this, *m_grid, block, length);
 }

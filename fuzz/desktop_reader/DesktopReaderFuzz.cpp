@@ -1,8 +1,8 @@
 // Reads any bytes as a desktop file into a main frame with the real montage, market viewer,
-// single-venue book, level 1 ticker, market clock, NOII list and time and sale windows, and
-// small window classes of the other names a desktop stores. The reader must end, leave the
-// desktop-loading flag cleared, and every window it made must stay registered until it is
-// closed.
+// single-venue book, level 1 ticker, market clock, NOII list, time and sale, order and trade
+// blotter windows, and small window classes of the other names a desktop stores. The reader must
+// end, leave the desktop-loading flag cleared, and every window it made must stay registered until
+// it is closed.
 #include "AppDesktop.h"
 #include "CMainFrame.h"
 #include "CSymbolData.h"
@@ -14,6 +14,7 @@
 #include "MontageWindows.h"
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
+#include "TradeWindows.h"
 #include "st_Option.h"
 
 #include <QApplication>
@@ -51,10 +52,12 @@ struct World
             FreeSymbolStore();
         });
         desktopwnd::RegisterAll();
-        // The montage's and the market windows' own classes take the place of the small ones of
-        // their names. The NOII list keeps its log in the configuration folder.
+        // The montage's, the market windows' and the trading windows' own classes take the
+        // place of the small ones of their names. The NOII list keeps its log in the
+        // configuration folder.
         MontageWindows::Start();
         MarketWindows::Start();
+        TradeWindows::Start();
         GetSystem().SetConfigFolder(folder.Path().c_str());
         frame = new CMainFrame;
         frame->OnCreate();

@@ -29,6 +29,12 @@ int32_t LoggedOn(Session& session)
 constexpr uint32_t kFillMask =
     (1u << 0) | (1u << 5) | (1u << 9) | (1u << 10) | (1u << 14) | (1u << 26);
 
+// Venue fees per share: the rebate for liquidity added, the fee for liquidity taken.
+constexpr double kRebatePerShare = 0.002;
+constexpr double kTakeFeePerShare = 0.003;
+// The route whose orders the venue sends on to another one.
+constexpr const char* kRoutedOutRoute = "SIMY";
+
 } // namespace
 
 OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_ptr<Market> market,
@@ -788,17 +794,24 @@ void OrderRole::CheckFills()
         {
             bool triggered = buy ? ask >= o.stopPrice : bid <= o.stopPrice;
             if (!triggered)
+            {
+                m_rested.insert(id);
                 continue;
+            }
+            // A triggered stop is a market order that takes liquidity.
             o.status = (o.status & ~order_flag::kStop) | order_flag::kMarket;
             market = true;
+            m_rested.erase(id);
         }
         double touch = buy ? ask : bid;
         uint32_t size = buy ? askSize : bidSize;
-        if (touch <= 0 || size == 0)
-            continue;
-        if (!market && (buy ? o.price < touch : o.price > touch))
-            continue;
-        Fill(o, std::min<int32_t>(o.leaves, static_cast<int32_t>(size)), touch);
+        if (touch > 0 && size != 0 && (market || (buy ? o.price >= touch : o.price <= touch)))
+            Fill(o, std::min<int32_t>(o.leaves, static_cast<int32_t>(size)), touch);
+        // What is left of an order after a check waits on the book.
+        if ((o.status & order_flag::kOpen) && o.leaves > 0)
+            m_rested.insert(id);
+        else
+            m_rested.erase(id);
     }
 }
 
@@ -806,6 +819,7 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
 {
     const int32_t now = Now();
     bool buy = o.status & order_flag::kBuy;
+    const bool rested = m_rested.count(o.orderId) != 0;
     o.leaves -= qty;
     o.execCount = static_cast<uint8_t>(o.execCount + 1);
     o.status |= order_flag::kExecuted;
@@ -814,6 +828,26 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
     o.modified = now;
     Broadcast(o.account, OrderRecord(o, kFillMask));
     Broadcast(o.account, OrderEvents({EventFor(o, SimOrderEvent::kExecute, qty, price, "")}));
+
+    uint8_t type = (o.status & order_flag::kShort) ? 3 : (o.status & order_flag::kCash) ? 1 : 2;
+    SimPosition& p = PositionFor(o.account, o.symbol, type);
+    // Short positions count shares sold short; a buy covers them.
+    bool adds = type == 3 ? !buy : buy;
+    double realized = 0;
+    if (adds)
+    {
+        double cost = p.avgCost * p.shares + price * qty;
+        p.shares += qty;
+        p.avgCost = cost / p.shares;
+    }
+    else
+    {
+        realized = (price - p.avgCost) * qty * (type == 3 ? -1 : 1);
+        p.realized += realized;
+        p.shares -= qty;
+        if (p.shares == 0)
+            p.avgCost = 0;
+    }
 
     SimTrade t;
     t.tradeId = m_nextTradeId++;
@@ -829,14 +863,20 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
     t.brokerSymbol = o.brokerSymbol;
     t.status = 1 | (o.status & (order_flag::kBuy | order_flag::kShort | order_flag::kCash |
                                 order_flag::kMarket));
+    // An order that waited on the book added liquidity and earns a rebate; one that took it
+    // pays the venue. Route SIMY sends the order on to another venue.
+    if (rested)
+        t.status |= trade_flag::kAddedLiquidity;
+    if (o.route == kRoutedOutRoute)
+        t.status |= trade_flag::kRoutedOut;
+    t.ecnFee = (rested ? -kRebatePerShare : kTakeFeePerShare) * qty;
+    t.realized = realized;
     t.execNum = o.execCount;
     t.cloid = o.cloid;
     t.qty = qty;
     t.price = price;
     t.symbol = o.symbol;
     t.exchange = o.exchange;
-    uint32_t bidSize = 0, askSize = 0;
-    m_market->Touch(o.symbol, t.bidPrice, t.askPrice, bidSize, askSize);
     t.rrno = o.rrno;
     t.commission = std::max(1.0, 0.005 * qty);
     t.executed = t.created = now;
@@ -870,24 +910,6 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
         Broadcast(o.account, w.Finish());
     }
 
-    uint8_t type = (o.status & order_flag::kShort) ? 3 : (o.status & order_flag::kCash) ? 1 : 2;
-    SimPosition& p = PositionFor(o.account, o.symbol, type);
-    // Short positions count shares sold short; a buy covers them.
-    bool adds = type == 3 ? !buy : buy;
-    if (adds)
-    {
-        double cost = p.avgCost * p.shares + price * qty;
-        p.shares += qty;
-        p.avgCost = cost / p.shares;
-    }
-    else
-    {
-        double gain = (price - p.avgCost) * qty * (type == 3 ? -1 : 1);
-        p.realized += gain;
-        p.shares -= qty;
-        if (p.shares == 0)
-            p.avgCost = 0;
-    }
     {
         WireWriter w(1002);
         EncodeRecord(w, p, SimPosition::kAllFields);
@@ -995,9 +1017,9 @@ std::string OrderRole::Describe(uint16_t type, std::span<const uint8_t> packet) 
         const int32_t price = r.Int();
         if (r.Bad())
             return "option information cut short";
-        return "option information " + symbol + " expiry " + std::to_string(expiry) +
-               " strike " + std::to_string(strike) + " of " + underlying + " size " +
-               std::to_string(size) + " underlying price " + std::to_string(price);
+        return "option information " + symbol + " expiry " + std::to_string(expiry) + " strike " +
+               std::to_string(strike) + " of " + underlying + " size " + std::to_string(size) +
+               " underlying price " + std::to_string(price);
     }
     default:
         return Role::Describe(type, packet);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,8 @@ private:
     std::unique_ptr<asio::steady_timer> m_fillTimer;
 
     std::map<int32_t, SimOrder> m_orders;
+    // Orders that waited on the book through a check: their fills add liquidity.
+    std::set<int32_t> m_rested;
     std::vector<SimTrade> m_trades;
     std::vector<SimTicket> m_tickets;
     std::vector<SimPosition> m_positions;

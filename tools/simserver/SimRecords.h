@@ -74,7 +74,8 @@ struct SimTrade
     double price = 0;
     std::string symbol;
     uint8_t exchange = 0;
-    double askPrice = 0, bidPrice = 0;
+    // The venue fee (negative: a rebate for liquidity added) and the P/L the fill realized.
+    double ecnFee = 0, realized = 0;
     std::string rrno;
     double commission = 0;
     int32_t executed = 0, created = 0, int26 = 0;
@@ -86,10 +87,15 @@ struct SimTrade
             v(9, TextField{route, 10});
         v(10, TextField{brokerSymbol, 5}), v(11, byte11), v(12, status), v(13, execNum);
         v(14, TextField{text, 20}), v(15, TextField{cloid, 16}), v(16, qty), v(17, price);
-        v(18, TextField{symbol, 20}), v(19, exchange), v(20, askPrice), v(21, bidPrice);
+        v(18, TextField{symbol, 20}), v(19, exchange), v(20, ecnFee), v(21, realized);
         v(22, TextField{rrno, 8}), v(23, commission), v(24, executed), v(25, created), v(26, int26);
     }
 };
+
+// Trade flag word bits the simulator sets beyond the order's.
+namespace trade_flag {
+constexpr int32_t kAddedLiquidity = 1 << 20, kRoutedOut = 1 << 27;
+}
 
 struct SimTicket
 {
@@ -205,7 +211,7 @@ namespace trader_flag {
 constexpr int32_t kOpen = 1, kManager = 0x10, kAdmin = 0x20;
 // Sells beyond the long position leave as a sell and a short sale.
 constexpr int32_t kSplitSell = static_cast<int32_t>(0x80000000u);
-}
+} // namespace trader_flag
 
 struct SimBranch
 {

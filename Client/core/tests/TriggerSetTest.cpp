@@ -1,4 +1,5 @@
 #include "CAlertManager.h"
+#include "CPerDefOrderManager.h"
 #include "EventBuses.h"
 #include "Folders.h"
 #include "OrderRequests.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,27 @@ TEST_F(TriggerSets, SaveAndLoadKeepEverySlotEvenWithLargeIds)
 
     loaded.DeleteCfg();
     EXPECT_STREQ(system.ReadCfgStr("TriggerSet7", "TRIGGERS"), "");
+}
+
+TEST_F(TriggerSets, TriggerNamesListOrdersAndGroupsThatStillExist)
+{
+    CPerDefOrderManager* manager = system.GetPerDefOrderManager();
+    ASSERT_NE(manager, nullptr);
+    auto* order = new st_PerDefOrder;
+    order->id = 4;
+    std::strcpy(order->name, "Stop out");
+    manager->m_orders.Add(4, order);
+    auto* group = new st_PerDefOrderGroup;
+    group->id = 4;
+    std::memset(group->name, 'G', sizeof group->name); // a name that fills its field
+    manager->m_groups.Add(4, group);
+
+    st_TriggerSet set;
+    EXPECT_EQ(set.GetTriggerNames(), "");
+    set.AddTrigger(4, 1, 1);
+    set.AddTrigger(9, 0, 2); // an order that was deleted
+    set.AddTrigger(4, 0, 3);
+    EXPECT_EQ(set.GetTriggerNames(), std::string(20, 'G') + ",Stop out,");
 }
 
 TEST_F(TriggerSets, RemovingASetDeletesItsAlertsAndSectionsAndFiresOnce)

@@ -1,6 +1,7 @@
 #include "IsldBookModel.h"
 
 #include "CSymbolData.h"
+#include "ColumnWidthBlock.h"
 #include "LeReader.h"
 #include "LeWriter.h"
 #include "NumberFormat.h"
@@ -52,13 +53,6 @@ std::string IsldBookModel::Caption(const char* symbol, const CSymbolData* data)
         return caption;
     return caption + " " + Best(data->m_isldBid.GetFirst()) + "-" +
            Best(data->m_isldAsk.GetFirst());
-}
-
-int CheckedColumnWidth(int width)
-{
-    // Wider than any screen is no width a user set; it would overflow the grid's sums.
-    constexpr int kMaxWidth = 4000;
-    return width >= 0 && width <= kMaxWidth ? width : -1;
 }
 
 int IsldBookBlock::Write(void* buffer, std::size_t max) const

@@ -59,6 +59,3 @@ struct IsldBookBlock
     // Reads each field whose bytes are all within length: the bytes used.
     int Read(const void* block, std::size_t length, int layoutVersion);
 };
-
-// A column width read from a desktop: kept when a column can take it, else -1.
-int CheckedColumnWidth(int width);

@@ -4,6 +4,7 @@
 #include "CServerClock.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
+#include "ColumnWidthBlock.h"
 #include "IsldBookModel.h"
 #include "LeReader.h"
 #include "LeWriter.h"

@@ -3,9 +3,6 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "Clock.h"
-#include "IsldBookModel.h"
-#include "LeReader.h"
-#include "LeWriter.h"
 #include "NumberFormat.h"
 
 #include <cinttypes>
@@ -119,30 +116,4 @@ void NoiiLog::ReportOnce(const char* what)
     m_reported = true;
     GetSystem().WriteLog(0, LOG_ERROR, "%s cannot be %s: NOII items are not logged", m_path.c_str(),
                          what);
-}
-
-int NoiiBlock::Write(void* buffer, std::size_t max) const
-{
-    const std::size_t size = 4 + 4 * widths.size();
-    if (buffer == nullptr || max < size)
-        return 0;
-    platform::LeWriter w(buffer, max);
-    w.I32(static_cast<int32_t>(widths.size()));
-    for (int width : widths)
-        w.I32(width);
-    return static_cast<int>(size);
-}
-
-int NoiiBlock::Read(const void* block, std::size_t length)
-{
-    widths.clear();
-    if (block == nullptr || length < 4)
-        return 0;
-    platform::LeReader r(block, length);
-    const int32_t count = r.I32();
-    if (count < 0 || static_cast<std::size_t>(count) > r.Remaining() / 4)
-        return 4;
-    for (int32_t i = 0; i < count; ++i)
-        widths.push_back(CheckedColumnWidth(r.I32()));
-    return static_cast<int>(r.Position());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The NOII list's decisions: the cells of an item's row by column heading, its line in
-// "NOIIData.txt", the log file itself and the desktop block. An item is the NOII fields of a
-// symbol's record as the quote handler left them. GUI thread.
+// "NOIIData.txt" and the log file itself; its desktop block is a ColumnWidthBlock. An item is the
+// NOII fields of a symbol's record as the quote handler left them. GUI thread.
 
 #include "AppendFile.h"
 
@@ -51,17 +51,4 @@ private:
     std::string m_path;
     bool m_torn = false;
     bool m_reported = false;
-};
-
-// The NOII window's own fields of its desktop layout block, after the window base's block:
-// int32 column count n, then n int32 column widths, little-endian. Any thread.
-struct NoiiBlock
-{
-    // -1: not a width a column can take.
-    std::vector<int> widths;
-
-    int Write(void* buffer, std::size_t max) const;
-    // The count and its widths when they all lie within length (else no widths): the bytes
-    // used.
-    int Read(const void* block, std::size_t length);
 };

@@ -6,8 +6,8 @@
 
 #include "AppDesktop.h"
 #include "Clock.h"
+#include "DesktopFile.h"
 #include "GrabShot.h"
-#include "LeAppender.h"
 #include "MarketWindows.h"
 #include "MktViewerFixture.h"
 #include "TickerTable.h"
@@ -39,35 +39,16 @@ protected:
 
     static void Grab(QWidget* widget, const char* suffix) { GrabShot(widget, suffix); }
 
-    // A window's layout block: the base block at the rectangle, then its own fields.
+    // A window's layout block, and a desktop file of windows of one class.
     static std::string Layout(int iconId, int variant, int wndNumber, const std::string& own,
                               const CRect& rect = CRect(10, 10, 410, 310))
     {
-        std::string out;
-        platform::LeAppender w(out);
-        for (int value :
-             {0, iconId, variant, rect.left, rect.top, rect.right, rect.bottom, wndNumber, 0})
-            w.I32(value);
-        w.Bytes(own.data(), own.size());
-        return out;
+        return desktopfile::Layout(iconId, variant, wndNumber, own, rect);
     }
-    // A desktop file of windows of one class, one layout block each.
     static std::string Desktop(const std::string& className,
                                const std::vector<std::string>& layouts)
     {
-        std::string out;
-        platform::LeAppender w(out);
-        w.Text("KVTFILE");
-        w.I32(AppDesktop::kDesktopVersion);
-        w.Zeros(AppDesktop::kDesktopHeader - 12);
-        for (const std::string& layout : layouts)
-        {
-            w.I32(static_cast<int32_t>(className.size() + 1 + layout.size()));
-            w.I32(AppDesktop::kBlockWindow);
-            w.Text(className);
-            w.Bytes(layout.data(), layout.size());
-        }
-        return out;
+        return desktopfile::Desktop(className, layouts);
     }
     // The window of the class that a desktop gave the number, or null.
     template <class T> static T* ByNumber(int wndNumber)

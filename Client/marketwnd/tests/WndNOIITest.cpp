@@ -122,12 +122,7 @@ protected:
     }
     static std::string Widths(int count, std::initializer_list<int> widths)
     {
-        std::string out;
-        platform::LeAppender w(out);
-        w.I32(count);
-        for (int width : widths)
-            w.I32(width);
-        return out;
+        return desktopfile::Widths(count, widths);
     }
     static WndNOII* ByNumber(int wndNumber)
     {

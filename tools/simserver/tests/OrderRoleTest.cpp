@@ -323,6 +323,54 @@ TEST_F(OrderRoleTest, MarketOrderFillsAtTheTouch)
     EXPECT_EQ(t.status & order_flag::kBuy, 0);
 }
 
+TEST_F(OrderRoleTest, FillsCarryTheVenueFeeTheLiquidityAndTheRealizedPL)
+{
+    TestClient c;
+    LogOn(c);
+    auto nextTrade = [&] {
+        SimTrade t;
+        auto exec = c.NextOfType(1021);
+        EXPECT_TRUE(exec);
+        if (exec)
+        {
+            WireReader r(*exec, 5);
+            DecodeRecord(r, t);
+        }
+        return t;
+    };
+    const SimPosition& held = broker->positions.front(); // ACC1001 long XAA, margin
+    ASSERT_EQ(held.symbol, "XAA");
+
+    // A market sell takes liquidity and closes part of the long position.
+    SimOrder sell = LimitBuy("XAA", 100, 0.0, 3);
+    sell.status = order_flag::kMarket;
+    c.Send(NewOrder(sell));
+    SimTrade taken = nextTrade();
+    EXPECT_DOUBLE_EQ(taken.price, 50.00);
+    EXPECT_DOUBLE_EQ(taken.ecnFee, 0.3);
+    EXPECT_DOUBLE_EQ(taken.realized, (50.00 - held.avgCost) * 100);
+    EXPECT_EQ(taken.status & (trade_flag::kAddedLiquidity | trade_flag::kRoutedOut), 0);
+
+    // A buy below the ask waits on the book, then fills with a rebate and opens shares.
+    c.Send(NewOrder(LimitBuy("XAA", 100, 49.00, 4)));
+    EXPECT_FALSE(c.NextOfType(1021, 150ms));
+    market->SetTouch("XAA", 48.98, 48.99, 500, 500);
+    SimTrade added = nextTrade();
+    EXPECT_DOUBLE_EQ(added.price, 48.99);
+    EXPECT_DOUBLE_EQ(added.ecnFee, -0.2);
+    EXPECT_DOUBLE_EQ(added.realized, 0.0);
+    EXPECT_EQ(added.status & trade_flag::kAddedLiquidity, trade_flag::kAddedLiquidity);
+
+    // Route SIMY sends the order on.
+    SimOrder routed = LimitBuy("XAA", 10, 49.50, 5);
+    routed.route = "SIMY";
+    c.Send(NewOrder(routed));
+    SimTrade out = nextTrade();
+    EXPECT_EQ(out.status & (trade_flag::kAddedLiquidity | trade_flag::kRoutedOut),
+              trade_flag::kRoutedOut);
+    EXPECT_GT(out.ecnFee, 0.0);
+}
+
 TEST_F(OrderRoleTest, AnOptionOrderFillsAtTheOptionsOwnQuote)
 {
     // guards against option orders filling at a stock-like quote made up for the '+' symbol
@@ -339,8 +387,6 @@ TEST_F(OrderRoleTest, AnOptionOrderFillsAtTheOptionsOwnQuote)
     EXPECT_EQ(t.symbol, option.symbol);
     EXPECT_EQ(t.qty, 3);
     EXPECT_DOUBLE_EQ(t.price, day.ask);
-    EXPECT_DOUBLE_EQ(t.bidPrice, day.bid);
-    EXPECT_DOUBLE_EQ(t.askPrice, day.ask);
 
     // A buy below the option's ask rests.
     c.Send(NewOrder(LimitBuy(option.symbol.c_str(), 3, day.bid, 5)));

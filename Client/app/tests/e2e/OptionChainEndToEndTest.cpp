@@ -168,9 +168,9 @@ TEST_F(OptionChainEndToEnd, AChainFromTheBrokerTradesItsContractsAndReleasesThem
     EXPECT_EQ(std::string(fill->symb), call);
     EXPECT_EQ(fill->qty, 2);
     EXPECT_LE(fill->price, std::stod(limit));
-    // Filled at the contract's own ask, as the broker quoted it at the fill.
-    EXPECT_DOUBLE_EQ(fill->price, fill->askprice);
-    EXPECT_GT(fill->price, fill->bidprice);
+    // A marketable buy takes liquidity and opens the position: a venue fee, no P/L.
+    EXPECT_GT(fill->GetEcnFee(), 0.0);
+    EXPECT_DOUBLE_EQ(fill->GetRealizedPL(), 0.0);
     // The order's notices reach the window's panel as they reach a montage's.
     EXPECT_TRUE(RunUntil([&] {
         return panel->GetMsgLine()->GetHistory().find("Execute Buy") != std::string::npos;

@@ -3,7 +3,6 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "EventLogList.h"
-#include "LeAppender.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -125,33 +124,6 @@ TEST_F(NoiiFile, AWriterKilledMidStreamLeavesOnlyWholeLines)
     ASSERT_EQ(bytes.size() % line.size(), 0u);
     for (size_t at = 0; at < bytes.size(); at += line.size())
         ASSERT_EQ(bytes.compare(at, line.size(), line), 0) << "at byte " << at;
-}
-
-TEST(NoiiBlock, TheCountMustFitTheBlock)
-{
-    NoiiBlock block;
-    block.widths = {60, 40};
-    char buffer[16];
-    ASSERT_EQ(block.Write(buffer, sizeof buffer), 12);
-    EXPECT_EQ(std::string(buffer, 12), std::string("\x02\0\0\0\x3C\0\0\0\x28\0\0\0", 12));
-    EXPECT_EQ(block.Write(buffer, 11), 0);
-
-    NoiiBlock read;
-    EXPECT_EQ(read.Read(buffer, 12), 12);
-    EXPECT_EQ(read.widths, block.widths);
-    EXPECT_EQ(read.Read(buffer, 11), 4) << "two widths announced, one and a half there";
-    EXPECT_TRUE(read.widths.empty());
-    EXPECT_EQ(read.Read(buffer, 3), 0);
-    std::string hostile;
-    platform::LeAppender w(hostile);
-    w.I32(0x7FFFFFFF);
-    w.I32(50);
-    EXPECT_EQ(read.Read(hostile.data(), hostile.size()), 4);
-    EXPECT_TRUE(read.widths.empty());
-    hostile.clear();
-    w.I32(-1);
-    EXPECT_EQ(read.Read(hostile.data(), hostile.size()), 4);
-    EXPECT_TRUE(read.widths.empty());
 }
 
 } // namespace

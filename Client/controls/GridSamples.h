@@ -1,6 +1,6 @@
 #pragma once
-// Column widths of the market windows' grids that fit what their cells will hold, before
-// any row does. GUI thread.
+// Column widths of list grids that fit what their cells will hold, before any row does. GUI
+// thread.
 
 class CGridCtrl;
 

@@ -1,0 +1,60 @@
+#include "TradeWindows.h"
+
+#include "CWndMdiFrm.h"
+#include "wndOrders.h"
+#include "wndTrades.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TradeWindows> g_windows;
+
+template <class Wnd, class Visit> void ForEach(Visit visit)
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&Wnd::kClass))
+        visit(*static_cast<Wnd*>(wnd));
+}
+
+} // namespace
+
+void TradeWindows::Start()
+{
+    if (g_windows)
+        return;
+    g_windows = std::make_unique<TradeWindows>();
+    RegisterWndClass(wndOrders::kClass);
+    RegisterWndClass(wndTrades::kClass);
+    CWndMdiFrm::SetResourceTitle(wndOrders::kIconId, "Orders");
+    CWndMdiFrm::SetResourceTitle(wndTrades::kIconId, "Trades");
+    SetTradingWindowHooks(g_windows.get());
+}
+
+void TradeWindows::Stop()
+{
+    if (!g_windows)
+        return;
+    SetTradingWindowHooks(nullptr);
+    g_windows.reset();
+}
+
+TradeWindows* TradeWindows::Get()
+{
+    return g_windows.get();
+}
+
+void TradeWindows::UpdateOrderRow(const st_Order& order, std::uint32_t mask)
+{
+    ForEach<wndOrders>([&](wndOrders& wnd) { wnd.UpdateOrderRow(order, mask); });
+}
+
+void TradeWindows::MarkTriggerRow(int action, const st_TriggerOrder& record)
+{
+    ForEach<wndOrders>([&](wndOrders& wnd) { wnd.MarkTriggerRow(action, record); });
+}
+
+void TradeWindows::OnTradeDataCleared()
+{
+    ForEach<wndOrders>([](wndOrders& wnd) { wnd.Rebuild(); });
+    ForEach<wndTrades>([](wndTrades& wnd) { wnd.Rebuild(); });
+}

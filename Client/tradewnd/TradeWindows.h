@@ -1,0 +1,22 @@
+#pragma once
+// The trading windows' classes and their answers to the order session's calls: Start
+// registers the classes and installs this object as the TradingWindowHooks, which walk the
+// open trading windows. One object, made by Start and kept until Stop; GUI thread.
+
+#include "WindowHooks.h"
+
+class TradeWindows : public TradingWindowHooks
+{
+public:
+    // Registers the subsystem's window classes and hooks; called once at start-up.
+    static void Start();
+    // Uninstalls the hooks; called at exit after the windows have closed.
+    static void Stop();
+    static TradeWindows* Get();
+
+    // Every open orders window.
+    void UpdateOrderRow(const st_Order& order, std::uint32_t mask) override;
+    void MarkTriggerRow(int action, const st_TriggerOrder& record) override;
+    // Every open orders and trades window refills from the emptied stores.
+    void OnTradeDataCleared() override;
+};

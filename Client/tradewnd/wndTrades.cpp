@@ -1,0 +1,98 @@
+#include "wndTrades.h"
+
+#include "CGridCtrl.h"
+#include "COrdColDlg.h"
+#include "EventBuses.h"
+#include "Prompts.h"
+#include "TradeColumns.h"
+#include "st_Trade.h"
+
+const WndClass wndTrades::kClass{"wndTrades", [] { return static_cast<CWndFrm*>(new wndTrades); }};
+
+wndTrades::wndTrades()
+    : BlotterWnd(kSection, TradeColumns::Table(), TradeColumns::kCount, TradeColumns::kDefaultCount,
+                 1)
+{
+    AddEventListener(EvTrade, this, &OnTrade);
+    RegisterWnd();
+    FullRefill();
+}
+
+wndTrades::~wndTrades()
+{
+    RemoveEventListener(EvTrade, this, &OnTrade);
+    UnregisterWnd();
+}
+
+int wndTrades::OnTrade(int channel, void* context, void* data, int argument)
+{
+    if (channel == EvTrade && context != nullptr && data != nullptr)
+        static_cast<wndTrades*>(context)->UpdateTradeRow(*static_cast<const st_Trade*>(data),
+                                                         static_cast<std::uint32_t>(argument));
+    return 0;
+}
+
+void wndTrades::FillRows()
+{
+    for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+    {
+        if (node->value != nullptr && m_window.PassTrade(*node->value))
+            UpdateTradeRow(*node->value, st_Trade::kFullMask);
+    }
+}
+
+int wndTrades::UpdateTradeRow(const st_Trade& trade, std::uint32_t mask)
+{
+    if (!m_window.PassTrade(trade))
+        return 0;
+    // The script filter holds the visibility rule.
+    if (!m_filter.MatchTrade(&trade))
+        return 1;
+    int row = m_rows.Find(trade.TradeID);
+    const bool added = row < 0;
+    if (added)
+    {
+        if (!trade.IsOpenUnallocated())
+            return 1;
+        row = InsertRow(1, trade.TradeID);
+        if (row < 0)
+            return 1;
+        mask = st_Trade::kFullMask;
+    }
+    else if (!trade.IsOpenUnallocated())
+    {
+        DeleteRow(row);
+        m_grid->Refresh();
+        return 1;
+    }
+    WriteCells(row, mask, TradeColumns::kSide, trade.StatusBit,
+               [&](int id) { return TradeColumns::Text(id, trade); });
+    if (added)
+        m_grid->Refresh();
+    else
+        m_grid->RedrawRow(row);
+    return 1;
+}
+
+long wndTrades::OnGridNotify(const st_GridNotify& notify)
+{
+    if (notify.code == controls::kGridNotifyRClick)
+        ShowMenu({{ID_WND_CONFIG, "Config"}, {ID_PRINT, "Print"}, {ID_EXPORT, "Export"}});
+    return 0;
+}
+
+void wndTrades::Configure()
+{
+    COrdColDlg::Data current;
+    current.settings = m_settings;
+    current.names = BlotterTexts::Headings(TradeColumns::Table(), TradeColumns::kCount);
+    current.filter = m_window;
+    COrdColDlg dialog(this, current);
+    if (dialog.Run() != IDOK)
+        return;
+    const COrdColDlg::Data& chosen = dialog.GetData();
+    SetWindowFilter(chosen.filter);
+    TakeSettings(chosen.settings);
+    m_settings.SaveLooks(kSection);
+    FullRefill();
+}
