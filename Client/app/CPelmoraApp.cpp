@@ -1,5 +1,6 @@
 #include "CPelmoraApp.h"
 
+#include "AdminWindows.h"
 #include "AppCommands.h"
 #include "AppDesktop.h"
 #include "AppFrameSession.h"
@@ -115,10 +116,12 @@ void CPelmoraApp::StartWindowClasses()
 {
     MontageWindows::Start();
     MarketWindows::Start();
+    AdminWindows::Start();
 }
 
 void CPelmoraApp::StopWindowClasses()
 {
+    AdminWindows::Stop();
     MarketWindows::Stop();
     MontageWindows::Stop();
 }

@@ -6,6 +6,7 @@
 
 #include "AppDesktop.h"
 #include "Clock.h"
+#include "DesktopBytes.h"
 #include "GrabShot.h"
 #include "LeAppender.h"
 #include "MarketWindows.h"
@@ -43,31 +44,16 @@ protected:
     static std::string Layout(int iconId, int variant, int wndNumber, const std::string& own,
                               const CRect& rect = CRect(10, 10, 410, 310))
     {
-        std::string out;
-        platform::LeAppender w(out);
-        for (int value :
-             {0, iconId, variant, rect.left, rect.top, rect.right, rect.bottom, wndNumber, 0})
-            w.I32(value);
-        w.Bytes(own.data(), own.size());
-        return out;
+        return desktoptest::Layout(iconId, variant, wndNumber, own, rect);
     }
     // A desktop file of windows of one class, one layout block each.
     static std::string Desktop(const std::string& className,
                                const std::vector<std::string>& layouts)
     {
-        std::string out;
-        platform::LeAppender w(out);
-        w.Text("KVTFILE");
-        w.I32(AppDesktop::kDesktopVersion);
-        w.Zeros(AppDesktop::kDesktopHeader - 12);
+        std::vector<std::pair<std::string, std::string>> blocks;
         for (const std::string& layout : layouts)
-        {
-            w.I32(static_cast<int32_t>(className.size() + 1 + layout.size()));
-            w.I32(AppDesktop::kBlockWindow);
-            w.Text(className);
-            w.Bytes(layout.data(), layout.size());
-        }
-        return out;
+            blocks.emplace_back(className, layout);
+        return desktoptest::Desktop(blocks);
     }
     // The window of the class that a desktop gave the number, or null.
     template <class T> static T* ByNumber(int wndNumber)
