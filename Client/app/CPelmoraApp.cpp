@@ -1,5 +1,6 @@
 #include "CPelmoraApp.h"
 
+#include "AdminWindows.h"
 #include "AppCommands.h"
 #include "AppDesktop.h"
 #include "AppFrameSession.h"
@@ -117,10 +118,12 @@ void CPelmoraApp::StartWindowClasses()
     MontageWindows::Start();
     MarketWindows::Start();
     TradeWindows::Start();
+    AdminWindows::Start();
 }
 
 void CPelmoraApp::StopWindowClasses()
 {
+    AdminWindows::Stop();
     TradeWindows::Stop();
     MarketWindows::Stop();
     MontageWindows::Stop();

@@ -1,5 +1,7 @@
 #include "TextHelpers.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,14 @@ double AtofC(const char* text)
 {
     static locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
     return text != nullptr ? strtod_l(text, nullptr, c) : 0;
+}
+
+int AtoiC(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 int ParseSignedInt(const char* text)

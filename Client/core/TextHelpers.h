@@ -25,6 +25,9 @@ template <std::size_t N> std::string_view FieldText(const char (&field)[N])
 int ParseSignedInt(const char* text);
 // atof in the C locale: the number the text begins with, 0 when it begins with none.
 double AtofC(const char* text);
+// atoi without its undefined overflow: the number the text begins with (after blanks and a
+// sign), held to the int range; 0 for none or null.
+int AtoiC(const char* text);
 // Cuts text at each separator into at most count pointers; count becomes the number set.
 int SplitInPlace(char* text, char separator, char** pointers, int& count);
 // "ABC" becomes "A B C"; destination holds 2 * strlen(source) bytes.

@@ -213,6 +213,8 @@ public:
     virtual void OnTradableListEntry(int /*list*/, const char* /*symbol*/) {}
     // The open security-control dialog shows one allocated-short entry.
     virtual void OnAllocShort(int /*accountId*/, const char* /*symbol*/, int /*shares*/) {}
+    // A new administrator order window over the orders of the account (by name).
+    virtual void OpenAdminOrders(const char* /*accountName*/) {}
 };
 
 // The basket window that takes a market viewer's selected symbols: the window (opaque) and

@@ -1,8 +1,17 @@
 // Reads any bytes as a desktop file into a main frame with the real montage, market viewer,
+<<<<<<< HEAD
 // single-venue book, level 1 ticker, market clock, NOII list, time and sale, order and trade
 // blotter windows, and small window classes of the other names a desktop stores. The reader must
 // end, leave the desktop-loading flag cleared, and every window it made must stay registered until
 // it is closed.
+=======
+// single-venue book, level 1 ticker, market clock, NOII list, time and sale and administrator
+// order windows, and small window classes of the other names a desktop stores; each input is
+// read by an administrator, then by a trader, who skips the administrators' windows. The
+// reader must end, leave the desktop-loading flag cleared, and every window it made must stay
+// registered until it is closed.
+#include "AdminWindows.h"
+>>>>>>> issue-69
 #include "AppDesktop.h"
 #include "CMainFrame.h"
 #include "CSymbolData.h"
@@ -27,9 +36,10 @@
 
 namespace {
 
-struct AdminSession : FrameSession
+struct Session : FrameSession
 {
-    int GetTraderFlags() const override { return kRoleAdmin; }
+    int GetTraderFlags() const override { return flags; }
+    int flags = kRoleAdmin;
 };
 
 struct World
@@ -57,7 +67,11 @@ struct World
         // configuration folder.
         MontageWindows::Start();
         MarketWindows::Start();
+<<<<<<< HEAD
         TradeWindows::Start();
+=======
+        AdminWindows::Start();
+>>>>>>> issue-69
         GetSystem().SetConfigFolder(folder.Path().c_str());
         frame = new CMainFrame;
         frame->OnCreate();
@@ -67,7 +81,7 @@ struct World
     QApplication* app;
     platform::TempFolder folder;
     platform::ScriptedPrompts prompts;
-    AdminSession session;
+    Session session;
     CMainFrame* frame;
     AppDesktop desktop;
 };
@@ -90,23 +104,31 @@ extern "C" const char* __lsan_default_suppressions()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     World& world = GetWorld();
-    world.prompts.Clear();
-    world.desktop.LoadDesktop(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (CWndFrm::IsDesktopLoading())
-        std::abort();
-    std::vector<QPointer<CWndFrm>> windows;
-    for (CWndFrm* wnd : CWndFrm::GetRegistered())
+    for (int flags : {FrameSession::kRoleAdmin, 0})
     {
-        if (wnd->GetMdiFrame() == nullptr && !wnd->IsPoppedOut())
+        world.session.flags = flags;
+        world.prompts.Clear();
+        world.desktop.LoadDesktop(std::string_view(reinterpret_cast<const char*>(data), size));
+        if (CWndFrm::IsDesktopLoading())
             std::abort();
-        windows.emplace_back(wnd);
+        std::vector<QPointer<CWndFrm>> windows;
+        for (CWndFrm* wnd : CWndFrm::GetRegistered())
+        {
+            if (wnd->GetMdiFrame() == nullptr && !wnd->IsPoppedOut())
+                std::abort();
+            // A trader is never given an administrator's window.
+            if (flags == 0 && wnd->GetRuntimeClass() != nullptr &&
+                std::string_view(wnd->GetRuntimeClass()->name).substr(0, 8) == "WndAdmin")
+                std::abort();
+            windows.emplace_back(wnd);
+        }
+        for (const QPointer<CWndFrm>& wnd : windows)
+        {
+            if (!wnd.isNull())
+                delete wnd->GetHostFrame();
+        }
+        // What the windows left to be deleted later goes now, as the event loop would take it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    for (const QPointer<CWndFrm>& wnd : windows)
-    {
-        if (!wnd.isNull())
-            delete wnd->GetHostFrame();
-    }
-    // What the windows left to be deleted later goes now, as the event loop would take it.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -169,6 +169,7 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     done.execCount = 1;
     done.showQty = 100;
     orders.push_back(done);
+    AddTrainingOrders();
 
     SimTrade t;
     t.tradeId = 7001;

@@ -53,6 +53,11 @@ public:
     // The shortable list: (symbol, quantity that may be sold short), 0 for a symbol on the
     // list that cannot be; the order server answers every other symbol as not shortable.
     std::vector<std::pair<std::string, int32_t>> shortable;
+
+private:
+    // Orders of every order type and time in force on the training account, which never
+    // fill: stops far above the market, limits far from it (FixtureBrokerOrders.cpp).
+    void AddTrainingOrders();
 };
 
 } // namespace simserver

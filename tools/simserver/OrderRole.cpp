@@ -39,7 +39,8 @@ constexpr const char* kRoutedOutRoute = "SIMY";
 
 OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_ptr<Market> market,
                      OrderServerOptions options)
-    : m_broker(std::move(broker)), m_market(std::move(market)), m_options(std::move(options))
+    : m_broker(std::move(broker)), m_market(std::move(market)), m_options(std::move(options)),
+      m_flowRng(m_options.flowSeed)
 {
     for (const auto& o : m_broker->orders)
         m_orders[o.orderId] = o;
@@ -67,6 +68,11 @@ void OrderRole::OnStart(SimServer& server, asio::io_context& io)
     m_server = &server;
     m_fillTimer = std::make_unique<asio::steady_timer>(io);
     ScheduleFills();
+    if (m_options.flowPerMinute > 0)
+    {
+        m_flowTimer = std::make_unique<asio::steady_timer>(io);
+        ScheduleFlow();
+    }
 }
 
 void OrderRole::ScheduleFills()
@@ -82,8 +88,9 @@ void OrderRole::ScheduleFills()
 
 void OrderRole::OnStop()
 {
-    // The timer must go before the I/O context it was made on.
+    // The timers must go before the I/O context they were made on.
     m_fillTimer.reset();
+    m_flowTimer.reset();
 }
 
 std::vector<uint8_t> OrderRole::LogonRefused(std::string_view reason)
@@ -630,13 +637,13 @@ void OrderRole::OnOrderRequest(Session& session, int32_t trader, std::span<const
         DecodeRecord(r, o);
         if (r.Bad())
             return;
-        OnNewOrder(session, trader, o, sub == 5 ? o.orderId : 0);
+        OnNewOrder(&session, trader, o, sub == 5 ? o.orderId : 0);
         return;
     }
     case 4: {
         int32_t id = r.Int();
         int32_t qty = r.Int();
-        OnCancel(session, trader, id, qty);
+        OnCancel(&session, trader, id, qty);
         return;
     }
     case 9:
@@ -647,7 +654,7 @@ void OrderRole::OnOrderRequest(Session& session, int32_t trader, std::span<const
     }
 }
 
-void OrderRole::OnNewOrder(Session& session, int32_t trader, SimOrder order, int32_t replaces)
+void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int32_t replaces)
 {
     const int32_t now = Now();
     if (replaces)
@@ -671,10 +678,10 @@ void OrderRole::OnNewOrder(Session& session, int32_t trader, SimOrder order, int
         Broadcast(prev.account, OrderEvents({EventFor(prev, SimOrderEvent::kReplaced, prev.qty,
                                                       prev.price, "")}));
     }
-    if (m_refuseNext)
+    if (m_refuseNext && session)
     {
         m_refuseNext = false;
-        session.Send(NewOrderAck(false, order.clientSeq, 0));
+        session->Send(NewOrderAck(false, order.clientSeq, 0));
         return;
     }
     order.orderId = m_nextOrderId++;
@@ -702,8 +709,8 @@ void OrderRole::OnNewOrder(Session& session, int32_t trader, SimOrder order, int
                  order.price <= 0)
             reject = "Invalid price";
     }
-    if (!replaces)
-        session.Send(NewOrderAck(true, order.clientSeq, order.orderId));
+    if (!replaces && session)
+        session->Send(NewOrderAck(true, order.clientSeq, order.orderId));
     if (!reject.empty())
     {
         order.status =
@@ -724,7 +731,7 @@ void OrderRole::OnNewOrder(Session& session, int32_t trader, SimOrder order, int
     CheckFills();
 }
 
-void OrderRole::OnCancel(Session& session, int32_t trader, int32_t orderId, int32_t qty)
+void OrderRole::OnCancel(Session* session, int32_t trader, int32_t orderId, int32_t qty)
 {
     (void)trader;
     auto it = m_orders.find(orderId);
@@ -738,8 +745,8 @@ void OrderRole::OnCancel(Session& session, int32_t trader, int32_t orderId, int3
             {EventFor(ghost, SimOrderEvent::kCancelRej, qty, 0.0, "Too late to cancel")});
         if (it != m_orders.end())
             Broadcast(ghost.account, events);
-        else
-            session.Send(events);
+        else if (session)
+            session->Send(events);
         return;
     }
     SimOrder& o = it->second;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ struct OrderServerOptions
     // Bytes cut from the end of an accepted logon reply (the optional blocks), as an older
     // or faulty server sends it; the length word follows the cut.
     int logonReplyTrim = 0;
+    // Orders a minute that the fixture traders send by themselves (0: none), and the seed of
+    // their choices.
+    uint32_t flowPerMinute = 0;
+    uint64_t flowSeed = 1;
 };
 
 // The order server: logon, heartbeat, the session-start queries answered from the fixture
@@ -58,6 +63,7 @@ public:
     void RefuseNextOrder() { m_refuseNext = true; }
     void CheckFills();
     const std::map<int32_t, SimOrder>& Orders() const { return m_orders; }
+    const std::vector<SimTrade>& Trades() const { return m_trades; }
 
     // Packet builders, public for tests and fixtures.
     static std::vector<uint8_t> LogonRefused(std::string_view reason);
@@ -90,8 +96,13 @@ private:
     void WriteQuoteServers(WireWriter& w) const;
     void OnLogon(Session& session, std::span<const uint8_t> packet);
     void OnOrderRequest(Session& session, int32_t trader, std::span<const uint8_t> packet);
-    void OnNewOrder(Session& session, int32_t trader, SimOrder order, int32_t replaces);
-    void OnCancel(Session& session, int32_t trader, int32_t orderId, int32_t qty);
+    // session: the one that asked; null for an order of the simulated flow.
+    void OnNewOrder(Session* session, int32_t trader, SimOrder order, int32_t replaces);
+    void OnCancel(Session* session, int32_t trader, int32_t orderId, int32_t qty);
+    // The simulated flow: a fixture trader's order at or near the touch now and then, and
+    // the cancel of one of its resting orders (OrderRoleFlow.cpp).
+    void ScheduleFlow();
+    void FlowStep();
     void OnClose(Session& session, int32_t trader, int32_t orderId);
     // A plug-in packet (3000) goes back to the session that sent it, unchanged.
     void OnPlugInPacket(Session& session, std::span<const uint8_t> packet);
@@ -125,6 +136,9 @@ private:
     OrderServerOptions m_options;
     SimServer* m_server = nullptr;
     std::unique_ptr<asio::steady_timer> m_fillTimer;
+    std::unique_ptr<asio::steady_timer> m_flowTimer;
+    std::mt19937_64 m_flowRng;
+    uint32_t m_flowSteps = 0;
 
     std::map<int32_t, SimOrder> m_orders;
     // Orders that waited on the book through a check: their fills add liquidity.

@@ -42,6 +42,8 @@ bool SimBroker::Start()
         o.fixedTime = m_options.fixedTime;
         o.quotePort1 = m_quote1 ? m_quote1->Port() : 0;
         o.quotePort2 = m_quote2 ? m_quote2->Port() : 0;
+        o.flowPerMinute = m_options.flowPerMinute;
+        o.flowSeed = m_options.seed;
         ok = startOne(m_order, std::make_unique<OrderRole>(m_fixture, m_market, o),
                       m_options.orderPort);
     }

@@ -29,6 +29,8 @@ struct SimBrokerOptions
     // packets.
     uint32_t newsMs = 5000;
     bool hostileNews = false;
+    // Orders a minute the fixture traders send by themselves; 0 sends none.
+    uint32_t flowPerMinute = 0;
 };
 
 // The whole simulated broker: the servers of the chosen roles over one fixture broker and

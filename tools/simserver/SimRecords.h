@@ -56,7 +56,8 @@ struct SimOrder
 namespace order_flag {
 constexpr int32_t kOpen = 1 << 0, kExecuted = 1 << 1, kCanceled = 1 << 2, kRejected = 1 << 3,
                   kAccepted = 1 << 4, kBuy = 1 << 6, kShort = 1 << 7, kCash = 1 << 8,
-                  kMarket = 1 << 9, kStop = 1 << 10;
+                  kMarket = 1 << 9, kStop = 1 << 10, kTrailing = 1 << 11, kTraining = 1 << 24,
+                  kRange = 1 << 26, kNotHeld = 1 << 28;
 }
 
 struct SimTrade

@@ -15,17 +15,19 @@ namespace {
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: simserver [--order[=PORT]] [--quote[=PORT]] [--quote2[=PORT]]\n"
-                         "                 [--notice[=PORT]] [--update[=PORT] --release=FOLDER]\n"
-                         "                 [--seed=N] [--symbols=N] [--rate=PPS] [--noii=PPS]\n"
-                         "                 [--news-ms=MS] [--hostile-news]\n"
-                         "Without a role every role but --quote2 and --update runs, on ports 7001\n"
-                         "(order), 7002 (quote), 7003 (quote2) and 4001 (notice). --update serves\n"
-                         "the release FOLDER on port 8989: release.txt, scripts/ and files/.\n"
-                         "--noii pushes that many imbalance items a second to each quote\n"
-                         "connection (none by default). --news-ms sets the pace of live headlines;\n"
-                         "--hostile-news mixes in news packets with sizes, offsets and counts no\n"
-                         "server should send.\n");
+    std::fprintf(stderr,
+                 "usage: simserver [--order[=PORT]] [--quote[=PORT]] [--quote2[=PORT]]\n"
+                 "                 [--notice[=PORT]] [--update[=PORT] --release=FOLDER]\n"
+                 "                 [--seed=N] [--symbols=N] [--rate=PPS] [--noii=PPS]\n"
+                 "                 [--news-ms=MS] [--hostile-news] [--flow=N]\n"
+                 "Without a role every role but --quote2 and --update runs, on ports 7001\n"
+                 "(order), 7002 (quote), 7003 (quote2) and 4001 (notice). --update serves\n"
+                 "the release FOLDER on port 8989: release.txt, scripts/ and files/.\n"
+                 "--noii pushes that many imbalance items a second to each quote\n"
+                 "connection (none by default). --news-ms sets the pace of live headlines;\n"
+                 "--hostile-news mixes in news packets with sizes, offsets and counts no\n"
+                 "server should send. --flow has the fixture traders send about N\n"
+                 "orders a minute by themselves (none by default).\n");
 }
 
 bool Option(const char* arg, const char* name, std::string& value)
@@ -88,6 +90,8 @@ int main(int argc, char** argv)
             o.hostileNews = true;
         else if (Option(argv[i], "--noii", v) && !v.empty())
             o.noiiRate = static_cast<uint32_t>(std::atoi(v.c_str()));
+        else if (Option(argv[i], "--flow", v) && !v.empty())
+            o.flowPerMinute = static_cast<uint32_t>(std::atoi(v.c_str()));
         else
         {
             Usage();

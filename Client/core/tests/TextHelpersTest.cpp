@@ -20,6 +20,13 @@ TEST(TextHelpers, TrimSplitSpreadAndSignedInts)
     EXPECT_EQ(ParseSignedInt("-12a3"), -123);
     EXPECT_EQ(ParseSignedInt("12-3"), 12);
     EXPECT_EQ(ParseSignedInt("0-5"), -5);
+    // atoi's reading, held to the int range.
+    EXPECT_EQ(AtoiC(" -42abc"), -42);
+    EXPECT_EQ(AtoiC("5Min"), 5);
+    EXPECT_EQ(AtoiC("x5"), 0);
+    EXPECT_EQ(AtoiC("99999999999"), 2147483647);
+    EXPECT_EQ(AtoiC("-99999999999"), -2147483647 - 1);
+    EXPECT_EQ(AtoiC(nullptr), 0);
 
     char list[] = "a,b,c,d";
     char* parts[3];

@@ -10,6 +10,7 @@
 #include "CMktViewGrid.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
+#include "DesktopFile.h"
 #include "EventBuses.h"
 #include "LeAppender.h"
 #include "MktViewModelFixture.h"
@@ -149,19 +150,7 @@ protected:
     static std::string Desktop(const std::vector<std::pair<std::string, std::string>>& blocks,
                                int version = AppDesktop::kDesktopVersion)
     {
-        std::string out;
-        platform::LeAppender w(out);
-        w.Text("KVTFILE");
-        w.I32(version);
-        w.Zeros(AppDesktop::kDesktopHeader - 12);
-        for (const auto& [name, layout] : blocks)
-        {
-            w.I32(static_cast<int32_t>(name.size() + 1 + layout.size()));
-            w.I32(AppDesktop::kBlockWindow);
-            w.Bytes(name.c_str(), name.size() + 1);
-            w.Bytes(layout.data(), layout.size());
-        }
-        return out;
+        return desktopfile::Desktop(blocks, version);
     }
 
     // The texts of the message boxes shown.

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"Access", "trader1", "pass1",
                   WireWriter(1003).Byte(1).Byte(3).Int(0).Int(101).Byte(0).Finish(), 1003, 1},
         QueryCase{"Positions", "trader1", "pass1", Query(1102, 1), 1002, 3},
-        QueryCase{"Orders", "trader1", "pass1", Query(1020, 2), 1020, 2},
+        QueryCase{"Orders", "trader1", "pass1", Query(1020, 2), 1020, 10},
         QueryCase{"Trades", "trader1", "pass1", Query(1021, 2), 1021, 1},
         QueryCase{"Tickets", "trader1", "pass1",
                   WireWriter(1022).Byte(2).Byte(2).Int(0).Int(1).Finish(), 1022, 1},
@@ -508,6 +508,47 @@ TEST_F(OrderRoleTest, PlugInPacketGoesBackToItsSenderOnly)
     EXPECT_EQ(Exchange(sender, packet), std::vector<Bytes>{packet});
     other.Send(OrderHeartbeat(5));
     EXPECT_EQ(other.Next(), WireWriter(8).Int(5).Finish()) << "nothing reached the other session";
+}
+
+// The order server with its own flow, fast: an order every 10 ms.
+class OrderFlowTest : public OrderRoleTest
+{
+protected:
+    void SetUp() override
+    {
+        OrderServerOptions o;
+        o.fixedTime = kFixedTime;
+        o.fillInterval = 20ms;
+        o.flowPerMinute = 6000;
+        StartServer(o);
+    }
+};
+
+TEST_F(OrderFlowTest, FixtureTradersSendOrdersThatFillAndNowAndThenACancel)
+{
+    TestClient admin;
+    LogOn(admin, "admin1", "admin");
+    bool traded = false;
+    bool canceled = false;
+    while (!traded || !canceled)
+    {
+        auto packet = admin.Next();
+        ASSERT_TRUE(packet) << "traded " << traded << ", canceled " << canceled;
+        if (admin.TypeOf(*packet) == 1021)
+            traded = true;
+        if (admin.TypeOf(*packet) == 1023 &&
+            (DecodeEvent(*packet).flags & 0xFF) == SimOrderEvent::kCanceled)
+            canceled = true;
+    }
+    server->Run([&] {
+        int flow = 0;
+        for (const auto& [id, order] : orders->Orders())
+            flow += order.clientSeq < 0 ? 1 : 0;
+        EXPECT_GT(flow, 1);
+        ASSERT_FALSE(orders->Trades().empty());
+        const SimTrade& last = orders->Trades().back();
+        EXPECT_LT(orders->Orders().at(last.orderId).clientSeq, 0);
+    });
 }
 
 } // namespace

@@ -144,12 +144,14 @@ protected:
         });
     }
 
-    // Starts the program over the configuration folder; it shows the logon dialog at once.
-    // prepare changes the broker's fixture before it starts.
-    void StartAndLogOn(const std::function<void(simserver::FixtureBroker&)>& prepare = {})
+    // Starts the program over the configuration folder; it shows the logon dialog at once,
+    // answered with the logon id and password. prepare changes the broker's fixture before it
+    // starts.
+    void StartAndLogOn(const std::function<void(simserver::FixtureBroker&)>& prepare = {},
+                       const char* id = "SIM.trader1", const char* password = "pass1")
     {
         StartBroker(0, prepare);
-        ScriptLogon();
+        ScriptLogon(id, password);
         app = std::make_unique<CPelmoraApp>();
         ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
         ASSERT_TRUE(RunUntil(LoggedOn));

@@ -1,0 +1,19 @@
+#pragma once
+// The administration windows' classes and their answers to the stores' and other windows'
+// calls: Start registers the classes and installs this object as the AdminHooks. One object,
+// made by Start and kept until Stop; GUI thread.
+
+#include "WindowHooks.h"
+
+class AdminWindows : public AdminHooks
+{
+public:
+    // Registers the subsystem's window classes, titles and hooks; called once at start-up.
+    static void Start();
+    // Uninstalls the hooks; called at exit after the windows have closed.
+    static void Stop();
+    static AdminWindows* Get();
+
+    // A new order window showing the account's orders.
+    void OpenAdminOrders(const char* accountName) override;
+};

@@ -1,0 +1,229 @@
+#include "CMgmtPanel.h"
+
+#include "CFontSample.h"
+#include "CMgmtCfgDlg.h"
+#include "CMgmtGrid.h"
+#include "CWndFrm.h"
+#include "DlgItem.h"
+#include "FontSpec.h"
+#include "MgmtSettings.h"
+#include "Prompts.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
+
+namespace {
+
+// The pass of the windows' idle update in which the grids repaint.
+constexpr int kRepaintPass = 1;
+
+} // namespace
+
+CMgmtPanel::CMgmtPanel(CWndFrm* owner, int templateId, const char* section)
+    : QWidget(owner), m_owner(owner), m_section(section)
+{
+    (void)templateId;
+    setObjectName(QString::number(CWndFrm::kPaneId));
+}
+
+CMgmtPanel::~CMgmtPanel()
+{
+    delete m_menu.data();
+}
+
+void CMgmtPanel::AddGridPlaceholder()
+{
+    auto* placeholder = new QLabel(this);
+    placeholder->setGeometry(kGridMargin, kGridTop, 400, 200);
+    controls::SetDlgCtrlID(placeholder, IDC_GRID);
+}
+
+void CMgmtPanel::CreateGrid()
+{
+    MgmtSettings& settings = Settings();
+    settings.Load(m_section, static_cast<int>(ColumnTitles().size()), HasRowCap());
+    m_grid = new CMgmtGrid(this);
+    if (!m_grid->CreateFromDlgItem(IDC_GRID, this))
+        m_grid->Create(CRect(kGridMargin, kGridTop, 400, 260), this, IDC_GRID);
+    m_grid->SetOwner(this);
+    m_grid->SetEditable(false);
+    SetupGrid(!settings.font.empty());
+    m_grid->SetListMode(true);
+    m_grid->SetHeaderSort(true);
+    m_grid->SetCompareFunction(&CGridCtrl::CompareNumeric);
+}
+
+void CMgmtPanel::SetupGrid(bool applyFont)
+{
+    const MgmtSettings& settings = Settings();
+    if (applyFont && !settings.font.empty())
+    {
+        FontSpec spec{};
+        ParseFontSpec(spec, settings.font.c_str());
+        m_grid->OnSetFont(ToLogFont(spec));
+        m_grid->SetGridBkColor(settings.back);
+    }
+    m_grid->SetRowCount(1);
+    m_grid->SetFixedRowCount(1);
+    m_grid->SetColumnCount(1);
+    m_grid->SetFixedColumnCount(0);
+    const std::vector<std::string> titles = ColumnTitles();
+    for (std::size_t i = 0; i < settings.columns.size(); ++i)
+    {
+        const int id = settings.columns[i];
+        m_grid->SetColumnCount(static_cast<int>(i) + 2);
+        if (id >= 1 && id <= static_cast<int>(titles.size()))
+            m_grid->SetItemText(0, static_cast<int>(i) + 1,
+                                titles[static_cast<std::size_t>(id - 1)].c_str());
+    }
+    m_grid->AutoSizeColumns();
+    m_grid->Refresh();
+}
+
+void CMgmtPanel::OnConfig()
+{
+    CMgmtCfgDlg dialog(this, Settings(), ColumnTitles(), HasRowCap());
+    if (dialog.Run() != IDOK)
+        return;
+    MgmtSettings& settings = Settings();
+    settings = dialog.GetSettings();
+    OnRowsCleared();
+    SetupGrid(true);
+    settings.Save(m_section, HasRowCap());
+}
+
+void CMgmtPanel::OnFit()
+{
+    if (m_grid->GetRowCount() <= m_grid->GetFixedRowCount())
+        return;
+    m_grid->AutoSizeColumns(controls::kAutoSizeBoth);
+    m_grid->Refresh();
+}
+
+void CMgmtPanel::OnClose()
+{
+    Settings().SaveWidths(m_section);
+}
+
+void CMgmtPanel::Repaint()
+{
+    m_grid->viewport()->update();
+}
+
+void CMgmtPanel::SortColumn(int col, bool ascending, bool numeric)
+{
+    if (numeric)
+        m_grid->SortNumeric(col, ascending);
+    else
+        m_grid->SortTextItems(col, ascending);
+    OnRowsSorted();
+    m_grid->Refresh();
+}
+
+bool CMgmtPanel::OnCommand(int id)
+{
+    switch (id)
+    {
+    case ID_CONFIG:
+        OnConfig();
+        return true;
+    case ID_PRINT:
+    case ID_FILE_PRINT:
+        m_grid->Print();
+        return true;
+    case ID_EXPORT:
+        m_grid->ExportCsv();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMgmtPanel::ShowContextMenu()
+{
+    delete m_menu.data();
+    m_menu = new QMenu(this);
+    std::vector<std::pair<int, const char*>> items = {{ID_CONFIG, "Config"}};
+    for (const auto& item : MenuItems())
+        items.push_back(item);
+    items.emplace_back(ID_PRINT, "Print");
+    items.emplace_back(ID_EXPORT, "Export");
+    for (const auto& [command, text] : items)
+    {
+        QAction* action = m_menu->addAction(QString::fromLatin1(text));
+        action->setData(command);
+        const int id = command;
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
+    connect(m_menu, &QMenu::aboutToHide, m_menu, &QObject::deleteLater);
+    m_menu->popup(QCursor::pos() - QPoint(3, 3));
+}
+
+long CMgmtPanel::OnGridNotify(const st_GridNotify& notify)
+{
+    switch (notify.code)
+    {
+    case controls::kGridNotifyRClick:
+        ShowContextMenu();
+        break;
+    case controls::kGridNotifyClick:
+        OnRowClick(notify.iRow, notify.iColumn);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int CMgmtPanel::InsertRow(int before)
+{
+    return m_grid->InsertRow("", before);
+}
+
+void CMgmtPanel::DeleteRow(int row)
+{
+    m_grid->DeleteRow(row);
+}
+
+void CMgmtPanel::DeleteDataRows()
+{
+    m_grid->SetRowCount(m_grid->GetFixedRowCount());
+}
+
+int CMgmtPanel::GetRowCount() const
+{
+    return m_grid->GetRowCount();
+}
+
+void CMgmtPanel::SetText(int row, int col, const std::string& text)
+{
+    m_grid->SetItemText(row, col, text.c_str());
+}
+
+void CMgmtPanel::SetRowKey(int row, std::intptr_t key)
+{
+    m_grid->SetItemData(row, 0, key);
+}
+
+void CMgmtPanel::SetRowColours(int row, COLORREF text, COLORREF back)
+{
+    for (int col = 0; col < m_grid->GetColumnCount(); ++col)
+    {
+        m_grid->SetItemFgColour(row, col, text);
+        m_grid->SetItemBkColour(row, col, back);
+    }
+}
+
+void CMgmtPanel::RowsChanged(bool /*inserted*/)
+{
+    m_owner->QueueIdleUpdate(kRepaintPass);
+}
+
+void CMgmtPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_grid != nullptr)
+        m_grid->setGeometry(kGridMargin, kGridTop, width() - 2 * kGridMargin, height() - kGridTop);
+}

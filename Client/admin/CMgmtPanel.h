@@ -1,0 +1,114 @@
+#pragma once
+// The panel of an administrator management window: a filter band of the panel's own on top
+// and the list grid below (in place of the placeholder 1137), its looks kept in the panel's
+// configuration section. The base builds the grid from the panel's column table and settings,
+// writes the rows the panel's model hands it, repaints through its window's idle update,
+// offers "Config", "Print" and "Export" on a right click and runs the configuration dialog.
+// Each panel adds its filter, buttons and commands. GUI thread; a child of its window.
+
+#include "GridOwner.h"
+#include "MgmtRowSink.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class CMgmtGrid;
+class CWndFrm;
+struct MgmtSettings;
+
+class CMgmtPanel : public QWidget, public controls::GridOwner, public MgmtRowSink
+{
+public:
+    static constexpr int IDC_GRID = 1137;
+    static constexpr int ID_CONFIG = 32891;
+    static constexpr int ID_PRINT = 32895;
+    static constexpr int ID_EXPORT = 32893;
+    // Ctrl+P.
+    static constexpr int ID_FILE_PRINT = 57607;
+    // Where the grid sits in the panel: left and right margin, and the top below the band.
+    static constexpr int kGridMargin = 3;
+    static constexpr int kGridTop = 60;
+
+    CMgmtPanel(CWndFrm* owner, int templateId, const char* section);
+    ~CMgmtPanel() override;
+
+    CMgmtGrid* GetGrid() const { return m_grid; }
+    const char* GetSection() const { return m_section; }
+    // The window that hosts the panel.
+    CWndFrm* GetOwnerWnd() const { return m_owner; }
+
+    // The panel's records: what the window's event channel delivers.
+    virtual void OnRecordChanged(void* record) = 0;
+    // "Filter": Enter runs it as well.
+    virtual void OnFilter() = 0;
+    // A command of the panel, its menu or its window; true when handled.
+    virtual bool OnCommand(int id);
+
+    // The grid's heading row and columns from the settings; the font (and the grid's
+    // background) only when asked and a font is set. The grid is left with its heading only.
+    void SetupGrid(bool applyFont);
+    // "Config": the configuration dialog over a copy of the settings; after OK the panel
+    // takes them, empties the grid and writes them to its section.
+    void OnConfig();
+    // "Fit": the columns sized to every row.
+    void OnFit();
+    // The window closes: "COLWidth" goes back as it was read.
+    void OnClose();
+    // The window's idle update: one repaint for the events since the last.
+    void Repaint();
+    // The rows were reordered (a sort): the panel's row index follows.
+    virtual void OnRowsSorted() = 0;
+
+    // The right-click menu: "Config", the panel's own items, "Print", "Export"; shown at the
+    // cursor less 3 pixels each way.
+    void ShowContextMenu();
+    QMenu* GetContextMenu() const { return m_menu.data(); }
+
+    long OnGridNotify(const st_GridNotify& notify) override;
+
+    // MgmtRowSink over the grid.
+    int InsertRow(int before) override;
+    void DeleteRow(int row) override;
+    void DeleteDataRows() override;
+    int GetRowCount() const override;
+    void SetText(int row, int col, const std::string& text) override;
+    void SetRowKey(int row, std::intptr_t key) override;
+    void SetRowColours(int row, COLORREF text, COLORREF back) override;
+    void RowsChanged(bool inserted) override;
+
+protected:
+    // The settings the panel's model keeps.
+    virtual MgmtSettings& Settings() = 0;
+    // The column headings by id (index id - 1), in table order.
+    virtual std::vector<std::string> ColumnTitles() const = 0;
+    // Whether the panel keeps a row cap ("MAXROWCOUNT").
+    virtual bool HasRowCap() const { return false; }
+    // The panel's model drops its rows (the grid was emptied).
+    virtual void OnRowsCleared() = 0;
+    // A left click on a cell.
+    virtual void OnRowClick(int /*row*/, int /*col*/) {}
+    // The panel's items between "Config" and "Print": command id and text.
+    virtual std::vector<std::pair<int, const char*>> MenuItems() const { return {}; }
+
+    // Reads the settings, makes the grid in place of the placeholder and sets it up, after
+    // the panel's controls exist: steps 3 to 8 of opening the panel.
+    void CreateGrid();
+    // The placeholder of the grid, for the panel's constructor.
+    void AddGridPlaceholder();
+    // Sorts the grid's rows by the column (numerically or by text) and follows with the
+    // index.
+    void SortColumn(int col, bool ascending, bool numeric);
+
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CWndFrm* m_owner;
+    const char* m_section;
+    CMgmtGrid* m_grid = nullptr;
+    QPointer<QMenu> m_menu;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The filter of the administrator order window: which orders its grid shows. Read from the
+// texts and selections of the panel's filter band; every field starts at its "any" value.
+// GUI thread (reading looks traders, accounts and branches up in the stores).
+
+#include <cstdint>
+#include <string>
+
+struct st_Order;
+
+// The filter band as the user left it: texts as typed or selected, and the selections of
+// the combo boxes whose position matters (-1 none).
+struct OrderFilterInput
+{
+    std::string orderId;
+    int tifIndex = -1;
+    std::string tifText;
+    std::string status;
+    std::string branch;
+    std::string symbol;
+    std::string route;
+    std::string trader;
+    std::string account;
+    std::string token;
+    int category = -1;
+};
+
+struct OrderMgmtFilter
+{
+    static constexpr int kAnyTif = 12345;
+    static constexpr int kAnyId = -1;
+    // Categories.
+    static constexpr int kBoth = 0;
+    static constexpr int kReal = 1;
+    static constexpr int kTraining = 2;
+    // The entries of the "TIF" box, in order; the first five select a code, the others give
+    // minutes by their text.
+    static constexpr const char* kTifEntries[] = {"DAY",  "IOC",  "GTC",  "At Open", "At Close",
+                                                  "1Min", "2Min", "3Min", "5Min",    "10Min"};
+
+    int orderId = 0;
+    int tif = kAnyTif;
+    std::string status;
+    int branch = kAnyId;
+    std::string symbol;
+    std::string route;
+    int trader = kAnyId;
+    int account = kAnyId;
+    std::string token;
+    int category = kBoth;
+
+    // Takes the band's values. False, with the filter unchanged, when a trader or account
+    // name matches no record.
+    bool Read(const OrderFilterInput& input);
+    bool PassesFilter(const st_Order& order) const;
+
+    // The time-in-force code of a "TIF" selection and its text: the first five entries by
+    // position, a text with "Min" the minutes before it, anything else kAnyTif.
+    static int TifOf(int index, const std::string& text);
+};

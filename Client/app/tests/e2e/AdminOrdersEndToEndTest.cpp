@@ -1,0 +1,218 @@
+// The administrator order window in the running program against the simulated broker: the
+// program logs on as admin1 and opens Admin > Orders; trader1, a second connection to the
+// simulator, sends the orders the administrator then cancels, closes and books fills for.
+#include "AppFixture.h"
+#include "CMgmtGrid.h"
+#include "COrderMgmtDlg.h"
+#include "CTradeModifyDlg.h"
+#include "WndAdminOrder.h"
+#include "st_Order.h"
+#include "tests/TestClient.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+
+class AdminOrdersEndToEnd : public AppFixture
+{
+protected:
+    static constexpr int kSymbolCol = 4;
+    static constexpr int kQtyCol = 6;
+    static constexpr int kOpenCol = 7;
+    static constexpr int kStatusCol = 13;
+
+    // The program as admin1, with every order of the firm in its store.
+    void StartAsAdministrator()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.admin1", "admin"));
+        const std::size_t count = SimOrders().size();
+        ASSERT_TRUE(RunUntil([&] { return OrderStore.GetCount() == static_cast<int>(count); }));
+    }
+
+    std::map<int32_t, simserver::SimOrder> SimOrders()
+    {
+        std::map<int32_t, simserver::SimOrder> orders;
+        broker->OrderServer()->Run([&] { orders = broker->Orders()->Orders(); });
+        return orders;
+    }
+
+    // "id symbol qty open" per order, in id order: the simulator's and the grid's.
+    std::string SimDump()
+    {
+        std::string out;
+        for (const auto& [id, o] : SimOrders())
+            out += std::to_string(id) + " " + o.symbol + " " + std::to_string(o.qty) + " " +
+                   std::to_string(o.leaves) + "\n";
+        return out;
+    }
+    static std::string GridDump(CGridCtrl& grid)
+    {
+        std::map<int, std::string> rows;
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            rows[std::stoi(grid.GetItemText(row, 0))] =
+                grid.GetItemText(row, 0) + " " + grid.GetItemText(row, kSymbolCol) + " " +
+                grid.GetItemText(row, kQtyCol) + " " + grid.GetItemText(row, kOpenCol) + "\n";
+        std::string out;
+        for (const auto& [id, text] : rows)
+            out += text;
+        return out;
+    }
+
+    // trader1's connection to the order server.
+    void TraderLogOn()
+    {
+        ASSERT_TRUE(trader.Connect(broker->OrderServer()->Port()));
+        trader.Send(simserver::test::OrderLogon("trader1", "pass1"));
+        auto reply = trader.NextOfType(2);
+        ASSERT_TRUE(reply);
+        ASSERT_EQ((*reply)[4], 1);
+    }
+    // trader1 buys 100 XAA far below the market; the new order's id.
+    int32_t TraderBuys(int32_t seq)
+    {
+        simserver::SimOrder order;
+        order.trader = 101;
+        order.account = 1001;
+        order.clientSeq = seq;
+        order.route = "SIMX";
+        order.symbol = "XAA";
+        order.qty = 100;
+        order.price = 1.00;
+        order.status = simserver::order_flag::kBuy;
+        simserver::WireWriter w(1020);
+        w.Byte(3);
+        simserver::EncodeRecord(w, order, simserver::SimOrder::kAllFields);
+        trader.Send(w.Finish());
+        auto ack = trader.NextOfType(1024);
+        if (!ack)
+            return 0;
+        simserver::WireReader r(*ack, 4);
+        r.Byte();
+        r.Int();
+        return r.Int();
+    }
+
+    // The order requests of a sub-code the simulator received: their order ids.
+    std::vector<int32_t> OrderRequests(uint8_t sub)
+    {
+        std::vector<int32_t> ids;
+        for (const simserver::Request& r : broker->OrderServer()->Requests())
+        {
+            if (r.type != 1020 || r.bytes.size() < 9 || r.bytes[4] != sub)
+                continue;
+            simserver::WireReader in(r.bytes, 5);
+            ids.push_back(in.Int());
+        }
+        return ids;
+    }
+
+    static QAction* MenuItem(int id) { return CMainFrame::GetMainFrame()->GetMenu().Find(id); }
+
+    simserver::test::TestClient trader;
+};
+
+TEST_F(AdminOrdersEndToEnd, TheAdministratorWatchesCancelsClosesAndFillsTheFirmsOrders)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
+    ASSERT_NE(MenuItem(32865), nullptr);
+    ASSERT_TRUE(MenuItem(32865)->isEnabled());
+    MenuItem(32865)->trigger();
+    std::vector<CWndFrm*> open = CWndFrm::GetRegistered("WndAdminOrder");
+    ASSERT_EQ(open.size(), 1u);
+    auto* window = static_cast<WndAdminOrder*>(open[0]);
+    COrderMgmtDlg& panel = *window->GetOrderPanel();
+    CMgmtGrid& grid = *panel.GetGrid();
+
+    panel.GetButton(COrderMgmtDlg::IDC_FILTER)->click();
+    EXPECT_EQ(GridDump(grid), SimDump());
+    window->GetHostFrame()->resize(1000, 400);
+    Grab(window->GetHostFrame(), "-admin-orders");
+
+    // trader1's new order comes in on top.
+    ASSERT_NO_FATAL_FAILURE(TraderLogOn());
+    const int32_t first = TraderBuys(2);
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(RunUntil([&] { return grid.GetItemText(1, 0) == std::to_string(first); }));
+
+    // "Cancel" on it reaches the simulator, and the row shows the cancel.
+    grid.SetFocusCell(1, 0);
+    panel.GetButton(COrderMgmtDlg::IDC_CANCEL)->click();
+    ASSERT_TRUE(RunUntil([&] { return OrderRequests(4) == std::vector<int32_t>{first}; }));
+    ASSERT_TRUE(RunUntil([&] { return grid.GetItemText(1, kStatusCol) == "Canceled"; }));
+    // Open orders only: the cancelled one leaves.
+    QComboBox* status = panel.GetCombo(COrderMgmtDlg::IDC_STATUS);
+    status->setCurrentIndex(status->findText("Open"));
+    panel.GetButton(COrderMgmtDlg::IDC_FILTER)->click();
+    for (int row = 1; row < grid.GetRowCount(); ++row)
+        EXPECT_NE(grid.GetItemText(row, 0), std::to_string(first));
+
+    // "Close All" over two selected rows closes both.
+    const int32_t second = TraderBuys(3);
+    const int32_t third = TraderBuys(4);
+    ASSERT_TRUE(RunUntil([&] {
+        return grid.GetItemText(1, 0) == std::to_string(third) &&
+               grid.GetItemText(2, 0) == std::to_string(second);
+    }));
+    grid.SetSelectedRange(1, 0, 2, grid.GetColumnCount() - 1);
+    prompts.Answer(IDYES);
+    panel.GetButton(COrderMgmtDlg::IDC_CLOSE_ALL)->click();
+    ASSERT_TRUE(RunUntil([&] {
+        return OrderRequests(9) == std::vector<int32_t>({third, second});
+    }));
+    ASSERT_TRUE(RunUntil([&] {
+        const auto orders = SimOrders();
+        return !(orders.at(second).status & simserver::order_flag::kOpen) &&
+               !(orders.at(third).status & simserver::order_flag::kOpen) &&
+               grid.GetItemText(1, 0) != std::to_string(third);
+    }));
+
+    // "Add Fill" books a trade for the order's open shares, which trader1 receives.
+    const int32_t fourth = TraderBuys(5);
+    ASSERT_TRUE(RunUntil([&] { return grid.GetItemText(1, 0) == std::to_string(fourth); }));
+    grid.SetFocusCell(1, 0);
+    prompts.AnswerModal(IDCANCEL, [](void* dialog) {
+        auto* editor = static_cast<CTradeModifyDlg*>(dialog);
+        static_cast<QPushButton*>(editor->Item(CTradeModifyDlg::IDC_COMMIT))->click();
+    });
+    window->OnCommand(COrderMgmtDlg::ID_ADD_FILL);
+    simserver::SimTrade booked;
+    ASSERT_TRUE(RunUntil([&] {
+        bool found = false;
+        broker->OrderServer()->Run([&] {
+            for (const simserver::SimTrade& t : broker->Orders()->Trades())
+            {
+                if (t.orderId == fourth)
+                {
+                    booked = t;
+                    found = true;
+                }
+            }
+        });
+        return found;
+    }));
+    EXPECT_EQ(booked.qty, 100);
+    EXPECT_EQ(booked.account, 1001);
+    EXPECT_GE(booked.tradeId, 20001);
+    EXPECT_EQ(booked.commission, -1.0);
+    std::optional<std::vector<uint8_t>> received;
+    do
+    {
+        received = trader.NextOfType(1021);
+        ASSERT_TRUE(received);
+        simserver::WireReader r(*received, 5);
+        simserver::SimTrade t;
+        simserver::DecodeRecord(r, t);
+        if (t.tradeId == booked.tradeId)
+            break;
+    } while (true);
+}
+
+} // namespace
