@@ -26,16 +26,6 @@ frmTimeSell::~frmTimeSell()
     UnregisterWnd();
 }
 
-void frmTimeSell::showEvent(QShowEvent* event)
-{
-    CWndFrm::showEvent(event);
-    if (m_sized)
-        return;
-    m_sized = true;
-    const QSize client = sizeHint();
-    SetClientSize(CRect(0, 0, client.width(), client.height()));
-}
-
 QSize frmTimeSell::sizeHint() const
 {
     return {kClientWidth, kClientHeight};
