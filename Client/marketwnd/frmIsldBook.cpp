@@ -45,7 +45,7 @@ frmIsldBook::~frmIsldBook()
 
 QSize frmIsldBook::sizeHint() const
 {
-    return m_grid->SizeForRows(kShownRows);
+    return {m_grid->GetTotalWidth() + 20, m_grid->SizeForRows(kShownRows).height()};
 }
 
 void frmIsldBook::OnDestroy()

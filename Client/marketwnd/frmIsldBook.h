@@ -52,7 +52,7 @@ public:
     long OnGridNotify(const st_GridNotify& notify) override;
 
     CGridCtrl* GetGrid() const { return m_grid; }
-    // A new book shows both sides' columns and kShownRows price levels.
+    // A new book is 20 pixels wider than its columns and shows kShownRows price levels.
     QSize sizeHint() const override;
 
 protected:

@@ -2,7 +2,6 @@
 
 #include "CTmSaleList.h"
 
-#include <QShowEvent>
 #include <QSize>
 
 #include <algorithm>

@@ -11,7 +11,6 @@
 #include "NumberFormat.h"
 #include "Prompts.h"
 
-#include <QShowEvent>
 #include <QSize>
 
 #include <cstring>
@@ -51,7 +50,7 @@ wndEcnTmSell::~wndEcnTmSell()
 
 QSize wndEcnTmSell::sizeHint() const
 {
-    return m_grid->SizeForRows(kShownRows);
+    return {kClientWidth, kClientHeight};
 }
 
 int wndEcnTmSell::OnEcnExe(void* context, CSymbolData* symbol, std::uint8_t bookType,

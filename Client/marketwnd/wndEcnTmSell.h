@@ -18,7 +18,8 @@ class wndEcnTmSell : public CWndFrm, public controls::GridOwner
 {
 public:
     static const WndClass kClass;
-    static constexpr int kShownRows = 15;
+    static constexpr int kClientWidth = 200;
+    static constexpr int kClientHeight = 300;
     static constexpr int kIconId = 311;
     static constexpr int kColumns = 5;
     // More data rows than this are cut back to kKeptRows rows, the heading included.
