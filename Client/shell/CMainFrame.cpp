@@ -342,9 +342,7 @@ int CMainFrame::LoadFrameState(const CRect& rect)
         screen = this->screen();
     if (MdiGeometry::CoversScreen(rect, platform::FromQRect(screen->availableGeometry())))
     {
-        if (screen != this->screen())
-            move(screen->availableGeometry().topLeft());
-        ShowMaximized();
+        ShowMaximized(screen);
         return 16;
     }
     if (isMaximized())
@@ -356,12 +354,14 @@ int CMainFrame::LoadFrameState(const CRect& rect)
     return 16;
 }
 
-void CMainFrame::ShowMaximized()
+void CMainFrame::ShowMaximized(QScreen* on)
 {
     // Without a window manager a maximised window keeps its normal geometry: the normal
-    // geometry is the screen's available area then.
-    if (!isMaximized())
-        setGeometry(screen()->availableGeometry());
+    // geometry is the screen's available area then, which also takes the window there.
+    if (on == nullptr)
+        on = screen();
+    if (!isMaximized() || on != screen())
+        setGeometry(on->availableGeometry());
     showMaximized();
 }
 

@@ -23,6 +23,7 @@ class CWndMdiFrm;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QScreen;
 class QTimer;
 
 // A tool bar of the main frame: its script buttons run on the focused window.
@@ -83,8 +84,9 @@ public:
     // Moves the window to rect; a rectangle that covers its whole screen maximises the window
     // there, as it was when the rectangle was saved.
     int LoadFrameState(const CRect& rect);
-    // Maximised on the screen the window is on, with or without a window manager.
-    void ShowMaximized();
+    // Maximised on the screen on (null: the one the window is on), with or without a window
+    // manager.
+    void ShowMaximized(QScreen* on = nullptr);
 
     // Window > Cascade, Tile and Arrange Icons over the visible part of the MDI area; none of
     // them changes the main window's size.
