@@ -151,7 +151,7 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
     m_mainFrame = std::make_unique<CMainFrame>();
     if (!m_mainFrame->OnCreate())
         return false;
-    m_mainFrame->show();
+    m_mainFrame->ShowMaximized();
     m_desktop = std::make_unique<AppDesktop>();
     SetDesktopLoader([this](const std::string& path) {
         if (m_desktop->LoadDesktopFile(path, true) != 1)

@@ -63,8 +63,12 @@ bool DemoDesktop::Write(const std::vector<DemoWindow>& windows, const std::strin
         error = "no main frame";
         return false;
     }
-    frame->resize(1280, 800);
+    // The demo is laid out for a screen of kScreenWidth by kScreenHeight, which the main
+    // window covers: read back on a screen of that size or smaller, it opens maximised.
     frame->show();
+    const QSize border = frame->frameGeometry().size() - frame->size();
+    frame->move(0, 0);
+    frame->resize(kScreenWidth - border.width(), kScreenHeight - border.height());
     for (const DemoWindow& window : windows)
     {
         if (!AppDesktop::IsDesktopClass(window.className))

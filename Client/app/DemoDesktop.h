@@ -24,6 +24,10 @@ struct DemoWindow
 class DemoDesktop
 {
 public:
+    // The screen the demo's windows are laid out for.
+    static constexpr int kScreenWidth = 1920;
+    static constexpr int kScreenHeight = 1080;
+
     // The windows of a description; false with the line and its fault in error.
     static bool Parse(const std::string& text, std::vector<DemoWindow>& windows,
                       std::string& error);

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
 
 using namespace controls;
 
@@ -112,6 +115,17 @@ long CGridCtrl::NotifyOwner(int row, int col, int code)
     notify.iRow = row;
     notify.iColumn = col;
     return owner->OnGridNotify(notify);
+}
+
+QSize CGridCtrl::SizeForRows(int rows) const
+{
+    const int fixedRows = m_geom.FixedRowCount();
+    const int rowHeight =
+        m_geom.RowCount() > fixedRows ? m_geom.RowHeight(fixedRows) : m_cellDefault.GetHeight();
+    const int frame = 2 * frameWidth();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return {m_geom.TotalWidth() + bar + frame,
+            m_geom.FixedRowHeight() + std::max(rows, 0) * rowHeight + frame};
 }
 
 CGridDefaultCell* CGridCtrl::GetDefaultCell(bool fixedRow, bool fixedCol)

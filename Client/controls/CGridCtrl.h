@@ -241,6 +241,10 @@ public:
     int GetFixedColumnWidth() const { return m_geom.FixedColumnWidth(); }
     int GetTotalWidth() const { return m_geom.TotalWidth(); }
     int GetTotalHeight() const { return m_geom.TotalHeight(); }
+    // The size of the grid that shows every column, the fixed rows and rows rows more (of the
+    // height of its first non-fixed row, or of the default cell while it has none) next to a
+    // vertical scroll bar: what a window shows of a list at first.
+    QSize SizeForRows(int rows) const;
     bool AutoSizeColumn(int col, int style = 0, bool resetScroll = true);
     bool AutoSizeRow(int row, bool resetScroll = true);
     void AutoSizeColumns(int style = 0);

@@ -51,6 +51,11 @@ WndNOII::~WndNOII()
     UnregisterWnd();
 }
 
+QSize WndNOII::sizeHint() const
+{
+    return m_grid->SizeForRows(kShownRows);
+}
+
 int WndNOII::OnNOII(int channel, void* context, void* data, int /*argument*/)
 {
     if (channel == EvNOII && context != nullptr && data != nullptr)

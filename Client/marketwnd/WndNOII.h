@@ -16,6 +16,7 @@ class WndNOII : public CWndFrm, public controls::GridOwner
 {
 public:
     static const WndClass kClass;
+    static constexpr int kShownRows = 10;
     static constexpr int kIconId = 61223;
     static constexpr const char* kCaption = "NOII---TotalView";
     static constexpr const char* kNoConfig =
@@ -25,6 +26,8 @@ public:
     ~WndNOII() override;
 
     const WndClass* GetRuntimeClass() const override { return &kClass; }
+    // A new list shows every column and kShownRows rows.
+    QSize sizeHint() const override;
 
     // The channel-24 listener: an item was stored in the symbol's record.
     static int OnNOII(int channel, void* context, void* data, int argument);

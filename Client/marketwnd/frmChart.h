@@ -18,11 +18,14 @@ public:
     // The symbol field of the layout block: 50 bytes, 11 in layout versions before 14.
     static constexpr int kOldSymbolSize = 11;
     static const WndClass kClass;
+    static constexpr int kChartWidth = 640;
+    static constexpr int kChartHeight = 400;
 
     frmChart();
     ~frmChart() override;
 
     const WndClass* GetRuntimeClass() const override { return &kClass; }
+    QSize sizeHint() const override { return {kChartWidth, kChartHeight}; }
 
     int GetChartHandle() const { return m_chart; }
     const char* GetChartSymbol() const { return m_symbol; }

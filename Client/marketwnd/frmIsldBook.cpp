@@ -9,8 +9,6 @@
 #include "FontSpec.h"
 #include "Prompts.h"
 
-#include <QTimer>
-
 #include <cstring>
 
 namespace {
@@ -38,12 +36,6 @@ frmIsldBook::frmIsldBook() : m_grid(new CGridCtrl)
     ApplyFont();
     m_grid->AutoSizeColumns();
     EnableTypeAhead(1);
-    // Sized once the window has its frame: a window read from a desktop keeps the size the
-    // desktop gave it.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_layoutLoaded)
-            FitClientWidth();
-    });
 }
 
 frmIsldBook::~frmIsldBook()
@@ -51,9 +43,9 @@ frmIsldBook::~frmIsldBook()
     UnregisterWnd();
 }
 
-void frmIsldBook::FitClientWidth()
+QSize frmIsldBook::sizeHint() const
 {
-    SetClientSize(CRect(0, 0, m_grid->GetTotalWidth() + 20, height()));
+    return {m_grid->GetTotalWidth() + 20, m_grid->SizeForRows(kShownRows).height()};
 }
 
 void frmIsldBook::OnDestroy()
@@ -230,7 +222,6 @@ int frmIsldBook::LoadLayout(const void* block, int length)
     IsldBookBlock own;
     const int used = own.Read(static_cast<const char*>(block) + base,
                               static_cast<size_t>(length - base), GetLayoutVersion());
-    m_layoutLoaded = true;
     if (CWndFrm::LoadLayout(block, length) == 0)
         return 0; // the window could not be made and is gone
     SetSymbol(own.symbol);

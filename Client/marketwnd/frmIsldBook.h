@@ -20,6 +20,7 @@ public:
     static const WndClass kClass;
     static constexpr int kIconId = 170;
     static constexpr int kColumns = IsldBookBlock::kColumns;
+    static constexpr int kShownRows = 15;
     // A side changed again this soon after a refill waits for the idle pass.
     static constexpr uint64_t kRefillSpacingMs = 250;
     static constexpr int kSingleBook = 3;
@@ -51,6 +52,8 @@ public:
     long OnGridNotify(const st_GridNotify& notify) override;
 
     CGridCtrl* GetGrid() const { return m_grid; }
+    // A new book is 20 pixels wider than its columns and shows kShownRows price levels.
+    QSize sizeHint() const override;
 
 protected:
     void OnDestroy() override;
@@ -58,12 +61,10 @@ protected:
 private:
     // Columns of the side's price and size.
     static int PriceColumn(char side) { return side == 'B' ? 0 : 3; }
-    void FitClientWidth();
 
     CGridCtrl* m_grid;
     char m_symbol[IsldBookBlock::kSymbolSize] = {};
     bool m_dirtyBid = false;
     bool m_dirtyAsk = false;
     uint64_t m_lastRefill = 0;
-    bool m_layoutLoaded = false;
 };

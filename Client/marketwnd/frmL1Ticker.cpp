@@ -46,6 +46,11 @@ frmL1Ticker::~frmL1Ticker()
     UnregisterWnd();
 }
 
+QSize frmL1Ticker::sizeHint() const
+{
+    return m_grid->SizeForRows(kShownRows);
+}
+
 void frmL1Ticker::OnDestroy()
 {
     ReleaseTickerSlot(this);

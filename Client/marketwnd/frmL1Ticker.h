@@ -18,6 +18,7 @@ class frmL1Ticker : public CWndFrm, public controls::GridOwner
 {
 public:
     static const WndClass kClass;
+    static constexpr int kShownRows = 12;
     static constexpr int kIconId = 137;
     static constexpr int kColumns = L1TickerModel::kColumns;
 
@@ -25,6 +26,8 @@ public:
     ~frmL1Ticker() override;
 
     const WndClass* GetRuntimeClass() const override { return &kClass; }
+    // A new ticker shows every column and kShownRows rows.
+    QSize sizeHint() const override;
 
     // A level 1 update of a listed symbol carried a bid or an ask: a row on top.
     void AddLevel1Row(const CSymbolData& q, double bidBefore, double askBefore);

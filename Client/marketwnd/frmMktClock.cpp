@@ -60,6 +60,11 @@ frmMktClock::frmMktClock()
     m_timer.start();
 }
 
+QSize frmMktClock::sizeHint() const
+{
+    return {ClientSide(m_init.right - m_init.left), ClientSide(m_init.bottom - m_init.top)};
+}
+
 frmMktClock::~frmMktClock()
 {
     // A clock deleted with its frame (at exit) keeps its options too.
@@ -129,6 +134,30 @@ void frmMktClock::Paint(CDC& dc) const
         if (!font.CreateFontIndirect(lf))
             return;
         const CFont* old = dc.SelectFont(&font);
+        // As high as the window, or as much lower as it takes for the whole text to fit:
+        // a narrow window must not cut the seconds off, nor a font whose ascent is taller than
+        // its height the digits' feet.
+        auto extent = [&] {
+            TEXTMETRIC metrics{};
+            dc.GetTextMetrics(&metrics);
+            return CSize(dc.GetTextExtent(text).cx, metrics.tmAscent);
+        };
+        const CSize full = extent();
+        if ((full.cx > w || full.cy > h) && w > 0 && full.cx > 0 && full.cy > 0)
+        {
+            int height = std::max(1, std::min(h * w / full.cx, h * h / full.cy));
+            for (;;)
+            {
+                lf.lfHeight = -height;
+                if (!font.CreateFontIndirect(lf))
+                    break;
+                dc.SelectFont(&font);
+                const CSize line = extent();
+                if (height == 1 || (line.cx <= w && line.cy <= h))
+                    break;
+                --height;
+            }
+        }
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(MktClockModel::kTextColour);
         CRect client(0, 0, w, h);

@@ -42,6 +42,8 @@ public:
     bool OnCommand(int id) override;
     int LoadLayout(const void* block, int length) override;
     int SaveLayout(void* buffer, int max) override;
+    // A new clock takes the client size it had when the last one closed ("INIT").
+    QSize sizeHint() const override;
 
 protected:
     void OnDestroy() override;

@@ -239,6 +239,11 @@ frmMktMover::~frmMktMover()
     m_list = nullptr;
 }
 
+QSize frmMktMover::sizeHint() const
+{
+    return {kListWidth, MktMoverGeometry::RowY(kShownRows)};
+}
+
 bool frmMktMover::IsPermitted()
 {
     return (GetFrameSession().GetTraderFlags() & kHiLowPermission) != 0;

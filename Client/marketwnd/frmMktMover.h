@@ -67,6 +67,8 @@ class frmMktMover : public CWndFrm
 {
 public:
     static const WndClass kClass;
+    static constexpr int kShownRows = 15;
+    static constexpr int kListWidth = 520;
     static constexpr int kIconId = 363;
     static constexpr int kHiLowType = 2;
     // The trader flag that permits the high/low ticker.
@@ -76,6 +78,8 @@ public:
     ~frmMktMover() override;
 
     const WndClass* GetRuntimeClass() const override { return &kClass; }
+    // A new list shows kShownRows hits on each side.
+    QSize sizeHint() const override;
     int LoadLayout(const void* block, int length) override;
     int SaveLayout(void* buffer, int max) override;
 

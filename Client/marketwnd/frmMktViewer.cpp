@@ -101,6 +101,11 @@ frmMktViewer::~frmMktViewer()
     delete m_menu.data();
 }
 
+QSize frmMktViewer::sizeHint() const
+{
+    return m_grid->SizeForRows(kShownRows);
+}
+
 bool frmMktViewer::event(QEvent* event)
 {
     // A window opened by a command takes its view number from its variant as it is hosted;

@@ -30,6 +30,7 @@ class frmMktViewer : public CWndFrm, public controls::GridOwner
 {
 public:
     static const WndClass kClass;
+    static constexpr int kShownRows = 15;
     static constexpr int kIconId = 134;
     // Grid rows, the heading included, that typing into the last row grows the list to.
     static constexpr int kMaxEditRows = 100;
@@ -45,6 +46,8 @@ public:
     ~frmMktViewer() override;
 
     const WndClass* GetRuntimeClass() const override { return &kClass; }
+    // A new viewer shows every column and kShownRows rows.
+    QSize sizeHint() const override;
 
     // Binds the window to view number n and loads that view's settings and rows.
     void LoadViewSettings(int n);

@@ -96,6 +96,12 @@ frmNews::~frmNews()
     UnregisterWnd();
 }
 
+QSize frmNews::sizeHint() const
+{
+    const QSize list = m_grid->SizeForRows(kShownRows);
+    return {std::max(list.width(), kStoryWidth), list.height() + kStoryHeight};
+}
+
 bool frmNews::event(QEvent* event)
 {
     const bool handled = CWndFrm::event(event);

@@ -32,6 +32,9 @@ class frmNews : public CWndFrm,
 {
 public:
     static const WndClass kClass;
+    static constexpr int kShownRows = 8;
+    static constexpr int kStoryWidth = 560;
+    static constexpr int kStoryHeight = 160;
     static constexpr int kIconId = 141;
     static constexpr int kGridId = 0xE900;
     static constexpr int kStoryPaneId = 0xE901;
@@ -55,6 +58,8 @@ public:
     ~frmNews() override;
 
     const WndClass* GetRuntimeClass() const override { return &kClass; }
+    // A new news window shows kShownRows headlines above a story pane.
+    QSize sizeHint() const override;
 
     // What the news packets ask of the window.
     std::uint32_t GetRequestId() const override { return m_requestId; }

@@ -430,17 +430,18 @@ void frmOptions::resizeEvent(QResizeEvent* event)
 void frmOptions::showEvent(QShowEvent* event)
 {
     CWndFrm::showEvent(event);
-    if (m_sized)
+    if (m_shown)
         return;
-    m_sized = true;
-    if (!IsDesktopLoading())
-    {
-        int width = 0;
-        const int bottom = m_trade->GetTickerRect(&width);
-        SetClientSize(CRect(0, 0, std::max(width + m_book->GetTotalWidth() + 20, 560),
-                            m_orderEntry->GetTickerRect() + 260 + bottom));
-    }
+    m_shown = true;
     m_orderEntry->FocusSymbol();
+}
+
+QSize frmOptions::sizeHint() const
+{
+    int width = 0;
+    const int bottom = m_trade->GetTickerRect(&width);
+    return {std::max(width + m_book->GetTotalWidth() + 20, 560),
+            m_orderEntry->GetTickerRect() + 260 + bottom};
 }
 
 bool frmOptions::event(QEvent* event)

@@ -100,6 +100,9 @@ public:
     void OnChainMontage(const char* symbol) override;
     void OnChainConfig() override { OnConfig(); }
     long OnGridNotify(const st_GridNotify& notify) override;
+    // A new chain shows its order entry, about ten rows of the chain and the book and trade
+    // panels side by side.
+    QSize sizeHint() const override;
 
 protected:
     void OnDestroy() override;
@@ -129,7 +132,7 @@ private:
     uint32_t m_volumeMin = 0;
     double m_priceRange = 0;
     int m_months = 5;
-    bool m_sized = false;
+    bool m_shown = false;
     // The underlying's record and the fields changed since the last idle pass.
     CSymbolData* m_lv1Symbol = nullptr;
     int m_lv1Mask = 0;

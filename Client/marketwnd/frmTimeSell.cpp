@@ -2,7 +2,6 @@
 
 #include "CTmSaleList.h"
 
-#include <QShowEvent>
 #include <QSize>
 
 #include <algorithm>
@@ -24,16 +23,6 @@ frmTimeSell::frmTimeSell() : m_list(new CTmSaleList(this))
 frmTimeSell::~frmTimeSell()
 {
     UnregisterWnd();
-}
-
-void frmTimeSell::showEvent(QShowEvent* event)
-{
-    CWndFrm::showEvent(event);
-    if (m_sized)
-        return;
-    m_sized = true;
-    const QSize client = sizeHint();
-    SetClientSize(CRect(0, 0, client.width(), client.height()));
 }
 
 QSize frmTimeSell::sizeHint() const

@@ -34,13 +34,7 @@ public:
     const std::string& GetSymbol() const { return m_symbol; }
     CTmSaleList* GetList() const { return m_list; }
 
-protected:
-    // A new window takes its first size as it is first shown in its frame; a window read
-    // from a desktop is placed by its block afterwards.
-    void showEvent(QShowEvent* event) override;
-
 private:
-    bool m_sized = false;
     std::string m_symbol;
     CTmSaleList* m_list;
 };

@@ -58,6 +58,11 @@ frmToplist::~frmToplist()
     UnregisterWnd();
 }
 
+QSize frmToplist::sizeHint() const
+{
+    return m_grid->SizeForRows(kShownRows);
+}
+
 void frmToplist::ReleaseFeed()
 {
     if (!m_subscribed)

@@ -18,6 +18,7 @@ class frmToplist : public CWndFrm, public controls::GridOwner
 {
 public:
     static const WndClass kClass;
+    static constexpr int kShownRows = 15;
     static constexpr int kIconId = 211;
     static constexpr int kRows = 21;
     static constexpr int kColumns = ToplistBlock::kColumns;
@@ -29,6 +30,8 @@ public:
     ~frmToplist() override;
 
     const WndClass* GetRuntimeClass() const override { return &kClass; }
+    // A new top list shows every column and kShownRows rows.
+    QSize sizeHint() const override;
 
     // Writes the server's lists into columns 1-6.
     void RefreshLists();

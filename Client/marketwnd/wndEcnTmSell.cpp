@@ -11,7 +11,6 @@
 #include "NumberFormat.h"
 #include "Prompts.h"
 
-#include <QShowEvent>
 #include <QSize>
 
 #include <cstring>
@@ -49,19 +48,9 @@ wndEcnTmSell::~wndEcnTmSell()
     UnregisterWnd();
 }
 
-void wndEcnTmSell::showEvent(QShowEvent* event)
-{
-    CWndFrm::showEvent(event);
-    if (m_sized)
-        return;
-    m_sized = true;
-    const QSize client = sizeHint();
-    SetClientSize(CRect(0, 0, client.width(), client.height()));
-}
-
 QSize wndEcnTmSell::sizeHint() const
 {
-    return {200, 300};
+    return {kClientWidth, kClientHeight};
 }
 
 int wndEcnTmSell::OnEcnExe(void* context, CSymbolData* symbol, std::uint8_t bookType,

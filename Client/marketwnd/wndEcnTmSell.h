@@ -18,6 +18,8 @@ class wndEcnTmSell : public CWndFrm, public controls::GridOwner
 {
 public:
     static const WndClass kClass;
+    static constexpr int kClientWidth = 200;
+    static constexpr int kClientHeight = 300;
     static constexpr int kIconId = 311;
     static constexpr int kColumns = 5;
     // More data rows than this are cut back to kKeptRows rows, the heading included.
@@ -54,13 +56,7 @@ public:
     CGridCtrl* GetGrid() const { return m_grid; }
     const EcnTmSellSettings& GetSettings() const { return m_settings; }
 
-protected:
-    // A new window takes its first size as it is first shown in its frame; a window read
-    // from a desktop is placed by its block afterwards.
-    void showEvent(QShowEvent* event) override;
-
 private:
-    bool m_sized = false;
     static int OnEcnExe(void* context, CSymbolData* symbol, std::uint8_t bookType,
                         std::uint8_t flags, double price, int shares, int time);
     void ColourRow(int row, int flags);

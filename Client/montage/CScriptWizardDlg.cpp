@@ -199,7 +199,9 @@ QWidget* CScriptWizardDlg::BuildPrebuiltPage()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
 
-    connect(m_prebuilt, &QListWidget::currentRowChanged, this, [this] { OnPrebuiltChange(); });
+    // Choosing is selecting: the list also takes a current row, unselected, when it gets the
+    // focus, and that must not empty the hotkey being edited.
+    connect(m_prebuilt, &QListWidget::itemSelectionChanged, this, [this] { OnPrebuiltChange(); });
     connect(scriptOnly, &QPushButton::clicked, this, [this] { OnSelectScriptOnly(); });
     connect(nameScript, &QPushButton::clicked, this, [this] { OnSelectNameScript(); });
     return page;
@@ -298,9 +300,10 @@ void CScriptWizardDlg::OnAdd()
 
 void CScriptWizardDlg::OnPrebuiltChange()
 {
-    QListWidgetItem* item = m_prebuilt->currentItem();
-    if (item == nullptr)
+    const QList<QListWidgetItem*> chosen = m_prebuilt->selectedItems();
+    if (chosen.isEmpty())
         return;
+    QListWidgetItem* item = chosen.front();
     m_nameEdit->clear();
     m_hotKeyEdit->clear();
     m_scriptEdit->clear();

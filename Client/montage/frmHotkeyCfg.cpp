@@ -96,6 +96,15 @@ CHotKeyCfgDlg::CHotKeyCfgDlg(CHotKeyMap& owner, QWidget* parent)
     m_list->SetEditable(false);
 }
 
+QSize CHotKeyCfgDlg::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    const int fixed = m_list->GetFixedRowCount();
+    const QSize rows = m_list->SizeForRows(std::min(m_list->GetRowCount() - fixed, kShownRows));
+    hint.setHeight(hint.height() - m_list->sizeHint().height() + rows.height());
+    return hint.expandedTo(QSize(rows.width(), 0));
+}
+
 void CHotKeyCfgDlg::FillList(const std::vector<HotKeyRow>& rows)
 {
     m_list->SetRedraw(false);

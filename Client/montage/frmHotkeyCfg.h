@@ -33,6 +33,7 @@ public:
     static constexpr int kKeyCol = 2;
     static constexpr int kScriptCol = 3;
     static constexpr unsigned kReadOnly = 0x08;
+    static constexpr int kShownRows = 20;
     static constexpr const char* kUsedText =
         "The HotKey have been used! Please select another one!";
 
@@ -59,6 +60,8 @@ public:
     void OnCancel();
 
     long OnGridNotify(const st_GridNotify& notify) override;
+    // Every button, and the list with all its rows up to kShownRows of them.
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

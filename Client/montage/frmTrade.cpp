@@ -159,13 +159,17 @@ void frmTrade::resizeEvent(QResizeEvent* event)
 void frmTrade::showEvent(QShowEvent* event)
 {
     CWndFrm::showEvent(event);
-    if (m_sized)
+    if (m_shown)
         return;
-    m_sized = true;
+    m_shown = true;
+    m_orderEntry->setFocus();
+}
+
+QSize frmTrade::sizeHint() const
+{
     int width = 0;
     const int height = m_trade->GetTickerRect(&width);
-    SetClientSize(CRect(0, 0, width, 3 * height));
-    m_orderEntry->setFocus();
+    return {width, 3 * height};
 }
 
 void frmTrade::focusInEvent(QFocusEvent* event)

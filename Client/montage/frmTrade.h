@@ -87,6 +87,8 @@ public:
 
     // The montage of the first occupied slot, or null.
     static frmTrade* GetFirstMontage();
+    // A new montage is as wide as its order entry and three times as high as its top panel.
+    QSize sizeHint() const override;
 
 protected:
     void OnDestroy() override;
@@ -119,7 +121,7 @@ private:
     MontageTitle m_title;
     std::string m_windowText;
     bool m_created = false;
-    bool m_sized = false;
+    bool m_shown = false;
 };
 
 // The montage slots: a new montage takes the first free one, montages beyond the tenth have

@@ -23,17 +23,6 @@ wndManualOrder::~wndManualOrder()
     UnregisterWnd();
 }
 
-void wndManualOrder::showEvent(QShowEvent* event)
-{
-    CWndFrm::showEvent(event);
-    if (m_sized)
-        return;
-    // Sized once it has a host: the client area takes the form's size.
-    m_sized = true;
-    const QSize size = m_form->sizeHint();
-    SetClientSize(CRect(0, 0, size.width(), size.height()));
-}
-
 void wndManualOrder::OnDestroy()
 {
     UnregisterWnd();

@@ -26,9 +26,7 @@ public:
 
 protected:
     void OnDestroy() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     CManualOrderDlg* m_form;
-    bool m_sized = false;
 };

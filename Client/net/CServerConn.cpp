@@ -294,8 +294,11 @@ int CServerConn::DrainPkgs()
     }
     if (quote && g_backlog)
     {
-        GetSystem().WriteLog(0, LOG_LOG, "Message queue clearn: left:%d",
-                             static_cast<int>(GetRecvQueue().GetCount()));
+        // Only a backlog that outlived the drain is worth a line: a drain that emptied the
+        // queue would write one every few seconds of a busy feed.
+        const int left = static_cast<int>(GetRecvQueue().GetCount());
+        if (left > 0)
+            GetSystem().WriteLog(0, LOG_LOG, "Message queue clearn: left:%d", left);
         g_backlog = false;
     }
     {

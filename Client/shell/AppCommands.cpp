@@ -18,7 +18,6 @@
 #include "WindowHooks.h"
 #include "WndClass.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -119,14 +118,20 @@ bool Refuse(const char* text)
 }
 
 bool DefaultShellExecute(const char* verb, const std::string& file,
-                         const std::vector<std::string>& args)
+                         const std::vector<std::string>& args, const std::string& failedLater)
 {
     const QString path = QString::fromLocal8Bit(file.c_str());
     // A document opens in the program the desktop has for it; only a program is started.
     const QFileInfo info(path);
     if (std::string_view(verb) == "explore" ||
         (args.empty() && info.isFile() && !info.isExecutable()))
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    {
+        std::function<void()> failed;
+        if (!failedLater.empty())
+            failed = [failedLater] { platform::MessageBox(failedLater); };
+        return platform::OpenWithDesktop(
+            QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toStdString(), failed);
+    }
     QStringList arguments;
     for (const std::string& arg : args)
         arguments << QString::fromLocal8Bit(arg.c_str());
@@ -166,10 +171,10 @@ void AppCommands::SetShellExecutor(ShellExecutor executor)
 }
 
 bool AppCommands::ShellExecute(const char* verb, const std::string& file,
-                               const std::vector<std::string>& args)
+                               const std::vector<std::string>& args, const std::string& failedLater)
 {
     return g_shellExecutor ? g_shellExecutor(verb, file, args)
-                           : DefaultShellExecute(verb, file, args);
+                           : DefaultShellExecute(verb, file, args, failedLater);
 }
 
 std::vector<int> AppCommands::GetCommandIds()
@@ -469,11 +474,6 @@ void AppCommands::OpenLink(const char* key, const char* fallback, const char* wh
     std::string link = GetSystem().ReadCfgStr("Link", key);
     if (link.empty() && fallback != nullptr)
         link = fallback;
-    if (what == nullptr)
-    {
-        platform::OpenUrl(link);
-        return;
-    }
     platform::OpenConfiguredLink(link, what, std::string("\"Link\"/\"") + key + "\"");
 }
 
@@ -486,8 +486,9 @@ void AppCommands::OpenLogFolder()
                              "\r\nLog files are written there when \"System\"/\"Flag\" has bit 2.");
         return;
     }
-    if (!ShellExecute("explore", folder))
-        platform::MessageBox("The log folder could not be opened: " + folder);
+    const std::string failed = "The log folder could not be opened: " + folder;
+    if (!ShellExecute("explore", folder, {}, failed))
+        platform::MessageBox(failed);
 }
 
 bool AppCommands::OnCommand(int id)
@@ -706,13 +707,13 @@ void AppCommands::Execute(int id)
         break;
     }
     case 33002:
-        OpenLink("SystemNotice", kNoticePage);
+        OpenLink("SystemNotice", kNoticePage, "The system notice page");
         break;
     case 32814:
         OpenLink("RemoteHelp", nullptr, "Remote assistance");
         break;
     case 32815:
-        OpenLink("manual", kUserForum);
+        OpenLink("manual", kUserForum, "The user guide");
         break;
     default:
         // The dialogs of other subsystems, as they registered them.

@@ -120,12 +120,15 @@ public:
 
     // How the shell opens a folder (verb "explore"), or with verb "open" starts a program with
     // arguments or opens a document in the desktop's program for it; tests install a
-    // recording one. Null restores the desktop's.
+    // recording one. Null restores the desktop's. False when nothing could be started; when
+    // the desktop's opener starts but then fails, failedLater (when not empty) is shown in a
+    // message box.
     using ShellExecutor = std::function<bool(const char* verb, const std::string& file,
                                              const std::vector<std::string>& args)>;
     static void SetShellExecutor(ShellExecutor executor);
     static bool ShellExecute(const char* verb, const std::string& file,
-                             const std::vector<std::string>& args = {});
+                             const std::vector<std::string>& args = {},
+                             const std::string& failedLater = {});
 
 private:
     CWndFrm* OpenWnd(const char* className, int iconId, int variant = 0);
@@ -143,7 +146,7 @@ private:
     void OvernightBpCheck();
     // Opens the "Link" value of key (fallback when empty); what names it in the message that
     // tells the user when there is nothing to open.
-    void OpenLink(const char* key, const char* fallback, const char* what = nullptr);
+    void OpenLink(const char* key, const char* fallback, const char* what);
     void OpenLogFolder();
 
     AppDesktop& m_desktop;

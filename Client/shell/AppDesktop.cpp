@@ -266,7 +266,7 @@ int AppDesktop::LoadDesktop(std::string_view bytes)
     if (GetFrameSession().GetRights() & kRightRestricted)
     {
         if (main != nullptr)
-            main->showMaximized();
+            main->ShowMaximized();
         OpenAccountMonitor(161);
         return 0;
     }

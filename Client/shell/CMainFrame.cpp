@@ -12,8 +12,10 @@
 #include "Folders.h"
 #include "FrameSession.h"
 #include "LeWriter.h"
+#include "MdiGeometry.h"
 #include "OrderServerLink.h"
 #include "Prompts.h"
+#include "QtGdi.h"
 #include "QuoteManagerLink.h"
 
 #include <QApplication>
@@ -21,8 +23,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -103,6 +107,9 @@ CMainFrame::CMainFrame()
         g_mainFrame = this;
     setCentralWidget(m_mdi);
     m_mdi->setObjectName(QStringLiteral("MDICLIENT"));
+    // Windows beyond the visible part stay reachable.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 CMainFrame::~CMainFrame()
@@ -202,9 +209,9 @@ void CMainFrame::RegisterCommands()
     commands.Set(ID_NOTHING, [] {});
     commands.Set(ID_PANE_INDICATOR, [this] { m_indicator->Refresh(0); });
     commands.Set(ID_APP_EXIT, [this] { close(); });
-    commands.Set(ID_WINDOW_CASCADE, [this] { m_mdi->cascadeSubWindows(); });
-    commands.Set(ID_WINDOW_TILE, [this] { m_mdi->tileSubWindows(); });
-    commands.Set(ID_WINDOW_ARRANGE, [this] { m_mdi->tileSubWindows(); });
+    commands.Set(ID_WINDOW_CASCADE, [this] { CascadeWindows(); });
+    commands.Set(ID_WINDOW_TILE, [this] { TileWindows(); });
+    commands.Set(ID_WINDOW_ARRANGE, [this] { ArrangeIcons(); });
     for (int n = 0; n < kUserMenus; ++n)
         commands.Set(ID_USER_MENU + n, [this, n] { RunUserMenu(n); });
 }
@@ -328,11 +335,95 @@ int CMainFrame::SaveFrameState(void* buffer, int max) const
 
 int CMainFrame::LoadFrameState(const CRect& rect)
 {
+    // A rectangle that covers the whole of its screen is that of a maximised window.
+    const QPoint centre(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2);
+    QScreen* screen = QGuiApplication::screenAt(centre);
+    if (screen == nullptr)
+        screen = this->screen();
+    if (MdiGeometry::CoversScreen(rect, platform::FromQRect(screen->availableGeometry())))
+    {
+        ShowMaximized(screen);
+        return 16;
+    }
+    if (isMaximized())
+        showNormal();
     QSize frame = frameGeometry().size() - size();
     move(rect.left, rect.top);
     resize(rect.Width() - frame.width(), rect.Height() - frame.height());
     update();
     return 16;
+}
+
+void CMainFrame::ShowMaximized(QScreen* on)
+{
+    // Without a window manager a maximised window keeps its normal geometry: the normal
+    // geometry is the screen's available area then, which also takes the window there.
+    if (on == nullptr)
+        on = screen();
+    if (!isMaximized() || on != screen())
+        setGeometry(on->availableGeometry());
+    showMaximized();
+}
+
+std::vector<QMdiSubWindow*> CMainFrame::ArrangedWindows(bool minimised, bool stacked) const
+{
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* child :
+         m_mdi->subWindowList(stacked ? QMdiArea::StackingOrder : QMdiArea::CreationOrder))
+    {
+        if (child->isVisible() && child->isMinimized() == minimised)
+            windows.push_back(child);
+    }
+    return windows;
+}
+
+CRect CMainFrame::GetVisibleMdiArea() const
+{
+    return CRect(0, 0, m_mdi->viewport()->width(), m_mdi->viewport()->height());
+}
+
+void CMainFrame::CascadeWindows()
+{
+    std::vector<QMdiSubWindow*> windows = ArrangedWindows(false, true);
+    std::vector<CSize> sizes;
+    for (QMdiSubWindow* child : windows)
+    {
+        if (child->isMaximized())
+            child->showNormal();
+        sizes.emplace_back(child->width(), child->height());
+    }
+    const std::vector<CRect> placed = MdiGeometry::Cascade(GetVisibleMdiArea(), sizes);
+    for (size_t n = 0; n < windows.size(); ++n)
+    {
+        windows[n]->setGeometry(platform::ToQRect(placed[n]));
+        windows[n]->raise();
+    }
+}
+
+void CMainFrame::TileWindows()
+{
+    // The windows go into the grid in the order they were opened.
+    std::vector<QMdiSubWindow*> windows = ArrangedWindows(false, false);
+    const std::vector<CRect> placed =
+        MdiGeometry::Tile(GetVisibleMdiArea(), static_cast<int>(windows.size()));
+    for (size_t n = 0; n < windows.size(); ++n)
+    {
+        if (windows[n]->isMaximized())
+            windows[n]->showNormal();
+        windows[n]->setGeometry(platform::ToQRect(placed[n]));
+    }
+}
+
+void CMainFrame::ArrangeIcons()
+{
+    std::vector<QMdiSubWindow*> icons = ArrangedWindows(true, false);
+    if (icons.empty())
+        return;
+    const std::vector<CRect> placed = MdiGeometry::ArrangeIcons(
+        GetVisibleMdiArea(), CSize(icons.front()->width(), icons.front()->height()),
+        static_cast<int>(icons.size()));
+    for (size_t n = 0; n < icons.size(); ++n)
+        icons[n]->move(placed[n].left, placed[n].top);
 }
 
 bool CMainFrame::SaveToolBars() const

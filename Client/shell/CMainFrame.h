@@ -15,12 +15,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CMdiBackground;
 class CStatusIndicator;
 class CWndMdiFrm;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QScreen;
 class QTimer;
 
 // A tool bar of the main frame: its script buttons run on the focused window.
@@ -78,7 +81,20 @@ public:
 
     // The window rectangle for desktop files: 16 bytes, 0 when max is smaller.
     int SaveFrameState(void* buffer, int max) const;
+    // Moves the window to rect; a rectangle that covers its whole screen maximises the window
+    // there, as it was when the rectangle was saved.
     int LoadFrameState(const CRect& rect);
+    // Maximised on the screen on (null: the one the window is on), with or without a window
+    // manager.
+    void ShowMaximized(QScreen* on = nullptr);
+
+    // Window > Cascade, Tile and Arrange Icons over the visible part of the MDI area; none of
+    // them changes the main window's size.
+    void CascadeWindows();
+    void TileWindows();
+    void ArrangeIcons();
+    // The visible part of the MDI area, in the coordinates of its windows.
+    CRect GetVisibleMdiArea() const;
 
     // Writes "DEFTLB.tlb" (atomically); false when it cannot be written.
     bool SaveToolBars() const;
@@ -104,6 +120,9 @@ private:
     void RegisterCommands();
     void OnMailChanged(bool mail);
     void RunUserMenu(int n);
+    // The shown windows of the MDI area that are minimised (or not): bottom of the stack first
+    // when stacked, else in the order they were opened.
+    std::vector<QMdiSubWindow*> ArrangedWindows(bool minimised, bool stacked) const;
 
     QMdiArea* m_mdi;
     MainMenu m_menu;

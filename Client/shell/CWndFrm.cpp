@@ -8,6 +8,8 @@
 #include "CSystem.h"
 #include "CWndMdiFrm.h"
 #include "LeWriter.h"
+#include "MdiGeometry.h"
+#include "QtGdi.h"
 #include "QuoteManagerLink.h"
 #include "TextHelpers.h"
 
@@ -18,10 +20,12 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 
 #include <cctype>
@@ -188,10 +192,63 @@ int CWndFrm::CreateWnd(int iconId, bool popup)
     setObjectName(QString::number(kPaneId));
     m_autoDelete = 1;
     setWindowTitle(host->windowTitle());
+    if (!s_desktopLoading)
+        PlaceNewDocked(host);
     host->ActivateFrame(true);
     if (popup)
+    {
         host->OnPopUp();
+        if (!s_desktopLoading)
+            PlaceNewPoppedOut();
+    }
     return 1;
+}
+
+QSize CWndFrm::sizeHint() const
+{
+    // A window laid out by a layout asks for what its layout needs.
+    if (layout() != nullptr)
+        return QWidget::sizeHint();
+    return {kDefaultWidth, kDefaultHeight};
+}
+
+void CWndFrm::PlaceNewDocked(CWndMdiFrm* host)
+{
+    QMdiArea* mdi = host->mdiArea();
+    if (mdi == nullptr)
+        return;
+    const QSize client = sizeHint().expandedTo(minimumSizeHint());
+    const QSize frame = host->size() - host->contentsRect().size();
+    const CSize wanted(client.width() + frame.width(), client.height() + frame.height());
+    // Windows lie in the coordinates of the area's visible part, whatever it is scrolled to.
+    // Before the main window is shown the area has no size to go by.
+    const QSize visible = mdi->viewport()->size();
+    const CRect area = mdi->isVisible() ? CRect(0, 0, visible.width(), visible.height())
+                                        : CRect(0, 0, wanted.cx, wanted.cy);
+    std::vector<CPoint> taken;
+    for (QMdiSubWindow* other : mdi->subWindowList())
+    {
+        if (other != host && other->isVisible())
+            taken.emplace_back(other->x(), other->y());
+    }
+    const CRect r = MdiGeometry::PlaceNew(area, wanted, taken);
+    host->setGeometry(platform::ToQRect(r));
+}
+
+void CWndFrm::PlaceNewPoppedOut()
+{
+    CMainFrame* main = CMainFrame::GetMainFrame();
+    if (main == nullptr || !isWindow())
+        return;
+    const QSize client = sizeHint().expandedTo(minimumSizeHint());
+    const QSize frame = frameGeometry().size() - size();
+    const CRect screen = platform::FromQRect(main->screen()->availableGeometry());
+    const CSize wanted = MdiGeometry::FitSize(
+        CSize(client.width() + frame.width(), client.height() + frame.height()), screen);
+    const CRect r =
+        MdiGeometry::CentreOn(platform::FromQRect(main->frameGeometry()), wanted, screen);
+    resize(r.Width() - frame.width(), r.Height() - frame.height());
+    move(r.left, r.top);
 }
 
 int CWndFrm::SetWndNumber(int n)
@@ -280,7 +337,8 @@ void CWndFrm::ApplyFrameStyle()
 int CWndFrm::SetClientSize(const CRect& r)
 {
     QWidget* host = GetHostFrame();
-    QSize extra = host == this ? QSize(0, 0) : host->size() - size();
+    // The frame's title bar and borders, known before the frame is first laid out.
+    QSize extra = host == this ? QSize(0, 0) : host->size() - host->contentsRect().size();
     host->resize(r.Width() + extra.width(), r.Height() + extra.height());
     return 1;
 }

@@ -55,6 +55,9 @@ public:
     // Window rectangles read from a desktop stay within this many pixels of the origin on
     // every side: far beyond any virtual screen, and near enough that no width overflows.
     static constexpr int kMaxScreenCoord = 100000;
+    // The client size of a new window whose class asks for no size of its own.
+    static constexpr int kDefaultWidth = 480;
+    static constexpr int kDefaultHeight = 320;
     // Commands the base handles or raises.
     static constexpr int ID_FRAME_CONFIG = 32800;
     static constexpr int ID_WND_CONFIG = 32891;
@@ -82,7 +85,9 @@ public:
 
     // Hosts the window in a new MDI child of the main frame, popped out with popup. 1 on
     // success; 0 when there is no main frame, and the object is then deleted: callers must
-    // not touch it again.
+    // not touch it again. Unless a desktop is being read, the new window takes its default
+    // size (sizeHint) inside the visible part of the MDI area, or, popped out, centred on the
+    // main window.
     int CreateWnd(int iconId, bool popup);
 
     // 0 takes the next number; a given number is kept and the counter moves past it.
@@ -107,6 +112,10 @@ public:
     void ApplyFrameStyle();
     // Sizes the host (or the popped-out window) so that its client area has r's size.
     int SetClientSize(const CRect& r);
+    // The client size of a new window: the size that shows the window's content. Window
+    // classes override it; the base asks for what the window's layout needs, or without a
+    // layout for kDefaultWidth by kDefaultHeight.
+    QSize sizeHint() const override;
     int PopOut();
     int Dock();
 
@@ -219,6 +228,10 @@ private:
     CWndFrm* LinkedOfClass(const char* className, int iconId);
     void FitPane();
     void SetWindowPlacement(int x, int y, int w, int h);
+    // A new window's place: its default size in the visible part of the MDI area.
+    void PlaceNewDocked(CWndMdiFrm* host);
+    // A new popped-out window's place: centred on the main window, on its screen.
+    void PlaceNewPoppedOut();
 
     CRect m_dockRect;
     int m_wndNumber = 0;

@@ -117,4 +117,19 @@ double ChartGeometry::GridStep(int minPixels) const
     return magnitude * 10;
 }
 
+ChartGeometry::HeaderSplit ChartGeometry::SplitHeader(int width, int leftWanted, int leftMin,
+                                                      int rightWanted, int gap)
+{
+    width = std::max(width, 0);
+    HeaderSplit split;
+    if (rightWanted > 0)
+    {
+        split.right = leftWanted + gap + rightWanted <= width
+                          ? rightWanted
+                          : std::clamp(width - gap - std::min(leftMin, leftWanted), 0, rightWanted);
+    }
+    split.left = split.right > 0 ? std::max(width - gap - split.right, 0) : width;
+    return split;
+}
+
 } // namespace platform

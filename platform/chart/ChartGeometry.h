@@ -62,6 +62,18 @@ struct ChartGeometry
     double PriceAt(int y) const;
     // A round step between price grid lines at least minPixels apart.
     double GridStep(int minPixels) const;
+
+    // The widths the header strip gives its two texts, the chart's own at the left and the
+    // quote at the right, kept gap pixels apart: the quote its whole width while both fit, or
+    // while the first leftMin pixels of the left text fit beside it, else what is left beside
+    // them; the left text the rest of the strip. A text given less than it wants is elided.
+    struct HeaderSplit
+    {
+        int left = 0;
+        int right = 0;
+    };
+    static HeaderSplit SplitHeader(int width, int leftWanted, int leftMin, int rightWanted,
+                                   int gap);
 };
 
 } // namespace platform

@@ -226,8 +226,10 @@ void DrawHeader(QPainter& p, const ChartGeometry& g, const ChartState& chart,
 {
     p.fillRect(g.header.left, g.header.top, g.header.Width(), g.header.Height(),
                QColor(24, 32, 42));
-    QString text = QString::fromLatin1(chart.symbol[0] ? chart.symbol : "(no symbol)") + "  " +
-                   QString::fromStdString(ChartCore::IntervalName(chart.settings.interval));
+    const QString name = QString::fromLatin1(chart.symbol[0] ? chart.symbol : "(no symbol)") +
+                         "  " +
+                         QString::fromStdString(ChartCore::IntervalName(chart.settings.interval));
+    QString text = name;
     if (shown >= 0)
     {
         const SeriesBar& bar = bars[static_cast<std::size_t>(shown)];
@@ -237,17 +239,29 @@ void DrawHeader(QPainter& p, const ChartGeometry& g, const ChartState& chart,
                          ChartPainter::FormatPrice(bar.low), ChartPainter::FormatPrice(bar.close),
                          Volume(bar.volume));
     }
-    p.setPen(kText);
-    p.drawText(QRect(4, 0, g.header.Width() - 8, g.header.Height()),
-               Qt::AlignLeft | Qt::AlignVCenter, text);
+    QString quote;
     if (level1 != nullptr)
     {
-        const QString quote =
+        quote =
             QString("Bid %1  Ask %2  Last %3")
                 .arg(ChartPainter::FormatPrice(level1->bid), ChartPainter::FormatPrice(level1->ask),
                      ChartPainter::FormatPrice(level1->last));
-        p.drawText(QRect(4, 0, g.header.Width() - 8, g.header.Height()),
-                   Qt::AlignRight | Qt::AlignVCenter, quote);
+    }
+    // In a narrow chart the bar's values give way first, then the quote: the two never
+    // overlap.
+    const QFontMetrics metrics = p.fontMetrics();
+    const int gap = metrics.horizontalAdvance(QStringLiteral("    "));
+    const ChartGeometry::HeaderSplit split = ChartGeometry::SplitHeader(
+        g.header.Width() - 8, metrics.horizontalAdvance(text), metrics.horizontalAdvance(name),
+        quote.isEmpty() ? 0 : metrics.horizontalAdvance(quote), gap);
+    p.setPen(kText);
+    p.drawText(QRect(4, 0, split.left, g.header.Height()), Qt::AlignLeft | Qt::AlignVCenter,
+               metrics.elidedText(text, Qt::ElideRight, split.left));
+    if (split.right > 0)
+    {
+        p.drawText(QRect(4 + g.header.Width() - 8 - split.right, 0, split.right, g.header.Height()),
+                   Qt::AlignRight | Qt::AlignVCenter,
+                   metrics.elidedText(quote, Qt::ElideRight, split.right));
     }
 }
 

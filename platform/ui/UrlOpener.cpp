@@ -2,12 +2,16 @@
 
 #include "Prompts.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 
 #include <array>
 #include <cctype>
+#include <memory>
 
 namespace platform {
 
@@ -16,11 +20,13 @@ namespace {
 class DesktopUrlOpener : public UrlOpener
 {
 public:
-    bool Open(const std::string& url) override
+    bool Open(const std::string& url, std::function<void()> failedLater) override
     {
         QUrl parsed(QString::fromLatin1(url.data(), static_cast<qsizetype>(url.size())),
                     QUrl::StrictMode);
-        return parsed.isValid() && QDesktopServices::openUrl(parsed);
+        return parsed.isValid() &&
+               OpenWithDesktop(parsed.toString(QUrl::FullyEncoded).toStdString(),
+                               std::move(failedLater));
     }
 };
 
@@ -65,9 +71,45 @@ bool IsSafeUrl(std::string_view url)
     return false;
 }
 
+bool OpenWithDesktop(std::string_view url, std::function<void()> failedLater)
+{
+    const QString target = QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()));
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty() || QCoreApplication::instance() == nullptr)
+        return QDesktopServices::openUrl(QUrl(target));
+    // The opener is watched, not left to itself: one that finds no program for the URL ends
+    // in error, and the user has to be told.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    auto failed = std::make_shared<std::function<void()>>(std::move(failedLater));
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int code, QProcess::ExitStatus status) {
+                         if ((code != 0 || status != QProcess::NormalExit) && *failed)
+                             (*failed)();
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, failed](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         if (*failed)
+                             (*failed)();
+                         process->deleteLater();
+                     });
+    // An opener that waits for the program it started is let go at exit; the program stays.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, process,
+                     [process] {
+                         process->disconnect();
+                         process->kill();
+                         process->waitForFinished();
+                     });
+    process->start(opener, {target});
+    return true;
+}
+
 bool OpenUrl(std::string_view url)
 {
-    return IsSafeUrl(url) && GetUrlOpener().Open(std::string(url));
+    return IsSafeUrl(url) && GetUrlOpener().Open(std::string(url), {});
 }
 
 bool OpenConfiguredLink(std::string_view link, std::string_view what, std::string_view setting)
@@ -77,10 +119,12 @@ bool OpenConfiguredLink(std::string_view link, std::string_view what, std::strin
         text += " is not configured: set " + std::string(setting) + " in the configuration.";
     else if (!IsSafeUrl(link))
         text += " is not a web or mail address and is not opened: " + std::string(link);
-    else if (!GetUrlOpener().Open(std::string(link)))
-        text += " could not be opened: " + std::string(link);
     else
-        return true;
+    {
+        text += " could not be opened: " + std::string(link);
+        if (GetUrlOpener().Open(std::string(link), [text] { MessageBox(text); }))
+            return true;
+    }
     MessageBox(text);
     return false;
 }

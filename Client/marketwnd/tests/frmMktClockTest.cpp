@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstring>
+
 namespace {
 
 using marketwndtest::MarketWndFixture;
@@ -45,6 +47,23 @@ protected:
         RecordingDC dc(CRect(0, 0, clock->width(), clock->height()));
         clock->Paint(dc);
         return dc.Records();
+    }
+    // Whether text in the digital face's font of that height fits a client area of width x
+    // height: its whole width, and its ascent, on which the digits stand.
+    static bool Fits(const std::string& text, int fontHeight, int width, int height)
+    {
+        LOGFONT lf{};
+        lf.lfHeight = fontHeight;
+        lf.lfWeight = 300;
+        lf.lfPitchAndFamily = 0x20;
+        std::strcpy(lf.lfFaceName, "Arial");
+        CFont font;
+        font.CreateFontIndirect(lf);
+        CDC dc;
+        dc.SelectFont(&font);
+        TEXTMETRIC metrics{};
+        dc.GetTextMetrics(&metrics);
+        return dc.GetTextExtent(text).cx <= width && metrics.tmAscent <= height;
     }
     static void Send(QWidget* to, QEvent::Type type, Qt::MouseButton button, QPoint at)
     {
@@ -82,6 +101,7 @@ TEST_F(MktClock, TheDigitalFaceShowsTheTimeOrTheCountdownInTheClientHeight)
 {
     frmMktClock* clock = MakeClock();
     EXPECT_EQ(clock->size(), QSize(200, 60)) << "the size without an INIT entry";
+    clock->resize(400, 60);
     auto text = [&] {
         for (const DcRecord& record : Draw(clock))
         {
@@ -92,8 +112,25 @@ TEST_F(MktClock, TheDigitalFaceShowsTheTimeOrTheCountdownInTheClientHeight)
     };
     EXPECT_EQ(text().text, "15:00:00");
     EXPECT_EQ(text().colour, 0xFF0000u);
-    EXPECT_EQ(text().fontHeight, -60);
     EXPECT_EQ(text().fontWeight, 300);
+    // Guards against digits cut off at the right or at their feet: the text is as high as the
+    // window unless it would not fit it whole, and then the largest size that fits.
+    const std::pair<int, int> sizes[] = {{400, 60}, {180, 60}, {400, 20}};
+    for (const auto& [width, height] : sizes)
+    {
+        for (int showDate : {0, 1})
+        {
+            clock->SetOptions(2, showDate, showDate != 0);
+            clock->resize(width, height);
+            const DcRecord drawn = text();
+            EXPECT_TRUE(Fits(drawn.text, drawn.fontHeight, width, height))
+                << drawn.text << " at " << drawn.fontHeight << " in " << width << "x" << height;
+            EXPECT_TRUE(drawn.fontHeight == -height ||
+                        !Fits(drawn.text, drawn.fontHeight - 1, width, height))
+                << drawn.text << " at " << drawn.fontHeight << " in " << width << "x" << height;
+        }
+    }
+    clock->resize(400, 60);
     clock->SetOptions(2, 1, false);
     EXPECT_EQ(text().text, "11/14/23 15:00:00");
     clock->SetOptions(2, 1, true);

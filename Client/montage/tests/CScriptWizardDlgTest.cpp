@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -193,6 +194,30 @@ TEST_F(ScriptBuilder, CatalogueCommandsAndPrebuiltScriptsComposeTheScript)
         EXPECT_EQ(Text(builder.ScriptEdit()), "Price=Ask;Share=100;BUY=Send");
         builder.findChild<QTabWidget*>()->setCurrentIndex(1);
         GrabShot(&builder, "-builder-prebuilt");
+    });
+}
+
+// Guards against the tab click that emptied the hotkey being edited: the prebuilt list took
+// a current row as it got the focus, and that counted as choosing a prebuilt script.
+TEST_F(ScriptBuilder, ShowingThePrebuiltTabKeepsTheEditsUntilAScriptIsChosen)
+{
+    Edit(1, [&](CScriptWizardDlg& builder) {
+        auto* tabs = Find<QTabWidget>(&builder, CScriptWizardDlg::kTabsId);
+        builder.NameEdit()->setFocus();
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        ASSERT_EQ(tabs->currentIndex(), 1);
+        auto* prebuilt = Find<QListWidget>(&builder, CScriptWizardDlg::kPrebuiltListId);
+        prebuilt->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(Text(builder.NameEdit()), "Other");
+        EXPECT_EQ(Text(builder.HotKeyEdit()), "F8");
+        EXPECT_EQ(Text(builder.ScriptEdit()), "SHARE=100;BUY");
+
+        QTest::mouseClick(prebuilt->viewport(), Qt::LeftButton, {},
+                          prebuilt->visualItemRect(prebuilt->item(1)).center());
+        EXPECT_EQ(Text(builder.NameEdit()), "");
+        EXPECT_EQ(Text(builder.HotKeyEdit()), "");
+        EXPECT_EQ(Text(builder.ScriptEdit()), "");
+        EXPECT_NE(builder.PrebuiltView()->GetWindowText().find("SELL=Load"), std::string::npos);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "CPacketNode.h"
 #include "CQuoteMessageHandlers.h"
 #include "Clock.h"
+#include "EventLogList.h"
 #include "Loopback.h"
 #include "NetService.h"
 #include "PromptHold.h"
@@ -12,14 +13,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <random>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -262,6 +262,9 @@ TEST_P(QuoteBurst, IsDispatchedInSlicesOnlyOnQuoteConnections)
         ASSERT_EQ(test::SeqOf(conn->packets[seq]), seq);
     poster.Pump();
     EXPECT_EQ(poster.Waiting(), 0u);
+    // The burst was a backlog, but the drains emptied it: that is not worth a log line.
+    for (const EventLogEntry& entry : GetEventLogList().TakeAll())
+        EXPECT_EQ(entry.message.find("Message queue"), std::string::npos) << entry.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QuoteBurst,

@@ -5,9 +5,13 @@
 #include "DesktopWindows.h"
 #include "Folders.h"
 #include "ShellFixture.h"
+#include "TempFolder.h"
 #include "ToolCommands.h"
 #include "UrlOpener.h"
 #include "WindowHooks.h"
+
+#include <QFile>
+#include <QTest>
 
 #include <algorithm>
 #include <set>
@@ -380,6 +384,50 @@ TEST_F(Commands, LinkAndFolderItemsSayWhatIsMissing)
                         "file:///etc/passwd");
     EXPECT_EQ(opener.opened, std::vector<std::string>{"https://help.example/"});
     EXPECT_EQ(explored, std::vector<std::string>{GetSystem().GetPath(1, "")});
+}
+
+// Guards against Help items that did nothing visible when no browser could be started, and a
+// log folder whose opener failed with a word on the terminal only.
+TEST_F(Commands, HelpLinksAndTheLogFolderSayWhenNothingOpensThem)
+{
+    struct GivingUpOpener : platform::UrlOpener
+    {
+        // No browser for the notice page; the user guide's opener starts and gives up later.
+        bool Open(const std::string& url, std::function<void()> failedLater) override
+        {
+            if (url != AppCommands::kUserForum)
+                return false;
+            later = std::move(failedLater);
+            return true;
+        }
+        std::function<void()> later;
+    } opener;
+    platform::ScopedUrlOpener scope(opener);
+    commands.OnCommand(33002);
+    commands.OnCommand(32815);
+    ASSERT_TRUE(opener.later);
+    EXPECT_EQ(prompts.Texts().size(), 1u);
+    opener.later();
+
+    // The desktop's own opener, which finds nothing to open the folder with.
+    const std::string bin = temp.Path() + "/bin";
+    ASSERT_TRUE(platform::MakeFolders(bin));
+    platform::WriteWholeFile(bin + "/xdg-open", "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(QString::fromStdString(bin + "/xdg-open"),
+                          QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
+    ASSERT_TRUE(platform::MakeFolders(GetSystem().GetPath(1, "")));
+    commands.OnCommand(AppCommands::ID_LOG_FILES);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.Texts().size() == 3; }, 10000));
+    qputenv("PATH", path);
+
+    EXPECT_EQ(
+        prompts.Texts(),
+        (std::vector<std::string>{
+            std::string("The system notice page could not be opened: ") + AppCommands::kNoticePage,
+            std::string("The user guide could not be opened: ") + AppCommands::kUserForum,
+            "The log folder could not be opened: " + GetSystem().GetPath(1, "")}));
 }
 
 TEST_F(Commands, OvernightBuyingPowerCheckListsWhatTheSessionReports)

@@ -1,6 +1,7 @@
 #include "CWndFrm.h"
 
 #include "LeWriter.h"
+#include "QtGdi.h"
 #include "ShellFixture.h"
 
 #include <QDialog>
@@ -221,6 +222,35 @@ TEST_F(WindowBase, PoppedOutWindowKeepsItsStateAndDocksWhereItWas)
     EXPECT_EQ(wnd->GetSubscribeCount("MSFT", 0), 1);
     EXPECT_EQ(wnd->GetLinkNumber(), 4);
     EXPECT_EQ(quotes.calls.size(), 1u);
+}
+
+// Guards against new windows that opened as bare title bars, or partly below the visible part
+// of the MDI area, and a popped-out one far off the main window.
+TEST_F(WindowBase, NewWindowsOpenAtTheirDefaultSizeInsideTheVisibleArea)
+{
+    struct LargeWnd : TestWnd
+    {
+        QSize sizeHint() const override { return {3000, 2000}; }
+    };
+    MakeFrame();
+    const QRect area = platform::ToQRect(frame->GetVisibleMdiArea());
+    for (int n = 0; n < 3; ++n)
+    {
+        auto* wnd = new TestWnd;
+        ASSERT_EQ(wnd->CreateWnd(184, false), 1);
+        EXPECT_EQ(wnd->GetHostFrame()->pos(), QPoint(24 * n, 24 * n));
+        EXPECT_EQ(wnd->size(), QSize(CWndFrm::kDefaultWidth, CWndFrm::kDefaultHeight));
+    }
+    auto* large = new LargeWnd;
+    ASSERT_EQ(large->CreateWnd(184, false), 1);
+    EXPECT_EQ(large->GetHostFrame()->geometry(), area);
+
+    auto* popped = new TestWnd;
+    ASSERT_EQ(popped->CreateWnd(184, true), 1);
+    ASSERT_TRUE(popped->isWindow());
+    EXPECT_EQ(popped->size(), QSize(CWndFrm::kDefaultWidth, CWndFrm::kDefaultHeight));
+    EXPECT_LE(
+        (popped->frameGeometry().center() - frame->frameGeometry().center()).manhattanLength(), 2);
 }
 
 TEST_F(WindowBase, CreateWithoutMainFrameFailsAndDeletesTheWindow)
