@@ -51,6 +51,27 @@ double AtofC(const char* text)
     return text != nullptr ? strtod_l(text, nullptr, c) : 0;
 }
 
+int AtoiChecked(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+    {
+        value = value * 10 + (*text - '0');
+        if (value > 2147483648LL)
+            return 0;
+    }
+    if (negative)
+        value = -value;
+    return value > 2147483647LL ? 0 : static_cast<int>(value);
+}
+
 int ParseSignedInt(const char* text)
 {
     long long value = 0;

@@ -16,6 +16,9 @@ void CopyTrimRight(char* destination, const char* source, std::size_t length);
 // Copies at most size - 1 characters of from (null counts as "") and a terminator.
 void CopyText(char* to, std::size_t size, const char* from);
 int ParseSignedInt(const char* text);
+// atoi that never overflows: the number the text begins with (after blanks and a sign), 0 when
+// it begins with none or the number does not fit 32 bits.
+int AtoiChecked(const char* text);
 // atof in the C locale: the number the text begins with, 0 when it begins with none.
 double AtofC(const char* text);
 // Cuts text at each separator into at most count pointers; count becomes the number set.

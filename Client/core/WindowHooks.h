@@ -15,6 +15,7 @@ struct st_AccAccess;
 struct st_AccBalance;
 struct st_Account;
 struct st_Address;
+struct st_Alert;
 struct st_BookEntry;
 struct st_Branch;
 struct st_Deal;
@@ -248,6 +249,8 @@ public:
     }
     // The trigger order dialog over a trade panel's last order, modal; its answer.
     virtual int RunTriggerOrderDialog(const st_Order& /*primary*/) { return IDCANCEL; }
+    // A fired alert item with a pop-up: the modeless "Alert !" window shows it.
+    virtual void ShowAlertPopup(const st_Alert& /*alert*/) {}
 };
 
 // The application shell: main frame and desktops.
