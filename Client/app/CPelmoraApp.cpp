@@ -41,6 +41,7 @@
 #include "StartupHooks.h"
 #include "SystemImages.h"
 #include "ToolCommands.h"
+#include "TriggerWindows.h"
 #include "st_Deal.h"
 #include "st_News.h"
 #include "st_Option.h"
@@ -115,10 +116,12 @@ void CPelmoraApp::StartWindowClasses()
 {
     MontageWindows::Start();
     MarketWindows::Start();
+    TriggerWindows::Start();
 }
 
 void CPelmoraApp::StopWindowClasses()
 {
+    TriggerWindows::Stop();
     MarketWindows::Stop();
     MontageWindows::Stop();
 }
