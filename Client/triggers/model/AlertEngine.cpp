@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -151,17 +152,19 @@ void AlertEngine::CheckAll(CAlertManager& manager, int kind, void* data)
 void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
 {
     st_AlertEvent event = EventOf(pass);
-    // The ids first: whatever the checks do, the walk is over a list of its own.
-    std::vector<int> ids;
+    // The items taking part first: the checks then run over a list of their own. A check only
+    // decides and saves, so no item goes away before the list is done.
+    std::vector<std::pair<int, st_Alert*>> items;
+    items.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
     for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
-        ids.push_back(node->key);
+    {
+        if (TakesPart(*node->value, pass.kind))
+            items.emplace_back(node->key, node->value);
+    }
     std::vector<int> deleted;
     bool fired = false;
-    for (int id : ids)
+    for (auto [id, item] : items)
     {
-        st_Alert* item = manager.GetAlert(id);
-        if (item == nullptr || !TakesPart(*item, pass.kind))
-            continue;
         const int result = item->Check(event);
         if (result == 0)
             continue;

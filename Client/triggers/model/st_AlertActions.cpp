@@ -34,7 +34,7 @@ std::vector<std::string> Phrases(const st_Alert& item, const st_AlertEvent& even
         if (comma != nullptr)
             *comma++ = '\0';
         const std::string rest = token[0] != '\0' ? token + 1 : "";
-        const char* value = token[1] != '\0' ? token + 2 : "";
+        const char* value = token[0] != '\0' && token[1] != '\0' ? token + 2 : "";
         switch (token[0])
         {
         case 'A':
