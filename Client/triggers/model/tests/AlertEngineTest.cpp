@@ -121,20 +121,6 @@ TEST_F(AlertEngineTest, ActionsRunAfterThePassOnACopyOfTheFiredItem)
     EXPECT_STREQ(Sent()[0].symb, "XAA");
 }
 
-// A prompt service whose questions run a hook first, as a timer tick in a dialog's own
-// event loop would.
-class HookedPrompts : public platform::ScriptedPrompts
-{
-public:
-    int MessageBox(std::string_view text, std::string_view caption, unsigned type) override
-    {
-        if (auto run = std::exchange(hook, {}))
-            run();
-        return ScriptedPrompts::MessageBox(text, caption, type);
-    }
-    std::function<void()> hook;
-};
-
 TEST_F(AlertEngineTest, APassDuringAnActionsQuestionRunsAndItsActionsFollowInTurn)
 {
     HookedPrompts hooked;

@@ -277,20 +277,6 @@ TEST_F(PerDefOrderSend, TokensArePositiveAndNoSetsKey)
     EXPECT_GT(NewOrderToken(), 0);
 }
 
-// A prompt service whose first question runs a hook, as a dialog's own event loop lets the
-// trader act elsewhere.
-class HookedPrompts : public platform::ScriptedPrompts
-{
-public:
-    int MessageBox(std::string_view text, std::string_view caption, unsigned type) override
-    {
-        if (auto run = std::exchange(hook, {}))
-            run();
-        return ScriptedPrompts::MessageBox(text, caption, type);
-    }
-    std::function<void()> hook;
-};
-
 // Guards against a group walk over the live map: members deleted while a question is open,
 // the asking member among them, neither break the walk nor are read again, and sent members
 // with auto delete go once the walk is over.

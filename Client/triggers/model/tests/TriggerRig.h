@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,20 @@ public:
     std::vector<std::string> requests;
     // Runs once, at the next unsubscribe.
     std::function<void()> onUnsubscribe;
+};
+
+// A prompt service whose next question runs a hook first, as a timer tick or the trader
+// acting elsewhere would inside a dialog's own event loop.
+class HookedPrompts : public platform::ScriptedPrompts
+{
+public:
+    int MessageBox(std::string_view text, std::string_view caption, unsigned type) override
+    {
+        if (auto run = std::exchange(hook, {}))
+            run();
+        return ScriptedPrompts::MessageBox(text, caption, type);
+    }
+    std::function<void()> hook;
 };
 
 // Posted calls and polls wait until the test runs them.
