@@ -43,6 +43,7 @@
 #include "SystemImages.h"
 #include "ToolCommands.h"
 #include "TradeWindows.h"
+#include "TriggerWindows.h"
 #include "st_Deal.h"
 #include "st_News.h"
 #include "st_Option.h"
@@ -119,10 +120,12 @@ void CPelmoraApp::StartWindowClasses()
     MarketWindows::Start();
     TradeWindows::Start();
     AdminWindows::Start();
+    TriggerWindows::Start();
 }
 
 void CPelmoraApp::StopWindowClasses()
 {
+    TriggerWindows::Stop();
     AdminWindows::Stop();
     TradeWindows::Stop();
     MarketWindows::Stop();

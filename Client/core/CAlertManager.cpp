@@ -33,6 +33,18 @@ int CAlertManager::CheckAll(int kind, void* data)
     return 1;
 }
 
+int CAlertManager::Arm()
+{
+    g_evaluator->Arm(*this);
+    return 1;
+}
+
+int CAlertManager::TurnOffSound()
+{
+    g_evaluator->TurnOffSound(*this);
+    return 1;
+}
+
 void CAlertManager::SetEvaluator(AlertEvaluator* evaluator)
 {
     g_evaluator = evaluator != nullptr ? evaluator : &g_noEvaluator;
@@ -44,10 +56,15 @@ st_Alert* CAlertManager::GetAlert(int id)
     return node ? node->value : nullptr;
 }
 
+int CAlertManager::NextId()
+{
+    return NextFreeId(m_nextId, m_items);
+}
+
 int CAlertManager::LoadAll()
 {
-    LoadCfgItems(m_items, FindCfgSections("ALERTNAME", 5), &m_nextId);
-    return 1;
+    LoadCfgItems(m_items, FindCfgSections("ALERTNAME", "ALERT"), &m_nextId);
+    return Arm();
 }
 
 bool CAlertManager::DeleteAlert(int id)

@@ -1,20 +1,26 @@
 #pragma once
 // The alert manager: owns every alert item, keyed by id, loaded from the configuration when
-// it is built. One instance, made by the system object at start-up and deleted at shutdown;
-// its constructor and destructor set and clear the process-wide pointer. GUI thread.
+// it is built, and the quote and news subscriptions its armed items hold. One instance, made
+// by the system object at start-up and deleted at shutdown; its constructor and destructor
+// set and clear the process-wide pointer. GUI thread.
 
 #include "CLockedIntMap.h"
 #include "st_Alert.h"
 
+#include <map>
+#include <string>
+
 class CAlertManager;
 
-// Decides which alert items an event fires and fires them; the alert subsystem installs one.
-// The default fires nothing. GUI thread.
+// Decides which alert items an event fires, fires them and keeps the feeds they need; the
+// alert subsystem installs one. The default does nothing. GUI thread.
 class AlertEvaluator
 {
 public:
     virtual ~AlertEvaluator() = default;
     virtual void CheckAll(CAlertManager& /*manager*/, int /*kind*/, void* /*data*/) {}
+    virtual void Arm(CAlertManager& /*manager*/) {}
+    virtual void TurnOffSound(CAlertManager& /*manager*/) {}
 };
 
 class CAlertManager
@@ -28,22 +34,37 @@ public:
     // The live instance, or null.
     static CAlertManager* GetInstance();
 
-    // Event kinds of CheckAll.
-    static constexpr int kEventNews = 2; // data: the st_News item of a live headline
+    // Event kinds of CheckAll (st_AlertEvent's).
+    static constexpr int kEventTimer = st_AlertEvent::kTimer;      // data: none
+    static constexpr int kEventOrder = st_AlertEvent::kOrderEvent; // data: the st_OrderEvent
+    static constexpr int kEventNews = st_AlertEvent::kNews;        // data: the live st_News
     // Evaluates the alert items for an event of the kind; 1.
     int CheckAll(int kind, void* data);
+    // Brings the quote and news subscriptions and the order-event listener in line with the
+    // armed items; 1.
+    int Arm();
+    // Silences every item (kSounding), the sound playing and the alert voice; 1.
+    int TurnOffSound();
     // Installs evaluator (not owned) for every manager; null restores the default.
     static void SetEvaluator(AlertEvaluator* evaluator);
 
-    int NextId() { return m_nextId++; }
+    // A new item's id; ids never pass the 32-bit range.
+    int NextId();
     st_Alert* GetAlert(int id);
-    // Loads every item whose section has an "ALERTNAME" key; 1.
+    // Loads every item whose section has an "ALERTNAME" key, then arms; 1.
     int LoadAll();
     // Removes the item from the map, deletes its section and the item; false when unknown.
     bool DeleteAlert(int id);
 
-    // Items by id; callers add, change and remove items directly.
+    // Items by id; callers add, change and remove items directly, then Arm.
     CLockedIntMap<st_Alert*> m_items{64};
+
+    // The subscriptions held for the armed items: symbol -> kSubscribeQuote, "" ->
+    // kSubscribeNews. Kept by the evaluator, with the quote link (opaque) they went through.
+    static constexpr int kSubscribeQuote = 1;
+    static constexpr int kSubscribeNews = 2;
+    std::map<std::string, int> m_subscriptions;
+    const void* m_subscribedThrough = nullptr;
 
 private:
     int m_nextId = 1;

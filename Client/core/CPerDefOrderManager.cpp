@@ -38,11 +38,21 @@ st_PerDefOrderGroup* CPerDefOrderManager::GetGroup(int id)
     return node ? node->value : nullptr;
 }
 
+int CPerDefOrderManager::NewOrderId()
+{
+    return NextFreeId(m_nextOrderId, m_orders);
+}
+
+int CPerDefOrderManager::NewGroupId()
+{
+    return NextFreeId(m_nextGroupId, m_groups);
+}
+
 int CPerDefOrderManager::LoadAll()
 {
     // Both lists are found before either is loaded: loading reads the store.
-    const std::vector<int> orders = FindCfgSections("PDONAME", 3);
-    const std::vector<int> groups = FindCfgSections("PDOGPNAME", 5);
+    const std::vector<int> orders = FindCfgSections("PDONAME", "PDO");
+    const std::vector<int> groups = FindCfgSections("PDOGPNAME", "PDOGP");
     LoadCfgItems(m_orders, orders, &m_nextOrderId);
     LoadCfgItems(m_groups, groups, &m_nextGroupId);
     return 1;

@@ -1,11 +1,15 @@
 #pragma once
 // The predefined-order manager: owns every predefined order and group, keyed by id, loaded
-// from the configuration when it is built. One instance, made by the system object at
+// from the configuration when it is built, and the level 1 subscriptions of the symbols its
+// orders are sent on. One instance, made by the system object at
 // start-up and deleted at shutdown; its constructor and destructor set and clear the
 // process-wide pointer. GUI thread.
 
 #include "CLockedIntMap.h"
 #include "st_PerDefOrder.h"
+
+#include <set>
+#include <string>
 
 class CPerDefOrderManager
 {
@@ -19,13 +23,20 @@ public:
 
     st_PerDefOrder* GetOrder(int id);
     st_PerDefOrderGroup* GetGroup(int id);
-    int NewOrderId() { return m_nextOrderId++; }
-    int NewGroupId() { return m_nextGroupId++; }
+    // New ids; they never pass the 32-bit range.
+    int NewOrderId();
+    int NewGroupId();
     // Loads every order ("PDONAME" key) and group ("PDOGPNAME" key) of the configuration; 1.
     int LoadAll();
+    // Subscribes the level 1 of the symbols of the orders that need a quote and releases the
+    // symbols no order needs any more; 1. Defined with the sending (Client/triggers).
+    int Resubscribe();
 
     CLockedIntMap<st_PerDefOrder*> m_orders{64};
     CLockedIntMap<st_PerDefOrderGroup*> m_groups{16};
+    // The symbols subscribed for the orders, and the quote link (opaque) they went through.
+    std::set<std::string> m_subscriptions;
+    const void* m_subscribedThrough = nullptr;
 
 private:
     int m_nextOrderId = 1;

@@ -159,7 +159,7 @@ int CSystem::ReadCfgIntList(const char* id, const char* key, int* list, int maxC
         if (comma == std::string::npos)
             comma = value.size();
         if (comma > start)
-            list[count++] = std::atoi(value.substr(start, comma - start).c_str());
+            list[count++] = AtoiChecked(value.substr(start, comma - start).c_str());
         start = comma + 1;
     }
     if (count == 0)

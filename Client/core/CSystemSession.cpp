@@ -15,6 +15,7 @@
 #include "st_TriggerSet.h"
 
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,8 @@ void CSystem::DropTriggerSet(int key, st_TriggerSet* set, bool fire)
             if (alertId != 0)
                 m_alertManager->DeleteAlert(alertId);
         }
+        // The feeds the deleted items held go with them.
+        m_alertManager->Arm();
     }
     set->DeleteCfg();
     m_triggerSets.RemovePair(key, set);
@@ -89,26 +92,6 @@ int CSystem::ShutDown()
 
 // ---- trigger sets of a session ----
 
-namespace {
-
-// "TriggerSet<N>" with N > 0: N, else 0.
-int TriggerSetNumber(const char* id)
-{
-    constexpr std::size_t kPrefix = 10;
-    if (std::strncmp(id, "TriggerSet", kPrefix) != 0 || std::strlen(id) <= kPrefix)
-        return 0;
-    int number = 0;
-    for (const char* p = id + kPrefix; *p; ++p)
-    {
-        if (*p < '0' || *p > '9' || number > 100000000)
-            return 0;
-        number = number * 10 + (*p - '0');
-    }
-    return number;
-}
-
-} // namespace
-
 int CSystem::StartSession()
 {
     OrderRequests& session = GetOrderRequests();
@@ -157,8 +140,10 @@ int CSystem::LoadTriggerSets()
 
 void CSystem::LoadSavedTriggerSets()
 {
-    LoadCfgItems(m_triggerSets,
-                 FindCfgSections([](const char* id, const char*) { return TriggerSetNumber(id); }));
+    LoadCfgItems(m_triggerSets, FindCfgSections([](const char* id, const char*) {
+                     // A set's id is its order's token or id: any positive 32-bit value.
+                     return CfgSectionNumber(id, "TriggerSet", std::numeric_limits<int>::max());
+                 }));
 }
 
 void CSystem::OnSessionRequestsAnswered()

@@ -1,13 +1,32 @@
 #include "CfgSections.h"
 
-#include <cstdlib>
 #include <cstring>
 
-std::vector<int> FindCfgSections(const char* key, std::size_t prefixLength)
+int CfgSectionNumber(const char* id, const char* prefix, int limit)
 {
-    return FindCfgSections([key, prefixLength](const char* id, const char* entryKey) {
-        return std::strcmp(entryKey, key) == 0 && std::strlen(id) > prefixLength
-                   ? std::atoi(id + prefixLength)
+    const std::size_t length = std::strlen(prefix);
+    if (std::strncmp(id, prefix, length) != 0)
+        return 0;
+    const char* digits = id + length;
+    if (*digits < '1' || *digits > '9')
+        return 0;
+    long long number = 0;
+    for (const char* p = digits; *p; ++p)
+    {
+        if (*p < '0' || *p > '9')
+            return 0;
+        number = number * 10 + (*p - '0');
+        if (number > limit)
+            return 0;
+    }
+    return static_cast<int>(number);
+}
+
+std::vector<int> FindCfgSections(const char* key, const char* prefix)
+{
+    return FindCfgSections([key, prefix](const char* id, const char* entryKey) {
+        return std::strcmp(entryKey, key) == 0
+                   ? CfgSectionNumber(id, prefix, std::numeric_limits<int>::max() - 1)
                    : 0;
     });
 }

@@ -7,6 +7,7 @@
 #include "CLockedIntMap.h"
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 // The section numbers of one walk over the process-wide store: numberOf(id, key) gives the
@@ -29,8 +30,12 @@ template <class NumberOf> std::vector<int> FindCfgSections(NumberOf numberOf)
     return numbers;
 }
 
-// The sections holding key, numbered by the id's text after its first prefixLength characters.
-std::vector<int> FindCfgSections(const char* key, std::size_t prefixLength);
+// The number of a section named prefix and a positive decimal (no sign, no leading zero) of
+// at most limit; 0 for any other name.
+int CfgSectionNumber(const char* id, const char* prefix, int limit);
+// The sections named prefix and a number below 2^31 - 1 that hold key: numbering items by
+// them never takes the next id past the 32-bit range.
+std::vector<int> FindCfgSections(const char* key, const char* prefix);
 
 // Makes, loads and adds an item for each number above 0 that items does not hold yet; nextId,
 // when given, is moved past every number loaded.
@@ -47,6 +52,18 @@ void LoadCfgItems(CLockedIntMap<T*>& items, const std::vector<int>& numbers, int
         if (nextId && n >= *nextId)
             *nextId = n + 1;
     }
+}
+
+// The next id of items numbered from 1 up: next, which then moves on. Once next has reached
+// the top of the 32-bit range it stays there, and the lowest id items does not hold is given.
+template <class T> int NextFreeId(int& next, CLockedIntMap<T*>& items)
+{
+    if (next < std::numeric_limits<int>::max())
+        return next++;
+    int id = 1;
+    while (id < std::numeric_limits<int>::max() && items.Find(id))
+        ++id;
+    return id;
 }
 
 // Deletes every item and empties the map.

@@ -17,7 +17,10 @@ std::string FormatDouble(double value, char style, int precision)
     return std::string(text, result.ptr);
 }
 
-bool ParseDouble(const char* text, double& value)
+namespace {
+
+// One whole number of type T: leading blanks and a '+' allowed, nothing but blanks after it.
+template <class T> bool ParseWhole(const char* text, T& value)
 {
     while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
         ++text;
@@ -33,6 +36,18 @@ bool ParseDouble(const char* text, double& value)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ParseDouble(const char* text, double& value)
+{
+    return ParseWhole(text, value);
+}
+
+bool ParseInt(const char* text, int& value)
+{
+    return ParseWhole(text, value);
 }
 
 } // namespace core

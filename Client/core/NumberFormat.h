@@ -19,6 +19,9 @@ std::string FormatDouble(double value, char style, int precision);
 // Reads a whole decimal number from text (leading blanks and a '+' allowed); false when
 // anything but blanks follows it or there is no number.
 bool ParseDouble(const char* text, double& value);
+// Reads a whole decimal 32-bit integer as ParseDouble reads a number; false when the text
+// holds anything else or the number does not fit.
+bool ParseInt(const char* text, int& value);
 } // namespace core
 
 char* PriceToStr(double price, char* buffer);

@@ -23,6 +23,9 @@ template <std::size_t N> std::string_view FieldText(const char (&field)[N])
     return std::string_view(field, strnlen(field, N));
 }
 int ParseSignedInt(const char* text);
+// atoi that never overflows: the number the text begins with (after blanks and a sign), 0 when
+// it begins with none or the number does not fit 32 bits.
+int AtoiChecked(const char* text);
 // atof in the C locale: the number the text begins with, 0 when it begins with none.
 double AtofC(const char* text);
 // atoi without its undefined overflow: the number the text begins with (after blanks and a

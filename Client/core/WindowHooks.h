@@ -15,6 +15,7 @@ struct st_AccAccess;
 struct st_AccBalance;
 struct st_Account;
 struct st_Address;
+struct st_Alert;
 struct st_BookEntry;
 struct st_Branch;
 struct st_Deal;
@@ -256,6 +257,8 @@ public:
     // The client-side trigger menu of an order of the orders window, at the global point
     // (x, y).
     virtual void ShowOrderTriggerMenu(int /*orderId*/, int /*x*/, int /*y*/) {}
+    // A fired alert item with a pop-up: the modeless "Alert !" window shows it.
+    virtual void ShowAlertPopup(const st_Alert& /*alert*/) {}
 };
 
 // The application shell: main frame and desktops.

@@ -2,6 +2,7 @@
 
 #include "CCfgFile.h"
 #include "CSystem.h"
+#include "TextHelpers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,8 +64,8 @@ int st_Alert::LoadCfg(int alertId)
         }
     }
     CopyField(symbol, sizeof symbol, fields[0]);
-    flags = fields[1] ? std::atoi(fields[1]) : 0;
-    actionId = fields[2] ? std::atoi(fields[2]) : 0;
+    flags = AtoiChecked(fields[1]);
+    actionId = AtoiChecked(fields[2]);
     return 1;
 }
 

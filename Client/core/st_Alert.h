@@ -2,11 +2,43 @@
 // An alert item: a named condition over quotes, time, P/L, order events and news, with the
 // actions it runs when the condition becomes true. Kept in the alert manager's item map and
 // in configuration section "ALERT<id>". Plain record; GUI thread.
+//
+// A condition is a list of tokens joined by ','. A token is an item letter (AlertItems), an
+// operator digit (AlertOperators; none for "F" and "C") and the value text. The condition
+// readers here read only the stores; the check and the actions are the alert engine's
+// (Client/triggers), which defines those members.
 
 #include <cstdint>
+#include <string>
 
 class CSymbolData;
+struct st_News;
 struct st_OrderEvent;
+
+// The context of one check pass.
+struct st_AlertEvent
+{
+    static constexpr int kTimer = 0;
+    static constexpr int kOrderEvent = 1;
+    static constexpr int kNews = 2;
+
+    int kind = kTimer;
+    const st_OrderEvent* event = nullptr; // the order event of a kOrderEvent pass
+    const st_News* news = nullptr;        // the headline of a kNews pass
+    CSymbolData* quote = nullptr;         // set by Evaluate for the item being evaluated
+};
+
+// One row of the item table, in the order the dialogs list it.
+struct AlertItem
+{
+    char letter;
+    const char* caption;
+};
+constexpr int kAlertItemCount = 12;
+extern const AlertItem AlertItems[kAlertItemCount];
+// The operator captions of the digits '1' to '5'.
+constexpr int kAlertOperatorCount = 5;
+extern const char* const AlertOperators[kAlertOperatorCount];
 
 struct st_Alert
 {
@@ -27,6 +59,12 @@ struct st_Alert
     static constexpr int kWatchesNews = 0x20000;
     static constexpr int kWatchesOrders = 0x40000;
     static constexpr int kNewFlags = 0x171;
+    // The longest condition text.
+    static constexpr int kMaxCondition = 199;
+
+    // Check results.
+    static constexpr int kFired = 1;
+    static constexpr int kRepeats = 2; // triggered, sounding and looping: the sounds again
 
     int id = 0;
     int flags = kNewFlags;
@@ -49,4 +87,63 @@ struct st_Alert
     int DeleteCfg() const;
     // Rewrites "SEC" only (after firing or re-arming); 1.
     int SaveState() const;
+
+    // ---- the condition (reads the stores only) ----
+
+    // Copies id, name, symbol, flags, condition and sound file.
+    void CopyFrom(const st_Alert& other);
+    // Clears kTriggered and kSounding.
+    void Reset();
+    // Whether the item needs feeds: false when disabled, or triggered without auto reset.
+    // Otherwise derives kWatchesFills (cleared first), kWatchesNews and kWatchesOrders from
+    // the tokens and is true when some token reads a quote, fills, cancels, news or orders.
+    bool IsArmed();
+    // 1 when every token of the condition holds for the pass (stopping at the first that
+    // fails), else 0; an empty condition never holds. Looks the symbol up (not created) into
+    // quote here and in event, takes event's order event and clears the P/L account.
+    int Evaluate(st_AlertEvent& event);
+    // 1 when one token holds.
+    int EvalToken(const char* token, st_AlertEvent& event);
+    // The readable condition: each token's captions and value run together, joined by ','
+    // (a token outside the tables as it stands).
+    std::string GetConditionText() const;
+
+    // The captions and the value of a token; false for a letter or an operator digit outside
+    // the tables. "F" and "C" give an empty operator and value.
+    static bool SplitToken(const char* token, std::string& item, std::string& op,
+                           std::string& value);
+    // The token of captions and a value: the letter, the operator digit ("3" for "Acc", none
+    // for "Fill" and "Canceled"), the value. False for a caption outside the tables, or a
+    // value the item cannot hold (not a finite number, not a 32-bit integer, a time outside
+    // 0:0:0-23:59:59, a ',').
+    static bool MakeToken(const char* item, const char* op, const char* value, std::string& token);
+    // pl OP the account's maximum loss limit as a P/L level: a limit of 500 is a loss, a P/L
+    // of -500. False for an operator outside 1-5.
+    static bool CompareMaxLoss(double pl, char op, double limit);
+
+    // ---- the check and the actions (the alert engine) ----
+
+    // One check: not enabled, nothing (0). Triggered: re-armed (and saved) when auto reset
+    // is set and the condition no longer holds; kRepeats when looping and still sounding.
+    // Armed: when the condition holds, kTriggered and kSounding are set and saved: kFired.
+    // Runs no action: the caller runs them once the pass is over.
+    int Check(st_AlertEvent& event);
+    // The actions of a fired item, in order: ShowPopup, PlaySound, RunOrder.
+    void ShowPopup() const;
+    // The sound file (kSound), the beeps (kBeep) and the speech (kSpeak).
+    void PlaySound(const st_AlertEvent& event) const;
+    void Speak(const st_AlertEvent& event) const;
+    // Sends the predefined order (kOrderAction) or group (kGroupAction) of the action id.
+    void RunOrder() const;
 };
+
+// x OP value for the text of an operator digit followed by a value: prices compare as
+// doubles, "3" within 0.0000001. False for another operator or a value that is not a finite
+// number.
+bool CompareByOperator(double x, const char* opValue);
+// n OP value for a 32-bit integer value. False for another operator or a value that is not a
+// 32-bit integer.
+bool CompareIntByOperator(long long n, const char* opValue);
+// seconds OP h*3600+m*60+s for a value "h:m:s". False for another operator or a time outside
+// 0-23, 0-59, 0-59.
+bool CompareTimeOfDay(long long seconds, const char* opValue);

@@ -62,6 +62,8 @@ struct st_Order : core::FieldRecord<st_Order>
     // Options of PreCheck and the side checks.
     // An empty price takes the bid for a buy and the ask for a sell (else the other way).
     static constexpr int kCheckBidForBuy = 0x1;
+    // The trading setting that prices a short sale a cent above, passed on as it is.
+    static constexpr int kCheckShortPlusCent = 0x2;
     // A sell the long position does not cover becomes a short sale.
     static constexpr int kCheckAutoShort = 0x4;
     // A sell may not exceed the long position less the open sells.
@@ -150,6 +152,9 @@ struct st_Order : core::FieldRecord<st_Order>
     // open the stop-order dialog; GUI thread.
     int PreCheck(std::string& message, int options, double reference, int sellSwitch,
                  double* held = nullptr);
+    // The options of PreCheck that the trading settings word ("DEFORDFLG"/"Global") asks for:
+    // 0x20 kCheckBidForBuy, 0x200 kCheckShortPlusCent.
+    static int SettingsCheckOptions(int tradingFlags);
     // The side checks: need gets the buying power the order needs (0 for a sell).
     int CheckBuy(std::string& message, double& need, int options);
     int CheckSell(std::string& message, double& need, int options);

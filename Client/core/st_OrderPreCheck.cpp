@@ -161,6 +161,12 @@ int st_Order::CheckShort(std::string& message, double& need, int options)
     return 1;
 }
 
+int st_Order::SettingsCheckOptions(int tradingFlags)
+{
+    return ((tradingFlags & 0x20) ? kCheckBidForBuy : 0) |
+           ((tradingFlags & 0x200) ? kCheckShortPlusCent : 0);
+}
+
 int st_Order::PreCheck(std::string& message, int options, double reference, int sellSwitch,
                        double* held)
 {

@@ -3,6 +3,7 @@
 #include "CCfgFile.h"
 #include "CSystem.h"
 #include "NumberFormat.h"
+#include "TextHelpers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,7 @@ template <int N> struct Fields
                 *p++ = '\0';
         }
     }
-    int Int(int i) const { return at[i] ? std::atoi(at[i]) : 0; }
+    int Int(int i) const { return AtoiChecked(at[i]); }
     double Double(int i) const
     {
         double value = 0;
@@ -62,10 +63,12 @@ int st_PerDefOrder::SaveCfg() const
     std::snprintf(text, sizeof text, "%d,%s,%s,%d,%s,%s,%d", groupId, account, symbol, flags, route,
                   bkrsym, percent);
     system.WriteCfgStr(section.c_str(), "SEC", text);
+    // Fifteen digits: a price such as 10234.25 comes back as it was. Older files wrote six and
+    // read the same way.
     std::snprintf(text, sizeof text, "%d,%s,%s,%s,%d,%d", shares,
-                  core::FormatDouble(price, 'g', 6).c_str(),
-                  core::FormatDouble(thirdPrice, 'g', 6).c_str(),
-                  core::FormatDouble(secondPrice, 'g', 6).c_str(), tif, stopType);
+                  core::FormatDouble(price, 'g', 15).c_str(),
+                  core::FormatDouble(thirdPrice, 'g', 15).c_str(),
+                  core::FormatDouble(secondPrice, 'g', 15).c_str(), tif, stopType);
     system.WriteCfgStr(section.c_str(), "PRICE", text);
     system.WriteCfgIntList(section.c_str(), "TRIGGERS", triggers, kSlots);
     system.WriteCfgIntList(section.c_str(), "bGroupTriggers", isGroup, kSlots);

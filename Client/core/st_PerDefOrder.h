@@ -1,13 +1,37 @@
 #pragma once
 // Predefined orders (kept ready to be sent later, with up to ten triggers) and their groups
 // (baskets). Kept in the predefined-order manager's maps and in configuration sections
-// "PDO<id>" and "PDOGP<id>". Plain records; GUI thread.
+// "PDO<id>" and "PDOGP<id>". Plain records; GUI thread. Sending them goes through the order
+// session, so the send members are defined with the alert engine (Client/triggers).
 
 #include <cstdint>
+#include <string>
 
 struct st_PerDefOrder
 {
     static constexpr int kSlots = 10;
+
+    // Flag bits.
+    static constexpr int kEnabled = 0x1;
+    static constexpr int kAutoDelete = 0x2;
+    static constexpr int kBuy = 0x40;
+    static constexpr int kShort = 0x80;
+    static constexpr int kMarket = 0x200;
+    static constexpr int kStop = 0x400;
+    static constexpr int kTrailing = 0x800;
+    static constexpr int kPositionShares = 0x1000; // the shares are the position ("*")
+    // The bases of the price (limit, or a range's high) and the third price (stop, or a
+    // range's low): bid, ask, last sale.
+    static constexpr int kPriceBid = 0x2000;
+    static constexpr int kPriceAsk = 0x4000;
+    static constexpr int kPriceLast = 0x20000;
+    static constexpr int kStopBid = 0x40000;
+    static constexpr int kStopAsk = 0x80000;
+    static constexpr int kStopLast = 0x100000;
+    static constexpr int kHighBid = 0x200000;
+    static constexpr int kHighAsk = 0x400000;
+    static constexpr int kHighLast = 0x800000;
+    static constexpr int kRange = 0x4000000;
 
     int id = 0;
     int groupId = 0;
@@ -30,6 +54,13 @@ struct st_PerDefOrder
     int SaveCfg() const;
     int LoadCfg(int orderId);
     int DeleteCfg() const;
+
+    bool IsAutoDelete() const { return (flags & kAutoDelete) != 0; }
+    bool NeedsQuote() const { return (flags & kEnabled) && symbol[0] != '\0'; }
+    // Builds the order from the quote and the account, checks it, sends it, and files its
+    // triggers (a trigger set under the order's token and one alert item per trigger). 1
+    // when sent; 0 with the reason in error (empty when the trader declined a question).
+    int Execute(std::string& error);
 };
 
 struct st_PerDefOrderGroup
@@ -41,4 +72,8 @@ struct st_PerDefOrderGroup
     int SaveCfg() const;
     int LoadCfg(int groupId);
     int DeleteCfg() const;
+
+    // Sends every member in map order; a refused member shows its reason and the rest go
+    // on. Members with auto delete that were sent are deleted afterwards. 1.
+    int Execute();
 };

@@ -350,8 +350,8 @@ int CPlugInBase::SendOrder(st_Order* order, char* text, int textSize, int wait)
         copy.StatusBit |= st_Order::kTraining;
     if ((account->AccFlags & st_Account::kMargin) == 0)
         copy.SetCash(true);
-    int defaults = system.GetSettings().defOrdFlag;
-    int mode = 4 | ((defaults & 0x20) ? 1 : 0) | ((defaults & 0x200) ? 2 : 0);
+    int mode =
+        st_Order::kCheckAutoShort | st_Order::SettingsCheckOptions(system.GetSettings().defOrdFlag);
     std::string message;
     double held = 0;
     if (!copy.PreCheck(message, mode, referencePrice, 1, &held))

@@ -34,6 +34,16 @@ void SetSoundPlayer(SoundPlayer* player)
     g_installed = player;
 }
 
+bool CanReadSound(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return false;
+    sf_close(file);
+    return info.channels >= 1 && info.samplerate >= 1;
+}
+
 WavePlayer::WavePlayer(SinkMaker makeSink) : m_makeSink(std::move(makeSink))
 {
     if (!m_makeSink)
@@ -68,6 +78,12 @@ void WavePlayer::Play(const std::string& path)
 void WavePlayer::Stop()
 {
     Play("");
+}
+
+bool WavePlayer::IsPlaying() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_hasNext || m_playing;
 }
 
 bool WavePlayer::WaitUntilDone(int timeoutMs) const
@@ -162,7 +178,30 @@ void RecordingSoundPlayer::Play(const std::string& path)
     m_played.push_back(path);
 }
 
-void RecordingSoundPlayer::Stop() {}
+void RecordingSoundPlayer::Stop()
+{
+    std::lock_guard lock(m_mutex);
+    m_playing = false;
+    ++m_stops;
+}
+
+bool RecordingSoundPlayer::IsPlaying() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_playing;
+}
+
+void RecordingSoundPlayer::SetPlaying(bool playing)
+{
+    std::lock_guard lock(m_mutex);
+    m_playing = playing;
+}
+
+int RecordingSoundPlayer::Stops() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stops;
+}
 
 std::vector<std::string> RecordingSoundPlayer::Played() const
 {
@@ -174,6 +213,7 @@ void RecordingSoundPlayer::Clear()
 {
     std::lock_guard lock(m_mutex);
     m_played.clear();
+    m_stops = 0;
 }
 
 } // namespace platform

@@ -24,12 +24,16 @@ public:
     // Starts the file and returns at once; an empty path only stops what plays.
     virtual void Play(const std::string& path) = 0;
     virtual void Stop() = 0;
+    // True while a sound is queued or playing.
+    virtual bool IsPlaying() const = 0;
 };
 
 // The installed player; the wave player on the sound device unless another was installed.
 SoundPlayer& GetSoundPlayer();
 // Installs player (not owned); null restores the wave player.
 void SetSoundPlayer(SoundPlayer* player);
+// Whether path opens as a sound the wave player can play (its header only is read).
+bool CanReadSound(const std::string& path);
 
 // Decodes wave (and the other formats libsndfile reads) into 16-bit mono at the file's rate
 // and writes it to a sink opened for that rate. Owns its worker, started on the first sound
@@ -47,6 +51,7 @@ public:
 
     void Play(const std::string& path) override;
     void Stop() override;
+    bool IsPlaying() const override;
     // Waits until nothing is queued or playing; false when timeoutMs passed first.
     bool WaitUntilDone(int timeoutMs) const;
     // Sounds the worker could not open or read, for the caller's log.
@@ -70,18 +75,24 @@ private:
     std::thread m_worker;
 };
 
-// A player that plays nothing and keeps the paths it was asked for, for tests.
+// A player that plays nothing and keeps the paths it was asked for, for tests; it plays
+// for as long as the test says (SetPlaying), and Stop ends that.
 class RecordingSoundPlayer : public SoundPlayer
 {
 public:
     void Play(const std::string& path) override;
     void Stop() override;
+    bool IsPlaying() const override;
+    void SetPlaying(bool playing);
     std::vector<std::string> Played() const;
+    int Stops() const;
     void Clear();
 
 private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_played;
+    bool m_playing = false;
+    int m_stops = 0;
 };
 
 } // namespace platform

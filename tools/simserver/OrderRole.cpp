@@ -28,6 +28,9 @@ int32_t LoggedOn(Session& session)
 
 constexpr uint32_t kFillMask =
     (1u << 0) | (1u << 5) | (1u << 9) | (1u << 10) | (1u << 14) | (1u << 26);
+// An order that loses shares otherwise than by fills: field 15 carries the shares cancelled
+// or closed so far.
+constexpr uint32_t kCancelMask = kFillMask | (1u << 15);
 
 // Venue fees per share: the rebate for liquidity added, the fee for liquidity taken.
 constexpr double kRebatePerShare = 0.002;
@@ -672,9 +675,10 @@ void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int
         }
         SimOrder& prev = old->second;
         prev.status = (prev.status & ~order_flag::kOpen) | order_flag::kCanceled;
+        prev.triggerTag += prev.leaves;
         prev.leaves = 0;
         prev.modified = now;
-        Broadcast(prev.account, OrderRecord(prev, kFillMask));
+        Broadcast(prev.account, OrderRecord(prev, kCancelMask));
         Broadcast(prev.account, OrderEvents({EventFor(prev, SimOrderEvent::kReplaced, prev.qty,
                                                       prev.price, "")}));
     }
@@ -693,6 +697,7 @@ void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int
     order.cloid = std::to_string(order.orderId);
     order.created = order.modified = now;
     order.leaves = order.qty;
+    order.triggerTag = 0;
     order.execCount = 0;
     order.options |= 0x4; // released: not held
     std::string reject = std::move(m_rejectNext);
@@ -715,6 +720,7 @@ void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int
     {
         order.status =
             (order.status & ~(order_flag::kOpen | order_flag::kAccepted)) | order_flag::kRejected;
+        order.triggerTag = order.qty;
         order.leaves = 0;
         order.text = reject.substr(0, 19);
         m_orders[order.orderId] = order;
@@ -752,11 +758,12 @@ void OrderRole::OnCancel(Session* session, int32_t trader, int32_t orderId, int3
     SimOrder& o = it->second;
     int32_t canceled = (qty <= 0 || qty >= o.leaves) ? o.leaves : qty;
     o.leaves -= canceled;
+    o.triggerTag += canceled;
     if (o.leaves == 0)
         o.status = (o.status & ~order_flag::kOpen) | order_flag::kCanceled;
     o.options |= 0x1;
     o.modified = Now();
-    Broadcast(o.account, OrderRecord(o, kFillMask | (1u << 27)));
+    Broadcast(o.account, OrderRecord(o, kCancelMask | (1u << 27)));
     Broadcast(o.account,
               OrderEvents({EventFor(o, SimOrderEvent::kCanceled, canceled, o.price, "")}));
 }
@@ -775,15 +782,26 @@ void OrderRole::OnClose(Session& session, int32_t trader, int32_t orderId)
     }
     SimOrder& o = it->second;
     o.status &= ~order_flag::kOpen;
+    o.triggerTag += o.leaves;
     o.leaves = 0;
     o.modified = Now();
-    Broadcast(o.account, OrderRecord(o, kFillMask));
+    Broadcast(o.account, OrderRecord(o, kCancelMask));
     Broadcast(o.account, OrderEvents({EventFor(o, SimOrderEvent::kClose, 0, o.price, "")}));
 }
 
 void OrderRole::OnPlugInPacket(Session& session, std::span<const uint8_t> packet)
 {
     session.Send(std::vector<uint8_t>(packet.begin(), packet.end()));
+}
+
+bool OrderRole::FillOrder(int32_t orderId, int32_t shares, double price)
+{
+    auto it = m_orders.find(orderId);
+    if (it == m_orders.end() || !(it->second.status & order_flag::kOpen) ||
+        it->second.leaves <= 0 || shares <= 0)
+        return false;
+    Fill(it->second, std::min(shares, it->second.leaves), price);
+    return true;
 }
 
 void OrderRole::CheckFills()

@@ -61,6 +61,9 @@ public:
     // On demand, for tests (call on the I/O thread, e.g. through SimServer::Run).
     void RejectNextOrder(std::string reason) { m_rejectNext = std::move(reason); }
     void RefuseNextOrder() { m_refuseNext = true; }
+    // Fills up to shares of a working order at price, as the market would; false when the
+    // order is unknown or not working.
+    bool FillOrder(int32_t orderId, int32_t shares, double price);
     void CheckFills();
     const std::map<int32_t, SimOrder>& Orders() const { return m_orders; }
     const std::vector<SimTrade>& Trades() const { return m_trades; }

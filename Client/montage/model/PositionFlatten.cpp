@@ -3,7 +3,6 @@
 #include "COrderSession.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
-#include "TradeActions.h"
 #include "st_Account.h"
 #include "st_Order.h"
 
@@ -74,9 +73,7 @@ int SendClosing(const char* what, std::int32_t accountId, const char* symbol, in
     if (account != nullptr)
         order.SetCash((account->AccFlags & st_Account::kMargin) == 0);
 
-    const int flags = GetSystem().GetSettings().defOrdFlag;
-    const int options = ((flags & TradeActions::kSetBidForBuy) ? st_Order::kCheckBidForBuy : 0) |
-                        ((flags & TradeActions::kSetShortPlusCent) ? 0x2 : 0);
+    const int options = st_Order::SettingsCheckOptions(GetSystem().GetSettings().defOrdFlag);
     std::string message;
     double held = 0;
     if (!order.PreCheck(message, options, data->GetPrice(15), 1, &held))

@@ -70,9 +70,7 @@ bool TradeActions::Arm(int action)
 
 int TradeActions::CheckOptions()
 {
-    const int flags = TradingFlags();
-    return ((flags & kSetBidForBuy) ? st_Order::kCheckBidForBuy : 0) |
-           ((flags & kSetShortPlusCent) ? 0x2 : 0) | st_Order::kCheckAutoShort;
+    return st_Order::SettingsCheckOptions(TradingFlags()) | st_Order::kCheckAutoShort;
 }
 
 void TradeActions::FillSellPrice(st_Order& order) const

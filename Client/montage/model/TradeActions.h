@@ -19,9 +19,7 @@ public:
     static constexpr int kSetConfirm = 0x1;
     static constexpr int kSetResetShares = 0x4;
     static constexpr int kSetResetRoute = 0x8;
-    static constexpr int kSetBidForBuy = 0x20;
     static constexpr int kSetConstantShares = 0x80;
-    static constexpr int kSetShortPlusCent = 0x200;
     static constexpr int kSetClearPrice = 0x400;
     static constexpr int kSetSharesToPosition = 0x1000;
 

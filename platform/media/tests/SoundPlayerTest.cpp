@@ -1,5 +1,6 @@
 #include "SoundPlayer.h"
 
+#include "LoggingSink.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 namespace {
 
-using platform::AudioSink;
 using platform::WavePlayer;
 
 // A 16-bit PCM wave file of interleaved samples, written byte by byte.
@@ -46,61 +46,13 @@ void WriteWave(const std::string& path, int rate, int channels, const std::vecto
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// What the sinks of one player were given; a closed gate holds every write until opened.
-struct SinkLog
-{
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<int> rates;
-    std::vector<std::vector<int16_t>> samples; // per sink
-    std::vector<std::string> endings;          // per sink: "drop" or "drain"
-    bool gateOpen = true;
-};
-
-class LoggingSink : public AudioSink
-{
-public:
-    LoggingSink(SinkLog& log, std::size_t index) : m_log(log), m_index(index) {}
-    bool IsDevice() const override { return false; }
-    void Write(const std::int16_t* data, std::size_t count) override
-    {
-        std::unique_lock lock(m_log.mutex);
-        m_log.samples[m_index].insert(m_log.samples[m_index].end(), data, data + count);
-        m_log.changed.notify_all();
-        m_log.changed.wait(lock, [&] { return m_log.gateOpen; });
-    }
-    void Drop() override { End("drop"); }
-    void Drain() override { End("drain"); }
-
-private:
-    void End(const char* how)
-    {
-        std::lock_guard lock(m_log.mutex);
-        m_log.endings[m_index] = how;
-        m_log.changed.notify_all();
-    }
-    SinkLog& m_log;
-    std::size_t m_index;
-};
-
-WavePlayer::SinkMaker Maker(SinkLog& log)
-{
-    return [&log](int rate) {
-        std::lock_guard lock(log.mutex);
-        log.rates.push_back(rate);
-        log.samples.emplace_back();
-        log.endings.emplace_back();
-        return std::make_unique<LoggingSink>(log, log.samples.size() - 1);
-    };
-}
-
 TEST(WavePlayer, DecodesAStereoFileIntoMonoAtItsRate)
 {
     platform::TempFolder folder;
     const std::string path = folder / "two.wav";
     WriteWave(path, 8000, 2, {100, 300, -50, -150, 7, 9});
     SinkLog log;
-    WavePlayer player(Maker(log));
+    WavePlayer player(LoggingSinks(log));
     player.Play(path);
     ASSERT_TRUE(player.WaitUntilDone(10000));
     ASSERT_EQ(log.rates, std::vector<int>{8000});
@@ -116,7 +68,7 @@ TEST(WavePlayer, ANewSoundCutsTheOnePlaying)
     WriteWave(folder / "short.wav", 11025, 1, std::vector<int16_t>(10, 2));
     SinkLog log;
     log.gateOpen = false;
-    WavePlayer player(Maker(log));
+    WavePlayer player(LoggingSinks(log));
     player.Play(folder / "long.wav");
     {
         std::unique_lock lock(log.mutex);
@@ -124,6 +76,7 @@ TEST(WavePlayer, ANewSoundCutsTheOnePlaying)
             return !log.samples.empty() && !log.samples[0].empty();
         }));
     }
+    EXPECT_TRUE(player.IsPlaying());
     player.Play(folder / "short.wav");
     {
         std::lock_guard lock(log.mutex);
@@ -131,6 +84,7 @@ TEST(WavePlayer, ANewSoundCutsTheOnePlaying)
     }
     log.changed.notify_all();
     ASSERT_TRUE(player.WaitUntilDone(10000));
+    EXPECT_FALSE(player.IsPlaying());
     ASSERT_EQ(log.rates, (std::vector<int>{8000, 11025}));
     EXPECT_LT(log.samples[0].size(), 8000u * 5);
     EXPECT_EQ(log.endings[0], "drop");
@@ -142,8 +96,12 @@ TEST(WavePlayer, AFileItCannotReadPlaysNothing)
 {
     platform::TempFolder folder;
     platform::WriteWholeFile(folder / "text.wav", "not a sound");
+    WriteWave(folder / "good.wav", 8000, 1, {1, 2});
+    EXPECT_TRUE(platform::CanReadSound(folder / "good.wav"));
+    EXPECT_FALSE(platform::CanReadSound(folder / "text.wav"));
+    EXPECT_FALSE(platform::CanReadSound(folder / "missing.wav"));
     SinkLog log;
-    WavePlayer player(Maker(log));
+    WavePlayer player(LoggingSinks(log));
     player.Play(folder / "text.wav");
     player.Play(folder / "missing.wav");
     ASSERT_TRUE(player.WaitUntilDone(10000));

@@ -454,6 +454,101 @@ TEST_F(OrderRoleTest, RejectsAndRefusesOnDemand)
               std::vector<Bytes>{OrderRole::NewOrderAck(false, 6, 0)});
 }
 
+// Field 15 is what tells a client that an order ended without being filled: each way an
+// order loses shares other than by a fill sends the shares lost so far under bit 15.
+TEST_F(OrderRoleTest, SharesCancelledClosedReplacedOrRejectedGoInFieldFifteen)
+{
+    TestClient c;
+    LogOn(c);
+    struct Record
+    {
+        uint32_t mask;
+        SimOrder order;
+    };
+    auto next = [&](int32_t id) {
+        for (;;)
+        {
+            auto packet = c.NextOfType(1020);
+            if (!packet)
+                return Record{};
+            WireReader r(*packet, 5);
+            Record record;
+            record.mask = DecodeRecord(r, record.order);
+            if (record.order.orderId == id)
+                return record;
+        }
+    };
+    auto place = [&](int32_t seq) {
+        c.Send(NewOrder(LimitBuy("XAA", 300, 10.0, seq)));
+        auto ack = c.NextOfType(1024);
+        EXPECT_TRUE(ack);
+        WireReader a(*ack, 9);
+        const int32_t id = a.Int();
+        EXPECT_EQ(next(id).order.triggerTag, 0);
+        return id;
+    };
+    constexpr uint32_t kBit15 = 1u << 15;
+
+    const int32_t a = place(11);
+    c.Send(WireWriter(1020).Byte(4).Int(a).Int(100).Finish());
+    Record partly = next(a);
+    EXPECT_TRUE(partly.mask & kBit15);
+    EXPECT_EQ(partly.order.triggerTag, 100);
+    EXPECT_EQ(partly.order.leaves, 200);
+    EXPECT_TRUE(partly.order.status & order_flag::kOpen);
+    c.Send(WireWriter(1020).Byte(9).Int(a).Int(0).Finish());
+    Record closed = next(a);
+    EXPECT_TRUE(closed.mask & kBit15);
+    EXPECT_EQ(closed.order.triggerTag, 300);
+
+    const int32_t b = place(12);
+    SimOrder replacement = LimitBuy("XAA", 200, 10.0, 0);
+    replacement.orderId = b;
+    replacement.triggerTag = 55; // whatever the client sends, a new order starts at 0
+    c.Send(NewOrder(replacement, 5));
+    Record replaced = next(b);
+    EXPECT_TRUE(replaced.mask & kBit15);
+    EXPECT_EQ(replaced.order.triggerTag, 300);
+    auto fresh = c.NextOfType(1020);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(DecodeOrder(*fresh).triggerTag, 0);
+
+    server->Run([&] { orders->RejectNextOrder("Halted"); });
+    c.Send(NewOrder(LimitBuy("XAA", 300, 10.0, 13)));
+    auto rejected = c.NextOfType(1020);
+    ASSERT_TRUE(rejected);
+    EXPECT_TRUE(DecodeOrder(*rejected).status & order_flag::kRejected);
+    EXPECT_EQ(DecodeOrder(*rejected).triggerTag, 300);
+}
+
+TEST_F(OrderRoleTest, FillOrderFillsAWorkingOrderOnDemand)
+{
+    TestClient c;
+    LogOn(c);
+    c.Send(NewOrder(LimitBuy("XAA", 300, 10.0, 21)));
+    auto ack = c.NextOfType(1024);
+    ASSERT_TRUE(ack);
+    WireReader a(*ack, 9);
+    const int32_t id = a.Int();
+    ASSERT_TRUE(c.NextOfType(1023)); // accepted
+    bool filled = false;
+    server->Run([&] { filled = orders->FillOrder(id, 100, 10.25); });
+    EXPECT_TRUE(filled);
+    auto event = c.NextOfType(1023);
+    ASSERT_TRUE(event);
+    SimOrderEvent e = DecodeEvent(*event);
+    EXPECT_EQ(e.flags & 0xFF, SimOrderEvent::kExecute);
+    EXPECT_EQ(e.shares, 100);
+    EXPECT_DOUBLE_EQ(e.price, 10.25);
+    server->Run([&] {
+        EXPECT_EQ(orders->Orders().at(id).leaves, 200);
+        EXPECT_TRUE(orders->FillOrder(id, 500, 10.25)); // the rest, not more
+        EXPECT_EQ(orders->Orders().at(id).leaves, 0);
+        EXPECT_FALSE(orders->FillOrder(id, 1, 10.25));
+        EXPECT_FALSE(orders->FillOrder(424242, 1, 10.25));
+    });
+}
+
 TEST_F(OrderRoleTest, OrderOnAnAccountOutOfReachIsRejected)
 {
     TestClient c;

@@ -1,0 +1,400 @@
+// The condition language of alert items: the item and operator tables, the comparisons, the
+// evaluation of a condition against the stores and the token texts of the dialogs.
+#include "CSymbolData.h"
+#include "CSystem.h"
+#include "NumberFormat.h"
+#include "TextHelpers.h"
+#include "st_AccRisk.h"
+#include "st_Account.h"
+#include "st_Alert.h"
+#include "st_News.h"
+#include "st_Order.h"
+#include "st_OrderEvent.h"
+
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+const AlertItem AlertItems[kAlertItemCount] = {
+    {'B', "L1 BID"}, {'A', "L1 ASK"}, {'L', "Last Sale"}, {'V', "Volume"},
+    {'T', "TIME"},   {'a', "Acc"},    {'F', "Fill"},      {'C', "Canceled"},
+    {'P', "P/L"},    {'N', "News"},   {'O', "Order"},     {'K', "TokenID"}};
+
+const char* const AlertOperators[kAlertOperatorCount] = {"<", "<=", "=", ">", ">="};
+
+namespace {
+
+constexpr double kPriceSlack = 0.0000001;
+constexpr double kLowestPrice = 0.000001;
+
+// x OP value; "=" within slack either way.
+template <class T> bool Compare(T x, char op, T value, T slack)
+{
+    switch (op)
+    {
+    case '1':
+        return x < value;
+    case '2':
+        return x <= value;
+    case '3':
+        return value - slack <= x && x <= value + slack;
+    case '4':
+        return x > value;
+    case '5':
+        return x >= value;
+    default:
+        return false;
+    }
+}
+
+bool ParseFinite(const char* text, double& value)
+{
+    return core::ParseDouble(text, value) && std::isfinite(value);
+}
+
+// "h:m:s" with h 0-23, m and s 0-59, as seconds of the day; false for anything else.
+bool ParseTimeOfDay(const char* text, long long& seconds)
+{
+    char copy[64];
+    if (std::strlen(text) >= sizeof copy)
+        return false;
+    std::strcpy(copy, text);
+    char* parts[3] = {};
+    int count = 3;
+    if (!SplitInPlace(copy, ':', parts, count) || count != 3)
+        return false;
+    static constexpr int kLimits[3] = {23, 59, 59};
+    long long total = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        int part = 0;
+        if (!core::ParseInt(parts[i], part) || part < 0 || part > kLimits[i])
+            return false;
+        total = total * 60 + part;
+    }
+    seconds = total;
+    return true;
+}
+
+// The value of a token: after its letter and operator digit.
+const char* ValueOf(const char* token)
+{
+    return token[0] == '\0' || token[1] == '\0' ? "" : token + 2;
+}
+
+// A filled order: nothing left, nothing cancelled or closed, and executed. A rejected or
+// closed order never counts, whatever its cancelled quantity says.
+bool IsFilled(const st_Order& order)
+{
+    return order.lvsqty == 0 && order.TriggerTag == 0 && (order.StatusBit & st_Order::kExecuted);
+}
+
+// Whether symbol is one of the comma-separated list's symbols.
+bool ListsSymbol(const char* list, const char* symbol)
+{
+    const std::size_t length = std::strlen(symbol);
+    for (const char* at = list; *at;)
+    {
+        const char* end = std::strchr(at, ',');
+        if (end == nullptr)
+            end = at + std::strlen(at);
+        while (at < end && *at == ' ')
+            ++at;
+        const char* last = end;
+        while (last > at && last[-1] == ' ')
+            --last;
+        if (static_cast<std::size_t>(last - at) == length && std::strncmp(at, symbol, length) == 0)
+            return true;
+        at = *end ? end + 1 : end;
+    }
+    return false;
+}
+
+const AlertItem* ItemOfLetter(char letter)
+{
+    for (const AlertItem& item : AlertItems)
+    {
+        if (item.letter == letter)
+            return &item;
+    }
+    return nullptr;
+}
+
+const AlertItem* ItemOfCaption(const char* caption)
+{
+    for (const AlertItem& item : AlertItems)
+    {
+        if (std::strcmp(item.caption, caption) == 0)
+            return &item;
+    }
+    return nullptr;
+}
+
+// Calls each non-empty token of a condition until visit returns false; false then.
+template <class Visit> bool ForEachToken(const char* condition, Visit visit)
+{
+    char copy[sizeof st_Alert::condition];
+    CopyText(copy, sizeof copy, condition);
+    for (char* token = copy; token != nullptr;)
+    {
+        char* comma = std::strchr(token, ',');
+        if (comma != nullptr)
+            *comma = '\0';
+        if (*token != '\0' && !visit(token))
+            return false;
+        token = comma != nullptr ? comma + 1 : nullptr;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CompareByOperator(double x, const char* opValue)
+{
+    double value = 0;
+    return opValue[0] != '\0' && ParseFinite(opValue + 1, value) &&
+           Compare(x, opValue[0], value, kPriceSlack);
+}
+
+bool CompareIntByOperator(long long n, const char* opValue)
+{
+    int value = 0;
+    return opValue[0] != '\0' && core::ParseInt(opValue + 1, value) &&
+           Compare<long long>(n, opValue[0], value, 0);
+}
+
+bool CompareTimeOfDay(long long seconds, const char* opValue)
+{
+    long long value = 0;
+    return opValue[0] != '\0' && ParseTimeOfDay(opValue + 1, value) &&
+           Compare(seconds, opValue[0], value, 0LL);
+}
+
+bool st_Alert::CompareMaxLoss(double pl, char op, double limit)
+{
+    return Compare(pl, op, -limit, kPriceSlack);
+}
+
+void st_Alert::CopyFrom(const st_Alert& other)
+{
+    id = other.id;
+    std::memcpy(name, other.name, sizeof name);
+    std::memcpy(symbol, other.symbol, sizeof symbol);
+    flags = other.flags;
+    std::memcpy(condition, other.condition, sizeof condition);
+    std::memcpy(soundFile, other.soundFile, sizeof soundFile);
+}
+
+void st_Alert::Reset()
+{
+    flags &= ~(kTriggered | kSounding);
+}
+
+bool st_Alert::IsArmed()
+{
+    if (!(flags & kEnable) || ((flags & kTriggered) && !(flags & kAutoReset)))
+        return false;
+    flags &= ~kWatchesFills;
+    bool armed = false;
+    ForEachToken(condition, [&](const char* token) {
+        switch (token[0])
+        {
+        case 'C':
+        case 'F':
+            flags |= kWatchesFills;
+            armed = true;
+            break;
+        case 'N':
+            flags |= kWatchesNews;
+            armed = true;
+            break;
+        case 'O':
+        case 'K':
+            flags |= kWatchesOrders;
+            armed = true;
+            break;
+        case 'A':
+        case 'B':
+        case 'L':
+        case 'V':
+            armed = true;
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+    return armed;
+}
+
+int st_Alert::Evaluate(st_AlertEvent& context)
+{
+    quote = symbol[0] != '\0' ? GetSymbol(symbol, 0) : nullptr;
+    context.quote = quote;
+    event = context.event;
+    plAccount = 0;
+    bool any = false;
+    const bool holds = ForEachToken(condition, [&](const char* token) {
+        any = true;
+        return EvalToken(token, context) != 0;
+    });
+    return holds && any ? 1 : 0;
+}
+
+int st_Alert::EvalToken(const char* token, st_AlertEvent& context)
+{
+    const CSymbolData* data = context.quote;
+    const st_OrderEvent* orderEvent = context.event;
+    const char* opValue = token + 1;
+    const char* value = ValueOf(token);
+    switch (token[0])
+    {
+    case 'B':
+        return data && data->m_bid >= kLowestPrice && CompareByOperator(data->m_bid, opValue);
+    case 'A':
+        return data && data->m_ask >= kLowestPrice && CompareByOperator(data->m_ask, opValue);
+    case 'L':
+        return data && data->m_last >= kLowestPrice && CompareByOperator(data->m_last, opValue);
+    case 'V':
+        return data && CompareIntByOperator(data->m_volume, opValue);
+    case 'T': {
+        CServerClock& clock = GetSystem().GetServerClock();
+        return CompareTimeOfDay(clock.GetNow() - clock.GetDayStart(), opValue);
+    }
+    case 'a': {
+        if (std::strlen(value) >= sizeof st_Account::AccName)
+            return 0;
+        if (context.kind == st_AlertEvent::kOrderEvent)
+        {
+            const st_Account* account = orderEvent ? GetAccount(orderEvent->Account) : nullptr;
+            return account && std::strcmp(account->AccName, value) == 0;
+        }
+        if (const st_Account* account = GetAccountByName(value))
+            plAccount = account->AccountId;
+        return 1;
+    }
+    case 'F':
+    case 'C':
+        return orderEvent && orderEvent->GetType() == (token[0] == 'F' ? 9 : 5) &&
+               (!data ||
+                std::strncmp(orderEvent->symb, data->m_symbol, sizeof orderEvent->symb) == 0);
+    case 'P': {
+        st_Account* account = plAccount ? GetAccount(plAccount) : nullptr;
+        if (!account)
+            return 0;
+        const double pl = account->GetNetPL();
+        if (strcasecmp(value, "maxloss") == 0)
+            return CompareMaxLoss(pl, token[1], account->Risk ? account->Risk->MaxNetLoss : 0);
+        return CompareByOperator(pl, opValue);
+    }
+    case 'N': {
+        const st_News* news = context.news;
+        return news && (symbol[0] == '\0' || ListsSymbol(news->symbols, symbol)) &&
+               (value[0] == '\0' || strcasecmp(value, news->GetCategoryName()) == 0);
+    }
+    case 'O': {
+        if (!orderEvent || !CompareIntByOperator(orderEvent->OrderID, opValue))
+            return 0;
+        const st_Order* order = GetOrder(orderEvent->OrderID);
+        return order && IsFilled(*order);
+    }
+    case 'K': {
+        const st_Order* order = orderEvent ? GetOrder(orderEvent->OrderID) : nullptr;
+        return order && CompareIntByOperator(order->origoid, opValue) && IsFilled(*order);
+    }
+    default:
+        return 0;
+    }
+}
+
+bool st_Alert::SplitToken(const char* token, std::string& item, std::string& op, std::string& value)
+{
+    const AlertItem* row = ItemOfLetter(token[0]);
+    if (row == nullptr)
+        return false;
+    if (row->letter == 'F' || row->letter == 'C')
+    {
+        item = row->caption;
+        op.clear();
+        value.clear();
+        return true;
+    }
+    if (token[1] < '1' || token[1] > '5')
+        return false;
+    item = row->caption;
+    op = AlertOperators[token[1] - '1'];
+    value = token + 2;
+    return true;
+}
+
+bool st_Alert::MakeToken(const char* item, const char* op, const char* value, std::string& token)
+{
+    const AlertItem* row = ItemOfCaption(item);
+    if (row == nullptr)
+        return false;
+    const char letter = row->letter;
+    if (letter == 'F' || letter == 'C')
+    {
+        token = letter;
+        return true;
+    }
+    char digit = '3';
+    if (letter != 'a')
+    {
+        digit = '\0';
+        for (int i = 0; i < kAlertOperatorCount; ++i)
+        {
+            if (std::strcmp(AlertOperators[i], op) == 0)
+                digit = static_cast<char>('1' + i);
+        }
+        if (digit == '\0')
+            return false;
+    }
+    if (std::strchr(value, ',') != nullptr)
+        return false;
+    double number = 0;
+    int integer = 0;
+    long long seconds = 0;
+    bool valid = true;
+    switch (letter)
+    {
+    case 'B':
+    case 'A':
+    case 'L':
+        valid = ParseFinite(value, number);
+        break;
+    case 'P':
+        valid = strcasecmp(value, "maxloss") == 0 || ParseFinite(value, number);
+        break;
+    case 'V':
+    case 'O':
+    case 'K':
+        valid = core::ParseInt(value, integer);
+        break;
+    case 'T':
+        valid = ParseTimeOfDay(value, seconds);
+        break;
+    default:
+        break;
+    }
+    if (!valid)
+        return false;
+    token = std::string(1, letter) + digit + value;
+    return true;
+}
+
+std::string st_Alert::GetConditionText() const
+{
+    std::string text;
+    ForEachToken(condition, [&](const char* token) {
+        std::string item, op, value;
+        if (!text.empty())
+            text += ',';
+        if (SplitToken(token, item, op, value))
+            text += item + op + value;
+        else
+            text += token;
+        return true;
+    });
+    return text;
+}

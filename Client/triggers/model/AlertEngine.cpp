@@ -1,0 +1,321 @@
+#include "AlertEngine.h"
+
+#include "CPerDefOrderManager.h"
+#include "CSystem.h"
+#include "Clock.h"
+#include "EventBuses.h"
+#include "QuoteManagerLink.h"
+#include "SoundPlayer.h"
+#include "SpeechVoice.h"
+#include "st_News.h"
+
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace {
+
+AlertEngine* g_engine = nullptr;
+
+// The headline of a news pass without its story, which no alert reads.
+std::shared_ptr<const st_News> CopyHeadline(const st_News& news)
+{
+    auto copy = std::make_shared<st_News>();
+    copy->flags = news.flags;
+    copy->id = news.id;
+    copy->time = news.time;
+    copy->category = news.category;
+    std::memcpy(copy->symbols, news.symbols, sizeof copy->symbols);
+    std::memcpy(copy->headline, news.headline, sizeof copy->headline);
+    copy->bodySize = news.bodySize;
+    return copy;
+}
+
+bool TakesPart(const st_Alert& item, int kind)
+{
+    switch (kind)
+    {
+    case st_AlertEvent::kTimer:
+        return true;
+    case st_AlertEvent::kOrderEvent:
+        return (item.flags & (st_Alert::kWatchesFills | st_Alert::kWatchesOrders)) != 0;
+    case st_AlertEvent::kNews:
+        return (item.flags & st_Alert::kWatchesNews) != 0;
+    default:
+        return false;
+    }
+}
+
+void RunItemActions(const st_Alert& item, const st_AlertEvent& event, int result)
+{
+    if (result == st_Alert::kFired)
+    {
+        item.ShowPopup();
+        item.PlaySound(event);
+        item.RunOrder();
+    }
+    else
+    {
+        item.PlaySound(event);
+    }
+}
+
+void Subscribe(net::QuoteManagerLink& link, const std::string& key, int kind, bool on)
+{
+    const bool news = kind == CAlertManager::kSubscribeNews;
+    if (on)
+        link.Subscribe(news ? "" : key.c_str(), news ? 1 : 0);
+    else
+        link.Unsubscribe(news ? "" : key.c_str(), news ? 1 : 0);
+}
+
+} // namespace
+
+AlertEngine::AlertEngine(AlertLoop& loop)
+    : m_loop(loop), m_actions(&RunItemActions), m_self(std::make_shared<AlertEngine*>(this))
+{
+    g_engine = this;
+}
+
+AlertEngine::~AlertEngine()
+{
+    *m_self = nullptr;
+    if (g_engine == this)
+        g_engine = nullptr;
+    if (m_listening)
+        RemoveEventListener(EvOrderEvent, this, &AlertEngine::AlertOrderEventListener);
+    if (m_holdingVoice)
+        GetSystem().Speak("", 0, 1);
+}
+
+AlertEngine* AlertEngine::Get()
+{
+    return g_engine;
+}
+
+AlertEngine::Pass AlertEngine::Capture(int kind, void* data)
+{
+    Pass pass;
+    pass.kind = kind;
+    if (kind == st_AlertEvent::kOrderEvent && data != nullptr)
+        pass.event = *static_cast<const st_OrderEvent*>(data);
+    else if (kind == st_AlertEvent::kNews && data != nullptr)
+        pass.news = CopyHeadline(*static_cast<const st_News*>(data));
+    return pass;
+}
+
+st_AlertEvent AlertEngine::EventOf(const Pass& pass)
+{
+    st_AlertEvent event;
+    event.kind = pass.kind;
+    event.event = pass.event ? &*pass.event : nullptr;
+    event.news = pass.news.get();
+    return event;
+}
+
+void AlertEngine::CheckAll(CAlertManager& manager, int kind, void* data)
+{
+    if (m_inPass)
+    {
+        m_passes.push_back(Capture(kind, data));
+        return;
+    }
+    if (kind == st_AlertEvent::kTimer)
+    {
+        const void* link = &net::GetQuoteManagerLink();
+        if (manager.m_subscribedThrough != link)
+            manager.Arm();
+        CPerDefOrderManager* orders = CPerDefOrderManager::GetInstance();
+        if (orders != nullptr && orders->m_subscribedThrough != link)
+            orders->Resubscribe();
+    }
+    m_inPass = true;
+    m_passes.push_back(Capture(kind, data));
+    while (!m_passes.empty())
+    {
+        const Pass pass = std::move(m_passes.front());
+        m_passes.pop_front();
+        RunPass(manager, pass);
+    }
+    m_inPass = false;
+    if (!m_fired.empty() && !m_actionsPosted)
+    {
+        m_actionsPosted = true;
+        std::weak_ptr<AlertEngine*> self = m_self;
+        m_loop.Post([self] {
+            if (auto engine = self.lock(); engine && *engine)
+                (*engine)->RunActions();
+        });
+    }
+}
+
+void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
+{
+    st_AlertEvent event = EventOf(pass);
+    // The items taking part first: the checks then run over a list of their own. A check only
+    // decides and saves, so no item goes away before the list is done.
+    std::vector<std::pair<int, st_Alert*>> items;
+    items.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
+    for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
+    {
+        if (TakesPart(*node->value, pass.kind))
+            items.emplace_back(node->key, node->value);
+    }
+    std::vector<int> deleted;
+    bool fired = false;
+    for (auto [id, item] : items)
+    {
+        const int result = item->Check(event);
+        if (result == 0)
+            continue;
+        Fired copy{*item, result, pass};
+        copy.item.event = nullptr;
+        copy.item.quote = nullptr;
+        m_fired.push_back(std::move(copy));
+        if (result == st_Alert::kFired)
+        {
+            fired = true;
+            if (item->flags & st_Alert::kAutoDelete)
+                deleted.push_back(id);
+        }
+    }
+    for (int id : deleted)
+        manager.DeleteAlert(id);
+    if (fired)
+        manager.Arm();
+}
+
+void AlertEngine::RunActions()
+{
+    m_actionsPosted = false;
+    // A modal box of an action runs a nested event loop: the actions fired meanwhile are
+    // taken by the loop below once it returns.
+    if (m_runningActions)
+        return;
+    m_runningActions = true;
+    std::weak_ptr<AlertEngine*> self = m_self;
+    while (!m_fired.empty())
+    {
+        Fired fired = std::move(m_fired.front());
+        m_fired.pop_front();
+        st_AlertEvent event = EventOf(fired.pass);
+        fired.item.event = event.event;
+        Actions actions = m_actions;
+        actions(fired.item, event, fired.result);
+        if (auto engine = self.lock(); !engine || !*engine)
+            return;
+    }
+    m_runningActions = false;
+}
+
+void AlertEngine::SetActions(Actions actions)
+{
+    m_actions = actions ? std::move(actions) : Actions(&RunItemActions);
+}
+
+void AlertEngine::Arm(CAlertManager& manager)
+{
+    net::QuoteManagerLink& link = net::GetQuoteManagerLink();
+    // Subscriptions made through another link (the default one, before the quote manager
+    // was installed) are not held by this one.
+    if (manager.m_subscribedThrough != &link)
+    {
+        manager.m_subscriptions.clear();
+        manager.m_subscribedThrough = &link;
+    }
+    std::map<std::string, int> wanted;
+    bool watchesOrders = false;
+    for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
+    {
+        st_Alert& item = *node->value;
+        if (!item.IsArmed())
+            continue;
+        if (item.flags & st_Alert::kWatchesNews)
+            wanted.emplace("", CAlertManager::kSubscribeNews);
+        if (item.symbol[0] != '\0')
+            wanted.emplace(item.symbol, CAlertManager::kSubscribeQuote);
+        if (item.flags & (st_Alert::kWatchesFills | st_Alert::kWatchesOrders))
+            watchesOrders = true;
+    }
+    std::map<std::string, int> held = std::move(manager.m_subscriptions);
+    for (const auto& [key, kind] : wanted)
+    {
+        auto it = held.find(key);
+        if (it != held.end() && it->second == kind)
+            held.erase(it);
+        else
+            Subscribe(link, key, kind, true);
+    }
+    for (const auto& [key, kind] : held)
+        Subscribe(link, key, kind, false);
+    manager.m_subscriptions = std::move(wanted);
+
+    if (watchesOrders && !m_listening)
+        AddEventListener(EvOrderEvent, this, &AlertEngine::AlertOrderEventListener);
+    else if (!watchesOrders && m_listening)
+        RemoveEventListener(EvOrderEvent, this, &AlertEngine::AlertOrderEventListener);
+    m_listening = watchesOrders;
+}
+
+void AlertEngine::TurnOffSound(CAlertManager& manager)
+{
+    for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
+    {
+        st_Alert& item = *node->value;
+        if (item.flags & st_Alert::kSounding)
+        {
+            item.flags &= ~st_Alert::kSounding;
+            item.SaveState();
+        }
+    }
+    std::erase_if(m_fired, [](const Fired& fired) { return fired.result == st_Alert::kRepeats; });
+    platform::GetSoundPlayer().Stop();
+    GetSystem().SpeakAlert(
+        "", platform::SpeechVoice::kAsync | platform::SpeechVoice::kPurgeBeforeSpeak, -1);
+}
+
+int AlertEngine::AlertOrderEventListener(int, void*, void* data, int)
+{
+    if (CAlertManager* manager = CAlertManager::GetInstance())
+        manager->CheckAll(st_AlertEvent::kOrderEvent, data);
+    return 0;
+}
+
+void AlertEngine::SpeakPhrases(const std::vector<std::string>& phrases)
+{
+    CSystem& system = GetSystem();
+    if (phrases.empty() || system.GetVoice(1) == nullptr)
+        return;
+    if (!m_holdingVoice)
+    {
+        system.Speak("", 0, 0);
+        m_holdingVoice = true;
+        std::weak_ptr<AlertEngine*> self = m_self;
+        m_loop.Poll([self] {
+            auto engine = self.lock();
+            return engine && *engine && (*engine)->WatchVoice();
+        });
+    }
+    m_voiceDeadline = platform::TickCount() + kVoiceHoldMs;
+    system.SpeakAlert("", platform::SpeechVoice::kAsync | platform::SpeechVoice::kPurgeBeforeSpeak,
+                      -1);
+    for (const std::string& phrase : phrases)
+        system.SpeakAlert(phrase.c_str(), platform::SpeechVoice::kAsync, -1);
+}
+
+bool AlertEngine::WatchVoice()
+{
+    CSystem& system = GetSystem();
+    const platform::SpeechVoice* voice = system.GetVoice(1);
+    if (voice != nullptr && voice->IsSpeaking() && platform::TickCount() < m_voiceDeadline)
+        return true;
+    system.Speak("", 0, 1);
+    m_holdingVoice = false;
+    return false;
+}
+
+void AlertEngine::NoteUnplayable(const std::string& path)
+{
+    if (m_unplayable.insert(path).second)
+        GetSystem().WriteLog(0, LOG_ERROR, "The alert sound %s cannot be played", path.c_str());
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The alert engine: the evaluator that the alert windows install in the alert manager. A
+// check pass only decides: it checks the items the event concerns, saves the state of those
+// that fired or re-armed, deletes the fired items with auto delete and re-arms the feeds. The
+// actions of the fired items (pop-up, sound, beeps, speech, orders) run afterwards, from a
+// posted call, on copies of the items and their events, so that no dialog, nested event loop
+// or new item runs inside the walk or the packet handler that asked for the pass. A pass
+// asked for during another waits its turn. One engine at a time (Get); GUI thread.
+
+#include "CAlertManager.h"
+#include "st_OrderEvent.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct st_News;
+
+// What the engine needs of the GUI thread's event loop. The alert windows give Qt's; tests
+// run the calls themselves.
+class AlertLoop
+{
+public:
+    virtual ~AlertLoop() = default;
+    // Runs call once the current event has been handled.
+    virtual void Post(std::function<void()> call) = 0;
+    // Calls poll every short while until it returns false.
+    virtual void Poll(std::function<bool()> poll) = 0;
+};
+
+class AlertEngine : public AlertEvaluator
+{
+public:
+    // The longest the general voice is held for alert speech.
+    static constexpr std::uint64_t kVoiceHoldMs = 30000;
+
+    // The actions of one item copy: kFired runs them all, kRepeats the sounds only.
+    using Actions =
+        std::function<void(const st_Alert& item, const st_AlertEvent& event, int result)>;
+
+    explicit AlertEngine(AlertLoop& loop);
+    ~AlertEngine() override;
+    AlertEngine(const AlertEngine&) = delete;
+    AlertEngine& operator=(const AlertEngine&) = delete;
+
+    // The engine alive, or null.
+    static AlertEngine* Get();
+
+    // A pass over the items of the kind (st_AlertEvent's; data: the st_OrderEvent or st_News
+    // of the event). A timer pass first re-arms when the quote link changed since the last
+    // arming (the quote manager comes after the alerts are loaded).
+    void CheckAll(CAlertManager& manager, int kind, void* data) override;
+    // Subscribes what the armed items newly need, releases what none needs any more, and
+    // listens to the order events while an armed item watches fills, cancels or orders.
+    void Arm(CAlertManager& manager) override;
+    // Silences every item, the sound playing and the alert voice; repeats not run yet are
+    // dropped.
+    void TurnOffSound(CAlertManager& manager) override;
+
+    // Runs the actions of the items fired so far, in the order they fired.
+    void RunActions();
+    // Puts actions in place of the items' own (ShowPopup, PlaySound, RunOrder); null restores
+    // them.
+    void SetActions(Actions actions);
+
+    // Speech for an alert: the general voice pauses, the alert voice drops what it still
+    // says and queues the phrases, and the general voice resumes once the alert voice is
+    // done, or kVoiceHoldMs after the last alert speech began. Nothing without an alert
+    // voice.
+    void SpeakPhrases(const std::vector<std::string>& phrases);
+    // Logs once per path that a sound file cannot be played.
+    void NoteUnplayable(const std::string& path);
+
+    // The listener on the order-event channel: a pass of kind st_AlertEvent::kOrderEvent.
+    static int AlertOrderEventListener(int channel, void* context, void* data, int argument);
+
+private:
+    struct Pass
+    {
+        int kind = 0;
+        std::optional<st_OrderEvent> event;
+        std::shared_ptr<const st_News> news;
+    };
+    struct Fired
+    {
+        st_Alert item;
+        int result = 0;
+        Pass pass;
+    };
+
+    static Pass Capture(int kind, void* data);
+    static st_AlertEvent EventOf(const Pass& pass);
+    void RunPass(CAlertManager& manager, const Pass& pass);
+    bool WatchVoice();
+
+    AlertLoop& m_loop;
+    Actions m_actions;
+    std::deque<Pass> m_passes; // asked for during a pass
+    bool m_inPass = false;
+    std::deque<Fired> m_fired;
+    bool m_actionsPosted = false;
+    bool m_runningActions = false;
+    bool m_listening = false;
+    bool m_holdingVoice = false;
+    std::uint64_t m_voiceDeadline = 0;
+    std::set<std::string> m_unplayable;
+    // Cleared when the engine goes: a posted call of a dead engine does nothing.
+    std::shared_ptr<AlertEngine*> m_self;
+};

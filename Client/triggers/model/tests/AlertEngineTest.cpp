@@ -1,0 +1,353 @@
+#include "AlertEngine.h"
+
+#include "EventBuses.h"
+#include "TriggerRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr int kOn = st_Alert::kEnable;
+
+class AlertEngineTest : public TriggerRig
+{
+protected:
+    // The engine's decisions, as "<id> fired" and "<id> repeats", in place of the actions.
+    void RecordDecisions()
+    {
+        engine.SetActions([this](const st_Alert& item, const st_AlertEvent&, int result) {
+            decisions.push_back(std::to_string(item.id) +
+                                (result == st_Alert::kFired ? " fired" : " repeats"));
+        });
+    }
+    Strings TakeDecisions() { return std::exchange(decisions, {}); }
+
+    void Bid(double bid) { GetSymbol("XAA", 0)->m_bid = bid; }
+    std::string Sec(int id) const
+    {
+        return GetSystem().ReadCfgStr(("ALERT" + std::to_string(id)).c_str(), "SEC");
+    }
+
+    Strings decisions;
+};
+
+TEST_F(AlertEngineTest, ItemsFireOnceWhenTheConditionBecomesTrueAndAutoResetReArms)
+{
+    Start();
+    AddItem(1, "XAA", "B510.5", kOn);
+    AddItem(2, "XAA", "B510.5", kOn | st_Alert::kAutoReset);
+    RecordDecisions();
+
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), (Strings{"1 fired", "2 fired"}));
+    EXPECT_EQ(Sec(1),
+              "XAA," + std::to_string(kOn | st_Alert::kTriggered | st_Alert::kSounding) + ",0");
+    TimerPass(); // still true: silent
+    EXPECT_TRUE(TakeDecisions().empty());
+
+    Bid(10.4); // false for one pass: only the auto-reset item re-arms, and says so at once
+    TimerPass();
+    EXPECT_TRUE(TakeDecisions().empty());
+    EXPECT_EQ(alerts->GetAlert(2)->flags, kOn | st_Alert::kAutoReset);
+    EXPECT_EQ(Sec(2), "XAA," + std::to_string(kOn | st_Alert::kAutoReset) + ",0");
+    EXPECT_TRUE(alerts->GetAlert(1)->flags & st_Alert::kTriggered);
+
+    Bid(10.5);
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), Strings{"2 fired"});
+}
+
+TEST_F(AlertEngineTest, APassOnlyTakesTheItemsThatWatchItsKind)
+{
+    Start();
+    AddItem(1, "", "T500:00:00", kOn);
+    AddItem(2, "", "N3", kOn);
+    AddItem(3, "", "F", kOn);
+    alerts->Arm();
+    RecordDecisions();
+    st_OrderEvent fill = Event(9, 501);
+    alerts->CheckAll(CAlertManager::kEventOrder, &fill);
+    alerts->CheckAll(CAlertManager::kEventNews, &news);
+    loop.RunPosted();
+    EXPECT_EQ(TakeDecisions(), (Strings{"3 fired", "2 fired"}));
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), Strings{"1 fired"});
+}
+
+TEST_F(AlertEngineTest, ALoopingItemSoundsEveryPassUntilTheSoundIsTurnedOff)
+{
+    Start();
+    AddItem(1, "XAA", "B510.5", kOn | st_Alert::kSound | st_Alert::kLoop);
+    const std::string defaultSound = GetSystem().GetPath(2, "DefAlert.wav");
+
+    TimerPass();
+    TimerPass();
+    EXPECT_EQ(sound.Played(), (Strings{defaultSound, defaultSound}));
+
+    // A repeat decided but not run yet is dropped with the rest.
+    alerts->CheckAll(CAlertManager::kEventTimer, nullptr);
+    alerts->TurnOffSound();
+    loop.RunPosted();
+    TimerPass();
+    EXPECT_EQ(sound.Played().size(), 2u);
+    EXPECT_EQ(sound.Stops(), 1);
+    const int flags = alerts->GetAlert(1)->flags;
+    EXPECT_TRUE(flags & st_Alert::kTriggered);
+    EXPECT_FALSE(flags & st_Alert::kSounding);
+    EXPECT_EQ(Sec(1), "XAA," + std::to_string(flags) + ",0");
+}
+
+// Guards against the actions that ran inside the walk: an auto-deleted item was freed under
+// it, and questions and new items ran inside the packet handler that asked for the pass.
+TEST_F(AlertEngineTest, ActionsRunAfterThePassOnACopyOfTheFiredItem)
+{
+    Start();
+    AddOrder(1);
+    AddItem(1, "XAA", "B510", kOn | st_Alert::kAutoDelete | st_Alert::kOrderAction, 1);
+
+    alerts->CheckAll(CAlertManager::kEventTimer, nullptr);
+    EXPECT_EQ(alerts->GetAlert(1), nullptr);
+    EXPECT_FALSE(HasSection("ALERT1"));
+    EXPECT_TRUE(Sent().empty()) << "nothing is sent inside the pass";
+    ASSERT_EQ(loop.posted.size(), 1u);
+    loop.RunPosted();
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_STREQ(Sent()[0].symb, "XAA");
+}
+
+TEST_F(AlertEngineTest, APassDuringAnActionsQuestionRunsAndItsActionsFollowInTurn)
+{
+    HookedPrompts hooked;
+    platform::ScopedPrompts installed{hooked};
+    Start();
+    AddOrder(1).price = 20; // far above the market: the pre-check asks
+    AddItem(1, "XAA", "B510", kOn | st_Alert::kAutoDelete | st_Alert::kOrderAction, 1);
+    AddItem(2, "XAA", "B510", kOn | st_Alert::kSound | st_Alert::kLoop);
+    hooked.Answer(IDYES);
+    hooked.hook = [this] { alerts->CheckAll(CAlertManager::kEventTimer, nullptr); };
+
+    TimerPass();
+    EXPECT_EQ(hooked.Messages(), Strings{"Price out of range!!!, Send Order?"});
+    EXPECT_EQ(Sent().size(), 1u);
+    // Item 2 sounded when it fired and again for the pass the question ran.
+    EXPECT_EQ(sound.Played().size(), 2u);
+    EXPECT_EQ(alerts->GetAlert(1), nullptr);
+}
+
+// Guards against a pass run inside another: a pass asked for meanwhile waits until the
+// first is over.
+TEST_F(AlertEngineTest, APassAskedForDuringAnotherWaitsItsTurn)
+{
+    Start();
+    AddItem(1, "XAA", "B510", kOn);
+    AddItem(2, "", "F", kOn);
+    alerts->Arm();
+    quotes.Take();
+    RecordDecisions();
+    st_OrderEvent fill = Event(9, 501);
+    bool triggeredInside = true;
+    // Item 1 fires and is no longer armed: arming releases XAA, and the link asks for a pass.
+    quotes.onUnsubscribe = [&] {
+        alerts->CheckAll(CAlertManager::kEventOrder, &fill);
+        triggeredInside = alerts->GetAlert(2)->flags & st_Alert::kTriggered;
+    };
+    TimerPass();
+    EXPECT_EQ(quotes.Take(), Strings{"unsub XAA 0"});
+    EXPECT_FALSE(triggeredInside);
+    EXPECT_TRUE(alerts->GetAlert(2)->flags & st_Alert::kTriggered);
+    EXPECT_EQ(TakeDecisions(), (Strings{"1 fired", "2 fired"}));
+}
+
+TEST_F(AlertEngineTest, AFiredItemKeepsItsActionIdAfterARestart)
+{
+    Start();
+    AddItem(1, "XAA", "B510", kOn | st_Alert::kOrderAction, 9);
+    TimerPass();
+    alerts.reset();
+    alerts = std::make_unique<CAlertManager>();
+    const st_Alert* item = alerts->GetAlert(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->actionId, 9);
+    EXPECT_TRUE(item->flags & st_Alert::kTriggered);
+    EXPECT_EQ(alerts->NextId(), 2);
+}
+
+TEST_F(AlertEngineTest, ArmingSubscribesWhatTheArmedItemsNeedAndListensForOrderEvents)
+{
+    Start();
+    AddItem(1, "XAA", "B510", kOn);
+    AddItem(2, "", "N3", kOn);
+    AddItem(3, "XAB", "T510:00:00", kOn); // time only: no feed
+    AddItem(4, "XAC", "F", kOn);
+    alerts->Arm();
+    EXPECT_EQ(quotes.Take(), (Strings{"sub  1", "sub XAA 0", "sub XAC 0"}));
+    EXPECT_TRUE(HasEventListener(EvOrderEvent));
+
+    alerts->GetAlert(1)->flags = 0;
+    alerts->DeleteAlert(4);
+    alerts->Arm();
+    EXPECT_EQ(quotes.Take(), (Strings{"unsub XAA 0", "unsub XAC 0"}));
+    EXPECT_FALSE(HasEventListener(EvOrderEvent));
+    alerts->Arm();
+    EXPECT_TRUE(quotes.Take().empty());
+
+    // A trigger item listens; an order event on the channel is a pass of its own.
+    AddItem(5, "XAA", "K37001", kOn | st_Alert::kAutoDelete);
+    alerts->Arm();
+    EXPECT_TRUE(HasEventListener(EvOrderEvent));
+    st_OrderEvent fill = Event(9, 501);
+    FireEvent(EvOrderEvent, &fill, 0);
+    EXPECT_EQ(alerts->GetAlert(5), nullptr);
+    EXPECT_FALSE(HasEventListener(EvOrderEvent));
+
+    // A quote link installed later (the program's quote manager) is given the feeds at the
+    // next timer pass.
+    RecordingQuoteLink later;
+    net::SetQuoteManagerLink(&later);
+    TimerPass();
+    EXPECT_EQ(later.Take(), (Strings{"sub  1"}));
+    net::SetQuoteManagerLink(&quotes);
+}
+
+struct PhraseRow
+{
+    const char* name;
+    const char* symbol;
+    const char* condition;
+    int kind;
+    int eventType;
+    Strings phrases;
+};
+
+class AlertPhrases : public TriggerRig, public ::testing::WithParamInterface<PhraseRow>
+{
+};
+
+TEST_P(AlertPhrases, SayTheSymbolThenEachToken)
+{
+    const PhraseRow& row = GetParam();
+    Start();
+    AddItem(1, row.symbol, row.condition, kOn | st_Alert::kSpeak);
+    alerts->Arm();
+    st_OrderEvent event = Event(row.eventType, row.eventType == 9 ? 501 : 502);
+    void* data = row.kind == st_AlertEvent::kOrderEvent ? static_cast<void*>(&event)
+                 : row.kind == st_AlertEvent::kNews     ? static_cast<void*>(&news)
+                                                        : nullptr;
+    alerts->CheckAll(row.kind, data);
+    loop.RunPosted();
+    ASSERT_TRUE(spoken.WaitFor(row.phrases.size(), 10000)) << spoken.Texts().size();
+    EXPECT_EQ(spoken.Texts(), row.phrases);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, AlertPhrases,
+    ::testing::Values(
+        PhraseRow{"Quote", "XAA", "B510,A110.8", 0, 0, {"XAA", "Bid 510", "Ask 110.8"}},
+        PhraseRow{"Fill", "XAA", "F", 1, 9, {"XAA", "Got Filled on XAA"}},
+        PhraseRow{"Cancel", "", "C", 1, 5, {"Canceled Canceled Buy 100 XAA 10.5 "}},
+        PhraseRow{"AccountAndProfit",
+                  "",
+                  "a3ACC1001,P1-500",
+                  0,
+                  0,
+                  {"Account, ,A C C 1 0 0 1", "profit 1-500"}},
+        PhraseRow{"NewsOfACategory", "", "N3Top Story", 2, 0, {"News Shares of XAB rise"}},
+        PhraseRow{"AnyNews", "", "N3", 2, 0, {"Shares of XAB rise"}},
+        PhraseRow{"Time", "", "T514:30:15", 0, 0, {"Time 514:30:15"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(AlertEngineTest, SpeechHoldsTheGeneralVoiceUntilTheAlertVoiceIsDone)
+{
+    Start();
+    AddItem(1, "XAA", "B510", kOn | st_Alert::kSpeak);
+    TimerPass();
+    EXPECT_TRUE(GetSystem().GetVoice(0)->IsPaused());
+    ASSERT_EQ(loop.polls.size(), 1u);
+    ASSERT_TRUE(spoken.WaitFor(2, 10000));
+    ASSERT_TRUE(GetSystem().GetVoice(1)->WaitUntilDone(10000));
+    loop.RunPolls();
+    EXPECT_TRUE(loop.polls.empty());
+    EXPECT_FALSE(GetSystem().GetVoice(0)->IsPaused());
+}
+
+// Guards against the unbounded wait for the voice: the general voice comes back after 30
+// seconds however long the alert speaks, and nothing waits on the GUI thread meanwhile.
+TEST_F(AlertEngineTest, TheGeneralVoiceIsHeldThirtySecondsAtMost)
+{
+    GetSystem().SetVoice(1, std::make_unique<platform::SpeechVoice>(
+                                platform::MakeSilentSink(8000),
+                                [](std::string_view) { return std::vector<int16_t>(8000 * 60); }));
+    Start();
+    AddItem(1, "XAA", "B510", kOn | st_Alert::kSpeak);
+    TimerPass();
+    loop.RunPolls();
+    clock.AdvanceTicks(AlertEngine::kVoiceHoldMs - 1);
+    loop.RunPolls();
+    EXPECT_EQ(loop.polls.size(), 1u);
+    EXPECT_TRUE(GetSystem().GetVoice(0)->IsPaused());
+    clock.AdvanceTicks(1);
+    loop.RunPolls();
+    EXPECT_TRUE(loop.polls.empty());
+    EXPECT_FALSE(GetSystem().GetVoice(0)->IsPaused());
+}
+
+TEST_F(AlertEngineTest, SoundsAreSkippedWhileAnotherPlaysAndBeepsWhileTheyStillSound)
+{
+    Start();
+    AddItem(1, "XAA", "B510", kOn | st_Alert::kSound | st_Alert::kBeep | st_Alert::kLoop);
+    const std::vector<platform::Tone> beeps{{1200, 200}, {600, 200}, {900, 100}};
+    sound.SetPlaying(true);
+    TimerPass();
+    EXPECT_TRUE(sound.Played().empty());
+    EXPECT_EQ(tones.Played(), std::vector<std::vector<platform::Tone>>{beeps});
+    tones.SetPlaying(true);
+    sound.SetPlaying(false);
+    TimerPass();
+    EXPECT_EQ(sound.Played(), Strings{GetSystem().GetPath(2, "DefAlert.wav")});
+    EXPECT_EQ(tones.Played().size(), 1u);
+}
+
+TEST_F(AlertEngineTest, AFileThatCannotBePlayedIsLoggedOncePerPath)
+{
+    Start();
+    std::snprintf(AddItem(1, "XAA", "B510", kOn | st_Alert::kSound | st_Alert::kLoop).soundFile,
+                  sizeof st_Alert::soundFile, "missing.wav");
+    TimerPass();
+    TimerPass();
+    EXPECT_TRUE(sound.Played().empty());
+    const std::string expected =
+        "The alert sound " + GetSystem().GetPath(2, "missing.wav") + " cannot be played";
+    EXPECT_EQ(LogMessages(), Strings{expected});
+}
+
+TEST_F(AlertEngineTest, OrderAndGroupActionsSendAndARefusalShowsItsReason)
+{
+    Start();
+    AddOrder(1).flags |= st_PerDefOrder::kAutoDelete;
+    std::snprintf(AddOrder(2).account, sizeof st_PerDefOrder::account, "NOSUCH");
+    AddOrder(3).groupId = 7;
+    AddOrder(4).groupId = 7;
+    auto* group = new st_PerDefOrderGroup;
+    group->id = 7;
+    orders->m_groups.Add(7, group);
+    AddItem(1, "XAA", "B510", kOn | st_Alert::kOrderAction, 1);
+    AddItem(2, "XAA", "B510", kOn | st_Alert::kOrderAction, 2);
+    AddItem(3, "XAA", "B510", kOn | st_Alert::kGroupAction, 7);
+    AddItem(4, "XAA", "B510", kOn | st_Alert::kOrderAction, 99); // deleted: sends nothing
+    TimerPass();
+
+    EXPECT_EQ(Sent().size(), 3u);
+    EXPECT_EQ(orders->GetOrder(1), nullptr);
+    EXPECT_FALSE(HasSection("PDO1"));
+    EXPECT_NE(orders->GetOrder(3), nullptr);
+    EXPECT_EQ(prompts.Messages(), Strings{"No Account!"});
+    EXPECT_TRUE(alerts->GetAlert(2)->flags & st_Alert::kTriggered);
+}
+
+} // namespace
