@@ -2,7 +2,7 @@
 // single-venue book, level 1 ticker, market clock, NOII list and time and sale windows, and
 // small window classes of the other names a desktop stores. The reader must end, leave the
 // desktop-loading flag cleared, and every window it made must stay registered until it is
-// closed.
+// closed and paint under the settings it read.
 #include "AppDesktop.h"
 #include "CMainFrame.h"
 #include "CSymbolData.h"
@@ -17,6 +17,7 @@
 #include "st_Option.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPointer>
 
 #include <cstdint>
@@ -97,6 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (wnd->GetMdiFrame() == nullptr && !wnd->IsPoppedOut())
             std::abort();
         windows.emplace_back(wnd);
+    }
+    // Each window paints the corner a screen would show of it, under whatever settings its
+    // block gave it.
+    QImage corner(320, 240, QImage::Format_ARGB32_Premultiplied);
+    for (const QPointer<CWndFrm>& wnd : windows)
+    {
+        if (!wnd.isNull())
+            wnd->render(&corner, QPoint(), QRegion(0, 0, corner.width(), corner.height()));
     }
     for (const QPointer<CWndFrm>& wnd : windows)
     {
