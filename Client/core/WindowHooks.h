@@ -84,9 +84,10 @@ public:
     // The net open-order quantity of the account in the symbol.
     virtual int GetOpenOrderNet(int /*accountId*/, const char* /*symbol*/) { return 0; }
     // Sends an order that closes netShares of the symbol on route (short negative); 1 when
-    // sent, else 0 with the reason in the "TradeErr" log.
+    // sent, else 0 with the reason in the "TradeErr" log. confirmed: the trader has confirmed
+    // it already, so it asks no confirmation of its own.
     virtual int SendFlattenOrder(int /*accountId*/, const char* /*symbol*/, int /*netShares*/,
-                                 const char* /*route*/)
+                                 const char* /*route*/, bool /*confirmed*/)
     {
         return 0;
     }

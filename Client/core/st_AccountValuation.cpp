@@ -397,7 +397,8 @@ std::string st_Account::FormatSummary(int flags)
         char spelled[2 * sizeof AccName + 1];
         char name[sizeof AccName + 1];
         std::snprintf(name, sizeof name, "%.*s", static_cast<int>(sizeof AccName), AccName);
-        line += std::string("Account ") + SpreadChars(name, spelled) + " ";
+        // A blank after every letter, the last one too.
+        line += std::string("Account ") + SpreadChars(name, spelled) + (name[0] ? " " : "") + " ";
     }
     if (flags & 0x2)
         line += "Real " + Amount(Balance.RealizedPL) + "$ ";

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
 
 namespace {
 
@@ -38,6 +39,12 @@ static_assert(std::size(kOrderFields) == 31);
 constexpr core::RecordFields kOrderTable(kOrderFields, 32);
 
 std::atomic<std::int32_t> g_clientSeq{1};
+
+// Client sequences of this run whose order record was filed before the server's answer, with
+// that record's order id; under PendingOrderStore's lock. Sequences restart in every run and
+// other terminals use the same numbers, so a stored order of the same sequence is a copy's own
+// record only when it was first filed while the copy waited.
+std::unordered_map<std::int32_t, std::int32_t> g_filedBeforeAnswer;
 
 // Route names whose venue or type the last-letter rule would get wrong.
 struct FixedRoute
@@ -78,7 +85,6 @@ constexpr FixedRoute kFixedRoutes[] = {
     {"LIMIT", "SMAT", 0},
     {"STOP", "SMAT", st_Order::kStop},
 };
-
 
 } // namespace
 
@@ -417,6 +423,7 @@ bool AnswerPendingOrder(std::int32_t clientSeq, std::int32_t orderId, bool accep
     auto* node = PendingOrderStore.Find(clientSeq);
     if (!node)
         return false;
+    g_filedBeforeAnswer.erase(clientSeq);
     if (accepted)
     {
         node->value->OrderID = orderId;
@@ -430,6 +437,7 @@ bool AnswerPendingOrder(std::int32_t clientSeq, std::int32_t orderId, bool accep
 
 st_Order* StoreOrder(const st_Order& decoded, std::uint32_t mask)
 {
+    const bool known = OrderStore.Find(decoded.OrderID) != nullptr;
     st_Order* stored = core::UpsertRecord(OrderStore, decoded.OrderID, decoded, mask);
 
     ScopedLock<CLockedIntMap<st_Order*>> hold(PendingOrderStore);
@@ -439,18 +447,35 @@ st_Order* StoreOrder(const st_Order& decoded, std::uint32_t mask)
         st_Order* pending = node->value;
         if (pending->OrderID == decoded.OrderID)
         {
+            g_filedBeforeAnswer.erase(decoded.ClientSeq);
             PendingOrderStore.RemovePair(decoded.ClientSeq, pending);
             delete pending;
             break;
         }
+        // The record came before the answer: it is the copy's when it is new and names the
+        // copy's account, symbol and side.
+        if (!known && pending->OrderID == 0 && stored->Account == pending->Account &&
+            std::strncmp(stored->symb, pending->symb, sizeof stored->symb) == 0 &&
+            stored->IsBuy() == pending->IsBuy())
+            g_filedBeforeAnswer[decoded.ClientSeq] = decoded.OrderID;
     }
     return stored;
+}
+
+std::int32_t FiledOrderOf(const st_Order& pending)
+{
+    if (pending.OrderID != 0)
+        return pending.OrderID;
+    const auto found = g_filedBeforeAnswer.find(pending.ClientSeq);
+    return found == g_filedBeforeAnswer.end() ? 0 : found->second;
 }
 
 int FreeOrders()
 {
     FreeStoredOrders();
+    ScopedLock<CLockedIntMap<st_Order*>> hold(PendingOrderStore);
     core::FreeRecords(PendingOrderStore);
+    g_filedBeforeAnswer.clear();
     return 1;
 }
 

@@ -72,6 +72,11 @@ struct st_Order : core::FieldRecord<st_Order>
     static constexpr int kCheckPrepared = 0x20;
     static constexpr int kCheckCoverFirst = 0x40;
     static constexpr int kCheckEnoughToCover = 0x80;
+    // The order replaces the stored order of its OrderID: that order's leaves are not among the
+    // open orders it is weighed against, and it needs only the buying power it adds.
+    static constexpr int kCheckReplace = 0x100;
+    // The trader confirmed the orders already: no confirmation question.
+    static constexpr int kCheckConfirmed = 0x200;
 
     std::int32_t OrderID;
     std::int32_t Trader;
@@ -203,23 +208,29 @@ bool AnswerPendingOrder(std::int32_t clientSeq, std::int32_t orderId, bool accep
 // stored as a new order; the pending copy it confirms (same client sequence and order id) is
 // removed. Returns the stored order.
 st_Order* StoreOrder(const st_Order& decoded, std::uint32_t mask);
+// The order id under which the order store files a pending copy's order: the id of the
+// server's answer, or before the answer that of a new record of the copy's client sequence,
+// account, symbol and side filed while the copy waited; 0 while there is none. Under
+// PendingOrderStore's lock.
+std::int32_t FiledOrderOf(const st_Order& pending);
 // Deletes every order of both stores.
 int FreeOrders();
 
 // The leaves of the account's open sell and short orders in the symbol, over the order store
 // and the pending copies not yet filed there (a copy counts until the order store holds its
-// order id, or an order of its client sequence, account and symbol). marketable, when given,
-// gets the part that is a market order or limited at most 0.010000001 above reference.
+// order, FiledOrderOf). marketable, when given, gets the part that is a market order or
+// limited at most 0.010000001 above reference. leaveOut, when not 0, is the id of an order
+// being replaced, which is not counted.
 int GetOpenSellShares(std::int32_t accountId, const char* symbol, double reference,
-                      int* marketable = nullptr);
+                      int* marketable = nullptr, std::int32_t leaveOut = 0);
 // The leaves of the account's open buy orders in the symbol, counted as GetOpenSellShares.
-int GetOpenBuyShares(std::int32_t accountId, const char* symbol);
-// The account's open orders in the symbol (exact text) in the order store only: their count,
-// each added to orders when given, and their quantities (not leaves) summed by side into the
-// sums given (shorts are sells).
+int GetOpenBuyShares(std::int32_t accountId, const char* symbol, std::int32_t leaveOut = 0);
+// The account's open orders in the symbol (exact text) in the order store only, but for the
+// order of id leaveOut: their count, each added to orders when given, and their quantities
+// (not leaves) summed by side into the sums given (shorts are sells).
 int GetOpenOrderShares(std::int32_t accountId, const char* symbol,
                        std::vector<st_Order*>* orders = nullptr, int* buyShares = nullptr,
-                       int* sellShares = nullptr);
+                       int* sellShares = nullptr, std::int32_t leaveOut = 0);
 // The account's shares in the symbol (any letter case) over its positions, short negative.
 int GetNetPosition(std::int32_t accountId, const char* symbol);
 // Deletes every order of OrderStore; the pending copies stay.

@@ -2,7 +2,6 @@
 #include "st_Account.h"
 #include "st_Order.h"
 
-#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -19,22 +18,20 @@ bool IsSell(const st_Order& order)
 }
 
 // Calls count(order) for every open order of the account in the symbol on the side that
-// wanted(order) picks: the order store's orders, then the pending copies that the store does
-// not hold yet. A copy whose acceptance came after its record (or never came) would
-// otherwise be counted a second time beside its order.
+// wanted(order) picks, but for the order of id leaveOut: the order store's orders, then the
+// pending copies that the store does not hold yet. A copy whose acceptance came after its
+// record (or never came) would otherwise be counted a second time beside its order.
 template <class Wanted, class Count>
-void ForOpenOrders(std::int32_t accountId, const char* symbol, Wanted wanted, Count count)
+void ForOpenOrders(std::int32_t accountId, const char* symbol, std::int32_t leaveOut, Wanted wanted,
+                   Count count)
 {
-    std::vector<std::int32_t> filedSeqs;
     {
         ScopedLock<CLockedIntMap<st_Order*>> hold(OrderStore);
         for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
         {
             const st_Order& order = *node->value;
-            if (order.Account != accountId || !SameSymbol(order, symbol))
-                continue;
-            filedSeqs.push_back(order.ClientSeq);
-            if (order.IsOpen() && wanted(order))
+            if (order.Account == accountId && SameSymbol(order, symbol) && order.IsOpen() &&
+                (leaveOut == 0 || order.OrderID != leaveOut) && wanted(order))
                 count(order);
         }
     }
@@ -45,9 +42,8 @@ void ForOpenOrders(std::int32_t accountId, const char* symbol, Wanted wanted, Co
         if (pending.Account != accountId || !SameSymbol(pending, symbol) || !pending.IsOpen() ||
             !wanted(pending))
             continue;
-        if (pending.OrderID != 0 && OrderStore.Find(pending.OrderID))
-            continue;
-        if (std::find(filedSeqs.begin(), filedSeqs.end(), pending.ClientSeq) != filedSeqs.end())
+        if (const std::int32_t filed = FiledOrderOf(pending);
+            filed != 0 && (filed == leaveOut || OrderStore.Find(filed)))
             continue;
         count(pending);
     }
@@ -55,11 +51,12 @@ void ForOpenOrders(std::int32_t accountId, const char* symbol, Wanted wanted, Co
 
 } // namespace
 
-int GetOpenSellShares(std::int32_t accountId, const char* symbol, double reference, int* marketable)
+int GetOpenSellShares(std::int32_t accountId, const char* symbol, double reference, int* marketable,
+                      std::int32_t leaveOut)
 {
     int total = 0;
     int inReach = 0;
-    ForOpenOrders(accountId, symbol, IsSell, [&](const st_Order& order) {
+    ForOpenOrders(accountId, symbol, leaveOut, IsSell, [&](const st_Order& order) {
         total += order.lvsqty;
         if (order.IsMarket() || order.price <= reference + 0.010000001)
             inReach += order.lvsqty;
@@ -69,17 +66,17 @@ int GetOpenSellShares(std::int32_t accountId, const char* symbol, double referen
     return total;
 }
 
-int GetOpenBuyShares(std::int32_t accountId, const char* symbol)
+int GetOpenBuyShares(std::int32_t accountId, const char* symbol, std::int32_t leaveOut)
 {
     int total = 0;
     ForOpenOrders(
-        accountId, symbol, [](const st_Order& order) { return order.IsBuy(); },
+        accountId, symbol, leaveOut, [](const st_Order& order) { return order.IsBuy(); },
         [&](const st_Order& order) { total += order.lvsqty; });
     return total;
 }
 
 int GetOpenOrderShares(std::int32_t accountId, const char* symbol, std::vector<st_Order*>* orders,
-                       int* buyShares, int* sellShares)
+                       int* buyShares, int* sellShares, std::int32_t leaveOut)
 {
     int found = 0;
     if (buyShares)
@@ -90,7 +87,8 @@ int GetOpenOrderShares(std::int32_t accountId, const char* symbol, std::vector<s
     for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
     {
         st_Order* order = node->value;
-        if (order->Account != accountId || !order->IsOpen() || !SameSymbol(*order, symbol))
+        if (order->Account != accountId || !order->IsOpen() || !SameSymbol(*order, symbol) ||
+            (leaveOut != 0 && order->OrderID == leaveOut))
             continue;
         ++found;
         if (orders)

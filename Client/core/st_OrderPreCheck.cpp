@@ -9,6 +9,8 @@
 #include "st_Order.h"
 #include "st_Trader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -80,6 +82,20 @@ double NeedBeyondCover(const st_Order& order, int cover)
     return 0;
 }
 
+// The order a replacement takes the place of: its leaves are not weighed against the new one.
+std::int32_t LeftOut(const st_Order& order, int options)
+{
+    return (options & st_Order::kCheckReplace) ? order.OrderID : 0;
+}
+
+// "nan" and "inf" read as numbers wherever a price is typed or computed; none of them is a price
+// an order may carry, and NaN would slip past every comparison that follows.
+bool HasFinitePrices(const st_Order& order)
+{
+    return std::isfinite(order.price) && std::isfinite(order.stopprice) &&
+           std::isfinite(order.trailprice);
+}
+
 // The stop-order dialog for a stop order without prices: 1 to go on (the order edited), 0 to
 // send nothing.
 int CompleteStopOrder(st_Order& order, double trailLimit)
@@ -101,7 +117,7 @@ int st_Order::CheckBuy(std::string& message, double& need, int options)
     need = 0;
     const st_Position* shortPos = GetPosition(Account, symb, 3);
     const int shortShares = shortPos ? shortPos->Shares : 0;
-    const int held = GetOpenBuyShares(Account, symb);
+    const int held = GetOpenBuyShares(Account, symb, LeftOut(*this, options));
     if (Verbose())
         GetSystem().WriteLog(0, LOG_MSG, "Prepare Buy:shrtqty %d, holdqty:%d, qty:%d", shortShares,
                              held, qty);
@@ -122,7 +138,7 @@ int st_Order::CheckSell(std::string& message, double& need, int options)
 {
     need = 0;
     const int longShares = LongShares(Account, symb);
-    const int held = GetOpenSellShares(Account, symb, 0);
+    const int held = GetOpenSellShares(Account, symb, 0, nullptr, LeftOut(*this, options));
     if (Verbose())
         GetSystem().WriteLog(0, LOG_MSG, "Prepare Sell:Positio:%d, Sellholdqty:%d, qty:%d",
                              longShares, held, qty);
@@ -147,7 +163,7 @@ int st_Order::CheckShort(std::string& message, double& need, int options)
 {
     need = 0;
     const int longShares = LongShares(Account, symb);
-    const int held = GetOpenSellShares(Account, symb, 0);
+    const int held = GetOpenSellShares(Account, symb, 0, nullptr, LeftOut(*this, options));
     if (Verbose())
         GetSystem().WriteLog(0, LOG_MSG, "Prepare Short:Positio:%d, Sellholdqty:%d, qty:%d",
                              longShares, held, qty);
@@ -246,7 +262,7 @@ int st_Order::PreCheck(std::string& message, int options, double reference, int 
         price = IsBuy() != swapped ? askprice : bidprice;
     }
     // Without a quote the reference prices may be 0: a limit of 0 would sell at any price.
-    if (!IsMarket() && !(price > 0))
+    if (!HasFinitePrices(*this) || (!IsMarket() && !(price > 0)))
         return Refuse(message, "Error: Invalid Price");
 
     const char* side = IsBuy() ? "BUY" : IsShort() ? "SHRT" : "SELL";
@@ -268,7 +284,9 @@ int st_Order::PreCheck(std::string& message, int options, double reference, int 
         }
         else if (!account->IsApiShort() && (options & kCheckAutoShort))
         {
-            const int left = LongShares(Account, symb) - GetOpenSellShares(Account, symb, bidprice);
+            const int left =
+                LongShares(Account, symb) -
+                GetOpenSellShares(Account, symb, bidprice, nullptr, LeftOut(*this, options));
             if (left - qty < 0)
                 StatusBit |= kShort;
         }
@@ -320,10 +338,16 @@ int st_Order::PreCheck(std::string& message, int options, double reference, int 
                                    : CheckSell(message, need, options);
     if (!sideOk)
         return 0;
+    // The stop-order dialog may have written the prices.
+    if (!HasFinitePrices(*this))
+        return Refuse(message, "Error: Invalid Price");
     if (!lookUpAgain())
         return 0;
     if (!CheckRiskLimits(message, *account, *trader, options))
         return 0;
+    // The replaced order holds buying power for its leaves already.
+    if (const st_Order* replaced = (options & kCheckReplace) ? GetOrder(OrderID) : nullptr)
+        need = std::max(0.0, need - replaced->GetCheckPrice() * replaced->lvsqty);
 
     if (IsStop())
     {
@@ -364,7 +388,7 @@ int st_Order::PreCheck(std::string& message, int options, double reference, int 
         }
     }
 
-    if (settings.defOrdFlag & kConfirmBit)
+    if ((settings.defOrdFlag & kConfirmBit) && !(options & kCheckConfirmed))
     {
         const st_Account* holder = account;
         const bool yes = Ask(Describe());

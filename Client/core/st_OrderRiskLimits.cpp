@@ -40,8 +40,10 @@ int CheckPositionLimit(std::string& message, int limit, int net, bool buy, const
 } // namespace
 
 int st_Order::CheckRiskLimits(std::string& message, st_Account& account,
-                              const st_Trader& /*trader*/, int /*options*/)
+                              const st_Trader& /*trader*/, int options)
 {
+    // A replacement is weighed without the order it replaces.
+    const std::int32_t leaveOut = (options & kCheckReplace) ? OrderID : 0;
     const bool buy = IsBuy();
     const int net = GetNetPosition(Account, symb);
     const bool adds = (net > 0 && buy) || (net < 0 && !buy);
@@ -68,7 +70,7 @@ int st_Order::CheckRiskLimits(std::string& message, st_Account& account,
                 const st_Position& p = *node->value;
                 int buys = 0, sells = 0;
                 if (p.Shares == 0)
-                    GetOpenOrderShares(Account, p.Symbol, nullptr, &buys, &sells);
+                    GetOpenOrderShares(Account, p.Symbol, nullptr, &buys, &sells, leaveOut);
                 if (p.Shares == 0 && buys == 0 && sells == 0)
                     continue;
                 const std::string symbol(p.Symbol, strnlen(p.Symbol, sizeof p.Symbol));
@@ -128,7 +130,7 @@ int st_Order::CheckRiskLimits(std::string& message, st_Account& account,
         if (account.SymRisk)
         {
             int buys = 0, sells = 0;
-            GetOpenOrderShares(Account, symb, nullptr, &buys, &sells);
+            GetOpenOrderShares(Account, symb, nullptr, &buys, &sells, leaveOut);
             const st_SymRisk* entry = FindSymRisk(account, symb);
             if (!entry)
                 return Refuse(message, "Symbol %s in not authorized for trading", symb);

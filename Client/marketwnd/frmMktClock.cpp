@@ -17,10 +17,13 @@ namespace {
 // The font family bits of LOGFONT's pitch and family byte: sans serif.
 constexpr uint8_t kFamilySwiss = 0x20;
 
-// A client side an "INIT" entry may ask for: at least a pixel, at most a large screen.
-int ClientSide(int length)
+// The client side from low to high that an "INIT" entry asks for: at least a pixel, at most a
+// large screen. A hand-edited entry may hold any two numbers, so the difference is clamped
+// before it is taken as an int.
+int ClientSide(int low, int high)
 {
-    return std::clamp(length, 1, 4000);
+    const long long length = static_cast<long long>(high) - low;
+    return static_cast<int>(std::clamp(length, 1LL, 4000LL));
 }
 
 } // namespace
@@ -43,7 +46,7 @@ frmMktClock::frmMktClock()
         flags |= kFlagNoTitleBar;
     SetFlags(flags);
     RegisterWnd();
-    resize(ClientSide(m_init.right - m_init.left), ClientSide(m_init.bottom - m_init.top));
+    resize(ClientSide(m_init.left, m_init.right), ClientSide(m_init.top, m_init.bottom));
     // Sized once the window has its frame; a window read from a desktop keeps the size the
     // desktop gave it. The frame style goes first, as it changes what the frame takes.
     QTimer::singleShot(0, this, [this] {
@@ -51,8 +54,8 @@ frmMktClock::frmMktClock()
             return;
         ApplyFrameStyle();
         QTimer::singleShot(0, this, [this] {
-            SetClientSize(CRect(0, 0, ClientSide(m_init.right - m_init.left),
-                                ClientSide(m_init.bottom - m_init.top)));
+            SetClientSize(CRect(0, 0, ClientSide(m_init.left, m_init.right),
+                                ClientSide(m_init.top, m_init.bottom)));
         });
     });
     m_timer.setInterval(kTimerMs);

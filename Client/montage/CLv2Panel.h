@@ -122,6 +122,8 @@ private:
     void ShowMenu(const CPoint& at);
     class frmTrade* Montage() const;
 
+    // The rectangle a direct repaint draws; empty when none is under way.
+    CRect DirectRect() const;
     void PaintHeader(CDC& dc, int side);
     void PaintHeatMap(CDC& dc);
     bool PaintSide(CDC& dc, int side);

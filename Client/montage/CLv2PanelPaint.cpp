@@ -1,7 +1,7 @@
 // The painting of CLv2Panel: header, heat map, the sides' rows, one size cell.
 #include "CDC.h"
-#include "CSymbolData.h"
 #include "CLv2Panel.h"
+#include "CSymbolData.h"
 #include "Clock.h"
 #include "QtGdi.h"
 
@@ -41,13 +41,33 @@ const char* HeaderText(int id, int side)
 
 } // namespace
 
+CRect CLv2Panel::DirectRect() const
+{
+    switch (m_direct)
+    {
+    case Direct::SizeCell:
+        return m_rows[m_directSide][m_directRow].sizeCell;
+    case Direct::HeatMap:
+        return CRect(0, 0, m_layout.BookRect().right, m_rowHeight);
+    default:
+        return CRect();
+    }
+}
+
 void CLv2Panel::paintEvent(QPaintEvent* event)
 {
     const CRect update = platform::FromQRect(event->rect());
-    auto draw = [this, &update](CDC& dc) {
-        if (m_direct == Direct::SizeCell)
+    // A repaint of one cell or of the heat-map row while an update of a side is pending comes
+    // as one event over both: only an event within the direct rectangle takes the short way,
+    // any other paints all it asks for, so no side keeps old pixels or old rows.
+    const CRect direct = DirectRect();
+    const bool shortWay = !direct.IsRectEmpty() && direct.left <= update.left &&
+                          direct.top <= update.top && update.right <= direct.right &&
+                          update.bottom <= direct.bottom;
+    auto draw = [this, shortWay, &update](CDC& dc) {
+        if (shortWay && m_direct == Direct::SizeCell)
             PaintSizeCell(dc);
-        else if (m_direct == Direct::HeatMap)
+        else if (shortWay)
             PaintHeatMap(dc);
         else
             Paint(dc, update);
@@ -74,7 +94,9 @@ void CLv2Panel::paintEvent(QPaintEvent* event)
         CDC dc(&painter, update);
         draw(dc);
     }
-    m_invalidated[0] = m_invalidated[1] = false;
+    // Pending updates come with the event that paints them: only a direct paint leaves one.
+    if (!shortWay)
+        m_invalidated[0] = m_invalidated[1] = false;
 }
 
 void CLv2Panel::Paint(CDC& dc, const CRect& update)

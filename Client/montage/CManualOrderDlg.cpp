@@ -217,6 +217,12 @@ void CManualOrderDlg::OnOK()
     st_ManualOrder order;
     if (!ReadForm(order))
         return;
+    // An order of no shares (or of a text that is no number) is nothing to handle by hand.
+    if (order.Shares <= 0)
+    {
+        ShowMessage("Invalid Shares!");
+        return;
+    }
     order.Trader = GetSystem().GetTraderID();
     m_current = order;
     if (!net::GetOrderServerLink().IsLoggedOn() || !COrderSession().SendManualOrder(order))

@@ -173,7 +173,7 @@ int MontageWindows::GetOpenOrderNet(int accountId, const char* symbol)
 }
 
 int MontageWindows::SendFlattenOrder(int accountId, const char* symbol, int netShares,
-                                     const char* route)
+                                     const char* route, bool confirmed)
 {
-    return flatten::SendFlattenOrder(accountId, symbol, netShares, route);
+    return flatten::SendFlattenOrder(accountId, symbol, netShares, route, confirmed);
 }

@@ -28,6 +28,6 @@ public:
     int CancelOpenOrders(int accountId, int mask) override;
     std::vector<std::pair<std::string, int>> GetNetPositions(int accountId) override;
     int GetOpenOrderNet(int accountId, const char* symbol) override;
-    int SendFlattenOrder(int accountId, const char* symbol, int netShares,
-                         const char* route) override;
+    int SendFlattenOrder(int accountId, const char* symbol, int netShares, const char* route,
+                         bool confirmed) override;
 };

@@ -353,7 +353,8 @@ void frmTrade::SetWindowTitle(const std::string& text)
 
 void frmTrade::OnCompanyName(CSymbolData* symbol)
 {
-    if (symbol == nullptr || std::strcmp(symbol->m_symbol, m_symbol) != 0 || !m_showCompanyName)
+    // A name that arrives is shown whatever the company-name option says.
+    if (symbol == nullptr || std::strcmp(symbol->m_symbol, m_symbol) != 0)
         return;
     m_companyName = symbol->m_companyName;
     SetWindowTitle(m_windowText + m_companyName);

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -35,6 +36,8 @@ namespace {
 constexpr int kSpeakPurge = 3;
 constexpr int kSpeakQueue = 1;
 constexpr int kReadAllFields = 0xFFFF;
+// "Enable Send Order Confirm" of the trading settings.
+constexpr int kConfirmOrders = 0x1;
 
 ScriptRunner::Speaker g_speaker;
 
@@ -477,7 +480,14 @@ int ScriptRunner::Panic(int flattenOnly)
     AccAccessStore.Unlock();
 
     MontageHooks& orders = GetMontageHooks();
-    const std::string& route = GetSystem().GetSettings().panicRoute;
+    const GlobalSettings& settings = GetSystem().GetSettings();
+    struct Flatten
+    {
+        int account;
+        std::string symbol;
+        int net;
+    };
+    std::vector<Flatten> flattens;
     for (int account : accounts)
     {
         if (!flattenOnly)
@@ -486,8 +496,21 @@ int ScriptRunner::Panic(int flattenOnly)
         {
             // A symbol that still has open orders is left for the next pass.
             if (net != 0 && orders.GetOpenOrderNet(account, symbol.c_str()) == 0)
-                orders.SendFlattenOrder(account, symbol.c_str(), net, route.c_str());
+                flattens.push_back({account, symbol, net});
         }
     }
+    // Under "Enable Send Order Confirm" the trader answers once for all of them, not once per
+    // position while the market moves.
+    const bool ask = (settings.defOrdFlag & kConfirmOrders) != 0 && !flattens.empty();
+    if (ask)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "PANIC: send %zu flatten orders?", flattens.size());
+        if (platform::MessageBox(text, "Pelmora", MB_YESNO) != IDYES)
+            return 0;
+    }
+    const std::string route = settings.panicRoute;
+    for (const Flatten& f : flattens)
+        orders.SendFlattenOrder(f.account, f.symbol.c_str(), f.net, route.c_str(), ask);
     return 0;
 }

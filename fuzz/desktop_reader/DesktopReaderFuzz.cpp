@@ -1,17 +1,11 @@
 // Reads any bytes as a desktop file into a main frame with the real montage, market viewer,
-<<<<<<< HEAD
 // single-venue book, level 1 ticker, market clock, NOII list, time and sale, order and trade
-// blotter windows, and small window classes of the other names a desktop stores. The reader must
-// end, leave the desktop-loading flag cleared, and every window it made must stay registered until
-// it is closed.
-=======
-// single-venue book, level 1 ticker, market clock, NOII list, time and sale and administrator
-// order windows, and small window classes of the other names a desktop stores; each input is
-// read by an administrator, then by a trader, who skips the administrators' windows. The
-// reader must end, leave the desktop-loading flag cleared, and every window it made must stay
-// registered until it is closed.
+// blotter and administrator order windows, and small window classes of the other names a
+// desktop stores; each input is read by an administrator, then by a trader, who skips the
+// administrators' windows. The reader must end, leave the desktop-loading flag cleared, and
+// every window it made must stay registered until it is closed and paint under the settings
+// it read.
 #include "AdminWindows.h"
->>>>>>> issue-69
 #include "AppDesktop.h"
 #include "CMainFrame.h"
 #include "CSymbolData.h"
@@ -27,6 +21,7 @@
 #include "st_Option.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPointer>
 
 #include <cstdint>
@@ -67,11 +62,8 @@ struct World
         // configuration folder.
         MontageWindows::Start();
         MarketWindows::Start();
-<<<<<<< HEAD
         TradeWindows::Start();
-=======
         AdminWindows::Start();
->>>>>>> issue-69
         GetSystem().SetConfigFolder(folder.Path().c_str());
         frame = new CMainFrame;
         frame->OnCreate();
@@ -121,6 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::string_view(wnd->GetRuntimeClass()->name).substr(0, 8) == "WndAdmin")
                 std::abort();
             windows.emplace_back(wnd);
+        }
+        // Each window paints the corner a screen would show of it, under whatever settings
+        // its block gave it.
+        QImage corner(320, 240, QImage::Format_ARGB32_Premultiplied);
+        for (const QPointer<CWndFrm>& wnd : windows)
+        {
+            if (!wnd.isNull())
+                wnd->render(&corner, QPoint(), QRegion(0, 0, corner.width(), corner.height()));
         }
         for (const QPointer<CWndFrm>& wnd : windows)
         {

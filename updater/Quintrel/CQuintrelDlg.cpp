@@ -219,9 +219,14 @@ bool CQuintrelDlg::CancelRun()
 
 void CQuintrelDlg::OnStop()
 {
-    // A run that is installing goes on to its end (or roll-back) and reports it.
-    if (Running() && !CancelRun())
-        return;
+    if (Running())
+    {
+        // A run that is installing goes on to its end (or roll-back) and reports it: its
+        // messages are still shown, and its worker is waited for when it says it ended.
+        if (!m_stopRun->Stop())
+            return;
+        CancelRun();
+    }
     ResetAfterStop();
 }
 

@@ -401,12 +401,34 @@ int CUpdateSession::ReceiveLoginFeedback(MessageBuffer& buffer)
 
 void CUpdateSession::SetMainExe(std::string_view name)
 {
-    m_mainExe = Lower(std::string(name));
+    // The server's spelling may differ from the file's in letter case: the name is matched
+    // without regard to case, and the file's own name is kept, under which the running main
+    // program is found and ended.
+    m_mainExe = std::string(name);
+    const std::string wanted = Lower(m_mainExe);
+    DIR* folder = ::opendir(m_programFolder.c_str());
+    if (folder == nullptr)
+        return;
+    std::string found;
+    while (const dirent* entry = ::readdir(folder))
+    {
+        const std::string file = entry->d_name;
+        if (file == name)
+        {
+            found = file;
+            break;
+        }
+        if (found.empty() && Lower(file) == wanted)
+            found = file;
+    }
+    ::closedir(folder);
+    if (!found.empty())
+        m_mainExe = found;
 }
 
 int CUpdateSession::SendMainExeVersion(MessageBuffer& /*buffer*/)
 {
-    auto found = m_versions.find(m_mainExe);
+    auto found = m_versions.find(Lower(m_mainExe));
     if (found == m_versions.end())
     {
         ShowMessage("Cannot find the main program");

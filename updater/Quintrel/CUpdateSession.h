@@ -133,7 +133,8 @@ public:
     const std::string& ProgramFolder() const { return m_programFolder; }
     const std::string& UpdateFolder() const { return m_updateFolder; }
     const std::string& MainExe() const { return m_mainExe; }
-    // The main program's file name, as LoginFeedback gives it (kept lower-cased).
+    // The main program's name as LoginFeedback gives it, kept as the program folder's file of
+    // that name in any letter case spells it (the exact spelling first), else as given.
     void SetMainExe(std::string_view name);
     const std::string& LatestVersion() const { return m_latestVersion; }
     const std::string& MainExeVersion() const { return m_mainExeVersion; }

@@ -234,7 +234,7 @@ TEST_F(Valuation, SummarySpeaksTheChosenParts)
     Position("XYZ", 2, 100, 9.90);
     EXPECT_EQ(account->FormatSummary(0), "");
     EXPECT_EQ(account->FormatSummary(0xFFFF),
-              "Account A B 1 Real 12.5$ Unreal 10$ BP 1500$ Made 12.5$ ");
+              "Account A B 1  Real 12.5$ Unreal 10$ BP 1500$ Made 12.5$ ");
     account->Balance.RealizedPL = -0.005;
     EXPECT_EQ(account->FormatSummary(0x10), "Net 0$");
     account->Balance.RealizedPL = 0.02;

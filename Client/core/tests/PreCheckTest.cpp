@@ -5,6 +5,8 @@
 #include "TradingRulesFixture.h"
 #include "st_Option.h"
 
+#include <cmath>
+
 namespace {
 
 using rules::TradingRulesFixture;
@@ -100,6 +102,30 @@ INSTANTIATE_TEST_SUITE_P(
                        o.exchange = 'Q';
                        o.price = 0;
                        o.StatusBit = 0;
+                   },
+                   "Error: Invalid Price"},
+        // "nan" and "inf" read as prices: a NaN limit skipped the buying-power check, "inf"
+        // poisoned the held buying power, a NaN stop price left with a sell stop.
+        RefusalRow{"NotANumberLimit", [](st_Order& o) { o.price = std::nan(""); },
+                   "Error: Invalid Price"},
+        RefusalRow{"InfiniteLimit", [](st_Order& o) { o.price = HUGE_VAL; },
+                   "Error: Invalid Price"},
+        RefusalRow{"NotANumberMarketPrice",
+                   [](st_Order& o) {
+                       o.StatusBit |= kMarket;
+                       o.price = std::nan("");
+                   },
+                   "Error: Invalid Price"},
+        RefusalRow{"NotANumberStopOnASell",
+                   [](st_Order& o) {
+                       o.StatusBit = kStop;
+                       o.stopprice = std::nan("");
+                   },
+                   "Error: Invalid Price"},
+        RefusalRow{"InfiniteTrail",
+                   [](st_Order& o) {
+                       o.StatusBit = kStop | kTrailing | kMarket;
+                       o.trailprice = HUGE_VAL;
                    },
                    "Error: Invalid Price"},
         RefusalRow{"ShortOnCashAccount",

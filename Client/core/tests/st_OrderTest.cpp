@@ -550,6 +550,33 @@ TEST_F(OpenShares, PendingCopyOfAFiledOrderIsNotCountedAgain)
     EXPECT_EQ(GetOpenBuyShares(7, "XYZ"), 200);
 }
 
+// Client sequences restart at 2 in every run, and other terminals use the same numbers: a
+// pending copy was hidden behind any stored order of its sequence, so after a restart a quick
+// second sell was not made a short sale and passed the position check.
+TEST_F(OpenShares, APendingCopyIsNotTakenForAnotherRunsOrderOfItsSequence)
+{
+    const std::int32_t seq = NextClientSeq();
+    st_Order earlier = Order(0, 300, 10.0); // filed at logon, from the run before
+    earlier.ClientSeq = seq;
+    File(earlier, 31);
+    st_Order sell = Order(0, 100, 10.0);
+    sell.ClientSeq = seq;
+    AddPendingOrder(sell);
+    EXPECT_EQ(GetOpenSellShares(7, "XYZ", 0), 400);
+
+    // Another terminal's buy of that sequence files nothing of the sell.
+    st_Order other = Order(st_Order::kBuy, 200, 9.0);
+    other.ClientSeq = seq;
+    File(other, 32);
+    EXPECT_EQ(GetOpenSellShares(7, "XYZ", 0), 400);
+
+    // The sell's own record, before its answer, takes the place of the copy.
+    File(sell, 33);
+    EXPECT_EQ(GetOpenSellShares(7, "XYZ", 0), 400);
+    ASSERT_TRUE(AnswerPendingOrder(seq, 33, true));
+    EXPECT_EQ(GetOpenSellShares(7, "XYZ", 0), 400);
+}
+
 TEST_F(OpenShares, NetPositionAddsLongsAndSubtractsShortsInAnyLetterCase)
 {
     Position("XYZ", 1, 100);

@@ -1,6 +1,7 @@
 #include "TmSaleSettings.h"
 
 #include "CSystem.h"
+#include "IsldBookModel.h"
 #include "LeAppender.h"
 #include "LeReader.h"
 
@@ -20,6 +21,13 @@ constexpr size_t kColourGroup = 28;
 constexpr size_t kColumnGroup = 80;
 constexpr size_t kFilterGroup = 12;
 constexpr size_t kMonitorGroup = 12;
+
+// A width read from a desktop or the configuration: one a column can take, else the default.
+int ReadWidth(int width)
+{
+    const int checked = CheckedColumnWidth(width);
+    return checked < 0 ? TmSaleSettings::kDefaultWidth : checked;
+}
 
 std::string ReadText(const char* id, const char* key, size_t max)
 {
@@ -59,7 +67,7 @@ void TmSaleSettings::LoadDefaults()
     if (read[0] == 0)
         widths = {30, 40, 60, 30};
     else
-        std::copy(std::begin(read), std::end(read), widths.begin());
+        std::transform(std::begin(read), std::end(read), widths.begin(), ReadWidth);
     sizeFilterOn = system.ReadCfgInt(kListId, "UseFilter") != 0;
     filterShares = system.ReadCfgInt(kListId, "FilterShares");
     filterSign = system.ReadCfgInt(kListId, "FilterSign");
@@ -117,7 +125,7 @@ size_t TmSaleSettings::ReadBlock(const void* block, size_t size)
         return 0;
     platform::LeReader r(block, size);
     for (size_t i = 0; i < 4; ++i)
-        widths[i] = r.I32();
+        widths[i] = ReadWidth(r.I32());
     if (r.Remaining() < kColourGroup)
         return r.Position();
     for (size_t i = kTsBackground; i <= kTsBelowBid; ++i)
@@ -134,7 +142,7 @@ size_t TmSaleSettings::ReadBlock(const void* block, size_t size)
     for (int& id : columns)
         id = r.I32();
     for (int& width : widths)
-        width = r.I32();
+        width = ReadWidth(r.I32());
     if (r.Remaining() < 4)
         return r.Position();
     exchangeMask = r.U32();

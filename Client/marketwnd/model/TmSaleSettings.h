@@ -61,9 +61,9 @@ struct TmSaleSettings
     // The desktop block of the list's settings.
     std::string WriteBlock() const;
     // Reads a block of size bytes: the four first widths always, each later group only when
-    // it is there whole, so a block from an older program keeps the remaining settings. A
-    // text without its terminator ends the block and keeps the setting. The bytes used; 0 when the
-    // first group is short (nothing is changed then).
+    // it is there whole (a width no column can take reads as the default), so a block from an older
+    // program keeps the remaining settings. A text without its terminator ends the block and keeps
+    // the setting. The bytes used; 0 when the first group is short (nothing is changed then).
     size_t ReadBlock(const void* block, size_t size);
 
     // The chosen columns: up to the first id of 0.

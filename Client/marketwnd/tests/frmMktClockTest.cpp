@@ -203,6 +203,20 @@ TEST_F(MktClock, TheFaceDragsTheWindowAndARightClickConfiguresIt)
     EXPECT_EQ(clock->GetClockFlags(), 0x10);
 }
 
+// A hand-edited entry was subtracted before it was clamped: right - left overflowed.
+TEST_F(MktClock, AnInitOfExtremeNumbersGivesAClampedSize)
+{
+    MakeFrame();
+    GetSystem().WriteCfgStr("MKTCLOCK", "INIT", "-10,0,2147483647,60,0,2,0");
+    auto* wide = new frmMktClock;
+    EXPECT_EQ(wide->size(), QSize(4000, 60));
+    delete wide;
+    GetSystem().WriteCfgStr("MKTCLOCK", "INIT", "2147483647,10,-2147483648,-2147483648,0,2,0");
+    auto* backwards = new frmMktClock;
+    EXPECT_EQ(backwards->size(), QSize(1, 1));
+    delete backwards;
+}
+
 TEST_F(MktClock, InitComesBackAndTheDesktopBlockWinsOverIt)
 {
     MakeFrame();

@@ -585,22 +585,39 @@ TEST_F(TimeSaleDesktop, HostileBlocksLoseNothingAlreadyLoaded)
         const int32_t id = i % 2 ? -7 : 4000;
         std::memcpy(odd.data() + ids + i * 4, &id, 4);
     }
+    // Widths no column can take come back as the default: two of 2147483647 overflowed the
+    // sums of the header, the rows and the hit test.
+    std::string wide = good;
+    const size_t firstWidths = CWndFrm::kLayoutSize + 20;
+    const size_t columnWidths = ids + 40;
+    const int32_t huge = INT32_MAX;
+    for (size_t at : {firstWidths, firstWidths + 4, columnWidths, columnWidths + 4})
+        std::memcpy(wide.data() + at, &huge, 4);
+    const int32_t negative = -3;
+    std::memcpy(wide.data() + columnWidths + 8, &negative, 4);
     // A font text without its terminator ends the block; the window is still made.
     std::string unterminated = BaseLayout(136, 4) + OwnBlock("IBM", 20).substr(0, 20 + 44 + 10);
     desktop.LoadDesktop(Desktop({{"frmTimeSell", good},
                                  {"frmTimeSell", odd},
+                                 {"frmTimeSell", wide},
                                  {"frmTimeSell", unterminated},
                                  {"frmTimeSell", good.substr(0, CWndFrm::kLayoutSize + 20 + 15)},
                                  {"frmTimeSell", good}}));
-    EXPECT_EQ(Windows<frmTimeSell>().size(), 3u) << "the windows before the damage stay";
+    EXPECT_EQ(Windows<frmTimeSell>().size(), 4u) << "the windows before the damage stay";
     EXPECT_EQ(Messages().size(), 1u) << "the damage is reported";
+    std::vector<std::vector<int>> shown;
     for (frmTimeSell* wnd : Windows<frmTimeSell>())
     {
         CTmSaleList* list = wnd->GetList();
         Fire("IBM", Print(10));
         RecordingDC dc(CRect(0, 0, 300, 300));
         list->Paint(dc, CRect(0, 0, 300, 300));
+        list->grab();
+        const auto& widths = list->GetSettings().widths;
+        shown.push_back(std::vector<int>(widths.begin(), widths.begin() + 4));
     }
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), std::vector<int>{30, 30, 30, 33}), 1)
+        << "the hostile widths as the default";
 }
 
 } // namespace

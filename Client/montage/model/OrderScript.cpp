@@ -452,7 +452,7 @@ void OrderScript::RunCancel(CTokenizer& tokens)
 
     if (variant == "INBID" || variant == "INOFFER")
     {
-        const CSymbolData* data = symbol.empty() ? nullptr : GetSymbol(symbol.c_str(), 0);
+        const CSymbolData* data = symbol.empty() ? nullptr : GetSymbol(symbol.c_str(), 1);
         if (data == nullptr)
             return;
         const bool bid = variant == "INBID";

@@ -179,6 +179,7 @@ int BuildOrder(TradeFields& fields, const Context& context, st_Order& order, Ref
         return Refuse(refusal, "Error:Invalid Shares!", 2);
     // 4. Shares shown.
     const std::string shown = Trim(fields.GetText(kIdShowShares));
+    bool hidden = false;
     if (shown.empty())
     {
         order.ShowQty = order.qty;
@@ -191,7 +192,8 @@ int BuildOrder(TradeFields& fields, const Context& context, st_Order& order, Ref
         if (end == shown.c_str() || *end != '\0' || errno == ERANGE || value < 0)
             return Refuse(refusal, "Error:Invalid Show Shares!", 2);
         order.ShowQty = value > order.qty ? order.qty : static_cast<int>(value);
-        if (value == 0)
+        hidden = value == 0;
+        if (hidden)
             order.SetFlag(kBitHidden, true);
     }
     // 5. Route.
@@ -200,6 +202,10 @@ int BuildOrder(TradeFields& fields, const Context& context, st_Order& order, Ref
         return Refuse(refusal, "Error: Please select a route", 2);
     if (order.SetRoute(route.c_str()) == 0)
         return Refuse(refusal, "Route not support.", 2);
+    // The route's variant shares the hidden bit: "ISLD" clears it, but not what the trader
+    // asked for.
+    if (hidden)
+        order.SetFlag(kBitHidden, true);
     // 6. Price.
     double price = 0;
     if (!ReadPrice(fields.GetText(kIdPrice), price))

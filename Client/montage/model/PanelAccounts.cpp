@@ -67,9 +67,11 @@ List ListAccounts()
             if (entry.TraderId == user.TraderId)
                 continue;
             const st_Account* account = GetAccount(entry.AccountId);
-            if (account == nullptr || !account->IsOpen())
+            if (account == nullptr)
                 continue;
-            if (!user.IsAdmin() && BranchOf(*account) != user.BranchId)
+            // An administrator sees the open accounts of everyone; a manager every account of
+            // the branch, open or not.
+            if (user.IsAdmin() ? !account->IsOpen() : BranchOf(*account) != user.BranchId)
                 continue;
             list.entries.push_back(
                 {OtherTraderText(entry.TraderId, *account), entry.AccountId, entry.TraderId});

@@ -45,10 +45,11 @@ int Fail(const char* what, std::int32_t accountId, const char* symbol, int quant
     return 0;
 }
 
-// Builds, checks and sends one closing order; price fills its limit from the quote.
+// Builds, checks (adding options to the trading settings' own) and sends one closing order;
+// price fills its limit from the quote.
 template <typename Price>
 int SendClosing(const char* what, std::int32_t accountId, const char* symbol, int quantity,
-                const char* route, Price price)
+                const char* route, int options, Price price)
 {
     if (symbol == nullptr || quantity == 0)
         return 0;
@@ -73,7 +74,7 @@ int SendClosing(const char* what, std::int32_t accountId, const char* symbol, in
     if (account != nullptr)
         order.SetCash((account->AccFlags & st_Account::kMargin) == 0);
 
-    const int options = st_Order::SettingsCheckOptions(GetSystem().GetSettings().defOrdFlag);
+    options |= st_Order::SettingsCheckOptions(GetSystem().GetSettings().defOrdFlag);
     std::string message;
     double held = 0;
     if (!order.PreCheck(message, options, data->GetPrice(15), 1, &held))
@@ -127,18 +128,20 @@ int CancelOpenOrders(std::int32_t accountId, const char* symbol, int mask)
     return count;
 }
 
-int SendFlattenOrder(std::int32_t accountId, const char* symbol, int quantity, const char* route)
+int SendFlattenOrder(std::int32_t accountId, const char* symbol, int quantity, const char* route,
+                     bool confirmed)
 {
     const std::string panic = GetSystem().GetSettings().panicRoute;
     return SendClosing(
         "Flatten", accountId, symbol, quantity, route ? route : panic.c_str(),
+        confirmed ? st_Order::kCheckConfirmed : 0,
         [](bool buy, const CSymbolData& data) { return buy ? data.m_ask : data.m_bid; });
 }
 
 int SendCoverOrder(std::int32_t accountId, const char* symbol, int quantity, const char* route,
                    int mode)
 {
-    return SendClosing("Cover", accountId, symbol, quantity, route,
+    return SendClosing("Cover", accountId, symbol, quantity, route, 0,
                        [mode](bool buy, const CSymbolData& data) {
                            return CoverPrice(buy, mode, data.m_last, data.m_bid, data.m_ask);
                        });

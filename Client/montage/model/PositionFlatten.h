@@ -31,10 +31,11 @@ int GetOpenOrderNet(std::int32_t accountId, const char* symbol);
 // Cancels the account's open orders (symbol null for all) that mask selects; the count sent.
 int CancelOpenOrders(std::int32_t accountId, const char* symbol, int mask);
 // One order that closes quantity shares (positive sells a long position, negative buys back a
-// short) at the bid or the ask on route, the panic route of the settings when null. 1 when
-// sent; 0, with a "TradeErr" log line saying why, when not.
+// short) at the bid or the ask on route, the panic route of the settings when null. confirmed:
+// the trader confirmed it already, so the order asks no confirmation of its own. 1 when sent;
+// 0, with a "TradeErr" log line saying why, when not.
 int SendFlattenOrder(std::int32_t accountId, const char* symbol, int quantity,
-                     const char* route = nullptr);
+                     const char* route = nullptr, bool confirmed = false);
 // As SendFlattenOrder on the given route, priced by mode.
 int SendCoverOrder(std::int32_t accountId, const char* symbol, int quantity, const char* route,
                    int mode);

@@ -3,6 +3,7 @@
 #include "NumberFormat.h"
 #include "st_Order.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -17,11 +18,12 @@ bool RouteIs(const st_Order& order, const char* route)
     return std::strncmp(order.route, route, sizeof order.route) == 0;
 }
 
-// A price typed in a field; 0 for empty or unreadable text.
+// A price typed in a field; 0 for empty or unreadable text, and for "nan" or "inf", which read
+// as numbers but are no price an order may carry.
 double Number(const std::string& text)
 {
     const double value = StrToPrice(text.c_str());
-    return value == kBadPrice ? 0 : value;
+    return value == kBadPrice || !std::isfinite(value) ? 0 : value;
 }
 
 } // namespace

@@ -54,6 +54,13 @@ constexpr int kEventReplaceRejected = 12;
 
 const char* const kNotConnected = "ERROR:order server is not connected";
 
+// An order that did not leave holds nothing.
+void GiveBackHeld(std::int32_t accountId, double held)
+{
+    if (st_Account* account = GetAccount(accountId); account != nullptr && held != 0)
+        account->Balance.HeldBP -= held;
+}
+
 } // namespace
 
 // ---- the buttons ----
@@ -108,9 +115,7 @@ int TradeActions::Send(st_Order& order, double held, int failKind, const char* s
     }
     else
     {
-        // Nothing left, so nothing stays held for it.
-        if (st_Account* account = GetAccount(order.Account); account != nullptr && held != 0)
-            account->Balance.HeldBP -= held;
+        GiveBackHeld(order.Account, held);
         m_panel.ShowMsgColor(kNotConnected, failKind);
     }
     m_panel.State().pendingOrder = order;
@@ -290,12 +295,12 @@ void TradeActions::OnSellOrShort()
         m_panel.ShowMsgColor(message, 1);
         return;
     }
-    // Only a sell the check turned into a short sale splits: DVP and API-short accounts keep
-    // their sells.
+    // Whatever the check made of the side: DVP and API-short accounts, whose sells it leaves
+    // plain, split as well.
     int sellQty = 0;
     int shortQty = 0;
     const bool split =
-        (GetSystem().GetLogonTrader().TraderFlags & st_Trader::kSplitSell) && order.IsShort() &&
+        (GetSystem().GetLogonTrader().TraderFlags & st_Trader::kSplitSell) &&
         SplitSell(panelaccounts::LongShares(order.Account, order.symb),
                   GetOpenSellShares(order.Account, order.symb, 0), order.qty, sellQty, shortQty);
     if (split)
@@ -351,11 +356,33 @@ void TradeActions::OnReplace()
         copy = *stored;
     }
     if (!copy.IsOpen())
+    {
         m_panel.ShowMsgColor("Replace:Order is not open!", 1);
-    else if (copy.lvsqty <= 0)
+        return;
+    }
+    if (copy.lvsqty <= 0)
+    {
         m_panel.ShowMsgColor("No shares left to replace!", 1);
-    else if (m_panel.BuildOrder(copy) && !COrderSession().ReplaceOrder(copy))
+        return;
+    }
+    if (!m_panel.BuildOrder(copy))
+        return;
+    // A replacement can raise the quantity or the price: it passes the gate of a new order,
+    // weighed without the order it replaces and keeping its side.
+    std::string message;
+    double held = 0;
+    if (!copy.PreCheck(message,
+                       (CheckOptions() & ~st_Order::kCheckAutoShort) | st_Order::kCheckReplace,
+                       m_panel.GetPrice(15), 1, &held))
+    {
+        m_panel.ShowMsgColor(message, 1);
+        return;
+    }
+    if (!COrderSession().ReplaceOrder(copy))
+    {
+        GiveBackHeld(copy.Account, held);
         m_panel.ShowMsgColor(kNotConnected, 2);
+    }
 }
 
 int TradeActions::SendPrepared()

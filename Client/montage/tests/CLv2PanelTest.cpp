@@ -15,8 +15,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -163,6 +166,106 @@ struct ViewCase
 class Lv2PanelViews : public Lv2PanelTest, public ::testing::WithParamInterface<ViewCase>
 {
 };
+
+struct DrainCase
+{
+    const char* name;
+    std::uint32_t flags;
+    bool heatMapTick; // the second change is the heat map's tick, not a size change
+};
+
+class Lv2PanelDrains : public Lv2PanelTest, public ::testing::WithParamInterface<DrainCase>
+{
+};
+
+// Guards the repaint of one size cell (or of the heat-map row) that came while an update of a
+// side was pending: Qt painted both in one event, the panel drew the cell alone and dropped the
+// side, which kept its old pixels and rows (or turned white with "Less Flicker").
+TEST_P(Lv2PanelDrains, ABookChangeAndADirectRepaintLeaveBothSidesAsTheStoresHoldThem)
+{
+    platform::FixedClock clock(1700000000);
+    platform::ScopedClock useClock(clock);
+    CLv2Panel& panel = OpenBook([](st_Lv2Settings& s) { s.ShowFlag |= GetParam().flags; });
+    st_IsldOrder* held = Order(0, 11, 9.99, 500, "EDGX");
+    Lv2Quote(1, "MMA1", 10.05, 3);
+    panel.repaint();
+    ASSERT_EQ(panel.GetLines(0).size(), 1u);
+    ASSERT_EQ(panel.GetLines(1).size(), 1u);
+
+    // One drain: the ask side changes, then the bid order's size or the heat map's tick.
+    Lv2Quote(1, "MMA2", 10.04, 4);
+    panel.UpdateBook(0, symbol);
+    if (GetParam().heatMapTick)
+    {
+        panel.OnTimer();
+    }
+    else
+    {
+        held->shares = 700;
+        FireEvent(EvSingleBook, held, 1);
+    }
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(panel.GetLines(1).size(), 2u) << "the ask side's rows as the book holds them";
+    EXPECT_EQ(panel.GetLines(1)[0].cells[st_Lv2Settings::kColName], "MMA2");
+    EXPECT_EQ(panel.GetLines(0)[0].cells[st_Lv2Settings::kColSize],
+              GetParam().heatMapTick ? "5" : "7");
+    QWidget* window = panel.window();
+    const QPoint at = panel.mapTo(window, QPoint(0, 0));
+    const QImage shown =
+        QGuiApplication::primaryScreen()
+            ->grabWindow(window->winId(), at.x(), at.y(), panel.width(), panel.height())
+            .toImage();
+    const QImage full = panel.grab().toImage();
+    ASSERT_EQ(shown.size(), full.size());
+    EXPECT_EQ(shown.convertToFormat(full.format()), full) << "the screen as a full repaint";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Lv2PanelDrains,
+    ::testing::Values(DrainCase{"SizeChange", 0, false},
+                      DrainCase{"SizeChangeWithLessFlicker", st_Lv2Settings::kLessFlicker, false},
+                      DrainCase{"HeatMapTick", st_Lv2Settings::kHeatMap, true},
+                      DrainCase{"HeatMapTickWithLessFlicker",
+                                st_Lv2Settings::kHeatMap | st_Lv2Settings::kLessFlicker, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct VenueBookCase
+{
+    const char* name;
+    int mode;
+    std::uint8_t bookType;
+    int tier;
+    int dirtySides;
+};
+
+class Lv2PanelVenueBooks : public Lv2PanelTest, public ::testing::WithParamInterface<VenueBookCase>
+{
+};
+
+// Decision: the montage view merges venue books 2 and 3 as well, so their changes redraw it,
+// though a reading of the book bus alone would pass only books 4 and 5 to the panel.
+TEST_P(Lv2PanelVenueBooks, RedrawTheViewsThatShowThem)
+{
+    const VenueBookCase& row = GetParam();
+    CLv2Panel& panel = OpenBook([&row](st_Lv2Settings& s) {
+        s.ShowFlag |= st_Lv2Settings::kOptimizedPaint;
+        s.Mode = row.mode;
+        s.IncaTier = s.BrutTier = s.ArcaTier = row.tier;
+    });
+    CWndFrm::ProcessIdleUpdates(1);
+    ASSERT_EQ(panel.GetDirtySides(), 0);
+    CLv2Panel::OnEcnBook(&panel, symbol, row.bookType, 0x01, 0);
+    EXPECT_EQ(panel.GetDirtySides(), row.dirtySides);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Lv2PanelVenueBooks,
+                         ::testing::Values(VenueBookCase{"BookTwoInTheMontageView", 0, 2, 5, 2},
+                                           VenueBookCase{"BookThreeInTheMontageView", 0, 3, 5, 2},
+                                           VenueBookCase{"BookTwoWithoutItsTier", 0, 2, 0, 0},
+                                           VenueBookCase{"BookTwoInTheSingleBookView", 1, 2, 5, 0},
+                                           VenueBookCase{"BookFourInItsOwnView", 2, 4, 5, 2}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_P(Lv2PanelViews, PaintTheRowsOfTheirBook)
 {

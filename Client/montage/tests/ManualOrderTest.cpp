@@ -195,6 +195,20 @@ TEST_F(ManualOrderTest, SendAndCancelWithTheOrderServerDownSayItAndSendNothing)
     EXPECT_EQ(form->GetMessage(), "Order server is not connected!");
 }
 
+// An order of 0 shares used to be sent.
+TEST_F(ManualOrderTest, SendRefusesAQuantityThatIsNoShares)
+{
+    Select(CManualOrderDlg::IDC_ACCOUNT, "ACC1001");
+    Type(CManualOrderDlg::IDC_SYMBOL, "XAA");
+    for (const char* shares : {"0", "", "many", "-5"})
+    {
+        Type(CManualOrderDlg::IDC_SHARES, shares);
+        Click(CManualOrderDlg::IDC_SEND);
+        EXPECT_EQ(form->GetMessage(), "Invalid Shares!") << shares;
+        EXPECT_EQ(form->GetCurrent().Trader, 0) << "nothing sent for " << shares;
+    }
+}
+
 TEST_F(ManualOrderTest, EchoesMatchOnlyTheSameAccountSymbolAndShares)
 {
     struct

@@ -181,6 +181,9 @@ TEST_F(MontageFixture, TheTitleFollowsLevelOneAtIdleTimeAndTakesTheCompanyName)
     // A montage without company names, and an index.
     montage->SetShowCompanyName(0);
     EXPECT_EQ(Title(*montage), "XAA     10.6 -- 10.8     ");
+    // A name that arrives is appended all the same.
+    FireEvent(EvCompanyName, xaa, 0);
+    EXPECT_EQ(Title(*montage), "XAA     10.6 -- 10.8     Simulated XAA Inc");
     CSymbolData* index = Quote("$XIX", 0, 0, 'I');
     index->m_last = 1200.5;
     index->m_prevClose = 1201;

@@ -32,7 +32,7 @@ struct Effects : MontageHooks, TradingWindowHooks
     }
     std::vector<std::pair<std::string, int>> GetNetPositions(int accountId) override
     {
-        if (accountId != 11)
+        if (accountId != 11 && accountId != 13)
             return {};
         return {{"MSFT", -100}, {"IBM", 200}, {"FLAT", 0}};
     }
@@ -40,10 +40,11 @@ struct Effects : MontageHooks, TradingWindowHooks
     {
         return std::strcmp(symbol, "IBM") == 0 ? 50 : 0;
     }
-    int SendFlattenOrder(int accountId, const char* symbol, int net, const char* route) override
+    int SendFlattenOrder(int accountId, const char* symbol, int net, const char* route,
+                         bool confirmed) override
     {
         lines.push_back("flatten " + std::to_string(accountId) + " " + symbol + " " +
-                        std::to_string(net) + " " + route);
+                        std::to_string(net) + " " + route + (confirmed ? " confirmed" : ""));
         return 1;
     }
     void OpenAccountReport(const st_Account* account) override
@@ -232,6 +233,27 @@ TEST_F(Scripts, CoverModeTogglesAndPanicFlattenOnlyCancelsNothing)
     effects.lines.clear();
     EXPECT_EQ(runner.Panic(1), 0);
     EXPECT_EQ(effects.lines, std::vector<std::string>{"flatten 11 MSFT -100 ARCAM"});
+}
+
+// Under "Enable Send Order Confirm" PANIC asked Yes/No once per position it flattened.
+TEST_F(Scripts, PanicAsksOnceForAllItsFlattenOrders)
+{
+    AddAccount(13, "ACC3", 0x9);
+    GetSystem().GetSettings().defOrdFlag = 0x1;
+    prompts.Answer(IDYES);
+    EXPECT_EQ(runner.Panic(1), 0);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"PANIC: send 2 flatten orders?"});
+    std::sort(effects.lines.begin(), effects.lines.end());
+    EXPECT_EQ(effects.lines, (std::vector<std::string>{"flatten 11 MSFT -100 ARCAM confirmed",
+                                                       "flatten 13 MSFT -100 ARCAM confirmed"}));
+
+    effects.lines.clear();
+    prompts.Clear();
+    prompts.Answer(IDNO);
+    runner.Panic(0);
+    EXPECT_EQ(prompts.Texts().size(), 1u);
+    std::sort(effects.lines.begin(), effects.lines.end());
+    EXPECT_EQ(effects.lines, (std::vector<std::string>{"cancel 11 3", "cancel 13 3"}));
 }
 
 TEST_F(Scripts, StatementsGoToTheFocusedWindowFirstThenToTheApplication)

@@ -66,6 +66,17 @@ TEST_F(KillMainProgram, EndsAMainProgramThatIgnoresSigtermOnSigkill)
     EXPECT_EQ(pelmora.EndedBy(), SIGKILL);
 }
 
+// The name was lower-cased and looked for as such: a main program whose file name has
+// capitals was never ended before its files were replaced.
+TEST_F(KillMainProgram, FindsAMainProgramSpelledInOtherCapitals)
+{
+    WaitingChild pelmora(program.Path(), "Pelmora", "wait");
+    auto session = Session("", pelmora.Pid(), "PELMORA");
+    EXPECT_EQ(session->MainExe(), "Pelmora");
+    EXPECT_EQ(session->KillMainProgram(10s), 1);
+    EXPECT_EQ(pelmora.EndedBy(), SIGTERM);
+}
+
 TEST_F(KillMainProgram, SignalsNoOtherProcess)
 {
     WaitingChild other(program.Path(), "other", "wait");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,17 @@ TEST_F(TmSaleSettingsTest, SavedDefaultsComeBackButTheExchangeFilterDoesNot)
     TmSaleSettings expected = Custom();
     expected.exchangeMask = 0xFFFFFFFF;
     EXPECT_EQ(Fields(s), Fields(expected));
+}
+
+// Widths from a hand-edited "ColWidth" were taken whole: two of 2147483647 overflowed the
+// list's sums at its first paint.
+TEST_F(TmSaleSettingsTest, ConfiguredWidthsNoColumnCanTakeReadAsTheDefault)
+{
+    GetSystem().WriteCfgStr("TimeSell", "ColWidth", "2147483647,2147483647,-4,4000,4001,0");
+    TmSaleSettings s;
+    s.LoadDefaults();
+    EXPECT_EQ(std::vector<int>(s.widths.begin(), s.widths.end()),
+              (std::vector<int>{30, 30, 30, 4000, 30, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(TmSaleSettingsTest, TheBlockRoundTripsEveryField)

@@ -280,6 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "side=BUY mode=Load and Send symbol=OLD share=50"},
         LoadRow{"StatementsWithoutEqualsAndUnknownKeywordsAreIgnored",
                 "BUY;Price 5;CXL ALL;Frob=1;Symbol", "symbol=OLD share=50"},
+        // Decision: a value is the quoted read's token, which runs to a blank, so
+        // "STOPPRICE=Ask+0.05" fills Trigger Price whole rather than with "Ask" alone.
         LoadRow{"APriceExpressionStaysWhole", "STOPPRICE=Ask+0.05;TrailPrice=Bid-0.1 x",
                 "symbol=OLD share=50 trigger=Ask+0.05 trailer=Bid-0.1"},
         LoadRow{"AQuotedValue", "Pref=\"NI TE\";Account=A1",

@@ -59,6 +59,8 @@ struct CancelRow
     const char* statement;
     Strings cancelled;
     Strings messages;
+    // The panel's symbol when not XAA; the symbol store holds it afterwards.
+    const char* symbol = nullptr;
 };
 
 class Cancels : public OrderScriptTest, public ::testing::WithParamInterface<CancelRow>
@@ -343,7 +345,13 @@ TEST_P(Cancels, CancelTheOrdersTheirVariantSelects)
     stored(16, 1001, "XAA", st_Order::kBuy, 10.5, 50, 600);
     stored(17, 1001, "XAA", st_Order::kBuy, 10.5, 900, 900)->OrderOpts |= st_Order::kOptCancelSent;
     stored(18, 1001, "XAA", st_Order::kBuy, 10.0, 950, 950)->StatusBit &= ~st_Order::kOpen;
+    if (row.symbol != nullptr)
+        panel.symbol = row.symbol;
     EXPECT_EQ(Run(row.statement), 1);
+    if (row.symbol != nullptr)
+    {
+        EXPECT_NE(GetSymbol(row.symbol, 0), nullptr) << "looked up, creating it";
+    }
     Strings cancelled = Sent();
     std::sort(cancelled.begin(), cancelled.end());
     EXPECT_EQ(cancelled, row.cancelled);
@@ -387,6 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"msg1 Sent Cancel In-Bid order : XAA Buy.",
                    "msg1 Sent Cancel In-Bid order : XAA Buy."}},
         CancelRow{"SellsAtTheAsk", "CXL INOFFER", {"cancel 13"}, {}},
+        CancelRow{"BuysAtTheBidOfASymbolNotYetStored", "CXL INBID", {}, {}, "XNB"},
+        CancelRow{"SellsAtTheAskOfASymbolNotYetStored", "CXL INOFFER", {}, {}, "XNO"},
         CancelRow{"AnUnknownVariant", "CXL SOME", {}, {}},
         CancelRow{"ThePanelsOwnOrder", "CXL", {}, {"msg1 Cxl order:No Order to cancel!"}}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -338,6 +338,27 @@ TEST_F(OrderTicketTest, FlagsFollowTheFieldsAndTheAccount)
     EXPECT_NE(order.StatusBit & (1 << 24), 0);
 }
 
+// "ISLD" cleared the hidden bit that 0 shares shown had set: the order went out displayed.
+TEST_F(OrderTicketTest, ZeroSharesShownHideTheOrderOnEveryRoute)
+{
+    struct Row
+    {
+        const char* route;
+        const char* shown;
+        bool hidden;
+    };
+    for (const Row& row : {Row{"ISLD", "0", true}, Row{"ISLDN", "0", true}, Row{"ARCAL", "0", true},
+                           Row{"ISLD", "", false}, Row{"ISLD", "100", false}})
+    {
+        FormFields fields = DefaultForm();
+        fields.texts[kIdRoute] = row.route;
+        fields.texts[kIdShowShares] = row.shown;
+        ASSERT_EQ(Build(fields), 1) << refusal.text;
+        EXPECT_EQ((order.StatusBit & st_Order::kHidden) != 0, row.hidden)
+            << row.route << " " << row.shown;
+    }
+}
+
 TEST_F(OrderTicketTest, SmtgNeedsTheTradersPermission)
 {
     FormFields fields = DefaultForm();

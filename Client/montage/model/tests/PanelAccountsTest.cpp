@@ -12,7 +12,8 @@ namespace {
 using namespace panelaccounts;
 
 // trader1 (101, branch 1) owns ACC1 and ACC2 (ACC2 only to trade), CLOSED is closed; trader2
-// (102, branch 1) has ACC3; trader3 (103, branch 2) has ACC4; an unknown trader 109 has ACC3.
+// (102, branch 1) has ACC3 and CLOSED; trader3 (103, branch 2) has ACC4; an unknown trader 109
+// has ACC3.
 class PanelAccountsTest : public ::testing::Test
 {
 protected:
@@ -30,6 +31,7 @@ protected:
         TradingStores::Access(101, 2, 0x1);
         TradingStores::Access(101, 5);
         TradingStores::Access(102, 3);
+        TradingStores::Access(102, 5);
         TradingStores::Access(103, 4);
         TradingStores::Access(109, 3);
     }
@@ -75,12 +77,13 @@ TEST_P(AccountsByRole, ListOwnAccountsAndTheOthersTheRoleMaySee)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AccountsByRole,
-    ::testing::Values(
-        RoleRow{"PlainTrader", 0x1, 1, "ACC1 ACC2 [ACC1]"},
-        RoleRow{"ManagerSeesItsBranch", 0x11, 1, "109:ACC3 ACC1 ACC2 trader2:ACC3 [ACC1]"},
-        RoleRow{"AdministratorSeesAll", 0x21, 7,
-                "109:ACC3 ACC1 ACC2 trader2:ACC3 trader3:ACC4 [ACC1]"},
-        RoleRow{"ViewOnlyManagerSeesItsOwn", 0x11 | st_Trader::kViewOnly, 1, "ACC1 ACC2 [ACC1]"}),
+    ::testing::Values(RoleRow{"PlainTrader", 0x1, 1, "ACC1 ACC2 [ACC1]"},
+                      RoleRow{"ManagerSeesItsBranchOpenOrNot", 0x11, 1,
+                              "109:ACC3 ACC1 ACC2 trader2:ACC3 trader2:CLOSED [ACC1]"},
+                      RoleRow{"AdministratorSeesAll", 0x21, 7,
+                              "109:ACC3 ACC1 ACC2 trader2:ACC3 trader3:ACC4 [ACC1]"},
+                      RoleRow{"ViewOnlyManagerSeesItsOwn", 0x11 | st_Trader::kViewOnly, 1,
+                              "ACC1 ACC2 [ACC1]"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PanelAccountsTest, LabelsEntriesAndNeverListsARemovedOne)

@@ -80,6 +80,17 @@ TEST_F(PositionFlattenTest, FlattenClosesOnThePanicRouteAtTheNearSide)
     GetSystem().GetSettings().panicRoute = "ARCAM";
 }
 
+TEST_F(PositionFlattenTest, AConfirmedFlattenOrderAsksNoConfirmationOfItsOwn)
+{
+    GetSystem().GetSettings().defOrdFlag = 0x1; // "Enable Send Order Confirm"
+    prompts.Answer(IDYES);
+    EXPECT_EQ(flatten::SendFlattenOrder(1001, "XAA", 100), 1);
+    EXPECT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_EQ(flatten::SendFlattenOrder(1001, "XAA", 100, nullptr, true), 1);
+    EXPECT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_EQ(Sent().size(), 2u);
+}
+
 struct CoverRow
 {
     const char* name;

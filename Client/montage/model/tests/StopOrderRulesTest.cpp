@@ -79,7 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                     0.25, kTrailBits},
         CompleteRow{"ZeroTrail", true, kTrailing, "", "", "0%", "Trail price is invalid", 0, 9, 0,
                     0},
-        CompleteRow{"NoTypeChangesNothing", true, -1, "1", "2", "3", "", 0, 9, 0, 0}),
+        CompleteRow{"NoTypeChangesNothing", true, -1, "1", "2", "3", "", 0, 9, 0, 0},
+        // "nan" and "inf" read as numbers: a SELL stop left with a NaN stop price.
+        CompleteRow{"NotANumberTrigger", false, kMarket, "nan", "", "", "Stop price is invalid", 0,
+                    9, 0, 0},
+        CompleteRow{"InfiniteLimit", true, kLimit, "10.5", "inf", "", "Limit price is invalid", 0,
+                    9, 0, 0},
+        CompleteRow{"InfiniteTrail", true, kTrailing, "", "", "inf", "Trail price is invalid", 0, 9,
+                    0, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StopOrderRules, RoutesRefuseTheTypesTheyCannotCarry)

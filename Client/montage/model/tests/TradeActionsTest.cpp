@@ -1,6 +1,7 @@
 #include "TradeActions.h"
 
 #include "PanelRig.h"
+#include "st_AccRisk.h"
 #include "st_Trader.h"
 
 #include <algorithm>
@@ -68,11 +69,45 @@ struct SplitRow
     int offered;
     int qty;
     Strings sent;
+    std::int32_t accountFlags = 0;
 };
 
 class Splits : public TradeActionsTest, public ::testing::WithParamInterface<SplitRow>
 {
 };
+
+// A replacement of the stored order 77 (300 shares at 10.00, of the side given) from the
+// fields.
+struct ReplaceRow
+{
+    const char* name;
+    std::int32_t side;
+    const char* shares;
+    const char* price;
+    std::function<void()> limits;
+    Strings sent;
+    Strings messages;
+};
+
+class Replacements : public TradeActionsTest, public ::testing::WithParamInterface<ReplaceRow>
+{
+};
+
+void BuyingPower(double amount)
+{
+    GetTrader(101)->TraderFlags |= st_Trader::kCheckBuyingPower;
+    GetAccount(1001)->Balance.BuyingPower = amount;
+}
+
+void OutstandingLimit(std::int32_t shares)
+{
+    auto* map = new SymRiskMap(4);
+    auto* entry = new st_SymRisk{};
+    std::snprintf(entry->Symbol, sizeof entry->Symbol, "XAA");
+    entry->MaxOutstanding = shares;
+    map->Add("XAA", entry);
+    SetSymRisk(*GetAccount(1001), map);
+}
 
 struct ExecutionRow
 {
@@ -248,6 +283,70 @@ TEST_F(TradeActionsTest, CancelAndReplaceWorkOnThePendingOrderAsStored)
     EXPECT_EQ(Sent(), (Strings{"replace 77 200 10.4", "cancel 77"}));
 }
 
+// A replacement used to go out unchecked: it could raise the quantity or the price past the
+// buying power, the risk limits and the position that a new order must respect.
+TEST_P(Replacements, PassTheGateOfANewOrderWithoutTheOrderTheyReplace)
+{
+    const ReplaceRow& row = GetParam();
+    panel.state.pendingOrder = Stored(77, 1001, "XAA", row.side, 300);
+    if (row.limits)
+        row.limits();
+    panel.texts[kIdShares] = row.shares;
+    panel.texts[kIdPrice] = row.price;
+    actions.OnReplace();
+    EXPECT_EQ(Sent(), row.sent);
+    EXPECT_EQ(Messages(), row.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Replacements,
+    ::testing::Values(
+        // 300 at 10.40 needs only what it adds to the 3,000 held for 300 at 10.00.
+        ReplaceRow{"APriceWithinTheBuyingPower",
+                   st_Order::kBuy,
+                   "300",
+                   "10.4",
+                   [] { BuyingPower(1000); },
+                   {"replace 77 300 10.4"},
+                   {}},
+        ReplaceRow{"SharesPastTheBuyingPower",
+                   st_Order::kBuy,
+                   "1000",
+                   "10.4",
+                   [] { BuyingPower(5000); },
+                   {},
+                   {"msg1 Not enough buying power!"}},
+        ReplaceRow{"SharesWithinTheOutstandingLimit",
+                   st_Order::kBuy,
+                   "350",
+                   "10.4",
+                   [] { OutstandingLimit(400); },
+                   {"replace 77 350 10.4"},
+                   {}},
+        ReplaceRow{"SharesPastTheOutstandingLimit",
+                   st_Order::kBuy,
+                   "500",
+                   "10.4",
+                   [] { OutstandingLimit(400); },
+                   {},
+                   {"msg1 Maximum allowed BUY outstanding shares of 400 for XAA is reached. New "
+                    "BUY oders are not allowed for XAA"}},
+        ReplaceRow{"ASellOfThePosition",
+                   0,
+                   "300",
+                   "10.5",
+                   [] { CheckSellPosition(); },
+                   {"replace 77 300 10.5"},
+                   {}},
+        ReplaceRow{"ASellBeyondThePosition",
+                   0,
+                   "400",
+                   "10.5",
+                   [] { CheckSellPosition(); },
+                   {},
+                   {"msg1 Order exceeds position."}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(TradeActionsTest, PreparedOrdersAreCheckedAndGoOutOnlyFromTheFields)
 {
     panel.state.prepare = State::kPrepareMode;
@@ -312,6 +411,7 @@ TEST_P(Splits, SellOrShortSplitsOnlyASellBeyondTheLongPosition)
     if (row.permission)
         GetSystem().GetLogonTrader().TraderFlags |= st_Trader::kSplitSell;
     GetPosition(1001, "XAA", 2)->Shares = row.longShares;
+    GetAccount(1001)->AccFlags |= row.accountFlags;
     if (row.offered > 0)
         Stored(1, 1001, "XAA", 0, row.offered, 11);
     panel.texts[kIdShares] = std::to_string(row.qty);
@@ -338,7 +438,29 @@ INSTANTIATE_TEST_SUITE_P(
         SplitRow{"SellOfExactlyWhatIsLeft", true, 300, 100, 200, {"new sell 200 XAA 10.5"}},
         SplitRow{"EverythingLongIsOfferedAlready", true, 300, 300, 100, {"new short 100 XAA 10.5"}},
         SplitRow{"NoLongPosition", true, 0, 0, 100, {"new short 100 XAA 10.5"}},
-        SplitRow{"WithoutThePermission", false, 300, 100, 500, {"new short 500 XAA 10.5"}}),
+        SplitRow{"WithoutThePermission", false, 300, 100, 500, {"new short 500 XAA 10.5"}},
+        // The check leaves these accounts' sells plain; they split all the same.
+        SplitRow{"ADvpAccountsSell",
+                 true,
+                 300,
+                 100,
+                 500,
+                 {"new sell 200 XAA 10.5", "new short 300 XAA 10.5"},
+                 st_Account::kDvp},
+        SplitRow{"AnApiShortAccountsSell",
+                 true,
+                 300,
+                 100,
+                 500,
+                 {"new sell 200 XAA 10.5", "new short 300 XAA 10.5"},
+                 st_Account::kApiShort},
+        SplitRow{"ADvpAccountsSellTheLongPositionCovers",
+                 true,
+                 300,
+                 0,
+                 200,
+                 {"new sell 200 XAA 10.5"},
+                 st_Account::kDvp}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TradeActionsTest, TheServersAnswersBelongToThePendingOrderByOwnerKindAndId)
@@ -380,6 +502,28 @@ TEST_F(TradeActionsTest, TheServersAnswersBelongToThePendingOrderByOwnerKindAndI
     replacement.origoid = 501;
     EXPECT_EQ(actions.OnOrderNotice(replacement, st_Order::kFullMask), 1);
     EXPECT_EQ(panel.state.pendingOrder.OrderID, 503);
+}
+
+// Decision: while the panel's order has no id, an event is its own only when account, trader
+// and side match, short sale apart from sell: a sell of the same account sent from another
+// window must not give the panel's order its id.
+TEST_F(TradeActionsTest, AnOutstandingOrderTakesTheFirstEventOfItsOwnSide)
+{
+    actions.OnSell();
+    ASSERT_FALSE(panel.state.pendingOrder.IsShort());
+    st_OrderEvent shortSale = Event(2);
+    shortSale.Flag |= st_OrderEvent::kShort;
+    shortSale.OrderID = 701;
+    st_OrderEvent buy = Event(2);
+    buy.Flag |= st_OrderEvent::kBuy;
+    buy.OrderID = 702;
+    EXPECT_EQ(actions.OnOrderEvent(shortSale), 0);
+    EXPECT_EQ(actions.OnOrderEvent(buy), 0);
+    EXPECT_EQ(panel.state.pendingOrder.OrderID, 0);
+    st_OrderEvent sell = Event(2);
+    sell.OrderID = 703;
+    EXPECT_EQ(actions.OnOrderEvent(sell), 1);
+    EXPECT_EQ(panel.state.pendingOrder.OrderID, 703);
 }
 
 TEST_F(TradeActionsTest, EventsGiveTheOutstandingOrderItsIdAndShowInTheirColours)

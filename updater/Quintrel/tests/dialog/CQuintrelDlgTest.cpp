@@ -11,8 +11,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace quintrel::test {
 namespace {
@@ -169,6 +172,35 @@ TEST_F(QuintrelDialog, ClosingDuringARunStopsItFirst)
     EXPECT_FALSE(d.isVisible());
     QTest::qWait(0);
     EXPECT_TRUE(prompts->Texts().empty());
+}
+
+// Stop pressed while the run installed left every later message of the run answered unseen.
+TEST_F(QuintrelDialog, AStopWhileInstallingLetsTheRunShowItsMessages)
+{
+    // Presses Stop at the installation's first box: the run has committed by then.
+    struct StopAtExitBox : platform::ScriptedPrompts
+    {
+        int MessageBox(std::string_view text, std::string_view caption, unsigned type) override
+        {
+            const int answer = ScriptedPrompts::MessageBox(text, caption, type);
+            if (press && text.starts_with("Please exit"))
+                std::exchange(press, {})();
+            return answer;
+        }
+        std::function<void()> press;
+    } boxes;
+    platform::ScopedPrompts useBoxes(boxes);
+    platform::WriteWholeFile(program / "old.txt", "x");
+    role->SetScript("1.0.0.1", "DelFile old.txt\r\n");
+    CQuintrelDlg& d = OpenLoggedOn();
+    boxes.press = [&] { Press(CQuintrelDlg::IDC_STOP); };
+    Press(CQuintrelDlg::IDC_UPDATE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.Running(); }, 20000));
+    EXPECT_EQ(boxes.Texts(),
+              (Strings{"Please exit pelmora to complete the update if it's still running!",
+                       "The update is successful"}));
+    EXPECT_EQ(d.ExitCode(), 0);
+    EXPECT_FALSE(platform::FileExists(program / "old.txt"));
 }
 
 TEST_F(QuintrelDialog, TheAboutBoxShowsQuintrelsOwnVersion)
