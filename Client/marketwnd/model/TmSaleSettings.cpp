@@ -1,7 +1,7 @@
 #include "TmSaleSettings.h"
 
 #include "CSystem.h"
-#include "IsldBookModel.h"
+#include "ColumnWidthBlock.h"
 #include "LeAppender.h"
 #include "LeReader.h"
 
