@@ -65,7 +65,7 @@ frmMktClock::frmMktClock()
 
 QSize frmMktClock::sizeHint() const
 {
-    return {ClientSide(m_init.right - m_init.left), ClientSide(m_init.bottom - m_init.top)};
+    return {ClientSide(m_init.left, m_init.right), ClientSide(m_init.top, m_init.bottom)};
 }
 
 frmMktClock::~frmMktClock()
