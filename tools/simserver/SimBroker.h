@@ -7,7 +7,11 @@
 #include "QuoteRole.h"
 #include "SimServer.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace simserver {
 
@@ -29,6 +33,9 @@ struct SimBrokerOptions
     // packets.
     uint32_t newsMs = 5000;
     bool hostileNews = false;
+    // Per role ("order", "quote", "quote2", "notice"): a packet, whatever its bytes, sent on
+    // every connection right after its logon is accepted.
+    std::map<std::string, std::vector<uint8_t>> afterLogon;
 };
 
 // The whole simulated broker: the servers of the chosen roles over one fixture broker and

@@ -8,24 +8,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: simserver [--order[=PORT]] [--quote[=PORT]] [--quote2[=PORT]]\n"
-                         "                 [--notice[=PORT]] [--update[=PORT] --release=FOLDER]\n"
-                         "                 [--seed=N] [--symbols=N] [--rate=PPS] [--noii=PPS]\n"
-                         "                 [--news-ms=MS] [--hostile-news]\n"
-                         "Without a role every role but --quote2 and --update runs, on ports 7001\n"
-                         "(order), 7002 (quote), 7003 (quote2) and 4001 (notice). --update serves\n"
-                         "the release FOLDER on port 8989: release.txt, scripts/ and files/.\n"
-                         "--noii pushes that many imbalance items a second to each quote\n"
-                         "connection (none by default). --news-ms sets the pace of live headlines;\n"
-                         "--hostile-news mixes in news packets with sizes, offsets and counts no\n"
-                         "server should send.\n");
+    std::fprintf(stderr,
+                 "usage: simserver [--order[=PORT]] [--quote[=PORT]] [--quote2[=PORT]]\n"
+                 "                 [--notice[=PORT]] [--update[=PORT] --release=FOLDER]\n"
+                 "                 [--seed=N] [--symbols=N] [--rate=PPS] [--noii=PPS]\n"
+                 "                 [--news-ms=MS] [--hostile-news]\n"
+                 "                 [--after-logon=ROLE:HEX]...\n"
+                 "Without a role every role but --quote2 and --update runs, on ports 7001\n"
+                 "(order), 7002 (quote), 7003 (quote2) and 4001 (notice). --update serves\n"
+                 "the release FOLDER on port 8989: release.txt, scripts/ and files/.\n"
+                 "--noii pushes that many imbalance items a second to each quote\n"
+                 "connection (none by default). --news-ms sets the pace of live headlines;\n"
+                 "--hostile-news mixes in news packets with sizes, offsets and counts no\n"
+                 "server should send. --after-logon sends the bytes HEX (a whole packet,\n"
+                 "length word included, or anything else) on every connection of ROLE\n"
+                 "(order, quote, quote2 or notice) right after its logon is accepted.\n");
 }
 
 bool Option(const char* arg, const char* name, std::string& value)
@@ -41,6 +47,25 @@ bool Option(const char* arg, const char* name, std::string& value)
     if (arg[n] != '=')
         return false;
     value = arg + n + 1;
+    return true;
+}
+
+// "ROLE:HEX" of --after-logon: the role's name and the bytes of the hexadecimal digits.
+bool AfterLogon(const std::string& value, std::map<std::string, std::vector<uint8_t>>& packets)
+{
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos)
+        return false;
+    const std::string role = value.substr(0, colon);
+    const std::string hex = value.substr(colon + 1);
+    if ((role != "order" && role != "quote" && role != "quote2" && role != "notice") ||
+        hex.empty() || hex.size() % 2 != 0 ||
+        hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    packets[role] = std::move(bytes);
     return true;
 }
 
@@ -86,6 +111,8 @@ int main(int argc, char** argv)
             o.newsMs = static_cast<uint32_t>(std::atoi(v.c_str()));
         else if (Option(argv[i], "--hostile-news", v) && v.empty())
             o.hostileNews = true;
+        else if (Option(argv[i], "--after-logon", v) && AfterLogon(v, o.afterLogon))
+            continue;
         else if (Option(argv[i], "--noii", v) && !v.empty())
             o.noiiRate = static_cast<uint32_t>(std::atoi(v.c_str()));
         else
