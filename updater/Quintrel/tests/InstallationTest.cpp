@@ -314,5 +314,23 @@ TEST_F(InstallFixture, ARunLineThatCannotStartIsShownAndTheNextOneStarts)
     EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(program / "tool.ran"); }));
 }
 
+// Guards against run targets checked as text only: "run linkdir/x" started a program outside
+// the program folder through a link.
+TEST_F(InstallFixture, RunTargetsAreResolvedInsideTheProgramFolder)
+{
+    platform::TempFolder elsewhere;
+    ASSERT_TRUE(CopyWithVersion(StandInProgram(), elsewhere / "x", "1.0.0.0"));
+    ASSERT_TRUE(CopyWithVersion(StandInProgram(), program / "tool", "1.0.0.0"));
+    std::filesystem::create_directory_symlink(elsewhere.Path(), program / "linkdir");
+    auto session = Session("runandquit linkdir/x\nrun linkdir/x\nrun tool\n");
+    Installation installation;
+    EXPECT_EQ(installation.ExecuteRunCommLine(*session), 1);
+    EXPECT_EQ(frontEnd->Boxes(), (Strings{"Serious error, Invalid path:linkdir/x",
+                                          "Serious error, Invalid path:linkdir/x"}));
+    EXPECT_TRUE(FinisherCmdLine.empty());
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(program / "tool.ran"); }));
+    EXPECT_FALSE(std::filesystem::exists(program / "x.ran"));
+}
+
 } // namespace
 } // namespace quintrel::test
