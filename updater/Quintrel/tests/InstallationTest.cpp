@@ -228,8 +228,9 @@ TEST_P(ConfigurationEdit, RewritesTheFileWholeOrNotAtAll)
 }
 
 const std::string kLong = std::string(70, 'x') + std::string(50, 'y');
+// As the store writes it: segments of 51 characters and the rest.
 const std::string kLongEntry = "A:L:~ 120:" + std::string(51, 'x') + "\r\n" + std::string(19, 'x') +
-                               std::string(50, 'y') + "\r\n";
+                               std::string(32, 'y') + "\r\n" + std::string(18, 'y') + "\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, ConfigurationEdit,
