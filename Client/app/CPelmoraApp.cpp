@@ -182,7 +182,9 @@ bool CPelmoraApp::InitInstance(const char* commandLine)
     commands.SetEnabler(ID_LOGON, [] { return !net::GetOrderServerLink().IsLoggedOn(); });
     RegisterDialogCommands();
     m_mainFrame->UpdateCommandUI();
-    commands.Run(ID_EVENT_LOG);
+    // Opened at every start once its window class is registered; until then not asked for.
+    if (commands.IsEnabled(ID_EVENT_LOG))
+        commands.Run(ID_EVENT_LOG);
     StartIdleHook();
     OnLogon();
     SetPriority(GetSystem().ReadCfgInt("Priority", "Level"));

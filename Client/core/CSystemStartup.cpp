@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "FileSave.h"
 #include "Folders.h"
+#include "Prompts.h"
 #include "SpeechSynth.h"
 #include "SpeechVoice.h"
 #include "StartupHooks.h"
@@ -19,8 +20,12 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The list of the folders outside the configuration folder that the program saved in.
+constexpr const char* kSaveFolderList = "SaveFolders.lst";
 
 CCfgFile& Cfg()
 {
@@ -32,11 +37,48 @@ std::string Cut(const char* text, std::size_t length)
     return std::string(text).substr(0, length);
 }
 
+// A configuration file that could not be read whole, and what was damaged in it.
+struct DamagedFile
+{
+    std::string path;
+    int damaged;
+};
+
+// Reads a configuration file into the store. When it is damaged, a copy of it as it was is
+// kept beside it before any save can replace it, and it is noted for the start-up report.
+void ReadCfgFile(const std::string& path, std::vector<DamagedFile>& damaged)
+{
+    const int count = Cfg().ReadFile(path.c_str());
+    if (count <= 0)
+        return;
+    std::string bytes;
+    if (platform::LoadFile(path, bytes))
+        platform::SaveFileAtomic(path + ".damaged", bytes);
+    damaged.push_back({path, count});
+}
+
+// The damaged configuration files in the log, a line each, and in one box.
+void ReportDamagedFiles(CSystem& system, const std::vector<DamagedFile>& damaged)
+{
+    if (damaged.empty())
+        return;
+    std::string text = "Damaged configuration files were read as far as they could be; what "
+                       "could not be read is left out, and each file as it was is kept with "
+                       "\".damaged\" added to its name:";
+    for (const DamagedFile& file : damaged)
+    {
+        system.WriteLog(0, LOG_ERROR, "%s is damaged: %d of its lines could not be read as written",
+                        file.path.c_str(), file.damaged);
+        text += "\n" + file.path;
+    }
+    platform::MessageBox(text);
+}
+
 // Merges a file of the program folder into the store and saves the store to "Config.cfg"
 // with the program's version. True when the save succeeded.
-bool MergeAndSave(CSystem& system, const std::string& file)
+bool MergeAndSave(CSystem& system, const std::string& file, std::vector<DamagedFile>& damaged)
 {
-    Cfg().ReadFile(file.c_str());
+    ReadCfgFile(file, damaged);
     system.WriteCfgInt("Client", "Version", static_cast<int>(system.GetShortVersion()));
     const std::string config = system.GetPath(0, "Config.cfg");
     const bool saved = Cfg().SaveCfg(config.c_str()) == 1;
@@ -140,31 +182,36 @@ int CSystem::LoadSettings(const char* commandLine)
     InitFolders();
     SetConfigFolder(commandLine ? commandLine : "");
 
-    Cfg().ReadFile(GetPath(0, "Config.cfg").c_str());
+    std::vector<DamagedFile> damaged;
+    ReadCfgFile(GetPath(0, "Config.cfg"), damaged);
     // The merged files are deleted only once the merge is safely in "Config.cfg"; merging
     // the same file again after a failed save changes nothing.
     std::string configEx = GetPath(2, "ConfigEx.cfg");
     if (platform::FileExists(configEx))
     {
-        if (MergeAndSave(*this, configEx))
+        if (MergeAndSave(*this, configEx, damaged))
             std::remove(configEx.c_str());
         else
             WriteLog(0, LOG_ERROR, "Can not save %s", GetPath(0, "Config.cfg").c_str());
     }
     std::string fix = GetPath(2, "Config.fix");
-    if (platform::FileExists(fix) && !MergeAndSave(*this, fix))
+    if (platform::FileExists(fix) && !MergeAndSave(*this, fix, damaged))
         WriteLog(0, LOG_ERROR, "Can not save %s", GetPath(0, "Config.cfg").c_str());
 
     SetSystemFlag(ReadCfgInt("System", "Flag"));
     m_settings.gridFlag = ReadCfgInt("System", "GridFlag");
     WriteLog(0, LOG_LOG, "System Start up");
+    ReportDamagedFiles(*this, damaged);
     // Messages past the bound of the box queue are not shown; the log keeps them.
     platform::BoxQueue::SetDroppedLog([](std::string_view text) {
         GetSystem().WriteLog(0, LOG_ERROR, "Too many messages waiting, not shown: %.*s",
                              static_cast<int>(text.size()), text.data());
     });
-    // Saves killed part way (the configuration, desktops, tool bars) left their temporaries.
-    if (int stale = platform::RemoveStaleSaveTemps(GetConfigFolder(), platform::ProcessStartTime()))
+    // Saves killed part way left their temporaries: here (the configuration, desktops, tool
+    // bars) and in the other folders the program saved in (exports), which it notes.
+    platform::SetSaveFolderList(GetPath(0, kSaveFolderList));
+    if (int stale =
+            platform::RemoveStaleSaveTemps(GetConfigFolder()) + platform::SweepSaveFolders())
         WriteLog(0, LOG_LOG, "Removed %d temporary files of unfinished saves", stale);
     ReadHeartBeat(*this, m_settings);
 

@@ -76,7 +76,6 @@ CStepKeyDlg::CStepKeyDlg(CHotKeyCfgDlg& list)
                 int slot = g * 8 + step * 2 + d;
                 auto* edit = new QLineEdit(box);
                 edit->setObjectName(QString::number(kEditIds[slot]));
-                edit->setMaxLength(49);
                 // Captured key names only: nothing is typed, pasted or dropped into it.
                 edit->setReadOnly(true);
                 edit->setMinimumWidth(100);
@@ -200,8 +199,9 @@ void CStepKeyDlg::OnOK()
     for (int slot = 0; slot < StepKeySlots::kSlots; ++slot)
     {
         int comboIndex = (slot >= 8 ? 4 : 0) + (slot % 8) / 2;
+        // The slot holds the edit's key as it came, byte for byte: the edit only shows it.
         m_slots.SetFromEdits(slot, m_combos[comboIndex]->currentText().toStdString(),
-                             m_edits[slot]->text().toStdString());
+                             m_slots.At(slot).key);
     }
     accept();
 }

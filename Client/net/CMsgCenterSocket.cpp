@@ -128,6 +128,9 @@ int CMsgCenterSocket::Dispatch(const char* packet)
         {
             GetSystem().WriteLog(
                 0, LOG_ERROR, "Failed to Logon to MPID server, maybe wrong user name or password");
+            // A connection that is not logged on serves nothing: dropped, it is connected and
+            // logged on again by the frame's timer, as the other connections are.
+            Disconnect();
         }
         break;
     }
@@ -139,11 +142,8 @@ int CMsgCenterSocket::Dispatch(const char* packet)
         break;
     case pkgNoticeLogout:
         m_bLogon = false;
-        if (IsAttached())
-        {
-            SetState(kConnected);
-        }
         GetSystem().WriteLog(0, LOG_LOG, "Logout from MsgCenter server");
+        Disconnect();
         break;
     default:
         break;

@@ -1,10 +1,10 @@
 #pragma once
-// The client of the notice server: it connects at start-up, and again after a loss when the
-// main frame's timer asks (NeedsReconnect), logs on with the fixed credential and keeps the
-// two tables the server sends, the firm table (firm id to the host and port of the firm's
-// order server) and the notices shown after the order logon. Runs on the socket layer like
-// every other connection; every call and every packet handler runs on the GUI thread. The
-// tables live as long as the process.
+// The client of the notice server: it connects at start-up, and again after a loss, a refused
+// logon or a logout when the main frame's timer asks (NeedsReconnect), logs on with the fixed
+// credential and keeps the two tables the server sends, the firm table (firm id to the host and
+// port of the firm's order server) and the notices shown after the order logon. Runs on the socket
+// layer like every other connection; every call and every packet handler runs on the GUI thread.
+// The tables live as long as the process.
 
 #include "CLockedIntMap.h"
 #include "CLockedStrMap.h"
@@ -50,7 +50,8 @@ public:
     // Reads "MPID"/"Server" and "Port" and starts connecting. A host that does not resolve
     // ends the attempt without a message; the timer tries again.
     int ConnectServer();
-    // Started once and now without a connection or a connect in flight: lost or refused.
+    // Started once and now without a connection or a connect in flight: lost, refused, or
+    // dropped after a refused logon or a logout.
     bool NeedsReconnect() const { return m_started && !IsAttached(); }
     // "MPID"/"Server" without blanks, tabs, CR and LF at its ends, and "MPID"/"Port"; the
     // built-in host and port stand in for an empty or unusable value.

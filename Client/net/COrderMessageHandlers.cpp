@@ -886,7 +886,7 @@ int COrderMessageHandlers::OnMsg(CPacket& pkt)
         return DropCut(kMsg);
     GetSystem().WriteLog(0, LOG_MSG, "Msg:%s", text.c_str());
     if (kind == 100)
-        platform::MessageBox(text);
+        platform::ServerMessageBox(text);
     return 1;
 }
 

@@ -102,6 +102,8 @@ protected:
     virtual void OnSyncReply(int32_t /*request*/) {}
     // After every packet: the shared packet count, the status refresh, the receive mark.
     virtual void OnQuotePacket() {}
+    // Counts a malformed packet and logs it; 0.
+    int Refuse(int type);
 
     // The handlers; each returns 1 when it applied its packet, 0 when it changed nothing.
     int OnPkgDeltaBase(CPacket& pkt);
@@ -147,8 +149,6 @@ private:
     // The record of a symbol named in a packet, created when absent; null for an empty name.
     static CSymbolData* HaveSymbol(const char* name);
     static void CopyName(char (&dest)[kNameSize], const char* name);
-    // Counts a malformed packet and logs it; 0.
-    int Refuse(int type);
     // The same for a packet too short to hold its type byte.
     int RefuseShort(int length);
     // Counts a malformed packet; true when this one is to be logged.

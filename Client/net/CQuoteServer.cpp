@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -110,28 +112,47 @@ int CQuoteServer::OnLogonReply(const char* packet, int /*length*/)
     // Read from the queue after the socket closed: the loss that follows reconnects.
     if (!IsAttached())
         return 0;
-    CloseLostConnDlg();
+    // A reply answers our logon only while that logon waits: on a logged-on connection it is
+    // a malformed packet, not the end of the session.
+    if (GetState() != kConnected)
+        return Refuse(kPktLogonReply);
     CSystem& sys = GetSystem();
     CPacket reply;
     reply.Attach(packet, 3);
-    if (reply.GetByte() == 0)
+    const int result = reply.GetByte();
+    // The refusal's reason is a text(100); the acceptance's message a string.
+    char text[256];
+    reply.GetStrBuf(text, result == 0 ? 100 : static_cast<int>(sizeof text));
+    if (reply.HasError())
     {
-        char reason[100];
-        reply.GetStrBuf(reason, sizeof reason);
-        sys.WriteLog(0, LOG_ERROR, "QuoteServer Logon Error:%s!", reason);
-        sys.SetSessionFlags(sys.GetSessionFlags() & ~CSystem::kSessionActive);
+        // Neither accepted nor refused: dropped with its connection, which the frame's timer
+        // connects again as after any loss.
+        Refuse(kPktLogonReply);
+        sys.WriteLog(0, LOG_ERROR, "QuoteServer: logon reply cut short, connection closed");
+        Disconnect();
+        return 0;
+    }
+    CloseLostConnDlg();
+    if (result == 0)
+    {
+        sys.WriteLog(0, LOG_ERROR, "QuoteServer Logon Error:%s!", text);
+        // The refusal ends this connection, not the trader's session: the order connection
+        // and the other quote server keep reconnecting, and so does this one. The box shows
+        // once until this server accepts a logon; its loss raises no second box.
+        m_refused = true;
         Disconnect();
         SetState(kDisconnected);
-        // Raised inside the drain, the box is held and shown once the drain has ended.
-        char text[140];
-        std::snprintf(text, sizeof text, "QrderSever Logon Error:%s", reason);
-        platform::MessageBox(text);
+        if (!m_refusalShown)
+        {
+            m_refusalShown = true;
+            // Raised inside the drain, the box is held and shown once the drain has ended.
+            platform::MessageBox(std::string("QrderSever Logon Error:") + text);
+        }
         return 1;
     }
-    char message[256];
-    reply.GetStrBuf(message, sizeof message);
-    sys.WriteLog(0, LOG_LOG, "QuoteServer Logon successful:%s!", message);
-    if (!reply.HasError() && reply.GetLength() >= reply.GetLen() + 8u)
+    m_refusalShown = false;
+    sys.WriteLog(0, LOG_LOG, "QuoteServer Logon successful:%s!", text);
+    if (reply.GetLength() >= reply.GetLen() + 8u)
     {
         m_maskA = static_cast<uint32_t>(reply.GetInt());
         m_maskB = static_cast<uint32_t>(reply.GetInt());
@@ -165,13 +186,15 @@ int CQuoteServer::OnLogonReply(const char* packet, int /*length*/)
 
 int CQuoteServer::OnServerLogout(const char* packet, int /*length*/)
 {
-    CSystem& sys = GetSystem();
     CPacket reader;
     reader.Attach(packet, 3);
     char reason[256];
     reader.GetStrBuf(reason, sizeof reason);
-    sys.SetSessionFlags(sys.GetSessionFlags() & ~CSystem::kSessionActive);
-    sys.WriteLog(0, LOG_LOG, "QouteServer logout:%s", reason);
+    GetSystem().WriteLog(0, LOG_LOG, "QouteServer logout:%s", reason);
+    // The quote server's word ends this connection only: it is dropped, and the frame's timer
+    // logs on again while the trader's session lasts.
+    if (IsAttached())
+        Disconnect();
     return 1;
 }
 
@@ -183,8 +206,10 @@ int CQuoteServer::OnLost()
     // Security information asked over the lost link would never be answered.
     if (MarketInfoStore != nullptr)
         MarketInfoStore->ClearPendingSecInfo();
+    // A refused logon has said why in its own box.
+    const bool refused = std::exchange(m_refused, false);
     const int flags = GetSystem().GetSessionFlags();
-    if ((flags & CSystem::kSessionActive) != 0 && !HasLostConnDlg() &&
+    if (!refused && (flags & CSystem::kSessionActive) != 0 && !HasLostConnDlg() &&
         (flags & CSystem::kSessionNoLostConnDlg) == 0)
         RunLostConnDlg("Lost Connection to Quote server, Try to reconnect.....!");
     return 0;

@@ -96,4 +96,8 @@ private:
     uint64_t m_heartBeatMark = 0;
     uint64_t m_lastReceive = 0;
     uint32_t m_heartBeats = 0;
+    // The last logon was refused: its loss shows no lost-connection dialog.
+    bool m_refused = false;
+    // The refusal box has been shown since this server last accepted a logon.
+    bool m_refusalShown = false;
 };

@@ -850,7 +850,8 @@ int CWndFrm::LoadLayout(const void* block, int length)
     rect.bottom = r.I32();
     int wndNumber = r.I32();
     int linkNumber = r.I32();
-    if (!IsScreenRect(rect))
+    // 0 takes a new number, as a window that never had one.
+    if (!IsScreenRect(rect) || wndNumber < 0 || wndNumber > kMaxWndNumber)
         return 0;
 
     m_flags = flags & ~kFlagPoppedOut;

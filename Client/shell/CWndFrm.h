@@ -58,6 +58,9 @@ public:
     // The client size of a new window whose class asks for no size of its own.
     static constexpr int kDefaultWidth = 480;
     static constexpr int kDefaultHeight = 320;
+    // Window numbers read from a desktop are at most this: far more windows than one run
+    // opens, and far enough from the int limit that the counter can never overflow.
+    static constexpr int kMaxWndNumber = 1000000;
     // Commands the base handles or raises.
     static constexpr int ID_FRAME_CONFIG = 32800;
     static constexpr int ID_WND_CONFIG = 32891;
@@ -154,7 +157,8 @@ public:
     static void CountMontageRepaint() { ++s_montageRepaints; }
     static int GetMontageRepaints() { return s_montageRepaints; }
     static void ClearRepaintCounters() { s_montageRepaints = 0; }
-    // True when every side of a rectangle read from a desktop is within kMaxScreenCoord.
+    // True when every side of a rectangle read from a desktop is within kMaxScreenCoord and
+    // neither its right nor its bottom lies before its left or top.
     static bool IsScreenRect(const CRect& r)
     {
         for (int side : {r.left, r.top, r.right, r.bottom})
@@ -162,7 +166,7 @@ public:
             if (side < -kMaxScreenCoord || side > kMaxScreenCoord)
                 return false;
         }
-        return true;
+        return r.right >= r.left && r.bottom >= r.top;
     }
 
     // A drag of symbol from window number wndNumber, as the montage starts it.

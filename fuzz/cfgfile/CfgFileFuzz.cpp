@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as a configuration file, then saves and reads the result again:
-// what was stored must survive its own round trip.
+// what was stored must survive its own round trip, which the reader finds undamaged.
 #include "CCfgFile.h"
 
 #include <algorithm>
@@ -81,9 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cfg.Set("fuzz", "mark", "1");
     cfg.SaveCfg(saved);
     CCfgFile back;
-    back.ReadFile(saved);
+    const int damaged = back.ReadFile(saved);
     ::unlink(saved);
-    if (Dump(back) != Dump(cfg))
+    // What the writer writes reads back whole, and never as damaged.
+    if (damaged != 0 || Dump(back) != Dump(cfg))
     {
         std::abort();
     }

@@ -1,6 +1,6 @@
 #include "CCfgHash.h"
 
-#include "FileSave.h"
+#include "SaveTemp.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,10 +13,14 @@
 
 namespace {
 
-constexpr int kEntryLineBuffer = 1000;
-constexpr int kContinuationLineBuffer = 100;
+// The longest line the reader takes as an entry; a longer one is skipped whole.
+constexpr std::size_t kEntryLineMax = 999;
 constexpr int kShortValueLimit = 100;
 constexpr int kSegmentFlush = 50;
+// A segment of a long value is written once it holds more than kSegmentFlush characters, so
+// every segment but the last is kSegmentFull to kSegmentMax characters long.
+constexpr std::size_t kSegmentFull = kSegmentFlush + 1;
+constexpr std::size_t kSegmentMax = kSegmentFlush + 3;
 // The largest value length a file may announce; a larger one marks the entry as damaged.
 constexpr long kMaxAnnouncedLength = 16L * 1024 * 1024;
 
@@ -79,6 +83,100 @@ bool ParseAnnouncedLength(const char* p, long* length, const char** after)
     *after = p + 1;
     return true;
 }
+
+bool IsUpperHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// True when the writer could have written text as a segment of a long value: at most
+// kSegmentMax characters, each one it writes as it is or an escape of two upper-case digits.
+bool IsSegment(const std::string& text)
+{
+    if (text.empty() || text.size() > kSegmentMax)
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '~')
+        {
+            if (i + 2 >= text.size() || !IsUpperHex(text[i + 1]) || !IsUpperHex(text[i + 2]))
+            {
+                return false;
+            }
+            i += 2;
+        }
+        else if (c < 0x20 || c >= 0x7E)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads a file a line at a time, whatever bytes its lines hold: a line's first bytes up to a
+// cap, and its whole length, both without the LF that ends it and a CR before that.
+class LineReader
+{
+public:
+    LineReader(std::FILE* file, std::size_t cap) : m_file(file), m_cap(cap) {}
+
+    bool Next(std::string& line, std::size_t& length)
+    {
+        line.clear();
+        length = 0;
+        bool any = false;
+        char last = '\0';
+        for (;;)
+        {
+            if (m_pos == m_end)
+            {
+                m_pos = 0;
+                m_end = std::fread(m_buffer, 1, sizeof m_buffer, m_file);
+                if (m_end == 0)
+                {
+                    break;
+                }
+            }
+            any = true;
+            const char* start = m_buffer + m_pos;
+            const void* lf = std::memchr(start, '\n', m_end - m_pos);
+            const std::size_t n =
+                lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start)
+                              : m_end - m_pos;
+            if (n > 0)
+            {
+                line.append(start, std::min(n, m_cap - std::min(m_cap, line.size())));
+                length += n;
+                last = start[n - 1];
+            }
+            m_pos += n;
+            if (lf != nullptr)
+            {
+                ++m_pos;
+                break;
+            }
+        }
+        if (last == '\r')
+        {
+            --length;
+            if (line.size() > length)
+            {
+                line.pop_back();
+            }
+        }
+        return any;
+    }
+
+private:
+    std::FILE* m_file;
+    std::size_t m_cap;
+    char m_buffer[65536];
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+};
 
 void AppendEscaped(std::string& out, unsigned char byte)
 {
@@ -404,6 +502,22 @@ void CCfgHash::SetCfgFileName(const char* name)
     m_fileName = name != nullptr ? name : "";
 }
 
+namespace {
+
+// A long value while its segments are read, and what its end left: the lines after it that
+// only the writer's segments can be, when it ended before its segment did.
+struct LongValue
+{
+    std::string id;
+    std::string key;
+    std::vector<char> bytes;
+    std::size_t wanted = 0;
+    bool open = false;
+    bool orphans = false;
+};
+
+} // namespace
+
 int CCfgHash::ReadFile(const char* path)
 {
     SetCfgFileName(path);
@@ -417,33 +531,83 @@ int CCfgHash::ReadFile(const char* path)
         return 0;
     }
 
-    char line[kEntryLineBuffer];
-    char continuation[kContinuationLineBuffer];
-    std::vector<char> value;
-    while (std::fgets(line, sizeof line, file) != nullptr)
-    {
-        std::size_t size = std::strlen(line);
-        if (size > 0 && line[size - 1] == '\n')
+    int damaged = 0;
+    LongValue pending;
+    auto store = [&] {
+        pending.open = false;
+        int length = static_cast<int>(pending.bytes.size());
+        pending.bytes.push_back('\0');
+        Set(pending.id.c_str(), pending.key.c_str(), pending.bytes.data(), length);
+    };
+    // Decodes one segment of the pending value and decides whether more follow: a segment
+    // shorter than a full one ends the value, as does its last byte; a value that ends before
+    // its segment does, or short of its length, is damaged but keeps what was read.
+    auto feed = [&](const char* text, std::size_t textLength) {
+        const char* stop = DecodeInto(text, pending.bytes, pending.wanted);
+        if (pending.bytes.size() == pending.wanted)
         {
-            line[--size] = '\0';
-            if (size > 0 && line[size - 1] == '\r')
+            store();
+            if (!IsLineEnd(*stop))
             {
-                line[--size] = '\0';
+                ++damaged;
+                pending.orphans = textLength >= kSegmentFull;
             }
         }
-        if (size == 0 || line[0] == '#')
+        else if (textLength < kSegmentFull)
+        {
+            store();
+            ++damaged;
+        }
+    };
+
+    LineReader lines(file, kEntryLineMax + 1);
+    std::string line;
+    std::size_t length = 0;
+    while (lines.Next(line, length))
+    {
+        const bool segment = length <= kSegmentMax && IsSegment(line);
+        if (pending.open)
+        {
+            if (segment)
+            {
+                feed(line.c_str(), line.size());
+                continue;
+            }
+            // Not a line the writer could have written here: the value ends short of its
+            // length, and the line is read as what it is.
+            store();
+            ++damaged;
+        }
+        else if (pending.orphans)
+        {
+            // The rest of a value that ended before its segments did.
+            if (segment)
+            {
+                pending.orphans = line.size() >= kSegmentFull;
+                ++damaged;
+                continue;
+            }
+            pending.orphans = false;
+        }
+        if (length > kEntryLineMax)
+        {
+            ++damaged; // longer than any entry the writer writes: skipped whole
+            continue;
+        }
+        line.resize(std::strlen(line.c_str()));
+        if (line.empty() || line[0] == '#')
         {
             continue;
         }
-        char* firstColon = std::strchr(line, ':');
-        if (firstColon == nullptr)
+        const std::size_t firstColon = line.find(':');
+        if (firstColon == std::string::npos)
         {
             continue;
         }
-        *firstColon = '\0';
-        const char* id = line;
+        line[firstColon] = '\0';
+        const char* id = line.c_str();
         const char* key = kEmpty;
-        char* text = firstColon + 1;
+        char* text = line.data() + firstColon + 1;
         if (char* secondColon = std::strchr(text, ':'))
         {
             *secondColon = '\0';
@@ -451,36 +615,41 @@ int CCfgHash::ReadFile(const char* path)
             text = secondColon + 1;
         }
 
-        value.clear();
         if (text[0] == '~' && text[1] == ' ')
         {
             long announced = 0;
             const char* rest = nullptr;
             if (!ParseAnnouncedLength(text + 2, &announced, &rest))
             {
-                continue; // damaged entry: skipped, the rest of the file still loads
+                ++damaged; // the rest of the file still loads
+                continue;
             }
-            std::size_t wanted = static_cast<std::size_t>(announced);
-            value.reserve(wanted + 1);
-            DecodeInto(rest, value, wanted);
-            while (value.size() < wanted &&
-                   std::fgets(continuation, sizeof continuation, file) != nullptr)
-            {
-                DecodeInto(continuation, value, wanted);
-            }
+            pending.id = id;
+            pending.key = key;
+            pending.bytes.clear();
+            pending.wanted = static_cast<std::size_t>(announced);
+            pending.bytes.reserve(pending.wanted + 1);
+            pending.open = true;
+            pending.orphans = false;
+            feed(rest, std::strlen(rest));
+            continue;
         }
-        else
-        {
-            DecodeInto(text, value, static_cast<std::size_t>(-1));
-        }
-        int length = static_cast<int>(value.size());
+        std::vector<char> value;
+        DecodeInto(text, value, static_cast<std::size_t>(-1));
+        int valueLength = static_cast<int>(value.size());
         value.push_back('\0');
-        Set(id, key, value.data(), length);
+        Set(id, key, value.data(), valueLength);
+    }
+    if (pending.open)
+    {
+        // The file ended before the value did.
+        store();
+        ++damaged;
     }
     std::fclose(file);
     std::lock_guard<std::mutex> guard(m_lock);
     m_changes = 0;
-    return 0;
+    return damaged;
 }
 
 bool CCfgHash::WriteAll(std::FILE* file)
@@ -543,7 +712,9 @@ int CCfgHash::SaveCfg(const char* path)
     }
 
     // Write a temporary file beside the target and rename it over the target, so that a
-    // crash or a full disk leaves the old file or the new one, never half of one.
+    // crash or a full disk leaves the old file or the new one, never half of one. What a
+    // killed save of the target left goes first.
+    platform::RemoveDeadSaveTemps(target);
     std::string temporary = platform::SaveTempPattern(target);
     int fd = ::mkstemp(temporary.data());
     if (fd < 0)

@@ -2,17 +2,64 @@
 
 #include "FdWrite.h"
 
-#include <cstdio>
-#include <dirent.h>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
+namespace {
+
+// The folder list and the folders this process has noted in it.
+std::mutex g_listMutex;
+std::string g_listPath;
+std::string g_listFolder; // the list's own folder, resolved, which the start-up sweeps anyway
+std::set<std::string> g_noted;
+
+std::string Resolved(const std::string& folder)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(folder.empty() ? "." : folder.c_str(), resolved) ? std::string(resolved)
+                                                                       : std::string();
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Notes the folder of a save's target in the list, once per process, before a temporary is
+// made there.
+void NoteSaveFolder(const std::string& path)
+{
+    std::lock_guard hold(g_listMutex);
+    if (g_listPath.empty())
+        return;
+    const std::string folder = Resolved(FolderOf(path));
+    if (folder.empty() || folder == g_listFolder || g_noted.count(folder) != 0)
+        return;
+    const int fd = ::open(g_listPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    // One write: lines of processes that note at once never mix.
+    if (WriteAll(fd, folder + "\n"))
+        g_noted.insert(folder);
+    ::close(fd);
+}
+
+} // namespace
+
 bool SaveFileAtomic(const std::string& path, std::string_view bytes)
 {
+    // What a killed save of this target left goes first, and the folder is noted for the
+    // start-up sweep before a temporary of this save can be left there.
+    RemoveDeadSaveTemps(path);
+    NoteSaveFolder(path);
     std::string temporary = SaveTempPattern(path);
     int fd = mkstemp(temporary.data());
     if (fd < 0)
@@ -38,67 +85,48 @@ bool SaveFileAtomic(const std::string& path, std::string_view bytes)
     return false;
 }
 
-int RemoveStaleSaveTemps(const std::string& folder, std::time_t before)
+void SetSaveFolderList(const std::string& path)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return 0;
-    std::string base = folder;
-    if (!base.empty() && base.back() != '/')
-        base += '/';
-    int removed = 0;
-    while (const dirent* entry = readdir(dir))
-    {
-        if (!IsSaveTemp(entry->d_name))
-            continue;
-        const std::string path = base + entry->d_name;
-        struct stat info;
-        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_mtime < before &&
-            unlink(path.c_str()) == 0)
-            ++removed;
-    }
-    closedir(dir);
-    return removed;
+    std::lock_guard hold(g_listMutex);
+    g_listPath = path;
+    g_listFolder = path.empty() ? std::string() : Resolved(FolderOf(path));
+    g_noted.clear();
 }
 
-std::time_t ProcessStartTime()
+int SweepSaveFolders()
 {
-    // The start in clock ticks after boot (field 22 of /proc/self/stat, counted after the
-    // command name, which may hold blanks), and the boot time from /proc/stat.
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    unsigned long long ticks = 0;
-    bool found = false;
-    if (close != std::string::npos)
+    std::string path;
     {
-        std::string rest = line.substr(close + 2);
-        size_t at = 0;
-        // Fields after the name start at field 3; the start time is field 22.
-        for (int field = 3; field < 22 && at != std::string::npos; ++field)
-        {
-            at = rest.find(' ', at);
-            if (at != std::string::npos)
-                ++at;
-        }
-        found = at != std::string::npos && std::sscanf(rest.c_str() + at, "%llu", &ticks) == 1;
+        std::lock_guard hold(g_listMutex);
+        path = g_listPath;
     }
-    std::ifstream boot("/proc/stat");
-    long long btime = -1;
-    for (std::string word; found && boot >> word;)
+    std::string text;
+    if (path.empty() || !LoadFile(path, text))
+        return 0;
+    std::set<std::string> folders;
+    for (size_t start = 0; start < text.size();)
     {
-        if (word == "btime")
-        {
-            boot >> btime;
-            break;
-        }
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            folders.insert(text.substr(start, end - start));
+        start = end + 1;
     }
-    const long hz = sysconf(_SC_CLK_TCK);
-    if (!found || btime < 0 || hz <= 0)
-        return std::time(nullptr);
-    return static_cast<std::time_t>(
-        btime + static_cast<long long>(ticks / static_cast<unsigned long long>(hz)));
+    int removed = 0;
+    std::string left;
+    for (const std::string& folder : folders)
+    {
+        int kept = 0;
+        removed += RemoveStaleSaveTemps(folder, &kept);
+        if (kept > 0)
+            left += folder + "\n";
+    }
+    if (left.empty())
+        ::unlink(path.c_str());
+    else
+        SaveFileAtomic(path, left);
+    return removed;
 }
 
 bool LoadFile(const std::string& path, std::string& bytes)

@@ -1,9 +1,11 @@
 #pragma once
 // Whole-file saves that never leave half a file: the bytes go to a temporary file in the same
 // folder, which is flushed to disk and then renamed over the target. A save killed part way
-// leaves its temporary behind; RemoveStaleSaveTemps clears those at start-up.
+// leaves its temporary behind (SaveTemp.h): the next save of the same target removes it, and
+// so does the start-up sweep of the folders the program saves in.
 
-#include <ctime>
+#include "SaveTemp.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,37 +14,15 @@ namespace platform {
 // Replaces path with bytes. Returns false (and leaves any old file untouched) on failure.
 bool SaveFileAtomic(const std::string& path, std::string_view bytes);
 
-// The mkstemp pattern of a save's temporary: the target's name, ".tmp-" and six characters
-// ("Config.cfg.tmp-a1B2c3"), a name no file of the program or its user ends with, and which
-// no file filter by suffix (".cfg", ".dsk") takes.
-inline std::string SaveTempPattern(const std::string& path)
-{
-    return path + ".tmp-XXXXXX";
-}
+// Where the folders of this process's saves outside the list's own folder are noted, a line
+// each, before each save's temporary is made there: the start-up sweep of a later run finds
+// what a killed save left in them. Empty (the default): nothing is noted.
+void SetSaveFolderList(const std::string& path);
 
-// True for a file name that SaveTempPattern made.
-inline bool IsSaveTemp(std::string_view name)
-{
-    constexpr std::string_view kMark = ".tmp-";
-    constexpr size_t kRandom = 6;
-    if (name.size() <= kMark.size() + kRandom ||
-        name.substr(name.size() - kRandom - kMark.size(), kMark.size()) != kMark)
-        return false;
-    for (char c : name.substr(name.size() - kRandom))
-    {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return false;
-    }
-    return true;
-}
-
-// Removes the save temporaries (IsSaveTemp) directly in folder that were last written before
-// `before`, such as the process's start: what saves killed part way left. A temporary written
-// since may belong to a save in progress and stays. The number removed.
-int RemoveStaleSaveTemps(const std::string& folder, std::time_t before);
-
-// When this process started, by the wall clock that stamps files; now when unknown.
-std::time_t ProcessStartTime();
+// The start-up sweep of the noted folders: removes the temporaries that ended processes left
+// in them (RemoveStaleSaveTemps) and keeps noted only the folders where temporaries of running
+// processes remain. The number removed.
+int SweepSaveFolders();
 
 // Reads a whole regular file into bytes. False (bytes empty) when it cannot be read.
 bool LoadFile(const std::string& path, std::string& bytes);

@@ -2,6 +2,7 @@
 
 #include "Prompts.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -39,7 +40,17 @@ std::string BoxQueue::DisplayText(std::string_view text, unsigned count)
     return shown;
 }
 
-int BoxQueue::Ask(std::string_view text, std::string_view caption, unsigned type)
+std::string BoxQueue::MoreText(unsigned count)
+{
+    return std::to_string(count) + (count == 1 ? " more message" : " more messages");
+}
+
+std::string BoxQueue::Shown(const Box& box)
+{
+    return box.more ? MoreText(box.count) : DisplayText(box.text, box.count);
+}
+
+int BoxQueue::Ask(std::string_view text, std::string_view caption, unsigned type, bool fromServer)
 {
     if (!IsInformative(type))
     {
@@ -49,7 +60,7 @@ int BoxQueue::Ask(std::string_view text, std::string_view caption, unsigned type
         ShowWaiting();
         return answer;
     }
-    Post(text, caption, type);
+    Post(text, caption, type, fromServer);
     ShowWaiting();
     return IDOK;
 }
@@ -60,15 +71,15 @@ void BoxQueue::Release()
         ShowWaiting();
 }
 
-void BoxQueue::Post(std::string_view text, std::string_view caption, unsigned type)
+void BoxQueue::Post(std::string_view text, std::string_view caption, unsigned type, bool fromServer)
 {
     auto same = [&](const Box& box) {
-        return box.text == text && box.caption == caption && box.type == type;
+        return !box.more && box.text == text && box.caption == caption && box.type == type;
     };
     if (m_shown && same(*m_shown))
     {
         ++m_shown->count;
-        GetPrompts().ReviseMessageBox(DisplayText(m_shown->text, m_shown->count));
+        GetPrompts().ReviseMessageBox(Shown(*m_shown));
         return;
     }
     for (Box& box : m_waiting)
@@ -79,7 +90,10 @@ void BoxQueue::Post(std::string_view text, std::string_view caption, unsigned ty
             return;
         }
     }
-    if (m_waiting.size() >= kMaxWaiting)
+    const auto share = std::count_if(m_waiting.begin(), m_waiting.end(), [&](const Box& box) {
+        return !box.more && box.fromServer == fromServer;
+    });
+    if (static_cast<size_t>(share) >= kMaxWaiting)
     {
         std::function<void(std::string_view)> log;
         {
@@ -88,9 +102,31 @@ void BoxQueue::Post(std::string_view text, std::string_view caption, unsigned ty
         }
         if (log)
             log(text);
+        CountMore();
         return;
     }
-    m_waiting.push_back(Box{std::string(text), std::string(caption), type, 1});
+    m_waiting.push_back(Box{std::string(text), std::string(caption), type, 1, fromServer});
+}
+
+void BoxQueue::CountMore()
+{
+    if (m_shown && m_shown->more)
+    {
+        ++m_shown->count;
+        GetPrompts().ReviseMessageBox(Shown(*m_shown));
+        return;
+    }
+    for (Box& box : m_waiting)
+    {
+        if (box.more)
+        {
+            ++box.count;
+            return;
+        }
+    }
+    Box more{{}, "Pelmora", MB_OK | MB_ICONINFORMATION, 1};
+    more.more = true;
+    m_waiting.push_back(std::move(more));
 }
 
 void BoxQueue::ShowWaiting()
@@ -100,8 +136,7 @@ void BoxQueue::ShowWaiting()
         m_shown = std::move(m_waiting.front());
         m_waiting.pop_front();
         ++m_open;
-        GetPrompts().MessageBox(DisplayText(m_shown->text, m_shown->count), m_shown->caption,
-                                m_shown->type);
+        GetPrompts().MessageBox(Shown(*m_shown), m_shown->caption, m_shown->type);
         --m_open;
         m_shown.reset();
     }

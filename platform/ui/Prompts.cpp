@@ -66,6 +66,11 @@ int MessageBox(std::string_view text, std::string_view caption, unsigned type)
     return BoxQueue::ForThread().Ask(text, caption, type);
 }
 
+int ServerMessageBox(std::string_view text, std::string_view caption)
+{
+    return BoxQueue::ForThread().Ask(text, caption, MB_OK, true);
+}
+
 std::string_view ButtonsOf(unsigned type)
 {
     return SetOf(type).names;

@@ -105,6 +105,9 @@ private:
 // A message box through the installed service, by way of this thread's box queue
 // (BoxQueue.h): an informative box may wait for its turn and then answers IDOK at once.
 int MessageBox(std::string_view text, std::string_view caption = "Pelmora", unsigned type = MB_OK);
+// An informative box with a text a server sent to be shown. Such texts wait apart from the
+// program's own boxes, so however many a server sends, the program's boxes are still shown.
+int ServerMessageBox(std::string_view text, std::string_view caption = "Pelmora");
 
 // The answers a type word offers, in button order ({IDOK}, {IDYES, IDNO}, ...).
 std::string_view ButtonsOf(unsigned type);

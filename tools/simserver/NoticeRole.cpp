@@ -6,7 +6,21 @@
 
 namespace simserver {
 
+namespace {
+
+// Marks a connection whose logon was accepted.
+struct NoticeSessionState : SessionState
+{
+};
+
+} // namespace
+
 NoticeRole::NoticeRole(NoticeServerOptions options) : m_options(std::move(options)) {}
+
+bool NoticeRole::IsLoggedOn(Session& session) const
+{
+    return session.State<NoticeSessionState>() != nullptr;
+}
 
 std::vector<uint8_t> NoticeRole::LogonReply(int32_t result)
 {
@@ -49,6 +63,7 @@ void NoticeRole::OnPacket(Session& session, uint16_t type, std::span<const uint8
         session.Send(LogonReply(0));
         return;
     }
+    session.SetState(std::make_unique<NoticeSessionState>());
     session.Send(LogonReply(1));
     session.Send(FirmList(m_options.firms));
     session.Send(Notices(m_options.notices));

@@ -40,6 +40,7 @@ public:
     const char* Name() const override { return "notice"; }
     bool IsLogon(uint16_t type) const override { return type == 100; }
     bool IsHeartbeat(uint16_t /*type*/) const override { return false; }
+    bool IsLoggedOn(Session& session) const override;
     void OnPacket(Session& session, uint16_t type, std::span<const uint8_t> packet) override;
     std::string Describe(uint16_t type, std::span<const uint8_t> packet) const override;
 

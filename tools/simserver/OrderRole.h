@@ -53,6 +53,7 @@ public:
     const char* Name() const override { return "order"; }
     bool IsLogon(uint16_t type) const override { return type == 100; }
     bool IsHeartbeat(uint16_t type) const override { return type == 7; }
+    bool IsLoggedOn(Session& session) const override { return TraderOf(session) != 0; }
     void OnStart(SimServer& server, asio::io_context& io) override;
     void OnStop() override;
     void OnPacket(Session& session, uint16_t type, std::span<const uint8_t> packet) override;

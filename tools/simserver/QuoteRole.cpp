@@ -70,6 +70,11 @@ std::vector<uint8_t> QuoteRole::TimeBase(int32_t base)
     return WireWriter::ByteType(9).Int(base).Finish();
 }
 
+bool QuoteRole::IsLoggedOn(Session& session) const
+{
+    return QuoteStateOf(session) != nullptr;
+}
+
 void QuoteRole::OnLogon(Session& session, std::span<const uint8_t> packet)
 {
     WireReader r(packet, 4);

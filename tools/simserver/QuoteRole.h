@@ -58,6 +58,7 @@ public:
     bool ByteTypes() const override { return true; }
     bool IsLogon(uint16_t type) const override { return type == 1; }
     bool IsHeartbeat(uint16_t type) const override { return type == 7; }
+    bool IsLoggedOn(Session& session) const override;
     void OnStart(SimServer& server, asio::io_context& io) override;
     void OnStop() override;
     void OnPacket(Session& session, uint16_t type, std::span<const uint8_t> packet) override;

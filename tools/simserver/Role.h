@@ -28,6 +28,8 @@ public:
     virtual bool RawStream() const { return false; }
     virtual bool IsLogon(uint16_t type) const = 0;
     virtual bool IsHeartbeat(uint16_t type) const = 0;
+    // The role has accepted the session's logon.
+    virtual bool IsLoggedOn(Session& /*session*/) const { return false; }
 
     // The server is starting on `io` / stopping (on the I/O thread, before it ends).
     virtual void OnStart(SimServer& /*server*/, asio::io_context& /*io*/) {}

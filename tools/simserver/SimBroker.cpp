@@ -24,17 +24,19 @@ bool SimBroker::Start()
     q.newsInterval = std::chrono::milliseconds(m_options.newsMs);
     q.newsSeed = m_options.seed;
     q.hostileNews = m_options.hostileNews;
-    auto startOne = [](std::unique_ptr<SimServer>& server, std::unique_ptr<Role> role,
-                       uint16_t port) {
+    auto startOne = [this](const char* name, std::unique_ptr<SimServer>& server,
+                           std::unique_ptr<Role> role, uint16_t port) {
         server = std::make_unique<SimServer>(std::move(role));
+        if (auto raw = m_options.afterLogon.find(name); raw != m_options.afterLogon.end())
+            server->SetAfterLogon(raw->second);
         return server->Start(port);
     };
     bool ok = true;
     if (m_options.quote1)
-        ok = ok && startOne(m_quote1, std::make_unique<QuoteRole>(m_fixture, m_market, q),
+        ok = ok && startOne("quote", m_quote1, std::make_unique<QuoteRole>(m_fixture, m_market, q),
                             m_options.quotePort1);
     if (m_options.quote2)
-        ok = ok && startOne(m_quote2, std::make_unique<QuoteRole>(m_fixture, m_market, q),
+        ok = ok && startOne("quote2", m_quote2, std::make_unique<QuoteRole>(m_fixture, m_market, q),
                             m_options.quotePort2);
     if (ok && m_options.order)
     {
@@ -44,7 +46,7 @@ bool SimBroker::Start()
         o.quotePort2 = m_quote2 ? m_quote2->Port() : 0;
         o.flowPerMinute = m_options.flowPerMinute;
         o.flowSeed = m_options.seed;
-        ok = startOne(m_order, std::make_unique<OrderRole>(m_fixture, m_market, o),
+        ok = startOne("order", m_order, std::make_unique<OrderRole>(m_fixture, m_market, o),
                       m_options.orderPort);
     }
     if (ok && m_options.notice)
@@ -53,7 +55,7 @@ bool SimBroker::Start()
         uint16_t orderPort = m_order ? m_order->Port() : 0;
         n.firms = {{"SIM", "127.0.0.1", orderPort}};
         n.notices = {{1, "Simulator", "You are connected to the simulated broker."}};
-        ok = startOne(m_notice, std::make_unique<NoticeRole>(n), m_options.noticePort);
+        ok = startOne("notice", m_notice, std::make_unique<NoticeRole>(n), m_options.noticePort);
     }
     if (!ok)
         Stop();

@@ -7,7 +7,11 @@
 #include "QuoteRole.h"
 #include "SimServer.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace simserver {
 
@@ -31,6 +35,9 @@ struct SimBrokerOptions
     bool hostileNews = false;
     // Orders a minute the fixture traders send by themselves; 0 sends none.
     uint32_t flowPerMinute = 0;
+    // Per role ("order", "quote", "quote2", "notice"): a packet, whatever its bytes, sent on
+    // every connection right after its logon is accepted.
+    std::map<std::string, std::vector<uint8_t>> afterLogon;
 };
 
 // The whole simulated broker: the servers of the chosen roles over one fixture broker and

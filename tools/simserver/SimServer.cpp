@@ -144,6 +144,8 @@ void SimServer::OnPacket(Session& session, std::span<const uint8_t> packet)
     if (fault == Fault::NoHeartbeat && m_role->IsHeartbeat(type))
         return;
     m_role->OnPacket(session, type, packet);
+    if (!m_afterLogon.empty() && m_role->IsLogon(type) && m_role->IsLoggedOn(session))
+        session.Send(m_afterLogon);
     if (fault == Fault::CloseAfterLogon && m_role->IsLogon(type))
         session.CloseAfterSend();
 }
@@ -215,6 +217,20 @@ void SimServer::Push(std::vector<uint8_t> packet)
         for (auto& s : m_sessions)
             s->Send(packet);
     });
+}
+
+void SimServer::PushLoggedOn(std::vector<uint8_t> packet)
+{
+    Post([this, packet = std::move(packet)] {
+        for (auto& s : m_sessions)
+            if (m_role->IsLoggedOn(*s))
+                s->Send(packet);
+    });
+}
+
+void SimServer::SetAfterLogon(std::vector<uint8_t> packet)
+{
+    Run([&] { m_afterLogon = std::move(packet); });
 }
 
 void SimServer::Post(std::function<void()> fn)

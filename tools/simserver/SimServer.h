@@ -75,6 +75,11 @@ public:
 
     // Sends a finished packet on every open connection.
     void Push(std::vector<uint8_t> packet);
+    // Sends a packet, whatever its bytes, on every connection whose logon the role accepted.
+    void PushLoggedOn(std::vector<uint8_t> packet);
+    // A packet, whatever its bytes, sent on every connection right after the role accepts
+    // its logon (empty: none): how a client is tried with what no server should send.
+    void SetAfterLogon(std::vector<uint8_t> packet);
     // Runs `fn` on the I/O thread.
     void Post(std::function<void()> fn);
     // Runs `fn` on the I/O thread and waits for it.
@@ -102,6 +107,7 @@ private:
     std::atomic<int> m_sessionCount{0};
     int m_nextSession = 1;
     std::vector<std::shared_ptr<Session>> m_sessions;
+    std::vector<uint8_t> m_afterLogon; // I/O thread, or before Start
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;

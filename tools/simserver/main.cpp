@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,7 @@ void Usage()
                  "                 [--notice[=PORT]] [--update[=PORT] --release=FOLDER]\n"
                  "                 [--seed=N] [--symbols=N] [--rate=PPS] [--noii=PPS]\n"
                  "                 [--news-ms=MS] [--hostile-news] [--flow=N]\n"
+                 "                 [--after-logon=ROLE:HEX]...\n"
                  "Without a role every role but --quote2 and --update runs, on ports 7001\n"
                  "(order), 7002 (quote), 7003 (quote2) and 4001 (notice). --update serves\n"
                  "the release FOLDER on port 8989: release.txt, scripts/ and files/.\n"
@@ -27,7 +30,10 @@ void Usage()
                  "connection (none by default). --news-ms sets the pace of live headlines;\n"
                  "--hostile-news mixes in news packets with sizes, offsets and counts no\n"
                  "server should send. --flow has the fixture traders send about N\n"
-                 "orders a minute by themselves (none by default).\n");
+                 "orders a minute by themselves (none by default). --after-logon sends the\n"
+                 "bytes HEX (a whole packet, length word included, or anything else) on\n"
+                 "every connection of ROLE (order, quote, quote2 or notice) right after its\n"
+                 "logon is accepted.\n");
 }
 
 bool Option(const char* arg, const char* name, std::string& value)
@@ -43,6 +49,25 @@ bool Option(const char* arg, const char* name, std::string& value)
     if (arg[n] != '=')
         return false;
     value = arg + n + 1;
+    return true;
+}
+
+// "ROLE:HEX" of --after-logon: the role's name and the bytes of the hexadecimal digits.
+bool AfterLogon(const std::string& value, std::map<std::string, std::vector<uint8_t>>& packets)
+{
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos)
+        return false;
+    const std::string role = value.substr(0, colon);
+    const std::string hex = value.substr(colon + 1);
+    if ((role != "order" && role != "quote" && role != "quote2" && role != "notice") ||
+        hex.empty() || hex.size() % 2 != 0 ||
+        hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    packets[role] = std::move(bytes);
     return true;
 }
 
@@ -88,6 +113,8 @@ int main(int argc, char** argv)
             o.newsMs = static_cast<uint32_t>(std::atoi(v.c_str()));
         else if (Option(argv[i], "--hostile-news", v) && v.empty())
             o.hostileNews = true;
+        else if (Option(argv[i], "--after-logon", v) && AfterLogon(v, o.afterLogon))
+            continue;
         else if (Option(argv[i], "--noii", v) && !v.empty())
             o.noiiRate = static_cast<uint32_t>(std::atoi(v.c_str()));
         else if (Option(argv[i], "--flow", v) && !v.empty())

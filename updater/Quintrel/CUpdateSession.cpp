@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <sys/file.h>
@@ -451,12 +452,27 @@ int CUpdateSession::ReceiveScriptUpdateInfo(MessageBuffer& buffer)
 int CUpdateSession::PrepareUpdateFolder(std::string& latestVersion)
 {
     latestVersion = m_latestVersion;
-    DIR* folder = ::opendir(m_updateFolder.c_str());
+    // Made only once a script was taken, and opened without following a link: through a link
+    // named like it, the files of the folder it points to would be deleted and the download
+    // staged outside the program folder.
+    const std::string folderPath = m_updateFolder.substr(0, m_updateFolder.size() - 1);
+    ::mkdir(folderPath.c_str(), 0755);
+    const int folderFd =
+        ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* folder = folderFd >= 0 ? ::fdopendir(folderFd) : nullptr;
+    if (folder == nullptr)
+    {
+        const int error = errno;
+        if (folderFd >= 0)
+            ::close(folderFd);
+        ShowMessage(ErrorText("The update folder %s cannot be used, error: %d", folderPath, error));
+        return 0;
+    }
     bool newVersion = m_failedVersion != m_latestVersion;
     std::map<std::string, uint64_t> wanted;
     for (const auto& [key, item] : m_loadedFileMap)
         wanted[StagedName(key)] = item.fileTime;
-    while (folder)
+    for (;;)
     {
         dirent* entry = ::readdir(folder);
         if (!entry)
@@ -482,8 +498,7 @@ int CUpdateSession::PrepareUpdateFolder(std::string& latestVersion)
             std::filesystem::remove_all(path, ignored);
         }
     }
-    if (folder)
-        ::closedir(folder);
+    ::closedir(folder);
     if (newVersion)
     {
         m_failedVersion = m_latestVersion;

@@ -101,6 +101,8 @@ public:
     int SendMainExeVersion(quintrel::MessageBuffer& buffer);
     // 1 script received and parsed, 0 no script for this version, -1 failure.
     int ReceiveScriptUpdateInfo(quintrel::MessageBuffer& buffer);
+    // Makes the staging folder and empties it of what this run does not resume; 0 (after a
+    // message) when it is not a folder of its own, such as a link.
     int PrepareUpdateFolder(std::string& latestVersion);
     int LoadFilesFromServer(quintrel::MessageBuffer& buffer, const std::string& updateFolder);
     int ScanVersions();

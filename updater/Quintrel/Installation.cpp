@@ -548,10 +548,26 @@ int Installation::UpdateFiles(CUpdateSession& session)
 
 int Installation::ExecuteRunCommLine(CUpdateSession& session)
 {
+    // A run target is the file its path leads to, links followed, and that file must lie in
+    // the program folder: "run linkdir/x" is checked where it leads, not by its text.
+    const std::string realProgram = RealPath(session.ProgramFolder());
+    auto outside = [&](const std::string& line, std::string& real) {
+        real = RealPath(session.ProgramFolder() + line);
+        if (real.empty() || (real != realProgram && IsUnder(real, realProgram)))
+            return false;
+        session.ShowMessage("Serious error, Invalid path:" + line);
+        return true;
+    };
+    std::string real;
+    if (!FinisherCmdLine.empty() && outside(FinisherCmdLine, real))
+        FinisherCmdLine.clear();
     for (const auto& line : session.RunLines())
     {
+        if (outside(line, real))
+            continue;
         platform::ProcessStart start;
-        start.program = session.ProgramFolder() + line;
+        // What does not resolve is tried by its name, and its error shown.
+        start.program = real.empty() ? session.ProgramFolder() + line : real;
         start.folder = session.ProgramFolder();
         if (int error = platform::StartDetached(start); error != 0)
         {

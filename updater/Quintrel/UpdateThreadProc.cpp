@@ -2,8 +2,6 @@
 
 #include "CUpdateSession.h"
 
-#include <sys/stat.h>
-
 using namespace quintrel;
 
 namespace {
@@ -39,7 +37,6 @@ int Download(CUpdateSession& session, MessageBuffer& buffer, std::string& failur
         failure = "SendMainExeVersion error";
         return 1;
     }
-    ::mkdir(session.UpdateFolder().c_str(), 0755);
     int script = session.ReceiveScriptUpdateInfo(buffer);
     if (script < 0)
     {
@@ -52,7 +49,11 @@ int Download(CUpdateSession& session, MessageBuffer& buffer, std::string& failur
         return 2;
     }
     std::string latest;
-    session.PrepareUpdateFolder(latest);
+    if (!session.PrepareUpdateFolder(latest))
+    {
+        failure = "PrepareUpdateFolder error";
+        return 1;
+    }
     session.SetStatusText("requesting new file from server");
     if (!session.LoadFilesFromServer(buffer, session.UpdateFolder()))
     {

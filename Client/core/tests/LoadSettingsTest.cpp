@@ -2,6 +2,7 @@
 #include "CMarketInfo.h"
 #include "CPerDefOrderManager.h"
 #include "CSystem.h"
+#include "EventLogList.h"
 #include "FileSave.h"
 #include "Folders.h"
 #include "SpeechVoice.h"
@@ -10,13 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -79,6 +86,36 @@ TEST_F(StartupTest, ConfigExThenConfigFixOverrideConfigAndAreSavedToIt)
     EXPECT_NE(saved.find("S:C:3\r\n"), std::string::npos);
 }
 
+// Guards against a damaged length that silently took every later entry into its value, where
+// the next save wrote them back.
+TEST_F(StartupTest, ADamagedConfigurationIsReportedOnceAndKeptAsItWas)
+{
+    const std::string damaged = "S:Long:~ 5000:" + std::string(51, 'a') + "\r\n" +
+                                std::string(20, 'b') + "\r\nS:After:1\r\nS:Last:2\r\n";
+    Write(cfg + "Config.cfg", damaged);
+    GetEventLogList().TakeAll();
+    Load();
+    EXPECT_EQ(Get("S", "Long"), std::string(51, 'a') + std::string(20, 'b'));
+    EXPECT_EQ(Get("S", "After"), "1");
+    EXPECT_EQ(Get("S", "Last"), "2");
+    EXPECT_EQ(platform::ReadWholeFile(cfg + "Config.cfg.damaged"), damaged);
+    ASSERT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_NE(prompts.Texts()[0].find(cfg + "Config.cfg"), std::string::npos);
+    const auto entries = GetEventLogList().TakeAll();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const EventLogEntry& entry) {
+        return entry.message ==
+               cfg + "Config.cfg is damaged: 1 of its lines could not be read as written";
+    }));
+
+    system.WriteCfgStr("S", "New", "3");
+    ASSERT_EQ(Tovalin_GetCfg()->SaveCfg(nullptr), 1);
+    const std::string saved = platform::ReadWholeFile(cfg + "Config.cfg");
+    EXPECT_NE(saved.find("S:After:1\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("S:Long:" + std::string(51, 'a') + std::string(20, 'b') + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(saved.find("\r\n" + std::string(20, 'b') + "\r\n"), std::string::npos);
+}
+
 // Guards against losing the merged entries: "ConfigEx.cfg" was deleted before the save.
 TEST_F(StartupTest, ConfigExStaysWhenTheMergeCannotBeSaved)
 {
@@ -108,27 +145,96 @@ TEST_F(StartupTest, EmptyCommandLineUsesTheProgramFolder)
     EXPECT_EQ(Get("S", "A"), "prog");
 }
 
-// Guards against every killed save leaving its temporary file in the folder for good.
-TEST_F(StartupTest, TemporariesOfKilledSavesAreRemovedAndNothingElse)
+// The save temporaries directly in folder.
+std::vector<std::string> SaveTemps(const std::string& folder)
 {
-    // Stamped well before this process started, or a day after it (a save in progress).
-    auto file = [&](const std::string& name, bool stale) {
-        Write(cfg + name, "x");
-        const std::time_t when = platform::ProcessStartTime() + (stale ? -100000 : 86400);
-        const timespec times[2] = {{when, 0}, {when, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, (cfg + name).c_str(), times, 0), 0);
-    };
-    file("Config.cfg.tmp-a1B2c3", true);
-    file("Default.dsk.tmp-ZZ9zz9", true);
-    file("Default.dsk.tmp-Ab12Cd", false);
-    file("Default.dsk.backup", true);
-    file("Notes.tmp-abc", true);
+    std::vector<std::string> names;
+    for (const std::string& name : platform::FolderNames(folder))
+        if (platform::IsSaveTemp(name))
+            names.push_back(name);
+    return names;
+}
+
+// A process that has begun a save of target and waits to be killed, as one killed part way
+// through its save would be; its pid once its temporary is there.
+pid_t StartedSave(const std::string& target)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        std::string temporary = platform::SaveTempPattern(target);
+        ::close(::mkstemp(temporary.data()));
+        ::close(ready[0]);
+        if (::write(ready[1], "1", 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char mark = 0;
+    const bool started = child > 0 && ::read(ready[0], &mark, 1) == 1;
+    ::close(ready[0]);
+    return started ? child : -1;
+}
+
+void Kill(pid_t child)
+{
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+// Guards against temporaries of killed saves judged by their time: one written in the last
+// seconds before a start survived it. They are known by the process their name gives.
+TEST_F(StartupTest, TemporariesOfEndedProcessesAreRemovedAndNothingElse)
+{
+    Write(cfg + "Default.dsk.tmp-ZZ9zz9", "x"); // an earlier version's
+    Write(cfg + "Default.dsk.backup", "x");
+    Write(cfg + "Notes.tmp-abc", "x");
+    // This process's own, as while it saves.
+    std::string own = platform::SaveTempPattern(cfg + "Default.dsk");
+    ::close(::mkstemp(own.data()));
+    const pid_t saving = StartedSave(cfg + "Config.cfg");
+    ASSERT_GT(saving, 0);
     Load();
-    EXPECT_FALSE(platform::FileExists(cfg + "Config.cfg.tmp-a1B2c3"));
-    EXPECT_FALSE(platform::FileExists(cfg + "Default.dsk.tmp-ZZ9zz9"));
-    EXPECT_TRUE(platform::FileExists(cfg + "Default.dsk.tmp-Ab12Cd"));
+    EXPECT_EQ(SaveTemps(cfg).size(), 2u) << "the running save's temporary stays";
+    Kill(saving);
+
+    Load();
+    EXPECT_EQ(SaveTemps(cfg), std::vector<std::string>{std::string(platform::BaseName(own))});
     EXPECT_TRUE(platform::FileExists(cfg + "Default.dsk.backup"));
     EXPECT_TRUE(platform::FileExists(cfg + "Notes.tmp-abc"));
+    ::unlink(own.c_str());
+}
+
+// Guards against temporaries of exports to other folders left for good: only the
+// configuration folder was swept.
+TEST_F(StartupTest, ExportsKilledInAnotherFolderLeaveNoTemporaryAfterTheNextStart)
+{
+    Load();
+    const std::string exports = temp.Path() + "exports/";
+    platform::MakeFolders(exports);
+    // Saves killed where they happen to be, until one has left its temporary.
+    const std::string bytes(1 << 20, 'x');
+    for (int round = 0; round < 50 && SaveTemps(exports).empty(); ++round)
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            for (;;)
+                platform::SaveFileAtomic(exports + "orders.csv", bytes);
+        }
+        ASSERT_GT(child, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (SaveTemps(exports).empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        Kill(child);
+    }
+    ASSERT_FALSE(SaveTemps(exports).empty());
+    Load();
+    EXPECT_TRUE(SaveTemps(exports).empty());
 }
 
 TEST_F(StartupTest, OrderLogIsOpenAfterStartUpEvenWithoutALogFolder)

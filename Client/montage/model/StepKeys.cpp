@@ -230,7 +230,8 @@ void StepKeySlots::SetFromEdits(int index, const std::string& comboText, const s
     Slot& slot = m_slots[index];
     char dir = index % 2 == 0 ? '+' : '-';
     slot.script = index >= 8 ? PriceStepScript(dir, comboText) : ShareStepScript(dir, comboText);
-    slot.key = key.substr(0, 49);
+    // Kept whole: a key cut short could equal another row's key and run two scripts.
+    slot.key = key;
 }
 
 void StepKeySlots::WriteBack(std::vector<HotKeyRow>& list)

@@ -77,7 +77,7 @@ public:
     // Releases the slot's key; returns the list row whose KEY must be emptied, or -1.
     int ResetKey(int index);
 
-    // OK: the slots from the combo texts (per step and group) and the key edits.
+    // OK: the slots from the combo texts (per step and group) and the keys, kept whole.
     void SetFromEdits(int index, const std::string& comboText, const std::string& key);
     // Deletes the held rows from list and appends the rows the slots build.
     void WriteBack(std::vector<HotKeyRow>& list);

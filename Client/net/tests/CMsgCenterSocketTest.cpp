@@ -119,9 +119,11 @@ TEST_F(MsgCenter, LogsOnWithTheFixedCredentialAndKeepsFirmsAndNotices)
     EXPECT_EQ(NoticeText(7), "Holiday:Closed on Monday");
     EXPECT_EQ(NoticeText(9), "Upgrade:New version");
 
+    // A logout drops the connection, so the frame's timer logs on again.
     server->Push(NoticeRole::Logout());
     ASSERT_TRUE(WaitLogged("Log,Logout from MsgCenter server"));
     EXPECT_FALSE(conn->IsNoticeLogon());
+    EXPECT_TRUE(poster.PumpUntil([&] { return conn->NeedsReconnect(); }, 10s));
 }
 
 TEST_F(MsgCenter, LaterEntriesReplaceEarlierOnesAndLongTextsAreCut)
@@ -151,6 +153,8 @@ TEST_F(MsgCenter, RefusedLogonAndFailedConnectAreLoggedAsErrors)
     ASSERT_TRUE(
         WaitLogged("Error,Failed to Logon to MPID server, maybe wrong user name or password"));
     EXPECT_FALSE(conn->IsNoticeLogon());
+    // Dropped rather than left open and logged off: the frame's timer tries again.
+    EXPECT_TRUE(poster.PumpUntil([&] { return conn->NeedsReconnect(); }, 10s));
 
     server->SetFault(simserver::Fault::Refuse);
     auto second = std::make_unique<CMsgCenterSocket>();

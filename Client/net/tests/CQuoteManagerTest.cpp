@@ -387,15 +387,72 @@ TEST_F(QuoteManagerTest, DropAndReconnectBringsEverySubscriptionBackOnce)
     MarketInfoStore = nullptr;
 }
 
-TEST_F(QuoteManagerTest, RefusedLogonEndsTheSessionAndShowsTheReasonAfterTheDrain)
+// Guards against a quote server's refusal ending the trader's session, which stopped the
+// reconnect of every connection, and against a box for every refused reconnect.
+TEST_F(QuoteManagerTest, ARefusedLogonShowsItsReasonOnceAndTheSessionGoesOn)
 {
     StartServers();
     order.credential = "wrong";
+    auto refusedLogons = [&](size_t n) {
+        return Pump([&] {
+            for (int i = 0; i < 2; ++i)
+            {
+                size_t logons = 0;
+                for (const auto& request : servers[i]->Requests())
+                    logons += request.type == 1;
+                if (logons < n || manager.GetServer(i).IsAttached())
+                    return false;
+            }
+            return true;
+        });
+    };
     manager.ConnectServers();
+    ASSERT_TRUE(refusedLogons(1));
     ASSERT_TRUE(Pump([&] { return !prompts.Texts().empty(); }));
     EXPECT_EQ(prompts.Texts()[0], "QrderSever Logon Error:Invalid quote credential");
-    EXPECT_EQ(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
+    const size_t boxes = prompts.Texts().size();
+    EXPECT_NE(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
     EXPECT_FALSE(manager.AllLoggedOn());
+
+    // The frame's reconnect is refused again: logged, and no second box.
+    manager.ConnectServers();
+    ASSERT_TRUE(refusedLogons(2));
+    EXPECT_EQ(prompts.Texts().size(), boxes);
+
+    order.credential = "QC101";
+    LogOn();
+}
+
+// Guards against an empty logon reply read as a refusal from the bytes behind the packet.
+TEST_F(QuoteManagerTest, ACutLogonReplyDropsTheConnectionAndTheNextConnectLogsOn)
+{
+    StartServers();
+    for (auto& server : servers)
+        server->SetFault(simserver::Fault::NoLogonReply);
+    manager.ConnectServers();
+    // The logons are sent once the connects complete, which the pump delivers.
+    ASSERT_TRUE(Pump([&] {
+        for (const auto& server : servers)
+        {
+            const auto requests = server->Requests();
+            if (std::none_of(requests.begin(), requests.end(),
+                             [](const auto& request) { return request.type == 1; }))
+                return false;
+        }
+        return true;
+    }));
+    for (auto& server : servers)
+        server->Push({3, 0, 2});
+    ASSERT_TRUE(Pump([&] {
+        return manager.GetServer(0).GetBadPkgs() == 1 && manager.GetServer(1).GetBadPkgs() == 1 &&
+               !manager.GetServer(0).IsAttached() && !manager.GetServer(1).IsAttached();
+    }));
+    EXPECT_TRUE(prompts.Texts().empty());
+    EXPECT_NE(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
+
+    for (auto& server : servers)
+        server->SetFault(simserver::Fault::None);
+    LogOn();
 }
 
 // Regression: the first rights word's 0x2000 is the news right; it once kept the trader off

@@ -383,6 +383,14 @@ std::vector<HostileCase> HostileCases()
                      {CWndFrm::kFlagPoppedOut, 184, 0, -100000, -100000, 100000, 100000, 203, 0})
              .bytes,
          1, "TO", false},
+        // A window number at the int limit overflowed the next number and stopped the start.
+        {"WindowNumberAtTheIntLimit", base().Window("wndOrders", Layout36(184, INT_MAX)).bytes, 0,
+         "T", true},
+        {"WindowNumberOnItsBoundIsTaken",
+         base().Window("wndOrders", Layout36(184, CWndFrm::kMaxWndNumber)).bytes, 1, "TO", false},
+        {"NegativeWindowNumber", base().Window("wndOrders", Layout36(184, -5)).bytes, 0, "T", true},
+        {"InvertedWindowRectangle",
+         base().Window("wndOrders", {0, 184, 0, 10, 300, 210, 140, 203, 0}).bytes, 0, "T", true},
         {"OldHeaderHasLayoutsWithoutVariant",
          std::string("DeskTopFile") +
              Desk().Window("frmTrade", {0, 135, 10, 20, 210, 140, 201, 0}).bytes,

@@ -6,7 +6,8 @@
  * A store keeps (ID, KEY, VALUE) triples in memory, where an ID is a section name and a
  * VALUE is a byte string of any content. Stores are read from and saved to line-oriented
  * configuration files ("ID:KEY:VALUE" per line, CR LF line ends, special bytes escaped as
- * '~' and two hexadecimal digits, values over 100 bytes continued over several lines).
+ * '~' and two hexadecimal digits, values over 100 bytes continued over several lines of at
+ * most 53 characters).
  *
  * The process-wide store is reached through Tovalin_GetCfg(). It is saved to the file it
  * remembers when the program calls Tovalin_Shutdown() at exit, or, if the program never
@@ -43,7 +44,11 @@ public:
     static CCfgFile* GetCfg();
 
     /// Merges the file into the store, its entries replacing equal (ID, KEY) pairs.
-    /// Always returns 0. Remembers the path even when the file cannot be opened.
+    /// Returns the number of damaged lines: lines longer than any entry, which are skipped
+    /// whole, long values whose length or segments are not as written (each keeps the bytes
+    /// read, and a line that cannot be one of its segments is read as an entry), and segments
+    /// left over by such a value, which are skipped. 0 for a whole file, and when the file
+    /// cannot be opened. Remembers the path even when the file cannot be opened.
     int ReadFile(const char* path);
 
     /// Writes the whole store to path, or to the remembered file when path is null.

@@ -67,8 +67,9 @@ std::string Value(CCfgFile& cfg, const char* id, const char* key)
 struct LineCase
 {
     const char* name;
-    const char* file;
-    const char* dump;
+    std::string file;
+    std::string dump;
+    int damaged;
 };
 
 class CfgFileLines : public ::testing::TestWithParam<LineCase>
@@ -80,27 +81,53 @@ TEST_P(CfgFileLines, ReadAsEntries)
     TempFolder folder;
     WriteBytes(folder.File("c.cfg"), GetParam().file);
     CCfgFile cfg;
-    EXPECT_EQ(cfg.ReadFile(folder.File("c.cfg").c_str()), 0);
+    EXPECT_EQ(cfg.ReadFile(folder.File("c.cfg").c_str()), GetParam().damaged);
     EXPECT_EQ(Dump(cfg), GetParam().dump);
+}
+
+// A run of n copies of c.
+std::string Run(char c, size_t n)
+{
+    return std::string(n, c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Format, CfgFileLines,
     ::testing::Values(
-        LineCase{"OneColonMeansEmptyKey", "A:B\r\n", "A||B\n"},
-        LineCase{"EmptyKeyWritten", "A::B\n", "A||B\n"},
-        LineCase{"ExtraColonsBelongToValue", "A:B:C:D\r\n", "A|B|C:D\n"},
-        LineCase{"IgnoredLines", "A\r\n\r\n#A:B:C\r\n\n", ""},
-        LineCase{"LaterLineWins", "A:B:1\nA:B:2\n", "A|B|2\n"},
-        LineCase{"EmptyValueRemoves", "A:B:1\nA:B:\n", ""},
-        LineCase{"LowerCaseHexByDigitRule", "A:B:~0a\n", "A|B|*\n"},
-        LineCase{"EscapeCutByLineEndDropped", "A:B:ab~4\nC:D:e~\n", "A|B|ab\nC|D|e\n"},
-        LineCase{"LongValueLengthNotDigits", "A:B:~ 1x:abc\nC:D:ok\n", "C|D|ok\n"},
-        LineCase{"LongValueLengthMissing", "A:B:~ :abc\nC:D:ok\n", "C|D|ok\n"},
-        LineCase{"LongValueLengthHuge", "A:B:~ 99999999999999999999:x\nC:D:ok\n", "C|D|ok\n"},
-        LineCase{"LongValueCutByEndOfFile", "A:B:~ 300:abc\r\nde\r\n", "A|B|abcde\n"},
-        LineCase{"LongValueContinuesOverLines", "A:B:~ 5:ab\r\ncd\r\ne\r\nC:D:x\r\n",
-                 "A|B|abcde\nC|D|x\n"}),
+        LineCase{"OneColonMeansEmptyKey", "A:B\r\n", "A||B\n", 0},
+        LineCase{"EmptyKeyWritten", "A::B\n", "A||B\n", 0},
+        LineCase{"ExtraColonsBelongToValue", "A:B:C:D\r\n", "A|B|C:D\n", 0},
+        LineCase{"IgnoredLines", "A\r\n\r\n#A:B:C\r\n\n", "", 0},
+        LineCase{"LaterLineWins", "A:B:1\nA:B:2\n", "A|B|2\n", 0},
+        LineCase{"EmptyValueRemoves", "A:B:1\nA:B:\n", "", 0},
+        LineCase{"LowerCaseHexByDigitRule", "A:B:~0a\n", "A|B|*\n", 0},
+        LineCase{"EscapeCutByLineEndDropped", "A:B:ab~4\nC:D:e~\n", "A|B|ab\nC|D|e\n", 0},
+        LineCase{"LineOfTheReadersLengthIsAnEntry", "A:B:" + Run('x', 995) + "\r\nC:D:x\r\n",
+                 "A|B|" + Run('x', 995) + "\nC|D|x\n", 0},
+        LineCase{"LongValueContinuesOverSegments",
+                 "A:B:~ 120:" + Run('a', 51) + "\r\n" + Run('b', 51) + "\r\n" + Run('c', 18) +
+                     "\r\nC:D:x\r\n",
+                 "A|B|" + Run('a', 51) + Run('b', 51) + Run('c', 18) + "\nC|D|x\n", 0},
+        LineCase{"LongValueLengthNotDigits", "A:B:~ 1x:abc\nC:D:ok\n", "C|D|ok\n", 1},
+        LineCase{"LongValueLengthMissing", "A:B:~ :abc\nC:D:ok\n", "C|D|ok\n", 1},
+        LineCase{"LongValueLengthHuge", "A:B:~ 99999999999999999999:x\nC:D:ok\n", "C|D|ok\n", 1},
+        LineCase{"LongValueCutByEndOfFile", "A:B:~ 300:" + Run('a', 51) + "\r\nde\r\n",
+                 "A|B|" + Run('a', 51) + "de\n", 1},
+        // A length too large once took every later line into the value, and the next save
+        // wrote them back inside it.
+        LineCase{"LengthTooLargeEndsAtTheLastSegment",
+                 "A:B:~ 5000:" + Run('a', 51) + "\r\n" + Run('b', 20) + "\r\nC:D:x\r\nE::y\r\n",
+                 "A|B|" + Run('a', 51) + Run('b', 20) + "\nC|D|x\nE||y\n", 1},
+        LineCase{"LengthTooLargeEndsAtALineNoSegmentIs",
+                 "A:B:~ 5000:" + Run('a', 51) + "\r\n" + Run('b', 52) + "\r\nC:D:" + Run('x', 60) +
+                     "\r\n",
+                 "A|B|" + Run('a', 51) + Run('b', 52) + "\nC|D|" + Run('x', 60) + "\n", 1},
+        LineCase{"LengthTooSmallSkipsTheSegmentsLeftOver",
+                 "A:B:~ 10:" + Run('a', 51) + "\r\n" + Run('b', 51) + "\r\nc:c\r\nC:D:x\r\n",
+                 "A|B|" + Run('a', 10) + "\nC|D|x\n", 3},
+        // A line past the reader's length was split into entries such as ",12".
+        LineCase{"LineLongerThanTheReaderTakesIsSkippedWhole",
+                 "A:B:" + Run('x', 996) + ",12:34\r\nC:D:x\r\n", "C|D|x\n", 1}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CfgFileFormat, EscapesSpecialBytesAsGoldenFile)
@@ -113,7 +140,7 @@ TEST(CfgFileFormat, EscapesSpecialBytesAsGoldenFile)
     EXPECT_EQ(ReadBytes(folder.File("out.cfg")), ReadBytes(TOVALIN_TEST_DATA "/escapes.cfg"));
 
     CCfgFile back;
-    back.ReadFile(TOVALIN_TEST_DATA "/escapes.cfg");
+    EXPECT_EQ(back.ReadFile(TOVALIN_TEST_DATA "/escapes.cfg"), 0);
     EXPECT_EQ(Value(back, "A", "B"), std::string(value, sizeof value - 1));
 }
 
@@ -131,7 +158,7 @@ TEST(CfgFileFormat, LongValueUsesContinuationSegmentsAsGoldenFile)
     EXPECT_EQ(ReadBytes(folder.File("out.cfg")), ReadBytes(TOVALIN_TEST_DATA "/long.cfg"));
 
     CCfgFile back;
-    back.ReadFile(TOVALIN_TEST_DATA "/long.cfg");
+    EXPECT_EQ(back.ReadFile(TOVALIN_TEST_DATA "/long.cfg"), 0);
     EXPECT_EQ(Value(back, "A", "B"), value);
 }
 
@@ -167,7 +194,7 @@ TEST(CfgFileFormat, RandomValuesRoundTripWithExactLength)
     }
     ASSERT_EQ(cfg.SaveCfg(folder.File("r.cfg").c_str()), 1);
     CCfgFile back;
-    back.ReadFile(folder.File("r.cfg").c_str());
+    EXPECT_EQ(back.ReadFile(folder.File("r.cfg").c_str()), 0);
     for (int i = 0; i < 300; ++i)
     {
         EXPECT_EQ(Value(back, "S", std::to_string(i).c_str()), values[i]) << "key " << i;

@@ -171,7 +171,7 @@ TEST_F(BoxQueueTest, RepeatsAreCountedIntoTheOpenOrTheWaitingBox)
               (std::vector<std::string>{"first", "later\n\n(Received 3 times)", "later"}));
 }
 
-TEST_F(BoxQueueTest, PastTheBoundTextsGoToTheDroppedLogOnly)
+TEST_F(BoxQueueTest, PastTheBoundTextsAreLoggedAndCountedIntoOneMoreBox)
 {
     std::vector<std::string> dropped;
     BoxQueue::SetDroppedLog([&](std::string_view text) { dropped.emplace_back(text); });
@@ -181,14 +181,37 @@ TEST_F(BoxQueueTest, PastTheBoundTextsGoToTheDroppedLogOnly)
             return;
         for (size_t i = 0; i < kAsked; ++i)
             MessageBox("box " + std::to_string(i));
-        EXPECT_EQ(PromptHold::Held(), BoxQueue::kMaxWaiting);
+        EXPECT_EQ(PromptHold::Held(), BoxQueue::kMaxWaiting + 1);
     };
     MessageBox("first");
     BoxQueue::SetDroppedLog(nullptr);
-    ASSERT_EQ(prompts.shown.size(), 1 + BoxQueue::kMaxWaiting);
-    EXPECT_EQ(prompts.shown.back(), "box " + std::to_string(BoxQueue::kMaxWaiting - 1));
+    ASSERT_EQ(prompts.shown.size(), 2 + BoxQueue::kMaxWaiting);
+    EXPECT_EQ(prompts.shown[BoxQueue::kMaxWaiting],
+              "box " + std::to_string(BoxQueue::kMaxWaiting - 1));
+    EXPECT_EQ(prompts.shown.back(), "5 more messages");
     ASSERT_EQ(dropped.size(), kAsked - BoxQueue::kMaxWaiting);
     EXPECT_EQ(dropped.front(), "box " + std::to_string(BoxQueue::kMaxWaiting));
+}
+
+// Guards against a server's texts filling the queue and hiding every box after them, the
+// program's own connection and logon errors included.
+TEST_F(BoxQueueTest, AServerFillingItsShareHidesNoBoxOfTheProgram)
+{
+    prompts.inside = [](const std::string& text) {
+        if (text != "first")
+            return;
+        for (size_t i = 0; i < BoxQueue::kMaxWaiting + 1; ++i)
+            ServerMessageBox("news " + std::to_string(i));
+        MessageBox("Logon Error");
+        ServerMessageBox("news late");
+    };
+    MessageBox("first");
+    ASSERT_EQ(prompts.shown.size(), BoxQueue::kMaxWaiting + 3);
+    EXPECT_EQ(prompts.shown[BoxQueue::kMaxWaiting],
+              "news " + std::to_string(BoxQueue::kMaxWaiting - 1));
+    EXPECT_EQ(prompts.shown[BoxQueue::kMaxWaiting + 1], "2 more messages");
+    EXPECT_EQ(prompts.shown.back(), "Logon Error");
+    EXPECT_EQ(prompts.most, 1);
 }
 
 TEST_F(BoxQueueTest, AQuestionAnswersAtOnceAndBoxesAskedMeanwhileFollowIt)

@@ -228,8 +228,9 @@ TEST_P(ConfigurationEdit, RewritesTheFileWholeOrNotAtAll)
 }
 
 const std::string kLong = std::string(70, 'x') + std::string(50, 'y');
+// As the store writes it: segments of 51 characters and the rest.
 const std::string kLongEntry = "A:L:~ 120:" + std::string(51, 'x') + "\r\n" + std::string(19, 'x') +
-                               std::string(50, 'y') + "\r\n";
+                               std::string(32, 'y') + "\r\n" + std::string(18, 'y') + "\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, ConfigurationEdit,
@@ -312,6 +313,24 @@ TEST_F(InstallFixture, ARunLineThatCannotStartIsShownAndTheNextOneStarts)
     EXPECT_EQ(installation.ExecuteRunCommLine(*session), 1);
     EXPECT_EQ(frontEnd->Boxes(), Strings{"ExecuteRunCommLine:ShellExecute error:2"});
     EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(program / "tool.ran"); }));
+}
+
+// Guards against run targets checked as text only: "run linkdir/x" started a program outside
+// the program folder through a link.
+TEST_F(InstallFixture, RunTargetsAreResolvedInsideTheProgramFolder)
+{
+    platform::TempFolder elsewhere;
+    ASSERT_TRUE(CopyWithVersion(StandInProgram(), elsewhere / "x", "1.0.0.0"));
+    ASSERT_TRUE(CopyWithVersion(StandInProgram(), program / "tool", "1.0.0.0"));
+    std::filesystem::create_directory_symlink(elsewhere.Path(), program / "linkdir");
+    auto session = Session("runandquit linkdir/x\nrun linkdir/x\nrun tool\n");
+    Installation installation;
+    EXPECT_EQ(installation.ExecuteRunCommLine(*session), 1);
+    EXPECT_EQ(frontEnd->Boxes(), (Strings{"Serious error, Invalid path:linkdir/x",
+                                          "Serious error, Invalid path:linkdir/x"}));
+    EXPECT_TRUE(FinisherCmdLine.empty());
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(program / "tool.ran"); }));
+    EXPECT_FALSE(std::filesystem::exists(program / "x.ran"));
 }
 
 } // namespace

@@ -215,6 +215,33 @@ TEST_F(UpdateRunFixture, AnInterruptedDownloadResumesForTheSameVersionAndStartsO
     EXPECT_EQ(platform::ReadWholeFile(Staged(kFailInfoName)), "fail Main Version:1.0.0.3\r\n");
 }
 
+// Guards against a link named like the update folder: the files of the folder it led to were
+// deleted and the download staged there, outside the program folder.
+TEST_F(UpdateRunFixture, AnUpdateFolderThatIsALinkIsRefusedAndWhereItLeadsIsLeftAlone)
+{
+    platform::TempFolder elsewhere;
+    platform::WriteWholeFile(elsewhere / "precious", "keep me");
+    std::filesystem::create_directory_symlink(elsewhere.Path(), program / kUpdateFolderName);
+    role->SetFile("big.bin", Pattern(100, 4));
+    role->SetScript("1.0.0.1", "UpdateFile big.bin 1\n");
+    EXPECT_EQ(Run(), 1);
+    ASSERT_FALSE(frontEnd->Boxes().empty());
+    EXPECT_EQ(frontEnd->Boxes().back(), "PrepareUpdateFolder error" + kFailed);
+    EXPECT_EQ(platform::FolderNames(elsewhere.Path()), Strings{"precious"});
+    EXPECT_EQ(platform::ReadWholeFile(elsewhere / "precious"), "keep me");
+    EXPECT_TRUE(role->Traffic().requests.empty());
+}
+
+// Guards against a refused script leaving an empty update folder behind.
+TEST_F(UpdateRunFixture, ARefusedScriptLeavesNoUpdateFolder)
+{
+    role->SetScript("1.0.0.1", "UpdateFile ../outside 1\n");
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(frontEnd->Boxes(), (Strings{"Serious error, Invalid path:../outside",
+                                          "ReceiveScriptUpdateInfo error" + kFailed}));
+    EXPECT_FALSE(platform::FolderExists(program / kUpdateFolderName));
+}
+
 struct StopRow
 {
     const char* name;

@@ -1,6 +1,7 @@
 // The program against servers that turn hostile after the logon: a flood of messages that
 // each ask for a box, packets that lie about their prices, names and lengths, a text that
-// would forge a log line, and the notice server dropping the connection and coming back.
+// would forge a log line, a logon reply nobody asked for, and the notice server dropping the
+// connection, logging the program out and coming back.
 
 #include "AppFixture.h"
 #include "BoxQueue.h"
@@ -8,9 +9,11 @@
 #include "COrderServer.h"
 #include "CQuoteManager.h"
 #include "CQuoteServer.h"
+#include "NoticeRole.h"
 #include "OpenMessageBoxes.h"
 #include "PromptHold.h"
 #include "QtPrompts.h"
+#include "Session.h"
 #include "WireWriter.h"
 
 #include <QAbstractButton>
@@ -43,6 +46,15 @@ protected:
     static CQuoteServer& Quotes()
     {
         return dynamic_cast<CQuoteManager&>(net::GetQuoteManagerLink()).GetServer(0);
+    }
+    // Runs the main frame's timer, which reconnects, until done() holds: its ticks run here
+    // rather than once a second.
+    bool TickUntil(const std::function<bool()>& done)
+    {
+        return RunUntil([&] {
+            app->GetMainFrame()->OnTimer(SteadyMs());
+            return done();
+        });
     }
 };
 
@@ -87,7 +99,8 @@ TEST_F(HostileServer, AFloodOfBoxesOpensOneAtATimeWhileThePacketsGoOn)
     platform::SetPrompts(&prompts);
 
     EXPECT_EQ(most, 1u);
-    EXPECT_EQ(closed, 1 + static_cast<int>(platform::BoxQueue::kMaxWaiting));
+    // The first, the server's share of waiting boxes, and one that counts the rest.
+    EXPECT_EQ(closed, 2 + static_cast<int>(platform::BoxQueue::kMaxWaiting));
     EXPECT_TRUE(LoggedOn());
     const std::vector<std::string> lines = LogLines();
     EXPECT_TRUE(HasLine(lines, "Msg:Flood 4999"));
@@ -151,13 +164,49 @@ TEST_F(HostileServer, NoticeConnectionComesBackWhenTheServerDoes)
     server.Stop();
     ASSERT_TRUE(server.Start(port));
 
-    // The main frame's timer reconnects; its ticks run here rather than once a second.
-    EXPECT_TRUE(RunUntil([&] {
-        app->GetMainFrame()->OnTimer(SteadyMs());
+    EXPECT_TRUE(TickUntil([&] {
         return notice.IsNoticeLogon() &&
                CountRequests(server, CMsgCenterSocket::pkgNoticeLogon) == logons + 1;
     }));
     EXPECT_TRUE(HasLine(LogLines(), "Lost connection to MPID server"));
+}
+
+// Guards against a logon reply cut to its type, on a logged-on quote connection, read as a
+// refusal: it ended the session, and a dropped order connection was never restored.
+TEST_F(HostileServer, ALogonReplyNobodyAskedForLeavesTheSessionReconnecting)
+{
+    brokerOptions.afterLogon["quote"] = {3, 0, 2};
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_TRUE(RunUntil([&] { return Quotes().GetBadPkgs() >= 1; }));
+    EXPECT_TRUE(LoggedOn());
+    EXPECT_NE(GetSystem().GetSessionFlags() & CSystem::kSessionActive, 0);
+
+    simserver::SimServer& orders = *broker->OrderServer();
+    const int logons = CountRequests(orders, 100);
+    orders.Run([&] {
+        for (const auto& session : orders.Sessions())
+            session->Close();
+    });
+    ASSERT_TRUE(RunUntil([&] { return !Orders().IsLoggedOn(); }));
+    EXPECT_TRUE(
+        TickUntil([&] { return Orders().IsLoggedOn() && CountRequests(orders, 100) > logons; }));
+    EXPECT_TRUE(Quotes().IsLoggedOn());
+}
+
+// Guards against the notice connection staying open and logged off after the server's logout.
+TEST_F(HostileServer, NoticeLogoutIsFollowedByANewLogon)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    CMsgCenterSocket& notice = GetMsgCenter();
+    ASSERT_TRUE(RunUntil([&] { return notice.IsNoticeLogon(); }));
+    simserver::SimServer& server = *broker->NoticeServer();
+    const int logons = CountRequests(server, CMsgCenterSocket::pkgNoticeLogon);
+    server.PushLoggedOn(simserver::NoticeRole::Logout());
+    ASSERT_TRUE(RunUntil([&] { return !notice.IsNoticeLogon(); }));
+    EXPECT_TRUE(TickUntil([&] {
+        return notice.IsNoticeLogon() &&
+               CountRequests(server, CMsgCenterSocket::pkgNoticeLogon) == logons + 1;
+    }));
 }
 
 } // namespace

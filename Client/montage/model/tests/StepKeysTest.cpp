@@ -122,6 +122,23 @@ TEST(StepKeys, ARowWithAStatementNoSlotTakesStaysWhole)
     EXPECT_EQ(list[2].script, "FPrice=Price-0.2;FPrice=Price-0.3");
 }
 
+// Guards against keys cut to 49 characters at OK: two held rows whose keys differ only past
+// that came back as one key running two scripts.
+TEST(StepKeys, LongKeysComeBackWholeAndDistinct)
+{
+    const std::string stem(49, 'K');
+    std::vector<HotKeyRow> list = {{"step", stem + "-one", "FPrice=Price+0.01"},
+                                   {"step", stem + "-two", "FPrice=Price-0.01"}};
+    StepKeySlots slots;
+    slots.Classify(list);
+    for (int i = 0; i < StepKeySlots::kSlots; ++i)
+        slots.SetFromEdits(i, slots.ValueText(i), slots.At(i).key);
+    slots.WriteBack(list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].key, stem + "-one");
+    EXPECT_EQ(list[1].key, stem + "-two");
+}
+
 TEST(StepKeys, EmptyComboOrResetKeyRemovesTheRow)
 {
     std::vector<HotKeyRow> list = {{"up", "F1", "FPrice=Price+0.01"},
