@@ -208,21 +208,13 @@ int BlotterWnd::LoadLayout(const void* block, int length)
     return GridLayoutBlock::Load(*this, *m_grid, block, length);
 }
 
-void BlotterWnd::showEvent(QShowEvent* event)
+QSize BlotterWnd::sizeHint() const
 {
-    CWndFrm::showEvent(event);
-    if (m_sized)
-        return;
-    m_sized = true;
-    // A desktop gives the window its own rectangle.
-    if (IsDesktopLoading())
-        return;
     // Room for the vertical scroll bar, and about ten rows.
     constexpr int kMinWidth = 300;
     constexpr int kMaxWidth = 1200;
     constexpr int kHeight = 260;
-    const int width = std::clamp(m_grid->GetTotalWidth() + 24, kMinWidth, kMaxWidth);
-    SetClientSize(CRect(0, 0, width, kHeight));
+    return {std::clamp(m_grid->GetTotalWidth() + 24, kMinWidth, kMaxWidth), kHeight};
 }
 
 void BlotterWnd::StoreShownWidths()

@@ -105,7 +105,7 @@ protected:
 
     void OnDestroy() override;
     // A blotter opened from a menu or a script takes the width of its columns.
-    void showEvent(QShowEvent* event) override;
+    QSize sizeHint() const override;
 
     CGridCtrl* m_grid;
     ListWndSettings m_settings;
@@ -117,7 +117,6 @@ protected:
 
 private:
     QPointer<QMenu> m_menu;
-    bool m_sized = false;
     const char* m_section;
     const BlotterColumn* m_columnTable;
     int m_columnKinds;

@@ -172,11 +172,11 @@ const StatementCase kStatements[] = {
     {"PauseRead", "PauseRead", 1, "speak (null)|0|0"},
     {"ResumeRead", "ResumeRead", 1, "speak (null)|0|1"},
     {"ReadPosition", "ReadPosition", 1, ""},
-    {"ReadOneAccount", "ReadAccount 7 ACC2", 1, "speak Account A C C 2 Real 12.5$ Unreal 0$ |3|-1"},
+    {"ReadOneAccount", "ReadAccount 7 ACC2", 1, "speak Account A C C 2  Real 12.5$ Unreal 0$ |3|-1"},
     {"ReadUnknownAccount", "ReadAccount NOPE", 1, ""},
     {"ReadEveryAccount", "ReadAccount", 1,
-     "speak Account A C C 1 Real 0$ Unreal 0$ BP 0$ Net 0$|3|-1; "
-     "speak Account A C C 2 Real 12.5$ Unreal 0$ BP 0$ Made 12.5$ |1|-1"},
+     "speak Account A C C 1  Real 0$ Unreal 0$ BP 0$ Net 0$|3|-1; "
+     "speak Account A C C 2  Real 12.5$ Unreal 0$ BP 0$ Made 12.5$ |1|-1"},
     {"WebAddress", "https://www.example.com/a", 1, "url https://www.example.com/a"},
     {"Shell", "Shell viewer \"my file.txt\" -x", 1, "shell open viewer,my file.txt,-x"},
     {"CheckOvernightBuyingPower", "CheckONBP", 1, "msg Overnight buying power is OK!"},

@@ -155,7 +155,8 @@ TEST_F(BlotterEndToEnd, OrdersShowCancelLoadFilterAndComeBackAfterANewLogon)
     ASSERT_NO_FATAL_FAILURE(StartWithOrders());
     wndOrders* orders = OpenFromMenu<wndOrders>(AppCommands::ID_ORDERS);
     ASSERT_NE(orders, nullptr);
-    EXPECT_EQ(BrokerOpenOrders(), "9001 9003 9004 9006 ");
+    // The fixture's open orders: trader1's own and those of its training account.
+    EXPECT_EQ(BrokerOpenOrders(), "9001 9003 9004 9006 9101 9102 9103 9105 9107 9108 ");
     EXPECT_EQ(Shown(*orders), BrokerOpenOrders());
     // The menu command activates the open blotter instead of opening another.
     OpenFromMenu<wndOrders>(AppCommands::ID_ORDERS);
@@ -208,20 +209,21 @@ TEST_F(BlotterEndToEnd, OrdersShowCancelLoadFilterAndComeBackAfterANewLogon)
         other.Send(simserver::WireWriter(1020).Byte(4).Int(9006).Int(0).Finish());
         ASSERT_TRUE(other.NextOfType(1023));
     }
-    ASSERT_EQ(BrokerOpenOrders(), "9001 9003 9004 ");
+    ASSERT_EQ(BrokerOpenOrders(), "9001 9003 9004 9101 9102 9103 9105 9107 9108 ");
     ScriptLogon();
     CommandRegistry::Get().Run(AppCommands::ID_LOGON);
     ASSERT_TRUE(RunUntil(LoggedOn));
     ASSERT_TRUE(RunUntil([] { return !GetSystem().IsTriggerSetPassPending(); }));
-    EXPECT_EQ(Shown(*orders), "9001 9003 9004 ");
+    EXPECT_EQ(Shown(*orders), BrokerOpenOrders());
 
-    // Cancel Secsym on the XAA row of ACC1001 takes both XAA orders; Cancel All the rest.
+    // Cancel Secsym on the XAA row of ACC1001 takes both XAA orders; Cancel All the rest, those
+    // of the training account too.
     grid->SetFocusCell(orders->FindRow(9001), 1);
     EXPECT_TRUE(orders->OnCommand(wndOrders::ID_CANCEL_SYMBOL));
-    ASSERT_TRUE(RunUntil([&] { return BrokerOpenOrders() == "9003 "; }));
-    EXPECT_TRUE(RunUntil([&] { return Shown(*orders) == "9003 "; }));
+    ASSERT_TRUE(RunUntil([&] { return BrokerOpenOrders(1001) == "9003 "; }));
+    EXPECT_TRUE(RunUntil([&] { return Shown(*orders) == BrokerOpenOrders(); }));
     EXPECT_TRUE(orders->OnCommand(wndOrders::ID_CANCEL_ALL));
-    ASSERT_TRUE(RunUntil([&] { return BrokerOpenOrders(1001).empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return BrokerOpenOrders().empty(); }));
     EXPECT_TRUE(RunUntil([&] { return Shown(*orders).empty(); }));
     EXPECT_EQ(app->ExitInstance(), 0);
 }

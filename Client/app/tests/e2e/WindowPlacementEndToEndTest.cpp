@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "CGridCtrl.h"
 #include "DemoDesktop.h"
+#include "MdiGeometry.h"
 #include "QtGdi.h"
 #include "frmHotkeyCfg.h"
 
@@ -185,11 +186,17 @@ TEST_F(WindowPlacementEndToEnd, CascadeAndTileArrangeTheWindowsAndKeepTheMainWin
     ASSERT_TRUE(RunIdlePasses(2));
     EXPECT_EQ(Frame().size(), main);
     const QRect area = platform::ToQRect(Frame().GetVisibleMdiArea());
+    // The widest tile is one of the last row's, which may hold fewer windows.
+    int widest = 0;
+    for (const CRect& tile : MdiGeometry::Tile(Frame().GetVisibleMdiArea(),
+                                               static_cast<int>(mdi->subWindowList().size())))
+        widest = std::max(widest, tile.Width());
+    ASSERT_LT(widest, area.width());
     int covered = 0;
     for (QMdiSubWindow* child : mdi->subWindowList())
     {
         // No window keeps more than its tile asks, bar what its own minimum needs.
-        EXPECT_LE(child->width(), std::max(area.width() / 3, child->minimumSizeHint().width()));
+        EXPECT_LE(child->width(), std::max(widest, child->minimumSizeHint().width()));
         covered += child->width() * child->height();
     }
     EXPECT_GE(covered, area.width() * area.height() * 9 / 10);
