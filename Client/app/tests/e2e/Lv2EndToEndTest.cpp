@@ -236,9 +236,12 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
     panel.GetContextMenu()->actions().front()->trigger();
     panel.GetContextMenu()->hide();
     EXPECT_EQ(GetSymbol("XAA", 0)->m_lv2Bid.Find(clicked.code), nullptr);
+    // A quote of that maker still on its way from the server may bring it back; the panel
+    // shows it only while the store holds it.
     EXPECT_TRUE(RunUntil([&] {
         return ShowsTheStore(panel) &&
-               Shown(panel, 0).find(Lv2View::MakerName(clicked.code) + " ") == std::string::npos;
+               (GetSymbol("XAA", 0)->m_lv2Bid.Find(clicked.code) != nullptr ||
+                Shown(panel, 0).find(Lv2View::MakerName(clicked.code) + " ") == std::string::npos);
     }));
 
     // "All Single BOOK Level" brings the orders the subscription did not.
