@@ -344,11 +344,13 @@ void Market::KeepBooksBehindQuote(State& s, const std::string& symbol)
     const SymbolQuote& q = s.quote;
     const int64_t bid = std::llround(q.bid * 100.0);
     const int64_t ask = std::llround(q.ask * 100.0);
+    // A quote the walk passed goes back to the quote or up to five cents behind it, as a new
+    // one would, so the makers do not all pile up at one price.
     for (BookEntry& e : s.quote.bids)
     {
         if (e.size != 0 && std::llround(e.price * 100.0) > bid)
         {
-            e.price = q.bid;
+            e.price = Cents(std::max<int64_t>(1, bid - Uniform(s.rng, 0, 5)));
             e.time = q.time;
         }
     }
@@ -356,7 +358,7 @@ void Market::KeepBooksBehindQuote(State& s, const std::string& symbol)
     {
         if (e.size != 0 && std::llround(e.price * 100.0) < ask)
         {
-            e.price = q.ask;
+            e.price = Cents(ask + Uniform(s.rng, 0, 5));
             e.time = q.time;
         }
     }

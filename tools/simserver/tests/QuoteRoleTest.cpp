@@ -350,12 +350,21 @@ TEST_F(QuoteRoleTest, LevelOneFollowsThePrintsThatOtherFeedsMake)
         lasts += (ApplyLevel1(*update, seen) & 0x0040) ? 1 : 0;
     }
     quotes->SetRate(0);
-    for (const Bytes& p : watcher.Drain(300ms))
+    // What the stream sent before it stopped arrives in its own time: read it until the
+    // watcher's level 1 is the market's, or ten seconds have gone.
+    auto same = [](const SymbolQuote& a, const SymbolQuote& b) {
+        auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-9; };
+        return near(a.last, b.last) && near(a.high, b.high) && near(a.low, b.low) &&
+               a.volume == b.volume && near(a.bid, b.bid);
+    };
+    SymbolQuote now = market->Snapshot("XAA", kBase);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!same(seen, now) && std::chrono::steady_clock::now() < deadline)
     {
-        if (watcher.TypeOf(p) == 10)
-            ApplyLevel1(p, seen);
+        if (auto update = watcher.NextOfType(10, 200ms))
+            ApplyLevel1(*update, seen);
+        now = market->Snapshot("XAA", kBase);
     }
-    const SymbolQuote now = market->Snapshot("XAA", kBase);
     EXPECT_NEAR(seen.last, now.last, 1e-9);
     EXPECT_NEAR(seen.high, now.high, 1e-9);
     EXPECT_NEAR(seen.low, now.low, 1e-9);

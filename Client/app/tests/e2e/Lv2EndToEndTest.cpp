@@ -204,7 +204,9 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
     Quotes().SetRate(0);
     // The stream may have moved either side only.
     EXPECT_TRUE(RunUntil(
-        [&] { return ShowsTheStore(panel) && Shown(panel, 0) + Shown(panel, 1) != bids + asks; }));
+        [&] { return ShowsTheStore(panel) && Shown(panel, 0) + Shown(panel, 1) != bids + asks; }))
+        << Shown(panel, 0) << "|" << Merged(panel, 0) << "|" << Shown(panel, 1) << "|"
+        << Merged(panel, 1);
 
     if (const char* out = std::getenv("PELMORA_GRAB"))
         panel.grab().save(out);
@@ -242,7 +244,8 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
         return ShowsTheStore(panel) &&
                (GetSymbol("XAA", 0)->m_lv2Bid.Find(clicked.code) != nullptr ||
                 Shown(panel, 0).find(Lv2View::MakerName(clicked.code) + " ") == std::string::npos);
-    }));
+    })) << Shown(panel, 0) << "|" << Merged(panel, 0) << "|" << Shown(panel, 1) << "|"
+        << Merged(panel, 1);
 
     // "All Single BOOK Level" brings the orders the subscription did not.
     const size_t before = ClientSingleBook().size();
