@@ -136,11 +136,17 @@ TEST_F(WindowPlacementEndToEnd, MenuWindowsOpenAtTheirDefaultSizeInsideTheVisibl
             continue;
         const std::set<CWndFrm*> before = OpenWindows();
         item->trigger();
+        // The size each new window asked for when it opened: a window laid out by a layout
+        // asks for more once its data arrives (news headlines, rows).
+        std::map<CWndFrm*, QSize> asked;
+        for (CWndFrm* wnd : OpenWindows())
+            asked.emplace(wnd, wnd->sizeHint());
         ASSERT_TRUE(RunIdlePasses(2));
         for (CWndFrm* wnd : OpenWindows())
         {
             if (before.count(wnd) != 0)
                 continue;
+            const QSize hint = asked.count(wnd) != 0 ? asked[wnd] : wnd->sizeHint();
             ++opened;
             const std::string name = wnd->GetRuntimeClass() ? wnd->GetRuntimeClass()->name : "?";
             QWidget* host = wnd->GetHostFrame();
@@ -148,8 +154,8 @@ TEST_F(WindowPlacementEndToEnd, MenuWindowsOpenAtTheirDefaultSizeInsideTheVisibl
             EXPECT_TRUE(area.contains(host->geometry()))
                 << name << " at " << host->x() << "," << host->y() << " " << host->width() << "x"
                 << host->height();
-            EXPECT_GE(wnd->width(), wnd->sizeHint().width()) << name;
-            EXPECT_GE(wnd->height(), wnd->sizeHint().height()) << name;
+            EXPECT_GE(wnd->width(), hint.width()) << name;
+            EXPECT_GE(wnd->height(), hint.height()) << name;
             // Not a bare title bar, whatever the class asks for.
             EXPECT_GE(wnd->width(), 150) << name;
             EXPECT_GE(wnd->height(), 50) << name;
