@@ -9,6 +9,7 @@
 #include "QtGdi.h"
 #include "SysColors.h"
 #include "TextScan.h"
+#include "UpperCaseValidator.h"
 #include "WindowStyles.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QValidator>
 
 #include <algorithm>
 #include <cctype>
@@ -38,18 +38,6 @@ QString FromLatin1(const std::string& text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-// Upper-cases what is typed into an edit part of a box with the upper-case style.
-class UpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& /*pos*/) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 std::int64_t SteadyMs()
 {
@@ -110,7 +98,7 @@ bool CAdvComboBox::Create(unsigned style, const CRect& rect, QWidget* parent, in
         controls::SetDlgCtrlID(m_edit, id);
         if (style & CBS_UPPERCASE)
         {
-            m_edit->setValidator(new UpperCaseValidator(m_edit));
+            m_edit->setValidator(new controls::UpperCaseValidator(m_edit));
         }
         m_edit->setText(FromLatin1(m_shown));
         m_edit->SetHintText(m_hint);

@@ -2,27 +2,15 @@
 
 #include "DlgItem.h"
 #include "HotKeyCatalogue.h"
+#include "UpperCaseValidator.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QValidator>
 
 namespace {
-
-// Turns what is typed into upper case as it is typed.
-class UpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 template <class T> T* Named(T* widget, int id)
 {
@@ -51,7 +39,7 @@ QComboBox* MakeCombo(int id, bool editable, bool upper, QWidget* parent)
         // Entries are the form's, not what the trader typed.
         combo->setInsertPolicy(QComboBox::NoInsert);
         if (upper)
-            combo->setValidator(new UpperCaseValidator(combo));
+            combo->setValidator(new controls::UpperCaseValidator(combo));
     }
     combo->setMinimumWidth(120);
     return combo;
