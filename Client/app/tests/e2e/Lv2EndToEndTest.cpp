@@ -203,10 +203,10 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
     ASSERT_TRUE(RunUntil([&] { return Merged(panel, 0) + Merged(panel, 1) != bids + asks; }));
     Quotes().SetRate(0);
     // The stream may have moved either side only.
-    EXPECT_TRUE(RunUntil(
-        [&] { return ShowsTheStore(panel) && Shown(panel, 0) + Shown(panel, 1) != bids + asks; }))
-        << Shown(panel, 0) << "|" << Merged(panel, 0) << "|" << Shown(panel, 1) << "|"
-        << Merged(panel, 1);
+    EXPECT_TRUE(RunUntil([&] {
+        return ShowsTheStore(panel) && Shown(panel, 0) + Shown(panel, 1) != bids + asks;
+    })) << Shown(panel, 0)
+        << "|" << Merged(panel, 0) << "|" << Shown(panel, 1) << "|" << Merged(panel, 1);
 
     if (const char* out = std::getenv("PELMORA_GRAB"))
         panel.grab().save(out);
@@ -239,13 +239,23 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
     panel.GetContextMenu()->hide();
     EXPECT_EQ(GetSymbol("XAA", 0)->m_lv2Bid.Find(clicked.code), nullptr);
     // A quote of that maker still on its way from the server may bring it back; the panel
-    // shows it only while the store holds it.
+    // shows it only while the store holds it. The maker's single-book orders carry its name
+    // too, so the quote rows are told by kind and code.
+    const auto showsQuoteOf = [&panel](std::uint32_t code) {
+        for (int i = 0; i < Lv2View::kMaxRows; ++i)
+        {
+            const st_Lv2Row& row = panel.GetRows(0)[i];
+            if (row.used && row.kind == lv2kind::kQuote && row.code == code)
+                return true;
+        }
+        return false;
+    };
     EXPECT_TRUE(RunUntil([&] {
         return ShowsTheStore(panel) &&
                (GetSymbol("XAA", 0)->m_lv2Bid.Find(clicked.code) != nullptr ||
-                Shown(panel, 0).find(Lv2View::MakerName(clicked.code) + " ") == std::string::npos);
-    })) << Shown(panel, 0) << "|" << Merged(panel, 0) << "|" << Shown(panel, 1) << "|"
-        << Merged(panel, 1);
+                !showsQuoteOf(clicked.code));
+    })) << Shown(panel, 0)
+        << "|" << Merged(panel, 0) << "|" << Shown(panel, 1) << "|" << Merged(panel, 1);
 
     // "All Single BOOK Level" brings the orders the subscription did not.
     const size_t before = ClientSingleBook().size();
