@@ -15,7 +15,8 @@ constexpr size_t kValueChars = 49;
 
 void MailFramePlacement::Apply(QMdiSubWindow* frame, const char* id)
 {
-    std::string text = GetSystem().ReadCfgStr(id, kKey);
+    const char* stored = GetSystem().ReadCfgStr(id, kKey);
+    std::string text = stored != nullptr ? stored : "";
     if (text.size() > kValueChars)
         text.resize(kValueChars);
     if (text.empty())

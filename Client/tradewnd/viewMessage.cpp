@@ -7,8 +7,6 @@
 #include "st_Mail.h"
 #include "viewMsgEdit.h"
 
-#include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>

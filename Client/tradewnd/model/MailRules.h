@@ -3,6 +3,7 @@
 // the reply, the recipient list by role, and the checks and slot cutting of a mail to send.
 // Texts are the records' bytes, each read no further than its field. Plain functions.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
