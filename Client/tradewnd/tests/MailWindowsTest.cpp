@@ -154,7 +154,6 @@ TEST_F(MailWindows, AClickOnALineMarksItsMailReadInTheTreeTheStoreAndTheMailLigh
     Arrive(20, true, "second", "b\r\nc");
     frmMessage* wnd = OpenMail();
     QTreeWidget* tree = wnd->GetView()->GetTree();
-    GrabShot(wnd->GetFrame(), "-mail-unread");
     ASSERT_TRUE(GetSystem().HasUnreadMail());
 
     QTreeWidgetItem* line = tree->topLevelItem(1)->child(1);
@@ -164,12 +163,12 @@ TEST_F(MailWindows, AClickOnALineMarksItsMailReadInTheTreeTheStoreAndTheMailLigh
     EXPECT_EQ(StoredFlags(), "first=2;second=0;");
     EXPECT_TRUE(GetSystem().HasUnreadMail());
     EXPECT_FALSE(GetSystem().GetMailList()[1].IsUnread());
+    GrabShot(wnd->GetFrame(), "-mail");
 
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(tree->topLevelItem(0)).center());
     EXPECT_EQ(StoredFlags(), "first=0;second=0;");
     EXPECT_FALSE(GetSystem().HasUnreadMail());
-    GrabShot(wnd->GetFrame(), "-mail-read");
 }
 
 TEST_F(MailWindows, MarkAllReadClearsEveryMailAndTheMailLight)
@@ -199,7 +198,7 @@ TEST_F(MailWindows, ReplyAddressesTheSenderAndQuotesTheMail)
     EXPECT_EQ(compose->windowTitle(), "Compose New Message");
     auto* view = dynamic_cast<viewMsgEdit*>(compose->widget());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetSendTo()->currentText(), "admin1");
+    EXPECT_EQ(view->GetSendTo()->currentText(), "ADMIN1"); // the box holds upper case
     EXPECT_EQ(view->GetSubject()->text(), "Re:Hours");
     EXPECT_EQ(view->GetMailText(), "\r\n>first line\r\n>second line");
     EXPECT_EQ(view->GetText()->textCursor().position(), 0);

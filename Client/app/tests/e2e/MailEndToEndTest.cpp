@@ -165,7 +165,7 @@ TEST_F(MailEndToEnd, TraderReadsWritesRepliesAndCannotWriteToABranch)
     wnd->GetView()->findChild<QPushButton*>(QString::number(viewMessage::IDC_REPLY))->click();
     compose = ActiveCompose();
     ASSERT_NE(compose, nullptr);
-    EXPECT_EQ(compose->GetSendTo()->currentText(), "admin1");
+    EXPECT_EQ(compose->GetSendTo()->currentText(), "ADMIN1");
     EXPECT_EQ(compose->GetSubject()->text(), "Re:Welcome");
     EXPECT_EQ(compose->GetMailText(), "\r\n>Welcome to the simulated broker.");
     AppFixture::Grab(compose->parentWidget(), "-reply");
