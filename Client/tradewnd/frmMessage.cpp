@@ -21,7 +21,7 @@ QWidget* frmMessage::Create(int iconId)
     CWndMdiFrm* frame = main->CreateNewChild(iconId);
     auto* wnd = new frmMessage(frame);
     wnd->CreateClient();
-    MailFramePlacement::Apply(frame, kCfgId);
+    wnd->PreCreateWindow();
     frame->show();
     wnd->m_rect = frame->geometry();
     wnd->m_view->OnInitialUpdate();
@@ -44,6 +44,11 @@ frmMessage::~frmMessage()
     MailFramePlacement::Save(m_rect, kCfgId);
     if (g_open == this)
         g_open = nullptr;
+}
+
+void frmMessage::PreCreateWindow()
+{
+    MailFramePlacement::Apply(m_frame, kCfgId);
 }
 
 void frmMessage::CreateClient()

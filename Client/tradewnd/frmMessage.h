@@ -35,6 +35,8 @@ protected:
 private:
     explicit frmMessage(QMdiSubWindow* frame);
     ~frmMessage() override;
+    // The stored placement, when there is a usable one.
+    void PreCreateWindow();
     void CreateClient();
 
     QMdiSubWindow* m_frame;

@@ -15,7 +15,7 @@ frmMsgEdit* frmMsgEdit::Open(int iconId)
     CWndMdiFrm* frame = main->CreateNewChild(iconId);
     auto* wnd = new frmMsgEdit(frame);
     wnd->CreateClient();
-    MailFramePlacement::Apply(frame, kCfgId);
+    wnd->PreCreateWindow();
     frame->show();
     wnd->m_rect = frame->geometry();
     wnd->m_view->OnInitialUpdate();
@@ -36,6 +36,11 @@ frmMsgEdit::frmMsgEdit(QMdiSubWindow* frame) : QObject(frame), m_frame(frame)
 frmMsgEdit::~frmMsgEdit()
 {
     MailFramePlacement::Save(m_rect, kCfgId);
+}
+
+void frmMsgEdit::PreCreateWindow()
+{
+    MailFramePlacement::Apply(m_frame, kCfgId);
 }
 
 void frmMsgEdit::CreateClient()

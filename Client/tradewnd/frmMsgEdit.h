@@ -31,6 +31,8 @@ protected:
 private:
     explicit frmMsgEdit(QMdiSubWindow* frame);
     ~frmMsgEdit() override;
+    // The stored placement, when there is a usable one.
+    void PreCreateWindow();
     void CreateClient();
 
     QMdiSubWindow* m_frame;
