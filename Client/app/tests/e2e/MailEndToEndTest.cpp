@@ -27,6 +27,8 @@
 
 namespace {
 
+using e2e::AppFixture;
+
 class MailEndToEnd : public AppFixture
 {
 protected:
