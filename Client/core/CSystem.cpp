@@ -13,6 +13,7 @@
 #include "Prompts.h"
 #include "SpeechVoice.h"
 #include "StartupHooks.h"
+#include "TextHelpers.h"
 #include "WindowHooks.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
@@ -24,7 +25,6 @@
 #include "st_Ticket.h"
 #include "st_Trade.h"
 #include "st_TriggerOrder.h"
-#include "TextHelpers.h"
 #include "st_TriggerSet.h"
 
 #include <algorithm>
@@ -560,6 +560,27 @@ bool CSystem::UpdateUnreadFlag()
             m_hasUnreadMail = true;
     }
     return m_hasUnreadMail;
+}
+
+int CSystem::MarkMailRead(const st_Mail& mail)
+{
+    st_Mail stored;
+    {
+        ScopedLock<CLockedList<st_Mail*>> hold(m_mailList);
+        st_Mail* found = nullptr;
+        for (auto* node = m_mailList.GetHead(); node && !found; node = node->next)
+        {
+            if (node->value->SameMail(mail))
+                found = node->value;
+        }
+        if (!found)
+            return 0;
+        found->Flag &= ~st_Mail::kUnread;
+        stored = *found;
+    }
+    SaveMailFlags(stored);
+    UpdateUnreadFlag();
+    return 1;
 }
 
 std::vector<st_Mail> CSystem::GetMailList() const

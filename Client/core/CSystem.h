@@ -162,6 +162,9 @@ public:
     // matched, 0 when the store cannot be opened.
     int SaveMailFlags(const st_Mail& mail);
     bool UpdateUnreadFlag();
+    // Marks the mail list's copy of mail read: clears its unread bit, rewrites its flags in
+    // the store and recomputes the unread flag. 0 when the list holds no such mail.
+    int MarkMailRead(const st_Mail& mail);
     bool HasUnreadMail() const { return m_hasUnreadMail; }
     std::vector<st_Mail> GetMailList() const;
     void ClearMailList();

@@ -115,6 +115,15 @@ int GetBranchComboItems(std::int32_t branchId, std::vector<std::string>& items)
     return selected;
 }
 
+std::vector<std::string> GetBranchCodes()
+{
+    std::vector<std::string> codes;
+    g_branches.ForEach([&](const st_Branch& b) {
+        codes.emplace_back(b.BranchCode, strnlen(b.BranchCode, sizeof b.BranchCode));
+    });
+    return codes;
+}
+
 st_Branch* StoreBranch(const st_Branch& decoded, std::uint32_t mask)
 {
     if (mask == 0)

@@ -65,6 +65,8 @@ std::string GetBranchText(std::int32_t branchId, bool codeOnly);
 // The entries of a branch combo box: " ", "In House", then "code:name" of every open branch
 // in list order. Returns the index to select: the given branch's, or 0 (" ").
 int GetBranchComboItems(std::int32_t branchId, std::vector<std::string>& items);
+// The code of every branch of the list, in list order.
+std::vector<std::string> GetBranchCodes();
 // Files a decoded branch: the branch of its id (made when missing) takes the fields of mask.
 // Nothing for a zero mask or id 0; returns the stored branch or null.
 st_Branch* StoreBranch(const st_Branch& decoded, std::uint32_t mask);

@@ -10,6 +10,7 @@
 #include "st_Account.h"
 #include "st_Branch.h"
 #include "st_Deal.h"
+#include "st_Mail.h"
 #include "st_ManualOrder.h"
 #include "st_Order.h"
 #include "st_OrderEvent.h"
@@ -30,6 +31,7 @@ constexpr int kPkgOrder = 1020;
 constexpr int kPkgTrade = 1021;
 constexpr int kPkgTicket = 1022;
 constexpr int kPkgManualOrder = 1029;
+constexpr int kPkgMailSend = 2011;
 // Sub-codes of the trader's manual-order requests.
 constexpr int kManualNew = 3;
 constexpr int kManualCancel = 4;
@@ -432,6 +434,15 @@ int COrderSession::RequestMail(int traderId, int newest)
         return 0;
     link.StartSend();
     return 1;
+}
+
+int COrderSession::SendMail(const st_Mail& mail)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgMailSend);
+    mail.Encode(*req);
+    return req.Send() ? 1 : 0;
 }
 
 // ---- finders ----

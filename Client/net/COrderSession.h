@@ -11,6 +11,7 @@ struct st_Account;
 struct st_Address;
 struct st_Branch;
 struct st_Deal;
+struct st_Mail;
 struct st_ManualOrder;
 struct st_Order;
 struct st_OrderEvent;
@@ -97,6 +98,9 @@ public:
     int QueryTriggerOrders(int id) override;
     // Mail newer than the time stamp newest; only when logged on.
     int RequestMail(int traderId, int newest) override;
+    // An internal mail (2011, the whole record); 1 when queued, 0 and nothing sent when not
+    // logged on.
+    int SendMail(const st_Mail& mail);
 
     // ---- finders ----
 

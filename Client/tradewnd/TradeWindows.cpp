@@ -1,6 +1,9 @@
 #include "TradeWindows.h"
 
 #include "CWndMdiFrm.h"
+#include "WndClass.h"
+#include "frmMessage.h"
+#include "frmMsgEdit.h"
 #include "wndOrders.h"
 #include "wndTrades.h"
 
@@ -9,6 +12,9 @@
 namespace {
 
 std::unique_ptr<TradeWindows> g_windows;
+
+const MdiFrameClass kMailClass{frmMessage::kClassName, &frmMessage::Create};
+const MdiFrameClass kMailEditClass{frmMsgEdit::kClassName, &frmMsgEdit::Create};
 
 template <class Wnd, class Visit> void ForEach(Visit visit)
 {
@@ -27,6 +33,10 @@ void TradeWindows::Start()
     RegisterWndClass(wndTrades::kClass);
     CWndMdiFrm::SetResourceTitle(wndOrders::kIconId, "Orders");
     CWndMdiFrm::SetResourceTitle(wndTrades::kIconId, "Trades");
+    RegisterMdiFrameClass(kMailClass);
+    RegisterMdiFrameClass(kMailEditClass);
+    CWndMdiFrm::SetResourceTitle(frmMessage::kResource, "Mail");
+    CWndMdiFrm::SetResourceTitle(frmMsgEdit::kResource, "Compose New Message");
     SetTradingWindowHooks(g_windows.get());
 }
 
@@ -57,4 +67,10 @@ void TradeWindows::OnTradeDataCleared()
 {
     ForEach<wndOrders>([](wndOrders& wnd) { wnd.Rebuild(); });
     ForEach<wndTrades>([](wndTrades& wnd) { wnd.Rebuild(); });
+}
+
+void TradeWindows::RefreshMailList()
+{
+    if (frmMessage* mail = frmMessage::GetOpen())
+        mail->RefreshMailList(nullptr);
 }

@@ -19,4 +19,6 @@ public:
     void MarkTriggerRow(int action, const st_TriggerOrder& record) override;
     // Every open orders and trades window refills from the emptied stores.
     void OnTradeDataCleared() override;
+    // The open mail window rebuilds its tree.
+    void RefreshMailList() override;
 };

@@ -5,6 +5,7 @@
 #include "SimServer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 
@@ -351,16 +352,11 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
         m.Decode(r);
         if (r.Bad())
             return;
-        m.flags |= 2;
-        if (m.time == 0)
-            m.time = Now();
-        m_mail.push_back(m);
-        auto out = WireWriter(2010);
-        m.Encode(out);
-        auto bytes = out.Finish();
-        for (auto& s : m_server->Sessions())
-            if (LoggedOn(*s) == m.receiver)
-                s->Send(bytes);
+        for (int32_t receiver : MailReceivers(m))
+        {
+            m.receiver = receiver;
+            DeliverMail(m);
+        }
         return;
     }
     case 2012:
@@ -581,6 +577,59 @@ void OrderRole::SendDeal(Session& session, uint16_t type)
     body(w, 5);
     w.Byte(0);
     session.Send(w.Finish());
+}
+
+std::vector<int32_t> OrderRole::MailReceivers(const SimMail& mail) const
+{
+    auto upper = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string to = upper(mail.to);
+    std::vector<int32_t> receivers;
+    if (to == "ALL" || to.rfind("ALL:", 0) == 0)
+    {
+        int32_t branch = -1; // every trader
+        if (to != "ALL")
+        {
+            branch = 0;
+            for (const auto& b : m_broker->branches)
+                if (upper(b.code) == to.substr(4))
+                    branch = b.branchId;
+            if (branch == 0)
+                return receivers;
+        }
+        for (const auto& u : m_broker->users)
+            if (branch < 0 || u.trader.branch == branch)
+                receivers.push_back(u.trader.traderId);
+        return receivers;
+    }
+    for (const auto& u : m_broker->users)
+        if (upper(u.trader.login) == to)
+            receivers.push_back(u.trader.traderId);
+    // A client that names the receiver by id is still served.
+    if (receivers.empty() && mail.receiver != 0 && m_broker->FindUserById(mail.receiver))
+        receivers.push_back(mail.receiver);
+    return receivers;
+}
+
+void OrderRole::DeliverMail(SimMail mail)
+{
+    const FixtureUser* user = m_broker->FindUserById(mail.receiver);
+    if (user == nullptr)
+        return;
+    mail.to = user->trader.login;
+    mail.flags |= 2;
+    if (mail.time == 0)
+        mail.time = Now();
+    m_mail.push_back(mail);
+    auto out = WireWriter(2010);
+    mail.Encode(out);
+    auto bytes = out.Finish();
+    for (auto& s : m_server->Sessions())
+        if (LoggedOn(*s) == mail.receiver)
+            s->Send(bytes);
 }
 
 void OrderRole::SendMail(Session& session, int32_t trader, int32_t after)

@@ -68,6 +68,11 @@ public:
     void CheckFills();
     const std::map<int32_t, SimOrder>& Orders() const { return m_orders; }
     const std::vector<SimTrade>& Trades() const { return m_trades; }
+    // Delivers a mail to the trader of its receiver id, as a mail sent through the server:
+    // kept for the mail query, pushed to the trader's sessions, unread, stamped now when its
+    // time is 0.
+    void DeliverMail(SimMail mail);
+    const std::vector<SimMail>& Mail() const { return m_mail; }
 
     // Packet builders, public for tests and fixtures.
     static std::vector<uint8_t> LogonRefused(std::string_view reason);
@@ -116,6 +121,9 @@ private:
     void SendAccounts(Session& session, int32_t trader, int32_t only);
     void SendDeal(Session& session, uint16_t type);
     void SendMail(Session& session, int32_t trader, int32_t after);
+    // The traders a sent mail goes to: a login name, "ALL" (everyone) or "ALL:<branch code>",
+    // in any case.
+    std::vector<int32_t> MailReceivers(const SimMail& mail) const;
     SimOrderEvent EventFor(const SimOrder& order, int32_t type, int32_t shares, double price,
                            std::string note) const;
     // Sends to every session logged on as a trader who may see the account, and to `also`

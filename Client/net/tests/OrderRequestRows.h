@@ -6,6 +6,7 @@
 #include "CPacket.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
+#include "st_Mail.h"
 #include "st_Order.h"
 #include "st_Trade.h"
 
@@ -252,6 +253,33 @@ inline const std::vector<RequestRow>& RequestRows()
                    [](COrderSession& s) { return s.QueryTriggerOrders(101); },
                    {},
                    0,
+                   0},
+        // The mail record whole, each text with its length byte, no sub-code.
+        RequestRow{"MailSend",
+                   550,
+                   [](COrderSession& s) {
+                       st_Mail mail;
+                       mail.Clear();
+                       std::strcpy(mail.from, "trader1");
+                       std::strcpy(mail.to, "trader2");
+                       std::strcpy(mail.subject, "Hi");
+                       mail.Flag = 3;
+                       std::strcpy(mail.lines[0], "one\r\ntwo");
+                       return s.SendMail(mail);
+                   },
+                   {Wire(2011)
+                        .S("trader1")
+                        .S("trader2")
+                        .I(0)
+                        .S("Hi")
+                        .I(3)
+                        .B(0)
+                        .S("one\r\ntwo")
+                        .S("")
+                        .S("")
+                        .S("")
+                        .I(0)},
+                   1,
                    0}};
     return rows;
 }

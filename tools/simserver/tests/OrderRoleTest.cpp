@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace simserver {
 namespace {
 
@@ -592,6 +594,71 @@ TEST_F(OrderRoleTest, MailReachesItsReceiverAndPlugInPacketsArePushed)
     server->Push(plugIn);
     EXPECT_EQ(receiver.NextOfType(3000), plugIn);
 }
+
+// Who a sent mail reaches by its receiver text, and the copy each one gets: its own name and
+// id, kept for the mail query. trader1 is of branch HQ, trader2 of EST.
+struct MailRoute
+{
+    const char* name;
+    const char* to;
+    bool trader1;
+    bool trader2;
+    size_t kept; // copies kept, one per receiver
+};
+
+class MailRouting : public OrderRoleTest, public testing::WithParamInterface<MailRoute>
+{
+};
+
+TEST_P(MailRouting, ResolvesTheReceiverText)
+{
+    const MailRoute& row = GetParam();
+    TestClient sender, one, two;
+    LogOn(sender, "admin1", "admin");
+    LogOn(one);
+    LogOn(two, "trader2", "pass2");
+    SimMail m;
+    m.from = "admin1";
+    m.to = row.to;
+    m.subject = "Note";
+    WireWriter w(2011);
+    m.Encode(w);
+    // Once the sender's own request is answered, the copies are on their way.
+    Exchange(sender, w.Finish());
+    for (auto [client, login, expected, id] :
+         {std::tuple{&one, "trader1", row.trader1, 101}, {&two, "trader2", row.trader2, 102}})
+    {
+        std::vector<Bytes> got;
+        for (const Bytes& p : Exchange(*client, OrderHeartbeat(2)))
+            if (p.size() > 3 && p[2] == 0xDA && p[3] == 0x07)
+                got.push_back(p);
+        ASSERT_EQ(got.size(), expected ? 1u : 0u) << login;
+        if (!expected)
+            continue;
+        WireReader r(got[0], 4);
+        SimMail back;
+        back.Decode(r);
+        EXPECT_EQ(back.to, login);
+        EXPECT_EQ(back.receiver, id);
+        EXPECT_EQ(back.flags & 2, 2);
+    }
+    size_t kept = 0;
+    server->Run([&] {
+        for (const SimMail& mail : orders->Mail())
+            kept += mail.subject == "Note" ? 1 : 0;
+    });
+    EXPECT_EQ(kept, row.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Receivers, MailRouting,
+                         testing::Values(MailRoute{"LoginNameInAnyCase", "TRADER2", false, true, 1},
+                                         MailRoute{"Branch", "ALL:EST", false, true, 1},
+                                         MailRoute{"BranchInLowerCase", "all:hq", true, false,
+                                                   2}, // and manager1
+                                         MailRoute{"All", "ALL", true, true, 5},
+                                         MailRoute{"UnknownBranch", "ALL:XYZ", false, false, 0},
+                                         MailRoute{"UnknownName", "nobody", false, false, 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(OrderRoleTest, PlugInPacketGoesBackToItsSenderOnly)
 {
