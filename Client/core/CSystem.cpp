@@ -13,6 +13,7 @@
 #include "Prompts.h"
 #include "SpeechVoice.h"
 #include "StartupHooks.h"
+#include "TextHelpers.h"
 #include "WindowHooks.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
@@ -24,7 +25,6 @@
 #include "st_Ticket.h"
 #include "st_Trade.h"
 #include "st_TriggerOrder.h"
-#include "TextHelpers.h"
 #include "st_TriggerSet.h"
 
 #include <algorithm>
@@ -438,7 +438,17 @@ bool CSystem::OpenOrdLog()
         return true;
     // Without the folder the log would stay closed and every order event would be lost.
     platform::MakeFolders(GetPath(1, ""));
-    return m_ordLog.Open(GetPath(3, "OrdLog.LOA"));
+    const std::string path = GetPath(3, "OrdLog.LOA");
+    if (!m_ordLog.Open(path))
+        return false;
+    m_ordLogPath = path;
+    return true;
+}
+
+std::string CSystem::GetOrdLogPath()
+{
+    std::lock_guard lock(m_ordLogMutex);
+    return m_ordLog.IsOpen() ? m_ordLogPath : std::string();
 }
 
 int CSystem::WriteOrdLog(const st_OrderEvent& event)

@@ -1,7 +1,12 @@
 #include "TradeWindows.h"
 
 #include "CWndMdiFrm.h"
+#include "wndEventLog.h"
 #include "wndOrders.h"
+#include "wndRouteStat.h"
+#include "wndStatistic.h"
+#include "wndSymbol.h"
+#include "wndTradeLog.h"
 #include "wndTrades.h"
 
 #include <memory>
@@ -27,6 +32,16 @@ void TradeWindows::Start()
     RegisterWndClass(wndTrades::kClass);
     CWndMdiFrm::SetResourceTitle(wndOrders::kIconId, "Orders");
     CWndMdiFrm::SetResourceTitle(wndTrades::kIconId, "Trades");
+    RegisterWndClass(wndEventLog::kClass);
+    RegisterWndClass(wndTradeLog::kClass);
+    RegisterWndClass(wndSymbol::kClass);
+    RegisterWndClass(wndRouteStat::kClass);
+    RegisterWndClass(wndStatistic::kClass);
+    CWndMdiFrm::SetResourceTitle(wndEventLog::kIconId, "Event Log");
+    CWndMdiFrm::SetResourceTitle(wndTradeLog::kIconId, "Trade Log");
+    CWndMdiFrm::SetResourceTitle(wndSymbol::kIconId, "Short List");
+    CWndMdiFrm::SetResourceTitle(wndRouteStat::kIconId, "Route Status");
+    CWndMdiFrm::SetResourceTitle(wndStatistic::kIconId, "Statistic");
     SetTradingWindowHooks(g_windows.get());
 }
 
@@ -57,4 +72,19 @@ void TradeWindows::OnTradeDataCleared()
 {
     ForEach<wndOrders>([](wndOrders& wnd) { wnd.Rebuild(); });
     ForEach<wndTrades>([](wndTrades& wnd) { wnd.Rebuild(); });
+}
+
+void TradeWindows::AddOrderEvent(const st_OrderEvent& event)
+{
+    ForEach<wndTradeLog>([&](wndTradeLog& wnd) { wnd.AddOrderEvent(event); });
+}
+
+void TradeWindows::UpdateSymbolRow(const st_Shortable& record)
+{
+    ForEach<wndSymbol>([&](wndSymbol& wnd) { wnd.UpdateSymbolRow(record); });
+}
+
+void TradeWindows::RepaintRouteStatus()
+{
+    ForEach<wndRouteStat>([](wndRouteStat& wnd) { wnd.update(); });
 }

@@ -19,4 +19,10 @@ public:
     void MarkTriggerRow(int action, const st_TriggerOrder& record) override;
     // Every open orders and trades window refills from the emptied stores.
     void OnTradeDataCleared() override;
+    // The open trade log adds the event.
+    void AddOrderEvent(const st_OrderEvent& event) override;
+    // The open short list rewrites the record's rows.
+    void UpdateSymbolRow(const st_Shortable& record) override;
+    // Every open route status window repaints.
+    void RepaintRouteStatus() override;
 };

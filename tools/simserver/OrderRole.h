@@ -67,6 +67,8 @@ public:
     bool FillOrder(int32_t orderId, int32_t shares, double price);
     void CheckFills();
     const std::map<int32_t, SimOrder>& Orders() const { return m_orders; }
+    // Sets a route's status (0 removes it) and sends the change to every logged-on session.
+    void SetRouteStatus(const std::string& route, uint16_t status);
     const std::vector<SimTrade>& Trades() const { return m_trades; }
 
     // Packet builders, public for tests and fixtures.
