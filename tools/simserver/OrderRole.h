@@ -37,6 +37,9 @@ struct OrderServerOptions
     // their choices.
     uint32_t flowPerMinute = 0;
     uint64_t flowSeed = 1;
+    // The route statuses follow every accepted logon, as the broker's order server sends them;
+    // off for tests that read the logon exchange packet by packet.
+    bool routeStatusAfterLogon = false;
 };
 
 // The order server: logon, heartbeat, the session-start queries answered from the fixture

@@ -7,6 +7,7 @@
 #include "COrderSession.h"
 #include "RecordingDC.h"
 #include "StatisticReport.h"
+#include "st_Account.h"
 #include "st_Order.h"
 #include "st_Trade.h"
 #include "wndEventLog.h"
