@@ -438,7 +438,17 @@ bool CSystem::OpenOrdLog()
         return true;
     // Without the folder the log would stay closed and every order event would be lost.
     platform::MakeFolders(GetPath(1, ""));
-    return m_ordLog.Open(GetPath(3, "OrdLog.LOA"));
+    const std::string path = GetPath(3, "OrdLog.LOA");
+    if (!m_ordLog.Open(path))
+        return false;
+    m_ordLogPath = path;
+    return true;
+}
+
+std::string CSystem::GetOrdLogPath()
+{
+    std::lock_guard lock(m_ordLogMutex);
+    return m_ordLog.IsOpen() ? m_ordLogPath : std::string();
 }
 
 int CSystem::WriteOrdLog(const st_OrderEvent& event)

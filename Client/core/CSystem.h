@@ -149,6 +149,9 @@ public:
     int WriteOrdLog(const st_OrderEvent& event);
     // Every whole record of an order log file, in file order.
     static std::vector<st_OrderEvent> ReadOrdLog(const std::string& path);
+    // The file the open order log writes; "" while none is open. After midnight the dated
+    // path names another day, so readers of the open log ask here.
+    std::string GetOrdLogPath();
 
     // The mail store "Mail.dat" in the program folder and the mail list (time ascending).
     // LoadMail keeps the trader's mail of the trading day, refreshes the mail window and asks
@@ -332,6 +335,7 @@ private:
     platform::AppendFile m_logFile;
     std::mutex m_ordLogMutex;
     platform::RecordFile m_ordLog{st_OrderEvent::kRecordSize};
+    std::string m_ordLogPath; // guarded by m_ordLogMutex
 
     CLockedList<st_Mail*> m_mailList;
     bool m_hasUnreadMail = false;

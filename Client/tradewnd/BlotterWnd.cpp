@@ -2,11 +2,11 @@
 
 #include "CFontSample.h"
 #include "CGridCtrl.h"
+#include "CommandMenu.h"
 #include "FontSpec.h"
 #include "GridLayoutBlock.h"
 #include "GridSamples.h"
 
-#include <QCursor>
 #include <QMenu>
 
 #include <algorithm>
@@ -150,22 +150,7 @@ QMenu* BlotterWnd::GetContextMenu() const
 
 void BlotterWnd::ShowMenu(const std::vector<std::pair<int, const char*>>& items)
 {
-    delete m_menu.data();
-    m_menu = new QMenu(this);
-    for (const auto& [command, text] : items)
-    {
-        if (command == 0)
-        {
-            m_menu->addSeparator();
-            continue;
-        }
-        QAction* action = m_menu->addAction(QString::fromLatin1(text));
-        action->setData(command);
-        const int id = command;
-        QObject::connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    }
-    QObject::connect(m_menu, &QMenu::aboutToHide, m_menu, &QObject::deleteLater);
-    m_menu->popup(QCursor::pos() - QPoint(3, 3));
+    PopupCommandMenu(this, m_menu, items);
 }
 
 int BlotterWnd::OnScriptCmd(const char* statement)

@@ -4,7 +4,12 @@
 #include "WndClass.h"
 #include "frmMessage.h"
 #include "frmMsgEdit.h"
+#include "wndEventLog.h"
 #include "wndOrders.h"
+#include "wndRouteStat.h"
+#include "wndStatistic.h"
+#include "wndSymbol.h"
+#include "wndTradeLog.h"
 #include "wndTrades.h"
 
 #include <memory>
@@ -37,6 +42,16 @@ void TradeWindows::Start()
     RegisterMdiFrameClass(kMailEditClass);
     CWndMdiFrm::SetResourceTitle(frmMessage::kResource, "Mail");
     CWndMdiFrm::SetResourceTitle(frmMsgEdit::kResource, "Compose New Message");
+    RegisterWndClass(wndEventLog::kClass);
+    RegisterWndClass(wndTradeLog::kClass);
+    RegisterWndClass(wndSymbol::kClass);
+    RegisterWndClass(wndRouteStat::kClass);
+    RegisterWndClass(wndStatistic::kClass);
+    CWndMdiFrm::SetResourceTitle(wndEventLog::kIconId, "Event Log");
+    CWndMdiFrm::SetResourceTitle(wndTradeLog::kIconId, "Trade Log");
+    CWndMdiFrm::SetResourceTitle(wndSymbol::kIconId, "Short List");
+    CWndMdiFrm::SetResourceTitle(wndRouteStat::kIconId, "Route Status");
+    CWndMdiFrm::SetResourceTitle(wndStatistic::kIconId, "Statistic");
     SetTradingWindowHooks(g_windows.get());
 }
 
@@ -73,4 +88,17 @@ void TradeWindows::RefreshMailList()
 {
     if (frmMessage* mail = frmMessage::GetOpen())
         mail->RefreshMailList(nullptr);
-}
+    void TradeWindows::AddOrderEvent(const st_OrderEvent& event)
+    {
+        ForEach<wndTradeLog>([&](wndTradeLog& wnd) { wnd.AddOrderEvent(event); });
+    }
+
+    void TradeWindows::UpdateSymbolRow(const st_Shortable& record)
+    {
+        ForEach<wndSymbol>([&](wndSymbol& wnd) { wnd.UpdateSymbolRow(record); });
+    }
+
+    void TradeWindows::RepaintRouteStatus()
+    {
+        ForEach<wndRouteStat>([](wndRouteStat& wnd) { wnd.update(); });
+    }

@@ -21,4 +21,10 @@ public:
     void OnTradeDataCleared() override;
     // The open mail window rebuilds its tree.
     void RefreshMailList() override;
+    // The open trade log adds the event.
+    void AddOrderEvent(const st_OrderEvent& event) override;
+    // The open short list rewrites the record's rows.
+    void UpdateSymbolRow(const st_Shortable& record) override;
+    // Every open route status window repaints.
+    void RepaintRouteStatus() override;
 };

@@ -99,6 +99,8 @@ struct OrderExtras
     std::map<int32_t, std::vector<std::pair<std::string, int32_t>>> routeLimits;
     std::map<int32_t, std::vector<int32_t>> traderBranches;
     std::map<std::string, SimShortable> shortable;
+    // Route name -> status word; bit 4 marks a route that is up.
+    std::map<std::string, uint16_t> routeStatus{{"SIMX", 4}, {"SIMY", 1}, {"SIMZ", 4}};
     std::map<int, std::vector<std::string>> tradableLists{{1, {"XAA", "XAB"}}, {2, {"XAC"}}};
 };
 

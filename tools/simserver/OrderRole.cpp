@@ -55,6 +55,12 @@ OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_pt
     m_mail = m_broker->mail;
     for (const auto& [symbol, qty] : m_broker->shortable)
         m_extras.shortable[symbol] = SimShortable{qty > 0 ? 1 : 0, 0, qty};
+    // Market letters, and XAA on the high-risk list (flag 0x40).
+    for (const auto& [symbol, letter] : {std::pair{"XAA", 'N'}, {"XAB", 'Q'}, {"XAC", 'A'}})
+        if (auto it = m_extras.shortable.find(symbol); it != m_extras.shortable.end())
+            it->second.byte = static_cast<uint8_t>(letter);
+    if (auto it = m_extras.shortable.find("XAA"); it != m_extras.shortable.end())
+        it->second.flags |= 0x40;
 }
 
 int32_t OrderRole::TraderOf(Session& session)
@@ -216,6 +222,8 @@ void OrderRole::OnLogon(Session& session, std::span<const uint8_t> packet)
     st->address = address;
     session.SetState(std::move(st));
     session.Send(LogonAccepted(*u));
+    if (m_options.routeStatusAfterLogon)
+        session.Send(RouteStatus({m_extras.routeStatus.begin(), m_extras.routeStatus.end()}));
 }
 
 void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_t> packet)

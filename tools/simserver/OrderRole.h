@@ -37,6 +37,9 @@ struct OrderServerOptions
     // their choices.
     uint32_t flowPerMinute = 0;
     uint64_t flowSeed = 1;
+    // The route statuses follow every accepted logon, as the broker's order server sends them;
+    // off for tests that read the logon exchange packet by packet.
+    bool routeStatusAfterLogon = false;
 };
 
 // The order server: logon, heartbeat, the session-start queries answered from the fixture
@@ -67,6 +70,8 @@ public:
     bool FillOrder(int32_t orderId, int32_t shares, double price);
     void CheckFills();
     const std::map<int32_t, SimOrder>& Orders() const { return m_orders; }
+    // Sets a route's status (0 removes it) and sends the change to every logged-on session.
+    void SetRouteStatus(const std::string& route, uint16_t status);
     const std::vector<SimTrade>& Trades() const { return m_trades; }
     // Delivers a mail to the trader of its receiver id, as a mail sent through the server:
     // kept for the mail query, pushed to the trader's sessions, unread, stamped now when its

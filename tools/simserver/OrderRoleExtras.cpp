@@ -26,6 +26,18 @@ OrderRole::RouteStatus(const std::vector<std::pair<std::string, uint16_t>>& rout
     return w.Finish();
 }
 
+void OrderRole::SetRouteStatus(const std::string& route, uint16_t status)
+{
+    if (status == 0)
+        m_extras.routeStatus.erase(route);
+    else
+        m_extras.routeStatus[route] = status;
+    auto bytes = RouteStatus({{route, status}});
+    for (auto& session : m_server->Sessions())
+        if (TraderOf(*session))
+            session->Send(bytes);
+}
+
 std::vector<uint8_t> OrderRole::TriggerOrderRecord(uint8_t action, SimTriggerOrder order,
                                                    uint32_t mask)
 {

@@ -46,6 +46,7 @@ bool SimBroker::Start()
         o.quotePort2 = m_quote2 ? m_quote2->Port() : 0;
         o.flowPerMinute = m_options.flowPerMinute;
         o.flowSeed = m_options.seed;
+        o.routeStatusAfterLogon = true;
         ok = startOne("order", m_order, std::make_unique<OrderRole>(m_fixture, m_market, o),
                       m_options.orderPort);
     }

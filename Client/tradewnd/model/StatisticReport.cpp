@@ -1,0 +1,111 @@
+#include "StatisticReport.h"
+
+#include "st_Account.h"
+#include "st_Trade.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace {
+
+constexpr const char* kPnlHeadings[StatisticReport::kColumns] = {"ACCID",    "SYMB",   "Shares",
+                                                                 "Realized", "ECNFEE", "P & L"};
+constexpr const char* kRouteHeadings[StatisticReport::kColumns] = {"Account", "Route",  "Shares",
+                                                                   "AddLiq",  "RemLiq", "TotalLiq"};
+
+template <size_t N> std::string Field(const char (&text)[N])
+{
+    return std::string(text, strnlen(text, N));
+}
+
+std::string Money(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+using Entries = std::map<std::pair<std::string, std::int32_t>, StatisticReport::Entry>;
+
+StatisticReport::Entry& At(Entries& entries, std::string key, std::int32_t account)
+{
+    auto [it, added] = entries.try_emplace({key, account});
+    if (added)
+    {
+        it->second.key = std::move(key);
+        it->second.account = account;
+    }
+    return it->second;
+}
+
+} // namespace
+
+int StatisticReport::KindOf(const std::string& comboText)
+{
+    if (comboText.empty())
+        return 0;
+    if (comboText[0] == '1')
+        return kPnlByPosition;
+    return comboText[0] == '2' ? kExecutionByRoute : 0;
+}
+
+const char* StatisticReport::Heading(int kind, int column)
+{
+    if (column < 0 || column >= kColumns)
+        return "";
+    return kind == kExecutionByRoute ? kRouteHeadings[column] : kPnlHeadings[column];
+}
+
+std::vector<StatisticReport::Entry> StatisticReport::Run(int kind)
+{
+    Entries entries;
+    {
+        ScopedLock<const CLockedIntMap<st_Trade*>> hold(TradeStore);
+        for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+        {
+            const st_Trade* trade = node->value;
+            if (trade == nullptr)
+                continue;
+            const double fee = trade->GetEcnFee();
+            if (kind == kPnlByPosition)
+            {
+                Entry& entry = At(entries, Field(trade->symb), trade->Account);
+                entry.shares += trade->qty;
+                entry.b += fee;
+            }
+            else if (kind == kExecutionByRoute)
+            {
+                Entry& entry = At(entries, Field(trade->route), trade->Account);
+                entry.shares += trade->qty;
+                // A negative fee is a rebate for adding liquidity.
+                (fee < 0 ? entry.a : entry.b) += fee;
+            }
+        }
+    }
+    if (kind == kPnlByPosition)
+    {
+        ScopedLock<const CLockedIntMap<st_Position*>> hold(PositionStore);
+        for (auto* node = PositionStore.GetFirst(); node; node = PositionStore.GetNext(node))
+        {
+            if (const st_Position* position = node->value)
+                At(entries, Field(position->Symbol), position->AccountId).a += position->Realized;
+        }
+    }
+    std::vector<Entry> rows;
+    rows.reserve(entries.size());
+    for (auto& [key, entry] : entries)
+        rows.push_back(std::move(entry));
+    return rows;
+}
+
+std::array<std::string, StatisticReport::kColumns> StatisticReport::Texts(int kind,
+                                                                          const Entry& entry)
+{
+    char account[24] = {};
+    GetAccountName(entry.account, account);
+    const double last = kind == kExecutionByRoute ? entry.a + entry.b : entry.a - entry.b;
+    return {account,        entry.key,      std::to_string(entry.shares),
+            Money(entry.a), Money(entry.b), Money(last)};
+}

@@ -1,0 +1,222 @@
+// Lines: 10,000 log lines from 4 threads into an open event log until the window shows the
+// last. Ours: AddEventLogEntry and the window's posted refreshes. Peer: a QTableView over a
+// QStandardItemModel, each line a queued appendRow (the oldest row dropped past 300).
+// OpenLog: a trade log opening on an order log of 50,000 records. Ours: wndTradeLog reading
+// the open log. Peer: the same records read and their texts filled, newest first, into a
+// QStandardItemModel under a QTableView.
+#include "CGridCtrl.h"
+#include "CSystem.h"
+#include "EventLogList.h"
+#include "TempFolder.h"
+#include "TradeLogRow.h"
+#include "TradeWindows.h"
+#include "st_AccAccess.h"
+#include "st_Account.h"
+#include "st_OrderEvent.h"
+#include "wndEventLog.h"
+#include "wndTradeLog.h"
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kThreads = 4;
+constexpr int kLines = 10000;
+constexpr int kRecords = 50000;
+constexpr int kKept = 300;
+
+void EnsureApp()
+{
+    // Kept to the end of the process: Qt's own statics go before a static application would.
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "bench_tradelogs";
+        static char* argv[] = {name, nullptr};
+        auto* made = new QApplication(argc, argv);
+        static platform::TempFolder folder;
+        GetSystem().SetConfigFolder(folder.Path().c_str());
+        GetSystem().GetLogonTrader().TraderId = 101;
+        auto* account = new st_Account{};
+        account->AccountId = 1001;
+        std::strcpy(account->AccName, "ACC1001");
+        account->AccFlags = 1;
+        AccountStore.Add(1001, account);
+        st_AccAccess entry{};
+        entry.TraderId = 101;
+        entry.AccountId = 1001;
+        entry.AccFlags = 9;
+        AddAccAccess(entry);
+        TradeWindows::Start();
+        return made;
+    }();
+    (void)app;
+}
+
+// Runs the writers, each line a message of its own, and the event loop until done() holds.
+template <class Write, class Done> void RunWriters(Write write, Done done)
+{
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        writers.emplace_back([t, &write] {
+            char message[32];
+            for (int i = 0; i < kLines / kThreads; ++i)
+            {
+                std::snprintf(message, sizeof message, "%d:%d", t, i);
+                write(message);
+            }
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+    while (!done())
+        QApplication::processEvents();
+}
+
+void Lines_Ours(benchmark::State& state)
+{
+    EnsureApp();
+    auto* wnd = new wndEventLog;
+    wnd->resize(600, 300);
+    wnd->show();
+    int round = 0;
+    for (auto _ : state)
+    {
+        // A last line from here marks the end of the round: the window has shown the rest.
+        const std::string last = "end " + std::to_string(++round);
+        CGridCtrl* grid = wnd->GetGrid();
+        RunWriters([](const char* message) { AddEventLogEntry("15:00:00", "Msg", message, 0); },
+                   [&] {
+                       static std::string added;
+                       if (added != last)
+                       {
+                           added = last;
+                           AddEventLogEntry("15:00:00", "Msg", last.c_str(), 0);
+                       }
+                       QApplication::processEvents();
+                       return grid->GetItemText(grid->GetRowCount() - 1, 2) == last;
+                   });
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+    delete wnd;
+}
+
+void Lines_Peer(benchmark::State& state)
+{
+    EnsureApp();
+    QStandardItemModel model(0, 3);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(600, 300);
+    view.show();
+    std::atomic<int> appended{0};
+    for (auto _ : state)
+    {
+        appended = 0;
+        RunWriters(
+            [&](const char* message) {
+                const QString text = QString::fromLatin1(message);
+                QMetaObject::invokeMethod(
+                    &model,
+                    [&, text] {
+                        model.appendRow({new QStandardItem("15:00:00"), new QStandardItem("Msg"),
+                                         new QStandardItem(text)});
+                        if (model.rowCount() > kKept)
+                            model.removeRow(0);
+                        view.scrollToBottom();
+                        ++appended;
+                    },
+                    Qt::QueuedConnection);
+            },
+            [&] {
+                QApplication::processEvents();
+                return appended.load() == kLines;
+            });
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// The order log of kRecords events, written once.
+void EnsureOrderLog()
+{
+    static bool written = [] {
+        GetSystem().OpenOrdLog();
+        st_OrderEvent event{};
+        event.Trader = 101;
+        event.Account = 1001;
+        std::strcpy(event.route, "SIMX");
+        for (int i = 0; i < kRecords; ++i)
+        {
+            event.Flag = (1 + i % 12) | (i % 2 ? st_OrderEvent::kBuy : 0);
+            event.OrderID = 10000 + i / 3;
+            std::snprintf(event.symb, sizeof event.symb, "X%04d", i % 500);
+            event.price = 10 + (i % 100) / 100.0;
+            event.shares = 100 * (1 + i % 5);
+            event.time = 1700000000 + i;
+            GetSystem().WriteOrdLog(event);
+        }
+        return true;
+    }();
+    (void)written;
+}
+
+void OpenLog_Ours(benchmark::State& state)
+{
+    EnsureApp();
+    EnsureOrderLog();
+    for (auto _ : state)
+    {
+        auto* wnd = new wndTradeLog;
+        wnd->resize(800, 300);
+        wnd->show();
+        QApplication::processEvents();
+        delete wnd;
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void OpenLog_Peer(benchmark::State& state)
+{
+    EnsureApp();
+    EnsureOrderLog();
+    for (auto _ : state)
+    {
+        QStandardItemModel model(0, TradeLogRow::kColumns);
+        QTableView view;
+        view.setModel(&model);
+        const auto events = CSystem::ReadOrdLog(GetSystem().GetOrdLogPath());
+        for (auto event = events.rbegin(); event != events.rend(); ++event)
+        {
+            if (GetAccAccess(101, event->Account) == nullptr)
+                continue;
+            QList<QStandardItem*> items;
+            for (const std::string& text : TradeLogRow::Texts(*event))
+                items.append(new QStandardItem(QString::fromLatin1(text.c_str())));
+            model.appendRow(items);
+        }
+        view.resize(800, 300);
+        view.show();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+} // namespace
+
+BENCHMARK(Lines_Ours)->Name("Lines/Ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Lines_Peer)->Name("Lines/Peer")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenLog_Ours)->Name("OpenLog/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenLog_Peer)->Name("OpenLog/Peer")->Unit(benchmark::kMillisecond);
