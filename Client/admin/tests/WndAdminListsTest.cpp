@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstring>
 
@@ -87,7 +88,7 @@ TEST_F(AdminLists, TheTradeWindowFiltersAndOpensTheEditorOnTheRowsTrade)
     Notify(panel, controls::kGridNotifyDblClick, 1, 3);
     EXPECT_EQ(shown, 7001);
     // Only an Admin opens the editor.
-    session.flags = kRoleManager;
+    session.flags = FrameSession::kRoleManager;
     LogOnAs(1 | st_Trader::kManager);
     Notify(panel, controls::kGridNotifyDblClick, 1, 3);
     EXPECT_EQ(prompts.Texts().size(), 1u);

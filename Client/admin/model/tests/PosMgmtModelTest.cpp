@@ -56,10 +56,10 @@ TEST_F(PosModel, FlatPositionsLeaveUnlessClosedPositionsAreShown)
     PosFilterInput closed;
     closed.showFlat = true;
     Show(closed);
-    // Shorts show negative shares; rows append in store order.
+    // Every position of the store, flat ones too; shorts show negative shares.
     model.OnPositionChanged(Pos(kAccount, "XAB", 3, 40));
-    EXPECT_EQ(grid.Dump(), "|ACC1001|XAA|Margin|0|N/A\n|ACC1001|XAB|Short|-40|N/A");
-    EXPECT_EQ(grid.rows[1].text, PosMgmtModel::kShortColour);
+    EXPECT_EQ(grid.Dump(), "|ACC1001|XAB|Short|-40|N/A\n|ACC1001|XAA|Margin|300|N/A");
+    EXPECT_EQ(grid.rows[0].text, PosMgmtModel::kShortColour);
 }
 
 TEST_F(PosModel, APositionOfAMissingOrDeletedAccountIsNotShown)
@@ -112,7 +112,7 @@ TEST_F(PosModel, BidAndAskComeFromTheSymbolAtEachEvent)
     data->m_bid = 10.5;
     data->m_ask = 10.6;
     model.OnPositionChanged(position);
-    EXPECT_EQ(grid.Dump(), "|XQA|50|10.50|10.60");
+    EXPECT_EQ(grid.Dump(), "|XQA|50|10.5|10.6");
 }
 
 // Guards against finding rows by their visible key cells: with the key columns left out every

@@ -142,6 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"NoAccount", 1 | st_Trader::kAdmin, 2, 0, "Wrong Account!"},
                       RefusalCase{"UnknownAccount", 1 | st_Trader::kAdmin, 2, 4444,
                                   "Wrong Account!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

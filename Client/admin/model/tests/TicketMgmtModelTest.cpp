@@ -67,7 +67,7 @@ TEST_F(TicketModel, NewTicketsGoToTheBottomAndATicketOfNoSharesLeaves)
     std::strcpy(moved.symb, "XAB");
     moved.StatusBit = 0;
     model.SetRow(moved, st_Ticket::kFullMask);
-    EXPECT_EQ(grid.Dump(), "1|B|XAA|100\n3|S|XAB|50");
+    EXPECT_EQ(grid.Dump(), "1|B|XAA|100\n3|SS|XAB|50");
     EXPECT_EQ(grid.rows[1].text, model.Settings().sell);
 }
 

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"Both", Band([](OrderFilterInput& b) { b.category = 0; }), "", "3,2,1"},
         FilterCase{"Real", Band([](OrderFilterInput& b) { b.category = 1; }), "", "3,1"},
         FilterCase{"Training", Band([](OrderFilterInput& b) { b.category = 2; }), "", "2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TradeModel, AnUnknownNameLeavesTheFilterAsItWas)
 {
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"SnetPlain", "SNET", kAdded, -1, "SNET||P"},
         TextCase{"SmtgPlain", "SMTG", st_Trade::kRouteOut | (1 << 17), 2, "SMTG|2|RLS"},
         TextCase{"BothCapacityBits", "ISLD", 3 << 16, -0.5, "ISLD-||A"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TradeModel, RowsFollowTheFilterAndMarkTheRouteWhenAsked)
 {
