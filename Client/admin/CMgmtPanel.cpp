@@ -318,3 +318,31 @@ QCheckBox* CMgmtPanel::GetCheck(int id) const
 {
     return dynamic_cast<QCheckBox*>(controls::GetDlgItem(this, id));
 }
+
+std::string CMgmtPanel::EditText(int id) const
+{
+    return GetEdit(id)->text().toLatin1().toStdString();
+}
+
+std::string CMgmtPanel::ComboText(int id) const
+{
+    return GetCombo(id)->currentText().toLatin1().toStdString();
+}
+
+std::vector<std::intptr_t> CMgmtPanel::RowKeys() const
+{
+    std::vector<std::intptr_t> keys;
+    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row)
+        keys.push_back(m_grid->GetItemData(row, 0));
+    return keys;
+}
+
+int CMgmtPanel::FocusColumn() const
+{
+    return m_grid->GetFocusCell().col;
+}
+
+void CMgmtPanel::SetEditText(int id, const std::string& text)
+{
+    GetEdit(id)->setText(QString::fromLatin1(text.c_str()));
+}

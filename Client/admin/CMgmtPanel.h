@@ -126,6 +126,23 @@ protected:
     void FillRouteCombo(int id);
     // Selects the entry that starts with text; an editable box that has none shows the text.
     void SelectEntry(int id, const std::string& text);
+    // The text of an edit or the current text of a combo box of the band, in Latin-1.
+    std::string EditText(int id) const;
+    std::string ComboText(int id) const;
+    void SetEditText(int id, const std::string& text);
+    // What column 0 of each data row keeps, top to bottom (after a sort).
+    std::vector<std::intptr_t> RowKeys() const;
+    // "Sort": the focus cell's column, the other way than the last sort of ascending's panels;
+    // by number when numeric says so of the grid column.
+    template <class Numeric> void SortFocusColumn(bool& ascending, Numeric numeric)
+    {
+        const int col = FocusColumn();
+        if (col < 0)
+            return;
+        ascending = !ascending;
+        SortColumn(col, ascending, numeric(col));
+    }
+    int FocusColumn() const;
 
     void resizeEvent(QResizeEvent* event) override;
 

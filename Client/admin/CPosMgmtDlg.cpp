@@ -15,16 +15,6 @@ namespace {
 
 constexpr const char* kTypes[] = {"", "Cash", "Margin", "Short", "Bullet"};
 
-std::string Text(const QLineEdit* edit)
-{
-    return edit->text().toLatin1().toStdString();
-}
-
-std::string Text(const QComboBox* box)
-{
-    return box->currentText().toLatin1().toStdString();
-}
-
 // One flag for every position panel: the first "Sort" is ascending, the next descending.
 bool g_sortAscending = false;
 
@@ -53,11 +43,11 @@ CPosMgmtDlg::CPosMgmtDlg(CWndFrm* owner)
 void CPosMgmtDlg::OnFilter()
 {
     PosFilterInput band;
-    band.type = Text(GetCombo(IDC_TYPE));
-    band.branch = Text(GetCombo(IDC_BRANCH));
-    band.symbol = Text(GetEdit(IDC_SYMBOL));
-    band.trader = Text(GetEdit(IDC_TRADER));
-    band.account = Text(GetEdit(IDC_ACCOUNT));
+    band.type = ComboText(IDC_TYPE);
+    band.branch = ComboText(IDC_BRANCH);
+    band.symbol = EditText(IDC_SYMBOL);
+    band.trader = EditText(IDC_TRADER);
+    band.account = EditText(IDC_ACCOUNT);
     band.showFlat = GetCheck(IDC_CLOSED)->isChecked();
     if (!m_model.Filter().Read(band))
         return;
@@ -97,8 +87,8 @@ void CPosMgmtDlg::OnClear()
 void CPosMgmtDlg::QueryFor(const char* trader, const char* account)
 {
     OnClear();
-    GetEdit(IDC_TRADER)->setText(QString::fromLatin1(trader != nullptr ? trader : ""));
-    GetEdit(IDC_ACCOUNT)->setText(QString::fromLatin1(account != nullptr ? account : ""));
+    SetEditText(IDC_TRADER, trader != nullptr ? trader : "");
+    SetEditText(IDC_ACCOUNT, account != nullptr ? account : "");
     OnFilter();
 }
 
@@ -125,20 +115,12 @@ bool CPosMgmtDlg::OnCommand(int id)
 
 void CPosMgmtDlg::OnRowsSorted()
 {
-    std::vector<std::intptr_t> tags;
-    CGridCtrl* grid = GetGrid();
-    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
-        tags.push_back(grid->GetItemData(row, 0));
-    m_model.Reorder(tags);
+    m_model.Reorder(RowKeys());
 }
 
 void CPosMgmtDlg::OnSort()
 {
-    const int col = GetGrid()->GetFocusCell().col;
-    if (col < 0)
-        return;
-    g_sortAscending = !g_sortAscending;
-    SortColumn(col, g_sortAscending, m_model.IsNumericColumn(col));
+    SortFocusColumn(g_sortAscending, [this](int col) { return m_model.IsNumericColumn(col); });
 }
 
 void CPosMgmtDlg::OnRowClick(int row, int col)
@@ -150,9 +132,9 @@ void CPosMgmtDlg::OnRowClick(int row, int col)
         GetCombo(id)->setCurrentIndex(0);
     SelectEntry(IDC_TYPE, values.type);
     SelectEntry(IDC_BRANCH, values.branch);
-    GetEdit(IDC_SYMBOL)->setText(QString::fromLatin1(values.symbol.c_str()));
+    SetEditText(IDC_SYMBOL, values.symbol);
     GetEdit(IDC_TRADER)->clear();
-    GetEdit(IDC_ACCOUNT)->setText(QString::fromLatin1(values.account.c_str()));
+    SetEditText(IDC_ACCOUNT, values.account);
 }
 
 void CPosMgmtDlg::OnRowDoubleClick(int row, int /*col*/)

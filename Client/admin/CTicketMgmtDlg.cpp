@@ -14,16 +14,6 @@ namespace {
 constexpr const char* kStatuses[] = {"", "Open", "Canceled"};
 constexpr const char* kCategories[] = {"Both", "Real", "Training"};
 
-std::string Text(const QLineEdit* edit)
-{
-    return edit->text().toLatin1().toStdString();
-}
-
-std::string Text(const QComboBox* box)
-{
-    return box->currentText().toLatin1().toStdString();
-}
-
 // One flag for every ticket panel: the first "Sort" is ascending, the next descending.
 bool g_sortAscending = false;
 
@@ -60,13 +50,13 @@ CTicketMgmtDlg::CTicketMgmtDlg(CWndFrm* owner)
 void CTicketMgmtDlg::OnFilter()
 {
     TicketFilterInput band;
-    band.status = Text(GetCombo(IDC_STATUS));
-    band.branch = Text(GetCombo(IDC_BRANCH));
-    band.route = Text(GetCombo(IDC_ROUTE));
+    band.status = ComboText(IDC_STATUS);
+    band.branch = ComboText(IDC_BRANCH);
+    band.route = ComboText(IDC_ROUTE);
     band.category = GetCombo(IDC_CATEGORY)->currentIndex();
-    band.symbol = Text(GetEdit(IDC_SYMBOL));
-    band.trader = Text(GetEdit(IDC_TRADER));
-    band.account = Text(GetEdit(IDC_ACCOUNT));
+    band.symbol = EditText(IDC_SYMBOL);
+    band.trader = EditText(IDC_TRADER);
+    band.account = EditText(IDC_ACCOUNT);
     const std::string refusal = m_model.Filter().Read(band);
     if (!refusal.empty())
     {
@@ -146,19 +136,14 @@ bool CTicketMgmtDlg::OnCommand(int id)
 void CTicketMgmtDlg::OnRowsSorted()
 {
     std::vector<std::int32_t> ids;
-    CGridCtrl* grid = GetGrid();
-    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
-        ids.push_back(static_cast<std::int32_t>(grid->GetItemData(row, 0)));
+    for (std::intptr_t key : RowKeys())
+        ids.push_back(static_cast<std::int32_t>(key));
     m_model.Reorder(std::move(ids));
 }
 
 void CTicketMgmtDlg::OnSort()
 {
-    const int col = GetGrid()->GetFocusCell().col;
-    if (col < 0)
-        return;
-    g_sortAscending = !g_sortAscending;
-    SortColumn(col, g_sortAscending, m_model.IsNumericColumn(col));
+    SortFocusColumn(g_sortAscending, [this](int col) { return m_model.IsNumericColumn(col); });
 }
 
 void CTicketMgmtDlg::ShowTotals()

@@ -18,16 +18,6 @@ namespace {
 constexpr const char* kStatuses[] = {"", "Open", "Canceled"};
 constexpr const char* kCategories[] = {"Both", "Real", "Training"};
 
-std::string Text(const QLineEdit* edit)
-{
-    return edit->text().toLatin1().toStdString();
-}
-
-std::string Text(const QComboBox* box)
-{
-    return box->currentText().toLatin1().toStdString();
-}
-
 // One flag for every trade panel: the first "Sort" is ascending, the next descending.
 bool g_sortAscending = false;
 
@@ -71,16 +61,16 @@ std::vector<std::string> CTradeMgmtDlg::ColumnTitles() const
 void CTradeMgmtDlg::OnFilter()
 {
     OrderFilterInput band;
-    band.orderId = Text(GetEdit(IDC_ORDER_ID));
-    band.status = Text(GetCombo(IDC_STATUS));
-    band.branch = Text(GetCombo(IDC_BRANCH));
-    band.route = Text(GetCombo(IDC_ROUTE));
+    band.orderId = EditText(IDC_ORDER_ID);
+    band.status = ComboText(IDC_STATUS);
+    band.branch = ComboText(IDC_BRANCH);
+    band.route = ComboText(IDC_ROUTE);
     band.category = GetCombo(IDC_CATEGORY)->currentIndex();
-    band.symbol = Text(GetEdit(IDC_SYMBOL));
-    band.trader = Text(GetEdit(IDC_TRADER));
-    band.account = Text(GetEdit(IDC_ACCOUNT));
-    band.token = Text(GetEdit(IDC_TOKEN));
-    if (!m_model.Filter().Read(band, Text(GetEdit(IDC_TRADE_ID)), GetCheck(IDC_MARKS)->isChecked()))
+    band.symbol = EditText(IDC_SYMBOL);
+    band.trader = EditText(IDC_TRADER);
+    band.account = EditText(IDC_ACCOUNT);
+    band.token = EditText(IDC_TOKEN);
+    if (!m_model.Filter().Read(band, EditText(IDC_TRADE_ID), GetCheck(IDC_MARKS)->isChecked()))
         return;
     FillGrid();
 }
@@ -118,8 +108,8 @@ void CTradeMgmtDlg::OnClear()
 void CTradeMgmtDlg::QueryFor(const char* trader, const char* account)
 {
     OnClear();
-    GetEdit(IDC_TRADER)->setText(QString::fromLatin1(trader != nullptr ? trader : ""));
-    GetEdit(IDC_ACCOUNT)->setText(QString::fromLatin1(account != nullptr ? account : ""));
+    SetEditText(IDC_TRADER, trader != nullptr ? trader : "");
+    SetEditText(IDC_ACCOUNT, account != nullptr ? account : "");
     OnFilter();
 }
 
@@ -150,19 +140,14 @@ bool CTradeMgmtDlg::OnCommand(int id)
 void CTradeMgmtDlg::OnRowsSorted()
 {
     std::vector<std::int32_t> ids;
-    CGridCtrl* grid = GetGrid();
-    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
-        ids.push_back(static_cast<std::int32_t>(grid->GetItemData(row, 0)));
+    for (std::intptr_t key : RowKeys())
+        ids.push_back(static_cast<std::int32_t>(key));
     m_model.Reorder(std::move(ids));
 }
 
 void CTradeMgmtDlg::OnSort()
 {
-    const int col = GetGrid()->GetFocusCell().col;
-    if (col < 0)
-        return;
-    g_sortAscending = !g_sortAscending;
-    SortColumn(col, g_sortAscending, m_model.IsNumericColumn(col));
+    SortFocusColumn(g_sortAscending, [this](int col) { return m_model.IsNumericColumn(col); });
 }
 
 void CTradeMgmtDlg::ShowTotals()
@@ -180,10 +165,10 @@ void CTradeMgmtDlg::OnRowClick(int row, int col)
     SelectEntry(IDC_STATUS, values.status);
     SelectEntry(IDC_BRANCH, values.branch);
     SelectEntry(IDC_ROUTE, values.route);
-    GetEdit(IDC_SYMBOL)->setText(QString::fromLatin1(values.symbol.c_str()));
-    GetEdit(IDC_TRADER)->setText(QString::fromLatin1(values.trader.c_str()));
-    GetEdit(IDC_ACCOUNT)->setText(QString::fromLatin1(values.account.c_str()));
-    GetEdit(IDC_TOKEN)->setText(QString::fromLatin1(values.token.c_str()));
+    SetEditText(IDC_SYMBOL, values.symbol);
+    SetEditText(IDC_TRADER, values.trader);
+    SetEditText(IDC_ACCOUNT, values.account);
+    SetEditText(IDC_TOKEN, values.token);
 }
 
 void CTradeMgmtDlg::OnRowDoubleClick(int row, int /*col*/)

@@ -131,6 +131,11 @@ TEST_F(AdminLists, APositionIsEditedThroughItsRowAndTheAccountChooser)
     panel.GetButton(CPosMgmtDlg::IDC_FILTER)->click();
     EXPECT_EQ(Rows(*panel.GetGrid()), "|ACC1001|XAA|Margin|100|300|HQ|10.25|0|N/A|N/A|N/A|0.00");
     Grab(window->GetHostFrame(), "-positions");
+    // Guards against opening the editor on the position named by grid cells: with the key
+    // columns left out, the row's own position is edited.
+    panel.GetModel().Settings().SetColumns({5}, PosMgmtModel::kColumnCount);
+    panel.SetupGrid(false);
+    panel.FillGrid();
 
     prompts.AnswerModal(IDOK, [this](void* dialog) {
         auto* editor = static_cast<CPosEditDlg*>(dialog);

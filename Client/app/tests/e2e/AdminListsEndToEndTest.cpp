@@ -19,6 +19,7 @@
 #include "st_Trade.h"
 #include "tests/TestClient.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
