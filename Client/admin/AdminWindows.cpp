@@ -3,6 +3,9 @@
 #include "COrderMgmtDlg.h"
 #include "CWndMdiFrm.h"
 #include "WndAdminOrder.h"
+#include "WndAdminPosition.h"
+#include "WndAdminTicket.h"
+#include "WndAdminTrade.h"
 
 #include <memory>
 
@@ -19,6 +22,12 @@ void AdminWindows::Start()
     g_windows = std::make_unique<AdminWindows>();
     RegisterWndClass(WndAdminOrder::kClass);
     CWndMdiFrm::SetResourceTitle(WndAdminOrder::kIconId, WndAdminOrder::kTitle);
+    RegisterWndClass(WndAdminTrade::kClass);
+    CWndMdiFrm::SetResourceTitle(WndAdminTrade::kIconId, WndAdminTrade::kTitle);
+    RegisterWndClass(WndAdminTicket::kClass);
+    CWndMdiFrm::SetResourceTitle(WndAdminTicket::kIconId, WndAdminTicket::kTitle);
+    RegisterWndClass(WndAdminPosition::kClass);
+    CWndMdiFrm::SetResourceTitle(WndAdminPosition::kIconId, WndAdminPosition::kTitle);
     SetAdminHooks(g_windows.get());
 }
 

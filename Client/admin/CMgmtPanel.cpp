@@ -3,15 +3,20 @@
 #include "CFontSample.h"
 #include "CMgmtCfgDlg.h"
 #include "CMgmtGrid.h"
+#include "COrderSession.h"
 #include "CWndFrm.h"
 #include "DlgItem.h"
 #include "FontSpec.h"
 #include "MgmtSettings.h"
 #include "Prompts.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QResizeEvent>
 
 namespace {
@@ -171,6 +176,9 @@ long CMgmtPanel::OnGridNotify(const st_GridNotify& notify)
     case controls::kGridNotifyClick:
         OnRowClick(notify.iRow, notify.iColumn);
         break;
+    case controls::kGridNotifyDblClick:
+        OnRowDoubleClick(notify.iRow, notify.iColumn);
+        break;
     default:
         break;
     }
@@ -226,4 +234,115 @@ void CMgmtPanel::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_grid != nullptr)
         m_grid->setGeometry(kGridMargin, kGridTop, width() - 2 * kGridMargin, height() - kGridTop);
+}
+
+QWidget* CMgmtPanel::AddBandField(const char* label, int id, QRect at, int labelWidth,
+                                  BandKind kind)
+{
+    QWidget* control;
+    if (kind == BandKind::Check)
+    {
+        control = new QCheckBox(QString::fromLatin1(label), this);
+        control->setGeometry(at);
+    }
+    else
+    {
+        (new QLabel(QString::fromLatin1(label), this))
+            ->setGeometry(at.x(), at.y(), labelWidth, at.height());
+        if (kind == BandKind::Edit)
+        {
+            control = new QLineEdit(this);
+        }
+        else
+        {
+            auto* box = new QComboBox(this);
+            if (kind == BandKind::EditableCombo)
+            {
+                box->setEditable(true);
+                box->setInsertPolicy(QComboBox::NoInsert);
+            }
+            control = box;
+        }
+        control->setGeometry(at.x() + labelWidth + 2, at.y(), at.width(), at.height());
+    }
+    controls::SetDlgCtrlID(control, id);
+    return control;
+}
+
+QPushButton* CMgmtPanel::AddBandButton(const char* text, int id, QRect at)
+{
+    auto* button = new QPushButton(QString::fromLatin1(text), this);
+    button->setGeometry(at);
+    button->setAutoDefault(false);
+    controls::SetDlgCtrlID(button, id);
+    connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    return button;
+}
+
+void CMgmtPanel::FillRouteCombo(int id)
+{
+    QComboBox* box = GetCombo(id);
+    box->clear();
+    box->addItem(QString());
+    for (auto* node = RouteStatusMap.GetFirst(); node; node = RouteStatusMap.GetNext(node))
+        box->addItem(QString::fromLatin1(node->key));
+    box->setCurrentIndex(0);
+}
+
+void CMgmtPanel::SelectEntry(int id, const std::string& text)
+{
+    QComboBox* box = GetCombo(id);
+    const int at = box->findText(QString::fromLatin1(text.c_str()), Qt::MatchStartsWith);
+    if (at >= 0)
+        box->setCurrentIndex(at);
+    else if (box->isEditable())
+        box->setEditText(QString::fromLatin1(text.c_str()));
+}
+
+QLineEdit* CMgmtPanel::GetEdit(int id) const
+{
+    return dynamic_cast<QLineEdit*>(controls::GetDlgItem(this, id));
+}
+
+QComboBox* CMgmtPanel::GetCombo(int id) const
+{
+    return dynamic_cast<QComboBox*>(controls::GetDlgItem(this, id));
+}
+
+QPushButton* CMgmtPanel::GetButton(int id) const
+{
+    return dynamic_cast<QPushButton*>(controls::GetDlgItem(this, id));
+}
+
+QCheckBox* CMgmtPanel::GetCheck(int id) const
+{
+    return dynamic_cast<QCheckBox*>(controls::GetDlgItem(this, id));
+}
+
+std::string CMgmtPanel::EditText(int id) const
+{
+    return GetEdit(id)->text().toLatin1().toStdString();
+}
+
+std::string CMgmtPanel::ComboText(int id) const
+{
+    return GetCombo(id)->currentText().toLatin1().toStdString();
+}
+
+std::vector<std::intptr_t> CMgmtPanel::RowKeys() const
+{
+    std::vector<std::intptr_t> keys;
+    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row)
+        keys.push_back(m_grid->GetItemData(row, 0));
+    return keys;
+}
+
+int CMgmtPanel::FocusColumn() const
+{
+    return m_grid->GetFocusCell().col;
+}
+
+void CMgmtPanel::SetEditText(int id, const std::string& text)
+{
+    GetEdit(id)->setText(QString::fromLatin1(text.c_str()));
 }

@@ -11,6 +11,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <string>
@@ -19,6 +20,10 @@
 
 class CMgmtGrid;
 class CWndFrm;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 struct MgmtSettings;
 
 class CMgmtPanel : public QWidget, public controls::GridOwner, public MgmtRowSink
@@ -92,6 +97,8 @@ protected:
     virtual void OnRowsCleared() = 0;
     // A left click on a cell.
     virtual void OnRowClick(int /*row*/, int /*col*/) {}
+    // A double click on a cell (row 0 and -1: the heading or outside the rows).
+    virtual void OnRowDoubleClick(int /*row*/, int /*col*/) {}
     // The panel's items between "Config" and "Print": command id and text.
     virtual std::vector<std::pair<int, const char*>> MenuItems() const { return {}; }
 
@@ -104,7 +111,46 @@ protected:
     // index.
     void SortColumn(int col, bool ascending, bool numeric);
 
+    // The filter band's controls: a labelled edit, combo box (typed as well when editable)
+    // or check box with its control id, and a button that runs the panel's command of its id.
+    enum class BandKind
+    {
+        Edit,
+        Combo,
+        EditableCombo,
+        Check,
+    };
+    QWidget* AddBandField(const char* label, int id, QRect at, int labelWidth, BandKind kind);
+    QPushButton* AddBandButton(const char* text, int id, QRect at);
+    // The route box: an empty entry and the routes the order server reported.
+    void FillRouteCombo(int id);
+    // Selects the entry that starts with text; an editable box that has none shows the text.
+    void SelectEntry(int id, const std::string& text);
+    // The text of an edit or the current text of a combo box of the band, in Latin-1.
+    std::string EditText(int id) const;
+    std::string ComboText(int id) const;
+    void SetEditText(int id, const std::string& text);
+    // What column 0 of each data row keeps, top to bottom (after a sort).
+    std::vector<std::intptr_t> RowKeys() const;
+    // "Sort": the focus cell's column, the other way than the last sort of ascending's panels;
+    // by number when numeric says so of the grid column.
+    template <class Numeric> void SortFocusColumn(bool& ascending, Numeric numeric)
+    {
+        const int col = FocusColumn();
+        if (col < 0)
+            return;
+        ascending = !ascending;
+        SortColumn(col, ascending, numeric(col));
+    }
+    int FocusColumn() const;
+
     void resizeEvent(QResizeEvent* event) override;
+
+public:
+    QLineEdit* GetEdit(int id) const;
+    QComboBox* GetCombo(int id) const;
+    QPushButton* GetButton(int id) const;
+    QCheckBox* GetCheck(int id) const;
 
 private:
     CWndFrm* m_owner;

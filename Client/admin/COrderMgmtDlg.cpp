@@ -143,18 +143,8 @@ void COrderMgmtDlg::OnInitDialog()
     GetButton(IDC_CANCEL)->setEnabled(rights.cancel);
     GetButton(IDC_CANCEL_ALL)->setEnabled(rights.cancel);
     FillBranchCombo(GetCombo(IDC_BRANCH), -1);
-    FillRouteCombo();
+    FillRouteCombo(IDC_ROUTE);
     CreateGrid();
-}
-
-void COrderMgmtDlg::FillRouteCombo()
-{
-    QComboBox* box = GetCombo(IDC_ROUTE);
-    box->clear();
-    box->addItem(QString());
-    for (auto* node = RouteStatusMap.GetFirst(); node; node = RouteStatusMap.GetNext(node))
-        box->addItem(QString::fromLatin1(node->key));
-    box->setCurrentIndex(0);
 }
 
 std::vector<std::string> COrderMgmtDlg::ColumnTitles() const
@@ -165,21 +155,6 @@ std::vector<std::string> COrderMgmtDlg::ColumnTitles() const
 std::vector<std::pair<int, const char*>> COrderMgmtDlg::MenuItems() const
 {
     return {{ID_ADD_FILL, "Add Fill"}};
-}
-
-QLineEdit* COrderMgmtDlg::GetEdit(int id) const
-{
-    return dynamic_cast<QLineEdit*>(controls::GetDlgItem(this, id));
-}
-
-QComboBox* COrderMgmtDlg::GetCombo(int id) const
-{
-    return dynamic_cast<QComboBox*>(controls::GetDlgItem(this, id));
-}
-
-QPushButton* COrderMgmtDlg::GetButton(int id) const
-{
-    return dynamic_cast<QPushButton*>(controls::GetDlgItem(this, id));
 }
 
 OrderFilterInput COrderMgmtDlg::ReadBand() const
@@ -350,16 +325,6 @@ void COrderMgmtDlg::OnAddFill()
         return;
     CTradeModifyDlg editor(trade, true);
     editor.Run();
-}
-
-void COrderMgmtDlg::SelectEntry(int id, const std::string& text)
-{
-    QComboBox* box = GetCombo(id);
-    const int at = box->findText(QString::fromLatin1(text.c_str()), Qt::MatchStartsWith);
-    if (at >= 0)
-        box->setCurrentIndex(at);
-    else if (box->isEditable())
-        box->setEditText(QString::fromLatin1(text.c_str()));
 }
 
 void COrderMgmtDlg::OnRowClick(int row, int col)

@@ -70,10 +70,6 @@ public:
     void OnCloseAll();
     void OnAddFill();
 
-    QLineEdit* GetEdit(int id) const;
-    QComboBox* GetCombo(int id) const;
-    QPushButton* GetButton(int id) const;
-
 protected:
     MgmtSettings& Settings() override { return m_model.Settings(); }
     std::vector<std::string> ColumnTitles() const override;
@@ -85,9 +81,7 @@ protected:
 private:
     void BuildBand();
     void OnInitDialog();
-    void FillRouteCombo();
     OrderFilterInput ReadBand() const;
-    void SelectEntry(int id, const std::string& text);
 
     OrderMgmtModel m_model;
 };

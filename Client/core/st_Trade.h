@@ -21,6 +21,8 @@ struct st_Trade : core::FieldRecord<st_Trade>
     static constexpr std::int32_t kSolicited = 1 << 15;
     static constexpr std::int32_t kAddedLiquidity = 1 << 20;
     static constexpr std::int32_t kTraining = 1 << 24;
+    static constexpr std::int32_t kRouteOut = 1 << 27;
+    static constexpr std::int32_t kBoxPosition = 1 << 29;
 
     static constexpr std::uint32_t kFullMask = 0x07FFFFFF;
 
@@ -64,6 +66,9 @@ struct st_Trade : core::FieldRecord<st_Trade>
     const char* GetAllocText() const;
     bool IsBuy() const { return (StatusBit & kBuy) != 0; }
     bool IsAddLiquidity() const { return (StatusBit & kAddedLiquidity) != 0; }
+    // Routed on by the venue that first took the order.
+    bool IsRouteOut() const { return (StatusBit & kRouteOut) != 0; }
+    bool IsTraining() const { return (StatusBit & kTraining) != 0; }
     // Open and not allocated: the trades that count for the day's P/L.
     bool IsOpenUnallocated() const { return (StatusBit & (kOpen | kAllocated)) == kOpen; }
     // The venue fee of the execution (field 20), negative for a rebate.

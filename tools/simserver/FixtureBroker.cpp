@@ -137,6 +137,8 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     position(1001, "XAB", 3, 200, 35.5);
     position(1002, "XABC", 1, 100, 12.25);
     position(2001, "XAA", 2, 1000, 19.75);
+    // Closed during the day: shown only when flat positions are asked for.
+    position(2001, "XAC", 1, 0, 0);
 
     SimOrder open;
     open.orderId = 9001;
@@ -205,6 +207,7 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     k.rrno = "RR1";
     k.commission = 1.0;
     tickets.push_back(k);
+    AddAdminListTrades();
 
     SimMail m;
     m.from = "admin1";

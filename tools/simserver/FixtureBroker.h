@@ -58,6 +58,10 @@ private:
     // Orders of every order type and time in force on the training account, which never
     // fill: stops far above the market, limits far from it (FixtureBrokerOrders.cpp).
     void AddTrainingOrders();
+    // Trades and tickets of the administrator's lists: a training trade and ticket, a test
+    // symbol, venue trades with and without liquidity marks, a ticket of no shares
+    // (FixtureBrokerOrders.cpp).
+    void AddAdminListTrades();
 };
 
 } // namespace simserver

@@ -57,4 +57,60 @@ void FixtureBroker::AddTrainingOrders()
     add(9108, "XAG", kOpen | kAccepted | kNotHeld, kAtClose, kFarAbove, 0, 0, 10, 0);
 }
 
+void FixtureBroker::AddAdminListTrades()
+{
+    using namespace order_flag;
+    // Trade flag bits beside the order's: liquidity added, routed on by the venue.
+    constexpr int32_t kAddedLiquidity = 1 << 20;
+    constexpr int32_t kRouteOut = 1 << 27;
+    auto trade = [&](int32_t id, int32_t trader, int32_t account, int32_t branch, const char* route,
+                     const char* symbol, int32_t status, int32_t qty, double price) {
+        SimTrade t;
+        t.tradeId = id;
+        t.trader = trader;
+        t.account = account;
+        t.enteredBy = trader;
+        t.origAccount = account;
+        t.origTrader = trader;
+        t.orderId = id + 2000;
+        t.branch = branch;
+        t.route = route;
+        t.status = status;
+        t.execNum = 1;
+        t.cloid = std::to_string(id);
+        t.qty = qty;
+        t.price = price;
+        t.symbol = symbol;
+        t.exchange = 'Q';
+        t.rrno = "RR1";
+        t.commission = 1.0;
+        trades.push_back(t);
+    };
+    auto ticket = [&](int32_t id, int32_t tradeId, int32_t trader, int32_t account, int32_t branch,
+                      const char* symbol, int32_t flags, int32_t qty, double price) {
+        SimTicket k;
+        k.ticketId = id;
+        k.trader = trader;
+        k.account = account;
+        k.tradeId = tradeId;
+        k.int5 = tradeId + 2000;
+        k.branch = branch;
+        k.route = "SIMX";
+        k.flags = flags;
+        k.qty = qty;
+        k.price = price;
+        k.symbol = symbol;
+        k.rrno = "RR1";
+        k.commission = 1.0;
+        tickets.push_back(k);
+    };
+    trade(7002, 101, 1003, 1, "SIMX", "XAE", kOpen | kBuy | kTraining, 10, 1.5);
+    ticket(5002, 7002, 101, 1003, 1, "XAE", kOpen | kBuy | kTraining, 10, 1.5);
+    trade(7003, 102, 2001, 2, "SIMX", "XTEST", kOpen, 50, 5.0);
+    trade(7004, 102, 2001, 2, "ISLD", "XAA", kOpen | kBuy | kAddedLiquidity | kRouteOut, 200, 20.0);
+    trade(7005, 102, 2001, 2, "SNET", "XAA", kOpen | kAddedLiquidity, 100, 20.1);
+    // A ticket whose execution was busted: no shares left.
+    ticket(5003, 7005, 102, 2001, 2, "XAA", kOpen, 0, 20.1);
+}
+
 } // namespace simserver

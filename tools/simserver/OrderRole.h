@@ -78,6 +78,8 @@ public:
     // time is 0.
     void DeliverMail(SimMail mail);
     const std::vector<SimMail>& Mail() const { return m_mail; }
+    const std::vector<SimTicket>& Tickets() const { return m_tickets; }
+    const std::vector<SimPosition>& Positions() const { return m_positions; }
 
     // Packet builders, public for tests and fixtures.
     static std::vector<uint8_t> LogonRefused(std::string_view reason);

@@ -48,3 +48,33 @@ std::vector<std::string> MgmtColumnTitles(std::span<const MgmtColumn<Record>> ta
         titles.emplace_back(column.title);
     return titles;
 }
+
+// Writes the cells of row whose columns the mask names: grid column i + 1 shows the column of
+// ids[i]. Returns whether a written column colours the row. Sink is a MgmtRowSink.
+template <class Record, class Sink>
+bool WriteMgmtColumns(Sink& sink, int row, std::span<const MgmtColumn<Record>> table,
+                      const std::vector<int>& ids, const Record& record, std::uint32_t mask)
+{
+    bool colour = false;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        const MgmtColumn<Record>* column = FindMgmtColumn(table, ids[i]);
+        if (column == nullptr || !column->IsWritten(mask))
+            continue;
+        sink.SetText(row, static_cast<int>(i) + 1, column->format(record));
+        colour = colour || column->coloursRow;
+    }
+    return colour;
+}
+
+// Whether "Sort" orders grid column col numerically: by the id of the column shown there.
+template <class Record>
+bool IsNumericMgmtColumn(std::span<const MgmtColumn<Record>> table, const std::vector<int>& ids,
+                         int col)
+{
+    if (col < 1 || col > static_cast<int>(ids.size()))
+        return false;
+    const MgmtColumn<Record>* column =
+        FindMgmtColumn(table, ids[static_cast<std::size_t>(col - 1)]);
+    return column != nullptr && column->numeric;
+}

@@ -204,9 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                   WireWriter(1003).Byte(1).Byte(3).Int(0).Int(101).Byte(0).Finish(), 1003, 1},
         QueryCase{"Positions", "trader1", "pass1", Query(1102, 1), 1002, 3},
         QueryCase{"Orders", "trader1", "pass1", Query(1020, 2), 1020, 10},
-        QueryCase{"Trades", "trader1", "pass1", Query(1021, 2), 1021, 1},
+        // ACC1001's trade and ticket, and the training account's.
+        QueryCase{"Trades", "trader1", "pass1", Query(1021, 2), 1021, 2},
         QueryCase{"Tickets", "trader1", "pass1",
-                  WireWriter(1022).Byte(2).Byte(2).Int(0).Int(1).Finish(), 1022, 1},
+                  WireWriter(1022).Byte(2).Byte(2).Int(0).Int(1).Finish(), 1022, 2},
         QueryCase{"Persons", "trader1", "pass1", Query(1110, 1), 1010, 3},
         QueryCase{"Addresses", "trader1", "pass1", Query(1111, 1), 1011, 1},
         QueryCase{"Deals", "trader1", "pass1", WireWriter(1034).Byte(2).Int(0).Int(0).Finish(),

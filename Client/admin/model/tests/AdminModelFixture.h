@@ -6,6 +6,7 @@
 // another. A text table stands in for a panel's grid.
 
 #include "CCfgFile.h"
+#include "CSymbolData.h"
 #include "MgmtRowSink.h"
 #include "OrderSessionFixture.h"
 #include "ScriptedPrompts.h"
@@ -112,6 +113,8 @@ protected:
     ~AdminModelFixture() override
     {
         FreeBranches();
+        // The position lists keep the market data of the symbols they show.
+        FreeSymbolStore();
         platform::SetPrompts(nullptr);
         Tovalin_GetCfg()->RmAll();
     }

@@ -239,7 +239,8 @@ TEST_F(BlotterEndToEnd, TradesListTheOpenTradesAndAFillComesInOnTop)
     }));
     wndTrades* trades = OpenFromMenu<wndTrades>(AppCommands::ID_TRADES);
     ASSERT_NE(trades, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return Shown(*trades) == "7001 "; }));
+    // ACC1001's trade and the training account's.
+    ASSERT_TRUE(RunUntil([&] { return Shown(*trades) == "7001 7002 "; }));
 
     frmTrade* montage = OpenMontage("XAA");
     ASSERT_NE(montage, nullptr);
@@ -264,7 +265,7 @@ TEST_F(BlotterEndToEnd, TradesListTheOpenTradesAndAFillComesInOnTop)
     EXPECT_EQ(trades->GetGrid()->GetItemText(row, 3), "-") << "a marketable buy takes liquidity";
     EXPECT_EQ(trades->GetGrid()->GetItemText(row, 4), "0.30");
     EXPECT_EQ(trades->GetGrid()->GetItemText(row, 5), "0.00");
-    EXPECT_EQ(Shown(*trades), "7001 " + std::to_string(fillId) + " ");
+    EXPECT_EQ(Shown(*trades), "7001 7002 " + std::to_string(fillId) + " ");
     AppFixture::Grab(trades->GetHostFrame(), "-trades-e2e");
     EXPECT_EQ(app->ExitInstance(), 0);
 }
