@@ -31,9 +31,14 @@ bool MdiFormFrame::Create(int iconId, QWidget* view)
     return true;
 }
 
+CWndMdiFrm* MdiFormFrame::Frame() const
+{
+    return static_cast<CWndMdiFrm*>(m_frame.data());
+}
+
 bool MdiFormFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_frame && event->type() == QEvent::Close)
-        GetSystem().SaveWindowPos(m_className.c_str(), m_frame);
+        GetSystem().SaveWindowPos(m_className.c_str(), Frame());
     return QObject::eventFilter(watched, event);
 }

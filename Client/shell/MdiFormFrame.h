@@ -23,7 +23,7 @@ public:
 
     const std::string& ClassName() const { return m_className; }
     // The frame, or null once it is gone.
-    CWndMdiFrm* Frame() const { return m_frame; }
+    CWndMdiFrm* Frame() const;
     QWidget* View() const { return m_view; }
 
 protected:
@@ -31,6 +31,7 @@ protected:
 
 private:
     std::string m_className;
-    QPointer<CWndMdiFrm> m_frame;
+    // Kept as a plain object: the filter still sees events while the frame is destroyed.
+    QPointer<QObject> m_frame;
     QPointer<QWidget> m_view;
 };

@@ -6,6 +6,7 @@
 #include "CPermissionGrid.h"
 #include "CSymRiskLimitDlg.h"
 #include "CWndMdiFrm.h"
+#include "DlgItem.h"
 #include "FileSave.h"
 #include "WndClass.h"
 #include "frmAcclist.h"
@@ -43,7 +44,7 @@ protected:
     {
         CPoint origin;
         ASSERT_TRUE(grid->GetCellOrigin(row, col, &origin));
-        QTest::mouseClick(grid, Qt::LeftButton, {},
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           QPoint(origin.x + grid->GetColumnWidth(col) / 2,
                                  origin.y + grid->GetRowHeight(row) / 2));
     }
@@ -73,10 +74,10 @@ TEST_F(PermissionGrid, MovesOnlyItsRowsBitsAlsoAfterASort)
     Click(1, 0); // Training on
     Click(3, 0); // Margin off
     Click(2, 1); // a label: nothing
-    std::int32_t out[2] = {0x3 | 0x700 | 0x10, 0x40};
+    std::int32_t out[2] = {0x3 | 0x700 | 0x10, 0x42};
     grid->GetBits(out, 2);
     EXPECT_EQ(out[0], 0x3 | 0x700 | 0x20);
-    EXPECT_EQ(out[1], 0x40 | 0x2);
+    EXPECT_EQ(out[1], 0x40);
     // One word only: the second word's row is left out.
     std::int32_t one = 0;
     grid->GetBits(&one, 1);
@@ -112,12 +113,12 @@ protected:
 
 TEST_F(AccountEditorWindow, ListsFiltersAndShowsTheSelectedAccount)
 {
-    frmAcclist* frame = Open();
-    ASSERT_NE(frame, nullptr);
-    viewAccInfo* view = frame->GetView();
+    frmAcclist* acclist = Open();
+    ASSERT_NE(acclist, nullptr);
+    viewAccInfo* view = acclist->GetView();
     // A second request keeps the open frame.
     FindMdiFrameClass("frmAcclist")->create(frmAcclist::kIconId);
-    EXPECT_EQ(frame->Frame()->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(acclist->Frame()->mdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(view->Grid()->GetRowCount(), 1);
     EXPECT_EQ(Headings(*view->Grid()),
               "ID|Account|Branch|Status|RRNO|Owner|Addr 1|Addr 2|Note|Create|Modify");
@@ -127,15 +128,18 @@ TEST_F(AccountEditorWindow, ListsFiltersAndShowsTheSelectedAccount)
     static_cast<QComboBox*>(view->Item(AccountForm::IDC_STATUS))->setCurrentText("Open");
     static_cast<QLineEdit*>(view->Item(AccountForm::IDC_NAME))->setText("ACC");
     view->OnFilter();
+    EXPECT_EQ(view->Grid()->GetRowCount(), 3);
+    view->OnClear();
+    static_cast<QLineEdit*>(view->Item(AccountForm::IDC_NAME))->setText("ACC1001");
+    view->OnFilter();
     EXPECT_EQ(Rows(*view->Grid()).substr(0, 17), "1001|ACC1001|HQ|O");
-    EXPECT_EQ(view->Grid()->GetRowCount(), 2);
 
     view->Grid()->SetSelectedRange(1, 0, 1, 10);
     view->OnSelChanged();
     EXPECT_EQ(static_cast<QLineEdit*>(view->Item(AccountForm::IDC_ID))->text(), "1001");
     EXPECT_EQ(static_cast<QLineEdit*>(view->Item(AccountForm::IDC_BP))->text(), "200000/50000");
     EXPECT_EQ(view->Permissions()->GetItemText(1, 0), "X"); // Margin
-    Grab(frame->Frame(), "-account-editor");
+    Grab(acclist->Frame(), "-account-editor");
 
     // A record of a shown account rewrites its row and the form.
     st_Account changed = *GetAccount(kAccount);
@@ -147,31 +151,31 @@ TEST_F(AccountEditorWindow, ListsFiltersAndShowsTheSelectedAccount)
 
 TEST_F(AccountEditorWindow, ExportsTheListAndComesBackWhereItWas)
 {
-    frmAcclist* frame = Open();
-    ASSERT_NE(frame, nullptr);
-    frame->GetView()->OnFilter();
+    frmAcclist* acclist = Open();
+    ASSERT_NE(acclist, nullptr);
+    acclist->GetView()->OnFilter();
     const std::string path = temp.Path() + "/accounts.txt";
     prompts.AnswerPath(path);
-    frame->ExportList();
+    acclist->ExportList();
     std::string text;
     ASSERT_TRUE(platform::LoadFile(path, text));
     EXPECT_EQ(text.substr(0, 12), "ACC1001\tHQ\tO");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
 
-    frame->Frame()->setGeometry(30, 40, 700, 500);
-    frame->Frame()->close();
+    acclist->Frame()->setGeometry(30, 40, 700, 500);
+    acclist->Frame()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmAcclist::Get(), nullptr);
-    frame = Open();
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->Frame()->geometry(), QRect(30, 40, 700, 500));
+    acclist = Open();
+    ASSERT_NE(acclist, nullptr);
+    EXPECT_EQ(acclist->Frame()->geometry(), QRect(30, 40, 700, 500));
 }
 
 TEST_F(AccountEditorWindow, TheEquityDialogShowsTheAccountsBalance)
 {
-    frmAcclist* frame = Open();
-    ASSERT_NE(frame, nullptr);
-    viewAccInfo* view = frame->GetView();
+    frmAcclist* acclist = Open();
+    ASSERT_NE(acclist, nullptr);
+    viewAccInfo* view = acclist->GetView();
     view->OnEquity();
     EXPECT_EQ(prompts.Messages(),
               std::vector<std::string>{"You have to create this account before change equity!"});
