@@ -24,11 +24,11 @@ struct Cell
 };
 
 const Cell kCells[] = {
-    {1, 1, E::IDC_DAY_OPEN, true},       {1, 2, E::IDC_DAY_NOW, false},
-    {2, 1, E::IDC_NIGHT_OPEN, true},     {2, 2, E::IDC_NIGHT_NOW, false},
-    {3, 1, E::IDC_TOTAL_OPEN, true},     {3, 2, E::IDC_TOTAL_NOW, false},
-    {4, 1, E::IDC_MARGIN_OPEN, false},   {4, 2, E::IDC_MARGIN_NOW, false},
-    {5, 1, E::IDC_REQUIRE_OPEN, false},  {5, 2, E::IDC_REQUIRE_NOW, false},
+    {1, 1, E::IDC_DAY_OPEN, true},      {1, 2, E::IDC_DAY_NOW, false},
+    {2, 1, E::IDC_NIGHT_OPEN, true},    {2, 2, E::IDC_NIGHT_NOW, false},
+    {3, 1, E::IDC_TOTAL_OPEN, true},    {3, 2, E::IDC_TOTAL_NOW, false},
+    {4, 1, E::IDC_MARGIN_OPEN, false},  {4, 2, E::IDC_MARGIN_NOW, false},
+    {5, 1, E::IDC_REQUIRE_OPEN, false}, {5, 2, E::IDC_REQUIRE_NOW, false},
 };
 
 const char* const kRows[] = {"", "Daily", "Over Night", "Total", "Margin", "Require"};
@@ -72,9 +72,8 @@ CEquityDlg::CEquityDlg(const st_AccBalance& balance, QWidget* parent)
     }
     top->addLayout(table);
     auto* holds = new QGridLayout;
-    const std::pair<int, const char*> lines[] = {
-        {E::IDC_HELD, "Holding Buying Power for Order"},
-        {E::IDC_ACTUAL, "Actual Daily Buying Power"}};
+    const std::pair<int, const char*> lines[] = {{E::IDC_HELD, "Holding Buying Power for Order"},
+                                                 {E::IDC_ACTUAL, "Actual Daily Buying Power"}};
     int row = 0;
     for (const auto& [id, label] : lines)
     {

@@ -81,8 +81,8 @@ void CPermissionGrid::OnLButtonUp(CPoint point)
 void CPermissionGrid::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        m_downCell = GetCellFromPt(CPoint(event->position().toPoint().x(),
-                                          event->position().toPoint().y()));
+        m_downCell =
+            GetCellFromPt(CPoint(event->position().toPoint().x(), event->position().toPoint().y()));
     CGridCtrl::mousePressEvent(event);
 }
 

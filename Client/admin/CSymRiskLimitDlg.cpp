@@ -88,11 +88,11 @@ void FillGrid(CGridCtrl* grid, const std::vector<std::array<std::string, N>>& ro
         for (std::size_t col = 0; col < N; ++col)
             grid->SetItemText(at, static_cast<int>(col), row[col].c_str());
     }
+    grid->AutoSizeColumns();
     grid->Refresh();
 }
 
-template <std::size_t N>
-std::vector<std::array<std::string, N>> ReadGrid(const CGridCtrl* grid)
+template <std::size_t N> std::vector<std::array<std::string, N>> ReadGrid(const CGridCtrl* grid)
 {
     std::vector<std::array<std::string, N>> rows;
     for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)

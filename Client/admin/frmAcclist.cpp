@@ -1,7 +1,7 @@
 #include "frmAcclist.h"
 
-#include "CWndMdiFrm.h"
 #include "CGridCtrl.h"
+#include "CWndMdiFrm.h"
 #include "FileSave.h"
 #include "Prompts.h"
 #include "viewAccInfo.h"

@@ -94,10 +94,8 @@ const Control kButtons[] = {
 // Placeholders the panels and grids take the place of.
 const Control kPlaceholders[] = {
     {viewAccInfo::IDC_PERSON, "Holder", CRect(kFieldLeft, 262, kFieldLeft + kFieldWidth, 290)},
-    {viewAccInfo::IDC_ADDRESS1, "Address 1",
-     CRect(kFieldLeft, 296, kFieldLeft + kFieldWidth, 324)},
-    {viewAccInfo::IDC_ADDRESS2, "Address 2",
-     CRect(kFieldLeft, 330, kFieldLeft + kFieldWidth, 358)},
+    {viewAccInfo::IDC_ADDRESS1, "Address 1", CRect(kFieldLeft, 296, kFieldLeft + kFieldWidth, 324)},
+    {viewAccInfo::IDC_ADDRESS2, "Address 2", CRect(kFieldLeft, 330, kFieldLeft + kFieldWidth, 358)},
     {viewAccInfo::IDC_PERMISSIONS, nullptr, CRect(kLeft, 366, kFieldLeft + kFieldWidth, 558)},
     {viewAccInfo::IDC_LIST, nullptr, CRect(372, 8, 1000, 592)},
 };
@@ -162,8 +160,10 @@ viewAccInfo::viewAccInfo()
     for (const char* text : F::kTypes)
         type->addItem(QString::fromLatin1(text));
     const std::pair<int, void (viewAccInfo::*)()> commands[] = {
-        {IDC_EQUITY, &viewAccInfo::OnEquity}, {IDC_CLEAR, &viewAccInfo::OnClear},
-        {IDC_FILTER, &viewAccInfo::OnFilter}, {IDC_COMMIT, &viewAccInfo::OnSave},
+        {IDC_EQUITY, &viewAccInfo::OnEquity},
+        {IDC_CLEAR, &viewAccInfo::OnClear},
+        {IDC_FILTER, &viewAccInfo::OnFilter},
+        {IDC_COMMIT, &viewAccInfo::OnSave},
         {IDC_RISK, &viewAccInfo::OnRiskControl}};
     for (const Control& c : kButtons)
     {
@@ -217,6 +217,11 @@ void viewAccInfo::OnInitialUpdate()
     m_layout->AddControl(m_permissions, CResizeLayout::kStretchHeight);
     for (int id : {IDC_CLEAR, IDC_FILTER, IDC_COMMIT, IDC_RISK})
         m_layout->AddControl(Item(id), CResizeLayout::kMoveDown);
+}
+
+QSize viewAccInfo::sizeHint() const
+{
+    return {kWidth, kHeight};
 }
 
 void viewAccInfo::resizeEvent(QResizeEvent* event)

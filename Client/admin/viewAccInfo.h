@@ -74,6 +74,8 @@ public:
     // The account permission table, ended by a 0 bit.
     static const PermissionItem kAccountPermissions[];
 
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -66,8 +66,14 @@ void OrderRole::OnAccountChange(Session& session, std::span<const uint8_t> packe
     std::vector<SimAccount> accounts = m_store.accounts;
     std::vector<SimPerson> persons = m_store.persons;
     std::vector<SimAddress> addresses = m_store.addresses;
-    auto accountId = [](auto& a) -> auto& { return a.accountId; };
-    auto ownerId = [](auto& p) -> auto& { return p.owner; };
+    auto accountId = [](auto& a) -> auto&
+    {
+        return a.accountId;
+    };
+    auto ownerId = [](auto& p) -> auto&
+    {
+        return p.owner;
+    };
     bool added = false;
     SimAccount account = Upsert(accounts, packet, r, accountId, nextAccount, &added);
     std::vector<SimPerson> changedPersons;
@@ -110,7 +116,8 @@ void OrderRole::OnAccountChange(Session& session, std::span<const uint8_t> packe
         if (!(balanceMask & (1u << i)))
             continue;
         if (i <= 12)
-            stored->amounts[static_cast<std::size_t>(i)] = balance.amounts[static_cast<std::size_t>(i)];
+            stored->amounts[static_cast<std::size_t>(i)] =
+                balance.amounts[static_cast<std::size_t>(i)];
     }
     if (added)
     {

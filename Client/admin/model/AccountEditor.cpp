@@ -102,8 +102,7 @@ bool AccountFilter::Match(const st_Account& account, std::int32_t traderFlags) c
     if ((status == 1 && bits != 1) || (status == 2 && bits != 0) ||
         (status == 3 && (bits & 2) == 0))
         return false;
-    return prefix.empty() ||
-           std::strncmp(account.AccName, prefix.c_str(), prefix.size()) == 0;
+    return prefix.empty() || std::strncmp(account.AccName, prefix.c_str(), prefix.size()) == 0;
 }
 
 void AccountEditor::Clear()
@@ -177,8 +176,7 @@ AccountEditor::Parts AccountEditor::LoadParts() const
 }
 
 bool AccountEditor::CheckAccount(const AccountForm& form, std::int32_t permissions,
-                                 const Parts& parts, st_Account& copy,
-                                 std::string& message) const
+                                 const Parts& parts, st_Account& copy, std::string& message) const
 {
     copy = m_account;
     copy.Risk = nullptr;
@@ -276,8 +274,8 @@ AccountEditor::SaveResult AccountEditor::Save(const AccountForm& form, std::int3
         }
     }
     COrderSession session;
-    const int sent = session.SendAccount(copy, mask, partFlags, parts.person, parts.address1,
-                                         parts.address2);
+    const int sent =
+        session.SendAccount(copy, mask, partFlags, parts.person, parts.address1, parts.address2);
     if (sent == COrderSession::kSent)
         return SaveResult::Sent;
     if (sent == COrderSession::kTooLong)
@@ -289,8 +287,9 @@ bool AccountEditor::TakeAccount(const st_Account& account)
 {
     const bool same = m_account.AccountId != 0 && account.AccountId == m_account.AccountId;
     // A new account learns its id from the record of its name.
-    const bool added = m_account.AccountId == 0 && m_account.AccName[0] != '\0' &&
-                       std::strncmp(account.AccName, m_account.AccName, sizeof account.AccName) == 0;
+    const bool added =
+        m_account.AccountId == 0 && m_account.AccName[0] != '\0' &&
+        std::strncmp(account.AccName, m_account.AccName, sizeof account.AccName) == 0;
     if (!same && !added)
         return false;
     Load(account);
@@ -370,7 +369,7 @@ AccountEditor::RowTexts(const st_Account& a, std::uint32_t mask, bool ask)
 
 std::string AccountEditor::ExportLine(const std::array<std::string, kColumnCount>& row)
 {
-    static constexpr int kExported[] = {kColAccount, kColBranch, kColStatus, kColRrno, kColOwner,
+    static constexpr int kExported[] = {kColAccount, kColBranch, kColStatus, kColRrno,  kColOwner,
                                         kColAddr1,   kColAddr2,  kColNote,   kColModify};
     std::string line;
     for (int column : kExported)

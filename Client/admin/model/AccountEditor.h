@@ -27,8 +27,8 @@ struct AccountForm
     static constexpr int IDC_BP = 1206;
 
     // The type box's entries; bits 8-10 of the flag word hold the index less one.
-    static constexpr const char* kTypes[] = {"",          "Individual", "Joint",
-                                             "IRA",       "Corporate",  "Custodial"};
+    static constexpr const char* kTypes[] = {"",    "Individual", "Joint",
+                                             "IRA", "Corporate",  "Custodial"};
     static constexpr const char* kStatuses[] = {"", "Close", "Open", "Deleted"};
 
     std::string id;
@@ -77,9 +77,9 @@ public:
         kColModify,
         kColumnCount
     };
-    static constexpr const char* kHeadings[kColumnCount] = {
-        "ID",     "Account", "Branch", "Status", "RRNO",  "Owner",
-        "Addr 1", "Addr 2",  "Note",   "Create", "Modify"};
+    static constexpr const char* kHeadings[kColumnCount] = {"ID",   "Account", "Branch", "Status",
+                                                            "RRNO", "Owner",   "Addr 1", "Addr 2",
+                                                            "Note", "Create",  "Modify"};
     // The account flag bits shown as permissions.
     static constexpr std::int32_t kTypeShift = 8;
     static constexpr std::int32_t kTypeMask = 7 << kTypeShift;

@@ -94,8 +94,8 @@ std::vector<RiskForm::SymbolRow> RiskLimitsEditor::SymbolRows(const st_Account& 
             sorted.emplace(node->value->Symbol, *node->value);
     }
     for (const auto& [symbol, entry] : sorted)
-        rows.push_back(
-            {symbol, Number(entry.MaxPos), Printf("%g", entry.MaxLoss), Number(entry.MaxOutstanding)});
+        rows.push_back({symbol, Number(entry.MaxPos), Printf("%g", entry.MaxLoss),
+                        Number(entry.MaxOutstanding)});
     return rows;
 }
 
@@ -129,10 +129,11 @@ int RiskLimitsEditor::Update(const RiskForm& form, std::vector<std::string>& mes
         return 0;
     }
     st_AccRisk r = m_risk;
-    const std::pair<bool, std::int32_t> boxes[] = {{form.enable, RiskForm::kEnableBit},
-                                                   {form.unwind, RiskForm::kUnwindBit},
-                                                   {form.discretionary, RiskForm::kDiscretionaryBit},
-                                                   {form.noBranchCross, RiskForm::kNoBranchCrossBit}};
+    const std::pair<bool, std::int32_t> boxes[] = {
+        {form.enable, RiskForm::kEnableBit},
+        {form.unwind, RiskForm::kUnwindBit},
+        {form.discretionary, RiskForm::kDiscretionaryBit},
+        {form.noBranchCross, RiskForm::kNoBranchCrossBit}};
     for (const auto& [on, bit] : boxes)
         r.Flags = on ? (r.Flags | bit) : (r.Flags & ~bit);
     r.MaxNetLoss = Double(form.Text(RiskForm::IDC_MAX_LOSS));

@@ -1,5 +1,3 @@
-#include "viewAccInfo.h"
-
 #include "AdminWndFixture.h"
 #include "CAccInfoFrm.h"
 #include "CEquityDlg.h"
@@ -11,10 +9,11 @@
 #include "WndClass.h"
 #include "frmAcclist.h"
 #include "st_AccRisk.h"
+#include "viewAccInfo.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QTest>
 
@@ -185,7 +184,8 @@ TEST_F(AccountEditorWindow, TheEquityDialogShowsTheAccountsBalance)
     std::string shown;
     prompts.AnswerModal(IDCANCEL, [&](void* dialog) {
         auto* equity = static_cast<CEquityDlg*>(dialog);
-        shown = static_cast<QLineEdit*>(equity->Item(EquityEditor::IDC_DAY_NOW))->text().toStdString();
+        shown =
+            static_cast<QLineEdit*>(equity->Item(EquityEditor::IDC_DAY_NOW))->text().toStdString();
         Grab(equity, "-equity");
     });
     view->OnEquity();

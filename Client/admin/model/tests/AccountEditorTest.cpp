@@ -11,21 +11,7 @@
 namespace {
 
 using admintest::AdminModelFixture;
-
-std::string Hex(const std::vector<char>& packet)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (char c : packet)
-    {
-        const auto b = static_cast<unsigned char>(c);
-        if (!out.empty())
-            out += ' ';
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
+using admintest::Hex;
 
 class AccountEdit : public AdminModelFixture
 {
@@ -235,22 +221,16 @@ TEST_P(AccountFilters, PassTheAccountsTheyName)
 
 INSTANTIATE_TEST_SUITE_P(
     AccountEditor, AccountFilters,
-    ::testing::Values(
-        FilterCase{"Everything", "", "", "", 0x24,
-                   "ACC1001,ACC1002,TRN1003,ACC1004,MTS1005"},
-        FilterCase{"MtsSubHiddenWithoutMtsBits", "", "", "", 0x20,
-                   "ACC1001,ACC1002,TRN1003,ACC1004"},
-        FilterCase{"CloseIsStatusZero", "", "", "Close", 0x24,
-                   "ACC1002"},
-        FilterCase{"Open", "", "", "Open", 0x24,
-                   "ACC1001,TRN1003,MTS1005"},
-        FilterCase{"Deleted", "", "", "Deleted", 0x24, "ACC1004"},
-        FilterCase{"Prefix", "   ", "ACC", "", 0x24,
-                   "ACC1001,ACC1002,ACC1004"},
-        FilterCase{"Branch", " EST:East Desk", "", "", 0x24,
-                   "ACC1002"},
-        FilterCase{"UnknownBranchIsBranchZero", "ZZZ", "", "", 0x24,
-                   ""}),
+    ::testing::Values(FilterCase{"Everything", "", "", "", 0x24,
+                                 "ACC1001,ACC1002,TRN1003,ACC1004,MTS1005"},
+                      FilterCase{"MtsSubHiddenWithoutMtsBits", "", "", "", 0x20,
+                                 "ACC1001,ACC1002,TRN1003,ACC1004"},
+                      FilterCase{"CloseIsStatusZero", "", "", "Close", 0x24, "ACC1002"},
+                      FilterCase{"Open", "", "", "Open", 0x24, "ACC1001,TRN1003,MTS1005"},
+                      FilterCase{"Deleted", "", "", "Deleted", 0x24, "ACC1004"},
+                      FilterCase{"Prefix", "   ", "ACC", "", 0x24, "ACC1001,ACC1002,ACC1004"},
+                      FilterCase{"Branch", " EST:East Desk", "", "", 0x24, "ACC1002"},
+                      FilterCase{"UnknownBranchIsBranchZero", "ZZZ", "", "", 0x24, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AccountExport, KeepsItsColumnsAndLinesWhateverTheTextsHold)

@@ -7,21 +7,7 @@
 namespace {
 
 using admintest::AdminModelFixture;
-
-std::string Hex(const std::vector<char>& packet)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (char c : packet)
-    {
-        const auto b = static_cast<unsigned char>(c);
-        if (!out.empty())
-            out += ' ';
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
+using admintest::Hex;
 
 class RiskEdit : public AdminModelFixture
 {
@@ -46,9 +32,8 @@ TEST_F(RiskEdit, UpdateSendsLimitsSymbolsAndRoutesTogetherAndReportsTheBadRows)
     form.Text(RiskForm::IDC_MAX_SHARE) = "1000";
     form.Text(RiskForm::IDC_START_TIME) = "9:30";
     form.Text(RiskForm::IDC_STOP_TIME) = "16:00";
-    form.symbols = {{" XAA ", "100", "2.5", "300"},
-                    {"LONGSYMBOL", "1", "1", "1"},
-                    {"  ", "1", "1", "1"}};
+    form.symbols = {
+        {" XAA ", "100", "2.5", "300"}, {"LONGSYMBOL", "1", "1", "1"}, {"  ", "1", "1", "1"}};
     form.routes = {{"ARCA", "Y", "y", "", "Y", "", "", ""},
                    {"TOOLONGRT", "Y", "", "", "", "", "", ""},
                    {"EIGHTCHR", "Y", "", "", "", "", "", ""}};
@@ -103,8 +88,8 @@ TEST_F(RiskEdit, LimitsOfAnotherAccountAreNotTaken)
     mine.MaxNetLoss = 12.345;
     EXPECT_TRUE(editor.TakeLimits(mine));
     RiskForm form = Form();
-    EXPECT_EQ(form.Text(RiskForm::IDC_MAX_SHARE) + " " + form.Text(RiskForm::IDC_START_TIME) +
-                  " " + form.Text(RiskForm::IDC_MAX_LOSS),
+    EXPECT_EQ(form.Text(RiskForm::IDC_MAX_SHARE) + " " + form.Text(RiskForm::IDC_START_TIME) + " " +
+                  form.Text(RiskForm::IDC_MAX_LOSS),
               "5 9:30:0 12.35");
 }
 
