@@ -132,6 +132,11 @@ QString Q(const std::string& text)
     return QString::fromLatin1(text.c_str());
 }
 
+QLineEdit* Edit(const viewAccInfo* view, int id)
+{
+    return static_cast<QLineEdit*>(view->Item(id));
+}
+
 viewAccInfo* OpenView()
 {
     frmAcclist* frame = frmAcclist::Get();
@@ -302,7 +307,8 @@ void viewAccInfo::OnAccountChanged(const st_Account& account, std::uint32_t mask
     if (view == nullptr)
         return;
     view->SetRow(account, mask);
-    if (view->m_editor.TakeAccount(account))
+    const std::string shown = Latin1(Edit(view, F::IDC_NAME)->text());
+    if (view->m_editor.TakeAccount(account, shown))
         view->FillForm();
 }
 

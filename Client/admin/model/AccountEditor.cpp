@@ -283,13 +283,12 @@ AccountEditor::SaveResult AccountEditor::Save(const AccountForm& form, std::int3
     return SaveResult::NotSent;
 }
 
-bool AccountEditor::TakeAccount(const st_Account& account)
+bool AccountEditor::TakeAccount(const st_Account& account, const std::string& formName)
 {
     const bool same = m_account.AccountId != 0 && account.AccountId == m_account.AccountId;
     // A new account learns its id from the record of its name.
-    const bool added =
-        m_account.AccountId == 0 && m_account.AccName[0] != '\0' &&
-        std::strncmp(account.AccName, m_account.AccName, sizeof account.AccName) == 0;
+    const bool added = m_account.AccountId == 0 && !formName.empty() &&
+                       Text(account.AccName, sizeof account.AccName) == formName;
     if (!same && !added)
         return false;
     Load(account);

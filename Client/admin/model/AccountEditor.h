@@ -130,9 +130,9 @@ public:
     SaveResult Save(const AccountForm& form, std::int32_t permissions, Parts parts,
                     const Confirm& confirm, std::string& message) const;
 
-    // The server's record: does the editor take it (the shown account, or the new one of
-    // that name)? Takes it when so.
-    bool TakeAccount(const st_Account& account);
+    // The server's record: does the editor take it (the shown account, or, while a new one
+    // is shown, the record of the name in the form)? Takes it when so.
+    bool TakeAccount(const st_Account& account, const std::string& formName);
     bool TakeBalance(const st_AccBalance& balance);
 
     // The texts of a list row; only the columns of mask's fields are filled (ask: the

@@ -154,19 +154,18 @@ TEST_F(AccountEdit, ANewAccountTakesItsIdFromTheRecordOfItsName)
     AccountForm form = editor.FillForm();
     form.name = "ACC9001";
     ASSERT_EQ(Save(form, Flags(), {}), AccountEditor::SaveResult::Sent);
-    // The form is what the editor shows until the server answers.
-    std::strcpy(editor.Working().AccName, "ACC9001");
     st_Account other{};
     other.AccountId = 1005;
     std::strcpy(other.AccName, "ACC1005");
-    EXPECT_FALSE(editor.TakeAccount(other));
+    EXPECT_FALSE(editor.TakeAccount(other, form.name));
     st_Account added{};
     added.AccountId = 9001;
     std::strcpy(added.AccName, "ACC9001");
-    EXPECT_TRUE(editor.TakeAccount(added));
+    EXPECT_TRUE(editor.TakeAccount(added, form.name));
     EXPECT_EQ(editor.FillForm().id, "9001");
+    // Once stored, the account follows its id whatever the form says.
     other.AccountId = 9001;
-    EXPECT_TRUE(editor.TakeAccount(other));
+    EXPECT_TRUE(editor.TakeAccount(other, form.name));
     EXPECT_EQ(editor.FillForm().name, "ACC1005");
 }
 
