@@ -15,10 +15,12 @@
 #include "tests/TestClient.h"
 #include "viewAccInfo.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -216,7 +218,7 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
     risk->close();
 
     // "Export" writes the rows; closed and opened again, the frame is where it was.
-    const std::string path = (folder / "accounts.txt").string();
+    const std::string path = folder / "accounts.txt";
     prompts.AnswerPath(path);
     frame->ExportList();
     std::string text;
