@@ -170,7 +170,7 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
             start = b ? b->amounts[1] : 0;
         });
         return start == 12345.0 * multiplier;
-    }));
+    })) << (prompts.Messages().empty() ? "" : prompts.Messages().back());
     auto heard = trader.NextOfType(1001);
     ASSERT_TRUE(heard);
     simserver::WireReader r(*heard, 4);
