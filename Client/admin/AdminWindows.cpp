@@ -1,17 +1,23 @@
 #include "AdminWindows.h"
 
+#include "CAccInfoFrm.h"
 #include "COrderMgmtDlg.h"
 #include "CWndMdiFrm.h"
 #include "WndAdminOrder.h"
 #include "WndAdminPosition.h"
 #include "WndAdminTicket.h"
 #include "WndAdminTrade.h"
+#include "WndClass.h"
+#include "frmAcclist.h"
+#include "viewAccInfo.h"
 
 #include <memory>
 
 namespace {
 
 std::unique_ptr<AdminWindows> g_windows;
+
+const MdiFrameClass kAccountFrame{frmAcclist::kClass, &frmAcclist::CreateFrame};
 
 } // namespace
 
@@ -28,6 +34,9 @@ void AdminWindows::Start()
     CWndMdiFrm::SetResourceTitle(WndAdminTicket::kIconId, WndAdminTicket::kTitle);
     RegisterWndClass(WndAdminPosition::kClass);
     CWndMdiFrm::SetResourceTitle(WndAdminPosition::kIconId, WndAdminPosition::kTitle);
+    RegisterMdiFrameClass(kAccountFrame);
+    CWndMdiFrm::SetResourceTitle(frmAcclist::kIconId, frmAcclist::kTitle);
+    CWndMdiFrm::SetResourceTitle(CAccInfoFrm::kIconId, CAccInfoFrm::kTitle);
     SetAdminHooks(g_windows.get());
 }
 
@@ -51,4 +60,19 @@ void AdminWindows::OpenAdminOrders(const char* accountName)
     if (window->CreateWnd(WndAdminOrder::kIconId, false) != 1)
         return;
     panel->QueryFor("", accountName, 0);
+}
+
+void AdminWindows::OpenRiskLimitFrame(int accountId)
+{
+    CAccInfoFrm::Open(accountId);
+}
+
+void AdminWindows::OnAccountChanged(const st_Account& account, std::uint32_t mask)
+{
+    viewAccInfo::OnAccountChanged(account, mask);
+}
+
+void AdminWindows::OnAccBalanceChanged(const st_AccBalance& balance)
+{
+    viewAccInfo::OnAccBalanceChanged(balance);
 }

@@ -16,4 +16,7 @@ public:
 
     // A new order window showing the account's orders.
     void OpenAdminOrders(const char* accountName) override;
+    void OpenRiskLimitFrame(int accountId) override;
+    void OnAccountChanged(const st_Account& account, std::uint32_t mask) override;
+    void OnAccBalanceChanged(const st_AccBalance& balance) override;
 };

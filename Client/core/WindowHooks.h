@@ -217,6 +217,8 @@ public:
     virtual void OnAllocShort(int /*accountId*/, const char* /*symbol*/, int /*shares*/) {}
     // A new administrator order window over the orders of the account (by name).
     virtual void OpenAdminOrders(const char* /*accountName*/) {}
+    // A new window over the account's risk limits, popped out.
+    virtual void OpenRiskLimitFrame(int /*accountId*/) {}
 };
 
 // The basket window that takes a market viewer's selected symbols: the window (opaque) and

@@ -49,7 +49,7 @@ using SymRiskMap = CLockedStrMap<st_SymRisk*>;
 // list, newest first.
 struct st_RoutePerm
 {
-    char Route[8];
+    char Route[9];      // up to 8 characters and the terminator
     std::int32_t Flags; // exchange bits
     st_RoutePerm* next;
 

@@ -7,6 +7,7 @@
 #include "PerfSlots.h"
 #include "WindowHooks.h"
 #include "st_AccAccess.h"
+#include "st_AccRisk.h"
 #include "st_Account.h"
 #include "st_Branch.h"
 #include "st_Deal.h"
@@ -32,6 +33,13 @@ constexpr int kPkgTrade = 1021;
 constexpr int kPkgTicket = 1022;
 constexpr int kPkgManualOrder = 1029;
 constexpr int kPkgMailSend = 2011;
+constexpr int kPkgRisk = 1040;
+// Sub-codes of the risk limits sent for an account.
+constexpr int kRiskLimits = 2;
+constexpr int kRiskSymbols = 3;
+constexpr int kRiskRoutes = 5;
+// Sub-code of an administrator's account change.
+constexpr int kAccountChange = 2;
 // Sub-codes of the trader's manual-order requests.
 constexpr int kManualNew = 3;
 constexpr int kManualCancel = 4;
@@ -78,8 +86,18 @@ public:
     // Queues the packet; false when it did not fit or nothing took it.
     bool Queue()
     {
-        const char* packet = m_pkt.Finish();
+        const char* packet = Finish();
         return packet && net::GetOrderServerLink().QueuePkg(packet);
+    }
+    // The finished packet, or null when it did not fit; finishing twice gives the same.
+    const char* Finish()
+    {
+        if (!m_finished)
+        {
+            m_packet = m_pkt.Finish();
+            m_finished = true;
+        }
+        return m_packet;
     }
     // Queues the packet and starts sending; false when it was not queued.
     bool Send()
@@ -93,6 +111,8 @@ public:
 private:
     char m_buffer[CPacket::kMaxPacket];
     CPacket m_pkt;
+    const char* m_packet = nullptr;
+    bool m_finished = false;
 };
 
 // byte sub, byte scope, i32 first, i32 id, and i32 0 for one record when withTail.
@@ -254,6 +274,96 @@ int COrderSession::SendTrade(const st_Trade& trade, std::uint32_t mask)
     GetSystem().WriteLog(0, LOG_TRADEERR, "Trade %d not sent: order server not connected",
                          trade.TradeID);
     return 0;
+}
+
+int COrderSession::SendAccount(const st_Account& account, std::uint32_t mask, int parts,
+                               const st_Person& person, const st_Address& address1,
+                               const st_Address& address2)
+{
+    if (!LoggedOn())
+        return kNotLoggedOn;
+    Request req(kPkgAccount);
+    req->PutByte(kAccountChange);
+    req->PutByte(parts | kPartAccount);
+    account.Encode(*req, mask | 1u);
+    if (parts & kPartPerson)
+        person.Encode(*req, person.RecvMask);
+    if (parts & kPartAddress1)
+        address1.Encode(*req);
+    if (parts & kPartAddress2)
+        address2.Encode(*req);
+    req->PutByte(0);
+    if (!req.Finish())
+        return kTooLong;
+    return req.Send() ? kSent : kNotLoggedOn;
+}
+
+int COrderSession::SendAccBalance(const st_AccBalance& balance, std::uint32_t mask)
+{
+    if (!LoggedOn())
+        return kNotLoggedOn;
+    Request req(kPkgAccount);
+    req->PutByte(kAccountChange);
+    req->PutByte(kPartBalance);
+    balance.Encode(*req, mask | 1u);
+    req->PutByte(0);
+    if (!req.Finish())
+        return kTooLong;
+    return req.Send() ? kSent : kNotLoggedOn;
+}
+
+int COrderSession::SendAccRisk(const st_AccRisk& risk, const std::vector<st_SymRisk>& symbols,
+                               const std::vector<st_RoutePerm>& routes)
+{
+    if (!LoggedOn())
+        return kNotLoggedOn;
+    Request limits(kPkgRisk);
+    limits->PutByte(kRiskLimits);
+    limits->PutInt(risk.AccountId);
+    limits->PutInt(risk.Flags);
+    limits->PutInt(risk.RiskInt2);
+    limits->PutDouble(risk.MaxNetLoss);
+    limits->PutInt(risk.MaxDayShares);
+    limits->PutInt(risk.MaxTotalPos);
+    limits->PutInt(risk.MaxSymbolPos);
+    limits->PutInt(risk.MaxSymbols);
+    limits->PutDouble(risk.MaxUnrealized);
+    limits->PutInt(risk.StartTime);
+    limits->PutInt(risk.EndTime);
+    limits->PutInt(risk.MaxMktOrder);
+    limits->PutInt(risk.MaxLmtOrder);
+
+    Request table(kPkgRisk);
+    table->PutByte(kRiskSymbols);
+    table->PutInt(risk.AccountId);
+    for (const st_SymRisk& entry : symbols)
+    {
+        table->PutStr(entry.Symbol);
+        table->PutInt(entry.MaxPos);
+        table->PutDouble(entry.MaxLoss);
+        table->PutInt(entry.MaxOutstanding);
+    }
+
+    Request list(kPkgRisk);
+    list->PutByte(kRiskRoutes);
+    list->PutInt(risk.AccountId);
+    for (const st_RoutePerm& entry : routes)
+    {
+        list->PutStr(entry.Route);
+        list->PutInt(entry.Flags);
+    }
+
+    // The server takes each list whole: one that does not fit is refused before anything goes.
+    if (!limits.Finish())
+        return kTooLong;
+    if (!table.Finish())
+        return kTooManySymbols;
+    if (!list.Finish())
+        return kTooManyRoutes;
+    if (!limits.Queue() || !table.Queue() || !list.Queue())
+        return kNotLoggedOn;
+    net::GetOrderServerLink().StartSend();
+    return kSent;
 }
 
 int COrderSession::SendManualOrder(const st_ManualOrder& order)

@@ -4,9 +4,11 @@
 #include "OrderRequests.h"
 
 #include <cstdint>
+#include <vector>
 
 struct st_AccAccess;
 struct st_AccBalance;
+struct st_AccRisk;
 struct st_Account;
 struct st_Address;
 struct st_Branch;
@@ -17,6 +19,8 @@ struct st_Order;
 struct st_OrderEvent;
 struct st_Person;
 struct st_Position;
+struct st_RoutePerm;
+struct st_SymRisk;
 struct st_Trade;
 struct st_Trader;
 struct st_TriggerOrder;
@@ -85,6 +89,31 @@ public:
     int QueryPersons(int scope, int first, int id) override;
     int QueryAddresses(int scope, int first, int id) override;
     int QueryDeals(int id, int second);
+
+    // What the administrators' record changes answer: sent, not logged on, or a packet the
+    // writer refused because it did not fit (nothing sent).
+    static constexpr int kSent = 1;
+    static constexpr int kNotLoggedOn = 0;
+    static constexpr int kTooLong = -1;
+    static constexpr int kTooManySymbols = -2;
+    static constexpr int kTooManyRoutes = -3;
+    // Part flags of an account change (1101 sub-code 2).
+    static constexpr int kPartAccount = 0x1;
+    static constexpr int kPartPerson = 0x2;
+    static constexpr int kPartAddress1 = 0x4;
+    static constexpr int kPartAddress2 = 0x8;
+    static constexpr int kPartBalance = 0x10;
+    // An account change: the account under its mask with its id, then each part whose flag
+    // is set (the person and addresses under their own masks with bit 0), then a closing 0.
+    int SendAccount(const st_Account& account, std::uint32_t mask, int parts,
+                    const st_Person& person, const st_Address& address1,
+                    const st_Address& address2);
+    // A balance change: the block under the mask (bit 0 added).
+    int SendAccBalance(const st_AccBalance& balance, std::uint32_t mask);
+    // An account's risk limits (1040/2), symbols (/3) and routes (/5): all three are queued
+    // and sent once, or, when one does not fit, none.
+    int SendAccRisk(const st_AccRisk& risk, const std::vector<st_SymRisk>& symbols,
+                    const std::vector<st_RoutePerm>& routes);
     // A new manual order (1029 sub-code 3, the whole record under the full mask) and the
     // cancel of one by its id (sub-code 4). 1 when queued; 0, nothing sent, when not logged
     // on.

@@ -74,7 +74,12 @@ FixtureBroker::FixtureBroker(uint64_t seed)
                                  {1002, "ACC1002", 0x01, 101},
                                  {1003, "TRN1003", 0x31, 101},
                                  {2001, "ACC2001", 0x11, 102},
-                                 {3001, "ACC3001", 0x11, 201}};
+                                 {3001, "ACC3001", 0x11, 201},
+                                 // Only administrators see these: an "MTS Sub" account, a
+                                 // closed margin account and a deleted one.
+                                 {4001, "MTS4001", 0x09, 0},
+                                 {4002, "ACC4002", 0x10, 0},
+                                 {4003, "ACC4003", 0x12, 0}};
     double scale = 1.0 + static_cast<double>(seed % 10) / 10.0;
     for (const auto& s : seeds)
     {
@@ -84,6 +89,9 @@ FixtureBroker::FixtureBroker(uint64_t seed)
         a.flags = s.flags;
         a.rrno = "RR" + std::to_string(s.id % 100);
         a.note = std::string("account ") + s.name;
+        // The holder and the first address are filed under the account's id.
+        a.int7 = s.id;
+        a.int8 = s.id;
         accounts.push_back(a);
 
         SimBalance b;

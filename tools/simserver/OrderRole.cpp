@@ -43,8 +43,8 @@ constexpr const char* kRoutedOutRoute = "SIMY";
 
 OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_ptr<Market> market,
                      OrderServerOptions options)
-    : m_broker(std::move(broker)), m_market(std::move(market)), m_options(std::move(options)),
-      m_flowRng(m_options.flowSeed)
+    : m_broker(std::move(broker)), m_store(*m_broker), m_market(std::move(market)),
+      m_options(std::move(options)), m_flowRng(m_options.flowSeed)
 {
     for (const auto& o : m_broker->orders)
         m_orders[o.orderId] = o;
@@ -61,6 +61,17 @@ OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_pt
             it->second.byte = static_cast<uint8_t>(letter);
     if (auto it = m_extras.shortable.find("XAA"); it != m_extras.shortable.end())
         it->second.flags |= 0x40;
+    // The closed margin account comes with limits, a symbol and routes, one of the longest
+    // name a route may have.
+    SimAccRisk risk;
+    risk.account = 4002;
+    risk.a = {0x2, 0};
+    risk.maxLoss = 2500;
+    risk.b = {10000, 5000, 1000, 10};
+    risk.c = {34200, 57600, 1000, 5000};
+    m_extras.risk[4002] = risk;
+    m_extras.symbolLimits[4002] = {SimSymbolLimit{"XAA", 500, 250, 300}};
+    m_extras.routeLimits[4002] = {{"SIMX", 0x7F}, {"LONGRT08", 0x05}};
 }
 
 int32_t OrderRole::TraderOf(Session& session)
@@ -124,7 +135,7 @@ std::vector<uint8_t> OrderRole::LogonAccepted(const FixtureUser& user) const
     // Trading parameters: price multiplier, overnight multiplier, market-order factor,
     // low-price threshold, per-order charge.
     w.Word(1).Word(2).Double(1.1).Double(1.0).Double(0.0);
-    w.Str(m_broker->firmPrefix).Str(user.quoteCredential);
+    w.Str(m_store.firmPrefix).Str(user.quoteCredential);
     w.Word(m_options.serverVersion).Int(t.rights[0]).Int(t.rights[1]).Int(t.rights[2]);
     return TrimLogonReply(w.Finish(), m_options.logonReplyTrim);
 }
@@ -204,7 +215,7 @@ void OrderRole::OnLogon(Session& session, std::span<const uint8_t> packet)
     }
     // "firm.user": the firm prefix is the client's own; the user decides.
     std::string login = user.substr(user.find('.') == std::string::npos ? 0 : user.find('.') + 1);
-    const FixtureUser* u = m_broker->FindUser(login);
+    const FixtureUser* u = m_store.FindUser(login);
     if (!u || UnscramblePassword(password) != u->password)
     {
         session.Send(LogonRefused("Invalid user name or password"));
@@ -275,11 +286,11 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
         return;
     }
     case 600:
-        for (const auto& [key, value] : m_broker->routeEquity)
+        for (const auto& [key, value] : m_store.routeEquity)
             session.Send(WireWriter(601).Str(key).Str(value).Finish());
         return;
     case 602:
-        for (const auto& [key, value] : m_broker->routePreference)
+        for (const auto& [key, value] : m_store.routePreference)
             session.Send(WireWriter(603).Str(key).Str(value).Finish());
         return;
     case 1020:
@@ -315,6 +326,14 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
             w.Byte(1);
             EncodeRecord(w, *it, mask | 1u);
             Broadcast(it->account, w.Finish());
+            return;
+        }
+        SendQueryReplies(session, trader, type, packet);
+        return;
+    case 1101:
+        if (r.Byte() == 2)
+        {
+            OnAccountChange(session, packet);
             return;
         }
         SendQueryReplies(session, trader, type, packet);
@@ -388,7 +407,7 @@ void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type
     int32_t id = r.Int();
     // Scope 1 asks for one record by its id; the wider scopes give what the trader may see.
     int32_t only = scope == 1 ? id : 0;
-    auto visible = [&](int32_t account) { return m_broker->MaySee(trader, account); };
+    auto visible = [&](int32_t account) { return m_store.MaySee(trader, account); };
     switch (type)
     {
     case 1003: {
@@ -408,7 +427,7 @@ void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type
             Broadcast(e.account, w.Finish());
             return;
         }
-        auto list = m_broker->AccessOf(trader);
+        auto list = m_store.AccessOf(trader);
         for (std::size_t i = 0; i < list.size();)
         {
             WireWriter w(1003);
@@ -460,9 +479,9 @@ void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type
         return;
     case 1100:
     case 1105: {
-        const FixtureUser* me = m_broker->FindUserById(trader);
+        const FixtureUser* me = m_store.FindUserById(trader);
         int32_t role = me->trader.flags & 0x30;
-        for (const auto& u : m_broker->users)
+        for (const auto& u : m_store.users)
         {
             bool mine = u.trader.traderId == trader;
             bool see = mine || role == trader_flag::kAdmin ||
@@ -478,6 +497,10 @@ void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type
     }
     case 1101:
         SendAccounts(session, trader, only);
+        for (const auto& a : m_store.accounts)
+            if (m_extras.risk.count(a.accountId) && visible(a.accountId) &&
+                (!only || a.accountId == only))
+                SendRisk(session, a.accountId);
         return;
     case 1102:
         for (auto& p : m_positions)
@@ -495,7 +518,7 @@ void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type
         WireReader q(packet, 5);
         uint8_t which = q.Byte();
         int32_t branch = q.Int();
-        for (auto b : m_broker->branches)
+        for (auto b : m_store.branches)
         {
             if (which == 1 && b.branchId != branch)
                 continue;
@@ -506,7 +529,7 @@ void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type
         return;
     }
     case 1110:
-        for (auto p : m_broker->persons)
+        for (auto p : m_store.persons)
         {
             if (visible(p.owner) && (!only || p.owner == only))
             {
@@ -518,7 +541,7 @@ void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type
         return;
     case 1111: {
         WireWriter w(1011);
-        for (auto a : m_broker->addresses)
+        for (auto a : m_store.addresses)
             if (visible(a.owner) && (!only || a.owner == only))
                 EncodeRecord(w, a, SimAddress::kAllFields);
         w.Word(0);
@@ -533,10 +556,10 @@ void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type
 void OrderRole::SendAccounts(Session& session, int32_t trader, int32_t only)
 {
     std::vector<std::size_t> picks;
-    for (std::size_t i = 0; i < m_broker->accounts.size(); ++i)
+    for (std::size_t i = 0; i < m_store.accounts.size(); ++i)
     {
-        int32_t id = m_broker->accounts[i].accountId;
-        if (m_broker->MaySee(trader, id) && (!only || id == only))
+        int32_t id = m_store.accounts[i].accountId;
+        if (m_store.MaySee(trader, id) && (!only || id == only))
             picks.push_back(i);
     }
     for (std::size_t i = 0; i < picks.size();)
@@ -544,7 +567,7 @@ void OrderRole::SendAccounts(Session& session, int32_t trader, int32_t only)
         WireWriter w(1001);
         for (int n = 0; n < 4 && i < picks.size(); ++n, ++i)
         {
-            SimAccount a = m_broker->accounts[picks[i]];
+            SimAccount a = m_store.accounts[picks[i]];
             w.Byte(0x11);
             EncodeRecord(w, a, SimAccount::kAllFields);
             SimBalance* b = BalanceFor(a.accountId);
@@ -602,29 +625,29 @@ std::vector<int32_t> OrderRole::MailReceivers(const SimMail& mail) const
         if (to != "ALL")
         {
             branch = 0;
-            for (const auto& b : m_broker->branches)
+            for (const auto& b : m_store.branches)
                 if (upper(b.code) == to.substr(4))
                     branch = b.branchId;
             if (branch == 0)
                 return receivers;
         }
-        for (const auto& u : m_broker->users)
+        for (const auto& u : m_store.users)
             if (branch < 0 || u.trader.branch == branch)
                 receivers.push_back(u.trader.traderId);
         return receivers;
     }
-    for (const auto& u : m_broker->users)
+    for (const auto& u : m_store.users)
         if (upper(u.trader.login) == to)
             receivers.push_back(u.trader.traderId);
     // A client that names the receiver by id is still served.
-    if (receivers.empty() && mail.receiver != 0 && m_broker->FindUserById(mail.receiver))
+    if (receivers.empty() && mail.receiver != 0 && m_store.FindUserById(mail.receiver))
         receivers.push_back(mail.receiver);
     return receivers;
 }
 
 void OrderRole::DeliverMail(SimMail mail)
 {
-    const FixtureUser* user = m_broker->FindUserById(mail.receiver);
+    const FixtureUser* user = m_store.FindUserById(mail.receiver);
     if (user == nullptr)
         return;
     mail.to = user->trader.login;
@@ -761,7 +784,7 @@ void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int
     m_rejectNext.clear();
     if (reject.empty())
     {
-        if (!m_broker->MaySee(trader, order.account))
+        if (!m_store.MaySee(trader, order.account))
             reject = "No account access";
         else if (order.qty <= 0)
             reject = "Invalid shares";
@@ -1044,7 +1067,7 @@ void OrderRole::Broadcast(int32_t account, const std::vector<uint8_t>& packet, S
     for (auto& s : m_server->Sessions())
     {
         int32_t t = LoggedOn(*s);
-        if (s.get() == also || (t && m_broker->MaySee(t, account)))
+        if (s.get() == also || (t && m_store.MaySee(t, account)))
             s->Send(packet);
     }
 }

@@ -98,6 +98,12 @@ public:
                                                    uint32_t mask);
     static std::vector<uint8_t> ManualOrderRecord(SimManualOrder order);
     const OrderExtras& Extras() const { return m_extras; }
+    // The changeable copy of the fixture's accounts, persons, addresses, traders, branches
+    // and access entries that queries answer and visibility is decided from; balances are
+    // kept apart (Balance). On the I/O thread, as above.
+    const FixtureBroker& Store() const { return m_store; }
+    FixtureBroker& Store() { return m_store; }
+    const SimBalance* Balance(int32_t account) const;
     // The trader a session is logged on as; 0 before the logon.
     static int32_t TraderOf(Session& session);
 
@@ -126,6 +132,11 @@ private:
     void SendQueryReplies(Session& session, int32_t trader, uint16_t type,
                           std::span<const uint8_t> packet);
     void SendAccounts(Session& session, int32_t trader, int32_t only);
+    // 1101 sub-code 2: the account, its holder, its addresses and its balance, each part
+    // when its flag is set, stored and announced (OrderRoleAccounts.cpp).
+    void OnAccountChange(Session& session, std::span<const uint8_t> packet);
+    // The stored risk limits, symbol limits and routes of the account, as 1040 records.
+    void SendRisk(Session& session, int32_t account);
     void SendDeal(Session& session, uint16_t type);
     void SendMail(Session& session, int32_t trader, int32_t after);
     // The traders a sent mail goes to: a login name, "ALL" (everyone) or "ALL:<branch code>",
@@ -151,6 +162,7 @@ private:
     SimBalance* BalanceFor(int32_t account);
 
     std::shared_ptr<const FixtureBroker> m_broker;
+    FixtureBroker m_store;
     std::shared_ptr<Market> m_market;
     OrderServerOptions m_options;
     SimServer* m_server = nullptr;

@@ -166,7 +166,7 @@ void OrderRole::OnManualOrderRequest(Session& session, int32_t trader, WireReade
         uint8_t scope = r.Byte();
         r.Int();
         int32_t id = r.Int();
-        const FixtureUser* me = m_broker->FindUserById(trader);
+        const FixtureUser* me = m_store.FindUserById(trader);
         bool admin = me && (me->trader.flags & trader_flag::kAdmin);
         for (const auto& [mid, m] : m_extras.manualOrders)
         {
@@ -306,7 +306,7 @@ void OrderRole::OnRiskRequest(Session& session, WireReader& r)
         }
         else if (!m_extras.traderBranches.count(trader))
         {
-            const FixtureUser* u = m_broker->FindUserById(trader);
+            const FixtureUser* u = m_store.FindUserById(trader);
             if (u && u->trader.branch)
                 m_extras.traderBranches[trader] = {u->trader.branch};
         }

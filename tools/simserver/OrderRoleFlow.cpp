@@ -55,7 +55,7 @@ void OrderRole::FlowStep()
 
     // The traders who may trade an account of their own.
     std::vector<SimAccess> traders;
-    for (const SimAccess& entry : m_broker->access)
+    for (const SimAccess& entry : m_store.access)
     {
         if (entry.permissions & 0x08)
             traders.push_back(entry);
@@ -84,13 +84,13 @@ void OrderRole::FlowStep()
     order.trader = who.trader;
     order.account = who.account;
     order.enteredBy = who.trader;
-    if (const FixtureUser* user = m_broker->FindUserById(who.trader))
+    if (const FixtureUser* user = m_store.FindUserById(who.trader))
         order.branch = user->trader.branch;
     // The flow's own orders carry negative client sequences, so it finds them again.
     order.clientSeq = -static_cast<int32_t>(m_flowSteps);
     order.route = "SIMX";
     order.status = buy ? order_flag::kBuy : 0;
-    for (const SimAccount& account : m_broker->accounts)
+    for (const SimAccount& account : m_store.accounts)
     {
         if (account.accountId == who.account && (account.flags & 0x20))
             order.status |= order_flag::kTraining;

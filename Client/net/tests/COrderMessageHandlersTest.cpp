@@ -748,6 +748,11 @@ const MessageCase kMessages[] = {
          return text + g_calls;
      },
      "INET:4 ARCA:5 Ev8:2;"},
+    // A route of eight characters, the longest allowed, was once kept as seven.
+    {"RoutePermissionOfEightCharacters",
+     [] { return Msg(1040).Byte(5).Int(kAccountId).Mark().Str("LONGRT08").Int(0x1); },
+     [] { return std::string(GetAccount(kAccountId)->RoutePerms->Route) + " " + g_calls; },
+     "LONGRT08 Ev8:2;"},
     {"TraderBranches", [] { return Msg(1040).Byte(12).Int(42).Int(7).Int(1).Int(8).Int(2).Int(0); },
      Calls, "Ev8:3;"},
     {"OrderFlow",

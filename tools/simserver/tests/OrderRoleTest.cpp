@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 namespace simserver {
@@ -712,6 +713,60 @@ TEST_F(OrderFlowTest, FixtureTradersSendOrdersThatFillAndNowAndThenACancel)
         const SimTrade& last = orders->Trades().back();
         EXPECT_LT(orders->Orders().at(last.orderId).clientSeq, 0);
     });
+}
+
+TEST_F(OrderRoleTest, AccountChangesAreStoredAndAnnouncedToWhoMaySeeTheAccount)
+{
+    StartServer({});
+    TestClient admin;
+    TestClient owner;
+    LogOn(admin, "admin1", "admin");
+    LogOn(owner, "trader1", "pass1");
+
+    // A new account with a new holder: both get fresh ids.
+    SimAccount added;
+    added.name = "ACC9001";
+    SimPerson holder;
+    holder.first = "Lee";
+    WireWriter add(1101);
+    add.Byte(2).Byte(0x3);
+    EncodeRecord(add, added, 0x3u);
+    EncodeRecord(add, holder, 0x21u);
+    add.Byte(0);
+    auto replies = Exchange(admin, add.Finish());
+    ASSERT_EQ(replies.size(), 2u);
+    FixtureBroker store;
+    server->Run([&] { store = orders->Store(); });
+    auto it = std::find_if(store.accounts.begin(), store.accounts.end(),
+                           [](const SimAccount& a) { return a.name == "ACC9001"; });
+    ASSERT_NE(it, store.accounts.end());
+    EXPECT_GT(it->accountId, 4003);
+    EXPECT_NE(it->int7, 0);
+
+    // A note of ACC1002 reaches its owner too; the balance part moves the balance.
+    SimAccount note;
+    note.accountId = 1002;
+    note.note = "watch";
+    SimBalance balance;
+    balance.accountId = 1002;
+    balance.amounts[1] = 777;
+    WireWriter change(1101);
+    change.Byte(2).Byte(0x11);
+    EncodeRecord(change, note, 0x1001u);
+    EncodeRecord(change, balance, 0x3u);
+    change.Byte(0);
+    Exchange(admin, change.Finish());
+    auto heard = owner.NextOfType(1001);
+    ASSERT_TRUE(heard);
+    WireReader r(*heard, 4);
+    EXPECT_EQ(r.Byte(), 0x11);
+    SimAccount stored;
+    DecodeRecord(r, stored);
+    EXPECT_EQ(stored.note, "watch");
+    EXPECT_EQ(stored.name, "ACC1002");
+    double start = 0;
+    server->Run([&] { start = orders->Balance(1002)->amounts[1]; });
+    EXPECT_EQ(start, 777);
 }
 
 } // namespace

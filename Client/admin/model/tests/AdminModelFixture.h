@@ -90,6 +90,22 @@ public:
     int inserts = 0;
 };
 
+// A packet as upper-case hex bytes separated by blanks, for golden-byte checks.
+inline std::string Hex(const std::vector<char>& packet)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (char c : packet)
+    {
+        const auto b = static_cast<unsigned char>(c);
+        if (!out.empty())
+            out += ' ';
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
 class AdminModelFixture : public OrderSessionFixture
 {
 protected:

@@ -1,0 +1,33 @@
+#include "CAccInfoFrm.h"
+
+#include "CSymRiskLimitDlg.h"
+
+#include <QVBoxLayout>
+
+void CAccInfoFrm::SetAccount(std::int32_t accountId)
+{
+    m_accountId = accountId;
+}
+
+int CAccInfoFrm::Create(bool popup)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_dialog = new CSymRiskLimitDlg(m_accountId, this);
+    layout->addWidget(m_dialog);
+    return CreateWnd(kIconId, popup);
+}
+
+void CAccInfoFrm::OnDestroy()
+{
+    delete m_dialog;
+    m_dialog = nullptr;
+    CWndFrm::OnDestroy();
+}
+
+CAccInfoFrm* CAccInfoFrm::Open(std::int32_t accountId)
+{
+    auto* window = new CAccInfoFrm;
+    window->SetAccount(accountId);
+    return window->Create(true) == 1 ? window : nullptr;
+}

@@ -1,0 +1,382 @@
+#include "AccountEditor.h"
+
+#include "COrderSession.h"
+#include "CSystem.h"
+#include "st_Branch.h"
+#include "st_Order.h"
+#include "st_Trader.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The list column each account field fills.
+struct ColumnBit
+{
+    int column;
+    int bit;
+};
+
+constexpr ColumnBit kColumnBits[] = {
+    {AccountEditor::kColAccount, 1}, {AccountEditor::kColBranch, 2},
+    {AccountEditor::kColStatus, 3},  {AccountEditor::kColRrno, 4},
+    {AccountEditor::kColOwner, 7},   {AccountEditor::kColAddr1, 8},
+    {AccountEditor::kColAddr2, 9},   {AccountEditor::kColCreate, 10},
+    {AccountEditor::kColModify, 11}, {AccountEditor::kColNote, 12},
+};
+
+std::string Text(const char* field, std::size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+void CopyText(char* field, std::size_t size, const std::string& text)
+{
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+std::string Format(const char* format, double a, double b)
+{
+    char text[80];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+std::string Number(std::int32_t value)
+{
+    return std::to_string(value);
+}
+
+bool StartsWithTr(const char* name)
+{
+    return std::strncmp(name, "TR", 2) == 0;
+}
+
+// The type number of a type box text; 0 for any other text.
+std::int32_t TypeFromText(const std::string& text)
+{
+    for (std::int32_t n = 2; n < static_cast<std::int32_t>(std::size(AccountForm::kTypes)); ++n)
+    {
+        if (text == AccountForm::kTypes[n])
+            return n - 1;
+    }
+    return 0;
+}
+
+// A branch box's text up to its ':' names the branch; blanks before it are dropped.
+std::int32_t BranchOfText(const std::string& text, std::int32_t none)
+{
+    std::string code = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    if (code.empty())
+        return none;
+    const st_Branch* branch = GetBranchByCode(code.c_str());
+    return branch ? branch->BranchId : 0;
+}
+
+} // namespace
+
+AccountFilter AccountFilter::FromTexts(const std::string& branchText, const std::string& name,
+                                       const std::string& statusText)
+{
+    AccountFilter filter;
+    filter.branch = BranchOfText(branchText, -1);
+    filter.prefix = name.substr(0, 19);
+    if (statusText == "Open")
+        filter.status = 1;
+    else if (statusText == "Close")
+        filter.status = 2;
+    else if (statusText == "Deleted")
+        filter.status = 3;
+    return filter;
+}
+
+bool AccountFilter::Match(const st_Account& account, std::int32_t traderFlags) const
+{
+    if ((traderFlags & 0xC) == 0 && (account.AccFlags & 0xC) == 0x8)
+        return false;
+    if (branch != -1 && branch != account.AccInt2)
+        return false;
+    const std::int32_t bits = account.AccFlags & 3;
+    if ((status == 1 && bits != 1) || (status == 2 && bits != 0) ||
+        (status == 3 && (bits & 2) == 0))
+        return false;
+    return prefix.empty() || std::strncmp(account.AccName, prefix.c_str(), prefix.size()) == 0;
+}
+
+void AccountEditor::Clear()
+{
+    m_account.ResetObject();
+    m_balance.Clear();
+}
+
+void AccountEditor::Select(std::int32_t accountId)
+{
+    Clear();
+    if (const st_Account* stored = GetAccount(accountId))
+    {
+        m_balance = stored->Balance;
+        Load(*stored);
+    }
+}
+
+bool AccountEditor::MayCommit()
+{
+    return GetSystem().GetLogonTrader().IsAdmin();
+}
+
+double AccountEditor::BpDivisor()
+{
+    // A logon reply may carry 0; a divisor of 0 would show infinities and send 0.
+    return LogonPriceMult > 0 ? LogonPriceMult : 1;
+}
+
+AccountForm AccountEditor::FillForm() const
+{
+    const st_Account& a = m_account;
+    AccountForm form;
+    form.id = a.AccountId ? Number(a.AccountId) : "New";
+    form.name = Text(a.AccName, sizeof a.AccName);
+    form.status = a.GetStatusText();
+    if (a.MasterAcc > 0)
+    {
+        char name[24];
+        GetAccountName(a.MasterAcc, name);
+        form.master = name;
+    }
+    const std::int32_t type = (a.AccFlags & kTypeMask) >> kTypeShift;
+    form.type = type <= 4 ? AccountForm::kTypes[type + 1] : "";
+    form.rrno = Text(a.rrno, sizeof a.rrno);
+    form.branch = GetBranchText(FormBranch(), false);
+    form.note = Text(a.AccNote, sizeof a.AccNote);
+    if (a.IsMargin())
+        form.buyingPower = Format("%.10g/%.10g", m_balance.BuyingPower, m_balance.Equity);
+    else
+        form.buyingPower =
+            Format("(%.10g)/%.10g", m_balance.BuyingPower / BpDivisor(), m_balance.Equity);
+    return form;
+}
+
+std::int32_t AccountEditor::FormBranch() const
+{
+    return m_account.AccountId ? m_account.AccInt2 : GetSystem().GetLogonTrader().BranchId;
+}
+
+AccountEditor::Parts AccountEditor::LoadParts() const
+{
+    Parts parts;
+    parts.person.Load(m_account.AccInt7);
+    parts.address1.Load(m_account.AccInt8);
+    parts.address2.Load(m_account.AccInt9);
+    parts.person.RecvMask = 0;
+    parts.address1.RecvMask = 0;
+    parts.address2.RecvMask = 0;
+    return parts;
+}
+
+bool AccountEditor::CheckAccount(const AccountForm& form, std::int32_t permissions,
+                                 const Parts& parts, st_Account& copy, std::string& message) const
+{
+    copy = m_account;
+    copy.Risk = nullptr;
+    copy.SymRisk = nullptr;
+    copy.RoutePerms = nullptr;
+    CopyText(copy.AccName, sizeof copy.AccName, form.name);
+    copy.AccFlags = permissions;
+    if (!form.status.empty())
+        copy.SetStatusText(form.status.c_str());
+    copy.MasterAcc = 0;
+    if (!form.master.empty())
+    {
+        const st_Account* master = GetAccountByName(form.master.c_str());
+        if (master == nullptr)
+        {
+            message = "Invalid Master account";
+            return false;
+        }
+        copy.MasterAcc = master->AccountId;
+    }
+    copy.AccFlags = (copy.AccFlags & ~kTypeMask) | (TypeFromText(form.type) << kTypeShift);
+    copy.AccInt2 = BranchOfText(form.branch, 0);
+    CopyText(copy.rrno, sizeof copy.rrno, form.rrno);
+    CopyText(copy.AccNote, sizeof copy.AccNote, form.note);
+    copy.AccInt7 = parts.person.OwnerId;
+    copy.AccInt8 = parts.address1.OwnerId;
+    copy.AccInt9 = parts.address2.OwnerId;
+    if (copy.IsTraining() && !StartsWithTr(copy.AccName))
+    {
+        message = "Training Account should be Begin with 'TR'!";
+        return false;
+    }
+    if (!copy.IsTraining() && StartsWithTr(copy.AccName))
+    {
+        message = "Account Begin with 'TR' should be Training Account!";
+        return false;
+    }
+    return true;
+}
+
+AccountEditor::SaveResult AccountEditor::Save(const AccountForm& form, std::int32_t permissions,
+                                              Parts parts, const Confirm& confirm,
+                                              std::string& message) const
+{
+    message.clear();
+    st_Account copy{};
+    if (!MayCommit() || !CheckAccount(form, permissions, parts, copy, message))
+        return SaveResult::Refused;
+    char text[120];
+    if (m_account.AccountId == 0)
+    {
+        if (!confirm("This will add a new account?", false))
+            return SaveResult::Refused;
+        if (GetAccountByName(copy.AccName) != nullptr)
+        {
+            std::snprintf(text, sizeof text, "The account %s already exist", copy.AccName);
+            message = text;
+            return SaveResult::Refused;
+        }
+    }
+    else if (std::strcmp(copy.AccName, m_account.AccName) != 0)
+    {
+        if (!confirm("This will change the Account Name!\n Are you sure!!!", true))
+            return SaveResult::Refused;
+        if (GetAccountByName(copy.AccName) != nullptr)
+        {
+            std::snprintf(text, sizeof text, "The new account name %s already exist!",
+                          copy.AccName);
+            message = text;
+            return SaveResult::Refused;
+        }
+    }
+    const std::uint32_t mask = copy.Compare(m_account);
+    int partFlags = 0;
+    if (parts.person.RecvMask & ~1u)
+        partFlags |= COrderSession::kPartPerson;
+    if (parts.address1.RecvMask & ~1u)
+        partFlags |= COrderSession::kPartAddress1;
+    if (parts.address2.RecvMask & ~1u)
+        partFlags |= COrderSession::kPartAddress2;
+    if (mask == 0 && partFlags == 0)
+        return SaveResult::NoChange;
+    // The holder and the addresses belong to the account's branch.
+    if (parts.person.BranchId != copy.AccInt2)
+    {
+        parts.person.BranchId = copy.AccInt2;
+        parts.person.RecvMask |= 2;
+    }
+    for (st_Address* address : {&parts.address1, &parts.address2})
+    {
+        if (address->BranchId != copy.AccInt2)
+        {
+            address->BranchId = copy.AccInt2;
+            address->RecvMask |= 2;
+        }
+    }
+    COrderSession session;
+    const int sent =
+        session.SendAccount(copy, mask, partFlags, parts.person, parts.address1, parts.address2);
+    if (sent == COrderSession::kSent)
+        return SaveResult::Sent;
+    if (sent == COrderSession::kTooLong)
+        message = "The account change does not fit into one message; nothing was sent.";
+    return SaveResult::NotSent;
+}
+
+bool AccountEditor::TakeAccount(const st_Account& account, const std::string& formName)
+{
+    const bool same = m_account.AccountId != 0 && account.AccountId == m_account.AccountId;
+    // A new account learns its id from the record of its name.
+    const bool added = m_account.AccountId == 0 && !formName.empty() &&
+                       Text(account.AccName, sizeof account.AccName) == formName;
+    if (!same && !added)
+        return false;
+    Load(account);
+    return true;
+}
+
+void AccountEditor::Load(const st_Account& account)
+{
+    const st_AccBalance balance = m_balance;
+    m_account = account;
+    // The working copy never reaches the stored account's risk tables.
+    m_account.Risk = nullptr;
+    m_account.SymRisk = nullptr;
+    m_account.RoutePerms = nullptr;
+    m_account.Balance = balance;
+}
+
+bool AccountEditor::TakeBalance(const st_AccBalance& balance)
+{
+    if (m_account.AccountId == 0 || balance.AccountId != m_account.AccountId)
+        return false;
+    m_balance = balance;
+    return true;
+}
+
+bool AccountEditor::ColumnInMask(int column, std::uint32_t mask)
+{
+    for (const ColumnBit& entry : kColumnBits)
+    {
+        if (entry.column == column)
+            return (mask & (1u << entry.bit)) != 0;
+    }
+    return column == kColId;
+}
+
+std::array<std::string, AccountEditor::kColumnCount>
+AccountEditor::RowTexts(const st_Account& a, std::uint32_t mask, bool ask)
+{
+    std::array<std::string, kColumnCount> row;
+    row[kColId] = Number(a.AccountId);
+    COrderSession session;
+    if (mask & (1u << 1))
+        row[kColAccount] = Text(a.AccName, sizeof a.AccName);
+    if (mask & (1u << 2))
+    {
+        const st_Branch* branch = GetBranch(a.AccInt2);
+        row[kColBranch] =
+            branch ? Text(branch->BranchCode, sizeof branch->BranchCode) : Number(a.AccInt2);
+    }
+    if (mask & (1u << 3))
+        row[kColStatus] = a.GetStatusText();
+    if (mask & (1u << 4))
+        row[kColRrno] = Text(a.rrno, sizeof a.rrno);
+    if (mask & (1u << 7))
+    {
+        const st_Person* person = session.FindPerson(a.AccInt7, ask ? 1 : 0);
+        row[kColOwner] = person ? person->GetText() : Number(a.AccInt7);
+    }
+    const int addressCols[2][2] = {{kColAddr1, 8}, {kColAddr2, 9}};
+    const std::int32_t addressIds[2] = {a.AccInt8, a.AccInt9};
+    for (int n = 0; n < 2; ++n)
+    {
+        if (!(mask & (1u << addressCols[n][1])))
+            continue;
+        const st_Address* address = session.FindAddress(addressIds[n], ask ? 1 : 0);
+        row[addressCols[n][0]] = address ? address->GetText() : Number(addressIds[n]);
+    }
+    if (mask & (1u << 12))
+        row[kColNote] = Text(a.AccNote, sizeof a.AccNote);
+    CServerClock& clock = GetSystem().GetServerClock();
+    if (mask & (1u << 10))
+        row[kColCreate] = clock.FmtDateTime(a.AccInt10);
+    if (mask & (1u << 11))
+        row[kColModify] = clock.FmtDateTime(a.AccInt11);
+    return row;
+}
+
+std::string AccountEditor::ExportLine(const std::array<std::string, kColumnCount>& row)
+{
+    static constexpr int kExported[] = {kColAccount, kColBranch, kColStatus, kColRrno,  kColOwner,
+                                        kColAddr1,   kColAddr2,  kColNote,   kColModify};
+    std::string line;
+    for (int column : kExported)
+    {
+        for (char c : row[column])
+            line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
+        line += '\t';
+    }
+    line += "\r\n";
+    return line;
+}

@@ -1,0 +1,237 @@
+// The account editor in the running program against the simulated broker: the program logs on
+// as admin1 and opens Admin > Accounts; trader1, a second connection to the simulator, hears
+// of the balance the administrator changes.
+#include "AppFixture.h"
+#include "CAccInfoFrm.h"
+#include "CAddressPanel.h"
+#include "CEquityDlg.h"
+#include "CGridCtrl.h"
+#include "CSymRiskLimitDlg.h"
+#include "CWndMdiFrm.h"
+#include "FileSave.h"
+#include "frmAcclist.h"
+#include "st_Order.h"
+#include "st_Trader.h"
+#include "tests/TestClient.h"
+#include "viewAccInfo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace e2e;
+
+class AccountEditorEndToEnd : public AppFixture
+{
+protected:
+    // The program as admin1, with the firm's accounts in its store.
+    void StartAsAdministrator()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.admin1", "admin"));
+        ASSERT_TRUE(RunUntil([] { return GetAccountByName("ACC4002") != nullptr; }));
+    }
+    simserver::FixtureBroker Store()
+    {
+        simserver::FixtureBroker store;
+        broker->OrderServer()->Run([&] { store = broker->Orders()->Store(); });
+        return store;
+    }
+    const simserver::SimAccount* SimAccount(const simserver::FixtureBroker& store,
+                                            const std::string& name)
+    {
+        for (const auto& a : store.accounts)
+            if (a.name == name)
+                return &a;
+        return nullptr;
+    }
+    static std::string Ids(CGridCtrl& grid)
+    {
+        std::map<int, std::string> rows;
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            rows[std::stoi(grid.GetItemText(row, 0))] = grid.GetItemText(row, 1);
+        std::string out;
+        for (const auto& [id, name] : rows)
+            out += std::to_string(id) + ":" + name + " ";
+        return out;
+    }
+    static void Select(viewAccInfo* view, const char* name)
+    {
+        CGridCtrl& grid = *view->Grid();
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+        {
+            if (grid.GetItemText(row, 1) == name)
+            {
+                grid.SetSelectedRange(row, 0, row, 10);
+                view->OnSelChanged();
+                return;
+            }
+        }
+        ADD_FAILURE() << name << " not listed";
+    }
+    static QLineEdit* Edit(viewAccInfo* view, int id)
+    {
+        return static_cast<QLineEdit*>(view->Item(id));
+    }
+    static QAction* MenuItem(int id) { return CMainFrame::GetMainFrame()->GetMenu().Find(id); }
+
+    simserver::test::TestClient trader;
+};
+
+TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
+    ASSERT_NE(MenuItem(32861), nullptr);
+    MenuItem(32861)->trigger();
+    frmAcclist* frame = frmAcclist::Get();
+    ASSERT_NE(frame, nullptr);
+    viewAccInfo* view = frame->GetView();
+    view->OnFilter();
+
+    // The list shows what the simulator holds, but an "MTS Sub" account to a trader without
+    // the MTS bits.
+    const bool mts = (GetSystem().GetLogonTrader().TraderFlags & 0xC) != 0;
+    std::string expected;
+    std::map<int, std::string> sim;
+    for (const auto& a : Store().accounts)
+        if (mts || (a.flags & 0xC) != 0x8)
+            sim[a.accountId] = a.name;
+    for (const auto& [id, name] : sim)
+        expected += std::to_string(id) + ":" + name + " ";
+    EXPECT_EQ(Ids(*view->Grid()), expected);
+    frame->Frame()->resize(1020, 640);
+    Grab(frame->Frame(), "-account-editor");
+
+    // A changed note and first address are stored and come back into the row.
+    Select(view, "ACC1001");
+    Edit(view, AccountForm::IDC_NOTE)->setText("watch list");
+    st_Address address;
+    view->AddressPanel(1)->GetAddress(address);
+    std::strcpy(address.Street, "9 New Road");
+    address.RecvMask |= 1u << 4;
+    view->AddressPanel(1)->SetAddress(address);
+    view->OnSave();
+    ASSERT_TRUE(RunUntil([&] {
+        const auto store = Store();
+        const simserver::SimAccount* a = SimAccount(store, "ACC1001");
+        return a && a->note == "watch list";
+    }));
+    ASSERT_TRUE(RunUntil([&] {
+        CGridCtrl& grid = *view->Grid();
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            if (grid.GetItemText(row, 1) == "ACC1001")
+                return grid.GetItemText(row, AccountEditor::kColNote) == "watch list" &&
+                       grid.GetItemText(row, AccountEditor::kColAddr1).rfind("9 New Road", 0) == 0;
+        return false;
+    }));
+
+    // A new account gets the simulator's id; renaming it to a name in use is refused.
+    view->OnClear();
+    Edit(view, AccountForm::IDC_NAME)->setText("ACC9001");
+    prompts.Answer(IDOK); // "This will add a new account?"
+    view->OnSave();
+    ASSERT_TRUE(RunUntil([&] { return Edit(view, AccountForm::IDC_ID)->text() != "New"; }));
+    const simserver::FixtureBroker store = Store();
+    ASSERT_NE(SimAccount(store, "ACC9001"), nullptr);
+    EXPECT_EQ(Edit(view, AccountForm::IDC_ID)->text().toStdString(),
+              std::to_string(SimAccount(store, "ACC9001")->accountId));
+    const int requests = CountRequests(*broker->OrderServer(), 1101);
+    Edit(view, AccountForm::IDC_NAME)->setText("ACC1002");
+    prompts.Answer(IDOK); // "This will change the Account Name!"
+    view->OnSave();
+    EXPECT_EQ(prompts.Messages().back(), "The new account name ACC1002 already exist!");
+    EXPECT_EQ(CountRequests(*broker->OrderServer(), 1101), requests);
+
+    // The cash account's typed opening buying power goes out times the multiplier, and its
+    // trader hears of it.
+    ASSERT_TRUE(trader.Connect(broker->OrderServer()->Port()));
+    trader.Send(simserver::test::OrderLogon("trader1", "pass1"));
+    auto reply = trader.NextOfType(2);
+    ASSERT_TRUE(reply);
+    Select(view, "ACC1002");
+    const int multiplier = LogonPriceMult > 0 ? LogonPriceMult : 1;
+    prompts.AnswerModal(IDCANCEL, [&](void* dialog) {
+        auto* equity = static_cast<CEquityDlg*>(dialog);
+        static_cast<QLineEdit*>(equity->Item(EquityEditor::IDC_DAY_OPEN))->setText("12345");
+        Grab(equity, "-equity");
+        equity->OnCommit();
+    });
+    view->OnEquity();
+    ASSERT_TRUE(RunUntil([&] {
+        double start = 0;
+        broker->OrderServer()->Run([&] {
+            const simserver::SimBalance* b = broker->Orders()->Balance(1002);
+            start = b ? b->amounts[1] : 0;
+        });
+        return start == 12345.0 * multiplier;
+    })) << (prompts.Messages().empty() ? "" : prompts.Messages().back());
+    auto heard = trader.NextOfType(1001);
+    ASSERT_TRUE(heard);
+    simserver::WireReader r(*heard, 4);
+    EXPECT_EQ(r.Byte(), 0x11);
+    simserver::SimAccount a;
+    simserver::DecodeRecord(r, a);
+    EXPECT_EQ(a.accountId, 1002);
+
+    // The risk window: a symbol and a route sent come back into the grids; 200 symbols are
+    // refused and nothing goes.
+    Select(view, "ACC1001");
+    view->OnRiskControl();
+    CAccInfoFrm* risk = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = dynamic_cast<CAccInfoFrm*>(top); w && w->isVisible())
+            risk = w;
+    ASSERT_NE(risk, nullptr);
+    EXPECT_TRUE(risk->IsPoppedOut());
+    CSymRiskLimitDlg* dialog = risk->Dialog();
+    dialog->OnAddSymbol();
+    dialog->SymbolGrid()->SetItemText(1, 0, "XAB");
+    dialog->SymbolGrid()->SetItemText(1, 1, "700");
+    dialog->OnAddRoute();
+    dialog->RouteGrid()->SetItemText(1, 0, "LONGRT08");
+    dialog->RouteGrid()->SetItemText(1, 1, "Y");
+    dialog->OnUpdate();
+    ASSERT_TRUE(RunUntil([&] {
+        return dialog->SymbolGrid()->GetRowCount() == 2 &&
+               dialog->SymbolGrid()->GetItemText(1, 1) == "700" &&
+               dialog->RouteGrid()->GetRowCount() == 2 &&
+               dialog->RouteGrid()->GetItemText(1, 0) == "LONGRT08";
+    }));
+    Grab(risk, "-risk");
+    const int riskRequests = CountRequests(*broker->OrderServer(), 1040);
+    for (int n = 0; n < 200; ++n)
+    {
+        dialog->OnAddSymbol();
+        dialog->SymbolGrid()->SetItemText(dialog->SymbolGrid()->GetRowCount() - 1, 0,
+                                          ("S" + std::to_string(n)).c_str());
+    }
+    dialog->OnUpdate();
+    EXPECT_EQ(prompts.Messages().back(), "Too many symbols for one update");
+    RunIdlePasses(3);
+    EXPECT_EQ(CountRequests(*broker->OrderServer(), 1040), riskRequests);
+    risk->close();
+
+    // "Export" writes the rows; closed and opened again, the frame is where it was.
+    const std::string path = folder / "accounts.txt";
+    prompts.AnswerPath(path);
+    frame->ExportList();
+    std::string text;
+    ASSERT_TRUE(platform::LoadFile(path, text));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), view->Grid()->GetRowCount() - 1);
+    EXPECT_NE(text.find("ACC1001\t"), std::string::npos);
+    frame->Frame()->setGeometry(20, 30, 900, 560);
+    const QRect placed = frame->Frame()->geometry();
+    frame->Frame()->close();
+    ASSERT_TRUE(RunUntil([] { return frmAcclist::Get() == nullptr; }));
+    MenuItem(32861)->trigger();
+    ASSERT_NE(frmAcclist::Get(), nullptr);
+    EXPECT_EQ(frmAcclist::Get()->Frame()->geometry(), placed);
+}
+
+} // namespace

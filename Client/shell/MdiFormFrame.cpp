@@ -1,0 +1,44 @@
+#include "MdiFormFrame.h"
+
+#include "CMainFrame.h"
+#include "CSystem.h"
+#include "CWndMdiFrm.h"
+
+#include <QEvent>
+#include <QWidget>
+
+MdiFormFrame::MdiFormFrame(const char* className) : m_className(className) {}
+
+bool MdiFormFrame::Create(int iconId, QWidget* view)
+{
+    CMainFrame* main = CMainFrame::GetMainFrame();
+    if (main == nullptr)
+    {
+        GetSystem().WriteLog(0, LOG_ERROR, "Failed to create view window");
+        delete view;
+        delete this;
+        return false;
+    }
+    CWndMdiFrm* frame = main->CreateNewChild(iconId);
+    m_frame = frame;
+    m_view = view;
+    setParent(frame);
+    frame->setWidget(view);
+    frame->installEventFilter(this);
+    frame->resize(frame->sizeHint());
+    GetSystem().LoadWindowPos(m_className.c_str(), frame);
+    frame->ActivateFrame(true);
+    return true;
+}
+
+CWndMdiFrm* MdiFormFrame::Frame() const
+{
+    return static_cast<CWndMdiFrm*>(m_frame.data());
+}
+
+bool MdiFormFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_frame && event->type() == QEvent::Close)
+        GetSystem().SaveWindowPos(m_className.c_str(), Frame());
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,188 @@
+// The order server's answers to an administrator's account changes (message 1101 sub-code 2)
+// and the risk records it sends with an account.
+#include "OrderRole.h"
+#include "Session.h"
+#include "WireReader.h"
+#include "WireWriter.h"
+
+#include <algorithm>
+
+namespace simserver {
+
+namespace {
+
+// Part flags of an account change.
+constexpr uint8_t kPartAccount = 0x1;
+constexpr uint8_t kPartPerson = 0x2;
+constexpr uint8_t kPartAddress1 = 0x4;
+constexpr uint8_t kPartAddress2 = 0x8;
+constexpr uint8_t kPartBalance = 0x10;
+
+// The stored record of the same owner (found by id), or a new one of a fresh id when the
+// record names none or one not stored: the fields of the packet go over it.
+template <class Rec, class Id>
+Rec& Upsert(std::vector<Rec>& records, std::span<const uint8_t> packet, WireReader& r, Id id,
+            int32_t& fresh, bool* added = nullptr)
+{
+    const std::size_t at = r.Position();
+    Rec scratch;
+    DecodeRecord(r, scratch);
+    auto it = std::find_if(records.begin(), records.end(),
+                           [&](const Rec& x) { return id(x) == id(scratch) && id(x) != 0; });
+    if (it == records.end())
+    {
+        if (id(scratch) == 0)
+            id(scratch) = fresh;
+        if (added)
+            *added = true;
+        fresh = std::max(fresh, id(scratch)) + 1;
+        records.push_back(scratch);
+        return records.back();
+    }
+    WireReader again(packet, at);
+    DecodeRecord(again, *it);
+    return *it;
+}
+
+} // namespace
+
+void OrderRole::OnAccountChange(Session& session, std::span<const uint8_t> packet)
+{
+    WireReader r(packet, 5);
+    const uint8_t parts = r.Byte();
+    if (r.Bad() || !(parts & kPartAccount))
+        return;
+    int32_t nextAccount = 1;
+    for (const auto& a : m_store.accounts)
+        nextAccount = std::max(nextAccount, a.accountId + 1);
+    int32_t nextOwner = 1;
+    for (const auto& p : m_store.persons)
+        nextOwner = std::max(nextOwner, p.owner + 1);
+    for (const auto& a : m_store.addresses)
+        nextOwner = std::max(nextOwner, a.owner + 1);
+    nextOwner = std::max(nextOwner, nextAccount + 100000);
+
+    // Decode everything first: a packet cut short changes nothing.
+    std::vector<SimAccount> accounts = m_store.accounts;
+    std::vector<SimPerson> persons = m_store.persons;
+    std::vector<SimAddress> addresses = m_store.addresses;
+    auto accountId = [](auto& a) -> auto&
+    {
+        return a.accountId;
+    };
+    auto ownerId = [](auto& p) -> auto&
+    {
+        return p.owner;
+    };
+    bool added = false;
+    SimAccount account = Upsert(accounts, packet, r, accountId, nextAccount, &added);
+    std::vector<SimPerson> changedPersons;
+    std::vector<SimAddress> changedAddresses;
+    if (parts & kPartPerson)
+    {
+        SimPerson& person = Upsert(persons, packet, r, ownerId, nextOwner);
+        if (account.int7 == 0)
+            account.int7 = person.owner;
+        changedPersons.push_back(person);
+    }
+    for (uint8_t part : {kPartAddress1, kPartAddress2})
+    {
+        if (!(parts & part))
+            continue;
+        SimAddress& address = Upsert(addresses, packet, r, ownerId, nextOwner);
+        int32_t& slot = part == kPartAddress1 ? account.int8 : account.int9;
+        if (slot == 0)
+            slot = address.owner;
+        changedAddresses.push_back(address);
+    }
+    SimBalance balance;
+    uint32_t balanceMask = 0;
+    if (parts & kPartBalance)
+        balanceMask = DecodeRecord(r, balance);
+    if (r.Bad())
+        return;
+
+    account.int11 = Now();
+    if (added)
+        account.int10 = account.int11;
+    *std::find_if(accounts.begin(), accounts.end(),
+                  [&](const SimAccount& a) { return a.accountId == account.accountId; }) = account;
+    m_store.accounts = std::move(accounts);
+    m_store.persons = std::move(persons);
+    m_store.addresses = std::move(addresses);
+    SimBalance* stored = BalanceFor(account.accountId);
+    for (int i = 1; i <= 15; ++i)
+    {
+        if (!(balanceMask & (1u << i)))
+            continue;
+        if (i <= 12)
+            stored->amounts[static_cast<std::size_t>(i)] =
+                balance.amounts[static_cast<std::size_t>(i)];
+    }
+    if (added)
+    {
+        // Administrators see a new account as they see every other.
+        SimAccess entry;
+        entry.account = account.accountId;
+        entry.deal = 1;
+        m_store.access.push_back(entry);
+    }
+
+    for (const SimPerson& person : changedPersons)
+    {
+        WireWriter w(1010);
+        SimPerson copy = person;
+        EncodeRecord(w, copy, SimPerson::kAllFields);
+        Broadcast(account.accountId, w.Finish(), &session);
+    }
+    if (!changedAddresses.empty())
+    {
+        WireWriter w(1011);
+        for (SimAddress copy : changedAddresses)
+            EncodeRecord(w, copy, SimAddress::kAllFields);
+        w.Word(0);
+        Broadcast(account.accountId, w.Finish(), &session);
+    }
+    WireWriter w(1001);
+    w.Byte(0x11);
+    EncodeRecord(w, account, SimAccount::kAllFields);
+    EncodeRecord(w, *stored, SimBalance::kAllFields);
+    w.Byte(0);
+    Broadcast(account.accountId, w.Finish(), &session);
+}
+
+void OrderRole::SendRisk(Session& session, int32_t account)
+{
+    if (auto it = m_extras.risk.find(account); it != m_extras.risk.end())
+    {
+        WireWriter w(1040);
+        w.Byte(2);
+        it->second.Encode(w);
+        session.Send(w.Finish());
+    }
+    if (auto it = m_extras.symbolLimits.find(account); it != m_extras.symbolLimits.end())
+    {
+        WireWriter w(1040);
+        w.Byte(3).Int(account);
+        for (const auto& l : it->second)
+            w.Str(l.symbol).Byte(7).Int(l.maxPosition).Double(l.maxLoss).Int(l.maxOutstanding);
+        session.Send(w.Finish());
+    }
+    if (auto it = m_extras.routeLimits.find(account); it != m_extras.routeLimits.end())
+    {
+        WireWriter w(1040);
+        w.Byte(5).Int(account);
+        for (const auto& [route, flags] : it->second)
+            w.Str(route).Int(flags);
+        session.Send(w.Finish());
+    }
+}
+
+const SimBalance* OrderRole::Balance(int32_t account) const
+{
+    auto it = std::find_if(m_balances.begin(), m_balances.end(),
+                           [&](const SimBalance& b) { return b.accountId == account; });
+    return it == m_balances.end() ? nullptr : &*it;
+}
+
+} // namespace simserver
