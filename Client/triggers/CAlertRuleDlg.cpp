@@ -54,6 +54,7 @@ CAlertRuleDlg::CAlertRuleDlg(QWidget* parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_items, &QComboBox::currentIndexChanged, this, [this] { OnItemChange(); });
 }
 
 int CAlertRuleDlg::Run()
@@ -73,9 +74,6 @@ void CAlertRuleDlg::OnInitDialog()
     for (const char* op : AlertOperators)
         m_operators->addItem(QString::fromLatin1(op));
     m_items->setCurrentIndex(m_items->findText(QString::fromLatin1(m_item)));
-    connect(
-        m_items, &QComboBox::currentIndexChanged, this, [this] { OnItemChange(); },
-        Qt::UniqueConnection);
     OnItemChange();
     m_operators->setCurrentIndex(m_operators->findText(QString::fromLatin1(m_operator)));
     m_valueBox->setEditText(QString::fromLatin1(m_value));

@@ -81,6 +81,8 @@ void wndAlert::Fill()
             WriteRow(m_grid->InsertRow(""), *node->value);
     }
     m_grid->AutoSizeColumns();
+    // The id column shows no text: a narrow row handle.
+    m_grid->SetColumnWidth(0, 16);
     m_grid->Refresh();
 }
 
