@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+class QComboBox;
+
 class CPerDefOrderManager
 {
 public:
@@ -31,6 +33,10 @@ public:
     // Subscribes the level 1 of the symbols of the orders that need a quote and releases the
     // symbols no order needs any more; 1. Defined with the sending (Client/triggers).
     int Resubscribe();
+    // Empties the combo box and lists every group's name with its id as item data, in map
+    // order; selects the group of that id (none when it is not listed). Returns 1. Defined
+    // with the widget helpers (Client/core/gui).
+    int FillGroupCombo(QComboBox* combo, int groupId);
 
     CLockedIntMap<st_PerDefOrder*> m_orders{64};
     CLockedIntMap<st_PerDefOrderGroup*> m_groups{16};

@@ -1,6 +1,10 @@
 #include "TriggerWindows.h"
 
 #include "CAlertManager.h"
+#include "CAlertPopupDlg.h"
+#include "CMainFrame.h"
+#include "CWndMdiFrm.h"
+#include "wndAlert.h"
 
 #include <QTimer>
 
@@ -60,6 +64,8 @@ void TriggerWindows::Start()
     if (g_windows)
         return;
     g_windows = std::make_unique<TriggerWindows>();
+    RegisterWndClass(wndAlert::kClass);
+    CWndMdiFrm::SetResourceTitle(wndAlert::kIconId, "Alert & Trigger");
     CAlertManager::SetEvaluator(g_windows->m_engine.get());
     SetTriggerHooks(g_windows.get());
     // The manager may have loaded its items before the engine was there to arm them.
@@ -86,4 +92,12 @@ void TriggerWindows::AlertTimerProc()
 {
     if (CAlertManager* manager = CAlertManager::GetInstance())
         manager->CheckAll(CAlertManager::kEventTimer, nullptr);
+}
+
+void TriggerWindows::ShowAlertPopup(const st_Alert& alert)
+{
+    auto* popup = new CAlertPopupDlg(CMainFrame::GetMainFrame(), alert);
+    popup->show();
+    popup->raise();
+    popup->activateWindow();
 }

@@ -36,6 +36,9 @@ public:
 
     AlertEngine& GetEngine() { return *m_engine; }
 
+    // A fired item with a pop-up: a new "Alert !" window, modeless, over the main window.
+    void ShowAlertPopup(const st_Alert& alert) override;
+
 private:
     // Parent of the timers and the posted calls: they go when the object goes.
     std::unique_ptr<QObject> m_context;

@@ -18,6 +18,7 @@
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
 #include "TradeWindows.h"
+#include "TriggerWindows.h"
 #include "st_Option.h"
 
 #include <QApplication>
@@ -57,13 +58,14 @@ struct World
             FreeSymbolStore();
         });
         desktopwnd::RegisterAll();
-        // The montage's, the market windows' and the trading windows' own classes take the
-        // place of the small ones of their names. The NOII list keeps its log in the
-        // configuration folder.
+        // The montage's, the market windows', the trading windows' and the alert list's own
+        // classes take the place of the small ones of their names. The NOII list keeps its log
+        // in the configuration folder.
         MontageWindows::Start();
         MarketWindows::Start();
         TradeWindows::Start();
         AdminWindows::Start();
+        TriggerWindows::Start();
         GetSystem().SetConfigFolder(folder.Path().c_str());
         frame = new CMainFrame;
         frame->OnCreate();

@@ -21,6 +21,10 @@
 
 struct st_News;
 
+// The file a sound action plays: a name without a folder lives in the program folder, and an
+// empty name is the default alert sound there.
+std::string AlertSoundPath(const char* file);
+
 // What the engine needs of the GUI thread's event loop. The alert windows give Qt's; tests
 // run the calls themselves.
 class AlertLoop

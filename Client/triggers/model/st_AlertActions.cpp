@@ -84,16 +84,14 @@ std::vector<std::string> Phrases(const st_Alert& item, const st_AlertEvent& even
     return phrases;
 }
 
-// The file of the sound action: the item's (a name without a folder lives in the program
-// folder), else the default alert sound there.
-std::string SoundPath(const st_Alert& item)
-{
-    if (item.soundFile[0] == '/')
-        return item.soundFile;
-    return GetSystem().GetPath(2, item.soundFile[0] != '\0' ? item.soundFile : "DefAlert.wav");
-}
-
 } // namespace
+
+std::string AlertSoundPath(const char* file)
+{
+    if (file[0] == '/')
+        return file;
+    return GetSystem().GetPath(2, file[0] != '\0' ? file : "DefAlert.wav");
+}
 
 int st_Alert::Check(st_AlertEvent& context)
 {
@@ -127,7 +125,7 @@ void st_Alert::PlaySound(const st_AlertEvent& context) const
     platform::SoundPlayer& player = platform::GetSoundPlayer();
     if ((flags & kSound) && !player.IsPlaying())
     {
-        const std::string path = SoundPath(*this);
+        const std::string path = AlertSoundPath(soundFile);
         if (platform::CanReadSound(path))
             player.Play(path);
         else if (AlertEngine* engine = AlertEngine::Get())

@@ -1,0 +1,187 @@
+#include "PdoPrepareForm.h"
+
+#include "CPerDefOrderManager.h"
+#include "TextHelpers.h"
+#include "st_Order.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr double kLowestPrice = 0.0001;
+
+std::string Cut(const std::string& text, size_t size)
+{
+    return text.substr(0, size - 1);
+}
+
+std::string Format(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+} // namespace
+
+PdoPrepareForm PdoPrepareForm::Fill(const st_PerDefOrder& order)
+{
+    PdoPrepareForm form;
+    form.name = std::string(FieldText(order.name));
+    if (CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance())
+    {
+        if (const st_PerDefOrderGroup* group = manager->GetGroup(order.groupId))
+        {
+            form.basketId = group->id;
+            form.basketText = std::string(FieldText(group->name));
+        }
+    }
+    form.action = (order.flags & st_PerDefOrder::kBuy)     ? "BUY"
+                  : (order.flags & st_PerDefOrder::kShort) ? "SHORT"
+                                                           : "SELL";
+    form.symbol = std::string(FieldText(order.symbol));
+    form.shares = (order.flags & st_PerDefOrder::kPositionShares) ? std::string("Position")
+                                                                  : std::to_string(order.shares);
+    form.route = std::string(FieldText(order.route));
+    if (order.flags & st_PerDefOrder::kMarket)
+        form.price.clear();
+    else if (order.flags & st_PerDefOrder::kPriceBid)
+        form.price = Format("Bid%+g", order.price);
+    else if (order.flags & st_PerDefOrder::kPriceAsk)
+        form.price = Format("Ask%+g", order.price);
+    else
+        form.price = Format("%g", order.price);
+    form.account = std::string(FieldText(order.account));
+    form.enable = (order.flags & st_PerDefOrder::kEnabled) != 0;
+    form.autoDelete = (order.flags & st_PerDefOrder::kAutoDelete) != 0;
+    form.triggered = (order.flags & 0x4) != 0;
+    return form;
+}
+
+bool PdoPrepareForm::IsMarketRoute(const std::string& route)
+{
+    st_Order probe{};
+    return probe.SetRoute(route.c_str()) != 0 && (probe.StatusBit & st_Order::kMarket) != 0;
+}
+
+bool PdoPrepareForm::Apply(st_PerDefOrder& order, std::string& error) const
+{
+    st_PerDefOrder copy = order;
+    CopyText(copy.name, sizeof copy.name, Cut(name, sizeof copy.name).c_str());
+
+    if (basketId >= 0)
+        copy.groupId = basketId;
+    else if (!Trimmed(basketText).empty())
+    {
+        error = "Group doesn't exist!";
+        return false;
+    }
+    else
+        copy.groupId = 0;
+
+    copy.flags &= ~(st_PerDefOrder::kBuy | st_PerDefOrder::kShort);
+    if (action == "BUY")
+        copy.flags |= st_PerDefOrder::kBuy;
+    else if (action != "SELL" && action == "SHORT")
+        copy.flags |= st_PerDefOrder::kShort;
+
+    CopyText(copy.symbol, sizeof copy.symbol, Cut(symbol, sizeof copy.symbol).c_str());
+    if (copy.symbol[0] == '\0')
+    {
+        error = "Security symbol can't be empty!";
+        return false;
+    }
+
+    if (shares == "Position")
+        copy.flags |= st_PerDefOrder::kPositionShares;
+    else
+    {
+        copy.flags &= ~st_PerDefOrder::kPositionShares;
+        copy.shares = AtoiChecked(shares.c_str());
+        if (copy.shares <= 0)
+        {
+            error = "Invaliad share!";
+            return false;
+        }
+    }
+
+    CopyText(copy.route, sizeof copy.route, Cut(route, sizeof copy.route).c_str());
+    copy.flags &=
+        ~(st_PerDefOrder::kMarket | st_PerDefOrder::kPriceBid | st_PerDefOrder::kPriceAsk);
+    st_Order probe{};
+    if (probe.SetRoute(copy.route) == 0)
+    {
+        error = "Invalid Route";
+        return false;
+    }
+    const bool market = (probe.StatusBit & st_Order::kMarket) != 0;
+    if (market)
+        copy.flags |= st_PerDefOrder::kMarket;
+
+    if (market)
+        // The price box is off for a market route: whatever it still shows is not a price.
+        copy.price = 0;
+    else if (price.starts_with("Bid"))
+    {
+        copy.flags |= st_PerDefOrder::kPriceBid;
+        copy.price = AtofC(price.c_str() + 3);
+    }
+    else if (price.starts_with("Ask"))
+    {
+        copy.flags |= st_PerDefOrder::kPriceAsk;
+        copy.price = AtofC(price.c_str() + 3);
+    }
+    else
+    {
+        copy.price = AtofC(price.c_str());
+        if (!(copy.price > kLowestPrice))
+        {
+            error = "Invaliad price!";
+            return false;
+        }
+    }
+
+    CopyText(copy.account, sizeof copy.account, Cut(account, sizeof copy.account).c_str());
+    const int boxes = st_PerDefOrder::kEnabled | st_PerDefOrder::kAutoDelete | 0x4;
+    copy.flags &= ~boxes;
+    copy.flags |= (enable ? st_PerDefOrder::kEnabled : 0) |
+                  (autoDelete ? st_PerDefOrder::kAutoDelete : 0) | (triggered ? 0x4 : 0);
+    copy.tif = 0xFFFF;
+    order = copy;
+    return true;
+}
+
+namespace triggers {
+
+st_PerDefOrderGroup& AddPdoGroup(CPerDefOrderManager& manager, const std::string& text)
+{
+    auto* group = new st_PerDefOrderGroup;
+    group->id = manager.NewGroupId();
+    CopyText(group->name, sizeof group->name, Cut(text, sizeof group->name).c_str());
+    group->SaveCfg();
+    manager.m_groups.Add(group->id, group);
+    return *group;
+}
+
+bool RenamePdoGroup(CPerDefOrderManager& manager, int id, const std::string& text)
+{
+    st_PerDefOrderGroup* group = manager.GetGroup(id);
+    if (group == nullptr)
+        return false;
+    CopyText(group->name, sizeof group->name, Cut(text, sizeof group->name).c_str());
+    group->SaveCfg();
+    return true;
+}
+
+bool DeletePdoGroup(CPerDefOrderManager& manager, int id)
+{
+    st_PerDefOrderGroup* group = manager.GetGroup(id);
+    if (group == nullptr)
+        return false;
+    manager.m_groups.Remove(id);
+    group->DeleteCfg();
+    delete group;
+    return true;
+}
+
+} // namespace triggers

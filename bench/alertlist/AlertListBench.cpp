@@ -1,0 +1,96 @@
+// The alert list refills all its rows on every order event: refills per second over 1,000
+// items. Ours: wndAlert::Fill (cut to the heading, a row per item, columns sized). Peer: a
+// QTableView over a QStandardItemModel emptied and given the same rows, columns sized to
+// their contents. Both repaint after every refill.
+#include "AlertListModel.h"
+#include "CAlertManager.h"
+#include "CCfgFile.h"
+#include "CSystem.h"
+#include "TempFolder.h"
+#include "wndAlert.h"
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kItems = 1000;
+
+CAlertManager& Manager()
+{
+    static CAlertManager* manager = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "bench_alertlist";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        static platform::TempFolder folder;
+        GetSystem().SetConfigFolder(folder.Path().c_str());
+        Tovalin_GetCfg()->RmAll();
+        auto* made = new CAlertManager;
+        for (int id = 1; id <= kItems; ++id)
+        {
+            auto* item = new st_Alert;
+            item->id = id;
+            item->flags = st_Alert::kEnable | (id % 3 ? st_Alert::kShowWindow : st_Alert::kSound);
+            std::snprintf(item->name, sizeof item->name, "alert %d", id);
+            std::snprintf(item->symbol, sizeof item->symbol, "S%03d", id % 600);
+            std::snprintf(item->condition, sizeof item->condition, "B4%d.%02d,V5%d", 10 + id % 90,
+                          id % 100, 1000 * id);
+            made->m_items.Add(id, item);
+        }
+        return made;
+    }();
+    return *manager;
+}
+
+void Refill_Ours(benchmark::State& state)
+{
+    Manager();
+    wndAlert wnd;
+    wnd.resize(800, 400);
+    wnd.show();
+    for (auto _ : state)
+    {
+        wnd.Fill();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Refill_Peer(benchmark::State& state)
+{
+    CAlertManager& manager = Manager();
+    QStandardItemModel model(0, triggers::kAlertColumns);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(800, 400);
+    view.show();
+    for (auto _ : state)
+    {
+        model.setRowCount(0);
+        for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
+        {
+            QList<QStandardItem*> row;
+            for (const std::string& text : triggers::AlertRowTexts(*node->value))
+                row.append(new QStandardItem(QString::fromLatin1(text.c_str())));
+            row.front()->setData(node->value->id);
+            model.appendRow(row);
+        }
+        view.resizeColumnsToContents();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(Refill_Ours)->Name("Refill/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Refill_Peer)->Name("Refill/Peer")->Unit(benchmark::kMillisecond);
