@@ -1,7 +1,9 @@
 #include "AdminWindows.h"
 
 #include "COrderMgmtDlg.h"
+#include "CPosCheckDlg.h"
 #include "CWndMdiFrm.h"
+#include "CommandRegistry.h"
 #include "WndAdminOrder.h"
 
 #include <memory>
@@ -20,6 +22,7 @@ void AdminWindows::Start()
     RegisterWndClass(WndAdminOrder::kClass);
     CWndMdiFrm::SetResourceTitle(WndAdminOrder::kIconId, WndAdminOrder::kTitle);
     SetAdminHooks(g_windows.get());
+    CommandRegistry::Get().Set(CPosCheckDlg::ID_POSITION_CHECK, &CPosCheckDlg::RunCommand);
 }
 
 void AdminWindows::Stop()
@@ -27,6 +30,7 @@ void AdminWindows::Stop()
     if (!g_windows)
         return;
     SetAdminHooks(nullptr);
+    CommandRegistry::Get().Remove(CPosCheckDlg::ID_POSITION_CHECK);
     g_windows.reset();
 }
 

@@ -137,6 +137,9 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     position(1001, "XAB", 3, 200, 35.5);
     position(1002, "XABC", 1, 100, 12.25);
     position(2001, "XAA", 2, 1000, 19.75);
+    // Overnight positions of an option and of the training account, for the position check.
+    position(1001, "+XAA^F1H25", 2, 10, 1.25);
+    position(1003, "XAA", 2, 300, 8.0);
 
     SimOrder open;
     open.orderId = 9001;

@@ -68,6 +68,7 @@ public:
     void CheckFills();
     const std::map<int32_t, SimOrder>& Orders() const { return m_orders; }
     const std::vector<SimTrade>& Trades() const { return m_trades; }
+    const std::vector<SimPosition>& Positions() const { return m_positions; }
 
     // Packet builders, public for tests and fixtures.
     static std::vector<uint8_t> LogonRefused(std::string_view reason);
