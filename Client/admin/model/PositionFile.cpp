@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 namespace {
@@ -48,6 +49,12 @@ std::vector<std::string> Fields(std::string_view line, char separator,
 int Int(const std::string& text)
 {
     return AtoiC(text.c_str());
+}
+
+// A short's shares made positive; the lowest int has no positive twin and becomes the highest.
+int Negated(int shares)
+{
+    return shares == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -shares;
 }
 
 double Double(const std::string& text)
@@ -96,7 +103,7 @@ PositionFile ReadCommaFile(std::string_view bytes, const CommaLayout& layout)
         line.shares = Int(fields[static_cast<std::size_t>(layout.shares)]);
         line.price = Double(fields[static_cast<std::size_t>(layout.price)]);
         if (line.type == 3)
-            line.shares = -line.shares;
+            line.shares = Negated(line.shares);
         std::string symbol = fields[static_cast<std::size_t>(layout.symbol)];
         if (layout.markOptions && symbol.find_first_of("*^") != std::string::npos &&
             symbol[0] != '+')
@@ -150,7 +157,7 @@ PositionFile PositionFile::ReadPositionFile(std::string_view bytes)
         line.price = Double(fields[9]);
         line.shares = Int(fields[10]);
         if (line.type == 3)
-            line.shares = -line.shares;
+            line.shares = Negated(line.shares);
         std::string symbol = fields[7];
         if (fields.size() >= 15 && !fields[11].empty())
         {
