@@ -2,7 +2,9 @@
 
 #include "CAccInfoFrm.h"
 #include "COrderMgmtDlg.h"
+#include "CPosCheckDlg.h"
 #include "CWndMdiFrm.h"
+#include "CommandRegistry.h"
 #include "WndAdminOrder.h"
 #include "WndAdminPosition.h"
 #include "WndAdminTicket.h"
@@ -38,6 +40,7 @@ void AdminWindows::Start()
     CWndMdiFrm::SetResourceTitle(frmAcclist::kIconId, frmAcclist::kTitle);
     CWndMdiFrm::SetResourceTitle(CAccInfoFrm::kIconId, CAccInfoFrm::kTitle);
     SetAdminHooks(g_windows.get());
+    CommandRegistry::Get().Set(CPosCheckDlg::ID_POSITION_CHECK, &CPosCheckDlg::RunCommand);
 }
 
 void AdminWindows::Stop()
@@ -45,6 +48,7 @@ void AdminWindows::Stop()
     if (!g_windows)
         return;
     SetAdminHooks(nullptr);
+    CommandRegistry::Get().Remove(CPosCheckDlg::ID_POSITION_CHECK);
     g_windows.reset();
 }
 

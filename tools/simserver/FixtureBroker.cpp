@@ -147,6 +147,9 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     position(2001, "XAA", 2, 1000, 19.75);
     // Closed during the day: shown only when flat positions are asked for.
     position(2001, "XAC", 1, 0, 0);
+    // Overnight positions of an option and of the training account, for the position check.
+    position(1001, "+XAA^F1H25", 2, 10, 1.25);
+    position(1003, "XAA", 2, 300, 8.0);
 
     SimOrder open;
     open.orderId = 9001;

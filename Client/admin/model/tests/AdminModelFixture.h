@@ -197,6 +197,20 @@ protected:
         return trade;
     }
 
+    // An overnight position (initial shares and average cost) put into the position store.
+    static void Overnight(std::int32_t account, const char* symbol, int type, int initShares,
+                          double initCost = 0)
+    {
+        auto* position = new st_Position{};
+        position->AccountId = account;
+        std::strncpy(position->Symbol, symbol, sizeof position->Symbol - 1);
+        position->PosType = static_cast<std::uint8_t>(type);
+        position->InitShare = initShares;
+        position->PosDouble5 = initCost;
+        position->Shares = initShares;
+        PositionStore.Add(account, position);
+    }
+
     // Files the order in the order store (replacing one of its id); the stored copy.
     static st_Order* Store(const st_Order& order) { return StoreOrder(order, st_Order::kFullMask); }
 
