@@ -1,7 +1,13 @@
 #include "TriggerWindows.h"
 
 #include "CAlertManager.h"
+#include "CPerDefOrderManager.h"
+#include "CTriggerEditDlg.h"
+#include "EventBuses.h"
+#include "OrderTriggers.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include <functional>
@@ -86,4 +92,76 @@ void TriggerWindows::AlertTimerProc()
 {
     if (CAlertManager* manager = CAlertManager::GetInstance())
         manager->CheckAll(CAlertManager::kEventTimer, nullptr);
+}
+
+void TriggerWindows::ShowOrderTriggerMenu(int orderId, int x, int y)
+{
+    delete m_triggerMenu.data();
+    m_triggerTable.Build(orderId);
+    m_triggerMenu = new QMenu(QApplication::activeWindow());
+    QMenu* menu = m_triggerMenu.data();
+    auto add = [this, orderId](QMenu* to, const TriggerMenu::Entry& entry) {
+        QAction* action = to->addAction(QString::fromLatin1(entry.text.c_str()));
+        action->setData(entry.command);
+        const int command = entry.command;
+        QObject::connect(action, &QAction::triggered, m_context.get(),
+                         [this, orderId, command] { OnOrderTriggerCommand(orderId, command); });
+    };
+    if (m_triggerTable.notShownAtTop)
+        add(menu, {"Not Shown Here", TriggerMenu::kNotShown});
+    QMenu* addTrigger = menu->addMenu(QStringLiteral("AddTrigger"));
+    QMenu* baskets = addTrigger->addMenu(QStringLiteral("AddBasket"));
+    for (const TriggerMenu::Entry& entry : m_triggerTable.addBasket)
+        add(baskets, entry);
+    QMenu* singles = addTrigger->addMenu(QStringLiteral("AddSingle"));
+    for (const TriggerMenu::Entry& entry : m_triggerTable.addSingle)
+        add(singles, entry);
+    add(addTrigger, {"Create New", TriggerMenu::kCreateNew});
+    QMenu* remove = menu->addMenu(QStringLiteral("RemoveTrigger"));
+    for (const TriggerMenu::Entry& entry : m_triggerTable.remove)
+        add(remove, entry);
+    QMenu* edit = menu->addMenu(QStringLiteral("EditTrigger"));
+    for (const TriggerMenu::Entry& entry : m_triggerTable.edit)
+        add(edit, entry);
+    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(QPoint(x, y));
+}
+
+QMenu* TriggerWindows::GetOrderTriggerMenu() const
+{
+    return m_triggerMenu.data();
+}
+
+void TriggerWindows::OnOrderTriggerCommand(int orderId, int command)
+{
+    if (command >= TriggerMenu::kRemoveBase && command < TriggerMenu::kRemoveBase + 10)
+    {
+        OrderTriggers::Remove(orderId, command - TriggerMenu::kRemoveBase);
+        return;
+    }
+    if (command >= TriggerMenu::kEditBase && command < TriggerMenu::kEditBase + 10)
+    {
+        const int id = OrderTriggers::EditTarget(orderId, command - TriggerMenu::kEditBase);
+        CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
+        const st_PerDefOrder* order = manager && id ? manager->GetOrder(id) : nullptr;
+        if (order == nullptr)
+            return;
+        CTriggerEditDlg dialog(QApplication::activeWindow());
+        dialog.SetOrder(order);
+        if (dialog.Run() == IDOK && dialog.GetResultCode() == CTriggerEditDlg::kUpdated)
+            FireEvent(EvPerDefOrder, nullptr, 0);
+        return;
+    }
+    if (CAlertManager::GetInstance() == nullptr)
+        return;
+    if (command == TriggerMenu::kCreateNew)
+    {
+        CTriggerEditDlg dialog(QApplication::activeWindow());
+        if (dialog.Run() == IDOK && dialog.GetResultCode() == CTriggerEditDlg::kAdded)
+            OrderTriggers::Add(orderId, dialog.GetOrderId(), 0, true);
+        return;
+    }
+    // "Not Shown Here" and empty positions do nothing.
+    if (const TriggerMenu::Position* position = m_triggerTable.Find(command))
+        OrderTriggers::Add(orderId, position->id, position->isGroup, false);
 }
