@@ -56,6 +56,7 @@ TriggerWindows::TriggerWindows()
 
 TriggerWindows::~TriggerWindows()
 {
+    delete m_triggerMenu.data();
     // The timers and the posted calls go first: none may reach the engine once it is gone.
     m_context.reset();
     m_engine.reset();
