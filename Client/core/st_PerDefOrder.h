@@ -55,6 +55,31 @@ struct st_PerDefOrder
     int LoadCfg(int orderId);
     int DeleteCfg() const;
 
+    // Copies every field, the id included.
+    void CopyFrom(const st_PerDefOrder& other) { *this = other; }
+    // Fills the first of the ten slots without a trigger; nothing when all are taken.
+    // 1 when added.
+    int AddTrigger(int triggerId, int group);
+    void RemoveTriggerAt(int slot);
+
+    // Text forms for the basket grid, the trigger menus and the descriptions.
+    std::string GetSideText() const;
+    std::string GetSharesText() const;
+    std::string GetPriceText() const;
+    std::string GetTifText() const;
+    // "name;" per used slot; triggers that no longer exist are left out.
+    std::string GetTriggerNames() const;
+    std::string GetOrderTypeText() const;
+    std::string GetStopPriceText() const;
+    // The position of the order's account in its symbol: long (cash and margin) for a buy,
+    // the short one otherwise.
+    std::string GetHeldText() const;
+    std::string GetAvgCostText() const;
+    std::string GetRealizedText() const;
+    std::string GetUnrealizedText() const;
+    // "name---symbol,side,type,shares,account w/ trg: names".
+    std::string GetDescription() const;
+
     bool IsAutoDelete() const { return (flags & kAutoDelete) != 0; }
     bool NeedsQuote() const { return (flags & kEnabled) && symbol[0] != '\0'; }
     // Builds the order from the quote and the account, checks it, sends it, and files its
@@ -72,6 +97,9 @@ struct st_PerDefOrderGroup
     int SaveCfg() const;
     int LoadCfg(int groupId);
     int DeleteCfg() const;
+
+    // "name---" then "member," for each predefined order of the group.
+    std::string GetDescription() const;
 
     // Sends every member in map order; a refused member shows its reason and the rest go
     // on. Members with auto delete that were sent are deleted afterwards. 1.

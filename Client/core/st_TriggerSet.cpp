@@ -5,6 +5,7 @@
 #include "CSystem.h"
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -40,6 +41,36 @@ void st_TriggerSet::AddTrigger(int triggerId, int group, int alertId)
             return;
         }
     }
+}
+
+void st_TriggerSet::RemoveTrigger(int slot)
+{
+    if (slot < 0 || slot >= kSlots)
+        return;
+    triggers[slot] = 0;
+    isGroup[slot] = 0;
+}
+
+void st_TriggerSet::RemoveTriggerById(int triggerId, int group)
+{
+    for (int i = 0; i < kSlots; ++i)
+    {
+        if (triggers[i] == triggerId && isGroup[i] == group)
+        {
+            RemoveTrigger(i);
+            return;
+        }
+    }
+}
+
+bool st_TriggerSet::IsStale() const
+{
+    const std::time_t now = GetSystem().GetServerClock().GetNow();
+    std::tm made{};
+    std::tm today{};
+    localtime_r(&created, &made);
+    localtime_r(&now, &today);
+    return made.tm_yday != today.tm_yday;
 }
 
 int st_TriggerSet::CountTriggers() const

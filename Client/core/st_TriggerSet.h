@@ -24,7 +24,14 @@ struct st_TriggerSet
 
     // Fills the first slot without a trigger; nothing when all ten are taken.
     void AddTrigger(int triggerId, int group, int alertId);
+    // Clears the slot's trigger and group flag; its alert id is left to the caller.
+    void RemoveTrigger(int slot);
+    // Clears the first slot holding that trigger with that group flag.
+    void RemoveTriggerById(int triggerId, int group);
     int CountTriggers() const;
+    // True when the set was made on another day of the year (local time) than the server's
+    // now.
+    bool IsStale() const;
     // "name," for every used slot: the group's or the predefined order's name. A slot whose
     // order or group no longer exists is left out.
     std::string GetTriggerNames() const;

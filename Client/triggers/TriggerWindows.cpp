@@ -3,9 +3,15 @@
 #include "CAlertManager.h"
 #include "CAlertPopupDlg.h"
 #include "CMainFrame.h"
+#include "CPerDefOrderManager.h"
+#include "CTriggerEditDlg.h"
 #include "CWndMdiFrm.h"
+#include "EventBuses.h"
+#include "OrderTriggers.h"
 #include "wndAlert.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include <functional>
@@ -54,6 +60,7 @@ TriggerWindows::TriggerWindows()
 
 TriggerWindows::~TriggerWindows()
 {
+    delete m_triggerMenu.data();
     // The timers and the posted calls go first: none may reach the engine once it is gone.
     m_context.reset();
     m_engine.reset();
@@ -100,4 +107,76 @@ void TriggerWindows::ShowAlertPopup(const st_Alert& alert)
     popup->show();
     popup->raise();
     popup->activateWindow();
+}
+
+void TriggerWindows::ShowOrderTriggerMenu(int orderId, int x, int y)
+{
+    delete m_triggerMenu.data();
+    m_triggerTable.Build(orderId);
+    m_triggerMenu = new QMenu(QApplication::activeWindow());
+    QMenu* menu = m_triggerMenu.data();
+    auto add = [this, orderId](QMenu* to, const TriggerMenu::Entry& entry) {
+        QAction* action = to->addAction(QString::fromLatin1(entry.text.c_str()));
+        action->setData(entry.command);
+        const int command = entry.command;
+        QObject::connect(action, &QAction::triggered, m_context.get(),
+                         [this, orderId, command] { OnOrderTriggerCommand(orderId, command); });
+    };
+    if (m_triggerTable.notShownAtTop)
+        add(menu, {"Not Shown Here", TriggerMenu::kNotShown});
+    QMenu* addTrigger = menu->addMenu(QStringLiteral("AddTrigger"));
+    QMenu* baskets = addTrigger->addMenu(QStringLiteral("AddBasket"));
+    for (const TriggerMenu::Entry& entry : m_triggerTable.addBasket)
+        add(baskets, entry);
+    QMenu* singles = addTrigger->addMenu(QStringLiteral("AddSingle"));
+    for (const TriggerMenu::Entry& entry : m_triggerTable.addSingle)
+        add(singles, entry);
+    add(addTrigger, {"Create New", TriggerMenu::kCreateNew});
+    QMenu* remove = menu->addMenu(QStringLiteral("RemoveTrigger"));
+    for (const TriggerMenu::Entry& entry : m_triggerTable.remove)
+        add(remove, entry);
+    QMenu* edit = menu->addMenu(QStringLiteral("EditTrigger"));
+    for (const TriggerMenu::Entry& entry : m_triggerTable.edit)
+        add(edit, entry);
+    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(QPoint(x, y));
+}
+
+QMenu* TriggerWindows::GetOrderTriggerMenu() const
+{
+    return m_triggerMenu.data();
+}
+
+void TriggerWindows::OnOrderTriggerCommand(int orderId, int command)
+{
+    if (command >= TriggerMenu::kRemoveBase && command < TriggerMenu::kRemoveBase + 10)
+    {
+        OrderTriggers::Remove(orderId, command - TriggerMenu::kRemoveBase);
+        return;
+    }
+    if (command >= TriggerMenu::kEditBase && command < TriggerMenu::kEditBase + 10)
+    {
+        const int id = OrderTriggers::EditTarget(orderId, command - TriggerMenu::kEditBase);
+        CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
+        const st_PerDefOrder* order = manager && id ? manager->GetOrder(id) : nullptr;
+        if (order == nullptr)
+            return;
+        CTriggerEditDlg dialog(QApplication::activeWindow());
+        dialog.SetOrder(order);
+        if (dialog.Run() == IDOK && dialog.GetResultCode() == CTriggerEditDlg::kUpdated)
+            FireEvent(EvPerDefOrder, nullptr, 0);
+        return;
+    }
+    if (CAlertManager::GetInstance() == nullptr)
+        return;
+    if (command == TriggerMenu::kCreateNew)
+    {
+        CTriggerEditDlg dialog(QApplication::activeWindow());
+        if (dialog.Run() == IDOK && dialog.GetResultCode() == CTriggerEditDlg::kAdded)
+            OrderTriggers::Add(orderId, dialog.GetOrderId(), 0, true);
+        return;
+    }
+    // "Not Shown Here" and empty positions do nothing.
+    if (const TriggerMenu::Position* position = m_triggerTable.Find(command))
+        OrderTriggers::Add(orderId, position->id, position->isGroup, false);
 }

@@ -5,12 +5,15 @@
 // GUI thread.
 
 #include "AlertEngine.h"
+#include "TriggerMenu.h"
 #include "WindowHooks.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
+class QMenu;
 class QTimer;
 
 class TriggerWindows : public TriggerHooks
@@ -38,6 +41,14 @@ public:
 
     // A fired item with a pop-up: a new "Alert !" window, modeless, over the main window.
     void ShowAlertPopup(const st_Alert& alert) override;
+    // The orders window's trigger menu of the order, popped up at the global point; its
+    // commands act on that order.
+    void ShowOrderTriggerMenu(int orderId, int x, int y) override;
+    // A command of the trigger menu: add a basket or predefined order of the menu's table,
+    // create a new predefined order and add it ("Create New"), remove or edit a slot.
+    void OnOrderTriggerCommand(int orderId, int command);
+    // The trigger menu shown now, or null.
+    QMenu* GetOrderTriggerMenu() const;
 
 private:
     // Parent of the timers and the posted calls: they go when the object goes.
@@ -45,4 +56,6 @@ private:
     std::unique_ptr<AlertLoop> m_loop;
     std::unique_ptr<AlertEngine> m_engine;
     QTimer* m_alertTimer = nullptr;
+    TriggerMenu m_triggerTable;
+    QPointer<QMenu> m_triggerMenu;
 };

@@ -1,0 +1,262 @@
+// The text forms of predefined orders and groups that the basket grid, the trigger menus and
+// the descriptions show.
+#include "CPerDefOrderManager.h"
+#include "st_Account.h"
+#include "st_PerDefOrder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Format(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Text(const char* field, std::size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+// value as an offset from one of three bases ("Bid+0.05"), or the plain value.
+std::string Based(double value, int flags, int bid, int ask, int last, const char* lastName)
+{
+    if (flags & bid)
+        return "Bid" + Format("%+g", value);
+    if (flags & ask)
+        return "Ask" + Format("%+g", value);
+    if (flags & last)
+        return lastName + Format("%+g", value);
+    return Format("%g", value);
+}
+
+// The positions a predefined order's held texts read: cash and margin for a buy, the short
+// one otherwise. False when the account is unknown.
+struct Held
+{
+    const st_Position* positions[2] = {};
+};
+
+bool HeldPositions(const st_PerDefOrder& order, Held& held)
+{
+    const st_Account* account = GetAccountByName(order.account);
+    if (account == nullptr)
+        return false;
+    if (order.flags & st_PerDefOrder::kBuy)
+    {
+        held.positions[0] = GetPosition(account->AccountId, order.symbol, 1);
+        held.positions[1] = GetPosition(account->AccountId, order.symbol, 2);
+    }
+    else
+    {
+        held.positions[0] = GetPosition(account->AccountId, order.symbol, 3);
+    }
+    return true;
+}
+
+template <typename Value> std::string SumText(const st_PerDefOrder& order, Value value)
+{
+    Held held;
+    double sum = 0;
+    if (HeldPositions(order, held))
+    {
+        for (const st_Position* position : held.positions)
+            sum += position != nullptr ? value(*position) : 0;
+    }
+    return Format("%4.2f", sum);
+}
+
+} // namespace
+
+int st_PerDefOrder::AddTrigger(int triggerId, int group)
+{
+    for (int i = 0; i < kSlots; ++i)
+    {
+        if (triggers[i] == 0)
+        {
+            triggers[i] = triggerId;
+            isGroup[i] = group;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void st_PerDefOrder::RemoveTriggerAt(int slot)
+{
+    if (slot < 0 || slot >= kSlots)
+        return;
+    triggers[slot] = 0;
+    isGroup[slot] = 0;
+}
+
+std::string st_PerDefOrder::GetSideText() const
+{
+    std::string text = (flags & kBuy) ? "BUY" : (flags & kShort) ? "SHORT" : "SELL";
+    if (flags & 0x100)
+        text += " Cash";
+    if (flags & kMarket)
+        text += " Mkt";
+    return text;
+}
+
+std::string st_PerDefOrder::GetSharesText() const
+{
+    return (flags & kPositionShares) ? "*" : std::to_string(shares);
+}
+
+std::string st_PerDefOrder::GetPriceText() const
+{
+    const char* format = percent ? "%+g%%" : "%+g";
+    if (flags & kPriceBid)
+        return "Bid" + Format(format, price);
+    if (flags & kPriceAsk)
+        return "Ask" + Format(format, price);
+    if (flags & kPriceLast)
+        return "Last" + Format(format, price);
+    return Format("%g", price);
+}
+
+std::string st_PerDefOrder::GetTifText() const
+{
+    switch (tif)
+    {
+    case 0:
+        return "IOC";
+    case 0xFFFF:
+        return "DAY+";
+    case 0xFFFE:
+        return "GTC";
+    case 0xFFFD:
+        return "At Open";
+    case 0xFFFC:
+        return "At Close";
+    case 0xFFFB:
+        return "DAY";
+    default:
+        return std::to_string(tif / 60) + "Min";
+    }
+}
+
+std::string st_PerDefOrder::GetTriggerNames() const
+{
+    std::string names;
+    CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
+    if (manager == nullptr)
+        return names;
+    for (int i = 0; i < kSlots; ++i)
+    {
+        if (triggers[i] == 0)
+            continue;
+        if (isGroup[i])
+        {
+            if (const st_PerDefOrderGroup* group = manager->GetGroup(triggers[i]))
+                names += Text(group->name, sizeof group->name) + ';';
+        }
+        else if (const st_PerDefOrder* order = manager->GetOrder(triggers[i]))
+        {
+            names += Text(order->name, sizeof order->name) + ';';
+        }
+    }
+    return names;
+}
+
+std::string st_PerDefOrder::GetOrderTypeText() const
+{
+    if (flags & kStop)
+    {
+        if (flags & kRange)
+            return "STOP-Range";
+        if (flags & kTrailing)
+            return "STOP-Trail";
+        return (flags & kMarket) ? "STOP-Mkt" : "STOP-Lmt";
+    }
+    return (flags & kMarket) ? "MKT" : "LIMIT";
+}
+
+std::string st_PerDefOrder::GetStopPriceText() const
+{
+    if (!(flags & kStop))
+        return {};
+    const std::string trigger = Based(thirdPrice, flags, kStopBid, kStopAsk, kStopLast, "Lst");
+    if (flags & kRange)
+        return "lo:" + trigger + ";hi:" + Based(price, flags, kHighBid, kHighAsk, kHighLast, "Lst");
+    if (flags & kTrailing)
+        return "tl:" + Format("%g", secondPrice);
+    if (flags & kMarket)
+        return "tr:" + trigger;
+    return "tr:" + trigger + ";lmt:" + Based(price, flags, kPriceBid, kPriceAsk, kPriceLast, "Lst");
+}
+
+std::string st_PerDefOrder::GetHeldText() const
+{
+    Held held;
+    if (!HeldPositions(*this, held))
+        return "0";
+    if (flags & kBuy)
+    {
+        int quantity = 0;
+        for (const st_Position* position : held.positions)
+            quantity += position != nullptr ? position->Shares : 0;
+        return std::to_string(quantity);
+    }
+    return held.positions[0] != nullptr ? std::to_string(-held.positions[0]->Shares) : "0";
+}
+
+std::string st_PerDefOrder::GetAvgCostText() const
+{
+    Held held;
+    double cost = 0;
+    double quantity = 0;
+    if (HeldPositions(*this, held))
+    {
+        for (const st_Position* position : held.positions)
+        {
+            if (position == nullptr)
+                continue;
+            cost += position->Avgcost * position->Shares;
+            quantity += position->Shares;
+        }
+    }
+    return Format("%4.2f", quantity != 0 ? cost / quantity : 0.0);
+}
+
+std::string st_PerDefOrder::GetRealizedText() const
+{
+    return SumText(*this, [](const st_Position& position) { return position.Realized; });
+}
+
+std::string st_PerDefOrder::GetUnrealizedText() const
+{
+    return SumText(*this, [](const st_Position& position) {
+        double unrealized = 0;
+        position.CalcOpenPL(&unrealized, nullptr);
+        return unrealized;
+    });
+}
+
+std::string st_PerDefOrder::GetDescription() const
+{
+    return Text(name, sizeof name) + "---" + Text(symbol, sizeof symbol) + ',' + GetSideText() +
+           ',' + GetOrderTypeText() + ',' + GetSharesText() + ',' + Text(account, sizeof account) +
+           " w/ trg: " + GetTriggerNames();
+}
+
+std::string st_PerDefOrderGroup::GetDescription() const
+{
+    std::string text = Text(name, sizeof name) + "---";
+    if (CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance())
+    {
+        for (auto* node = manager->m_orders.GetFirst(); node;
+             node = manager->m_orders.GetNext(node))
+        {
+            if (node->value->groupId == id)
+                text += Text(node->value->name, sizeof node->value->name) + ',';
+        }
+    }
+    return text;
+}
