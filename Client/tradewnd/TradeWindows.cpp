@@ -1,6 +1,11 @@
 #include "TradeWindows.h"
 
+#include "AppCommands.h"
+#include "CAccReportFrm.h"
+#include "CAllocationDlg.h"
 #include "CWndMdiFrm.h"
+#include "CommandRegistry.h"
+#include "st_Account.h"
 #include "wndOrders.h"
 #include "wndTrades.h"
 
@@ -28,6 +33,7 @@ void TradeWindows::Start()
     CWndMdiFrm::SetResourceTitle(wndOrders::kIconId, "Orders");
     CWndMdiFrm::SetResourceTitle(wndTrades::kIconId, "Trades");
     SetTradingWindowHooks(g_windows.get());
+    CommandRegistry::Get().Set(AppCommands::ID_ALLOCATION, &CAllocationDlg::RunCommand);
 }
 
 void TradeWindows::Stop()
@@ -35,6 +41,7 @@ void TradeWindows::Stop()
     if (!g_windows)
         return;
     SetTradingWindowHooks(nullptr);
+    CommandRegistry::Get().Remove(AppCommands::ID_ALLOCATION);
     g_windows.reset();
 }
 
@@ -57,4 +64,9 @@ void TradeWindows::OnTradeDataCleared()
 {
     ForEach<wndOrders>([](wndOrders& wnd) { wnd.Rebuild(); });
     ForEach<wndTrades>([](wndTrades& wnd) { wnd.Rebuild(); });
+}
+
+void TradeWindows::OpenAccountReport(const st_Account* account)
+{
+    CAccReportFrm::Open(account != nullptr ? account->AccountId : 0);
 }

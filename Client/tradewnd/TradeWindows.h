@@ -19,4 +19,6 @@ public:
     void MarkTriggerRow(int action, const st_TriggerOrder& record) override;
     // Every open orders and trades window refills from the emptied stores.
     void OnTradeDataCleared() override;
+    // The report of the account, or of all accounts for null, popped out.
+    void OpenAccountReport(const st_Account* account) override;
 };
