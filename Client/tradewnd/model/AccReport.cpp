@@ -286,7 +286,11 @@ std::string GroupThousands(const std::string& text)
 
 std::string AccReport::Money(double value, int decimals)
 {
-    return GroupThousands(core::FormatDouble(value, 'f', std::clamp(decimals, 0, 10)));
+    decimals = std::clamp(decimals, 0, 10);
+    // What rounds to zero reads as zero, without a sign.
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
+        value = 0;
+    return GroupThousands(core::FormatDouble(value, 'f', decimals));
 }
 
 std::string AccReport::Count(long value)

@@ -256,6 +256,7 @@ const ThousandsCase kThousandsCases[] = {
     {"NegativeMoney", -1234.5, 2, "-1,234.50"},
     {"RoundsUpIntoAGroup", 999.995, 2, "1,000.00"},
     {"Zero", 0, 2, "0.00"},
+    {"NegativeRoundingToZero", -0.0004, 3, "0.000"},
     {"ZeroCount", 0, -1, "0"},
     {"Quadrillion", 1e15, 2, "1,000,000,000,000,000.00"},
     {"ThreeDigits", 123, -1, "123"},
