@@ -19,7 +19,7 @@ struct LabelItem
     const char* caption;
 };
 
-// Two rows of six labels above the grid.
+// Three rows of four labels above the grid.
 constexpr LabelItem kLabels[] = {
     {AccReport::IDC_ACCOUNT, "Account:"},
     {AccReport::IDC_EQUITY, "Equity:"},
@@ -37,7 +37,8 @@ constexpr LabelItem kLabels[] = {
 
 constexpr int kWidth = 760;
 constexpr int kHeight = 420;
-constexpr int kLabelWidth = 124;
+constexpr int kLabelWidth = 186;
+constexpr int kCaptionWidth = 84;
 
 } // namespace
 
@@ -48,14 +49,14 @@ CAccReportWnd::CAccReportWnd(int accountId, QWidget* parent)
     resize(kWidth, kHeight);
     for (size_t i = 0; i < std::size(kLabels); ++i)
     {
-        const int column = static_cast<int>(i % 6);
-        const int line = static_cast<int>(i / 6);
+        const int column = static_cast<int>(i % 4);
+        const int line = static_cast<int>(i / 4);
         AddLabel(kLabels[i].id, kLabels[i].caption, 8 + column * kLabelWidth, 6 + line * 20);
     }
 
     // The grid takes the place of its placeholder.
     auto* placeholder = new QLabel(this);
-    placeholder->setGeometry(8, 50, kWidth - 16, kHeight - 94);
+    placeholder->setGeometry(8, 68, kWidth - 16, kHeight - 112);
     controls::SetDlgCtrlID(placeholder, IDC_GRID);
     m_grid = new CGridCtrl(1, AccReport::kColumns, 1, 1);
     m_grid->CreateFromDlgItem(IDC_GRID, this);
@@ -112,9 +113,9 @@ CAccReportWnd::~CAccReportWnd()
 void CAccReportWnd::AddLabel(int id, const char* caption, int x, int y)
 {
     auto* text = new QLabel(QString::fromLatin1(caption), this);
-    text->setGeometry(x, y, 52, 18);
+    text->setGeometry(x, y, kCaptionWidth, 18);
     auto* value = new QLabel(this);
-    value->setGeometry(x + 52, y, kLabelWidth - 56, 18);
+    value->setGeometry(x + kCaptionWidth, y, kLabelWidth - kCaptionWidth - 4, 18);
     controls::SetDlgCtrlID(value, id);
 }
 
@@ -219,14 +220,7 @@ void CAccReportWnd::OnClose()
 
 std::string CAccReportWnd::Dump() const
 {
-    std::string text;
-    for (int row = 1; row < m_grid->GetRowCount(); ++row)
-    {
-        for (int column = 0; column < m_grid->GetColumnCount(); ++column)
-            text += (column ? "|" : "") + m_grid->GetItemText(row, column);
-        text += '\n';
-    }
-    return text;
+    return CTradeListGrid::BodyText(*m_grid);
 }
 
 void CAccReportWnd::resizeEvent(QResizeEvent* event)

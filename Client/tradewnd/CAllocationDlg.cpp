@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -61,8 +62,7 @@ CAllocationDlg::CAllocationDlg(QWidget* parent) : QDialog(parent), m_combo(new Q
     for (const ButtonItem& item : buttons)
     {
         auto* button = new QPushButton(QString::fromLatin1(item.text), this);
-        button->setGeometry(item.x, item.y, item.id == IDC_ADD || item.id == IDC_DEL ? 80 : 120,
-                            24);
+        button->setGeometry(item.x, item.y, item.x < 300 ? 80 : 120, 24);
         button->setAutoDefault(false);
         controls::SetDlgCtrlID(button, item.id);
         auto run = item.run;
@@ -280,16 +280,4 @@ void CAllocationDlg::OnCancelAllocation()
     }
     ResetTradeGrid(*m_result);
     m_result->Refresh();
-}
-
-std::string CAllocationDlg::Dump(const CGridCtrl& grid)
-{
-    std::string text;
-    for (int row = 1; row < grid.GetRowCount(); ++row)
-    {
-        for (int column = 0; column < grid.GetColumnCount(); ++column)
-            text += (column ? "|" : "") + grid.GetItemText(row, column);
-        text += '\n';
-    }
-    return text;
 }

@@ -50,8 +50,6 @@ public:
     CGridCtrl* GetSubGrid() const { return m_subs; }
     CGridCtrl* GetResultGrid() const { return m_result; }
     const TradeAllocation& GetAllocation() const { return m_allocation; }
-    // The body rows of a grid: cells joined by "|", a line each.
-    static std::string Dump(const CGridCtrl& grid);
 
 private:
     CGridCtrl* MakeGrid(int id, int x, int y, int width, int height);

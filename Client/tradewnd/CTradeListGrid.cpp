@@ -143,13 +143,13 @@ void CTradeListGrid::ColourRow(int row, bool buy)
     }
 }
 
-std::string CTradeListGrid::Dump() const
+std::string CTradeListGrid::BodyText(const CGridCtrl& grid)
 {
     std::string text;
-    for (int row = 1; row < GetRowCount(); ++row)
+    for (int row = 1; row < grid.GetRowCount(); ++row)
     {
-        for (int column = 0; column < GetColumnCount(); ++column)
-            text += (column ? "|" : "") + GetItemText(row, column);
+        for (int column = 0; column < grid.GetColumnCount(); ++column)
+            text += (column ? "|" : "") + grid.GetItemText(row, column);
         text += '\n';
     }
     return text;

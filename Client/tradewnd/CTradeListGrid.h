@@ -44,7 +44,9 @@ public:
     COrderTradeFilter& GetFilter() { return m_filter; }
     const ListWndSettings& GetSettings() const { return m_settings; }
     // The body rows as text: cells joined by "|", a line each.
-    std::string Dump() const;
+    std::string Dump() const { return BodyText(*this); }
+    // The same of any grid.
+    static std::string BodyText(const CGridCtrl& grid);
     QMenu* GetContextMenu() const;
     bool OnCommand(int id);
 

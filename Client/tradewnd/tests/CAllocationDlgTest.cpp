@@ -4,6 +4,7 @@
 
 #include "AppCommands.h"
 #include "BlotterFixture.h"
+#include "CTradeListGrid.h"
 #include "CommandRegistry.h"
 #include "CountingOrderLink.h"
 
@@ -87,7 +88,7 @@ TEST_F(AllocationDlg, LoadsSplitsAndCommits)
     dialog.OnAllocate();
     EXPECT_EQ("0|SubAlloc|ACC1002|XAB|B|133|10.15|SIMX|500\n"
               "0|SubAlloc|ACC2001|XAB|B|267|10.15|SIMX|500\n",
-              CAllocationDlg::Dump(*dialog.GetResultGrid()));
+              CTradeListGrid::BodyText(*dialog.GetResultGrid()));
     dialog.resize(720, 520);
     GrabShot(&dialog, "-allocation");
 

@@ -159,7 +159,7 @@ TEST_F(AccReportEndToEnd, AllocationSplitsCommitsChainsAndCancels)
             subs.SetItemText(subs.GetRowCount() - 1, 1, percent);
         }
         dlg.OnAllocate();
-        EXPECT_EQ(CAllocationDlg::Dump(*dlg.GetResultGrid()),
+        EXPECT_EQ(CTradeListGrid::BodyText(*dlg.GetResultGrid()),
                   "0|SubAlloc|ACC1002|XAB|S|50|35.5|SIMX|9002\n"
                   "0|SubAlloc|TRN1003|XAB|S|50|35.5|SIMX|9002\n");
         AppFixture::Grab(&dlg, "-allocation-e2e");
