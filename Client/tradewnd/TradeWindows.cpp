@@ -1,9 +1,14 @@
 #include "TradeWindows.h"
 
+#include "AppCommands.h"
+#include "CAccReportFrm.h"
+#include "CAllocationDlg.h"
 #include "CWndMdiFrm.h"
+#include "CommandRegistry.h"
 #include "WndClass.h"
 #include "frmMessage.h"
 #include "frmMsgEdit.h"
+#include "st_Account.h"
 #include "wndEventLog.h"
 #include "wndOrders.h"
 #include "wndRouteStat.h"
@@ -53,6 +58,7 @@ void TradeWindows::Start()
     CWndMdiFrm::SetResourceTitle(wndRouteStat::kIconId, "Route Status");
     CWndMdiFrm::SetResourceTitle(wndStatistic::kIconId, "Statistic");
     SetTradingWindowHooks(g_windows.get());
+    CommandRegistry::Get().Set(AppCommands::ID_ALLOCATION, &CAllocationDlg::RunCommand);
 }
 
 void TradeWindows::Stop()
@@ -60,6 +66,7 @@ void TradeWindows::Stop()
     if (!g_windows)
         return;
     SetTradingWindowHooks(nullptr);
+    CommandRegistry::Get().Remove(AppCommands::ID_ALLOCATION);
     g_windows.reset();
 }
 
@@ -88,17 +95,24 @@ void TradeWindows::RefreshMailList()
 {
     if (frmMessage* mail = frmMessage::GetOpen())
         mail->RefreshMailList(nullptr);
-    void TradeWindows::AddOrderEvent(const st_OrderEvent& event)
-    {
-        ForEach<wndTradeLog>([&](wndTradeLog& wnd) { wnd.AddOrderEvent(event); });
-    }
+}
 
-    void TradeWindows::UpdateSymbolRow(const st_Shortable& record)
-    {
-        ForEach<wndSymbol>([&](wndSymbol& wnd) { wnd.UpdateSymbolRow(record); });
-    }
+void TradeWindows::AddOrderEvent(const st_OrderEvent& event)
+{
+    ForEach<wndTradeLog>([&](wndTradeLog& wnd) { wnd.AddOrderEvent(event); });
+}
 
-    void TradeWindows::RepaintRouteStatus()
-    {
-        ForEach<wndRouteStat>([](wndRouteStat& wnd) { wnd.update(); });
-    }
+void TradeWindows::UpdateSymbolRow(const st_Shortable& record)
+{
+    ForEach<wndSymbol>([&](wndSymbol& wnd) { wnd.UpdateSymbolRow(record); });
+}
+
+void TradeWindows::RepaintRouteStatus()
+{
+    ForEach<wndRouteStat>([](wndRouteStat& wnd) { wnd.update(); });
+}
+
+void TradeWindows::OpenAccountReport(const st_Account* account)
+{
+    CAccReportFrm::Open(account != nullptr ? account->AccountId : 0);
+}

@@ -27,4 +27,6 @@ public:
     void UpdateSymbolRow(const st_Shortable& record) override;
     // Every open route status window repaints.
     void RepaintRouteStatus() override;
+    // The report of the account, or of all accounts for null, popped out.
+    void OpenAccountReport(const st_Account* account) override;
 };

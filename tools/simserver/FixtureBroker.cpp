@@ -62,6 +62,8 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     };
     // The demo trader may open the NOII list and send manual orders; trader2 may not.
     users[0].trader.rights[0] |= 0x4000000 | 0x800000;
+    // trader1 may also allocate executions over sub-accounts.
+    users[0].trader.rights[0] |= 0x8;
 
     struct AccountSeed
     {
@@ -139,6 +141,7 @@ FixtureBroker::FixtureBroker(uint64_t seed)
         p.initShares = shares;
         p.shares = shares;
         p.avgCost = cost;
+        p.double5 = cost; // the start-of-day cost
         positions.push_back(p);
     };
     position(1001, "XAA", 2, 500, 20.0 * scale);

@@ -59,7 +59,7 @@ TEST_F(OrderServer, AcceptedLogonFillsTheSessionAndAnswersTheSessionStart)
     EXPECT_STREQ(trader.LoginName, "trader1");
     EXPECT_EQ(trader.BranchId, 1);
     EXPECT_EQ(trader.TraderFlags, order->GetTraderFlags());
-    EXPECT_EQ(trader.TraderRights[0], 0x4806000); // news, NOII list, manual orders
+    EXPECT_EQ(trader.TraderRights[0], 0x4806008); // news, NOII list, manual orders, allocation
     EXPECT_EQ(quotes.rights, std::vector<int>{order->GetTraderFlags()});
     EXPECT_EQ(order->GetServerVersion(), 560);
     EXPECT_STREQ(order->GetQuoteCredential(), "QC101");
@@ -137,7 +137,7 @@ TEST_P(LogonReplyBlocks, LogonKeepsWhatTheReplyCarriesWhole)
     EXPECT_STREQ(order->GetQuoteCredential(), row.expectCredential);
     EXPECT_EQ(LogonPriceMult, row.expectPriceMult);
     EXPECT_DOUBLE_EQ(LogonOrderCharge, row.expectPriceMult == 1 ? 0.0 : 100.0);
-    EXPECT_EQ(GetSystem().GetLogonTrader().TraderRights[0], row.expectVersion ? 0x4806000 : 0);
+    EXPECT_EQ(GetSystem().GetLogonTrader().TraderRights[0], row.expectVersion ? 0x4806008 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(OrderServer, LogonReplyBlocks,

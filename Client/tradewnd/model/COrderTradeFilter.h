@@ -36,6 +36,9 @@ public:
     // Trades pass without the visibility test (the P/L report's trade list).
     void SetAllAccounts(int on) { m_allAccounts = on; }
     int GetAllAccounts() const { return m_allAccounts; }
+    // The symbol ("" any) and the account id (-1 any) of the P/L report's trade list.
+    void SetSymbol(const std::string& symbol) { m_symbol = symbol.substr(0, kMaxSymbol); }
+    void SetAccountId(int accountId) { m_accountId = accountId; }
 
     // The logged-on trader may see a record of the account entered by enteredBy: an access
     // entry of the trader for the account, or the trader entered it.

@@ -1,0 +1,224 @@
+#include "CTradeListGrid.h"
+
+#include "AppCommands.h"
+#include "CFontSample.h"
+#include "COrdColDlg.h"
+#include "CSystem.h"
+#include "FontSpec.h"
+#include "FrameSession.h"
+#include "Prompts.h"
+#include "TradeColumns.h"
+#include "st_Trade.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+
+CTradeListGrid::CTradeListGrid()
+{
+    m_settings.colourCount = 4;
+    SetOwner(this);
+}
+
+CTradeListGrid::~CTradeListGrid()
+{
+    SaveSettings();
+}
+
+void CTradeListGrid::LoadSettings(const char* section)
+{
+    m_settings.colours[kColourReserved] = 0;
+    m_settings.colours[kColourBackground] = 0xFFFFFF;
+    m_settings.colours[kColourBuy] = 0xFF0000;
+    m_settings.colours[kColourSell] = 0x0000FF;
+    m_settings.Load(section, TradeColumns::kCount, TradeColumns::kDefaultCount);
+    ApplySettings(true);
+}
+
+void CTradeListGrid::SaveSettings()
+{
+    if (m_section.empty())
+        return;
+    std::vector<int> widths;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        widths.push_back(GetColumnWidth(column));
+    m_settings.TakeWidths(m_columns, widths);
+    m_settings.SaveLooks(m_section.c_str());
+    m_settings.SaveWidths(m_section.c_str());
+}
+
+void CTradeListGrid::ApplySettings(bool withFont)
+{
+    SetRowCount(1);
+    if (withFont)
+    {
+        FontSpec spec{};
+        ParseFontSpec(spec, m_settings.font.c_str());
+        OnSetFont(ToLogFont(spec));
+    }
+    SetGridBkColor(static_cast<COLORREF>(m_settings.colours[kColourBackground]));
+    SetFixedRowCount(1);
+    SetEditable(false);
+    EnableTitleTips(false);
+    SetFocusFrame(false);
+    EnableSelection(true);
+    m_columns = m_settings.Columns();
+    SetColumnCount(0);
+    SetColumnCount(static_cast<int>(m_columns.size()));
+    for (size_t column = 0; column < m_columns.size(); ++column)
+    {
+        const int id = m_columns[column];
+        SetItemText(0, static_cast<int>(column), TradeColumns::Column(id).heading);
+        if (const int width = m_settings.WidthOf(id); width > 0)
+            SetColumnWidth(static_cast<int>(column), width);
+        else
+            AutoSizeColumn(static_cast<int>(column));
+    }
+    FillAllTrades();
+    AutoSizeRows();
+    Refresh();
+}
+
+void CTradeListGrid::FillAllTrades()
+{
+    SetRowCount(1);
+    for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+    {
+        if (node->value != nullptr)
+            UpdateTradeRow(*node->value);
+    }
+    Refresh();
+}
+
+void CTradeListGrid::UpdateTradeRow(const st_Trade& trade)
+{
+    // An administrator sees the trades of every account.
+    constexpr int kRoleBits = FrameSession::kRoleManager | FrameSession::kRoleAdmin;
+    if ((GetFrameSession().GetTraderFlags() & kRoleBits) == FrameSession::kRoleAdmin)
+        m_filter.SetAllAccounts(1);
+    if (!m_filter.MatchTrade(&trade))
+        return;
+    int row = -1;
+    for (int r = 1; r < GetRowCount(); ++r)
+    {
+        if (GetItemData(r, 0) == trade.TradeID)
+        {
+            row = r;
+            break;
+        }
+    }
+    if (row < 0)
+    {
+        if (!trade.IsOpenUnallocated())
+            return;
+        row = InsertRow("", GetRowCount() > 1 ? 1 : -1);
+        if (row < 0)
+            return;
+        SetItemData(row, 0, trade.TradeID);
+    }
+    else if (!trade.IsOpenUnallocated())
+    {
+        DeleteRow(row);
+        return;
+    }
+    for (size_t column = 0; column < m_columns.size(); ++column)
+    {
+        const BlotterColumn& kind = TradeColumns::Column(m_columns[column]);
+        SetItemText(row, static_cast<int>(column),
+                    TradeColumns::Text(m_columns[column], trade).c_str());
+        if (kind.right)
+            SetItemFormat(row, static_cast<int>(column), DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    }
+    ColourRow(row, trade.IsBuy());
+}
+
+void CTradeListGrid::ColourRow(int row, bool buy)
+{
+    const auto text = static_cast<COLORREF>(m_settings.colours[buy ? kColourBuy : kColourSell]);
+    const auto back = static_cast<COLORREF>(m_settings.colours[kColourBackground]);
+    for (int column = 0; column < GetColumnCount(); ++column)
+    {
+        SetItemFgColour(row, column, text);
+        SetItemBkColour(row, column, back);
+    }
+}
+
+std::string CTradeListGrid::BodyText(const CGridCtrl& grid)
+{
+    std::string text;
+    for (int row = 1; row < grid.GetRowCount(); ++row)
+    {
+        for (int column = 0; column < grid.GetColumnCount(); ++column)
+            text += (column ? "|" : "") + grid.GetItemText(row, column);
+        text += '\n';
+    }
+    return text;
+}
+
+QMenu* CTradeListGrid::GetContextMenu() const
+{
+    return m_menu.data();
+}
+
+long CTradeListGrid::OnGridNotify(const st_GridNotify& notify)
+{
+    if (notify.code != controls::kGridNotifyRClick)
+        return 0;
+    delete m_menu.data();
+    m_menu = new QMenu(this);
+    for (auto [command, text] :
+         {std::pair{ID_CONFIG, "Config"}, {ID_PRINT, "Print"}, {ID_EXPORT, "Export"}})
+    {
+        QAction* action = m_menu->addAction(QString::fromLatin1(text));
+        action->setData(command);
+        const int id = command;
+        QObject::connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
+    QObject::connect(m_menu, &QMenu::aboutToHide, m_menu, &QObject::deleteLater);
+    m_menu->popup(QCursor::pos());
+    return 0;
+}
+
+bool CTradeListGrid::OnCommand(int id)
+{
+    switch (id)
+    {
+    case ID_CONFIG:
+        Configure();
+        return true;
+    case ID_PRINT:
+        Print();
+        return true;
+    case ID_EXPORT:
+        Export();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CTradeListGrid::Configure()
+{
+    COrdColDlg::Data current;
+    current.settings = m_settings;
+    current.names = BlotterTexts::Headings(TradeColumns::Table(), TradeColumns::kCount);
+    COrdColDlg dialog(this, current);
+    if (dialog.Run() != IDOK)
+        return;
+    const ListWndSettings& chosen = dialog.GetData().settings;
+    m_settings.colours = chosen.colours;
+    m_settings.font = chosen.font;
+    m_settings.columnIds = chosen.columnIds;
+    ApplySettings(true);
+}
+
+void CTradeListGrid::Export()
+{
+    std::string path;
+    if (!GetSystem().BrowseFile(path, false, 0, nullptr, "CSV files (*.csv)", "csv"))
+        return;
+    if (!Save(path.c_str(), ','))
+        return;
+    if (!AppCommands::ShellExecute("open", path, {}, "Could not open " + path))
+        platform::MessageBox("The trades were written to " + path);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A grid that lists trades with the trade blotter's columns and texts under its own saved
+// settings (the P/L report's drill-down): its filter picks the trades, its right click offers
+// Config, Print and Export, and it saves its looks and widths under its section when it is
+// destroyed. GUI thread.
+
+#include "CGridCtrl.h"
+#include "COrderTradeFilter.h"
+#include "GridOwner.h"
+#include "ListWndSettings.h"
+
+#include <QPointer>
+
+#include <string>
+
+class QMenu;
+struct st_Trade;
+
+class CTradeListGrid : public CGridCtrl, public controls::GridOwner
+{
+public:
+    static constexpr int kColourReserved = 0;
+    static constexpr int kColourBackground = 1;
+    static constexpr int kColourBuy = 2;
+    static constexpr int kColourSell = 3;
+    static constexpr int ID_CONFIG = 32891;
+    static constexpr int ID_EXPORT = 32893;
+    static constexpr int ID_PRINT = 32895;
+
+    CTradeListGrid();
+    ~CTradeListGrid() override;
+
+    // Reads the settings of section over the defaults and applies them.
+    void LoadSettings(const char* section);
+    // Where the settings are saved on destruction; null saves nothing.
+    void SetSection(const char* section) { m_section = section ? section : ""; }
+    // A row for every trade of the store that passes the filter.
+    void FillAllTrades();
+    // Adds or rewrites the trade's row.
+    void UpdateTradeRow(const st_Trade& trade);
+    // Saves the settings under the section (when there is one).
+    void SaveSettings();
+
+    COrderTradeFilter& GetFilter() { return m_filter; }
+    const ListWndSettings& GetSettings() const { return m_settings; }
+    // The body rows as text: cells joined by "|", a line each.
+    std::string Dump() const { return BodyText(*this); }
+    // The same of any grid.
+    static std::string BodyText(const CGridCtrl& grid);
+    QMenu* GetContextMenu() const;
+    bool OnCommand(int id);
+
+    long OnGridNotify(const st_GridNotify& notify) override;
+
+private:
+    void ApplySettings(bool withFont);
+    void Configure();
+    void Export();
+    void ColourRow(int row, bool buy);
+
+    COrderTradeFilter m_filter;
+    ListWndSettings m_settings;
+    std::vector<int> m_columns;
+    std::string m_section;
+    QPointer<QMenu> m_menu;
+};

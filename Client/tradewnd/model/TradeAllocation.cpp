@@ -1,0 +1,226 @@
+#include "TradeAllocation.h"
+
+#include "COrderSession.h"
+#include "OrderServerLink.h"
+#include "st_Account.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr const char* kNotConnected = "Not connected to Orderserver.";
+constexpr const char* kChanged = "Some trade status has been changed!";
+constexpr std::int32_t kStateBits =
+    st_Trade::kOpen | st_Trade::kSubAllocated | st_Trade::kAllocated;
+
+} // namespace
+
+void TradeAllocation::Clear()
+{
+    m_selected.clear();
+    m_merged.clear();
+    m_subs.clear();
+    m_subTrades.clear();
+    m_chain.clear();
+}
+
+std::string TradeAllocation::Allocate(const std::vector<SubRow>& rows,
+                                      const std::vector<int>& tradeIds, Cell* bad)
+{
+    Clear();
+    std::string refusal = CheckSubAccounts(rows, bad);
+    if (refusal.empty())
+        refusal = MergeTrades(tradeIds);
+    if (!refusal.empty())
+    {
+        Clear();
+        return refusal;
+    }
+    Split();
+    return {};
+}
+
+std::string TradeAllocation::CheckSubAccounts(const std::vector<SubRow>& rows, Cell* bad)
+{
+    double total = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const int row = static_cast<int>(i) + 1;
+        std::string name = rows[i].name;
+        name.erase(0, name.find_first_not_of(" \t"));
+        const st_Account* account = name.empty() ? nullptr : GetAccountByName(name.c_str());
+        if (account == nullptr)
+        {
+            if (bad)
+                *bad = {row, 0};
+            return "Invalid Account!";
+        }
+        // A percent that is no finite number would make every share count undefined.
+        const double percent = std::atof(rows[i].percent.c_str());
+        if (!std::isfinite(percent) || percent <= 0.00001)
+        {
+            if (bad)
+                *bad = {row, 1};
+            return "Invalid Allocation percent!";
+        }
+        m_subs.push_back({name.substr(0, 19), account->AccountId, percent, 0});
+        total += percent;
+    }
+    if (m_subs.empty())
+        return "No SubAllocation account";
+    if (!std::isfinite(total))
+        return "Invalid Allocation percent!";
+    for (SubAccount& sub : m_subs)
+        sub.fraction = sub.percent / total;
+    return {};
+}
+
+std::string TradeAllocation::MergeTrades(const std::vector<int>& tradeIds)
+{
+    for (int id : tradeIds)
+    {
+        const st_Trade* trade = GetTrade(id);
+        if (trade == nullptr)
+            return "Invalid Trade";
+        if ((trade->StatusBit & st_Trade::kOpen) == 0)
+            return "Can not alloc closed trade";
+        if ((trade->StatusBit & st_Trade::kSubAllocated) != 0)
+            return "can not alloc sub alloc trades";
+        if ((trade->StatusBit & st_Trade::kAllocated) != 0)
+            return "trade already alloced!";
+        m_selected.push_back(id);
+        auto [it, added] = m_merged.emplace(trade->OrderID, *trade);
+        if (added)
+            continue;
+        st_Trade& merged = it->second;
+        if (std::strncmp(merged.symb, trade->symb, sizeof merged.symb) != 0)
+            return "Error: same order has different symbol";
+        const int qty = merged.qty + trade->qty;
+        // Without shares the first price stays.
+        if (qty != 0)
+            merged.price = (merged.qty * merged.price + trade->qty * trade->price) / qty;
+        merged.qty = qty;
+        merged.askprice = merged.GetEcnFee() + trade->GetEcnFee();
+    }
+    return {};
+}
+
+void TradeAllocation::Split()
+{
+    for (const auto& [orderId, merged] : m_merged)
+    {
+        int sharesLeft = merged.qty;
+        double feeLeft = merged.GetEcnFee();
+        for (size_t i = 0; i < m_subs.size(); ++i)
+        {
+            st_Trade sub = merged;
+            if (i + 1 < m_subs.size())
+            {
+                sub.qty = static_cast<int>(std::trunc(merged.qty * m_subs[i].fraction));
+                sub.askprice = merged.GetEcnFee() * m_subs[i].fraction;
+                sharesLeft -= sub.qty;
+                feeLeft -= sub.askprice;
+            }
+            else
+            {
+                sub.qty = sharesLeft;
+                sub.askprice = feeLeft;
+            }
+            sub.TradeID = 0;
+            sub.storigacc = merged.Account;
+            sub.Account = m_subs[i].accountId;
+            sub.StatusBit |= st_Trade::kSubAllocated;
+            m_subTrades.push_back(sub);
+        }
+    }
+}
+
+std::string TradeAllocation::Commit(std::vector<int>* marked)
+{
+    if (!net::GetOrderServerLink().IsLoggedOn())
+        return kNotConnected;
+    if (m_selected.empty())
+        return "Please do allocate first.";
+    for (int id : m_selected)
+    {
+        const st_Trade* trade = GetTrade(id);
+        if (trade == nullptr || (trade->StatusBit & kStateBits) != st_Trade::kOpen)
+            return kChanged;
+    }
+    COrderSession session;
+    for (int id : m_selected)
+    {
+        st_Trade* trade = GetTrade(id);
+        if (trade == nullptr)
+            return kChanged;
+        st_Trade copy = *trade;
+        copy.StatusBit |= st_Trade::kAllocated;
+        // The trade is marked only once the server has been sent the change.
+        if (session.SendTrade(copy, kStatusMask) != 1)
+            return kNotConnected;
+        trade->StatusBit |= st_Trade::kAllocated;
+        if (marked)
+            marked->push_back(id);
+    }
+    for (const st_Trade& sub : m_subTrades)
+    {
+        if (session.SendTrade(sub, kAllFields) != 1)
+            return kNotConnected;
+    }
+    return {};
+}
+
+void TradeAllocation::Chain(const std::vector<int>& tradeIds)
+{
+    Clear();
+    std::set<int> orders;
+    for (int id : tradeIds)
+    {
+        if (const st_Trade* trade = GetTrade(id); trade != nullptr && trade->OrderID != 0)
+            orders.insert(trade->OrderID);
+    }
+    for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+    {
+        if (node->value != nullptr && orders.count(node->value->OrderID) != 0)
+            m_chain.push_back(node->value->TradeID);
+    }
+}
+
+std::string TradeAllocation::Cancel(std::vector<st_Trade>* sent)
+{
+    if (m_chain.empty())
+        return "No allocated trades need to be cancel!";
+    if (!net::GetOrderServerLink().IsLoggedOn())
+        return kNotConnected;
+    for (int id : m_chain)
+    {
+        if (GetTrade(id) == nullptr)
+            return kChanged;
+    }
+    COrderSession session;
+    for (int id : m_chain)
+    {
+        const st_Trade* trade = GetTrade(id);
+        if (trade == nullptr)
+            return kChanged;
+        st_Trade copy = *trade;
+        const std::int32_t flags = copy.StatusBit;
+        if ((flags & st_Trade::kOpen) == 0)
+            continue;
+        if ((flags & st_Trade::kSubAllocated) != 0)
+            copy.StatusBit &= ~st_Trade::kOpen;
+        else if ((flags & st_Trade::kAllocated) != 0)
+            copy.StatusBit &= ~st_Trade::kAllocated;
+        else
+            continue;
+        if (session.SendTrade(copy, kStatusMask) != 1)
+            return kNotConnected;
+        if (sent)
+            sent->push_back(copy);
+    }
+    m_chain.clear();
+    return {};
+}

@@ -1,0 +1,153 @@
+// The P/L report built from the stores and shown, per build. Ours: CAccReportWnd::BuildReport
+// (AccReport over the trade store, then its grid). Peer: the same sums per symbol in a
+// std::unordered_map, sorted, and written into a QStandardItemModel under a QTableView.
+// 20,000 open trades of one account in 500 symbols, half of them sells.
+#include "AccReport.h"
+#include "CAccReportWnd.h"
+#include "CSystem.h"
+#include "TempFolder.h"
+#include "st_Account.h"
+#include "st_Trade.h"
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kTrades = 20000;
+constexpr int kSymbols = 500;
+
+void EnsureData()
+{
+    // Kept to the end of the process: Qt's own statics go before a static application would.
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "bench_accreport";
+        static char* argv[] = {name, nullptr};
+        auto* made = new QApplication(argc, argv);
+        static platform::TempFolder folder;
+        GetSystem().SetConfigFolder(folder.Path().c_str());
+        auto* account = new st_Account{};
+        account->AccountId = 1001;
+        std::strcpy(account->AccName, "ACC1001");
+        account->AccFlags = 1;
+        AccountStore.Add(1001, account);
+        for (int id = 1; id <= kTrades; ++id)
+        {
+            st_Trade t{};
+            t.TradeID = id;
+            t.Account = 1001;
+            t.StatusBit = st_Trade::kOpen | (id % 2 ? st_Trade::kBuy : 0);
+            t.qty = 100 + id % 7;
+            t.price = 10.0 + (id % 97) / 100.0;
+            t.e_date = id;
+            t.askprice = 0.25;
+            std::snprintf(t.symb, sizeof t.symb, "S%03d", id % kSymbols);
+            t.Upsert(st_Trade::kFullMask);
+        }
+        return made;
+    }();
+    (void)app;
+}
+
+void Build_Ours(benchmark::State& state)
+{
+    EnsureData();
+    CAccReportWnd report(1001);
+    for (auto _ : state)
+        report.BuildReport();
+}
+
+struct PeerSums
+{
+    int trades = 0;
+    int bought = 0;
+    int sold = 0;
+    double boughtValue = 0;
+    double soldValue = 0;
+    double price = 0;
+    int time = 0;
+    double fees = 0;
+};
+
+void Build_Peer(benchmark::State& state)
+{
+    EnsureData();
+    QStandardItemModel model(0, AccReport::kColumns);
+    QTableView view;
+    view.setModel(&model);
+    const double rate = GetSystem().GetValueFeeRate();
+    for (auto _ : state)
+    {
+        std::unordered_map<std::string, PeerSums> sums;
+        for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+        {
+            const st_Trade& t = *node->value;
+            if (!t.IsOpenUnallocated() || t.Account != 1001)
+                continue;
+            PeerSums& s = sums[t.symb];
+            ++s.trades;
+            if (t.IsBuy())
+            {
+                s.bought += t.qty;
+                s.boughtValue += t.qty * t.price;
+            }
+            else
+            {
+                s.sold += t.qty;
+                s.soldValue += t.qty * t.price;
+                s.fees += t.qty * t.price * rate / 1e6 + t.qty / 1e4;
+            }
+            if (t.e_date > s.time)
+            {
+                s.time = t.e_date;
+                s.price = t.price;
+            }
+            s.fees += t.GetEcnFee();
+        }
+        std::vector<std::pair<std::string, PeerSums>> rows(sums.begin(), sums.end());
+        std::sort(rows.begin(), rows.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        model.setRowCount(0);
+        model.setRowCount(static_cast<int>(rows.size()) + 1);
+        int row = 0;
+        for (const auto& [symbol, s] : rows)
+        {
+            const int net = s.bought - s.sold;
+            const double pl = s.soldValue - s.boughtValue + net * s.price - s.fees;
+            const std::string cells[] = {
+                symbol,
+                AccReport::Count(s.trades),
+                AccReport::Count(s.bought),
+                AccReport::Money(s.bought ? s.boughtValue / s.bought : 0, 3),
+                AccReport::Count(s.sold),
+                AccReport::Money(s.sold ? s.soldValue / s.sold : 0, 3),
+                AccReport::Count(net),
+                AccReport::Money(s.price, 3),
+                AccReport::Money(pl, 2)};
+            for (int column = 0; column < 9; ++column)
+                model.setItem(row, column,
+                              new QStandardItem(QString::fromLatin1(cells[column].c_str())));
+            ++row;
+        }
+        model.setItem(row, 0, new QStandardItem(QStringLiteral("TOTAL")));
+        view.resizeColumnsToContents();
+    }
+}
+
+} // namespace
+
+BENCHMARK(Build_Ours)->Name("Build/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Build_Peer)->Name("Build/Peer")->Unit(benchmark::kMillisecond);
