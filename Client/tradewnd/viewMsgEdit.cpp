@@ -6,6 +6,7 @@
 #include "MailRules.h"
 #include "OrderServerLink.h"
 #include "Prompts.h"
+#include "UpperCaseValidator.h"
 #include "st_Mail.h"
 
 #include <QComboBox>
@@ -14,26 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
-#include <QValidator>
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-// Recipients are typed in upper case.
-class UpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& /*pos*/) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
-} // namespace
 
 viewMsgEdit::viewMsgEdit(QWidget* parent)
     : QWidget(parent), m_sendTo(new QComboBox(this)), m_subject(new QLineEdit(this)),
@@ -50,7 +34,7 @@ viewMsgEdit::viewMsgEdit(QWidget* parent)
     m_sendTo->setObjectName(QString::number(IDC_SEND_TO));
     m_sendTo->setEditable(true);
     m_sendTo->setInsertPolicy(QComboBox::InsertAlphabetically);
-    m_sendTo->lineEdit()->setValidator(new UpperCaseValidator(m_sendTo));
+    m_sendTo->lineEdit()->setValidator(new controls::UpperCaseValidator(m_sendTo));
     m_sendTo->setGeometry(70, 8, 180, 22);
     m_subject->setObjectName(QString::number(IDC_SUBJECT));
     m_subject->setGeometry(70, 36, 403, 22);
