@@ -55,7 +55,8 @@ void EnsureLists()
                 continue;
             auto* account = new st_Account{};
             account->AccountId = 2000 + i;
-            std::snprintf(account->AccName, sizeof account->AccName, "BEN%d", 2000 + i);
+            std::snprintf(account->AccName, sizeof account->AccName, "BEN%u",
+                          2000u + static_cast<unsigned>(i % 10));
             account->AccFlags = 1;
             AccountStore.Add(account->AccountId, account);
         }
