@@ -135,6 +135,12 @@ private:
     // 1101 sub-code 2: the account, its holder, its addresses and its balance, each part
     // when its flag is set, stored and announced (OrderRoleAccounts.cpp).
     void OnAccountChange(Session& session, std::span<const uint8_t> packet);
+    // A change of the balance block alone (part flags 0x10).
+    void OnBalanceChange(Session& session, WireReader& r);
+    static void StoreAmounts(SimBalance& stored, const SimBalance& balance, uint32_t mask);
+    // Record 1001 (account and balance) to the sessions that may see the account and to the
+    // one that asked.
+    void AnnounceAccount(Session& session, const SimAccount& account, const SimBalance& balance);
     // The stored risk limits, symbol limits and routes of the account, as 1040 records.
     void SendRisk(Session& session, int32_t account);
     void SendDeal(Session& session, uint16_t type);

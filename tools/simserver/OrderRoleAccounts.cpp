@@ -50,8 +50,15 @@ void OrderRole::OnAccountChange(Session& session, std::span<const uint8_t> packe
 {
     WireReader r(packet, 5);
     const uint8_t parts = r.Byte();
-    if (r.Bad() || !(parts & kPartAccount))
+    if (r.Bad())
         return;
+    if (!(parts & kPartAccount))
+    {
+        // The equity dialog sends the balance block alone.
+        if (parts & kPartBalance)
+            OnBalanceChange(session, r);
+        return;
+    }
     int32_t nextAccount = 1;
     for (const auto& a : m_store.accounts)
         nextAccount = std::max(nextAccount, a.accountId + 1);
@@ -111,14 +118,7 @@ void OrderRole::OnAccountChange(Session& session, std::span<const uint8_t> packe
     m_store.persons = std::move(persons);
     m_store.addresses = std::move(addresses);
     SimBalance* stored = BalanceFor(account.accountId);
-    for (int i = 1; i <= 15; ++i)
-    {
-        if (!(balanceMask & (1u << i)))
-            continue;
-        if (i <= 12)
-            stored->amounts[static_cast<std::size_t>(i)] =
-                balance.amounts[static_cast<std::size_t>(i)];
-    }
+    StoreAmounts(*stored, balance, balanceMask);
     if (added)
     {
         // Administrators see a new account as they see every other.
@@ -143,10 +143,44 @@ void OrderRole::OnAccountChange(Session& session, std::span<const uint8_t> packe
         w.Word(0);
         Broadcast(account.accountId, w.Finish(), &session);
     }
+    AnnounceAccount(session, account, *stored);
+}
+
+void OrderRole::OnBalanceChange(Session& session, WireReader& r)
+{
+    SimBalance balance;
+    const uint32_t mask = DecodeRecord(r, balance);
+    if (r.Bad())
+        return;
+    auto account =
+        std::find_if(m_store.accounts.begin(), m_store.accounts.end(),
+                     [&](const SimAccount& a) { return a.accountId == balance.accountId; });
+    if (account == m_store.accounts.end())
+        return;
+    SimBalance* stored = BalanceFor(account->accountId);
+    StoreAmounts(*stored, balance, mask);
+    AnnounceAccount(session, *account, *stored);
+}
+
+void OrderRole::StoreAmounts(SimBalance& stored, const SimBalance& balance, uint32_t mask)
+{
+    for (int i = 1; i <= 12; ++i)
+    {
+        if (mask & (1u << i))
+            stored.amounts[static_cast<std::size_t>(i)] =
+                balance.amounts[static_cast<std::size_t>(i)];
+    }
+}
+
+void OrderRole::AnnounceAccount(Session& session, const SimAccount& account,
+                                const SimBalance& balance)
+{
     WireWriter w(1001);
     w.Byte(0x11);
-    EncodeRecord(w, account, SimAccount::kAllFields);
-    EncodeRecord(w, *stored, SimBalance::kAllFields);
+    SimAccount accountCopy = account;
+    SimBalance balanceCopy = balance;
+    EncodeRecord(w, accountCopy, SimAccount::kAllFields);
+    EncodeRecord(w, balanceCopy, SimBalance::kAllFields);
     w.Byte(0);
     Broadcast(account.accountId, w.Finish(), &session);
 }

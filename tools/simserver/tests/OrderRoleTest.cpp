@@ -767,6 +767,22 @@ TEST_F(OrderRoleTest, AccountChangesAreStoredAndAnnouncedToWhoMaySeeTheAccount)
     double start = 0;
     server->Run([&] { start = orders->Balance(1002)->amounts[1]; });
     EXPECT_EQ(start, 777);
+
+    // The balance block alone, as the equity dialog sends it, is stored and announced.
+    balance.amounts[1] = 888;
+    WireWriter equity(1101);
+    equity.Byte(2).Byte(0x10);
+    EncodeRecord(equity, balance, 0x3u);
+    equity.Byte(0);
+    Exchange(admin, equity.Finish());
+    heard = owner.NextOfType(1001);
+    ASSERT_TRUE(heard);
+    WireReader again(*heard, 4);
+    EXPECT_EQ(again.Byte(), 0x11);
+    DecodeRecord(again, stored);
+    EXPECT_EQ(stored.accountId, 1002);
+    server->Run([&] { start = orders->Balance(1002)->amounts[1]; });
+    EXPECT_EQ(start, 888);
 }
 
 } // namespace
