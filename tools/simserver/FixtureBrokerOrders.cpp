@@ -72,7 +72,8 @@ void FixtureBroker::AddAdminListTrades()
         t.enteredBy = trader;
         t.origAccount = account;
         t.origTrader = trader;
-        t.orderId = id + 2000;
+        // Orders of their own, apart from the seeded orders 9001 and 9002.
+        t.orderId = id + 1000;
         t.branch = branch;
         t.route = route;
         t.status = status;
@@ -93,7 +94,7 @@ void FixtureBroker::AddAdminListTrades()
         k.trader = trader;
         k.account = account;
         k.tradeId = tradeId;
-        k.int5 = tradeId + 2000;
+        k.int5 = tradeId + 1000;
         k.branch = branch;
         k.route = "SIMX";
         k.flags = flags;

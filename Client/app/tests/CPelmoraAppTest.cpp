@@ -193,38 +193,22 @@ TEST_F(AppTest, PriorityReportsTheLevelInForce)
     setpriority(PRIO_PROCESS, 0, before);
 }
 
-// The event log window as a test window: its own class comes later.
-class EventLogStandIn : public CWndFrm
-{
-public:
-    static const WndClass kClass;
-    EventLogStandIn() { RegisterWnd(); }
-    ~EventLogStandIn() override { UnregisterWnd(); }
-    const WndClass* GetRuntimeClass() const override { return &kClass; }
-};
-
-const WndClass EventLogStandIn::kClass{"wndEventLog",
-                                       [] { return static_cast<CWndFrm*>(new EventLogStandIn); }};
-
-// Guards against "No window class wndEventLog" in the log at every start while that window is
-// not built; once its class is registered, it opens at the start again.
-TEST_F(AppTest, TheEventLogOpensAtTheStartOnlyOnceItsClassIsRegistered)
+// The event log opens at every start, as a window of its own class, and the start logs no
+// "No window class" line.
+TEST_F(AppTest, TheEventLogOpensAtTheStart)
 {
     GetSystem().WriteCfgStr("MPID", "Server", "127.0.0.1");
     GetSystem().WriteCfgStr("MPID", "Port", "1");
-    auto start = [&](size_t eventLogs) {
+    GetEventLogList().TakeAll();
+    {
         CPelmoraApp app;
         app.SetLogonDialog([] {});
         ASSERT_TRUE(app.InitInstance(temp.Path().c_str()));
-        EXPECT_EQ(CWndFrm::GetRegistered("wndEventLog").size(), eventLogs);
+        EXPECT_EQ(CWndFrm::GetRegistered("wndEventLog").size(), 1u);
         EXPECT_EQ(app.ExitInstance(), 0);
-    };
-    GetEventLogList().TakeAll();
-    start(0);
+    }
     for (const EventLogEntry& entry : GetEventLogList().TakeAll())
         EXPECT_EQ(entry.message.find("No window class"), std::string::npos) << entry.message;
-    RegisterWndClass(EventLogStandIn::kClass);
-    start(1);
 }
 
 TEST_F(AppTest, StartUpAndShutDownLeaveNoWindowAndNoSocketLayer)

@@ -176,8 +176,8 @@ TEST_F(OrderExtrasTest, SymbolInformationIsAnswered)
     WireReader r(replies[0], 4);
     EXPECT_EQ(r.Byte(), 2);
     EXPECT_EQ(r.Str(), "XAA");
-    EXPECT_EQ(r.Int(), 1);
-    r.Byte();
+    EXPECT_EQ(r.Int(), 0x41); // shortable, and on the high-risk list
+    EXPECT_EQ(r.Byte(), 'N');
     EXPECT_EQ(r.Int(), 5000);
     EXPECT_EQ(r.Str(), "XAB"); // on the list, not shortable
     EXPECT_EQ(r.Int(), 0);

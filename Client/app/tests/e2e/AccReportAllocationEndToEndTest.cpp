@@ -77,7 +77,7 @@ TEST_F(AccReportEndToEnd, ShowAccountReportsTheBrokersDayAndItsTrades)
     CAccReportWnd& report = *frm->GetReport();
 
     // XAB: the broker's sell of 100 at 35.50 and the overnight short of 200 at 35.50; XAA: the
-    // overnight long alone.
+    // overnight long alone; and an overnight option position.
     double xaaCost = 0;
     for (const auto& p : fixture.positions)
     {
@@ -101,7 +101,7 @@ TEST_F(AccReportEndToEnd, ShowAccountReportsTheBrokersDayAndItsTrades)
                   AccReport::Money(b.amounts[6] - b.amounts[8], 2));
     }
     EXPECT_EQ(report.LabelText(AccReport::IDC_ACCOUNT), "ACC1001");
-    EXPECT_EQ(report.LabelText(AccReport::IDC_SYMBOLS), "2");
+    EXPECT_EQ(report.LabelText(AccReport::IDC_SYMBOLS), "3");
 
     // A fill of the working buy of XAA shows within two refresh periods.
     report.GetAutoRefresh()->setChecked(true);
@@ -189,7 +189,7 @@ TEST_F(AccReportEndToEnd, AllocationSplitsCommitsChainsAndCancels)
         EXPECT_TRUE(RunUntil([&] {
             dlg.OnChain();
             return dlg.GetResultGrid()->GetRowCount() - 1 == 3;
-        }));
+        })) << CTradeListGrid::BodyText(*dlg.GetResultGrid());
         dlg.OnCancelAllocation();
         auto cancelled = [&] {
             int closed = 0;

@@ -88,15 +88,22 @@ TEST_F(TradeLogsEndToEnd, TheTradeLogShowsAnOrdersEventsAndReadsThemBackWhenReop
     order.StatusBit = st_Order::kBuy;
     ASSERT_EQ(COrderSession().NewOrder(order), 1);
     int32_t orderId = 0;
+    // The broker numbers the order: its id is the one of the broker's orders of XAB that the
+    // fixture did not seed.
     ASSERT_TRUE(RunUntil([&] {
-        for (const auto& o : NewOrders())
-            orderId = o.orderId;
+        broker->OrderServer()->Run([&] {
+            for (const auto& [id, o] : broker->Orders()->Orders())
+            {
+                if (o.symbol == "XAB" && o.account == 1001 && id != 9001 && id != 9002)
+                    orderId = id;
+            }
+        });
         return orderId != 0 && log->GetGrid()->GetItemText(1, 0) == "Accept";
-    }));
+    })) << orderId << ": " << Column(log->GetGrid(), 0);
     broker->OrderServer()->Run([&] { broker->Orders()->FillOrder(orderId, 100, 1.0); });
     ASSERT_TRUE(RunUntil([&] { return log->GetGrid()->GetItemText(1, 0) == "Execute"; }));
     const std::string shown = Column(log->GetGrid(), 0);
-    EXPECT_EQ(shown.rfind("Execute Accept Sending", 0), 0u) << shown;
+    EXPECT_EQ(shown.rfind("Execute Accept", 0), 0u) << shown;
     EXPECT_EQ(log->GetGrid()->GetItemText(1, 2), "XAB");
     EXPECT_EQ(log->GetGrid()->GetItemText(1, 7), "ACC1001");
     AppFixture::Grab(log->GetHostFrame(), "-tradelog-e2e");

@@ -156,9 +156,10 @@ TEST_F(WindowPlacementEndToEnd, MenuWindowsOpenAtTheirDefaultSizeInsideTheVisibl
                 << host->height();
             EXPECT_GE(wnd->width(), hint.width()) << name;
             EXPECT_GE(wnd->height(), hint.height()) << name;
-            // Not a bare title bar, whatever the class asks for.
+            // Not a bare title bar, whatever the class asks for; the route status strip is
+            // a line or two of cells.
             EXPECT_GE(wnd->width(), 150) << name;
-            EXPECT_GE(wnd->height(), 50) << name;
+            EXPECT_GE(wnd->height(), name == "wndRouteStat" ? 20 : 50) << name;
         }
     }
     EXPECT_GE(opened, 15);
@@ -192,12 +193,13 @@ TEST_F(WindowPlacementEndToEnd, CascadeAndTileArrangeTheWindowsAndKeepTheMainWin
     ASSERT_TRUE(RunIdlePasses(2));
     EXPECT_EQ(Frame().size(), main);
     const QRect area = platform::ToQRect(Frame().GetVisibleMdiArea());
-    // The widest tile is one of the last row's, which may hold fewer windows.
+    // The widest tile is one of the last row's, which may hold fewer windows (one window
+    // alone spans the area).
     int widest = 0;
     for (const CRect& tile : MdiGeometry::Tile(Frame().GetVisibleMdiArea(),
                                                static_cast<int>(mdi->subWindowList().size())))
         widest = std::max(widest, tile.Width());
-    ASSERT_LT(widest, area.width());
+    ASSERT_LE(widest, area.width());
     int covered = 0;
     for (QMdiSubWindow* child : mdi->subWindowList())
     {
