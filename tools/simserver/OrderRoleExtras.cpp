@@ -273,7 +273,7 @@ void OrderRole::OnRiskRequest(Session& session, WireReader& r)
         std::vector<std::pair<std::string, int32_t>> routes;
         while (!r.Bad() && r.Remaining() > 0)
         {
-            std::string route = r.Text(8);
+            std::string route = r.Text(9); // a route name of up to 8 characters
             int32_t flags = r.Int();
             if (!r.Bad())
                 routes.emplace_back(route, flags);

@@ -197,12 +197,19 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
     dialog->RouteGrid()->SetItemText(1, 0, "LONGRT08");
     dialog->RouteGrid()->SetItemText(1, 1, "Y");
     dialog->OnUpdate();
+    // The limits, the symbols and the routes go as three requests.
     ASSERT_TRUE(RunUntil([&] {
-        return dialog->SymbolGrid()->GetRowCount() == 2 &&
+        return CountRequests(*broker->OrderServer(), 1040) >= 3 &&
+               dialog->SymbolGrid()->GetRowCount() == 2 &&
                dialog->SymbolGrid()->GetItemText(1, 1) == "700" &&
                dialog->RouteGrid()->GetRowCount() == 2 &&
                dialog->RouteGrid()->GetItemText(1, 0) == "LONGRT08";
-    }));
+    })) << CountRequests(*broker->OrderServer(), 1040)
+        << " requests; " << dialog->SymbolGrid()->GetRowCount() << " symbol rows, "
+        << dialog->RouteGrid()->GetRowCount() << " route rows, "
+        << dialog->SymbolGrid()->GetItemText(1, 0) << "/" << dialog->SymbolGrid()->GetItemText(1, 1)
+        << " " << dialog->RouteGrid()->GetItemText(1, 0) << ", " << prompts.Messages().size()
+        << " messages";
     Grab(risk, "-risk");
     const int riskRequests = CountRequests(*broker->OrderServer(), 1040);
     for (int n = 0; n < 200; ++n)
@@ -225,7 +232,8 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
     ASSERT_TRUE(platform::LoadFile(path, text));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), view->Grid()->GetRowCount() - 1);
     EXPECT_NE(text.find("ACC1001\t"), std::string::npos);
-    frame->Frame()->setGeometry(20, 30, 900, 560);
+    // A place inside the MDI area, which a restored placement is fitted into.
+    frame->Frame()->setGeometry(20, 30, 500, 400);
     const QRect placed = frame->Frame()->geometry();
     frame->Frame()->close();
     ASSERT_TRUE(RunUntil([] { return frmAcclist::Get() == nullptr; }));
