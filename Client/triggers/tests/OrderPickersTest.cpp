@@ -2,8 +2,8 @@
 #include "CBasketDefineDlg.h"
 #include "CGridCtrl.h"
 #include "CPdoPrepareDlg.h"
-#include "PdoPrepareForm.h"
 #include "CSelOrdBasketDlg.h"
+#include "PdoPrepareForm.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -99,7 +99,8 @@ TEST_F(TradeLogsEndToEnd, TheTradeLogShowsAnOrdersEventsAndReadsThemBackWhenReop
             }
         });
         return orderId != 0 && log->GetGrid()->GetItemText(1, 0) == "Accept";
-    })) << orderId << ": " << Column(log->GetGrid(), 0);
+    })) << orderId
+        << ": " << Column(log->GetGrid(), 0);
     broker->OrderServer()->Run([&] { broker->Orders()->FillOrder(orderId, 100, 1.0); });
     ASSERT_TRUE(RunUntil([&] { return log->GetGrid()->GetItemText(1, 0) == "Execute"; }));
     const std::string shown = Column(log->GetGrid(), 0);
