@@ -11,6 +11,7 @@
 #include "CTradeModifyDlg.h"
 #include "OrderServerLink.h"
 #include "TradeEditor.h"
+#include "TraderConnection.h"
 #include "WndAdminPosition.h"
 #include "WndAdminTicket.h"
 #include "WndAdminTrade.h"
@@ -116,38 +117,9 @@ protected:
         return rows;
     }
 
-    void TraderLogOn()
-    {
-        ASSERT_TRUE(trader.Connect(broker->OrderServer()->Port()));
-        trader.Send(simserver::test::OrderLogon("trader1", "pass1"));
-        auto reply = trader.NextOfType(2);
-        ASSERT_TRUE(reply);
-        ASSERT_EQ((*reply)[4], 1);
-    }
+    void TraderLogOn() { e2e::TraderLogOn(trader, broker->OrderServer()->Port()); }
     // trader1 buys 100 XAA; the order's id.
-    int32_t TraderBuys(int32_t seq)
-    {
-        simserver::SimOrder order;
-        order.trader = 101;
-        order.account = 1001;
-        order.clientSeq = seq;
-        order.route = "SIMX";
-        order.symbol = "XAA";
-        order.qty = 100;
-        order.price = 1.00;
-        order.status = simserver::order_flag::kBuy;
-        simserver::WireWriter w(1020);
-        w.Byte(3);
-        simserver::EncodeRecord(w, order, simserver::SimOrder::kAllFields);
-        trader.Send(w.Finish());
-        auto ack = trader.NextOfType(1024);
-        if (!ack)
-            return 0;
-        simserver::WireReader r(*ack, 4);
-        r.Byte();
-        r.Int();
-        return r.Int();
-    }
+    int32_t TraderBuys(int32_t seq) { return e2e::TraderBuys(trader, seq); }
     // The stored XAA margin position of ACC1001: its shares, or -1.
     int32_t SimXaaShares()
     {

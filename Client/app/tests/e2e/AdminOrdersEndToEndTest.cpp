@@ -5,6 +5,7 @@
 #include "CMgmtGrid.h"
 #include "COrderMgmtDlg.h"
 #include "CTradeModifyDlg.h"
+#include "TraderConnection.h"
 #include "WndAdminOrder.h"
 #include "st_Order.h"
 #include "tests/TestClient.h"
@@ -67,38 +68,9 @@ protected:
     }
 
     // trader1's connection to the order server.
-    void TraderLogOn()
-    {
-        ASSERT_TRUE(trader.Connect(broker->OrderServer()->Port()));
-        trader.Send(simserver::test::OrderLogon("trader1", "pass1"));
-        auto reply = trader.NextOfType(2);
-        ASSERT_TRUE(reply);
-        ASSERT_EQ((*reply)[4], 1);
-    }
+    void TraderLogOn() { e2e::TraderLogOn(trader, broker->OrderServer()->Port()); }
     // trader1 buys 100 XAA far below the market; the new order's id.
-    int32_t TraderBuys(int32_t seq)
-    {
-        simserver::SimOrder order;
-        order.trader = 101;
-        order.account = 1001;
-        order.clientSeq = seq;
-        order.route = "SIMX";
-        order.symbol = "XAA";
-        order.qty = 100;
-        order.price = 1.00;
-        order.status = simserver::order_flag::kBuy;
-        simserver::WireWriter w(1020);
-        w.Byte(3);
-        simserver::EncodeRecord(w, order, simserver::SimOrder::kAllFields);
-        trader.Send(w.Finish());
-        auto ack = trader.NextOfType(1024);
-        if (!ack)
-            return 0;
-        simserver::WireReader r(*ack, 4);
-        r.Byte();
-        r.Int();
-        return r.Int();
-    }
+    int32_t TraderBuys(int32_t seq) { return e2e::TraderBuys(trader, seq); }
 
     // The order requests of a sub-code the simulator received: their order ids.
     std::vector<int32_t> OrderRequests(uint8_t sub)

@@ -8,6 +8,7 @@
 #include "CPosCheckDlg.h"
 #include "FileSave.h"
 #include "OptionCode.h"
+#include "TraderConnection.h"
 #include "st_Account.h"
 #include "tests/TestClient.h"
 
@@ -129,14 +130,7 @@ protected:
         static_cast<QPushButton*>(dialog.Item(id))->click();
     }
 
-    void TraderLogOn()
-    {
-        ASSERT_TRUE(trader.Connect(broker->OrderServer()->Port()));
-        trader.Send(simserver::test::OrderLogon("trader1", "pass1"));
-        auto reply = trader.NextOfType(2);
-        ASSERT_TRUE(reply);
-        ASSERT_EQ((*reply)[4], 1);
-    }
+    void TraderLogOn() { e2e::TraderLogOn(trader, broker->OrderServer()->Port()); }
 
     // The position changes the simulator received: their masks.
     std::vector<int> PositionMasks()

@@ -1,0 +1,50 @@
+#pragma once
+// trader1 on a connection of its own to the simulated order server, beside the program under
+// test: what the trader sends and receives while an administrator watches.
+
+#include "SimRecords.h"
+#include "tests/TestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace e2e {
+
+// Logs trader1 on through the client.
+inline void TraderLogOn(simserver::test::TestClient& trader, std::uint16_t port)
+{
+    ASSERT_TRUE(trader.Connect(port));
+    trader.Send(simserver::test::OrderLogon("trader1", "pass1"));
+    auto reply = trader.NextOfType(2);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ((*reply)[4], 1);
+}
+
+// trader1 buys 100 XAA far below the market, with the client sequence seq; the new order's id,
+// 0 without an acknowledgement.
+inline std::int32_t TraderBuys(simserver::test::TestClient& trader, std::int32_t seq)
+{
+    simserver::SimOrder order;
+    order.trader = 101;
+    order.account = 1001;
+    order.clientSeq = seq;
+    order.route = "SIMX";
+    order.symbol = "XAA";
+    order.qty = 100;
+    order.price = 1.00;
+    order.status = simserver::order_flag::kBuy;
+    simserver::WireWriter w(1020);
+    w.Byte(3);
+    simserver::EncodeRecord(w, order, simserver::SimOrder::kAllFields);
+    trader.Send(w.Finish());
+    auto ack = trader.NextOfType(1024);
+    if (!ack)
+        return 0;
+    simserver::WireReader r(*ack, 4);
+    r.Byte();
+    r.Int();
+    return r.Int();
+}
+
+} // namespace e2e
