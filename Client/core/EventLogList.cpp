@@ -12,6 +12,7 @@ int EventLogList::Add(const char* time, const char* category, const char* messag
 {
     auto* entry = new EventLogEntry{colour, time ? time : "", category ? category : "",
                                     message ? message : ""};
+    bool firstUnshown = false;
     {
         ScopedLock<List> hold(m_list);
         List::Node* node = m_list.AddTail(0, entry);
@@ -21,7 +22,10 @@ int EventLogList::Add(const char* time, const char* category, const char* messag
             return 1;
         }
         if (!m_firstUnshown)
+        {
             m_firstUnshown = node;
+            firstUnshown = true;
+        }
         if (++m_count > kMaxEntries)
         {
             List::Node* oldest = m_list.GetHead();
@@ -32,6 +36,10 @@ int EventLogList::Add(const char* time, const char* category, const char* messag
             --m_count;
         }
     }
+    // Only the first entry after a take notifies: the reader takes everything up to its
+    // take, so a burst of lines costs one refresh.
+    if (!firstUnshown)
+        return 1;
     std::function<void()> notifier;
     {
         std::lock_guard lock(m_notifierMutex);

@@ -30,7 +30,8 @@ public:
     EventLogList(const EventLogList&) = delete;
     EventLogList& operator=(const EventLogList&) = delete;
 
-    // Appends an entry, drops the oldest beyond 300, and notifies the open window. Returns 1.
+    // Appends an entry and drops the oldest beyond 300. The notifier runs when the entry is
+    // the first one not yet taken: every later entry waits for the same take. Returns 1.
     int Add(const char* time, const char* category, const char* message, uint32_t colour);
 
     // The entries not shown yet, oldest first; afterwards every entry counts as shown.

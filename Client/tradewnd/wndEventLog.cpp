@@ -14,25 +14,22 @@
 
 namespace {
 
-// Set while a refresh is posted and not yet run; a burst of lines posts one.
-std::atomic<bool> g_refreshPending{false};
 std::atomic<long> g_postedRefreshes{0};
 
 void RefreshOpenLog()
 {
-    // Cleared first: a line added while the window reads the list posts the next refresh.
-    g_refreshPending.store(false);
     const auto open = CWndFrm::GetRegistered(&wndEventLog::kClass);
     if (!open.empty())
         static_cast<wndEventLog*>(open.front())->Refresh();
 }
 
-// The list calls it on the appending thread, maybe after the window has gone: it holds no
-// window, only posts to the application, which outlives every window.
+// The list calls it on the appending thread for the first line the window has not taken,
+// maybe after the window has gone: it holds no window, only posts to the application, which
+// outlives every window.
 void PostRefresh()
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || g_refreshPending.exchange(true))
+    if (app == nullptr)
         return;
     ++g_postedRefreshes;
     QMetaObject::invokeMethod(app, &RefreshOpenLog, Qt::QueuedConnection);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -111,23 +113,26 @@ TEST_F(ProgramLog, FourThreadsWritingAtOnceLeaveEveryLineWhole)
     EXPECT_EQ(seen.size(), 4u * kLines);
 }
 
-TEST(EventLogList, KeepsTheNewest300AndNotifiesEachEntry)
+TEST(EventLogList, KeepsTheNewest300AndNotifiesOncePerTake)
 {
     EventLogList list;
     std::atomic<int> notified{0};
     list.SetNotifier([&] { ++notified; });
     for (int i = 0; i < 10; ++i)
         list.Add("t", "Log", std::to_string(i).c_str(), 0);
+    EXPECT_EQ(notified.load(), 1);
     auto shown = list.TakeUnshown();
     ASSERT_EQ(shown.size(), 10u);
     EXPECT_EQ(shown.front().message, "0");
     list.Add("t", "Log", "10", 0);
+    EXPECT_EQ(notified.load(), 2);
     ASSERT_EQ(list.TakeUnshown().size(), 1u);
 
     // None of these has been shown when the oldest of them is dropped: the refresh starts
     // at the next one.
     for (int i = 11; i < 312; ++i)
         list.Add("t", "Log", std::to_string(i).c_str(), 0);
+    EXPECT_EQ(notified.load(), 3);
     EXPECT_EQ(list.GetCount(), 300);
     auto unshown = list.TakeUnshown();
     ASSERT_EQ(unshown.size(), 300u);
@@ -135,9 +140,84 @@ TEST(EventLogList, KeepsTheNewest300AndNotifiesEachEntry)
     EXPECT_EQ(unshown.back().message, "311");
     EXPECT_TRUE(list.TakeUnshown().empty());
     EXPECT_EQ(list.TakeAll().size(), 300u);
-    EXPECT_EQ(notified.load(), 312);
+    list.Add("t", "Log", "312", 0);
+    EXPECT_EQ(notified.load(), 4);
 
     list.SetNotifier({});
+    list.TakeUnshown();
     list.Add("t", "Log", "quiet", 0);
-    EXPECT_EQ(notified.load(), 312);
+    EXPECT_EQ(notified.load(), 4);
+}
+
+// Four threads append while a reader takes what each notice announces, as the window does on
+// the GUI thread. No line is taken twice or out of its writer's order, the newest 300 are all
+// taken, and each notice stands for exactly one take that found lines.
+TEST(EventLogList, FourWritersAndAReaderLoseNoNoticeAndShowNoLineTwice)
+{
+    constexpr int kThreads = 4;
+    constexpr int kLines = 10000;
+    EventLogList list;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool pending = false;
+    bool stop = false;
+    int notified = 0;
+    list.SetNotifier([&] {
+        std::lock_guard lock(mutex);
+        pending = true;
+        ++notified;
+        wake.notify_one();
+    });
+
+    std::set<std::string> seen;
+    std::vector<int> last(kThreads, -1);
+    int takesWithLines = 0;
+    bool ordered = true;
+    std::thread reader([&] {
+        for (;;)
+        {
+            bool finish = false;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return pending || stop; });
+                pending = false;
+                finish = stop;
+            }
+            const auto batch = list.TakeUnshown();
+            takesWithLines += batch.empty() ? 0 : 1;
+            for (const EventLogEntry& entry : batch)
+            {
+                const size_t colon = entry.message.find(':');
+                const int t = std::stoi(entry.message.substr(0, colon));
+                const int i = std::stoi(entry.message.substr(colon + 1));
+                ordered = ordered && seen.insert(entry.message).second && i > last[t];
+                last[t] = i;
+            }
+            if (finish)
+                return;
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        writers.emplace_back([&list, t] {
+            for (int i = 0; i < kLines; ++i)
+                list.Add("t", "Msg", (std::to_string(t) + ":" + std::to_string(i)).c_str(), 0);
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+        wake.notify_one();
+    }
+    reader.join();
+
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(notified, takesWithLines);
+    const auto kept = list.TakeAll();
+    ASSERT_EQ(kept.size(), static_cast<size_t>(EventLogList::kMaxEntries));
+    for (const EventLogEntry& entry : kept)
+        EXPECT_EQ(seen.count(entry.message), 1u) << entry.message;
 }
