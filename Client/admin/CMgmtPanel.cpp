@@ -224,9 +224,14 @@ void CMgmtPanel::SetRowColours(int row, COLORREF text, COLORREF back)
     }
 }
 
-void CMgmtPanel::RowsChanged(bool /*inserted*/)
+void CMgmtPanel::RowsChanged(int row, bool inserted)
 {
-    m_owner->QueueIdleUpdate(kRepaintPass);
+    // A row rewritten in place repaints its own strip, and only when it is on screen; an
+    // insertion or a removal moves the rows below it, so the idle pass repaints the grid.
+    if (inserted)
+        m_owner->QueueIdleUpdate(kRepaintPass);
+    else
+        m_grid->RedrawRow(row);
 }
 
 void CMgmtPanel::resizeEvent(QResizeEvent* event)

@@ -84,7 +84,7 @@ public:
     void SetText(int row, int col, const std::string& text) override;
     void SetRowKey(int row, std::intptr_t key) override;
     void SetRowColours(int row, COLORREF text, COLORREF back) override;
-    void RowsChanged(bool inserted) override;
+    void RowsChanged(int row, bool inserted) override;
 
 protected:
     // The settings the panel's model keeps.

@@ -23,6 +23,6 @@ public:
     virtual void SetRowKey(int row, std::intptr_t key) = 0;
     // Text and background colour of every cell of the row.
     virtual void SetRowColours(int row, COLORREF text, COLORREF back) = 0;
-    // The row changed: inserted (the rows below moved) or rewritten in place.
-    virtual void RowsChanged(bool inserted) = 0;
+    // Row changed: inserted or removed (the rows below moved), or rewritten in place.
+    virtual void RowsChanged(int row, bool inserted) = 0;
 };

@@ -89,7 +89,7 @@ OrderMgmtModel::RowChange OrderMgmtModel::SetRow(const st_Order& order, std::uin
     {
         m_sink.DeleteRow(row);
         m_rows.Remove(row);
-        m_sink.RowsChanged(true);
+        m_sink.RowsChanged(row, true);
         return RowChange::Removed;
     }
 
@@ -106,7 +106,7 @@ OrderMgmtModel::RowChange OrderMgmtModel::SetRow(const st_Order& order, std::uin
     if (colour)
         m_sink.SetRowColours(row, order.IsBuy() ? m_settings.buy : m_settings.sell,
                              m_settings.back);
-    m_sink.RowsChanged(inserted);
+    m_sink.RowsChanged(row, inserted);
     return inserted ? RowChange::Inserted : RowChange::Rewritten;
 }
 

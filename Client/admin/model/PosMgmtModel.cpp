@@ -210,7 +210,7 @@ void PosMgmtModel::SetRow(const st_Position& position)
         m_rows.Remove(row);
         m_keyOf.erase(m_tagOf[key]);
         m_tagOf.erase(key);
-        m_sink.RowsChanged(true);
+        m_sink.RowsChanged(row, true);
         return;
     }
     WriteMgmtColumns(m_sink, row, Table(), m_settings.columns, position, mask);
@@ -228,7 +228,7 @@ void PosMgmtModel::SetRow(const st_Position& position)
     default:
         break;
     }
-    m_sink.RowsChanged(inserted);
+    m_sink.RowsChanged(row, inserted);
 }
 
 void PosMgmtModel::ClearRows()

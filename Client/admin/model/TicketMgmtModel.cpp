@@ -150,7 +150,7 @@ void TicketMgmtModel::SetRow(const st_Ticket& ticket, std::uint32_t mask)
     {
         m_sink.DeleteRow(row);
         m_rows.Remove(row);
-        m_sink.RowsChanged(true);
+        m_sink.RowsChanged(row, true);
         return;
     }
     // A shown ticket that stopped passing the filter stays and is kept current.
@@ -158,7 +158,7 @@ void TicketMgmtModel::SetRow(const st_Ticket& ticket, std::uint32_t mask)
         m_sink.SetRowColours(
             row, (ticket.StatusBit & st_Ticket::kBuy) ? m_settings.buy : m_settings.sell,
             m_settings.back);
-    m_sink.RowsChanged(inserted);
+    m_sink.RowsChanged(row, inserted);
 }
 
 void TicketMgmtModel::ClearRows()

@@ -91,7 +91,7 @@ void TradeMgmtModel::SetRow(const st_Trade& trade, std::uint32_t mask)
     {
         m_sink.DeleteRow(row);
         m_rows.Remove(row);
-        m_sink.RowsChanged(true);
+        m_sink.RowsChanged(row, true);
         return;
     }
     // The columns follow the flag word: without it nothing is rewritten.
@@ -110,7 +110,7 @@ void TradeMgmtModel::SetRow(const st_Trade& trade, std::uint32_t mask)
                                    TradeMgmtColumns::RouteText(trade, m_filter.options));
         }
     }
-    m_sink.RowsChanged(inserted);
+    m_sink.RowsChanged(row, inserted);
 }
 
 void TradeMgmtModel::ClearRows()

@@ -61,7 +61,7 @@ public:
         rows[static_cast<std::size_t>(row - 1)].text = text;
         rows[static_cast<std::size_t>(row - 1)].back = back;
     }
-    void RowsChanged(bool inserted) override { changes.push_back(inserted); }
+    void RowsChanged(int /*row*/, bool inserted) override { changes.push_back(inserted); }
 
     // "cell|cell|..." per row, rows joined by "\n".
     std::string Dump() const
