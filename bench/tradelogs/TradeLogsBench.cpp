@@ -92,18 +92,18 @@ void Lines_Ours(benchmark::State& state)
     auto* wnd = new wndEventLog;
     wnd->resize(600, 300);
     wnd->show();
-    int round = 0;
+    static int round = 0; // across runs: each round's last line is new to the list
     for (auto _ : state)
     {
         // A last line from here marks the end of the round: the window has shown the rest.
         const std::string last = "end " + std::to_string(++round);
         CGridCtrl* grid = wnd->GetGrid();
+        bool added = false;
         RunWriters([](const char* message) { AddEventLogEntry("15:00:00", "Msg", message, 0); },
                    [&] {
-                       static std::string added;
-                       if (added != last)
+                       if (!added)
                        {
-                           added = last;
+                           added = true;
                            AddEventLogEntry("15:00:00", "Msg", last.c_str(), 0);
                        }
                        QApplication::processEvents();
