@@ -41,11 +41,11 @@ CTriggerOrderDlg::CTriggerOrderDlg(const st_Order& primary, QWidget* parent)
     : QDialog(parent), m_form(primary)
 {
     setWindowTitle(QStringLiteral("Trigger Order"));
-    setFixedSize(470, 330);
+    setFixedSize(520, 280);
     auto* intro = new QLabel(QStringLiteral("This is to configure an order to be triggered when "
                                             "the primary order fully filled."),
                              this);
-    intro->setGeometry(8, 6, 454, 20);
+    intro->setGeometry(8, 6, 504, 20);
 
     Caption(this, "Account", 8, 32);
     AddCombo(IDC_ACCOUNT, m_form.account, true, 100, 32);
@@ -88,13 +88,13 @@ CTriggerOrderDlg::CTriggerOrderDlg(const st_Order& primary, QWidget* parent)
     m_msgLine->Create(IDC_MESSAGE, this);
 
     m_send = new QPushButton(QStringLiteral("Send Order"), this);
-    m_send->setGeometry(8, 292, 140, 28);
+    m_send->setGeometry(8, 240, 140, 28);
     controls::SetDlgCtrlID(m_send, IDC_SEND);
     m_delete = new QPushButton(QStringLiteral("Delete Order"), this);
-    m_delete->setGeometry(160, 292, 140, 28);
+    m_delete->setGeometry(160, 240, 140, 28);
     controls::SetDlgCtrlID(m_delete, IDC_DELETE);
     auto* close = new QPushButton(QStringLiteral("Close without Change"), this);
-    close->setGeometry(312, 292, 150, 28);
+    close->setGeometry(312, 240, 150, 28);
     controls::SetDlgCtrlID(close, IDOK);
 
     auto rule = [this](void (TriggerOrderForm::*call)()) {

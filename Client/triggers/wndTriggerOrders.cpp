@@ -12,6 +12,7 @@
 #include "st_TriggerOrder.h"
 #include "wndOrders.h"
 
+#include <QMenu>
 #include <QTimer>
 
 #include <vector>
@@ -210,6 +211,11 @@ long wndTriggerOrders::OnGridNotify(const st_GridNotify& notify)
     else if (notify.code == controls::kGridNotifyDblClick && notify.iRow >= 1)
         OnEdit(notify.iRow);
     return 0;
+}
+
+QMenu* wndTriggerOrders::GetContextMenu() const
+{
+    return m_menu.data();
 }
 
 std::string wndTriggerOrders::Dump() const

@@ -46,7 +46,7 @@ public:
     long OnGridNotify(const st_GridNotify& notify) override;
 
     CGridCtrl* GetGrid() const { return m_grid; }
-    QMenu* GetContextMenu() const { return m_menu.data(); }
+    QMenu* GetContextMenu() const;
     // The body rows as text: cells joined by "|", a line each.
     std::string Dump() const;
 

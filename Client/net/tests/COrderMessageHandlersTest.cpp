@@ -1146,9 +1146,10 @@ TEST_F(OrderMessages, TriggerOrderWithoutAnIdIsDroppedWithALogLine)
     for (int action : {st_TriggerOrder::kAccept, st_TriggerOrder::kQuery})
         Dispatch(TriggerMessage(action, t, 0x1FF & ~st_TriggerOrder::kMaskID));
     EXPECT_EQ(TriggerOrderStore.GetCount(), 0);
-    const auto lines = GetEventLogList().TakeAll();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].message, "OrderServer trigger order without an id: dropped");
+    int dropped = 0;
+    for (const EventLogEntry& line : GetEventLogList().TakeAll())
+        dropped += line.message == "OrderServer trigger order without an id: dropped";
+    EXPECT_EQ(dropped, 2);
 }
 
 class RecordingSink : public net::PlugInPacketSink

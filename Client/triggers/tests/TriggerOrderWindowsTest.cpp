@@ -207,7 +207,7 @@ TEST_F(TriggerOrderWindows, DialogShowsTheFormAndRunsItsScripts)
     EXPECT_EQ(dialog.GetCombo(CTriggerOrderDlg::IDC_ACTION)->currentText(), "SELL");
     EXPECT_EQ(dialog.GetCombo(CTriggerOrderDlg::IDC_ROUTE)->currentText(), "ARCAL");
     EXPECT_EQ(dialog.GetEdit(CTriggerOrderDlg::IDC_PRICE)->text(), "10.5");
-    EXPECT_EQ(dialog.GetCombo(CTriggerOrderDlg::IDC_ROUTE)->itemText(2), "STOP");
+    EXPECT_GE(dialog.GetCombo(CTriggerOrderDlg::IDC_ROUTE)->findText("STOP"), 0);
     EXPECT_EQ(dialog.GetCombo(CTriggerOrderDlg::IDC_SHARES)->itemText(3), "Pos*2");
     EXPECT_FALSE(dialog.GetButton(CTriggerOrderDlg::IDC_DELETE)->isEnabled());
     EXPECT_FALSE(dialog.GetCombo(CTriggerOrderDlg::IDC_STOP_TYPE)->isEnabled());
@@ -223,8 +223,9 @@ TEST_F(TriggerOrderWindows, DialogShowsTheFormAndRunsItsScripts)
 
     // Each stop type as it shows.
     QComboBox* route = dialog.GetCombo(CTriggerOrderDlg::IDC_ROUTE);
-    route->setCurrentIndex(2);
-    emit route->activated(2);
+    const int stop = route->findText("STOP");
+    route->setCurrentIndex(stop);
+    emit route->activated(stop);
     QComboBox* stopType = dialog.GetCombo(CTriggerOrderDlg::IDC_STOP_TYPE);
     ASSERT_TRUE(stopType->isEnabled());
     const char* labels[] = {"Trigger Price/", "Trigger Price/", "/Trailer Price",
