@@ -51,8 +51,7 @@ public:
     void OnInitDialog();
     void OnSend();
     void OnDelete();
-    void OnTriggerOrderEvent(int action, int id, const st_TriggerOrder& record,
-                             std::uint32_t mask);
+    void OnTriggerOrderEvent(int action, int id, const st_TriggerOrder& record, std::uint32_t mask);
 
     TriggerOrderForm& GetForm() { return m_form; }
     CMsgLine* GetMsgLine() const { return m_msgLine; }

@@ -159,8 +159,7 @@ void TriggerWindows::OnTriggerOrderEvent(int action, int id, const st_TriggerOrd
         dialog->OnTriggerOrderEvent(action, id, record, mask);
 }
 
-void TriggerWindows::UpdateTriggerRow(const st_TriggerOrder& record, std::uint32_t mask,
-                                      int action)
+void TriggerWindows::UpdateTriggerRow(const st_TriggerOrder& record, std::uint32_t mask, int action)
 {
     for (CWndFrm* wnd : CWndFrm::GetRegistered(&wndTriggerOrders::kClass))
         static_cast<wndTriggerOrders*>(wnd)->UpdateRow(record, mask, action);

@@ -17,8 +17,8 @@
 
 #include <vector>
 
-const WndClass wndTriggerOrders::kClass{
-    "wndTriggerOrders", [] { return static_cast<CWndFrm*>(new wndTriggerOrders); }};
+const WndClass wndTriggerOrders::kClass{"wndTriggerOrders",
+                                        [] { return static_cast<CWndFrm*>(new wndTriggerOrders); }};
 
 wndTriggerOrders::wndTriggerOrders() : m_grid(new CGridCtrl)
 {
@@ -42,7 +42,8 @@ wndTriggerOrders::wndTriggerOrders() : m_grid(new CGridCtrl)
     std::vector<st_TriggerOrder> records;
     {
         ScopedLock<CLockedIntMap<st_TriggerOrder*>> hold(TriggerOrderStore);
-        for (auto* node = TriggerOrderStore.GetFirst(); node; node = TriggerOrderStore.GetNext(node))
+        for (auto* node = TriggerOrderStore.GetFirst(); node;
+             node = TriggerOrderStore.GetNext(node))
             records.push_back(*node->value);
     }
     for (const st_TriggerOrder& record : records)

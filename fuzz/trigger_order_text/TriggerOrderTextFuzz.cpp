@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         for (Focus focus : {Focus::Price, Focus::Stop, Focus::Trail, Focus::Shares})
         {
-            std::string* box = focus == Focus::Price  ? &form.price
-                               : focus == Focus::Stop ? &form.stopPrice
+            std::string* box = focus == Focus::Price   ? &form.price
+                               : focus == Focus::Stop  ? &form.stopPrice
                                : focus == Focus::Trail ? &form.trailPrice
                                                        : &form.shares.text;
             const std::string before = *box;

@@ -152,8 +152,7 @@ void OrderRole::OnTriggerOrderRequest(Session& session, int32_t trader, WireRead
             t.orderText = change.orderText;
         t.message = "Updated";
         t.time = Now();
-        SendToTrader(trader, TriggerOrderRecord(kTriggerUpdate, t, (mask & 0xA) | 0x180),
-                     &session);
+        SendToTrader(trader, TriggerOrderRecord(kTriggerUpdate, t, (mask & 0xA) | 0x180), &session);
         return;
     }
     case kTriggerDelete: {
@@ -217,11 +216,11 @@ bool OrderRole::ParseTriggerOrder(const SimTriggerOrder& t, SimOrder& order,
                 position += p.type == 3 ? -p.shares : p.shares;
         int32_t count = shares.size() > 4 ? std::atoi(shares.c_str() + 4) : 0;
         position = std::abs(position);
-        order.qty = shares.size() == 3    ? position
-                    : shares[3] == '+'    ? position + count
-                    : shares[3] == '-'    ? position - count
-                    : shares[3] == '*'    ? position * count
-                                          : 0;
+        order.qty = shares.size() == 3 ? position
+                    : shares[3] == '+' ? position + count
+                    : shares[3] == '-' ? position - count
+                    : shares[3] == '*' ? position * count
+                                       : 0;
     }
     else
     {

@@ -21,8 +21,8 @@
 namespace {
 
 constexpr const char* kStopTypes[] = {"Market", "Limit", "Trailing", "Range"};
-constexpr const char* kTifs[] = {"DAY+",    "DAY",  "IOC",  "GTC",  "AtOpen", "AtClose",
-                                 "1Min",    "2Min", "3Min", "5Min", "10Min"};
+constexpr const char* kTifs[] = {"DAY+", "DAY",  "IOC",  "GTC",  "AtOpen", "AtClose",
+                                 "1Min", "2Min", "3Min", "5Min", "10Min"};
 constexpr const char* kBadOperator = "Script:Invalid operator";
 constexpr const char* kDisconnectedText = "Order server is disconnected";
 
@@ -117,9 +117,7 @@ std::string Format(const char* format, double value)
 
 } // namespace
 
-TriggerOrderForm::TriggerOrderForm(const st_Order& primary) : m_primary(primary), m_trigger{}
-{
-}
+TriggerOrderForm::TriggerOrderForm(const st_Order& primary) : m_primary(primary), m_trigger{} {}
 
 std::vector<std::string> TriggerOrderForm::RouteList()
 {
@@ -346,8 +344,7 @@ void TriggerOrderForm::ApplyStopType()
 void TriggerOrderForm::OnPosition()
 {
     const st_Account* holder = GetAccountByName(account.Chosen().c_str());
-    const int position =
-        holder != nullptr ? GetNetPosition(holder->AccountId, symbol.c_str()) : 0;
+    const int position = holder != nullptr ? GetNetPosition(holder->AccountId, symbol.c_str()) : 0;
     Select(shares, std::to_string(position));
 }
 
@@ -390,8 +387,9 @@ bool TriggerOrderForm::BuildOrderText(st_TriggerOrder& record)
 
     if (symbol.empty())
         return Fail("Please input a symbol!");
-    const CSymbolData* quote =
-        IsWord(symbol) && symbol.size() < sizeof order.symb ? GetSymbol(symbol.c_str(), 0) : nullptr;
+    const CSymbolData* quote = IsWord(symbol) && symbol.size() < sizeof order.symb
+                                   ? GetSymbol(symbol.c_str(), 0)
+                                   : nullptr;
     if (quote == nullptr)
         return Fail("No Quote for this symbol!");
     std::snprintf(order.symb, sizeof order.symb, "%s", symbol.c_str());
@@ -648,7 +646,7 @@ void TriggerOrderForm::ScriptPrice(CTokenizer& tokens, Focus focus)
                 platform::MessageBox(kBadOperator);
                 return;
             }
-            value = op == '-' ? value - operand
+            value = op == '-'   ? value - operand
                     : op == '*' ? value * operand
                     : op == '/' ? value / operand
                                 : value + operand;
@@ -709,9 +707,10 @@ void TriggerOrderForm::ScriptShares(CTokenizer& tokens)
             op = token[0];
             continue;
         }
-        const long long operand = type == CTokenizer::kWord
-                                      ? (Upper(token) == "SHARE" ? AtoiC(shares.Chosen().c_str()) : 0)
-                                      : AtoiC(token.c_str());
+        const long long operand =
+            type == CTokenizer::kWord
+                ? (Upper(token) == "SHARE" ? AtoiC(shares.Chosen().c_str()) : 0)
+                : AtoiC(token.c_str());
         if (op == '/' && operand == 0)
         {
             platform::MessageBox(kBadOperator);
@@ -719,7 +718,7 @@ void TriggerOrderForm::ScriptShares(CTokenizer& tokens)
         }
         if (type == CTokenizer::kWord)
         {
-            value = op == '-' ? value - operand
+            value = op == '-'   ? value - operand
                     : op == '*' ? value * operand
                     : op == '/' ? value / operand
                                 : value + operand;

@@ -68,8 +68,7 @@ public:
     // "Delete Order": false when nothing was sent.
     bool Delete();
     // The server's news of a trigger order; true when the form changed.
-    bool OnTriggerOrderEvent(int type, int id, const st_TriggerOrder& record,
-                             std::uint32_t mask);
+    bool OnTriggerOrderEvent(int type, int id, const st_TriggerOrder& record, std::uint32_t mask);
     // "FPRICE" and "FSHARE" statements; 1 when the statement was one of them.
     int RunScript(const char* statement, Focus focus);
 

@@ -41,7 +41,8 @@ std::vector<TriggerOrderCell> TriggerOrderCells(const st_TriggerOrder& record, s
     if (mask & st_TriggerOrder::kMaskOrderText)
     {
         static constexpr std::pair<int, const char*> kKeys[] = {
-            {0, "ACC:"}, {1, "ACT:"}, {2, "SYM:"}, {3, "QTY:"}, {4, "PX:"}, {5, "RT:"}, {7, "TIF:"}};
+            {0, "ACC:"}, {1, "ACT:"}, {2, "SYM:"}, {3, "QTY:"},
+            {4, "PX:"},  {5, "RT:"},  {7, "TIF:"}};
         for (const auto& [column, key] : kKeys)
         {
             std::string text = Token(record.OrderText, key);

@@ -155,8 +155,8 @@ TEST_F(TriggerOrderWindows, MenuCommandsNeedAnOpenPrimaryAndAConfirmation)
     prompts.Clear();
     wnd.OnCommand(wndTriggerOrders::ID_EDIT);
     wnd.OnCommand(wndTriggerOrders::ID_PRIMARY_ORDER);
-    EXPECT_EQ(prompts.Texts(),
-              (std::vector<std::string>{"Primary order is not open", "Primary order is not open!"}));
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Primary order is not open",
+                                                         "Primary order is not open!"}));
 
     // A primary that is not stored at all: nothing.
     FreeOrders();

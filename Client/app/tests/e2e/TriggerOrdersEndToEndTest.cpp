@@ -125,9 +125,9 @@ TEST_F(TriggerOrdersEndToEnd, AttachedFromTheMontageFollowedAndSentOnTheFill)
     std::string sellPrice = Price(GetSymbol("XAA", 0)->m_ask + 1);
     prompts.AnswerModal(IDOK, [&](void* shown) {
         auto* dialog = static_cast<CTriggerOrderDlg*>(shown);
-        filled = dialog->GetCombo(CTriggerOrderDlg::IDC_ACTION)->currentText().toStdString() +
-                 " " + dialog->GetCombo(CTriggerOrderDlg::IDC_ROUTE)->currentText().toStdString() +
-                 " " + dialog->GetEdit(CTriggerOrderDlg::IDC_PRICE)->text().toStdString();
+        filled = dialog->GetCombo(CTriggerOrderDlg::IDC_ACTION)->currentText().toStdString() + " " +
+                 dialog->GetCombo(CTriggerOrderDlg::IDC_ROUTE)->currentText().toStdString() + " " +
+                 dialog->GetEdit(CTriggerOrderDlg::IDC_PRICE)->text().toStdString();
         AppFixture::Grab(dialog, "-trigger-order-e2e");
         dialog->GetCombo(CTriggerOrderDlg::IDC_SHARES)->setEditText("100");
         dialog->GetEdit(CTriggerOrderDlg::IDC_PRICE)->setText(QString::fromStdString(sellPrice));
@@ -151,9 +151,8 @@ TEST_F(TriggerOrdersEndToEnd, AttachedFromTheMontageFollowedAndSentOnTheFill)
     const int typeColumn = orders.ColumnOf(OrderColumns::kType);
     const int marksColumn = orders.ColumnOf(OrderColumns::kTriggers);
     if (typeColumn >= 0)
-        EXPECT_TRUE(orders.GetGrid()
-                        ->GetItemText(orders.FindRow(primary), typeColumn)
-                        .ends_with(".T"));
+        EXPECT_TRUE(
+            orders.GetGrid()->GetItemText(orders.FindRow(primary), typeColumn).ends_with(".T"));
     if (marksColumn >= 0)
         EXPECT_EQ(orders.GetGrid()->GetItemText(orders.FindRow(primary), marksColumn), "T");
     wndTriggerOrders& window = *TriggerWindow();

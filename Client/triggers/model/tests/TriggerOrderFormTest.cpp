@@ -107,62 +107,116 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, TriggerOrderTextTest,
     ::testing::Values(
         BuildRow{"PlainLimitSell", [](F&) {}, kLimit},
-        BuildRow{"BuyTakesTheAsk",
-                 [](F& f) { f.action.Select(0); },
+        BuildRow{"BuyTakesTheAsk", [](F& f) { f.action.Select(0); },
                  "NEWORDER ACC:ACC2001 ACT:BUY SYM:XAA EXH:Q QTY:100 RT:ARCAL PX:10.5 TIF:DAY "
                  "BAP:10.1000"},
         BuildRow{"NoAccount", [](F& f) { f.account.Clear(); }, "! Please choose an account!"},
         BuildRow{"UnknownAccount",
-                 [](F& f) { f.account.text = "ACC9"; f.account.selected = -1; },
+                 [](F& f) {
+                     f.account.text = "ACC9";
+                     f.account.selected = -1;
+                 },
                  "! ACC9 is not a valid account"},
-        BuildRow{"NoAction", [](F& f) { f.action.selected = -1; f.action.text.clear(); },
+        BuildRow{"NoAction",
+                 [](F& f) {
+                     f.action.selected = -1;
+                     f.action.text.clear();
+                 },
                  "! Please choose an action!"},
-        BuildRow{"WrongAction", [](F& f) { f.action.selected = -1; f.action.text = "COVER"; },
+        BuildRow{"WrongAction",
+                 [](F& f) {
+                     f.action.selected = -1;
+                     f.action.text = "COVER";
+                 },
                  "! Wrong action!"},
         BuildRow{"NoSymbol", [](F& f) { f.symbol.clear(); }, "! Please input a symbol!"},
         BuildRow{"NoQuote", [](F& f) { f.symbol = "QQQZ"; }, "! No Quote for this symbol!"},
         BuildRow{"ZeroShares", [](F& f) { f.shares.text = "0"; },
                  "! Please input a valid share number!"},
         BuildRow{"PositionPlus", [](F& f) { f.shares.text = "Pos+100"; },
-                 With("QTY:100", "QTY:Pos+100") +
-                     " PX:10.5 TIF:DAY BAP:10.0000"},
+                 With("QTY:100", "QTY:Pos+100") + " PX:10.5 TIF:DAY BAP:10.0000"},
         BuildRow{"PositionDivided", [](F& f) { f.shares.text = "Pos/5"; },
                  "! Unsupported Position format!"},
-        BuildRow{"NoRoute", [](F& f) { f.route.selected = -1; f.route.text.clear(); },
+        BuildRow{"NoRoute",
+                 [](F& f) {
+                     f.route.selected = -1;
+                     f.route.text.clear();
+                 },
                  "! Please choose an route!"},
-        BuildRow{"BadRoute", [](F& f) { f.route.selected = -1; f.route.text = "AB"; },
+        BuildRow{"BadRoute",
+                 [](F& f) {
+                     f.route.selected = -1;
+                     f.route.text = "AB";
+                 },
                  "! Invalid Route!"},
         BuildRow{"ZeroPrice", [](F& f) { f.price = "0"; }, "! Please input a valid price!"},
         BuildRow{"StopMarket",
-                 [](F& f) { Stop(f, "Market"); f.stopPrice = "9.5"; },
+                 [](F& f) {
+                     Stop(f, "Market");
+                     f.stopPrice = "9.5";
+                 },
                  With("RT:ARCAL", "RT:STOP") +
                      " StopType:Market StopPrice:9.5 TIF:DAY BAP:10.0000"},
         BuildRow{"StopMarketWithoutPrice", [](F& f) { Stop(f, "Market"); },
                  "! Stop price is invalid"},
         BuildRow{"StopLimit",
-                 [](F& f) { Stop(f, "Limit"); f.stopPrice = "9.5"; },
+                 [](F& f) {
+                     Stop(f, "Limit");
+                     f.stopPrice = "9.5";
+                 },
                  With("RT:ARCAL", "RT:STOP") +
                      " PX:10.5 StopType:Limit StopPrice:9.5 TIF:DAY BAP:10.0000"},
         BuildRow{"TrailingPercent",
-                 [](F& f) { Stop(f, "Trailing"); f.trailPrice = "12%"; },
+                 [](F& f) {
+                     Stop(f, "Trailing");
+                     f.trailPrice = "12%";
+                 },
                  With("RT:ARCAL", "RT:STOP") +
                      " StopType:Trailing StopPrice:12% TIF:DAY BAP:10.0000"},
-        BuildRow{"TrailingZero", [](F& f) { Stop(f, "Trailing"); f.trailPrice = "0%"; },
+        BuildRow{"TrailingZero",
+                 [](F& f) {
+                     Stop(f, "Trailing");
+                     f.trailPrice = "0%";
+                 },
                  "! Trail price is invalid"},
         BuildRow{"RangeSell",
-                 [](F& f) { Stop(f, "Range"); f.stopPrice = "9"; f.trailPrice = "11"; },
+                 [](F& f) {
+                     Stop(f, "Range");
+                     f.stopPrice = "9";
+                     f.trailPrice = "11";
+                 },
                  With("RT:ARCAL", "RT:STOP") +
                      " StopType:Range LowPrice:9 HighPrice:11 TIF:DAY BAP:10.0000"},
         BuildRow{"RangeEqualEnds",
-                 [](F& f) { Stop(f, "Range"); f.stopPrice = "9"; f.trailPrice = "9"; },
+                 [](F& f) {
+                     Stop(f, "Range");
+                     f.stopPrice = "9";
+                     f.trailPrice = "9";
+                 },
                  "! Hi range less than low range"},
-        BuildRow{"RangeWithoutHigh", [](F& f) { Stop(f, "Range"); f.stopPrice = "9"; },
+        BuildRow{"RangeWithoutHigh",
+                 [](F& f) {
+                     Stop(f, "Range");
+                     f.stopPrice = "9";
+                 },
                  "! Hi Range price is invalid"},
-        BuildRow{"UnknownStopType", [](F& f) { Stop(f, "Fancy"); f.price = "10.5"; },
+        BuildRow{"UnknownStopType",
+                 [](F& f) {
+                     Stop(f, "Fancy");
+                     f.price = "10.5";
+                 },
                  "! Invalid Stop order type"},
-        BuildRow{"NoTif", [](F& f) { f.tif.selected = -1; f.tif.text.clear(); },
+        BuildRow{"NoTif",
+                 [](F& f) {
+                     f.tif.selected = -1;
+                     f.tif.text.clear();
+                 },
                  "! Please choose TIF!"},
-        BuildRow{"BadTif", [](F& f) { f.tif.selected = -1; f.tif.text = "SOON"; },
+        BuildRow{"BadTif",
+                 [](F& f) {
+                     f.tif.selected = -1;
+                     f.tif.text = "SOON";
+                 },
                  "! Invalid TIF!"},
         // Guard the keywords a box could carry into the order text: "1.5 RT:OTHER" once
         // passed the price check and sent another route.
@@ -173,14 +227,28 @@ INSTANTIATE_TEST_SUITE_P(
         BuildRow{"SharesCarryAKeyword", [](F& f) { f.shares.text = "100 TIF:GTC"; },
                  "! Please input a valid share number!"},
         BuildRow{"TifCarriesAKeyword",
-                 [](F& f) { f.tif.selected = -1; f.tif.text = "DAY ACC:OTHER"; },
+                 [](F& f) {
+                     f.tif.selected = -1;
+                     f.tif.text = "DAY ACC:OTHER";
+                 },
                  "! Invalid TIF!"},
-        BuildRow{"RouteWithAColon", [](F& f) { f.route.selected = -1; f.route.text = "AR:CA"; },
+        BuildRow{"RouteWithAColon",
+                 [](F& f) {
+                     f.route.selected = -1;
+                     f.route.text = "AR:CA";
+                 },
                  "! Invalid Route!"},
         BuildRow{"PercentOnAPlainStop",
-                 [](F& f) { Stop(f, "Market"); f.stopPrice = "9%"; }, "! Stop price is invalid"},
+                 [](F& f) {
+                     Stop(f, "Market");
+                     f.stopPrice = "9%";
+                 },
+                 "! Stop price is invalid"},
         BuildRow{"TrailWithAKeyword",
-                 [](F& f) { Stop(f, "Trailing"); f.trailPrice = "1 PX:0.01"; },
+                 [](F& f) {
+                     Stop(f, "Trailing");
+                     f.trailPrice = "1 PX:0.01";
+                 },
                  "! Trail price is invalid"}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -216,8 +284,8 @@ TEST_F(TriggerOrderFormTest, FillsFromThePrimaryOrder)
     EXPECT_EQ(smat.price, "");
 
     const std::pair<std::uint16_t, const char*> tifs[] = {
-        {0xFFFF, "DAY+"},   {0xFFFB, "DAY"},     {0xFFFE, "GTC"}, {0xFFFD, "AtOpen"},
-        {0xFFFC, "AtClose"}, {15, "15Min"}, {0, "IOC"}};
+        {0xFFFF, "DAY+"},    {0xFFFB, "DAY"}, {0xFFFE, "GTC"}, {0xFFFD, "AtOpen"},
+        {0xFFFC, "AtClose"}, {15, "15Min"},   {0, "IOC"}};
     for (const auto& [code, text] : tifs)
     {
         st_Order primary = Primary();
@@ -239,8 +307,8 @@ TEST_F(TriggerOrderFormTest, FillsFromATriggerOrderText)
         {"NEWORDER RT:ARCAL", true, "||||ARCAL|||||", 0},
         {"NEWORDER ACC:ACC2001 RT:STOP StopType:Trailing StopPrice:2% TIF:GTC", true,
          "ACC2001||||STOP||GTC|Trailing||2%", 0},
-        {"NEWORDER RT:STOP StopType:Range LowPrice:9 HighPrice:11", true,
-         "||||STOP|||Range|9|11", 0},
+        {"NEWORDER RT:STOP StopType:Range LowPrice:9 HighPrice:11", true, "||||STOP|||Range|9|11",
+         0},
         {"NEWORDER RT:STOP StopType:Sideways StopPrice:3", false, "||||STOP|||Sideways||", 1},
         {"NEWORDER ACC:ACC2001 RT:AB PX:3", false, "ACC2001||||AB||DAY|||", 0},
     };
@@ -256,9 +324,9 @@ TEST_F(TriggerOrderFormTest, FillsFromATriggerOrderText)
         EXPECT_EQ(form.FillFromTrigger(), c.filled) << c.text;
         const std::string dump = form.account.Chosen() + "|" + form.action.Chosen() + "|" +
                                  form.symbol + "|" + form.shares.Chosen() + "|" +
-                                 form.route.Chosen() + "|" + form.price + "|" +
-                                 form.tif.Chosen() + "|" + form.stopType.Chosen() + "|" +
-                                 form.stopPrice + "|" + form.trailPrice;
+                                 form.route.Chosen() + "|" + form.price + "|" + form.tif.Chosen() +
+                                 "|" + form.stopType.Chosen() + "|" + form.stopPrice + "|" +
+                                 form.trailPrice;
         EXPECT_EQ(dump, c.dump) << c.text;
         EXPECT_EQ(prompts.Messages().size() - before, static_cast<std::size_t>(c.boxes));
         EXPECT_EQ(form.sendText, c.filled || c.boxes ? "Modify Order" : "Send Order") << c.text;
@@ -271,9 +339,19 @@ TEST_F(TriggerOrderFormTest, BuiltTextsFillTheFormTheyCameFrom)
     const std::function<void(F&)> edits[] = {
         [](F&) {},
         [](F& f) { f.shares.text = "Pos*2"; },
-        [](F& f) { Stop(f, "Limit"); f.stopPrice = "9.5"; },
-        [](F& f) { Stop(f, "Trailing"); f.trailPrice = "0.25"; },
-        [](F& f) { Stop(f, "Range"); f.stopPrice = "9"; f.trailPrice = "11"; },
+        [](F& f) {
+            Stop(f, "Limit");
+            f.stopPrice = "9.5";
+        },
+        [](F& f) {
+            Stop(f, "Trailing");
+            f.trailPrice = "0.25";
+        },
+        [](F& f) {
+            Stop(f, "Range");
+            f.stopPrice = "9";
+            f.trailPrice = "11";
+        },
     };
     for (const auto& edit : edits)
     {
@@ -312,11 +390,10 @@ TEST_F(TriggerOrderFormTest, RouteAndStopTypeEnableTheBoxes)
         Set(form.stopType, c.type);
         Set(form.route, c.route);
         form.OnRouteChange();
-        const std::string state = std::to_string(form.priceEnabled) +
-                                  std::to_string(form.stopEnabled) +
-                                  std::to_string(form.trailEnabled) +
-                                  std::to_string(form.stopType.enabled) + "|" +
-                                  form.triggerLabel + "/" + form.trailerLabel;
+        const std::string state =
+            std::to_string(form.priceEnabled) + std::to_string(form.stopEnabled) +
+            std::to_string(form.trailEnabled) + std::to_string(form.stopType.enabled) + "|" +
+            form.triggerLabel + "/" + form.trailerLabel;
         EXPECT_EQ(state, c.expected) << c.route << " " << c.type;
     }
     // A route the order refuses changes nothing.
@@ -374,8 +451,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptRow{"OffsetFromTheBox", "FPRICE = PRICE + 0.5", Focus::Trail, "9", "9.5", 0},
         ScriptRow{"Times", "FPRICE = PRICE * 2", Focus::Price, "4.5", "9", 0},
         ScriptRow{"Divided", "FPRICE = PRICE / 4", Focus::Price, "10", "2.5", 0},
-        ScriptRow{"AWordEndsTheExpression", "FPRICE = PRICE + 1 BID + 5", Focus::Price, "3",
-                  "4", 0},
+        ScriptRow{"AWordEndsTheExpression", "FPRICE = PRICE + 1 BID + 5", Focus::Price, "3", "4",
+                  0},
         ScriptRow{"TooSmallEmpties", "FPRICE = PRICE * 0.0001", Focus::Price, "5", "", 0},
         ScriptRow{"FocusElsewhere", "FPRICE = PRICE + 1", Focus::Shares, "5", "5", 0},
         ScriptRow{"BadOperator", "FPRICE = PRICE + 1 ^ 5", Focus::Price, "5", "6", 1},
