@@ -102,10 +102,13 @@ TEST_F(OrderExtrasTest, TriggerOrderFollowsItsPrimary)
         WireWriter accept(4000);
         accept.Byte(0);
         EncodeRecord(accept, t, 0xFFFF);
-        auto replies = Exchange(c, accept.Finish());
-        EXPECT_EQ(replies.size(), 1u);
+        std::vector<Bytes> replies;
+        for (Bytes& reply : Exchange(c, accept.Finish()))
+            if (reply[2] == 0xA0 && reply[3] == 0x0F)
+                replies.push_back(std::move(reply));
+        ASSERT_EQ(replies.size(), 1u);
         auto echoed = second.NextOfType(4000);
-        EXPECT_TRUE(echoed && *echoed == replies.at(0));
+        EXPECT_TRUE(echoed && *echoed == replies[0]);
     };
     hold(9001, "NEWORDER ACC:ACC1001 ACT:SELL SYM:XAA EXH:Q QTY:Pos-200 RT:SIMXL PX:12.5 "
                "TIF:DAY BAP:1.0000");

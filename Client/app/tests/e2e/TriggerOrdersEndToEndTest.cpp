@@ -151,10 +151,14 @@ TEST_F(TriggerOrdersEndToEnd, AttachedFromTheMontageFollowedAndSentOnTheFill)
     const int typeColumn = orders.ColumnOf(OrderColumns::kType);
     const int marksColumn = orders.ColumnOf(OrderColumns::kTriggers);
     if (typeColumn >= 0)
+    {
         EXPECT_TRUE(
             orders.GetGrid()->GetItemText(orders.FindRow(primary), typeColumn).ends_with(".T"));
+    }
     if (marksColumn >= 0)
+    {
         EXPECT_EQ(orders.GetGrid()->GetItemText(orders.FindRow(primary), marksColumn), "T");
+    }
     wndTriggerOrders& window = *TriggerWindow();
     window.GetGrid()->SetFocusCell(TriggerRow(primary), 1);
     window.OnCommand(wndTriggerOrders::ID_PRIMARY_ORDER);
@@ -215,9 +219,8 @@ TEST_F(TriggerOrdersEndToEnd, AttachedFromTheMontageFollowedAndSentOnTheFill)
     });
     GetTriggerHooks().RunTriggerOrderDialog(copy);
     const auto messages = prompts.Messages();
-    EXPECT_FALSE(messages.empty());
-    if (!messages.empty())
-        EXPECT_EQ(messages.back(), "Order server is disconnected");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Order server is disconnected");
 }
 
 TEST_F(TriggerOrdersEndToEnd, AnOlderServerOnlyExplains)
