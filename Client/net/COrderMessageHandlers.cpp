@@ -1038,6 +1038,12 @@ int COrderMessageHandlers::OnTriggerOrder(CPacket& pkt)
         std::uint32_t mask = 0;
         if (!decoded.Decode(pkt, mask))
             return DropCut(kTriggerOrder);
+        // Without its id the record could be neither changed nor deleted.
+        if (!(mask & st_TriggerOrder::kMaskID))
+        {
+            GetSystem().WriteLog(0, LOG_ERROR, "OrderServer trigger order without an id: dropped");
+            return 1;
+        }
         // An id already stored takes the fields; the store never holds two records of an id.
         if (st_TriggerOrder* stored = StoreTriggerOrder(decoded, mask))
             COrderSession().NotifyTriggerOrder(action, stored->ID, *stored, 0);

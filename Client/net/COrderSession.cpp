@@ -535,6 +535,35 @@ int COrderSession::QueryTriggerOrders(int id)
     return 1;
 }
 
+int COrderSession::SendTriggerOrder(const st_TriggerOrder& record, int action)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgTriggerOrder);
+    if (action == st_TriggerOrder::kUpdate)
+    {
+        req->PutByte(st_TriggerOrder::kUpdate);
+        req->PutInt(record.ID);
+        record.Encode(*req, st_TriggerOrder::kUpdateMask);
+    }
+    else
+    {
+        req->PutByte(st_TriggerOrder::kAccept);
+        record.Encode(*req, st_TriggerOrder::kSendMask);
+    }
+    return req.Send() ? 1 : 0;
+}
+
+int COrderSession::DeleteTriggerOrder(std::int32_t id)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgTriggerOrder);
+    req->PutByte(st_TriggerOrder::kDelete);
+    req->PutInt(id);
+    return req.Send() ? 1 : 0;
+}
+
 int COrderSession::RequestMail(int traderId, int newest)
 {
     if (!LoggedOn())

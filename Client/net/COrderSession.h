@@ -125,6 +125,12 @@ public:
     // Below server version 548: 0 and nothing changed. Otherwise empties the trigger-order
     // store, asks for the trader's trigger orders when logged on, and returns 1.
     int QueryTriggerOrders(int id) override;
+    // A trigger order: action 0 (kAccept) sends the whole record under the full mask; action 1
+    // (kUpdate) the record's id, then its symbol and order text. 1 when sent; 0, nothing sent,
+    // when not logged on.
+    int SendTriggerOrder(const st_TriggerOrder& record, int action);
+    // Asks the server to delete the trigger order of id; 1 when sent, 0 when not logged on.
+    int DeleteTriggerOrder(std::int32_t id);
     // Mail newer than the time stamp newest; only when logged on.
     int RequestMail(int traderId, int newest) override;
     // An internal mail (2011, the whole record); 1 when queued, 0 and nothing sent when not

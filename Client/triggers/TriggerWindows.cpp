@@ -5,10 +5,12 @@
 #include "CMainFrame.h"
 #include "CPerDefOrderManager.h"
 #include "CTriggerEditDlg.h"
+#include "CTriggerOrderDlg.h"
 #include "CWndMdiFrm.h"
 #include "EventBuses.h"
 #include "OrderTriggers.h"
 #include "wndAlert.h"
+#include "wndTriggerOrders.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -73,6 +75,8 @@ void TriggerWindows::Start()
     g_windows = std::make_unique<TriggerWindows>();
     RegisterWndClass(wndAlert::kClass);
     CWndMdiFrm::SetResourceTitle(wndAlert::kIconId, "Alert & Trigger");
+    RegisterWndClass(wndTriggerOrders::kClass);
+    CWndMdiFrm::SetResourceTitle(wndTriggerOrders::kIconId, "Trigger Orders");
     CAlertManager::SetEvaluator(g_windows->m_engine.get());
     SetTriggerHooks(g_windows.get());
     // The manager may have loaded its items before the engine was there to arm them.
@@ -140,6 +144,25 @@ void TriggerWindows::ShowOrderTriggerMenu(int orderId, int x, int y)
         add(edit, entry);
     QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     menu->popup(QPoint(x, y));
+}
+
+int TriggerWindows::RunTriggerOrderDialog(const st_Order& primary)
+{
+    CTriggerOrderDlg dialog(primary, QApplication::activeWindow());
+    return dialog.Run();
+}
+
+void TriggerWindows::OnTriggerOrderEvent(int action, int id, const st_TriggerOrder& record,
+                                         std::uint32_t mask)
+{
+    if (CTriggerOrderDlg* dialog = CTriggerOrderDlg::GetOpen())
+        dialog->OnTriggerOrderEvent(action, id, record, mask);
+}
+
+void TriggerWindows::UpdateTriggerRow(const st_TriggerOrder& record, std::uint32_t mask, int action)
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&wndTriggerOrders::kClass))
+        static_cast<wndTriggerOrders*>(wnd)->UpdateRow(record, mask, action);
 }
 
 QMenu* TriggerWindows::GetOrderTriggerMenu() const

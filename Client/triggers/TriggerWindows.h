@@ -44,6 +44,13 @@ public:
     // The orders window's trigger menu of the order, popped up at the global point; its
     // commands act on that order.
     void ShowOrderTriggerMenu(int orderId, int x, int y) override;
+    // The "Trigger Order" dialog over the primary order, modal; its answer.
+    int RunTriggerOrderDialog(const st_Order& primary) override;
+    // The open "Trigger Order" dialog follows the server's answer.
+    void OnTriggerOrderEvent(int action, int id, const st_TriggerOrder& record,
+                             std::uint32_t mask) override;
+    // Every open trigger orders window adds, rewrites or removes the record's row.
+    void UpdateTriggerRow(const st_TriggerOrder& record, std::uint32_t mask, int action) override;
     // A command of the trigger menu: add a basket or predefined order of the menu's table,
     // create a new predefined order and add it ("Create New"), remove or edit a slot.
     void OnOrderTriggerCommand(int orderId, int command);

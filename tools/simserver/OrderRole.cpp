@@ -72,6 +72,16 @@ OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_pt
     m_extras.risk[4002] = risk;
     m_extras.symbolLimits[4002] = {SimSymbolLimit{"XAA", 500, 250, 300}};
     m_extras.routeLimits[4002] = {{"SIMX", 0x7F}, {"LONGRT08", 0x05}};
+    // trader1's resting buy 9001 sells its shares again once it fills.
+    SimTriggerOrder held;
+    held.id = 40000;
+    held.trader = 101;
+    held.symbol = "XAA";
+    held.primary = "F=9001";
+    held.orderText = "NEWORDER ACC:ACC1001 ACT:SELL SYM:XAA EXH:Q QTY:300 RT:SIMXL PX:1.5 "
+                     "TIF:DAY BAP:1.0000";
+    held.message = "Accepted";
+    m_extras.triggerOrders[held.id] = held;
 }
 
 int32_t OrderRole::TraderOf(Session& session)
@@ -846,6 +856,8 @@ void OrderRole::OnCancel(Session* session, int32_t trader, int32_t orderId, int3
     Broadcast(o.account, OrderRecord(o, kCancelMask | (1u << 27)));
     Broadcast(o.account,
               OrderEvents({EventFor(o, SimOrderEvent::kCanceled, canceled, o.price, "")}));
+    if (o.leaves == 0)
+        OnPrimaryDone(o, false);
 }
 
 void OrderRole::OnClose(Session& session, int32_t trader, int32_t orderId)
@@ -867,6 +879,7 @@ void OrderRole::OnClose(Session& session, int32_t trader, int32_t orderId)
     o.modified = Now();
     Broadcast(o.account, OrderRecord(o, kCancelMask));
     Broadcast(o.account, OrderEvents({EventFor(o, SimOrderEvent::kClose, 0, o.price, "")}));
+    OnPrimaryDone(o, false);
 }
 
 void OrderRole::OnPlugInPacket(Session& session, std::span<const uint8_t> packet)
@@ -1031,6 +1044,8 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
         w.Byte(0);
         Broadcast(o.account, w.Finish());
     }
+    if (o.leaves == 0)
+        OnPrimaryDone(o, true);
 }
 
 SimPosition& OrderRole::PositionFor(int32_t account, const std::string& symbol, uint8_t type)

@@ -159,6 +159,14 @@ private:
     bool OnExtraRequest(Session& session, int32_t trader, uint16_t type,
                         std::span<const uint8_t> packet);
     void OnTriggerOrderRequest(Session& session, int32_t trader, WireReader& r);
+    // A primary order that filled completely (filled) or was canceled or closed: each of its
+    // held trigger orders is entered as a new order for its trader, failed when its text does
+    // not parse, or canceled (OrderRoleExtras.cpp).
+    void OnPrimaryDone(const SimOrder& primary, bool filled);
+    // The order a trigger order's text describes; false with the reason.
+    bool ParseTriggerOrder(const SimTriggerOrder& t, SimOrder& order, std::string& reason) const;
+    // A trigger-order answer to every session logged on as the trader, and to also.
+    void SendToTrader(int32_t trader, const std::vector<uint8_t>& packet, Session* also);
     void OnManualOrderRequest(Session& session, int32_t trader, WireReader& r);
     void OnRiskRequest(Session& session, WireReader& r);
     void OnShortableRequest(Session& session, uint16_t type, WireReader& r);

@@ -5,6 +5,8 @@
 #include "Session.h"
 #include "SimServer.h"
 
+#include <cstdlib>
+
 namespace simserver {
 
 namespace {
@@ -12,6 +14,33 @@ namespace {
 // Trigger-order actions.
 constexpr uint8_t kTriggerAccept = 0, kTriggerUpdate = 1, kTriggerDelete = 2, kTriggerQuery = 3;
 constexpr int32_t kTriggerNew = 0x13;
+// Status bits of a trigger order.
+constexpr int32_t kTriggered = 0x04, kFailed = 0x20, kTriggerCanceled = 0x40;
+// What an Update of the status carries: status, message and time.
+constexpr uint32_t kStatusMask = 0x10 | 0x80 | 0x100;
+
+// The value after key in an order text ("RT:" in "... RT:ARCAL ..."), up to a blank.
+std::string TokenValue(const std::string& text, const std::string& key)
+{
+    const size_t at = text.find(" " + key);
+    if (at == std::string::npos)
+        return "";
+    const size_t start = at + 1 + key.size();
+    return text.substr(start, text.find(' ', start) - start);
+}
+
+bool Refuse(std::string& reason, std::string text)
+{
+    reason = std::move(text);
+    return false;
+}
+
+bool ParseDouble(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && value > 0;
+}
 
 } // namespace
 
@@ -105,7 +134,8 @@ void OrderRole::OnTriggerOrderRequest(Session& session, int32_t trader, WireRead
         t.message = "Accepted";
         t.time = Now();
         m_extras.triggerOrders[t.id] = t;
-        session.Send(TriggerOrderRecord(kTriggerAccept, t, SimTriggerOrder::kAllFields));
+        SendToTrader(trader, TriggerOrderRecord(kTriggerAccept, t, SimTriggerOrder::kAllFields),
+                     &session);
         return;
     }
     case kTriggerUpdate: {
@@ -122,14 +152,14 @@ void OrderRole::OnTriggerOrderRequest(Session& session, int32_t trader, WireRead
             t.orderText = change.orderText;
         t.message = "Updated";
         t.time = Now();
-        session.Send(TriggerOrderRecord(kTriggerUpdate, t, (mask & 0xA) | 0x180));
+        SendToTrader(trader, TriggerOrderRecord(kTriggerUpdate, t, (mask & 0xA) | 0x180), &session);
         return;
     }
     case kTriggerDelete: {
         int32_t id = r.Int();
         if (r.Bad() || m_extras.triggerOrders.erase(id) == 0)
             return;
-        session.Send(WireWriter(4000).Byte(kTriggerDelete).Int(id).Finish());
+        SendToTrader(trader, WireWriter(4000).Byte(kTriggerDelete).Int(id).Finish(), &session);
         return;
     }
     case kTriggerQuery: {
@@ -144,6 +174,161 @@ void OrderRole::OnTriggerOrderRequest(Session& session, int32_t trader, WireRead
     default:
         return;
     }
+}
+
+void OrderRole::SendToTrader(int32_t trader, const std::vector<uint8_t>& packet, Session* also)
+{
+    for (auto& session : m_server->Sessions())
+        if (session.get() != also && TraderOf(*session) == trader)
+            session->Send(packet);
+    if (also)
+        also->Send(packet);
+}
+
+bool OrderRole::ParseTriggerOrder(const SimTriggerOrder& t, SimOrder& order,
+                                  std::string& reason) const
+{
+    const std::string& text = t.orderText;
+    if (text.rfind("NEWORDER", 0) != 0)
+        return Refuse(reason, "Not a NEWORDER text");
+    const std::string accountName = TokenValue(text, "ACC:");
+    for (const SimAccount& account : m_store.accounts)
+        if (account.name == accountName)
+            order.account = account.accountId;
+    if (order.account == 0)
+        return Refuse(reason, "Unknown account " + accountName);
+    const std::string side = TokenValue(text, "ACT:");
+    if (side == "BUY")
+        order.status = order_flag::kBuy;
+    else if (side == "SHORT")
+        order.status = order_flag::kShort;
+    else if (side != "SELL")
+        return Refuse(reason, "Wrong action");
+    order.symbol = TokenValue(text, "SYM:");
+    if (order.symbol.empty())
+        return Refuse(reason, "No symbol");
+    const std::string shares = TokenValue(text, "QTY:");
+    if (shares.rfind("Pos", 0) == 0)
+    {
+        int32_t position = 0;
+        for (const SimPosition& p : m_positions)
+            if (p.accountId == order.account && p.symbol == order.symbol)
+                position += p.type == 3 ? -p.shares : p.shares;
+        int32_t count = shares.size() > 4 ? std::atoi(shares.c_str() + 4) : 0;
+        position = std::abs(position);
+        order.qty = shares.size() == 3 ? position
+                    : shares[3] == '+' ? position + count
+                    : shares[3] == '-' ? position - count
+                    : shares[3] == '*' ? position * count
+                                       : 0;
+    }
+    else
+    {
+        order.qty = std::atoi(shares.c_str());
+    }
+    if (order.qty <= 0)
+        return Refuse(reason, "Invalid shares " + shares);
+    std::string route = TokenValue(text, "RT:");
+    if (route == "MARKET" || route == "LIMIT" || route == "STOP")
+    {
+        order.status |= route == "MARKET" ? order_flag::kMarket
+                        : route == "STOP" ? order_flag::kStop
+                                          : 0;
+        route = "SMAT";
+    }
+    else if (route.size() > 1 && (route.back() == 'L' || route.back() == 'M'))
+    {
+        if (route.back() == 'M')
+            order.status |= order_flag::kMarket;
+        route.pop_back();
+    }
+    if (route.size() < 3)
+        return Refuse(reason, "Invalid route");
+    order.route = route;
+    if (order.status & order_flag::kStop)
+    {
+        const std::string type = TokenValue(text, "StopType:");
+        double stop = 0;
+        if (type == "Range")
+        {
+            double low = 0, high = 0;
+            if (!ParseDouble(TokenValue(text, "LowPrice:"), low) ||
+                !ParseDouble(TokenValue(text, "HighPrice:"), high))
+                return Refuse(reason, "Invalid range");
+            const bool buy = order.status & order_flag::kBuy;
+            order.stopPrice = buy ? high : low;
+            order.price = buy ? low : high;
+            order.status |= order_flag::kRange;
+        }
+        else
+        {
+            std::string value = TokenValue(text, "StopPrice:");
+            if (type == "Trailing" && !value.empty() && value.back() == '%')
+                value.pop_back();
+            if (!ParseDouble(value, stop))
+                return Refuse(reason, "Invalid stop price");
+            if (type == "Trailing")
+            {
+                order.trailPrice = stop;
+                order.status |= order_flag::kTrailing | order_flag::kMarket;
+            }
+            else
+            {
+                order.stopPrice = stop;
+            }
+            if (type == "Market")
+                order.status |= order_flag::kMarket;
+        }
+    }
+    if (!(order.status & order_flag::kMarket) && !(order.status & order_flag::kRange) &&
+        !ParseDouble(TokenValue(text, "PX:"), order.price))
+        return Refuse(reason, "Invalid price");
+    const std::string tif = TokenValue(text, "TIF:");
+    order.tif = tif == "DAY"       ? 0xFFFB
+                : tif == "GTC"     ? 0xFFFE
+                : tif == "IOC"     ? 0
+                : tif == "AtOpen"  ? 0xFFFD
+                : tif == "AtClose" ? 0xFFFC
+                : tif.find("Min") != std::string::npos
+                    ? static_cast<uint16_t>(std::atoi(tif.c_str()))
+                    : 0xFFFF;
+    order.trader = order.enteredBy = t.trader;
+    order.exchange = 'Q';
+    order.showQty = order.qty;
+    return true;
+}
+
+void OrderRole::OnPrimaryDone(const SimOrder& primary, bool filled)
+{
+    const std::string key = "F=" + std::to_string(primary.orderId);
+    std::vector<SimOrder> entered;
+    for (auto& [id, t] : m_extras.triggerOrders)
+    {
+        if (t.primary != key || (t.status & (kTriggered | kFailed | kTriggerCanceled)))
+            continue;
+        std::string reason;
+        SimOrder order;
+        if (!filled)
+        {
+            t.status |= kTriggerCanceled;
+            t.message = "Primary order canceled";
+        }
+        else if (ParseTriggerOrder(t, order, reason))
+        {
+            t.status |= kTriggered;
+            t.message = "Order sent";
+            entered.push_back(order);
+        }
+        else
+        {
+            t.status |= kFailed;
+            t.message = reason;
+        }
+        t.time = Now();
+        SendToTrader(t.trader, TriggerOrderRecord(kTriggerUpdate, t, kStatusMask), nullptr);
+    }
+    for (SimOrder& order : entered)
+        OnNewOrder(nullptr, order.trader, order, 0);
 }
 
 // 2 query, 3 new, 4 cancel by the trader; 10 accept, 11 reject, 12 cancel, 13 execute (id,

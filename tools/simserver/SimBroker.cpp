@@ -47,6 +47,7 @@ bool SimBroker::Start()
         o.flowPerMinute = m_options.flowPerMinute;
         o.flowSeed = m_options.seed;
         o.routeStatusAfterLogon = true;
+        o.serverVersion = m_options.orderServerVersion;
         ok = startOne("order", m_order, std::make_unique<OrderRole>(m_fixture, m_market, o),
                       m_options.orderPort);
     }

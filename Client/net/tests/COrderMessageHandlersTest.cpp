@@ -7,6 +7,7 @@
 #include "CSystem.h"
 #include "ChartEngine.h"
 #include "EventBuses.h"
+#include "EventLogList.h"
 #include "PlugInPacketSink.h"
 #include "QuoteManagerLink.h"
 #include "ScriptedPrompts.h"
@@ -1135,6 +1136,20 @@ TEST_F(OrderMessages, TriggerOrderOfAStoredIdUpdatesItInPlace)
     Dispatch(TriggerMessage(st_TriggerOrder::kDelete, t, 0));
     EXPECT_EQ(GetTriggerOrder(7), nullptr);
     EXPECT_LT(PoolInUse(TriggerOrderPool), inUse);
+}
+
+// Guards the record stored under id 0 when an Accept or Query came without its id.
+TEST_F(OrderMessages, TriggerOrderWithoutAnIdIsDroppedWithALogLine)
+{
+    const st_TriggerOrder t = SampleTrigger(7);
+    GetEventLogList().TakeAll();
+    for (int action : {st_TriggerOrder::kAccept, st_TriggerOrder::kQuery})
+        Dispatch(TriggerMessage(action, t, 0x1FF & ~st_TriggerOrder::kMaskID));
+    EXPECT_EQ(TriggerOrderStore.GetCount(), 0);
+    int dropped = 0;
+    for (const EventLogEntry& line : GetEventLogList().TakeAll())
+        dropped += line.message == "OrderServer trigger order without an id: dropped";
+    EXPECT_EQ(dropped, 2);
 }
 
 class RecordingSink : public net::PlugInPacketSink

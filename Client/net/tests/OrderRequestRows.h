@@ -9,6 +9,7 @@
 #include "st_Mail.h"
 #include "st_Order.h"
 #include "st_Trade.h"
+#include "st_TriggerOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,17 @@ public:
 private:
     Packet m_bytes;
 };
+
+inline st_TriggerOrder SampleTriggerOrder()
+{
+    st_TriggerOrder record{};
+    std::strcpy(record.Symbol, "XAA");
+    std::strcpy(record.PrimaryText, "F=9001");
+    std::strcpy(record.OrderText, "NEWORDER RT:ARCAL");
+    record.Status = st_TriggerOrder::kNewStatus;
+    record.TraderID = 101;
+    return record;
+}
 
 inline st_AccAccess SampleAccess()
 {
@@ -253,6 +265,41 @@ inline const std::vector<RequestRow>& RequestRows()
                    [](COrderSession& s) { return s.QueryTriggerOrders(101); },
                    {},
                    0,
+                   0},
+        // A new trigger order carries all nine fields under the full mask; an update the id,
+        // then the symbol and the order text.
+        RequestRow{"TriggerOrderNew",
+                   548,
+                   [](COrderSession& s) { return s.SendTriggerOrder(SampleTriggerOrder(), 0); },
+                   {Wire(4000)
+                        .B(0)
+                        .W(0xFFFF)
+                        .S("")
+                        .S("XAA")
+                        .S("F=9001")
+                        .S("NEWORDER RT:ARCAL")
+                        .I(0x13)
+                        .I(101)
+                        .I(0)
+                        .S("")
+                        .I(0)},
+                   1,
+                   0},
+        RequestRow{"TriggerOrderUpdate",
+                   548,
+                   [](COrderSession& s) {
+                       st_TriggerOrder record = SampleTriggerOrder();
+                       record.ID = 12;
+                       return s.SendTriggerOrder(record, 1);
+                   },
+                   {Wire(4000).B(1).I(12).W(0x000A).S("XAA").S("NEWORDER RT:ARCAL")},
+                   1,
+                   0},
+        RequestRow{"TriggerOrderDelete",
+                   548,
+                   [](COrderSession& s) { return s.DeleteTriggerOrder(12); },
+                   {Wire(4000).B(2).I(12)},
+                   1,
                    0},
         // The mail record whole, each text with its length byte, no sub-code.
         RequestRow{"MailSend",

@@ -73,15 +73,96 @@ TEST_F(OrderExtrasTest, TriggerOrderIsAcceptedListedUpdatedAndDeleted)
     EXPECT_EQ(mask, 0x18Au);
     EXPECT_EQ(updated.orderText, "NEWORDER SYM:XAB");
 
+    // The query lists the fixture's trigger order on order 9001 and this one.
     replies = Exchange(c, WireWriter(4000).Byte(3).Int(101).Finish());
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0][4], 3);
-    EXPECT_EQ(Trigger(replies[0]).symbol, "XAB");
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[1][4], 3);
+    EXPECT_EQ(Trigger(replies[0]).primary, "F=9001");
+    EXPECT_EQ(Trigger(replies[1]).symbol, "XAB");
 
     replies = Exchange(c, WireWriter(4000).Byte(2).Int(stored.id).Finish());
     EXPECT_EQ(replies, (std::vector<Bytes>{WireWriter(4000).Byte(2).Int(stored.id).Finish()}));
-    EXPECT_TRUE(Exchange(c, WireWriter(4000).Byte(3).Int(101).Finish()).empty());
+    EXPECT_EQ(Exchange(c, WireWriter(4000).Byte(3).Int(101).Finish()).size(), 1u);
     EXPECT_TRUE(Exchange(c, WireWriter(4000).Byte(2).Int(stored.id).Finish()).empty());
+}
+
+// A trigger order held on a primary: the primary's complete fill enters its order and marks
+// it triggered on every session of the trader; a text that does not parse fails it with the
+// reason; a cancelled primary cancels it.
+TEST_F(OrderExtrasTest, TriggerOrderFollowsItsPrimary)
+{
+    TestClient c, second;
+    LogOn(c);
+    LogOn(second);
+    auto hold = [&](int32_t primary, const std::string& text) {
+        SimTriggerOrder t;
+        t.primary = "F=" + std::to_string(primary);
+        t.orderText = text;
+        t.status = 0x13;
+        WireWriter accept(4000);
+        accept.Byte(0);
+        EncodeRecord(accept, t, 0xFFFF);
+        std::vector<Bytes> replies;
+        for (Bytes& reply : Exchange(c, accept.Finish()))
+            if (reply[2] == 0xA0 && reply[3] == 0x0F)
+                replies.push_back(std::move(reply));
+        ASSERT_EQ(replies.size(), 1u);
+        auto echoed = second.NextOfType(4000);
+        EXPECT_TRUE(echoed && *echoed == replies[0]);
+    };
+    hold(9001, "NEWORDER ACC:ACC1001 ACT:SELL SYM:XAA EXH:Q QTY:Pos-200 RT:SIMXL PX:12.5 "
+               "TIF:DAY BAP:1.0000");
+    hold(9001, "NEWORDER ACC:NOBODY ACT:SELL SYM:XAA QTY:100 RT:SIMXL PX:12.5 TIF:DAY");
+
+    const size_t before = orders->Orders().size();
+    server->Run([&] { EXPECT_TRUE(orders->FillOrder(9001, 300, 1.0)); });
+    std::vector<SimTriggerOrder> news;
+    while (news.size() < 3)
+    {
+        auto p = second.NextOfType(4000);
+        ASSERT_TRUE(p);
+        uint32_t mask = 0;
+        news.push_back(Trigger(*p, &mask));
+        EXPECT_EQ((*p)[4], 1);
+        EXPECT_EQ(mask, 0x190u);
+    }
+    // The fixture's own trigger order on 9001 goes too.
+    EXPECT_EQ(news[0].status, 0x04);
+    EXPECT_EQ(news[1].status, 0x04);
+    EXPECT_EQ(news[2].status, 0x20);
+    EXPECT_EQ(news[2].message, "Unknown account NOBODY");
+    server->Run([&] {
+        ASSERT_EQ(orders->Orders().size(), before + 2);
+        const SimOrder& sent = orders->Orders().rbegin()->second;
+        EXPECT_EQ(sent.account, 1001);
+        EXPECT_EQ(sent.route, "SIMX");
+        EXPECT_EQ(sent.qty, 800 - 200); // 500 held and the 300 just bought
+        EXPECT_DOUBLE_EQ(sent.price, 12.5);
+        EXPECT_FALSE(sent.status & order_flag::kBuy);
+    });
+
+    // A cancel of the primary cancels what it holds.
+    SimOrder buy;
+    buy.account = 1001;
+    buy.clientSeq = 31;
+    buy.route = "SIMX";
+    buy.symbol = "XAA";
+    buy.qty = 100;
+    buy.price = 1.0;
+    buy.status = order_flag::kBuy;
+    WireWriter entry(1020);
+    entry.Byte(3);
+    EncodeRecord(entry, buy, SimOrder::kAllFields);
+    c.Send(entry.Finish());
+    auto ack = c.NextOfType(1024);
+    ASSERT_TRUE(ack);
+    WireReader a(*ack, 9);
+    const int32_t id = a.Int();
+    hold(id, "NEWORDER ACC:ACC1001 ACT:SELL SYM:XAA QTY:100 RT:SIMXL PX:12.5 TIF:DAY");
+    c.Send(WireWriter(1020).Byte(4).Int(id).Int(0).Finish());
+    auto canceled = second.NextOfType(4000);
+    ASSERT_TRUE(canceled);
+    EXPECT_EQ(Trigger(*canceled).status, 0x40);
 }
 
 TEST_F(OrderExtrasTest, ManualOrderIsEchoedToItsTraderAndHandledByAnAdministrator)
