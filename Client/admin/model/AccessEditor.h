@@ -91,7 +91,8 @@ public:
     // "Commit": checks and sends the entry as stored (action 2). False with the message when
     // a check failed; true also when nothing was sent for want of a logon or authority.
     bool Commit(const AccessForm& form, std::string& message);
-    // "Delete": sends the removal (action 3) of an entry the server has stored. True when sent.
+    // "Delete": sends the removal (action 3) of an entry the server has stored (nothing goes
+    // out without a logon). False when the entry is not one to remove.
     bool Delete() const;
 
     // "Filter": the working ids (or -1 for any) become the list's filter.
