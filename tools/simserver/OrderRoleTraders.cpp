@@ -145,8 +145,7 @@ void OrderRole::OnTraderChange(Session& session, int32_t asker, uint16_t type,
     for (auto& s : m_server->Sessions())
     {
         const int32_t t = TraderOf(*s);
-        if (s.get() == &session || t == stored.traderId ||
-            IsAdministrator(m_store.FindUserById(t)))
+        if (s.get() == &session || t == stored.traderId || IsAdministrator(m_store.FindUserById(t)))
             s->Send(record);
     }
 }
@@ -186,8 +185,9 @@ void OrderRole::OnAccessChange(Session& session, std::span<const uint8_t> packet
     for (auto& s : m_server->Sessions())
     {
         const int32_t t = TraderOf(*s);
-        if (s.get() == &session || (t && (t == e.trader || IsAdministrator(m_store.FindUserById(t)) ||
-                                          m_store.MaySee(t, e.account))))
+        if (s.get() == &session ||
+            (t && (t == e.trader || IsAdministrator(m_store.FindUserById(t)) ||
+                   m_store.MaySee(t, e.account))))
             s->Send(echo);
     }
 }

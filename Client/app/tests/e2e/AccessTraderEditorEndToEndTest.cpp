@@ -31,9 +31,15 @@ using namespace e2e;
 class AccessTraderEditorEndToEnd : public AppFixture
 {
 protected:
-    void StartAsAdministrator()
+    // feedControl: admin1 may open traders with their feeds.
+    void StartAsAdministrator(bool feedControl = false)
     {
-        ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.admin1", "admin"));
+        const auto prepare = [feedControl](simserver::FixtureBroker& fixture) {
+            for (auto& u : fixture.users)
+                if (feedControl && u.trader.login == "admin1")
+                    u.trader.flags |= 0x40;
+        };
+        ASSERT_NO_FATAL_FAILURE(StartAndLogOn(prepare, "SIM.admin1", "admin"));
         ASSERT_TRUE(RunUntil([] { return GetAccountByName("ACC4002") != nullptr; }));
     }
     simserver::FixtureBroker Store()
@@ -155,7 +161,7 @@ TEST_F(AccessTraderEditorEndToEnd, TheAdministratorGivesChangesAndRemovesAnAcces
 
 TEST_F(AccessTraderEditorEndToEnd, TheAdministratorEditsAndAddsTraders)
 {
-    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
+    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator(true));
     ASSERT_NE(MenuItem(32872), nullptr);
     MenuItem(32872)->trigger();
     frmTraderlist* frame = frmTraderlist::Get();
@@ -167,9 +173,9 @@ TEST_F(AccessTraderEditorEndToEnd, TheAdministratorEditsAndAddsTraders)
     for (const auto& u : Store().users)
         EXPECT_GE(RowOf(grid, TraderEditor::kColLogon, u.trader.login), 1) << u.trader.login;
     // closed1's expiry date comes with the newer trader records.
-    EXPECT_EQ(grid.GetItemText(RowOf(grid, TraderEditor::kColLogon, "closed1"),
-                               TraderEditor::kColExpire),
-              GetSystem().GetServerClock().Format(1798761600, "%m/%d/%y"));
+    EXPECT_EQ(
+        grid.GetItemText(RowOf(grid, TraderEditor::kColLogon, "closed1"), TraderEditor::kColExpire),
+        GetSystem().GetServerClock().Format(1798761600, "%m/%d/%y"));
 
     // A note and a feed flag committed come back in the row.
     int row = RowOf(grid, TraderEditor::kColLogon, "trader2");
@@ -209,10 +215,11 @@ TEST_F(AccessTraderEditorEndToEnd, TheAdministratorEditsAndAddsTraders)
     EXPECT_EQ(shown, "EST\n");
     ASSERT_TRUE(RunUntil([&] {
         std::vector<int32_t> kept;
-        broker->OrderServer()->Run(
-            [&] { kept = broker->Orders()->Extras().traderBranches.count(102)
-                             ? broker->Orders()->Extras().traderBranches.at(102)
-                             : std::vector<int32_t>{}; });
+        broker->OrderServer()->Run([&] {
+            kept = broker->Orders()->Extras().traderBranches.count(102)
+                       ? broker->Orders()->Extras().traderBranches.at(102)
+                       : std::vector<int32_t>{};
+        });
         return kept == std::vector<int32_t>{2, 3};
     }));
 
