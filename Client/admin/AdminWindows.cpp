@@ -11,7 +11,11 @@
 #include "WndAdminTrade.h"
 #include "WndClass.h"
 #include "frmAcclist.h"
+#include "frmAcct_Access.h"
+#include "frmTraderlist.h"
 #include "viewAccInfo.h"
+#include "viewAcct_Access.h"
+#include "viewTrader.h"
 
 #include <memory>
 
@@ -20,6 +24,8 @@ namespace {
 std::unique_ptr<AdminWindows> g_windows;
 
 const MdiFrameClass kAccountFrame{frmAcclist::kClass, &frmAcclist::CreateFrame};
+const MdiFrameClass kAccessFrame{frmAcct_Access::kClass, &frmAcct_Access::CreateFrame};
+const MdiFrameClass kTraderFrame{frmTraderlist::kClass, &frmTraderlist::CreateFrame};
 
 } // namespace
 
@@ -39,6 +45,10 @@ void AdminWindows::Start()
     RegisterMdiFrameClass(kAccountFrame);
     CWndMdiFrm::SetResourceTitle(frmAcclist::kIconId, frmAcclist::kTitle);
     CWndMdiFrm::SetResourceTitle(CAccInfoFrm::kIconId, CAccInfoFrm::kTitle);
+    RegisterMdiFrameClass(kAccessFrame);
+    CWndMdiFrm::SetResourceTitle(frmAcct_Access::kIconId, frmAcct_Access::kTitle);
+    RegisterMdiFrameClass(kTraderFrame);
+    CWndMdiFrm::SetResourceTitle(frmTraderlist::kIconId, frmTraderlist::kTitle);
     SetAdminHooks(g_windows.get());
     CommandRegistry::Get().Set(CPosCheckDlg::ID_POSITION_CHECK, &CPosCheckDlg::RunCommand);
 }
@@ -79,4 +89,19 @@ void AdminWindows::OnAccountChanged(const st_Account& account, std::uint32_t mas
 void AdminWindows::OnAccBalanceChanged(const st_AccBalance& balance)
 {
     viewAccInfo::OnAccBalanceChanged(balance);
+}
+
+void AdminWindows::OnAccessChanged(const st_AccAccess& entry, int action)
+{
+    viewAcct_Access::OnAccessChanged(entry, action);
+}
+
+int AdminWindows::RefillAccessView()
+{
+    return viewAcct_Access::RefillOpenView();
+}
+
+void AdminWindows::OnTraderChanged(const st_Trader& trader)
+{
+    viewTrader::OnTraderChanged(trader);
 }

@@ -19,4 +19,7 @@ public:
     void OpenRiskLimitFrame(int accountId) override;
     void OnAccountChanged(const st_Account& account, std::uint32_t mask) override;
     void OnAccBalanceChanged(const st_AccBalance& balance) override;
+    void OnAccessChanged(const st_AccAccess& entry, int action) override;
+    int RefillAccessView() override;
+    void OnTraderChanged(const st_Trader& trader) override;
 };

@@ -1,5 +1,6 @@
 #include "viewAccInfo.h"
 
+#include "AdminGridMenu.h"
 #include "BranchCombo.h"
 #include "CAccInfoFrm.h"
 #include "CAddressPanel.h"
@@ -17,7 +18,6 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -425,14 +425,7 @@ void viewAccInfo::OnRiskControl()
 
 void viewAccInfo::OnGridRClick(QPoint globalPoint)
 {
-    QMenu menu(this);
-    QAction* print = menu.addAction(QStringLiteral("Print"));
-    QAction* exportCsv = menu.addAction(QStringLiteral("Export"));
-    QAction* chosen = menu.exec(globalPoint - QPoint(3, 3));
-    if (chosen == print)
-        m_grid->Print();
-    else if (chosen == exportCsv)
-        m_grid->ExportCsv();
+    AdminGridMenu::Run(this, m_grid, globalPoint);
 }
 
 long viewAccInfo::OnGridNotify(const st_GridNotify& notify)

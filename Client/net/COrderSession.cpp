@@ -38,6 +38,8 @@ constexpr int kPkgRisk = 1040;
 constexpr int kRiskLimits = 2;
 constexpr int kRiskSymbols = 3;
 constexpr int kRiskRoutes = 5;
+constexpr int kRiskTraderBranchQuery = 11;
+constexpr int kRiskTraderBranches = 12;
 // Sub-code of an administrator's account change.
 constexpr int kAccountChange = 2;
 // Sub-codes of the trader's manual-order requests.
@@ -519,6 +521,61 @@ int COrderSession::QueryDeals(int id, int second)
     req->PutInt(second);
     req.Send();
     return 0;
+}
+
+int COrderSession::SendTrader(const st_Trader& trader, std::uint32_t mask, const st_Person& person,
+                              const st_Address& address1, const st_Address& address2)
+{
+    mask |= 1;
+    const bool wide = net::GetOrderServerLink().GetServerVersion() >= kVersionTrader2;
+    Request req(wide ? kPkgTrader2 : kPkgTrader);
+    req->PutByte(kAccountChange);
+    if (wide)
+        trader.EncodeChanges(*req, mask);
+    else
+        trader.Encode(*req, mask);
+    if (mask & (1u << 11))
+        person.Encode(*req, person.RecvMask);
+    if (mask & (1u << 12))
+        address1.Encode(*req);
+    if (mask & (1u << 13))
+        address2.Encode(*req);
+    if (mask & st_Trader::kRightsBit)
+    {
+        for (std::int32_t word : trader.TraderRights)
+            req->PutInt(word);
+    }
+    if (mask & st_Trader::kMasterBit)
+        req->PutInt(trader.MasterTrader);
+    req->PutByte(0);
+    if (!req.Finish())
+        return kTooLong;
+    return req.Send() ? kSent : kNotLoggedOn;
+}
+
+int COrderSession::QueryTraderBranches(std::int32_t traderId)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgRisk);
+    req->PutByte(kRiskTraderBranchQuery);
+    req->PutInt(traderId);
+    return req.Send() ? 1 : 0;
+}
+
+int COrderSession::SendTraderBranches(std::int32_t traderId,
+                                      const std::vector<std::int32_t>& branchIds)
+{
+    Request req(kPkgRisk);
+    req->PutByte(kRiskTraderBranches);
+    req->PutInt(traderId);
+    for (std::int32_t id : branchIds)
+    {
+        req->PutInt(id);
+        req->PutInt(0);
+    }
+    req->PutInt(0);
+    return req.Send() ? 1 : 0;
 }
 
 int COrderSession::QueryTriggerOrders(int id)

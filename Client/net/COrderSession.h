@@ -89,6 +89,17 @@ public:
     int QueryPersons(int scope, int first, int id) override;
     int QueryAddresses(int scope, int first, int id) override;
     int QueryDeals(int id, int second);
+    // A trader change (sub-code 2): from server version 550 on message 1105 with the 32-bit
+    // mask of EncodeChanges, before it 1100 with the 16-bit mask of Encode; then the person
+    // (bit 11) and the addresses (bits 12, 13) under their own masks, the three rights words
+    // (bit 14), the master trader id (bit 15) and a closing 0. Queued whether or not logged
+    // on. kSent, kNotLoggedOn when nothing took it, or kTooLong.
+    int SendTrader(const st_Trader& trader, std::uint32_t mask, const st_Person& person,
+                   const st_Address& address1, const st_Address& address2);
+    // The extra branches of a trader (1040 sub-code 11); 1 when sent, 0 when not logged on.
+    int QueryTraderBranches(std::int32_t traderId);
+    // Sets them (1040 sub-code 12): each branch id with a 0 value, then a closing 0.
+    int SendTraderBranches(std::int32_t traderId, const std::vector<std::int32_t>& branchIds);
 
     // What the administrators' record changes answer: sent, not logged on, or a packet the
     // writer refused because it did not fit (nothing sent).

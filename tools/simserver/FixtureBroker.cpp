@@ -64,6 +64,8 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     users[0].trader.rights[0] |= 0x4000000 | 0x800000;
     // trader1 may also allocate executions over sub-accounts.
     users[0].trader.rights[0] |= 0x8;
+    // closed1's logon expires at the start of 2027.
+    users[4].trader.expire = 1798761600;
 
     struct AccountSeed
     {
@@ -112,6 +114,8 @@ FixtureBroker::FixtureBroker(uint64_t seed)
         // 'E' and 'T': the owner may enter orders; ACC1002's owner may only look at it.
         e.permissions = s.id == 1002 ? 0x01 : 0x09;
         e.deal = 1;
+        // Stored by the server on an earlier day, so an administrator may remove it.
+        e.modified = 1700000000;
         access.push_back(e);
 
         SimPerson p;

@@ -12,7 +12,7 @@ namespace simserver {
 // A trader the order server lets log on, with the clear password it checks.
 struct FixtureUser
 {
-    SimTrader trader;
+    SimTraderWide trader;
     std::string password;
     std::string quoteCredential;
 };

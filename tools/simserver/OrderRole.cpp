@@ -340,6 +340,15 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
         }
         SendQueryReplies(session, trader, type, packet);
         return;
+    case 1100:
+    case 1105:
+        if (r.Byte() == 2)
+        {
+            OnTraderChange(session, trader, type, packet);
+            return;
+        }
+        SendQueryReplies(session, trader, type, packet);
+        return;
     case 1101:
         if (r.Byte() == 2)
         {
@@ -423,21 +432,15 @@ void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type
     case 1003: {
         if (sub != 1)
         {
-            // An access change: echo it as stored.
-            WireReader change(packet, 4);
-            uint8_t action = change.Byte();
-            SimAccess e;
-            e.Decode(change);
-            if (change.Bad())
-                return;
-            WireWriter w(1003);
-            w.Byte(action);
-            e.Encode(w);
-            w.Byte(0);
-            Broadcast(e.account, w.Finish());
+            OnAccessChange(session, packet);
             return;
         }
         auto list = m_store.AccessOf(trader);
+        if (scope == 2)
+        {
+            const auto branch = BranchAccess(trader, id);
+            list.insert(list.end(), branch.begin(), branch.end());
+        }
         for (std::size_t i = 0; i < list.size();)
         {
             WireWriter w(1003);
@@ -488,23 +491,9 @@ void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type
         SendDeal(session, type);
         return;
     case 1100:
-    case 1105: {
-        const FixtureUser* me = m_store.FindUserById(trader);
-        int32_t role = me->trader.flags & 0x30;
-        for (const auto& u : m_store.users)
-        {
-            bool mine = u.trader.traderId == trader;
-            bool see = mine || role == trader_flag::kAdmin ||
-                       (role == trader_flag::kManager && u.trader.branch == me->trader.branch);
-            if (!see || (only && u.trader.traderId != only))
-                continue;
-            SimTrader t = u.trader;
-            WireWriter w(1000);
-            EncodeRecord(w, t, SimTrader::kAllFields);
-            session.Send(w.Finish());
-        }
+    case 1105:
+        SendTraders(session, trader, type, only);
         return;
-    }
     case 1101:
         SendAccounts(session, trader, only);
         for (const auto& a : m_store.accounts)
@@ -590,34 +579,43 @@ void OrderRole::SendAccounts(Session& session, int32_t trader, int32_t only)
 
 void OrderRole::SendDeal(Session& session, uint16_t type)
 {
-    // One deal, id 1, that every fixture access entry names: a per-share adjustment and a
-    // base charge, no route paths.
-    auto body = [](WireWriter& w, int level) {
-        const int32_t flag = 0x02 | 0x20;
-        w.Int(1).Int(flag).Int(0).Str("STD").Int(-1);
-        w.Real(0.005); // shareadj
-        w.Real(1.0);   // basecharge
-        if (level >= 5)
-            w.Real(0.0); // symbolfee
-        w.Str("standard deal").Int(0);
-    };
-    if (type == 1034)
+    // Deal 1, that every fixture access entry names, and deal 2 for the access editor's
+    // choice: a per-share adjustment and a base charge each, no route paths.
+    struct DealSeed
     {
-        WireWriter w(1034);
-        w.Byte(1).Byte(1).Byte(1);
-        std::size_t lengthAt = w.Size();
-        w.Word(0);
-        body(w, 6);
-        w.PatchWord(lengthAt, static_cast<uint16_t>(w.Size() - lengthAt - 2));
+        int32_t id;
+        const char* name;
+        double shareAdj;
+    };
+    for (const DealSeed& deal : {DealSeed{1, "STD", 0.005}, DealSeed{2, "PRO", 0.003}})
+    {
+        auto body = [&deal](WireWriter& w, int level) {
+            const int32_t flag = 0x02 | 0x20;
+            w.Int(deal.id).Int(flag).Int(0).Str(deal.name).Int(-1);
+            w.Real(deal.shareAdj); // shareadj
+            w.Real(1.0);           // basecharge
+            if (level >= 5)
+                w.Real(0.0); // symbolfee
+            w.Str(deal.id == 1 ? "standard deal" : "professional deal").Int(0);
+        };
+        if (type == 1034)
+        {
+            WireWriter w(1034);
+            w.Byte(1).Byte(1).Byte(1);
+            std::size_t lengthAt = w.Size();
+            w.Word(0);
+            body(w, 6);
+            w.PatchWord(lengthAt, static_cast<uint16_t>(w.Size() - lengthAt - 2));
+            w.Byte(0);
+            session.Send(w.Finish());
+            continue;
+        }
+        WireWriter w(1033);
+        w.Byte(1);
+        body(w, 5);
         w.Byte(0);
         session.Send(w.Finish());
-        return;
     }
-    WireWriter w(1033);
-    w.Byte(1);
-    body(w, 5);
-    w.Byte(0);
-    session.Send(w.Finish());
 }
 
 std::vector<int32_t> OrderRole::MailReceivers(const SimMail& mail) const

@@ -144,6 +144,23 @@ private:
     // The stored risk limits, symbol limits and routes of the account, as 1040 records.
     void SendRisk(Session& session, int32_t account);
     void SendDeal(Session& session, uint16_t type);
+    // Trader and access changes and queries (OrderRoleTraders.cpp). A trader change of an
+    // administrator (1100 or 1105 sub-code 2) is stored, a trader id of 0 under a new id,
+    // with its person, addresses, rights, master and password, and announced as 1000, or
+    // 1005 from version 550 on; a 1105 whose two copies of the rights or master differ is
+    // refused.
+    void OnTraderChange(Session& session, int32_t asker, uint16_t type,
+                        std::span<const uint8_t> packet);
+    // The traders the asker may see, as 1000 records (1100) or 1005 records with the expiry
+    // date (1105).
+    void SendTraders(Session& session, int32_t trader, uint16_t type, int32_t only);
+    std::vector<uint8_t> TraderRecord(const SimTraderWide& trader, bool wide) const;
+    // An access change (1003 action 2 stores with the time of the change, 3 removes), echoed
+    // to the asker, the administrators, the entry's trader and who may see the account.
+    void OnAccessChange(Session& session, std::span<const uint8_t> packet);
+    // The real entries of the branch (0: every branch) for an administrator or manager,
+    // beside his own.
+    std::vector<SimAccess> BranchAccess(int32_t asker, int32_t branch) const;
     void SendMail(Session& session, int32_t trader, int32_t after);
     // The traders a sent mail goes to: a login name, "ALL" (everyone) or "ALL:<branch code>",
     // in any case.

@@ -207,6 +207,21 @@ struct SimTrader
     }
 };
 
+// The alternate trader form (records 1005, changes 1105): a 32-bit mask, with the expiry date
+// as field 16.
+struct SimTraderWide : SimTrader
+{
+    static constexpr bool kWideMask = true;
+    static constexpr uint32_t kAllFields = SimTrader::kAllFields | 0x10000;
+    int32_t expire = 0;
+
+    template <class V> void Fields(V&& v)
+    {
+        SimTrader::Fields(v);
+        v(16, expire);
+    }
+};
+
 // Trader flag word: status in bits 0-1 (1 open), role in bits 4-5.
 namespace trader_flag {
 constexpr int32_t kOpen = 1, kManager = 0x10, kAdmin = 0x20;

@@ -65,7 +65,14 @@ std::int32_t TypeFromText(const std::string& text)
     return 0;
 }
 
-// A branch box's text up to its ':' names the branch; blanks before it are dropped.
+} // namespace
+
+void AppendExportField(std::string& line, const std::string& text)
+{
+    for (char c : text)
+        line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
+}
+
 std::int32_t BranchOfText(const std::string& text, std::int32_t none)
 {
     std::string code = text.substr(std::min(text.find_first_not_of(' '), text.size()));
@@ -74,8 +81,6 @@ std::int32_t BranchOfText(const std::string& text, std::int32_t none)
     const st_Branch* branch = GetBranchByCode(code.c_str());
     return branch ? branch->BranchId : 0;
 }
-
-} // namespace
 
 AccountFilter AccountFilter::FromTexts(const std::string& branchText, const std::string& name,
                                        const std::string& statusText)
@@ -373,8 +378,7 @@ std::string AccountEditor::ExportLine(const std::array<std::string, kColumnCount
     std::string line;
     for (int column : kExported)
     {
-        for (char c : row[column])
-            line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
+        AppendExportField(line, row[column]);
         line += '\t';
     }
     line += "\r\n";

@@ -13,6 +13,13 @@
 #include <functional>
 #include <string>
 
+// The branch of a branch box's text (its code up to the ':', leading blanks dropped): none
+// for an empty text, 0 for an unknown code.
+std::int32_t BranchOfText(const std::string& text, std::int32_t none);
+// Appends an export field: tabs and line ends inside it become blanks so the columns and
+// lines hold.
+void AppendExportField(std::string& line, const std::string& text);
+
 // The form's texts as the controls show them or as they were typed.
 struct AccountForm
 {

@@ -193,8 +193,8 @@ Bytes Query(uint16_t type, uint8_t sub, uint8_t scope = 3, int32_t id = 101)
 INSTANTIATE_TEST_SUITE_P(
     Queries, SessionStartQuery,
     testing::Values(
-        QueryCase{"TradersOfATrader", "trader1", "pass1", Query(1105, 1), 1000, 1},
-        QueryCase{"TradersOfAManager", "manager1", "pass3", Query(1105, 1), 1000, 2},
+        QueryCase{"TradersOfATrader", "trader1", "pass1", Query(1105, 1), 1005, 1},
+        QueryCase{"TradersOfAManager", "manager1", "pass3", Query(1105, 1), 1005, 2},
         QueryCase{"TradersOfAnAdmin", "admin1", "admin", Query(1100, 1), 1000, 5},
         QueryCase{"Branches", "trader1", "pass1", WireWriter(1104).Byte(1).Byte(2).Int(0).Finish(),
                   1004, 3},
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"Persons", "trader1", "pass1", Query(1110, 1), 1010, 3},
         QueryCase{"Addresses", "trader1", "pass1", Query(1111, 1), 1011, 1},
         QueryCase{"Deals", "trader1", "pass1", WireWriter(1034).Byte(2).Int(0).Int(0).Finish(),
-                  1034, 1},
+                  1034, 2},
         QueryCase{"Mail", "trader1", "pass1", WireWriter(2012).Byte(0).Int(101).Int(0).Finish(),
                   2010, 1},
         QueryCase{"RouteLists", "trader1", "pass1", WireWriter(600).Finish(), 601, 2},

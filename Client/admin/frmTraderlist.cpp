@@ -1,0 +1,68 @@
+#include "frmTraderlist.h"
+
+#include "CGridCtrl.h"
+#include "CWndMdiFrm.h"
+#include "FileSave.h"
+#include "Prompts.h"
+#include "viewTrader.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+QPointer<frmTraderlist> g_open;
+
+} // namespace
+
+frmTraderlist::frmTraderlist() : MdiFormFrame(kClass) {}
+
+frmTraderlist* frmTraderlist::Get()
+{
+    return g_open;
+}
+
+QWidget* frmTraderlist::CreateFrame(int iconId)
+{
+    if (g_open != nullptr)
+        return g_open->Frame();
+    auto* frame = new frmTraderlist;
+    auto* view = new viewTrader;
+    frame->m_view = view;
+    if (!frame->Create(iconId, view))
+        return nullptr;
+    g_open = frame;
+    if (QMenu* menu = frame->Frame()->systemMenu())
+    {
+        auto* exportList = new QAction(QStringLiteral("Export"), menu);
+        QObject::connect(exportList, &QAction::triggered, frame, [frame] { frame->ExportList(); });
+        menu->addAction(exportList);
+    }
+    return frame->Frame();
+}
+
+void frmTraderlist::ExportList()
+{
+    platform::FileRequest request;
+    request.open = false;
+    request.title = "Export Trader List";
+    request.flags = OFN_OVERWRITEPROMPT;
+    request.filter = "text file(*.txt)|*.txt *.TXT||";
+    request.defaultExt = "txt";
+    std::string path;
+    if (!platform::GetPrompts().ChooseFile(request, path))
+        return;
+    if (!WriteList(path))
+        platform::MessageBox("Open File Error!");
+}
+
+bool frmTraderlist::WriteList(const std::string& path) const
+{
+    if (m_view == nullptr)
+        return false;
+    const CGridCtrl* grid = m_view->Grid();
+    std::string text;
+    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
+        text += TraderEditor::ExportLine(m_view->RowTexts(row));
+    return platform::SaveFileAtomic(path, text);
+}
