@@ -48,7 +48,6 @@ bool SimBroker::Start()
         o.serverVersion = m_options.orderServerVersion;
         o.flowSeed = m_options.seed;
         o.routeStatusAfterLogon = true;
-        o.serverVersion = m_options.orderServerVersion;
         ok = startOne("order", m_order, std::make_unique<OrderRole>(m_fixture, m_market, o),
                       m_options.orderPort);
     }
