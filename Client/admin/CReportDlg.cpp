@@ -80,8 +80,8 @@ CReportDlg::CReportDlg(QWidget* parent) : QDialog(parent)
     buttons->addStretch(1);
     m_export = Button("Export", IDC_EXPORT, this);
     buttons->addWidget(m_export);
-    QPushButton* quit = Button("Quit", IDC_QUIT, this);
-    buttons->addWidget(quit);
+    m_quit = Button("Quit", IDC_QUIT, this);
+    buttons->addWidget(m_quit);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
@@ -93,7 +93,7 @@ CReportDlg::CReportDlg(QWidget* parent) : QDialog(parent)
 
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(m_export, &QPushButton::clicked, this, [this] { OnExport(); });
-    connect(quit, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
+    connect(m_quit, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
 
     ShowSettings(ReportSettings::Load());
 }
@@ -103,6 +103,12 @@ CReportDlg::~CReportDlg()
     // The worker touches no widget; its queued results die with the dialog.
     if (m_worker.joinable())
         m_worker.join();
+}
+
+void CReportDlg::reject()
+{
+    if (!IsExporting())
+        QDialog::reject();
 }
 
 void CReportDlg::RunCommand()
@@ -167,6 +173,7 @@ void CReportDlg::OnExport()
     auto job =
         std::make_shared<const ReportExport>(ReportExport::Collect(settings, ReportDbPath()));
     m_export->setEnabled(false);
+    m_quit->setEnabled(false);
     m_progress->setValue(0);
     m_worker = std::thread([this, job, settings] {
         auto steps = job->Run([this](int percent) {
@@ -193,4 +200,5 @@ void CReportDlg::Finish(const std::vector<ReportExport::Step>& steps,
     settings.Save();
     m_progress->setValue(100);
     m_export->setEnabled(true);
+    m_quit->setEnabled(true);
 }

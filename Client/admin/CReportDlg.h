@@ -52,6 +52,10 @@ public:
 
     QWidget* Item(int id) const;
 
+protected:
+    // Escape and the close box wait for a running export.
+    void reject() override;
+
 private:
     ReportSettings ReadControls() const;
     void ShowSettings(const ReportSettings& settings);
@@ -66,6 +70,7 @@ private:
     std::vector<Box> m_boxes;
     QLineEdit* m_path = nullptr;
     QPushButton* m_export = nullptr;
+    QPushButton* m_quit = nullptr;
     QProgressBar* m_progress = nullptr;
     std::thread m_worker;
 };

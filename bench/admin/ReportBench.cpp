@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -81,6 +82,11 @@ void EnsureDay()
             ticket.time = order.c_date;
             ticket.Upsert(st_Ticket::kFullMask);
         }
+        std::atexit([] {
+            ClearTicketStore();
+            FreeTrades();
+            FreeStoredOrders();
+        });
         return true;
     }();
     (void)ready;

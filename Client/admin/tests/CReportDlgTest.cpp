@@ -94,6 +94,7 @@ TEST_F(ReportDialog, ExportsTheCheckedItemsAndOpensWhatItWrote)
     GrabShot(&dialog, "-idle");
     Export(dialog);
     EXPECT_FALSE(dialog.Item(CReportDlg::IDC_EXPORT)->isEnabled());
+    EXPECT_FALSE(dialog.Item(CReportDlg::IDC_QUIT)->isEnabled());
     GrabShot(&dialog, "-exporting");
     ASSERT_TRUE(WaitDone(dialog));
 
