@@ -3,6 +3,7 @@
 #include "CAccInfoFrm.h"
 #include "COrderMgmtDlg.h"
 #include "CPosCheckDlg.h"
+#include "CReportDlg.h"
 #include "CWndMdiFrm.h"
 #include "CommandRegistry.h"
 #include "WndAdminOrder.h"
@@ -51,6 +52,7 @@ void AdminWindows::Start()
     CWndMdiFrm::SetResourceTitle(frmTraderlist::kIconId, frmTraderlist::kTitle);
     SetAdminHooks(g_windows.get());
     CommandRegistry::Get().Set(CPosCheckDlg::ID_POSITION_CHECK, &CPosCheckDlg::RunCommand);
+    CommandRegistry::Get().Set(CReportDlg::ID_TRADE_REPORT, &CReportDlg::RunCommand);
 }
 
 void AdminWindows::Stop()
@@ -59,6 +61,7 @@ void AdminWindows::Stop()
         return;
     SetAdminHooks(nullptr);
     CommandRegistry::Get().Remove(CPosCheckDlg::ID_POSITION_CHECK);
+    CommandRegistry::Get().Remove(CReportDlg::ID_TRADE_REPORT);
     g_windows.reset();
 }
 

@@ -1,6 +1,7 @@
 // File output and number access of CGridCtrl: the separated text save, the CSV export, cells
 // read and written as integers, and the numeric sort of a column.
 #include "CGridCtrl.h"
+#include "CsvField.h"
 #include "FileSave.h"
 #include "Prompts.h"
 
@@ -66,26 +67,7 @@ std::string CGridCtrl::CsvText() const
         std::string line;
         for (int col = 0; col < GetColumnCount(); ++col)
         {
-            std::string field = GetItemText(row, col);
-            // A reader must get the text back as it was: quote what holds a separator, a
-            // line break or a quote, and double the quotes inside.
-            if (field.find_first_of(",\"\r\n") != std::string::npos)
-            {
-                line += '"';
-                for (char c : field)
-                {
-                    line += c;
-                    if (c == '"')
-                    {
-                        line += '"';
-                    }
-                }
-                line += '"';
-            }
-            else
-            {
-                line += field;
-            }
+            platform::AppendCsvField(line, GetItemText(row, col));
             line += ',';
         }
         platform::AppendCrLfLine(text, line);

@@ -1,0 +1,204 @@
+#include "CReportDlg.h"
+
+#include "AppCommands.h"
+#include "CSystem.h"
+#include "DlgItem.h"
+#include "Prompts.h"
+#include "QtPrompts.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QPushButton* Button(const char* text, int id, QWidget* parent)
+{
+    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setAutoDefault(false);
+    controls::SetDlgCtrlID(button, id);
+    return button;
+}
+
+} // namespace
+
+CReportDlg::CReportDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Report"));
+    auto* text = new QLabel(QStringLiteral("Export data to File for the reporting or archive "
+                                           "basis.\nSelect the items you want to export and "
+                                           "click export."),
+                            this);
+
+    auto addBox = [this](QLayout* layout, const char* caption, int id, std::uint32_t bit) {
+        auto* box = new QCheckBox(QString::fromLatin1(caption), this);
+        controls::SetDlgCtrlID(box, id);
+        layout->addWidget(box);
+        m_boxes.push_back({id, bit, box});
+    };
+    auto* items = new QGroupBox(QStringLiteral("Report Items"), this);
+    auto* itemsLayout = new QVBoxLayout(items);
+    addBox(itemsLayout, "Orders", IDC_ORDERS, ReportSettings::kOrders);
+    addBox(itemsLayout, "Executions", IDC_TRADES, ReportSettings::kTrades);
+    addBox(itemsLayout, "Tickets", IDC_TICKETS, ReportSettings::kTickets);
+    addBox(itemsLayout, "Add/Rem Liquidity", IDC_LIQUIDITY, ReportSettings::kLiquidity);
+    auto* format = new QGroupBox(QStringLiteral("Format"), this);
+    auto* formatLayout = new QVBoxLayout(format);
+    addBox(formatLayout, ".CSV Text File(Comma delimited)", IDC_CSV, ReportSettings::kCsv);
+    addBox(formatLayout, "SQLite Database (Report.db)", IDC_DATABASE, ReportSettings::kDatabase);
+    formatLayout->addStretch(1);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(items);
+    groups->addWidget(format);
+
+    auto* options = new QVBoxLayout;
+    addBox(options, "Open reports after export", IDC_OPEN_AFTER, ReportSettings::kOpenAfter);
+    addBox(options, "Show Training orders/trades", IDC_TRAINING, ReportSettings::kTraining);
+
+    auto* path = new QHBoxLayout;
+    path->addWidget(new QLabel(QStringLiteral("Path"), this));
+    m_path = new QLineEdit(this);
+    m_path->setMaxLength(ReportSettings::kMaxPath);
+    controls::SetDlgCtrlID(m_path, IDC_PATH);
+    path->addWidget(m_path, 1);
+    QPushButton* browse = Button("...", IDC_BROWSE, this);
+    path->addWidget(browse);
+
+    m_progress = new QProgressBar(this);
+    controls::SetDlgCtrlID(m_progress, IDC_PROGRESS);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_export = Button("Export", IDC_EXPORT, this);
+    buttons->addWidget(m_export);
+    m_quit = Button("Quit", IDC_QUIT, this);
+    buttons->addWidget(m_quit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addLayout(groups);
+    layout->addLayout(options);
+    layout->addLayout(path);
+    layout->addWidget(m_progress);
+    layout->addLayout(buttons);
+
+    connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    connect(m_export, &QPushButton::clicked, this, [this] { OnExport(); });
+    connect(m_quit, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
+
+    ShowSettings(ReportSettings::Load());
+}
+
+CReportDlg::~CReportDlg()
+{
+    // The worker touches no widget; its queued results die with the dialog.
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CReportDlg::reject()
+{
+    if (!IsExporting())
+        QDialog::reject();
+}
+
+void CReportDlg::RunCommand()
+{
+    CReportDlg dialog;
+    dialog.Run();
+}
+
+int CReportDlg::Run()
+{
+    return platform::ExecModal(*this);
+}
+
+QWidget* CReportDlg::Item(int id) const
+{
+    // The item boxes live in their group boxes.
+    for (const Box& box : m_boxes)
+    {
+        if (box.id == id)
+            return box.box;
+    }
+    return controls::GetDlgItem(this, id);
+}
+
+void CReportDlg::ShowSettings(const ReportSettings& settings)
+{
+    for (const Box& box : m_boxes)
+        box.box->setChecked(settings.Has(box.bit));
+    m_path->setText(QString::fromLatin1(settings.path.c_str()));
+}
+
+ReportSettings CReportDlg::ReadControls() const
+{
+    ReportSettings settings;
+    for (const Box& box : m_boxes)
+    {
+        if (box.box->isChecked())
+            settings.flags |= box.bit;
+    }
+    settings.path = m_path->text().toLatin1().toStdString();
+    return settings;
+}
+
+void CReportDlg::OnBrowse()
+{
+    std::string folder;
+    const std::string current = m_path->text().toLatin1().toStdString();
+    if (BrowseForFolder("folder for report files:", current.c_str(), folder))
+        m_path->setText(QString::fromLatin1(folder.c_str()));
+}
+
+void CReportDlg::OnExport()
+{
+    if (IsExporting())
+        return;
+    const ReportSettings settings = ReadControls();
+    if (!CreateDirPath(settings.path.c_str()))
+    {
+        platform::MessageBox("Invalid Directory!");
+        return;
+    }
+    auto job =
+        std::make_shared<const ReportExport>(ReportExport::Collect(settings, ReportDbPath()));
+    m_export->setEnabled(false);
+    m_quit->setEnabled(false);
+    m_progress->setValue(0);
+    m_worker = std::thread([this, job, settings] {
+        auto steps = job->Run([this](int percent) {
+            QMetaObject::invokeMethod(
+                this, [this, percent] { m_progress->setValue(percent); }, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(
+            this, [this, steps = std::move(steps), settings] { Finish(steps, settings); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CReportDlg::Finish(const std::vector<ReportExport::Step>& steps,
+                        const ReportSettings& settings)
+{
+    m_worker.join();
+    for (const ReportExport::Step& step : steps)
+    {
+        if (step.kind == ReportExport::Step::Message)
+            platform::MessageBox(step.text);
+        else
+            AppCommands::ShellExecute("open", step.text);
+    }
+    settings.Save();
+    m_progress->setValue(100);
+    m_export->setEnabled(true);
+    m_quit->setEnabled(true);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// "Report": exports the day's tickets, executions and orders as CSV files in a chosen folder
+// and into the report database, and shows the shares each account added and removed per
+// route. The stores are read on the GUI thread; the files and tables are written on a worker
+// while a progress bar runs, then the messages and openings follow in order and the settings
+// are saved. Runs modally through the prompt service.
+
+#include "ReportExport.h"
+
+#include <QDialog>
+
+#include <thread>
+
+class QCheckBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class CReportDlg : public QDialog
+{
+public:
+    // The shell's Trade > Report command.
+    static constexpr int ID_TRADE_REPORT = 32868;
+
+    // Control ids, also the widgets' object names.
+    static constexpr int IDC_ORDERS = 1001;
+    static constexpr int IDC_TRADES = 1002;
+    static constexpr int IDC_TICKETS = 1003;
+    static constexpr int IDC_LIQUIDITY = 1004;
+    static constexpr int IDC_CSV = 1005;
+    static constexpr int IDC_DATABASE = 1006;
+    static constexpr int IDC_OPEN_AFTER = 1007;
+    static constexpr int IDC_TRAINING = 1008;
+    static constexpr int IDC_PATH = 1009;
+    static constexpr int IDC_BROWSE = 1010;
+    static constexpr int IDC_EXPORT = 1011;
+    static constexpr int IDC_QUIT = 1012;
+    static constexpr int IDC_PROGRESS = 1013;
+
+    explicit CReportDlg(QWidget* parent = nullptr);
+    ~CReportDlg() override;
+
+    // The menu command's handler: the dialog, modally.
+    static void RunCommand();
+    int Run();
+
+    // "Export": checks the folder, reads the stores and starts the worker.
+    void OnExport();
+    void OnBrowse();
+    // Whether a worker is writing.
+    bool IsExporting() const { return m_worker.joinable(); }
+
+    QWidget* Item(int id) const;
+
+protected:
+    // Escape and the close box wait for a running export.
+    void reject() override;
+
+private:
+    ReportSettings ReadControls() const;
+    void ShowSettings(const ReportSettings& settings);
+    void Finish(const std::vector<ReportExport::Step>& steps, const ReportSettings& settings);
+
+    struct Box
+    {
+        int id;
+        std::uint32_t bit;
+        QCheckBox* box;
+    };
+    std::vector<Box> m_boxes;
+    QLineEdit* m_path = nullptr;
+    QPushButton* m_export = nullptr;
+    QPushButton* m_quit = nullptr;
+    QProgressBar* m_progress = nullptr;
+    std::thread m_worker;
+};

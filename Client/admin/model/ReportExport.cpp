@@ -1,0 +1,569 @@
+#include "ReportExport.h"
+
+#include "CSystem.h"
+#include "CsvField.h"
+#include "FileSave.h"
+#include "st_Account.h"
+#include "st_Branch.h"
+#include "st_Order.h"
+#include "st_Ticket.h"
+#include "st_Trade.h"
+#include "st_Trader.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+namespace {
+
+// Flag word bits the report reads; tickets and orders share the order's places.
+constexpr std::int32_t kBuy = 0x40;
+constexpr std::int32_t kShort = 0x80;
+constexpr std::int32_t kCash = 0x100;
+constexpr std::int32_t kMarket = 0x200;
+constexpr std::int32_t kStop = 0x400;
+constexpr std::int32_t kSolicited = 0x8000;
+constexpr std::int32_t kAddedLiquidity = 0x100000;
+constexpr std::int32_t kTrainingBit = 0x1000000;
+
+template <std::size_t N> std::string_view Text(const char (&field)[N])
+{
+    return {field, strnlen(field, N)};
+}
+
+// "%g" in the C locale, whatever the process's locale says.
+std::string Num(double value)
+{
+    char buffer[32];
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return {buffer, result.ptr};
+}
+
+std::string TraderName(std::int32_t id)
+{
+    char buffer[16] = {};
+    GetTraderName(id, buffer);
+    return buffer;
+}
+
+std::string AccountName(std::int32_t id)
+{
+    char buffer[16] = {};
+    GetAccountName(id, buffer);
+    return buffer;
+}
+
+std::string CsvTime(std::int32_t t)
+{
+    return GetSystem().GetServerClock().FmtDateTime(t);
+}
+
+// A server wall-clock date value; NULL for no time.
+ReportDb::Value DbTime(std::int32_t t)
+{
+    if (t == 0)
+        return {};
+    auto tm = GetSystem().GetServerClock().GetServerTm(t);
+    if (!tm)
+        return {};
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", tm->tm_year + 1900,
+                  tm->tm_mon + 1, tm->tm_mday, tm->tm_hour, tm->tm_min, tm->tm_sec);
+    return std::string(buffer);
+}
+
+ReportDb::Value Int(std::int64_t value)
+{
+    return value;
+}
+
+ReportDb::Value Str(std::string_view text)
+{
+    return std::string(text);
+}
+
+ReportDb::Value Letter(std::uint8_t code)
+{
+    return code != 0 ? std::string(1, static_cast<char>(code)) : std::string();
+}
+
+const char* BuySell(std::int32_t bits)
+{
+    return (bits & kBuy) ? "B" : "S";
+}
+const char* YesNo(std::int32_t bits, std::int32_t bit)
+{
+    return (bits & bit) ? "Y" : "N";
+}
+const char* MktLmt(std::int32_t bits)
+{
+    return (bits & kMarket) ? "Mkt" : "Lmt";
+}
+std::int64_t MarginType(std::int32_t bits)
+{
+    return (bits & kCash) ? 1 : (bits & kShort) ? 3 : 2;
+}
+
+// Appends the fields, each quoted when it must be, separated by commas.
+class CsvLine
+{
+public:
+    CsvLine& operator<<(std::string_view field)
+    {
+        if (!m_first)
+            m_line += ',';
+        m_first = false;
+        platform::AppendCsvField(m_line, field);
+        return *this;
+    }
+    CsvLine& operator<<(std::int32_t value)
+    {
+        return *this << std::string_view(std::to_string(value));
+    }
+    CsvLine& operator<<(double value) { return *this << std::string_view(Num(value)); }
+    void AppendTo(std::string& text) const { platform::AppendCrLfLine(text, m_line); }
+
+private:
+    std::string m_line;
+    bool m_first = true;
+};
+
+std::string JoinPath(const std::string& folder, const char* name)
+{
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path + "/" + name;
+}
+
+void TicketCsv(const st_Ticket& t, std::string& text)
+{
+    CsvLine line;
+    line << t.TicketID << t.TradeID << TraderName(t.Trader) << AccountName(t.Account)
+         << GetBranchText(t.Branch, true) << Text(t.route) << Text(t.bkrsym) << Text(t.rrno)
+         << BuySell(t.StatusBit) << YesNo(t.StatusBit, kShort) << MktLmt(t.StatusBit)
+         << Text(t.symb) << t.qty << t.price << t.commission << t.RouteFee << CsvTime(t.time);
+    line.AppendTo(text);
+}
+
+void TradeCsv(const st_Trade& t, std::string& text)
+{
+    CsvLine line;
+    line << t.TradeID << t.OrderID << TraderName(t.Trader) << AccountName(t.Account)
+         << GetBranchText(t.Branch, true) << Text(t.route) << Text(t.bkrsym) << Text(t.rrno)
+         << BuySell(t.StatusBit) << YesNo(t.StatusBit, kShort) << MktLmt(t.StatusBit)
+         << Text(t.symb) << t.qty << t.price << CsvTime(t.c_date);
+    line.AppendTo(text);
+}
+
+void OrderCsv(const st_Order& o, std::string& text)
+{
+    CsvLine line;
+    line << o.OrderID << TraderName(o.Trader) << AccountName(o.Account)
+         << GetBranchText(o.Branch, true) << Text(o.route) << Text(o.bkrsym) << Text(o.rrno)
+         << BuySell(o.StatusBit) << YesNo(o.StatusBit, kShort) << MktLmt(o.StatusBit)
+         << ((o.StatusBit & kStop) ? "Stop" : "") << Text(o.symb) << o.qty << o.lvsqty << o.price
+         << o.stopprice << o.trailprice << CsvTime(o.c_date);
+    line.AppendTo(text);
+}
+
+} // namespace
+
+ReportSettings ReportSettings::Load()
+{
+    ReportSettings settings;
+    CSystem& system = GetSystem();
+    settings.flags = static_cast<std::uint32_t>(system.ReadCfgInt("REPORT", "FLAG"));
+    char path[kMaxPath + 1] = {};
+    system.ReadCfgBuf("REPORT", "PATH", path, sizeof path);
+    settings.path = path;
+    if (settings.path.empty())
+        settings.path = system.GetPath(0, "");
+    return settings;
+}
+
+void ReportSettings::Save() const
+{
+    CSystem& system = GetSystem();
+    system.WriteCfgInt("REPORT", "FLAG", static_cast<int>(flags));
+    system.WriteCfgStr("REPORT", "PATH", path.c_str());
+}
+
+std::string ReportDbPath()
+{
+    return GetSystem().GetPath(0, "Report.db");
+}
+
+const char* const kReportDbSchema =
+    "PRAGMA user_version=1;"
+    "CREATE TABLE IF NOT EXISTS \"rpttickets\" (\"brshort\" TEXT, \"Buy\" TEXT, \"c_date\" TEXT,"
+    " \"Commision\" REAL, \"e_date\" TEXT, \"exchange\" TEXT,"
+    " \"execnum\" INTEGER CHECK (\"execnum\" BETWEEN 0 AND 255), \"Limit\" TEXT,"
+    " \"mtype\" INTEGER CHECK (\"mtype\" BETWEEN 0 AND 255), \"Orderid\" INTEGER,"
+    " \"Price\" REAL, \"qty\" INTEGER, \"route\" TEXT, \"rrno\" TEXT, \"secsym\" TEXT,"
+    " \"Short\" TEXT, \"solicit\" TEXT, \"staccid\" TEXT, \"stentrid\" TEXT, \"sttrid\" TEXT,"
+    " \"ticketid\" INTEGER, \"bkrsym\" TEXT, \"StatusBit\" INTEGER, \"EcnFee\" REAL);"
+    "CREATE TABLE IF NOT EXISTS \"rpttrades\" (\"tradeid\" INTEGER, \"sttrid\" TEXT,"
+    " \"staccid\" TEXT, \"stentrid\" TEXT, \"storigacc\" TEXT, \"storigtrid\" TEXT,"
+    " \"origoid\" INTEGER, \"orderid\" INTEGER, \"brshort\" TEXT, \"route\" TEXT,"
+    " \"bkrsym\" TEXT, \"rrno\" TEXT, \"Buy\" TEXT, \"Short\" TEXT,"
+    " \"mtype\" INTEGER CHECK (\"mtype\" BETWEEN 0 AND 255), \"Limit\" TEXT, \"solicit\" TEXT,"
+    " \"execnum\" INTEGER CHECK (\"execnum\" BETWEEN 0 AND 255), \"qty\" INTEGER,"
+    " \"Price\" REAL, \"secsym\" TEXT, \"exchange\" TEXT, \"Commision\" REAL,"
+    " \"bidprice\" REAL, \"askprice\" REAL, \"c_date\" TEXT, \"e_date\" TEXT,"
+    " \"ststatus\" TEXT, \"StatusBit\" INTEGER);"
+    "CREATE TABLE IF NOT EXISTS \"rptOrders\" (\"askprice\" REAL, \"bidprice\" REAL,"
+    " \"bkrsym\" TEXT, \"brshort\" TEXT, \"Buy\" TEXT, \"c_date\" TEXT, \"cxlqty\" INTEGER,"
+    " \"exchange\" TEXT, \"execnum\" INTEGER CHECK (\"execnum\" BETWEEN 0 AND 255),"
+    " \"Limit\" TEXT, \"lvsqty\" INTEGER, \"m_date\" TEXT,"
+    " \"mtype\" INTEGER CHECK (\"mtype\" BETWEEN 0 AND 255), \"orderid\" INTEGER,"
+    " \"origoid\" INTEGER, \"Price\" REAL, \"qty\" INTEGER, \"route\" TEXT, \"rrno\" TEXT,"
+    " \"secsym\" TEXT, \"Short\" TEXT, \"solicit\" TEXT, \"staccid\" TEXT, \"Status\" TEXT,"
+    " \"stentrid\" TEXT, \"stopprice\" REAL, \"sttrid\" TEXT, \"trailer\" REAL,"
+    " \"StatusBit\" INTEGER);";
+
+const char* const rstRptTicket::kTable = "rpttickets";
+const char* const rstRptTicket::kDelete = "delete from rpttickets";
+
+const std::vector<const char*>& rstRptTicket::Columns()
+{
+    static const std::vector<const char*> columns = {
+        "brshort",  "Buy",    "c_date",   "Commision", "e_date",    "exchange",
+        "execnum",  "Limit",  "mtype",    "Orderid",   "Price",     "qty",
+        "route",    "rrno",   "secsym",   "Short",     "solicit",   "staccid",
+        "stentrid", "sttrid", "ticketid", "bkrsym",    "StatusBit", "EcnFee"};
+    return columns;
+}
+
+ReportDb::Row rstRptTicket::MakeRow(const st_Ticket& t)
+{
+    const std::int32_t bits = t.StatusBit;
+    return {Str(GetBranchText(t.Branch, true)),
+            Str(BuySell(bits)),
+            DbTime(t.TicketInt19),
+            t.commission - t.RouteFee,
+            DbTime(t.time),
+            Letter(t.TicketByte14),
+            Int(t.TicketByte10),
+            Str((bits & kMarket) ? "M" : "L"),
+            Int(MarginType(bits)),
+            Int(t.TicketInt5),
+            t.price,
+            Int(t.qty),
+            Str(Text(t.route)),
+            Str(Text(t.rrno)),
+            Str(Text(t.symb)),
+            Str(YesNo(bits, kShort)),
+            Str(YesNo(bits, kSolicited)),
+            Str(AccountName(t.Account)),
+            Str(TraderName(t.Trader2)),
+            Str(TraderName(t.Trader)),
+            Int(t.TicketID),
+            Str(Text(t.bkrsym)),
+            Int(bits),
+            t.RouteFee};
+}
+
+const char* const rstRptTrade::kTable = "rpttrades";
+const char* const rstRptTrade::kDelete = "delete from rpttrades";
+
+const std::vector<const char*>& rstRptTrade::Columns()
+{
+    static const std::vector<const char*> columns = {
+        "tradeid",  "sttrid",  "staccid", "stentrid", "storigacc", "storigtrid",
+        "origoid",  "orderid", "brshort", "route",    "bkrsym",    "rrno",
+        "Buy",      "Short",   "mtype",   "Limit",    "solicit",   "execnum",
+        "qty",      "Price",   "secsym",  "exchange", "Commision", "bidprice",
+        "askprice", "c_date",  "e_date",  "ststatus", "StatusBit"};
+    return columns;
+}
+
+ReportDb::Row rstRptTrade::MakeRow(const st_Trade& t)
+{
+    const std::int32_t bits = t.StatusBit;
+    return {Int(t.TradeID),
+            Str(TraderName(t.Trader)),
+            Str(AccountName(t.Account)),
+            Str(TraderName(t.stentrid)),
+            Str(AccountName(t.storigacc)),
+            Str(TraderName(t.storigtrid)),
+            Int(t.origoid),
+            Int(t.OrderID),
+            Str(GetBranchText(t.Branch, true)),
+            Str(Text(t.route)),
+            Str(Text(t.bkrsym)),
+            Str(Text(t.rrno)),
+            Str(BuySell(bits)),
+            Str(YesNo(bits, kShort)),
+            Int(MarginType(bits)),
+            Str((bits & kMarket) ? "M" : "L"),
+            Str(YesNo(bits, kSolicited)),
+            Int(t.execnum),
+            Int(t.qty),
+            t.price,
+            Str(Text(t.symb)),
+            Letter(t.exchange),
+            t.Commision,
+            t.bidprice,
+            t.askprice,
+            DbTime(t.c_date),
+            DbTime(t.e_date),
+            Str(t.IsOpenUnallocated() ? "O" : "C"),
+            Int(bits)};
+}
+
+const char* const rstRptOrder::kTable = "rptOrders";
+const char* const rstRptOrder::kDelete = "delete from rptOrders";
+
+const std::vector<const char*>& rstRptOrder::Columns()
+{
+    // cxlqty is never written and stays NULL.
+    static const std::vector<const char*> columns = {
+        "askprice", "bidprice", "bkrsym",   "brshort",   "Buy",    "c_date",  "exchange",
+        "execnum",  "Limit",    "lvsqty",   "m_date",    "mtype",  "orderid", "origoid",
+        "Price",    "qty",      "route",    "rrno",      "secsym", "Short",   "solicit",
+        "staccid",  "Status",   "stentrid", "stopprice", "sttrid", "trailer", "StatusBit"};
+    return columns;
+}
+
+ReportDb::Row rstRptOrder::MakeRow(const st_Order& o)
+{
+    const std::int32_t bits = o.StatusBit;
+    return {o.askprice,
+            o.bidprice,
+            Str(Text(o.bkrsym)),
+            Str(GetBranchText(o.Branch, true)),
+            Str(BuySell(bits)),
+            DbTime(o.c_date),
+            Letter(o.exchange),
+            Int(o.execnum),
+            Str((bits & kMarket) ? "M" : "L"),
+            Int(o.lvsqty),
+            DbTime(o.m_date),
+            Int(MarginType(bits)),
+            Int(o.OrderID),
+            Int(o.origoid),
+            o.price,
+            Int(o.qty),
+            Str(Text(o.route)),
+            Str(Text(o.rrno)),
+            Str(Text(o.symb)),
+            Str(YesNo(bits, kShort)),
+            Str(YesNo(bits, kSolicited)),
+            Str(AccountName(o.Account)),
+            Str(o.GetStatusText()),
+            Str(TraderName(o.stentrid)),
+            o.stopprice,
+            Str(TraderName(o.Trader)),
+            o.trailprice,
+            Int(bits)};
+}
+
+bool ReportExport::Passes(std::uint32_t flags, std::int32_t statusBit, const char* symbol)
+{
+    if (!(flags & ReportSettings::kTraining) && (statusBit & kTrainingBit))
+        return false;
+    return !CSystem::IsTestSymbol(symbol);
+}
+
+std::string ReportExport::LiquiditySummary(std::uint32_t flags)
+{
+    struct Entry
+    {
+        std::string route;
+        std::int64_t added = 0;
+        std::int64_t removed = 0;
+    };
+    std::map<std::int32_t, std::vector<Entry>> accounts;
+    TradeStore.Lock();
+    for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+    {
+        const st_Trade& trade = *node->value;
+        char symbol[sizeof trade.symb + 1] = {};
+        std::memcpy(symbol, trade.symb, sizeof trade.symb);
+        if (!Passes(flags, trade.StatusBit, symbol))
+            continue;
+        auto& entries = accounts[trade.Account];
+        const std::string route(Text(trade.route));
+        Entry* entry = nullptr;
+        for (Entry& e : entries)
+            if (e.route == route)
+                entry = &e;
+        if (entry == nullptr)
+            entry = &entries.emplace_back(Entry{route});
+        (trade.StatusBit & kAddedLiquidity ? entry->added : entry->removed) += trade.qty;
+    }
+    TradeStore.Unlock();
+    std::string text;
+    for (const auto& [account, entries] : accounts)
+    {
+        for (const Entry& e : entries)
+        {
+            text += AccountName(account) + "," + e.route + ",Add Liq " + std::to_string(e.added) +
+                    ", Remove Liq " + std::to_string(e.removed) + "\r\n";
+        }
+    }
+    return text;
+}
+
+ReportExport ReportExport::Collect(const ReportSettings& settings, const std::string& dbPath)
+{
+    ReportExport job;
+    job.m_settings = settings;
+    job.m_folder = settings.path;
+    job.m_dbPath = dbPath;
+    const std::uint32_t flags = settings.flags;
+    const bool csv = settings.Has(ReportSettings::kCsv);
+    const bool db = settings.Has(ReportSettings::kDatabase);
+
+    auto setUp = [&settings](Item& item, std::uint32_t bit, const char* fileName,
+                             const char* csvError, const char* clear, const char* table,
+                             const std::vector<const char*>& columns) {
+        item.selected = settings.Has(bit);
+        item.fileName = fileName;
+        item.csvError = csvError;
+        item.clear = clear;
+        item.table = table;
+        item.columns = &columns;
+    };
+    Item& tickets = job.m_items[0];
+    setUp(tickets, ReportSettings::kTickets, "Tickets.csv", "Can't save ticket file!",
+          rstRptTicket::kDelete, rstRptTicket::kTable, rstRptTicket::Columns());
+    Item& orders = job.m_items[1];
+    setUp(orders, ReportSettings::kOrders, "Orders.csv", "Can't save Orders file!",
+          rstRptOrder::kDelete, rstRptOrder::kTable, rstRptOrder::Columns());
+    Item& trades = job.m_items[2];
+    setUp(trades, ReportSettings::kTrades, "Trades.csv", "Can't save Trades file!",
+          rstRptTrade::kDelete, rstRptTrade::kTable, rstRptTrade::Columns());
+
+    auto symbolOf = [](const auto& record) { return std::string(Text(record.symb)); };
+
+    if (tickets.selected)
+    {
+        if (csv)
+            tickets.csv = "TicketID,TradeID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,"
+                          "Market,symb,qty,price,commission,RouteFee,time\r\n";
+        TicketStore.Lock();
+        for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
+        {
+            const st_Ticket& t = *node->value;
+            if (!Passes(flags, t.StatusBit, symbolOf(t).c_str()))
+                continue;
+            if (csv)
+                TicketCsv(t, tickets.csv);
+            if (db && t.qty != 0)
+                tickets.rows.push_back(rstRptTicket::MakeRow(t));
+        }
+        TicketStore.Unlock();
+    }
+    if (orders.selected)
+    {
+        if (csv)
+            orders.csv = "OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,Market,stop,"
+                         "symb,qty,lvsqty,price,stopprice,trailprice,time\r\n";
+        OrderStore.Lock();
+        for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
+        {
+            const st_Order& o = *node->value;
+            if (!Passes(flags, o.StatusBit, symbolOf(o).c_str()))
+                continue;
+            if (csv)
+                OrderCsv(o, orders.csv);
+            if (db)
+                orders.rows.push_back(rstRptOrder::MakeRow(o));
+        }
+        OrderStore.Unlock();
+    }
+    if (trades.selected)
+    {
+        // Private copies carry the commissions of their tickets; the stored trades stay as
+        // the server sent them.
+        std::vector<st_Trade> copies;
+        std::unordered_map<std::int32_t, std::size_t> byId;
+        TradeStore.Lock();
+        copies.reserve(static_cast<std::size_t>(TradeStore.GetCount()));
+        for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+        {
+            byId.emplace(node->value->TradeID, copies.size());
+            copies.push_back(*node->value);
+            copies.back().Commision = 0;
+        }
+        TradeStore.Unlock();
+        TicketStore.Lock();
+        for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
+        {
+            const st_Ticket& t = *node->value;
+            auto found = byId.find(t.TradeID);
+            if (t.qty != 0 && found != byId.end())
+                copies[found->second].Commision += t.commission;
+        }
+        TicketStore.Unlock();
+        if (csv)
+            trades.csv = "TradeID,OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,"
+                         "Market,symb,qty,price,time\r\n";
+        for (const st_Trade& t : copies)
+        {
+            if (!Passes(flags, t.StatusBit, symbolOf(t).c_str()))
+                continue;
+            if (csv)
+                TradeCsv(t, trades.csv);
+            if (db)
+                trades.rows.push_back(rstRptTrade::MakeRow(t));
+        }
+    }
+    if (settings.Has(ReportSettings::kLiquidity))
+        job.m_liquidity = LiquiditySummary(flags);
+    return job;
+}
+
+bool ReportExport::RunItem(const Item& item, std::vector<Step>& steps) const
+{
+    if (!item.selected)
+        return false;
+    if (m_settings.Has(ReportSettings::kCsv))
+    {
+        const std::string path = JoinPath(m_folder, item.fileName);
+        if (!platform::SaveFileAtomic(path, item.csv))
+        {
+            steps.push_back({Step::Message, item.csvError});
+            return false;
+        }
+        if (m_settings.Has(ReportSettings::kOpenAfter))
+            steps.push_back({Step::Open, path});
+    }
+    if (m_settings.Has(ReportSettings::kDatabase))
+    {
+        ReportDb db;
+        if (!db.Open(m_dbPath, kReportDbSchema))
+        {
+            steps.push_back({Step::Message, "Couldn't open database: " + db.Error()});
+            return false;
+        }
+        if (!db.ReplaceRows(item.clear, item.table, *item.columns, item.rows))
+        {
+            steps.push_back({Step::Message, db.Error()});
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<ReportExport::Step> ReportExport::Run(const std::function<void(int)>& progress) const
+{
+    std::vector<Step> steps;
+    int done = 0;
+    for (const Item& item : m_items)
+    {
+        RunItem(item, steps);
+        if (progress)
+            progress(++done * 100 / 3);
+    }
+    if (m_settings.Has(ReportSettings::kLiquidity) && !m_liquidity.empty())
+        steps.push_back({Step::Message, m_liquidity});
+    if (m_settings.Has(ReportSettings::kOpenAfter) && m_settings.Has(ReportSettings::kDatabase))
+        steps.push_back({Step::Open, m_dbPath});
+    return steps;
+}

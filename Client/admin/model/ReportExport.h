@@ -1,0 +1,125 @@
+#pragma once
+// The report export: tickets, executions and orders as CSV files in a chosen folder and as
+// the tables of the report database, and the shares each account added and removed per
+// route. Collect() reads the stores on the GUI thread into plain texts and rows; Run() writes
+// them on a worker and returns what the user is then told and what is opened, in order.
+
+#include "ReportDb.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct st_Order;
+struct st_Ticket;
+struct st_Trade;
+
+// The dialog's settings: the flag word under "REPORT"/"FLAG" and the folder under "PATH".
+struct ReportSettings
+{
+    static constexpr std::uint32_t kTickets = 0x1;
+    static constexpr std::uint32_t kTrades = 0x2;
+    static constexpr std::uint32_t kOrders = 0x4;
+    static constexpr std::uint32_t kLiquidity = 0x8;
+    static constexpr std::uint32_t kCsv = 0x1000000;
+    static constexpr std::uint32_t kDatabase = 0x2000000;
+    static constexpr std::uint32_t kOpenAfter = 0x4000000;
+    static constexpr std::uint32_t kTraining = 0x8000000;
+    static constexpr int kMaxPath = 299;
+
+    std::uint32_t flags = 0;
+    std::string path;
+
+    bool Has(std::uint32_t bit) const { return (flags & bit) != 0; }
+    // A missing or empty folder reads as the configuration folder.
+    static ReportSettings Load();
+    void Save() const;
+};
+
+// "Report.db" of the configuration folder.
+std::string ReportDbPath();
+
+// The three record sets of the report database: their tables, columns in bound order, the
+// statement that empties each, and one row made from a record.
+struct rstRptTicket
+{
+    static const char* const kTable;
+    static const char* const kDelete;
+    static const std::vector<const char*>& Columns();
+    static ReportDb::Row MakeRow(const st_Ticket& ticket);
+};
+struct rstRptTrade
+{
+    static const char* const kTable;
+    static const char* const kDelete;
+    static const std::vector<const char*>& Columns();
+    // trade carries the summed commission of its tickets.
+    static ReportDb::Row MakeRow(const st_Trade& trade);
+};
+struct rstRptOrder
+{
+    static const char* const kTable;
+    static const char* const kDelete;
+    static const std::vector<const char*>& Columns();
+    static ReportDb::Row MakeRow(const st_Order& order);
+};
+
+// The statements that make the three tables of a new report database.
+extern const char* const kReportDbSchema;
+
+class ReportExport
+{
+public:
+    // One item's output, made on the GUI thread.
+    struct Item
+    {
+        bool selected = false;
+        const char* fileName = "";
+        const char* csvError = "";
+        std::string csv; // the whole file, header first, CR LF lines
+        const char* clear = "";
+        const char* table = "";
+        const std::vector<const char*>* columns = nullptr;
+        std::vector<ReportDb::Row> rows;
+    };
+    // What the user sees after the export: a message box, or a file opened with "open".
+    struct Step
+    {
+        enum Kind
+        {
+            Message,
+            Open,
+        };
+        Kind kind;
+        std::string text;
+        bool operator==(const Step&) const = default;
+    };
+
+    // Reads the stores under their locks. The folder must exist.
+    static ReportExport Collect(const ReportSettings& settings, const std::string& dbPath);
+
+    // Writes the files and tables (any thread; touches no store). progress gets 0-100.
+    std::vector<Step> Run(const std::function<void(int percent)>& progress = {}) const;
+
+    // The record filter: training records only with kTraining set; never a test symbol.
+    static bool Passes(std::uint32_t flags, std::int32_t statusBit, const char* symbol);
+
+    // Lines "<account>,<route>,Add Liq <n>, Remove Liq <n>\r\n" by account id, then by the
+    // order in which each route of the account first appears.
+    static std::string LiquiditySummary(std::uint32_t flags);
+
+    const Item& Tickets() const { return m_items[0]; }
+    const Item& Orders() const { return m_items[1]; }
+    const Item& Trades() const { return m_items[2]; }
+    const std::string& Liquidity() const { return m_liquidity; }
+
+private:
+    bool RunItem(const Item& item, std::vector<Step>& steps) const;
+
+    ReportSettings m_settings;
+    std::string m_folder;
+    std::string m_dbPath;
+    Item m_items[3]; // in export order: tickets, orders, trades
+    std::string m_liquidity;
+};

@@ -1,0 +1,293 @@
+#include "ReportExport.h"
+
+#include "AdminModelFixture.h"
+#include "CSystem.h"
+#include "TempFolder.h"
+#include "st_Ticket.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+using admintest::AdminModelFixture;
+using Step = ReportExport::Step;
+
+constexpr std::uint32_t kAllItems =
+    ReportSettings::kTickets | ReportSettings::kTrades | ReportSettings::kOrders;
+constexpr std::uint32_t kCsv = ReportSettings::kCsv;
+constexpr std::uint32_t kDb = ReportSettings::kDatabase;
+
+class ReportExportTest : public AdminModelFixture
+{
+protected:
+    // The server's clock runs 18:13:20 on 2023-11-14 at kNow, whatever the local zone.
+    static constexpr std::int32_t kNow = 1700000000;
+
+    ReportExportTest()
+    {
+        GetSystem().GetServerClock().SetServerTime(kNow, 2023, 11, 14, 18, 13, 20);
+        Clear();
+    }
+    ~ReportExportTest() override { Clear(); }
+    static void Clear()
+    {
+        ClearTicketStore();
+        FreeTrades();
+        FreeStoredOrders();
+    }
+
+    // A buy of trader1 on ACC1001 (branch HQ, route SIMX) of trade 7001, stored.
+    static st_Ticket Ticket(std::int32_t id, int qty, double commission, double fee = 0,
+                            std::int32_t time = kNow)
+    {
+        st_Ticket ticket{};
+        ticket.TicketID = id;
+        ticket.Trader = kTrader;
+        ticket.Trader2 = kAdmin;
+        ticket.Account = kAccount;
+        ticket.TradeID = 7001;
+        ticket.TicketInt5 = 9001;
+        ticket.Branch = 1;
+        std::strcpy(ticket.route, "SIMX");
+        std::strcpy(ticket.rrno, "R1");
+        ticket.StatusBit = st_Ticket::kBuy;
+        ticket.qty = qty;
+        ticket.price = 12.345678;
+        std::strcpy(ticket.symb, "XAA");
+        ticket.commission = commission;
+        ticket.RouteFee = fee;
+        ticket.time = time;
+        return ticket;
+    }
+    static void Put(const st_Ticket& ticket) { ticket.Upsert(st_Ticket::kFullMask); }
+    static void Put(const st_Trade& trade) { trade.Upsert(st_Trade::kFullMask); }
+    static void Put(const st_Order& order) { Store(order); }
+
+    static st_Trade Trade(std::int32_t id, const char* route, int qty, bool added)
+    {
+        st_Trade trade = MakeTrade(kNow);
+        trade.TradeID = id;
+        std::strcpy(trade.route, route);
+        trade.qty = qty;
+        trade.c_date = kNow;
+        if (added)
+            trade.StatusBit |= st_Trade::kAddedLiquidity;
+        return trade;
+    }
+
+    ReportSettings Settings(std::uint32_t flags) const { return {flags, temp.Path()}; }
+    std::vector<Step> Run(std::uint32_t flags) const
+    {
+        return ReportExport::Collect(Settings(flags), DbPath()).Run();
+    }
+    std::string DbPath() const { return temp / "Report.db"; }
+    std::string File(const char* name) const { return platform::ReadWholeFile(temp / name); }
+
+    // The rows of a query as "a|b|NULL" lines.
+    std::string Query(const std::string& sql) const
+    {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            out = std::string("error: ") + sqlite3_errmsg(db);
+        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW)
+        {
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            {
+                const auto* text = sqlite3_column_text(statement, i);
+                out += (i ? "|" : "") +
+                       std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+            out += "\n";
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return out;
+    }
+    void Exec(const std::string& sql) const
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+    platform::TempFolder temp;
+};
+
+TEST_F(ReportExportTest, CsvFilesHoldTheFilteredRecordsInTheirFormats)
+{
+    Put(Ticket(1, 100, 2.5, 0.3));
+    st_Ticket empty = Ticket(2, 0, 9, 0, 0);
+    empty.StatusBit = st_Ticket::kShort | st_Ticket::kMarket;
+    Put(empty);
+    st_Ticket test = Ticket(3, 100, 1);
+    std::strcpy(test.symb, "XTEST");
+    Put(test);
+
+    st_Order order = MakeOrder(9001);
+    order.price = 12.345678;
+    order.stopprice = 12.5;
+    order.StatusBit |= st_Order::kStop;
+    order.c_date = kNow;
+    std::strcpy(order.rrno, "R1");
+    Put(order);
+    st_Order training = MakeOrder(9002);
+    training.Account = kTraining;
+    training.StatusBit |= st_Order::kTraining;
+    Put(training);
+    st_Order zzt = MakeOrder(9003, "ABZZT");
+    Put(zzt);
+
+    Put(Trade(7001, "SIMX", 100, false));
+    st_Trade fiveLetter = Trade(7002, "SIMX", 100, false);
+    std::strcpy(fiveLetter.symb, "QQZZT");
+    Put(fiveLetter);
+
+    EXPECT_EQ(Run(kAllItems | kCsv), std::vector<Step>{});
+    EXPECT_EQ(File("Tickets.csv"),
+              "TicketID,TradeID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,Market,symb,"
+              "qty,price,commission,RouteFee,time\r\n"
+              "1,7001,trader1,ACC1001,HQ,SIMX,,R1,B,N,Lmt,XAA,100,12.3457,2.5,0.3,"
+              "11/14/23 18:13:20\r\n"
+              "2,7001,trader1,ACC1001,HQ,SIMX,,R1,S,Y,Mkt,XAA,0,12.3457,9,0,\r\n");
+    EXPECT_EQ(File("Orders.csv"),
+              "OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,Market,stop,symb,qty,"
+              "lvsqty,price,stopprice,trailprice,time\r\n"
+              "9001,trader1,ACC1001,HQ,SIMX,,R1,B,N,Lmt,Stop,XAA,100,100,12.3457,12.5,0,"
+              "11/14/23 18:13:20\r\n");
+    // The trade's commission is its ticket's, and the quantity-0 ticket adds nothing.
+    EXPECT_EQ(File("Trades.csv"),
+              "TradeID,OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,Market,symb,"
+              "qty,price,time\r\n"
+              "7001,9001,trader1,ACC1001,HQ,SIMX,,,B,N,Lmt,XAA,100,10.5,11/14/23 18:13:20\r\n");
+
+    Run(ReportSettings::kOrders | kCsv | ReportSettings::kTraining);
+    EXPECT_NE(File("Orders.csv").find("9002,trader1,TRN1003,"), std::string::npos);
+}
+
+// Guards the unquoted fields: a comma or quote in a text shifted the columns.
+TEST_F(ReportExportTest, CsvFieldsWithSeparatorsAreQuoted)
+{
+    st_Ticket ticket = Ticket(1, 100, 2.5);
+    std::strcpy(ticket.route, "SI,MX");
+    std::strcpy(ticket.rrno, "R\"1");
+    Put(ticket);
+    Run(ReportSettings::kTickets | kCsv);
+    EXPECT_NE(File("Tickets.csv").find("\r\n1,7001,trader1,ACC1001,HQ,\"SI,MX\",,\"R\"\"1\",B,"),
+              std::string::npos)
+        << File("Tickets.csv");
+}
+
+TEST_F(ReportExportTest, TablesHoldTheRowsWithCommissionsFeesAndNullTimes)
+{
+    Put(Ticket(1, 100, 2.5, 0.5));
+    Put(Ticket(2, 0, 9, 0));
+    Put(Ticket(3, 50, 1.25, 0, 0));
+    st_Trade trade = Trade(7001, "SIMX", 150, false);
+    trade.StatusBit |= INT_MIN;
+    trade.e_date = 0;
+    Put(trade);
+    Put(MakeOrder(9001));
+
+    EXPECT_EQ(Run(kAllItems | kDb), std::vector<Step>{});
+    // Commision is commission less RouteFee; the quantity-0 ticket is not in the table.
+    EXPECT_EQ(Query("select ticketid, Commision, EcnFee, e_date, c_date, \"Limit\", sttrid, "
+                    "stentrid, Orderid from rpttickets order by ticketid"),
+              "1|2.0|0.5|2023-11-14 18:13:20|NULL|L|trader1|admin1|9001\n"
+              "3|1.25|0.0|NULL|NULL|L|trader1|admin1|9001\n");
+    // Guards the missing times: a time of 0 was written as 1970-01-01.
+    EXPECT_EQ(Query("select tradeid, Commision, StatusBit < 0, c_date, e_date, ststatus, mtype, "
+                    "\"Limit\" from rpttrades"),
+              "7001|3.75|1|2023-11-14 18:13:20|NULL|O|2|L\n");
+    EXPECT_EQ(Query("select orderid, Status, cxlqty, lvsqty, brshort, staccid from rptOrders"),
+              "9001|" + std::string(GetOrder(9001)->GetStatusText()) + "|NULL|100|HQ|ACC1001\n");
+    EXPECT_EQ(Query("pragma user_version"), "1\n");
+
+    // An empty store leaves its table emptied.
+    FreeStoredOrders();
+    EXPECT_EQ(Run(ReportSettings::kOrders | kDb), std::vector<Step>{});
+    EXPECT_EQ(Query("select count(*) from rptOrders"), "0\n");
+    EXPECT_EQ(Query("select count(*) from rpttickets"), "2\n");
+}
+
+TEST_F(ReportExportTest, UnopenableDatabaseTellsEachItemAndCsvFilesAreStillWritten)
+{
+    ASSERT_EQ(mkdir(DbPath().c_str(), 0700), 0);
+    Put(Ticket(1, 100, 2.5));
+    const auto steps = Run(kAllItems | kCsv | kDb);
+    ASSERT_EQ(steps.size(), 3u);
+    for (const Step& step : steps)
+    {
+        EXPECT_EQ(step.kind, Step::Message);
+        EXPECT_EQ(step.text.rfind("Couldn't open database: ", 0), 0u) << step.text;
+    }
+    for (const char* name : {"Tickets.csv", "Orders.csv", "Trades.csv"})
+        EXPECT_FALSE(File(name).empty()) << name;
+}
+
+// Guards the half-written tables: a failing insert left its table emptied or half filled and
+// ended the export.
+TEST_F(ReportExportTest, FailingInsertRollsBackItsTableAndTheNextItemGoesOn)
+{
+    std::string create = "create table rpttickets (";
+    for (const char* column : rstRptTicket::Columns())
+        create += std::string("\"") + column + "\",";
+    Exec(create + " check (qty < 1000)); insert into rpttickets (ticketid) values (42)");
+    Put(Ticket(1, 100, 2.5));
+    Put(Ticket(2, 5000, 2.5));
+    Put(MakeOrder(9001));
+
+    const auto steps = Run(ReportSettings::kTickets | ReportSettings::kOrders | kDb);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_NE(steps[0].text.find("CHECK constraint failed"), std::string::npos) << steps[0].text;
+    EXPECT_EQ(Query("select ticketid from rpttickets"), "42\n");
+    EXPECT_EQ(Query("select orderid from rptOrders"), "9001\n");
+}
+
+TEST_F(ReportExportTest, OpeningsFollowEachCsvFileAndTheDatabaseOnceAtTheEnd)
+{
+    constexpr std::uint32_t kOpen = ReportSettings::kOpenAfter;
+    const std::vector<Step> csv = {{Step::Open, temp / "Tickets.csv"},
+                                   {Step::Open, temp / "Orders.csv"},
+                                   {Step::Open, temp / "Trades.csv"}};
+    EXPECT_EQ(Run(kAllItems | kCsv | kOpen), csv);
+    std::vector<Step> both = csv;
+    both.push_back({Step::Open, DbPath()});
+    EXPECT_EQ(Run(kAllItems | kCsv | kDb | kOpen), both);
+}
+
+TEST_F(ReportExportTest, LiquiditySummaryCountsSharesPerAccountAndRoute)
+{
+    Put(Trade(1, "SIMX", 100, true));
+    Put(Trade(2, "ARCA", 200, false));
+    Put(Trade(3, "SIMX", 50, false));
+    st_Trade training = Trade(4, "SIMX", 1000, true);
+    training.StatusBit |= st_Trade::kTraining;
+    Put(training);
+    const std::string summary = "ACC1001,SIMX,Add Liq 100, Remove Liq 50\r\n"
+                                "ACC1001,ARCA,Add Liq 0, Remove Liq 200\r\n";
+    EXPECT_EQ(ReportExport::LiquiditySummary(0), summary);
+    EXPECT_EQ(Run(ReportSettings::kLiquidity), (std::vector<Step>{{Step::Message, summary}}));
+}
+
+TEST_F(ReportExportTest, SettingsRoundTripAndAMissingFolderReadsAsTheConfigurationFolder)
+{
+    EXPECT_EQ(ReportSettings::Load().path, GetSystem().GetPath(0, ""));
+    EXPECT_EQ(ReportSettings::Load().flags, 0u);
+    const ReportSettings saved{0x8000000 | kAllItems | kDb, temp / "out"};
+    saved.Save();
+    EXPECT_EQ(ReportSettings::Load().flags, saved.flags);
+    EXPECT_EQ(ReportSettings::Load().path, saved.path);
+}
+
+} // namespace

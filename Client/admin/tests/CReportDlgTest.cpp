@@ -1,0 +1,153 @@
+#include "CReportDlg.h"
+
+#include "AdminWndFixture.h"
+#include "AppCommands.h"
+#include "CSystem.h"
+#include "GrabShot.h"
+#include "st_Ticket.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using admintest::AdminWndFixture;
+
+// The dialog over one ticket, one trade and one order of trader1, with the shell's opener
+// recorded.
+class ReportDialog : public AdminWndFixture
+{
+protected:
+    ReportDialog()
+    {
+        ClearTicketStore();
+        st_Ticket ticket{};
+        ticket.TicketID = 1;
+        ticket.TradeID = 7001;
+        ticket.Trader = kTrader;
+        ticket.Account = kAccount;
+        ticket.qty = 100;
+        std::strcpy(ticket.symb, "XAA");
+        ticket.Upsert(st_Ticket::kFullMask);
+        MakeTrade(0).Upsert(st_Trade::kFullMask);
+        Store(MakeOrder(9001));
+        AppCommands::SetShellExecutor(
+            [this](const char* verb, const std::string& file, const std::vector<std::string>&) {
+                opened.push_back(std::string(verb) + " " + file);
+                return true;
+            });
+    }
+    ~ReportDialog() override
+    {
+        AppCommands::SetShellExecutor({});
+        ClearTicketStore();
+        FreeTrades();
+        FreeStoredOrders();
+    }
+
+    void Check(CReportDlg& dialog, int id, bool on)
+    {
+        auto* box = static_cast<QCheckBox*>(dialog.Item(id));
+        if (box->isChecked() != on)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), on);
+    }
+    void SetPath(CReportDlg& dialog, const std::string& path)
+    {
+        auto* edit = static_cast<QLineEdit*>(dialog.Item(CReportDlg::IDC_PATH));
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(path.c_str()));
+    }
+    static void Export(CReportDlg& dialog)
+    {
+        static_cast<QPushButton*>(dialog.Item(CReportDlg::IDC_EXPORT))->click();
+    }
+    static bool WaitDone(CReportDlg& dialog)
+    {
+        auto* button = dialog.Item(CReportDlg::IDC_EXPORT);
+        return QTest::qWaitFor([&] { return !dialog.IsExporting() && button->isEnabled(); }, 10000);
+    }
+    static std::string Cfg(const char* key)
+    {
+        const char* value = GetSystem().ReadCfgStr("REPORT", key);
+        return value ? value : "";
+    }
+
+    std::vector<std::string> opened;
+};
+
+TEST_F(ReportDialog, ExportsTheCheckedItemsAndOpensWhatItWrote)
+{
+    const std::string out = temp / "reports/day";
+    CReportDlg dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Report");
+    // Nothing saved yet: every box clear and the configuration folder shown.
+    EXPECT_EQ(static_cast<QLineEdit*>(dialog.Item(CReportDlg::IDC_PATH))->text().toStdString(),
+              temp.Path());
+    for (int id : {CReportDlg::IDC_ORDERS, CReportDlg::IDC_TRADES, CReportDlg::IDC_TICKETS,
+                   CReportDlg::IDC_CSV, CReportDlg::IDC_DATABASE, CReportDlg::IDC_OPEN_AFTER})
+        Check(dialog, id, true);
+    SetPath(dialog, out);
+    GrabShot(&dialog, "-idle");
+    Export(dialog);
+    EXPECT_FALSE(dialog.Item(CReportDlg::IDC_EXPORT)->isEnabled());
+    EXPECT_FALSE(dialog.Item(CReportDlg::IDC_QUIT)->isEnabled());
+    GrabShot(&dialog, "-exporting");
+    ASSERT_TRUE(WaitDone(dialog));
+
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          "open " + out + "/Tickets.csv", "open " + out + "/Orders.csv",
+                          "open " + out + "/Trades.csv", "open " + temp / "Report.db"}));
+    EXPECT_EQ(Cfg("FLAG"), std::to_string(0x7000007));
+    EXPECT_EQ(Cfg("PATH"), out);
+
+    // The saved settings come back with the next dialog.
+    CReportDlg again;
+    EXPECT_TRUE(static_cast<QCheckBox*>(again.Item(CReportDlg::IDC_DATABASE))->isChecked());
+    EXPECT_FALSE(static_cast<QCheckBox*>(again.Item(CReportDlg::IDC_TRAINING))->isChecked());
+    EXPECT_EQ(static_cast<QLineEdit*>(again.Item(CReportDlg::IDC_PATH))->text().toStdString(), out);
+}
+
+TEST_F(ReportDialog, InvalidDirectoryExportsAndSavesNothing)
+{
+    platform::WriteWholeFile(temp / "plain", "x");
+    CReportDlg dialog;
+    Check(dialog, CReportDlg::IDC_CSV, true);
+    Check(dialog, CReportDlg::IDC_ORDERS, true);
+    SetPath(dialog, temp / "plain/sub");
+    Export(dialog);
+    EXPECT_FALSE(dialog.IsExporting());
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Invalid Directory!"});
+    EXPECT_EQ(Cfg("FLAG"), "");
+    EXPECT_EQ(Cfg("PATH"), "");
+}
+
+TEST_F(ReportDialog, EveryBoxClearCreatesTheFolderAndSavesFlagZero)
+{
+    const std::string out = temp / "empty/run";
+    CReportDlg dialog;
+    SetPath(dialog, out);
+    Export(dialog);
+    ASSERT_TRUE(WaitDone(dialog));
+    EXPECT_EQ(platform::FolderNames(out), std::vector<std::string>{});
+    EXPECT_EQ(platform::FolderNames(temp / "empty"), std::vector<std::string>{"run"});
+    EXPECT_EQ(Cfg("FLAG"), "0");
+    EXPECT_EQ(Cfg("PATH"), out);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ReportDialog, BrowsePutsTheChosenFolderIntoThePath)
+{
+    CReportDlg dialog;
+    prompts.AnswerPath("/srv/reports");
+    static_cast<QPushButton*>(dialog.Item(CReportDlg::IDC_BROWSE))->click();
+    EXPECT_EQ(static_cast<QLineEdit*>(dialog.Item(CReportDlg::IDC_PATH))->text().toStdString(),
+              "/srv/reports");
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"folder for report files:"});
+}
+
+} // namespace
