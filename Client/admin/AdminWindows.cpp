@@ -11,7 +11,9 @@
 #include "WndAdminTrade.h"
 #include "WndClass.h"
 #include "frmAcclist.h"
+#include "frmDealEdit.h"
 #include "viewAccInfo.h"
+#include "viewDeal.h"
 
 #include <memory>
 
@@ -20,6 +22,7 @@ namespace {
 std::unique_ptr<AdminWindows> g_windows;
 
 const MdiFrameClass kAccountFrame{frmAcclist::kClass, &frmAcclist::CreateFrame};
+const MdiFrameClass kDealFrame{frmDealEdit::kClass, &frmDealEdit::CreateFrame};
 
 } // namespace
 
@@ -39,6 +42,8 @@ void AdminWindows::Start()
     RegisterMdiFrameClass(kAccountFrame);
     CWndMdiFrm::SetResourceTitle(frmAcclist::kIconId, frmAcclist::kTitle);
     CWndMdiFrm::SetResourceTitle(CAccInfoFrm::kIconId, CAccInfoFrm::kTitle);
+    RegisterMdiFrameClass(kDealFrame);
+    CWndMdiFrm::SetResourceTitle(frmDealEdit::kIconId, frmDealEdit::kTitle);
     SetAdminHooks(g_windows.get());
     CommandRegistry::Get().Set(CPosCheckDlg::ID_POSITION_CHECK, &CPosCheckDlg::RunCommand);
 }
@@ -79,4 +84,9 @@ void AdminWindows::OnAccountChanged(const st_Account& account, std::uint32_t mas
 void AdminWindows::OnAccBalanceChanged(const st_AccBalance& balance)
 {
     viewAccInfo::OnAccBalanceChanged(balance);
+}
+
+void AdminWindows::OnDealChanged(const st_Deal* deal)
+{
+    viewDeal::NotifyAll(deal);
 }

@@ -19,4 +19,5 @@ public:
     void OpenRiskLimitFrame(int accountId) override;
     void OnAccountChanged(const st_Account& account, std::uint32_t mask) override;
     void OnAccBalanceChanged(const st_AccBalance& balance) override;
+    void OnDealChanged(const st_Deal* deal) override;
 };

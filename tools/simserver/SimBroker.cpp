@@ -45,6 +45,7 @@ bool SimBroker::Start()
         o.quotePort1 = m_quote1 ? m_quote1->Port() : 0;
         o.quotePort2 = m_quote2 ? m_quote2->Port() : 0;
         o.flowPerMinute = m_options.flowPerMinute;
+        o.serverVersion = m_options.orderServerVersion;
         o.flowSeed = m_options.seed;
         o.routeStatusAfterLogon = true;
         ok = startOne("order", m_order, std::make_unique<OrderRole>(m_fixture, m_market, o),

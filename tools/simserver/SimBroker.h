@@ -38,6 +38,8 @@ struct SimBrokerOptions
     // Per role ("order", "quote", "quote2", "notice"): a packet, whatever its bytes, sent on
     // every connection right after its logon is accepted.
     std::map<std::string, std::vector<uint8_t>> afterLogon;
+    // The order server's version (major * 256 + minor).
+    uint16_t orderServerVersion = 560;
 };
 
 // The whole simulated broker: the servers of the chosen roles over one fixture broker and
