@@ -2,6 +2,7 @@
 
 #include "AdminModelFixture.h"
 #include "CPacket.h"
+#include "DealChain.h"
 #include "st_Deal.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +17,8 @@ namespace {
 using admintest::AdminModelFixture;
 using Edit = DealPathTable::Edit;
 
-st_DealPath Path(const char* name, std::initializer_list<std::pair<int, double>> costs)
-{
-    st_DealPath path{};
-    std::strncpy(path.Path, name, sizeof path.Path - 1);
-    for (const auto& [type, value] : costs)
-        path.SetCost(type, true, value);
-    return path;
-}
-
-// A stored deal of the three-deal chain the tests use.
-st_Deal* StoreDeal(std::int32_t id, const char* name, std::int32_t parent)
-{
-    st_Deal* deal = NewDeal();
-    deal->DealId = id;
-    std::strcpy(deal->name, name);
-    deal->defaultdeal = parent;
-    deal->sharelmt = deal->baseshare = deal->sharecap = deal->sharecap1 = -1;
-    for (double* v : {&deal->shareadj, &deal->limitadj, &deal->mktadj, &deal->valadj,
-                      &deal->basecharge, &deal->shareadj1, &deal->commcap, &deal->mnicomm})
-        *v = -1.0;
-    DealStore.Add(id, deal);
-    return deal;
-}
+using admintest::DealPath;
+using admintest::StoreDeal;
 
 // Own paths as "NAME[type=cost ...]" with a trailing Y for the yes flag.
 std::string OwnPaths(const st_Deal& deal)
@@ -95,26 +75,7 @@ protected:
     {
         FreeDealStore();
         InitDealStore();
-        // Grandparent 10 sets a share limit and adjustment and two paths; parent 20 a base
-        // charge and a third cost of ARCA; child 30 its own adjustment, BATS and ARCA's
-        // second cost.
-        st_Deal* grand = StoreDeal(10, "GRAND", 0);
-        grand->flag = st_Deal::kShareLmt | st_Deal::kShareAdj;
-        grand->sharelmt = 500;
-        grand->shareadj = 0.003;
-        grand->AddPath(st_Deal::NewPath(Path("ARCA", {{1, 1}, {2, 0.5}})), 1);
-        grand->AddPath(st_Deal::NewPath(Path("NSDQ", {{1, 2}})), 1);
-        st_Deal* parent = StoreDeal(20, "PARENT", 10);
-        parent->flag = st_Deal::kBaseCharge;
-        parent->basecharge = 4.95;
-        parent->AddPath(st_Deal::NewPath(Path("ARCA", {{3, 0.002}})), 1);
-        st_Deal* child = StoreDeal(30, "CHILD", 20);
-        child->flag = st_Deal::kShareAdj;
-        child->shareadj = 0.002;
-        child->sharelmt = 700; // stored but not set: shown once the box is checked
-        // A copy lists the paths in reverse order, as the store has them from the wire.
-        child->AddPath(st_Deal::NewPath(Path("ARCA", {{2, 0.3}})), 1);
-        child->AddPath(st_Deal::NewPath(Path("BATS", {{1, 0.25}})), 1);
+        admintest::StoreDealChain();
         editor.Select(30);
     }
     ~DealEditorFixture() override { FreeDealStore(); }
@@ -340,7 +301,7 @@ TEST_F(DealEditorFixture, SmallDealGoesAsOneMessageWithPathsToANewServer)
     st_Deal* small = StoreDeal(5, "S", 0);
     small->flag = st_Deal::kShareLmt;
     small->sharelmt = 100;
-    small->AddPath(st_Deal::NewPath(Path("X", {{1, 1}})), 1);
+    small->AddPath(st_Deal::NewPath(DealPath("X", {{1, 1}})), 1);
     editor.Select(5);
     link.version = 560;
     std::string message;
@@ -365,9 +326,9 @@ void AddLongPaths(st_Deal& deal, int count)
     {
         char name[16];
         std::snprintf(name, sizeof name, "P%08d", n % 100000);
-        deal.AddPath(
-            st_Deal::NewPath(Path(name, {{1, 0.1 + n}, {2, 0.2}, {3, 0.3}, {4, 0.7}, {5, 0.9}})),
-            1);
+        deal.AddPath(st_Deal::NewPath(
+                         DealPath(name, {{1, 0.1 + n}, {2, 0.2}, {3, 0.3}, {4, 0.7}, {5, 0.9}})),
+                     1);
     }
 }
 
@@ -462,7 +423,7 @@ TEST_F(DealEditorFixture, ExportWritesEveryDealWithCostsInTheHeadersOrderAndQuot
     deal->shareadj = 0.0025;
     deal->symbolfee = 0.5;
     std::strcpy(deal->note, "fees, \"net\"\r\nsecond line");
-    deal->AddPath(st_Deal::NewPath(Path("ARCA", {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}})), 1);
+    deal->AddPath(st_Deal::NewPath(DealPath("ARCA", {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}})), 1);
     EXPECT_EQ(DealEditor::ExportText(),
               "DealId,Brid,flag,name,defaultdeal,sharelmt,shareadj,limitadj,mktadj,valadj,"
               "baseshare,basecharge,sharecap,sharecap1,shareadj1,commcap,mnicomm,symbolfee,note\r\n"

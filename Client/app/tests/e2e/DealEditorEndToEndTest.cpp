@@ -43,7 +43,9 @@ protected:
                 view = v;
         EXPECT_NE(view, nullptr);
         if (view != nullptr)
+        {
             EXPECT_TRUE(RunUntil([&] { return Combo(view, viewDeal::IDC_DEAL_ID)->count() >= 4; }));
+        }
         return view;
     }
     static std::vector<viewDeal*> Views()
