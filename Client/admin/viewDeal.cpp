@@ -419,7 +419,7 @@ long viewDeal::OnGridNotify(const st_GridNotify& notify)
         OnEndEditPath(notify.iRow, notify.iColumn);
         return 0;
     case controls::kGridNotifyRClick: {
-        m_clickedRow = notify.iRow;
+        SetClickedRow(notify.iRow);
         QMenu menu(this);
         const std::pair<int, const char*> items[] = {{ID_DELETE_PATH, "Delete Path"},
                                                      {ID_NEW_PATH, "New Path"},

@@ -80,8 +80,12 @@ TEST_F(DealEditorWindow, ShowsOwnEmptyAndInheritedRowsWithTheirColours)
     view->OnPathCommand(viewDeal::ID_NEW_PATH);
     EXPECT_EQ(grid.GetFocusCell().row, 4)
         << "from an inherited row the focus goes to the empty row";
-    view->window()->resize(960, 460);
-    Grab(view->window(), "-deal-editor");
+    QWidget* mdi = view;
+    while (mdi && !dynamic_cast<CWndMdiFrm*>(mdi))
+        mdi = mdi->parentWidget();
+    ASSERT_NE(mdi, nullptr);
+    mdi->resize(960, 470);
+    Grab(mdi, "-deal-editor");
 }
 
 // Guards the bulk delete: a rebuild after BATS went would move ARCA under the cells still to

@@ -133,8 +133,12 @@ TEST_F(DealEditorEndToEnd, TheAdministratorChangesAddsDeletesAndExportsDeals)
     EXPECT_EQ(Names(view), "BATS;ARCA;;NSDQ;");
     EXPECT_EQ(static_cast<QLineEdit*>(view->Item(1227))->text(), "500");
     EXPECT_TRUE(static_cast<QLineEdit*>(view->Item(1227))->isReadOnly());
-    view->window()->resize(960, 460);
-    Grab(view->window(), "-deal-editor");
+    QWidget* mdi = view;
+    while (mdi && !dynamic_cast<CWndMdiFrm*>(mdi))
+        mdi = mdi->parentWidget();
+    ASSERT_NE(mdi, nullptr);
+    mdi->resize(960, 470);
+    Grab(mdi, "-deal-editor");
 
     // A share limit of its own, a new name and a new path, committed.
     static_cast<QCheckBox*>(view->Item(1225))->click();
