@@ -17,6 +17,9 @@
 #include "viewAccInfo.h"
 #include "viewAcct_Access.h"
 #include "viewTrader.h"
+#include "frmDealEdit.h"
+#include "viewAccInfo.h"
+#include "viewDeal.h"
 
 #include <memory>
 
@@ -27,6 +30,7 @@ std::unique_ptr<AdminWindows> g_windows;
 const MdiFrameClass kAccountFrame{frmAcclist::kClass, &frmAcclist::CreateFrame};
 const MdiFrameClass kAccessFrame{frmAcct_Access::kClass, &frmAcct_Access::CreateFrame};
 const MdiFrameClass kTraderFrame{frmTraderlist::kClass, &frmTraderlist::CreateFrame};
+const MdiFrameClass kDealFrame{frmDealEdit::kClass, &frmDealEdit::CreateFrame};
 
 } // namespace
 
@@ -50,6 +54,8 @@ void AdminWindows::Start()
     CWndMdiFrm::SetResourceTitle(frmAcct_Access::kIconId, frmAcct_Access::kTitle);
     RegisterMdiFrameClass(kTraderFrame);
     CWndMdiFrm::SetResourceTitle(frmTraderlist::kIconId, frmTraderlist::kTitle);
+    RegisterMdiFrameClass(kDealFrame);
+    CWndMdiFrm::SetResourceTitle(frmDealEdit::kIconId, frmDealEdit::kTitle);
     SetAdminHooks(g_windows.get());
     CommandRegistry::Get().Set(CPosCheckDlg::ID_POSITION_CHECK, &CPosCheckDlg::RunCommand);
     CommandRegistry::Get().Set(CReportDlg::ID_TRADE_REPORT, &CReportDlg::RunCommand);
@@ -107,4 +113,7 @@ int AdminWindows::RefillAccessView()
 void AdminWindows::OnTraderChanged(const st_Trader& trader)
 {
     viewTrader::OnTraderChanged(trader);
+void AdminWindows::OnDealChanged(const st_Deal* deal)
+{
+    viewDeal::NotifyAll(deal);
 }

@@ -22,4 +22,5 @@ public:
     void OnAccessChanged(const st_AccAccess& entry, int action) override;
     int RefillAccessView() override;
     void OnTraderChanged(const st_Trader& trader) override;
+    void OnDealChanged(const st_Deal* deal) override;
 };

@@ -140,6 +140,8 @@ private:
     template <class Packet> st_DealPath* EncodeEntries(st_DealPath* first, Packet& pkt) const;
     template <class Packet> int DecodeEntries(Packet& pkt);
     void FreePaths();
+
+public:
     // A pool path holding a copy of path; null when the pool is out of memory.
     static st_DealPath* NewPath(const st_DealPath& path);
 };

@@ -20,6 +20,7 @@
 #include "st_Trader.h"
 #include "st_TriggerOrder.h"
 
+#include <array>
 #include <string>
 
 CLockedStrMap<std::uint16_t> RouteStatusMap(20);
@@ -45,6 +46,7 @@ constexpr int kAccountChange = 2;
 // Sub-codes of the trader's manual-order requests.
 constexpr int kManualNew = 3;
 constexpr int kManualCancel = 4;
+constexpr int kPkgDeal = 1032;
 constexpr int kPkgDealEntry = 1033;
 constexpr int kPkgDealPath = 1034;
 constexpr int kPkgTrader = 1100;
@@ -576,6 +578,54 @@ int COrderSession::SendTraderBranches(std::int32_t traderId,
     }
     req->PutInt(0);
     return req.Send() ? 1 : 0;
+}
+
+int COrderSession::SendDeal(const st_Deal& deal)
+{
+    using Buffer = std::array<char, CPacket::kMaxPacket>;
+    std::vector<Buffer> packets(1);
+    CPacket pkt;
+    pkt.Start(packets.back().data(), 0);
+    if (net::GetOrderServerLink().GetServerVersion() >= kVersionDealPaths)
+    {
+        st_DealPath* next = deal.EncodePaths(pkt, 6);
+        if (pkt.HasError())
+            return kTooLong;
+        while (next)
+        {
+            packets.emplace_back();
+            pkt.Start(packets.back().data(), 0);
+            st_DealPath* after = deal.EncodePathBlock(next, pkt);
+            // A path that no block can hold would never be sent.
+            if (pkt.HasError() || after == next)
+                return kTooLong;
+            next = after;
+        }
+    }
+    else
+    {
+        if (deal.CountPaths() > st_Deal::kPathsPerBlock)
+            return kTooManyPaths;
+        deal.Encode(pkt, 5);
+        if (pkt.HasError())
+            return kTooManyPaths;
+    }
+    net::OrderServerLink& link = net::GetOrderServerLink();
+    for (const Buffer& packet : packets)
+    {
+        if (!link.QueuePkg(packet.data()))
+            return kNotLoggedOn;
+    }
+    link.StartSend();
+    return kSent;
+}
+
+int COrderSession::DeleteDeal(std::int32_t dealId)
+{
+    Request req(kPkgDeal);
+    req->PutByte(3);
+    req->PutInt(dealId);
+    return req.Send() ? kSent : kNotLoggedOn;
 }
 
 int COrderSession::QueryTriggerOrders(int id)

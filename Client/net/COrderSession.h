@@ -142,6 +142,14 @@ public:
     int SendTriggerOrder(const st_TriggerOrder& record, int action);
     // Asks the server to delete the trigger order of id; 1 when sent, 0 when not logged on.
     int DeleteTriggerOrder(std::int32_t id);
+    // A commission deal: above server version 546 message 1034 sub-code 1 with the first
+    // paths and 1034 sub-code 2 blocks for the rest, else 1033 (level 5) with at most 52
+    // paths. Every packet is built before any is queued: kTooManyPaths (nothing sent) when
+    // the deal does not fit the server's form; queued also when not logged on.
+    int SendDeal(const st_Deal& deal);
+    static constexpr int kTooManyPaths = -4;
+    // Removes a deal (1032 sub-code 3).
+    int DeleteDeal(std::int32_t dealId);
     // Mail newer than the time stamp newest; only when logged on.
     int RequestMail(int traderId, int newest) override;
     // An internal mail (2011, the whole record); 1 when queued, 0 and nothing sent when not

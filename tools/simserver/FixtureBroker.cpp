@@ -56,7 +56,7 @@ FixtureBroker::FixtureBroker(uint64_t seed)
         MakeUser(101, "trader1", "pass1", 1, kOpen | kQuoteRights, kNewsRights),
         MakeUser(102, "trader2", "pass2", 2, kOpen | kQuoteRights | kSplitSell, 0),
         MakeUser(201, "manager1", "pass3", 1, kOpen | kManager | kQuoteRights, kStoryRight),
-        MakeUser(301, "admin1", "admin", 0, kOpen | kAdmin | kQuoteRights | 0x20000000,
+        MakeUser(301, "admin1", "admin", 0, kOpen | kAdmin | kQuoteRights | 0x20000000 | 0x01000000,
                  kStoryRight),
         MakeUser(401, "closed1", "pass4", 3, 0, kStoryRight),
     };

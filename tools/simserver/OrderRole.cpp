@@ -410,6 +410,11 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
         r.Int();
         SendMail(session, trader, r.Int());
         return;
+    case 1032:
+    case 1033:
+    case 1034:
+        OnDealRequest(session, type, packet);
+        return;
     default:
         SendQueryReplies(session, trader, type, packet);
         return;
@@ -485,10 +490,6 @@ void OrderRole::SendQueryReplies(Session& session, int32_t trader, uint16_t type
                 session.Send(w.Finish());
             }
         }
-        return;
-    case 1033:
-    case 1034:
-        SendDeal(session, type);
         return;
     case 1100:
     case 1105:
@@ -572,47 +573,6 @@ void OrderRole::SendAccounts(Session& session, int32_t trader, int32_t only)
             SimBalance* b = BalanceFor(a.accountId);
             EncodeRecord(w, *b, SimBalance::kAllFields);
         }
-        w.Byte(0);
-        session.Send(w.Finish());
-    }
-}
-
-void OrderRole::SendDeal(Session& session, uint16_t type)
-{
-    // Deal 1, that every fixture access entry names, and deal 2 for the access editor's
-    // choice: a per-share adjustment and a base charge each, no route paths.
-    struct DealSeed
-    {
-        int32_t id;
-        const char* name;
-        double shareAdj;
-    };
-    for (const DealSeed& deal : {DealSeed{1, "STD", 0.005}, DealSeed{2, "PRO", 0.003}})
-    {
-        auto body = [&deal](WireWriter& w, int level) {
-            const int32_t flag = 0x02 | 0x20;
-            w.Int(deal.id).Int(flag).Int(0).Str(deal.name).Int(-1);
-            w.Real(deal.shareAdj); // shareadj
-            w.Real(1.0);           // basecharge
-            if (level >= 5)
-                w.Real(0.0); // symbolfee
-            w.Str(deal.id == 1 ? "standard deal" : "professional deal").Int(0);
-        };
-        if (type == 1034)
-        {
-            WireWriter w(1034);
-            w.Byte(1).Byte(1).Byte(1);
-            std::size_t lengthAt = w.Size();
-            w.Word(0);
-            body(w, 6);
-            w.PatchWord(lengthAt, static_cast<uint16_t>(w.Size() - lengthAt - 2));
-            w.Byte(0);
-            session.Send(w.Finish());
-            continue;
-        }
-        WireWriter w(1033);
-        w.Byte(1);
-        body(w, 5);
         w.Byte(0);
         session.Send(w.Finish());
     }

@@ -4,6 +4,7 @@
 #include "Market.h"
 #include "OrderExtras.h"
 #include "Role.h"
+#include "SimDeal.h"
 #include "SimRecords.h"
 
 #include <asio.hpp>
@@ -104,6 +105,9 @@ public:
     const FixtureBroker& Store() const { return m_store; }
     FixtureBroker& Store() { return m_store; }
     const SimBalance* Balance(int32_t account) const;
+    // The commission deals (OrderRoleDeals.cpp): a chain of three under the standard deal 1.
+    const std::map<int32_t, SimDeal>& Deals() const { return m_deals; }
+    static std::map<int32_t, SimDeal> SeedDeals();
     // The trader a session is logged on as; 0 before the logon.
     static int32_t TraderOf(Session& session);
 
@@ -143,6 +147,7 @@ private:
     void AnnounceAccount(Session& session, const SimAccount& account, const SimBalance& balance);
     // The stored risk limits, symbol limits and routes of the account, as 1040 records.
     void SendRisk(Session& session, int32_t account);
+    // Every stored deal in the form of the query's type.
     void SendDeal(Session& session, uint16_t type);
     // Trader and access changes and queries (OrderRoleTraders.cpp). A trader change of an
     // administrator (1100 or 1105 sub-code 2) is stored, a trader id of 0 under a new id,
@@ -161,6 +166,11 @@ private:
     // The real entries of the branch (0: every branch) for an administrator or manager,
     // beside his own.
     std::vector<SimAccess> BranchAccess(int32_t asker, int32_t branch) const;
+    // 1032/3 deletes; 1033/1 and 1034/1 (with its kind 2 blocks) store; action 2 queries.
+    void OnDealRequest(Session& session, uint16_t type, std::span<const uint8_t> packet);
+    // A stored or deleted deal to every logged-on session, in the form the server version
+    // makes its clients read.
+    void AnnounceDeal(const SimDeal* deal, int32_t deletedId);
     void SendMail(Session& session, int32_t trader, int32_t after);
     // The traders a sent mail goes to: a login name, "ALL" (everyone) or "ALL:<branch code>",
     // in any case.
@@ -217,6 +227,9 @@ private:
     bool m_refuseNext = false;
     OrderExtras m_extras;
     Session* m_asking = nullptr; // the session whose order request is being handled
+    std::map<int32_t, SimDeal> m_deals = SeedDeals();
+    // A deal arriving in 1034 blocks, per sending session: the deal and the blocks to come.
+    std::map<const Session*, std::pair<SimDeal, int>> m_dealsInBlocks;
 };
 
 } // namespace simserver

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"Persons", "trader1", "pass1", Query(1110, 1), 1010, 3},
         QueryCase{"Addresses", "trader1", "pass1", Query(1111, 1), 1011, 1},
         QueryCase{"Deals", "trader1", "pass1", WireWriter(1034).Byte(2).Int(0).Int(0).Finish(),
-                  1034, 2},
+                  1034, 4},
         QueryCase{"Mail", "trader1", "pass1", WireWriter(2012).Byte(0).Int(101).Int(0).Finish(),
                   2010, 1},
         QueryCase{"RouteLists", "trader1", "pass1", WireWriter(600).Finish(), 601, 2},
