@@ -8,6 +8,7 @@
 #include "CWndMdiFrm.h"
 #include "EventBuses.h"
 #include "OrderTriggers.h"
+#include "frmPerDefOrder.h"
 #include "wndAlert.h"
 
 #include <QApplication>
@@ -73,6 +74,8 @@ void TriggerWindows::Start()
     g_windows = std::make_unique<TriggerWindows>();
     RegisterWndClass(wndAlert::kClass);
     CWndMdiFrm::SetResourceTitle(wndAlert::kIconId, "Alert & Trigger");
+    RegisterWndClass(frmPerDefOrder::kClass);
+    CWndMdiFrm::SetResourceTitle(frmPerDefOrder::kIconId, "Basket");
     CAlertManager::SetEvaluator(g_windows->m_engine.get());
     SetTriggerHooks(g_windows.get());
     // The manager may have loaded its items before the engine was there to arm them.
