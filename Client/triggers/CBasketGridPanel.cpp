@@ -75,17 +75,17 @@ CBasketGridPanel::CBasketGridPanel(frmPerDefOrder& window, QWidget* parent)
                                           {IDC_REVERSE, "Reverse", 312, kDesignHeight - 30},
                                           {IDC_REFRESH, "Refresh View", 446, 2},
                                           {IDC_GRID_CFG, "Grid Cfg", 536, 2}};
-    for (const Button& spec : kButtons)
+    for (const Button& entry : kButtons)
     {
-        auto* button = new QPushButton(QString::fromLatin1(spec.text), this);
-        button->setGeometry(spec.x, spec.y,
-                            spec.id == IDC_REFRESH    ? 86
-                            : spec.id == IDC_GRID_CFG ? 60
-                                                      : 70,
+        auto* button = new QPushButton(QString::fromLatin1(entry.text), this);
+        button->setGeometry(entry.x, entry.y,
+                            entry.id == IDC_REFRESH    ? 86
+                            : entry.id == IDC_GRID_CFG ? 60
+                                                       : 70,
                             24);
         button->setFocusPolicy(Qt::NoFocus);
-        controls::SetDlgCtrlID(button, spec.id);
-        connect(button, &QPushButton::clicked, this, [this, id = spec.id] {
+        controls::SetDlgCtrlID(button, entry.id);
+        connect(button, &QPushButton::clicked, this, [this, id = entry.id] {
             switch (id)
             {
             case IDC_EDIT:
