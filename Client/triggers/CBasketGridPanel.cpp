@@ -45,7 +45,7 @@ CBasketGridPanel::CBasketGridPanel(frmPerDefOrder& window, QWidget* parent)
     };
     static constexpr Total kTotals[] = {{"Orders:", IDC_ORDERS, 8, 48, 44},
                                         {"Total Shares: ", IDC_SHARES, 100, 80, 52},
-                                        {"Rquired Buying Power:", IDC_BUYING_POWER, 232, 130, 80}};
+                                        {"Rquired Buying Power:", IDC_BUYING_POWER, 232, 140, 70}};
     for (int i = 0; i < 3; ++i)
     {
         const Total& total = kTotals[i];

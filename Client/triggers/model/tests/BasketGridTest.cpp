@@ -105,6 +105,7 @@ struct BasketSendRow
     int flags;
     int side;
     int overwrite;
+    double price;
     const char* sent; // "" when refused
     const char* error;
 };
@@ -118,7 +119,7 @@ TEST_P(BasketSends, ReverseAndOverwriteTheOrder)
     const BasketSendRow& row = GetParam();
     st_PerDefOrder& order = AddOrder(1, row.flags);
     std::snprintf(order.symbol, sizeof order.symbol, "%s", row.symbol);
-    order.price = std::string(row.name) == "DollarsAtAPriceOfZero" ? 0 : 5;
+    order.price = row.price;
     BasketOptions options;
     options.side = row.side;
     options.overwrite = row.overwrite;
@@ -135,14 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
     Sides, BasketSends,
     ::testing::Values(
         // ACC2001 holds XAA in cash and on margin, and no XAC.
-        BasketSendRow{"BuyOfAHeldSymbolSells", "XAA", kBuy, 0, 0, "sell 100 XAA", ""},
-        BasketSendRow{"BuyOfAnotherSymbolSellsShort", "XAC", kBuy, 0, 0, "short 100 XAC", ""},
-        BasketSendRow{"SellIsBoughtBack", "XAC", kSell, 0, 0, "buy 100 XAC", ""},
-        BasketSendRow{"ShortIsBoughtBack", "XAC", kShort, 0, 0, "buy 100 XAC", ""},
-        BasketSendRow{"LongKeepsTheSide", "XAC", kBuy, 1, 0, "buy 100 XAC", ""},
-        BasketSendRow{"DollarsAtTheLimitPrice", "XAC", kBuy, 1, 1, "buy 200 XAC", ""},
+        BasketSendRow{"BuyOfAHeldSymbolSells", "XAA", kBuy, 0, 0, 5, "sell 100 XAA", ""},
+        BasketSendRow{"BuyOfAnotherSymbolSellsShort", "XAC", kBuy, 0, 0, 5, "short 100 XAC", ""},
+        BasketSendRow{"SellIsBoughtBack", "XAC", kSell, 0, 0, 5, "buy 100 XAC", ""},
+        BasketSendRow{"ShortIsBoughtBack", "XAC", kShort, 0, 0, 5, "buy 100 XAC", ""},
+        BasketSendRow{"LongKeepsTheSide", "XAC", kBuy, 1, 0, 5, "buy 100 XAC", ""},
+        BasketSendRow{"DollarsAtTheLimitPrice", "XAC", kBuy, 1, 1, 5, "buy 200 XAC", ""},
         // Regression: the amount was divided by 0.
-        BasketSendRow{"DollarsAtAPriceOfZero", "XAC", kBuy, 1, 1, "", "Invalid Share!"}),
+        BasketSendRow{"DollarsAtAPriceOfZero", "XAC", kBuy, 1, 1, 0, "", "Invalid Share!"},
+        // Regression: an amount worth less than a share went out as an order of 0 shares.
+        BasketSendRow{"DollarsBelowOneShare", "XAC", kBuy, 1, 1, 2000, "", "Invalid Share!"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Basket, RunOfAutoDeleteOrdersEmptiesTheList)
