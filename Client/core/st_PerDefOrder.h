@@ -7,6 +7,28 @@
 #include <cstdint>
 #include <string>
 
+// How a basket run sends each order: the basket window's execution options.
+struct BasketOptions
+{
+    // Quantity units.
+    static constexpr int kNone = -1;
+    static constexpr int kDollars = 0;
+    static constexpr int kPercent = 1;
+    static constexpr int kShares = 2;
+
+    int side = 1; // 1 long basket (as defined), 0 short basket (reversed)
+    int unit = kPercent;
+    double quantity = 100.0;
+    int overwrite = 0;
+    int roundLot = 0;
+    int expanded = 0;
+
+    // The quantity a run sends for an order of shares at price (the last sale for a market
+    // order, else the order's price); -1 when no share count follows (a "$" amount at a price
+    // of 0 or less, or a count beyond the int range).
+    int Quantity(int shares, double atPrice) const;
+};
+
 struct st_PerDefOrder
 {
     static constexpr int kSlots = 10;
@@ -86,6 +108,14 @@ struct st_PerDefOrder
     // triggers (a trigger set under the order's token and one alert item per trigger). 1
     // when sent; 0 with the reason in error (empty when the trader declined a question).
     int Execute(std::string& error);
+    // Execute with a basket run's options: reversed on the short side, the quantity replaced
+    // and rounded as they ask.
+    int ExecuteBasket(const BasketOptions& options, std::string& error);
+    // The price the order would go out at now, "%4.2f"; "****" without the symbol's data.
+    std::string GetRealTimePriceText() const;
+
+private:
+    int Send(const BasketOptions* options, std::string& error);
 };
 
 struct st_PerDefOrderGroup

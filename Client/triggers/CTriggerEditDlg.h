@@ -6,11 +6,9 @@
 // it open. Runs through the prompt service. GUI thread.
 
 #include "PerDefOrderForm.h"
+#include "PerDefOrderView.h"
 
 #include <QDialog>
-
-#include <utility>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -73,18 +71,11 @@ public:
     void ShowForm();
 
 private:
-    QComboBox* AddCombo(int id, FormCombo& combo, bool editable, int x, int y, int width);
-
     PerDefOrderForm m_form{PerDefOrderForm::Host::Dialog};
+    PerDefOrderView m_view;
     const st_PerDefOrder* m_order = nullptr;
     int m_result = kNone;
     int m_orderId = 0;
     bool m_editMode = false;
-    std::vector<std::pair<QComboBox*, FormCombo*>> m_combos;
     QLineEdit* m_name = nullptr;
-    QLineEdit* m_symbol = nullptr;
-    QLabel* m_triggerLabel = nullptr;
-    QLabel* m_trailerLabel = nullptr;
-    QCheckBox* m_checks[3] = {};
-    QPushButton* m_ok = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "CWndMdiFrm.h"
 #include "EventBuses.h"
 #include "OrderTriggers.h"
+#include "frmPerDefOrder.h"
 #include "wndAlert.h"
 #include "wndTriggerOrders.h"
 
@@ -77,6 +78,8 @@ void TriggerWindows::Start()
     CWndMdiFrm::SetResourceTitle(wndAlert::kIconId, "Alert & Trigger");
     RegisterWndClass(wndTriggerOrders::kClass);
     CWndMdiFrm::SetResourceTitle(wndTriggerOrders::kIconId, "Trigger Orders");
+    RegisterWndClass(frmPerDefOrder::kClass);
+    CWndMdiFrm::SetResourceTitle(frmPerDefOrder::kIconId, "Basket");
     CAlertManager::SetEvaluator(g_windows->m_engine.get());
     SetTriggerHooks(g_windows.get());
     // The manager may have loaded its items before the engine was there to arm them.

@@ -4,6 +4,8 @@
 // that tie a sent order to its triggers. GUI thread.
 
 class CPerDefOrderManager;
+class CSymbolData;
+struct st_Account;
 struct st_PerDefOrder;
 
 // Sends a copy of order (so that whatever a question's dialog lets happen meanwhile, the
@@ -16,3 +18,10 @@ void DeletePerDefOrder(CPerDefOrderManager& manager, int id);
 // A new order token: a positive 31-bit value of the steady clock that no trigger set is
 // keyed by.
 int NewOrderToken();
+// A price of a predefined order: value itself, or an offset from the bid, the ask or the last
+// sale by the base bits bid, ask and last of flags (a percentage of the base when percent).
+double BasedPrice(double value, int flags, int bid, int ask, int last, const CSymbolData& quote,
+                  bool percent);
+// The shares an order sends from account: its own, or with the position flag the position a
+// buy covers (short) or a sale takes (cash and margin).
+int PerDefOrderShares(const st_PerDefOrder& order, const st_Account& account);

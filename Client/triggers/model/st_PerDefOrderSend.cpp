@@ -17,6 +17,7 @@
 #include "st_PerDefOrder.h"
 #include "st_TriggerSet.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <set>
@@ -42,23 +43,6 @@ static_assert(st_PerDefOrder::kBuy == st_Order::kBuy &&
               st_PerDefOrder::kTrailing == st_Order::kTrailing &&
               st_PerDefOrder::kRange == st_Order::kRange);
 
-// A price of the predefined order: value itself, or an offset from the bid, the ask or the
-// last sale by the base bits (a percentage of the base when percent is set).
-double Based(double value, int flags, int bid, int ask, int last, const CSymbolData& quote,
-             bool percent)
-{
-    double base = 0;
-    if (flags & bid)
-        base = quote.m_bid;
-    else if (flags & ask)
-        base = quote.m_ask;
-    else if (flags & last)
-        base = quote.GetLastOrClose();
-    else
-        return value;
-    return percent ? base * (1 + value * 0.01) : base + value;
-}
-
 // Durations are kept in seconds and the order counts minutes; the special codes and IOC stay.
 // A duration under a minute is a minute, not IOC.
 std::uint16_t OrderTif(std::uint16_t tif)
@@ -66,20 +50,6 @@ std::uint16_t OrderTif(std::uint16_t tif)
     if (tif == st_Order::kTifIoc || tif >= st_Order::kTifDay)
         return tif;
     return static_cast<std::uint16_t>(tif < 60 ? 1 : tif / 60);
-}
-
-int Shares(const st_PerDefOrder& order, const st_Account& account)
-{
-    if (!(order.flags & st_PerDefOrder::kPositionShares))
-        return order.shares;
-    auto held = [&](int type) {
-        const st_Position* position = GetPosition(account.AccountId, order.symbol, type);
-        return position != nullptr ? position->Shares : 0;
-    };
-    // A buy covers the short position; a sell or short sale takes the long one.
-    if (order.flags & st_PerDefOrder::kBuy)
-        return held(3);
-    return held(1) + held(2);
 }
 
 // The trigger set of a sent order and one silent, self-deleting alert item per trigger,
@@ -112,6 +82,35 @@ void FileTriggers(const st_PerDefOrder& order, int token, CAlertManager& alerts)
 
 } // namespace
 
+double BasedPrice(double value, int flags, int bid, int ask, int last, const CSymbolData& quote,
+                  bool percent)
+{
+    double base = 0;
+    if (flags & bid)
+        base = quote.m_bid;
+    else if (flags & ask)
+        base = quote.m_ask;
+    else if (flags & last)
+        base = quote.GetLastOrClose();
+    else
+        return value;
+    return percent ? base * (1 + value * 0.01) : base + value;
+}
+
+int PerDefOrderShares(const st_PerDefOrder& order, const st_Account& account)
+{
+    if (!(order.flags & st_PerDefOrder::kPositionShares))
+        return order.shares;
+    auto held = [&](int type) {
+        const st_Position* position = GetPosition(account.AccountId, order.symbol, type);
+        return position != nullptr ? position->Shares : 0;
+    };
+    // A buy covers the short position; a sell or short sale takes the long one.
+    if (order.flags & st_PerDefOrder::kBuy)
+        return held(3);
+    return held(1) + held(2);
+}
+
 int NewOrderToken()
 {
     static std::uint32_t counter = 0;
@@ -123,7 +122,62 @@ int NewOrderToken()
     return static_cast<int>(token);
 }
 
+std::string st_PerDefOrder::GetRealTimePriceText() const
+{
+    const CSymbolData* quote = symbol[0] != '\0' ? GetSymbol(symbol, 0) : nullptr;
+    if (quote == nullptr)
+        return "****";
+    double at = 0;
+    if (!(flags & kMarket))
+        at = BasedPrice(price, flags, kPriceBid, kPriceAsk, kPriceLast, *quote, percent != 0);
+    if (flags & kStop)
+    {
+        if (flags & kRange)
+            at = BasedPrice(thirdPrice, flags, kStopBid, kStopAsk, kStopLast, *quote, false);
+        if (!(flags & kMarket))
+            at = BasedPrice(price, flags, kPriceBid, kPriceAsk, kPriceLast, *quote, false);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%4.2f", at);
+    return text;
+}
+
+int BasketOptions::Quantity(int shares, double atPrice) const
+{
+    double wanted = shares;
+    if (overwrite)
+    {
+        if (unit == kDollars)
+        {
+            // No price, no share count: the amount cannot be turned into shares.
+            if (!(atPrice > 0))
+                return -1;
+            wanted = quantity / atPrice;
+        }
+        else if (unit == kPercent)
+            wanted = shares * quantity * 0.01;
+        else if (unit == kShares)
+            wanted = quantity;
+    }
+    if (!(std::fabs(wanted) < static_cast<double>(std::numeric_limits<int>::max())))
+        return -1;
+    int count = static_cast<int>(wanted);
+    if (roundLot)
+        count = count / 100 * 100;
+    return count;
+}
+
 int st_PerDefOrder::Execute(std::string& error)
+{
+    return Send(nullptr, error);
+}
+
+int st_PerDefOrder::ExecuteBasket(const BasketOptions& options, std::string& error)
+{
+    return Send(&options, error);
+}
+
+int st_PerDefOrder::Send(const BasketOptions* options, std::string& error)
 {
     if (!(flags & kEnabled))
         return Refuse(error, "Order Disabled!");
@@ -146,13 +200,15 @@ int st_PerDefOrder::Execute(std::string& error)
     order.StatusBit = (order.StatusBit & ~kOrderBits) | (flags & kOrderBits);
 
     if (!order.IsMarket())
-        order.price = Based(price, flags, kPriceBid, kPriceAsk, kPriceLast, *quote, percent != 0);
+        order.price =
+            BasedPrice(price, flags, kPriceBid, kPriceAsk, kPriceLast, *quote, percent != 0);
     if (flags & kRange)
     {
         // A range keeps its low in the third price and its high in the price. A buy stops at
         // the high and limits at the low, a sell the other way round; a range has a limit.
-        const double low = Based(thirdPrice, flags, kStopBid, kStopAsk, kStopLast, *quote, false);
-        const double high = Based(price, flags, kHighBid, kHighAsk, kHighLast, *quote, false);
+        const double low =
+            BasedPrice(thirdPrice, flags, kStopBid, kStopAsk, kStopLast, *quote, false);
+        const double high = BasedPrice(price, flags, kHighBid, kHighAsk, kHighLast, *quote, false);
         const bool buy = (flags & kBuy) != 0;
         order.stopprice = buy ? high : low;
         order.price = buy ? low : high;
@@ -162,20 +218,39 @@ int st_PerDefOrder::Execute(std::string& error)
     {
         if (flags & kTrailing)
             order.trailprice = secondPrice;
-        order.stopprice = Based(thirdPrice, flags, kStopBid, kStopAsk, kStopLast, *quote, false);
+        order.stopprice =
+            BasedPrice(thirdPrice, flags, kStopBid, kStopAsk, kStopLast, *quote, false);
         if (!(flags & kMarket))
-            order.price = Based(price, flags, kPriceBid, kPriceAsk, kPriceLast, *quote, false);
+            order.price = BasedPrice(price, flags, kPriceBid, kPriceAsk, kPriceLast, *quote, false);
     }
 
-    order.qty = Shares(*this, *holder);
+    order.qty = PerDefOrderShares(*this, *holder);
     if (order.qty < 1)
         return Refuse(error, "Invalid Share!");
     order.SetCash(!holder->IsMargin());
 
-    const int options = st_Order::SettingsCheckOptions(GetSystem().GetSettings().defOrdFlag);
+    const int checks = st_Order::SettingsCheckOptions(GetSystem().GetSettings().defOrdFlag);
+    if (options != nullptr)
+    {
+        if (options->side == 0)
+        {
+            // A buy sells what the account holds, else sells short; a sale is bought back.
+            order.StatusBit &= ~(st_Order::kBuy | st_Order::kShort);
+            if (!(flags & kBuy))
+                order.StatusBit |= st_Order::kBuy;
+            else if (GetPosition(holder->AccountId, symbol, 1) == nullptr &&
+                     GetPosition(holder->AccountId, symbol, 2) == nullptr)
+                order.StatusBit |= st_Order::kShort;
+        }
+        const double at = order.IsMarket() ? quote->GetLastOrClose() : order.price;
+        order.qty = options->Quantity(order.qty, at);
+        // A run must not send a quantity it could not work out, nor none at all.
+        if (order.qty < 1)
+            return Refuse(error, "Invalid Share!");
+    }
     double held = 0;
     std::string message;
-    if (!order.PreCheck(message, options, quote->GetPrice(15), 1, &held))
+    if (!order.PreCheck(message, checks, quote->GetPrice(15), 1, &held))
     {
         error = message;
         return 0;

@@ -1,0 +1,97 @@
+#pragma once
+// The basket window's grid panel: one row per listed predefined order, its totals and its
+// buttons; the column menus that change the selected rows; the 300 ms refresh of the real-time
+// prices and totals; the basket run. The rows are BasketGrid's; the orders the manager's.
+// Listens on the predefined-order and position channels while it lives. GUI thread.
+
+#include "BasketGrid.h"
+#include "BasketPanel.h"
+#include "CResizeLayout.h"
+#include "GridOwner.h"
+#include "TriggerMenu.h"
+
+#include <QMenu>
+#include <QPointer>
+
+class CGridCtrl;
+class QLabel;
+class QTimer;
+
+class CBasketGridPanel : public BasketPanel, public controls::GridOwner
+{
+public:
+    static constexpr int kTemplateId = 383;
+    static constexpr int IDC_TEMPLATE = 1784;
+    static constexpr int IDC_ORDERS = 1785;
+    static constexpr int IDC_SHARES = 1786;
+    static constexpr int IDC_BUYING_POWER = 1787;
+    static constexpr int IDC_GRID = 1788;
+    static constexpr int IDC_EDIT = 1789;
+    static constexpr int IDC_INSERT = 1790;
+    static constexpr int IDC_DELETE = 1791;
+    static constexpr int IDC_CLEAR = 1792;
+    static constexpr int IDC_REVERSE = 1793;
+    static constexpr int IDC_FRAME = 1811;
+    static constexpr int IDC_REFRESH = 1812;
+    static constexpr int IDC_GRID_CFG = 1820;
+    static constexpr int kTimerId = 21;
+    static constexpr int kTimerMs = 300;
+
+    CBasketGridPanel(frmPerDefOrder& window, QWidget* parent);
+    ~CBasketGridPanel() override;
+
+    // The grid build; the first fill and "Do Filter" also (re)start the refresh timer.
+    void BuildGrid(bool firstFill);
+    // Refresh view: the grid build.
+    void OnRefreshView() { BuildGrid(false); }
+    void FillRow(int row);
+    // The real-time prices and the totals.
+    void RefreshPrices();
+    void ExecuteRows(const BasketOptions& options);
+
+    void OnEdit();
+    void OnInsert();
+    void OnDelete();
+    void OnClear();
+    void OnReverse();
+    void OnGridCfg();
+    // The menu of the column, at the cursor; none for the focus columns, which edit.
+    void OnColumnMenu(int column);
+    void OnMenuCommand(int command);
+    // The focus row's order id and those of the rows selected in the focus column.
+    std::vector<int> SelectedIds() const;
+    // After the order panel updated the order of row: refill it and copy the focus code's
+    // attribute to the selected rows.
+    void OnOrderUpdated(int id, int row, int focusCode);
+    // After the order panel added an order: its row.
+    void OnOrderAdded(int id);
+
+    static int OnBusEvent(int channel, void* context, void* data, int argument);
+
+    long OnGridNotify(const st_GridNotify& notify) override;
+
+    BasketGrid& GetModel() { return m_model; }
+    CGridCtrl* GetGrid() const { return m_grid; }
+    QMenu* GetMenu() const { return m_menu.data(); }
+    QTimer* GetTimer() const { return m_timer; }
+    std::string GetStaticText(int id) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Render();
+    void RefillRows();
+    int RowOf(int id) const;
+    void AddMenuEntry(QMenu* menu, const std::string& text, int command);
+    void EditAndFocus(int code);
+
+    BasketGrid m_model;
+    CGridCtrl* m_grid;
+    CResizeLayout m_layout;
+    QTimer* m_timer;
+    QPointer<QMenu> m_menu;
+    TriggerMenu m_triggerTable;
+    QLabel* m_totals[3] = {};
+    bool m_listening = false;
+};

@@ -1,0 +1,144 @@
+// The basket window rewrites every row's real-time price, sums its totals and redraws on each
+// 300 ms tick: ticks per second over 1,000 predefined orders while every quote moves. Ours:
+// CBasketGridPanel::RefreshPrices and the grid's repaint. Peer: a QTableView over a
+// QStandardItemModel whose price cells are set from the same texts and totals summed the same
+// way, then repainted.
+#include "BasketGrid.h"
+#include "CBasketGridPanel.h"
+#include "CCfgFile.h"
+#include "CGridCtrl.h"
+#include "CPerDefOrderManager.h"
+#include "CSymbolData.h"
+#include "CSystem.h"
+#include "TempFolder.h"
+#include "frmPerDefOrder.h"
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kOrders = 1000;
+constexpr int kSymbols = 200;
+
+CPerDefOrderManager& Manager()
+{
+    static CPerDefOrderManager* manager = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "bench_basket";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        static platform::TempFolder folder;
+        GetSystem().SetConfigFolder(folder.Path().c_str());
+        Tovalin_GetCfg()->RmAll();
+        InitSymbolStore(1024);
+        auto* made = new CPerDefOrderManager;
+        for (int id = 1; id <= kOrders; ++id)
+        {
+            auto* order = new st_PerDefOrder;
+            order->id = id;
+            order->flags = st_PerDefOrder::kEnabled | st_PerDefOrder::kBuy |
+                           (id % 2 ? st_PerDefOrder::kPriceBid : st_PerDefOrder::kPriceAsk);
+            std::snprintf(order->name, sizeof order->name, "pdo %d", id);
+            std::snprintf(order->symbol, sizeof order->symbol, "S%03d", id % kSymbols);
+            std::snprintf(order->account, sizeof order->account, "ACC1001");
+            std::snprintf(order->route, sizeof order->route, "SIMX");
+            order->shares = 100;
+            order->price = -0.05;
+            made->m_orders.Add(id, order);
+        }
+        for (int s = 0; s < kSymbols; ++s)
+        {
+            char symbol[16];
+            std::snprintf(symbol, sizeof symbol, "S%03d", s);
+            CSymbolData* quote = GetSymbol(symbol, 1);
+            quote->m_bid = 10;
+            quote->m_ask = 10.05;
+            quote->m_last = 10.02;
+        }
+        return made;
+    }();
+    return *manager;
+}
+
+// Every quote moves a cent.
+void MoveQuotes(int tick)
+{
+    for (int s = 0; s < kSymbols; ++s)
+    {
+        char symbol[16];
+        std::snprintf(symbol, sizeof symbol, "S%03d", s);
+        CSymbolData* quote = GetSymbol(symbol, 0);
+        quote->m_bid = 10 + (tick % 50) * 0.01;
+        quote->m_ask = quote->m_bid + 0.05;
+    }
+}
+
+void Tick_Ours(benchmark::State& state)
+{
+    Manager();
+    frmPerDefOrder wnd;
+    wnd.resize(900, 600);
+    wnd.show();
+    wnd.GetGridPanel()->GetTimer()->stop();
+    int tick = 0;
+    for (auto _ : state)
+    {
+        MoveQuotes(++tick);
+        wnd.GetGridPanel()->RefreshPrices();
+        wnd.GetGridPanel()->GetGrid()->Refresh();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Tick_Peer(benchmark::State& state)
+{
+    CPerDefOrderManager& manager = Manager();
+    BasketGrid grid;
+    grid.LoadColumns();
+    grid.Build();
+    const int columns = static_cast<int>(grid.GetColumns().size());
+    const int priceColumn = grid.ColumnOf("Price_RT");
+    QStandardItemModel model(0, columns);
+    for (int id : grid.rows)
+    {
+        QList<QStandardItem*> row;
+        for (int column : grid.GetColumns())
+            row.append(new QStandardItem(
+                QString::fromLatin1(BasketGrid::CellText(*manager.GetOrder(id), column).c_str())));
+        model.appendRow(row);
+    }
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 600);
+    view.show();
+    int tick = 0;
+    for (auto _ : state)
+    {
+        MoveQuotes(++tick);
+        for (size_t i = 0; i < grid.rows.size(); ++i)
+        {
+            const st_PerDefOrder* order = manager.GetOrder(grid.rows[i]);
+            model.item(static_cast<int>(i), priceColumn)
+                ->setText(QString::fromLatin1(order->GetRealTimePriceText().c_str()));
+        }
+        benchmark::DoNotOptimize(grid.Totals());
+        view.viewport()->update();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(Tick_Ours)->Name("PriceTick/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Tick_Peer)->Name("PriceTick/Peer")->Unit(benchmark::kMillisecond);
