@@ -11,8 +11,8 @@
 #include "CSystem.h"
 #include "CTradePanel.h"
 #include "CWndMdiFrm.h"
-#include "NumberFormat.h"
 #include "Clock.h"
+#include "NumberFormat.h"
 #include "Prompts.h"
 #include "RiskAccFilter.h"
 #include "RiskSearch.h"
@@ -50,6 +50,10 @@ QWidget* frmRiskCtrl::CreateFrame(int iconId)
     wnd->m_split = split;
     if (!wnd->Create(iconId, split))
         return nullptr;
+    // Without a stored placement the frame takes a size that shows both grids.
+    WindowPos pos;
+    if (!CSystem::ParseWindowPos(GetSystem().ReadCfgStr(kClass, "WindowPos"), pos))
+        wnd->Frame()->resize(860, 480);
     wnd->CreateClient();
     return wnd->Frame();
 }
@@ -114,10 +118,10 @@ void frmRiskCtrl::CreateClient()
     right->addWidget(m_detail);
     right->addWidget(m_panel);
     m_split->addWidget(right);
-    const int width = std::max(m_split->width(), 400);
-    const int height = std::max(m_split->height(), 300);
-    m_split->setSizes({width * 3 / 4, width - width * 3 / 4});
-    right->setSizes({height * 2 / 3, height - height * 2 / 3});
+    // The splitters share out their room in these proportions: the accounts take 3/4 of the
+    // width, the positions 2/3 of the right-hand height.
+    m_split->setSizes({3000, 1000});
+    right->setSizes({2000, 1000});
 
     SetColumns(m_settings.columns);
     LoadAccounts();
@@ -221,9 +225,8 @@ void frmRiskCtrl::FillRow(int row, st_Account& account)
 {
     const bool ignored = IsIgnored(NameOf(account));
     const COLORREF mark = ignored ? RiskColumns::kIgnored : RiskCell::kRiskWhite;
-    m_accounts->SetItemText(row, 0,
-                            RiskColumns::TraderCell(account, account.Valuation.LargePositions != 0)
-                                .c_str());
+    m_accounts->SetItemText(
+        row, 0, RiskColumns::TraderCell(account, account.Valuation.LargePositions != 0).c_str());
     m_accounts->SetItemBkColour(row, 0, mark);
     m_accounts->SetItemBkColour(row, 1, mark);
     const RiskFigures figures = RiskFigures::Collect(account);
@@ -538,7 +541,8 @@ void frmRiskCtrl::ShowMenu(CGridCtrl* grid, int row, int col)
             action->setChecked(account != nullptr && IsIgnored(NameOf(*account)));
         }
         const int command = id;
-        QObject::connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+        QObject::connect(action, &QAction::triggered, this,
+                         [this, command] { OnCommand(command); });
     }
     m_menu->popup(QCursor::pos());
 }

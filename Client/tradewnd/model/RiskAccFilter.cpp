@@ -53,7 +53,8 @@ std::vector<std::string> Load()
     std::ifstream file(GetSystem().GetPath(0, kFileName), std::ios::binary);
     if (!file)
         return {};
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     return Parse(text);
 }
 

@@ -15,8 +15,9 @@ LossAlert LossAlert::Check(double maxLoss, double total, const char* accountName
     char buffer[160];
     if (-total >= maxLoss)
     {
-        std::snprintf(buffer, sizeof buffer, "Attention! Maximum loss of %.2f reached for account %s",
-                      maxLoss, accountName);
+        std::snprintf(buffer, sizeof buffer,
+                      "Attention! Maximum loss of %.2f reached for account %s", maxLoss,
+                      accountName);
         alert.level = kReached;
     }
     else if (-total >= 80 * maxLoss / 100)

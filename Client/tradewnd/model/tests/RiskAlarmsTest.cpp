@@ -65,7 +65,10 @@ TEST_F(RiskLossAlertOf, NeedsTheAccountsRiskLimits)
 class RiskAlarmPace : public ::testing::Test
 {
 protected:
-    RiskAlarmPace() { CSystem::SetTickSource([] { return s_now; }); }
+    RiskAlarmPace()
+    {
+        CSystem::SetTickSource([] { return s_now; });
+    }
     ~RiskAlarmPace() override { CSystem::SetTickSource(nullptr); }
     static inline std::uint32_t s_now = 0;
 };

@@ -24,7 +24,8 @@ struct ColumnCase
     std::vector<int> columns;
 };
 
-class RiskSettingsColumns : public RiskSettingsTest, public ::testing::WithParamInterface<ColumnCase>
+class RiskSettingsColumns : public RiskSettingsTest,
+                            public ::testing::WithParamInterface<ColumnCase>
 {
 };
 
@@ -38,8 +39,7 @@ TEST_P(RiskSettingsColumns, ForceTraderAndAccountFirst)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RiskSettingsColumns,
     ::testing::Values(ColumnCase{"FirstTwoReplacedNotMoved", "3,4,5", {1, 2, 5}},
-                      ColumnCase{"Missing", nullptr, {1, 2}},
-                      ColumnCase{"OneStored", "7", {1, 2}},
+                      ColumnCase{"Missing", nullptr, {1, 2}}, ColumnCase{"OneStored", "7", {1, 2}},
                       // Ids outside the table would index past the names: dropped.
                       ColumnCase{"OutOfRangeDropped", "1,2,34,6,-1,0,99999,33", {1, 2, 6, 33}}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -51,7 +51,8 @@ struct RefreshCase
     int seconds;
 };
 
-class RiskSettingsRefresh : public RiskSettingsTest, public ::testing::WithParamInterface<RefreshCase>
+class RiskSettingsRefresh : public RiskSettingsTest,
+                            public ::testing::WithParamInterface<RefreshCase>
 {
 };
 
