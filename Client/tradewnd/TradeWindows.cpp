@@ -8,6 +8,7 @@
 #include "WndClass.h"
 #include "frmMessage.h"
 #include "frmMsgEdit.h"
+#include "frmRiskCtrl.h"
 #include "st_Account.h"
 #include "wndEventLog.h"
 #include "wndOrders.h"
@@ -25,6 +26,7 @@ std::unique_ptr<TradeWindows> g_windows;
 
 const MdiFrameClass kMailClass{frmMessage::kClassName, &frmMessage::Create};
 const MdiFrameClass kMailEditClass{frmMsgEdit::kClassName, &frmMsgEdit::Create};
+const MdiFrameClass kRiskClass{frmRiskCtrl::kClass, &frmRiskCtrl::CreateFrame};
 
 template <class Wnd, class Visit> void ForEach(Visit visit)
 {
@@ -57,6 +59,8 @@ void TradeWindows::Start()
     CWndMdiFrm::SetResourceTitle(wndSymbol::kIconId, "Short List");
     CWndMdiFrm::SetResourceTitle(wndRouteStat::kIconId, "Route Status");
     CWndMdiFrm::SetResourceTitle(wndStatistic::kIconId, "Statistic");
+    RegisterMdiFrameClass(kRiskClass);
+    CWndMdiFrm::SetResourceTitle(frmRiskCtrl::kResource, "Risk Control");
     SetTradingWindowHooks(g_windows.get());
     CommandRegistry::Get().Set(AppCommands::ID_ALLOCATION, &CAllocationDlg::RunCommand);
 }
@@ -115,4 +119,9 @@ void TradeWindows::RepaintRouteStatus()
 void TradeWindows::OpenAccountReport(const st_Account* account)
 {
     CAccReportFrm::Open(account != nullptr ? account->AccountId : 0);
+}
+
+void TradeWindows::OnBulkQuote(std::span<CSymbolData* const> symbols)
+{
+    frmRiskCtrl::OnBulkQuoteAll(symbols);
 }

@@ -29,4 +29,6 @@ public:
     void RepaintRouteStatus() override;
     // The report of the account, or of all accounts for null, popped out.
     void OpenAccountReport(const st_Account* account) override;
+    // Every open risk control window.
+    void OnBulkQuote(std::span<CSymbolData* const> symbols) override;
 };

@@ -200,6 +200,14 @@ void QuoteRole::Tick()
     double elapsed = std::chrono::duration<double>(now - m_lastTick).count();
     m_lastTick = now;
     PushNoii(elapsed);
+    for (auto& s : m_server->Sessions())
+    {
+        QuoteSessionState* st = QuoteStateOf(*s);
+        if (st == nullptr || st->bulkFlags == 0 || st->bulkSymbols.empty() || now < st->nextBulk)
+            continue;
+        st->nextBulk = now + m_options.bulkInterval;
+        StreamBulk(*s, Now());
+    }
     uint32_t rate = m_rate.load();
     if (rate == 0)
         return;

@@ -31,6 +31,8 @@ struct QuoteServerOptions
     bool sendMasks = true;
     // How often the top lists are sent again while subscribed.
     std::chrono::milliseconds topListInterval{2000};
+    // How often the bulk feed (message 60) sends the changed quotes of its symbols.
+    std::chrono::milliseconds bulkInterval{250};
     // How often the news desk publishes a live headline while news is subscribed.
     std::chrono::milliseconds newsInterval{5000};
     // The news desk's archive and stories; hostile mixes in packets no server should send.
@@ -176,6 +178,10 @@ private:
     bool ListSnapshot(const Feed& feed);
     bool ListStream(const Feed& feed);
     bool ListPacket(Session& session, uint16_t type, std::span<const uint8_t> packet);
+    // Message 60: sub-code 1 adds symbols to the connection's bulk feed, 2 removes them, 3
+    // sets its flags; while they are not 0, StreamBulk sends the quotes that changed (61).
+    void OnBulkFeed(Session& session, std::span<const uint8_t> packet);
+    void StreamBulk(Session& session, int32_t now);
     // The news desk, made on first use; publishes a live item when one is due.
     NewsDesk& Desk();
     void PublishDueNews();

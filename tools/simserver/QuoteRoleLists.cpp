@@ -148,8 +148,68 @@ void QuoteRole::PublishDueNews()
     desk.Publish(Now());
 }
 
+void QuoteRole::OnBulkFeed(Session& session, std::span<const uint8_t> packet)
+{
+    QuoteSessionState* st = QuoteStateOf(session);
+    WireReader r(packet, 4);
+    const uint8_t sub = r.Byte();
+    if (sub == 3)
+    {
+        const uint8_t flags = r.Byte();
+        if (!r.Bad())
+            st->bulkFlags = flags;
+        return;
+    }
+    for (std::string name = r.Str(); !name.empty() && !r.Bad(); name = r.Str())
+    {
+        if (sub == 1)
+            st->bulkSymbols.insert(name);
+        else if (sub == 2)
+        {
+            st->bulkSymbols.erase(name);
+            st->bulkSent.erase(name);
+        }
+    }
+}
+
+void QuoteRole::StreamBulk(Session& session, int32_t now)
+{
+    QuoteSessionState* st = QuoteStateOf(session);
+    std::vector<SymbolQuote> changed;
+    for (const std::string& symbol : st->bulkSymbols)
+    {
+        SymbolQuote after;
+        m_market->StepQuote(symbol, now, after);
+        SymbolQuote q = m_market->Snapshot(symbol, now);
+        auto it = st->bulkSent.find(symbol);
+        if (it != st->bulkSent.end() && it->second.bid == q.bid && it->second.ask == q.ask &&
+            it->second.last == q.last && it->second.volume == q.volume)
+            continue;
+        st->bulkSent[symbol] = q;
+        changed.push_back(std::move(q));
+    }
+    for (std::size_t i = 0; i < changed.size();)
+    {
+        WireWriter w = WireWriter::ByteType(61);
+        const std::size_t n = std::min<std::size_t>(40, changed.size() - i);
+        w.Word(static_cast<uint16_t>(n));
+        for (std::size_t k = 0; k < n; ++k, ++i)
+        {
+            const SymbolQuote& q = changed[i];
+            w.Str(q.symbol).Byte(0x87).Price(q.ask).Price(q.bid).Price(q.last);
+            w.Int(static_cast<int32_t>(q.volume));
+        }
+        session.Send(w.Finish());
+    }
+}
+
 bool QuoteRole::ListPacket(Session& session, uint16_t type, std::span<const uint8_t> packet)
 {
+    if (type == 60)
+    {
+        OnBulkFeed(session, packet);
+        return true;
+    }
     if (type != 70)
         return false;
     // News requests: a headline query (1), stories (2) or headlines (3) of listed ids.

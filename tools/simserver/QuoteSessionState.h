@@ -64,6 +64,12 @@ struct QuoteSessionState : SessionState
     std::size_t hitCursor = 0;
     // The newest live news item the connection has been sent.
     uint32_t newsSent = 0;
+    // The bulk feed (message 60): the symbols asked for, the flags (0: no stream), each
+    // symbol's quote as last sent and when the stream sends next.
+    std::set<std::string> bulkSymbols;
+    uint8_t bulkFlags = 0;
+    std::map<std::string, SymbolQuote> bulkSent;
+    std::chrono::steady_clock::time_point nextBulk{};
 };
 
 inline QuoteSessionState* QuoteStateOf(Session& s)
