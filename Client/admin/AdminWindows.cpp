@@ -113,6 +113,8 @@ int AdminWindows::RefillAccessView()
 void AdminWindows::OnTraderChanged(const st_Trader& trader)
 {
     viewTrader::OnTraderChanged(trader);
+}
+
 void AdminWindows::OnDealChanged(const st_Deal* deal)
 {
     viewDeal::NotifyAll(deal);
