@@ -10,7 +10,9 @@
 #include "frmMsgEdit.h"
 #include "st_Account.h"
 #include "wndEventLog.h"
+#include "wndAccount.h"
 #include "wndOrders.h"
+#include "wndPosition.h"
 #include "wndRouteStat.h"
 #include "wndStatistic.h"
 #include "wndSymbol.h"
@@ -57,6 +59,10 @@ void TradeWindows::Start()
     CWndMdiFrm::SetResourceTitle(wndSymbol::kIconId, "Short List");
     CWndMdiFrm::SetResourceTitle(wndRouteStat::kIconId, "Route Status");
     CWndMdiFrm::SetResourceTitle(wndStatistic::kIconId, "Statistic");
+    RegisterWndClass(wndAccount::kClass);
+    RegisterWndClass(wndPosition::kClass);
+    CWndMdiFrm::SetResourceTitle(wndAccount::kIconId, "Accounts");
+    CWndMdiFrm::SetResourceTitle(wndPosition::kIconId, "Positions");
     SetTradingWindowHooks(g_windows.get());
     CommandRegistry::Get().Set(AppCommands::ID_ALLOCATION, &CAllocationDlg::RunCommand);
 }
@@ -89,6 +95,22 @@ void TradeWindows::OnTradeDataCleared()
 {
     ForEach<wndOrders>([](wndOrders& wnd) { wnd.Rebuild(); });
     ForEach<wndTrades>([](wndTrades& wnd) { wnd.Rebuild(); });
+    ForEach<wndAccount>([](wndAccount& wnd) { wnd.Rebuild(); });
+    ForEach<wndPosition>([](wndPosition& wnd) { wnd.Reload(); });
+}
+
+void TradeWindows::UpdateAccountRow(const st_Account* account, std::uint32_t accountMask,
+                                    const st_AccBalance* balance, std::uint32_t balanceMask)
+{
+    ForEach<wndAccount>([&](wndAccount& wnd) {
+        wnd.UpdateAccountRow(account, accountMask, balance, balanceMask);
+    });
+}
+
+void TradeWindows::OnAccAccessChanged(const st_AccAccess& entry, int action)
+{
+    ForEach<wndAccount>([&](wndAccount& wnd) { wnd.OnAccAccessChanged(entry, action); });
+    ForEach<wndPosition>([&](wndPosition& wnd) { wnd.OnAccAccessChanged(entry, action); });
 }
 
 void TradeWindows::RefreshMailList()

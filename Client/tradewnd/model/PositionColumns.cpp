@@ -1,7 +1,9 @@
 #include "PositionColumns.h"
 
+#include "CSymbolData.h"
 #include "NumberFormat.h"
 #include "st_Account.h"
+#include "st_Option.h"
 
 #include <cstdio>
 #include <cstring>
@@ -82,6 +84,45 @@ double Diff(const st_Position& position, double markPrice)
     return position.PosType == 3 ? -diff : diff;
 }
 
+Quotes QuotesOf(const st_Position& position, int multiplier)
+{
+    Quotes quotes;
+    char name[24];
+    GetAccountName(position.AccountId, name);
+    quotes.accountName = name;
+    const st_Account* account = GetAccount(position.AccountId);
+    quotes.cashAccount = account != nullptr && !account->IsMargin();
+    quotes.multiplier = multiplier;
+    char symbol[sizeof position.Symbol + 1] = {};
+    std::memcpy(symbol, position.Symbol, sizeof position.Symbol);
+    if (symbol[0] == '+')
+    {
+        if (const st_Option* option = GetOption(symbol, 1))
+        {
+            quotes.bid = option->bid;
+            quotes.ask = option->ask;
+            quotes.last = option->last;
+        }
+    }
+    else if (CSymbolData* data = GetSymbol(symbol, 1))
+    {
+        quotes.bid = data->m_bid;
+        quotes.ask = data->m_ask;
+        quotes.last = data->m_last;
+        char company[128];
+        data->GetCompanyName(company, sizeof company);
+        quotes.companyName = company;
+    }
+    st_PLDetail detail{};
+    quotes.haveDetail = position.CalcPLDetail(detail) != 0;
+    quotes.unrealized = detail.Unrealized;
+    quotes.marketValue = detail.MarketValue;
+    quotes.dayUnrealized = detail.DayUnrealized;
+    quotes.prevClose = detail.PrevClose;
+    quotes.markPrice = position.GetMarkPrice();
+    return quotes;
+}
+
 std::string CellText(int id, const st_Position& position, const Quotes& quotes)
 {
     switch (id)
@@ -97,11 +138,11 @@ std::string CellText(int id, const st_Position& position, const Quotes& quotes)
     case 5:
         return Format("%.2f", position.Realized);
     case 6:
-        return quotes.haveDetail ? Format("%.2f", quotes.unrealized) : "";
+        return Format("%.2f", quotes.unrealized);
     case 7:
-        return quotes.haveDetail ? Price(quotes.bid) : "";
+        return Price(quotes.bid);
     case 8:
-        return quotes.haveDetail ? Price(quotes.ask) : "";
+        return Price(quotes.ask);
     case 9:
         return position.GetTypeText();
     case 10:
@@ -111,7 +152,7 @@ std::string CellText(int id, const st_Position& position, const Quotes& quotes)
     case 11:
         return SignedShares(position, position.InitShare);
     case 12:
-        return quotes.haveDetail ? Format("%.2f", quotes.marketValue) : "";
+        return Format("%.2f", quotes.marketValue);
     case 13:
         return Format("%g", Diff(position, quotes.markPrice));
     case 14:
@@ -119,9 +160,9 @@ std::string CellText(int id, const st_Position& position, const Quotes& quotes)
     case 15:
         return Price(quotes.prevClose);
     case 16:
-        return quotes.haveDetail ? Price(quotes.last) : "";
+        return Price(quotes.last);
     case 17:
-        return quotes.haveDetail ? quotes.companyName : "";
+        return quotes.companyName;
     default:
         return "";
     }

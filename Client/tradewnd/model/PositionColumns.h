@@ -48,6 +48,11 @@ struct Quotes
     double markPrice = 0;
 };
 
+// What the row of the position shows beside the record: its account's name ("%d" of the id
+// when unknown), and for option symbols ('+') the option record, else the symbol record
+// (either made when missing), with the P/L detail and the company name.
+Quotes QuotesOf(const st_Position& position, int multiplier);
+
 // The cell text of column id.
 std::string CellText(int id, const st_Position& position, const Quotes& quotes);
 // Green above 1, red below -1, else text (the row's colour).
