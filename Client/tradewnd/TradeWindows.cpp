@@ -9,8 +9,8 @@
 #include "frmMessage.h"
 #include "frmMsgEdit.h"
 #include "st_Account.h"
-#include "wndEventLog.h"
 #include "wndAccount.h"
+#include "wndEventLog.h"
 #include "wndOrders.h"
 #include "wndPosition.h"
 #include "wndRouteStat.h"
@@ -102,9 +102,8 @@ void TradeWindows::OnTradeDataCleared()
 void TradeWindows::UpdateAccountRow(const st_Account* account, std::uint32_t accountMask,
                                     const st_AccBalance* balance, std::uint32_t balanceMask)
 {
-    ForEach<wndAccount>([&](wndAccount& wnd) {
-        wnd.UpdateAccountRow(account, accountMask, balance, balanceMask);
-    });
+    ForEach<wndAccount>(
+        [&](wndAccount& wnd) { wnd.UpdateAccountRow(account, accountMask, balance, balanceMask); });
 }
 
 void TradeWindows::OnAccAccessChanged(const st_AccAccess& entry, int action)

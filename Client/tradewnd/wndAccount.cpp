@@ -130,10 +130,11 @@ void wndAccount::Colour()
     for (int row = 1; row < m_grid->GetRowCount(); ++row)
     {
         const auto back = static_cast<COLORREF>(m_settings.colours[row % 2 ? kStrip1 : kStrip2]);
+        const auto accountId = static_cast<std::int32_t>(m_grid->GetItemData(row, 0));
         for (int column = 0; column < m_grid->GetColumnCount(); ++column)
         {
-            const bool alert = (column == overnight || column == onbp) &&
-                               m_grid->GetItemData(row, column) == 1;
+            const bool alert = (column == overnight && m_overnightMarked.count(accountId) != 0) ||
+                               (column == onbp && m_onbpMarked.count(accountId) != 0);
             m_grid->SetItemBkColour(row, column, alert ? kAlertBack : back);
             m_grid->SetItemFgColour(row, column, alert ? kAlertText : text);
         }
@@ -252,10 +253,9 @@ void wndAccount::UpdateAccountRow(const st_Account* account, std::uint32_t accou
     for (size_t column = 0; column < m_columns.size(); ++column)
     {
         const int id = m_columns[column];
-        const auto text =
-            AccountColumns::CellText(id, named, account ? accountMask : 0, block,
-                                     balance ? balanceMask : 0, stored ? &sums : nullptr,
-                                     LogonPriceMult);
+        const auto text = AccountColumns::CellText(id, named, account ? accountMask : 0, block,
+                                                   balance ? balanceMask : 0,
+                                                   stored ? &sums : nullptr, LogonPriceMult);
         const int cell = static_cast<int>(column);
         if (text)
             m_grid->SetItemText(row, cell, text->c_str());
@@ -266,13 +266,16 @@ void wndAccount::UpdateAccountRow(const st_Account* account, std::uint32_t accou
                                                               : false;
         if (id == AccountColumns::kOvernightBP || id == AccountColumns::kOnbp)
         {
-            m_grid->SetItemData(row, cell, alert ? 1 : 0);
+            auto& marked = id == AccountColumns::kOvernightBP ? m_overnightMarked : m_onbpMarked;
+            if (alert)
+                marked.insert(accountId);
+            else
+                marked.erase(accountId);
             const auto back =
                 static_cast<COLORREF>(m_settings.colours[row % 2 ? kStrip1 : kStrip2]);
             m_grid->SetItemBkColour(row, cell, alert ? kAlertBack : back);
-            m_grid->SetItemFgColour(row, cell,
-                                    alert ? kAlertText
-                                          : static_cast<COLORREF>(m_settings.colours[kText]));
+            m_grid->SetItemFgColour(
+                row, cell, alert ? kAlertText : static_cast<COLORREF>(m_settings.colours[kText]));
         }
     }
     m_grid->RedrawRow(row);
@@ -325,8 +328,7 @@ long wndAccount::OnGridNotify(const st_GridNotify& notify)
 {
     switch (notify.code)
     {
-    case controls::kGridNotifyRClick:
-    {
+    case controls::kGridNotifyRClick: {
         m_clickedRow = notify.iRow;
         const bool onAccount = m_clickedRow > 0 && m_clickedRow < m_grid->GetRowCount();
         PopupCommandMenu(this, m_menu,

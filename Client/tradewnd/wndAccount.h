@@ -58,6 +58,11 @@ public:
     int GetFlag() const { return m_flag; }
     // Takes chosen looks, columns and flag, as the Configure dialog commits them.
     void TakeSettings(const ListWndSettings& chosen, int flag);
+    // True when the account's "OverNight BP" cell carries the overnight mark.
+    bool IsOvernightMarked(std::int32_t accountId) const
+    {
+        return m_overnightMarked.count(accountId) != 0;
+    }
     // The row of an account; -1 when none.
     int FindRow(std::int32_t accountId) const;
     // The grid column showing a column id; -1 when hidden.
@@ -97,6 +102,10 @@ private:
     std::vector<int> m_columns;
     int m_clickedRow = 0;
     std::set<CSymbolData*> m_changed;
+    // Accounts over their overnight buying power, and those with none left after positions:
+    // kept by account, as the first cell's item data is the account id whatever column it is.
+    std::set<std::int32_t> m_overnightMarked;
+    std::set<std::int32_t> m_onbpMarked;
     int m_idleRowUpdates = 0;
     QPointer<QMenu> m_menu;
 };

@@ -9,9 +9,9 @@
 #include "CommandMenu.h"
 #include "EventBuses.h"
 #include "FontSpec.h"
-#include "Prompts.h"
 #include "PositionColumns.h"
 #include "PositionLayoutBlock.h"
+#include "Prompts.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
 #include "st_Option.h"
@@ -119,9 +119,8 @@ void wndPosition::ReadSettings()
     m_font = font;
 
     int ids[PositionColumns::kMaxIds];
-    const int count =
-        system.ReadCfgIntList(kSection, PositionColumns::ColumnSetKey(m_kind).c_str(), ids,
-                              PositionColumns::kMaxIds);
+    const int count = system.ReadCfgIntList(kSection, PositionColumns::ColumnSetKey(m_kind).c_str(),
+                                            ids, PositionColumns::kMaxIds);
     m_ids.clear();
     for (int i = 0; i < count && ids[i] > 0; ++i)
     {
@@ -362,10 +361,9 @@ void wndPosition::WriteRow(int row, const st_Position& position, bool inserted)
         else if (id == 6)
             m_grid->SetItemFgColour(row, cell, PositionColumns::PLColour(quotes.unrealized, text));
         else if (id == PositionColumns::kDiff)
-            m_grid->SetItemFgColour(
-                row, cell,
-                PositionColumns::DiffColour(PositionColumns::Diff(position, quotes.markPrice),
-                                            false));
+            m_grid->SetItemFgColour(row, cell,
+                                    PositionColumns::DiffColour(
+                                        PositionColumns::Diff(position, quotes.markPrice), false));
     }
     if (inserted)
         Colour();
@@ -403,10 +401,9 @@ void wndPosition::RefreshQuotes(int row, bool fromOption)
         if (id == 6)
             m_grid->SetItemFgColour(row, cell, PositionColumns::PLColour(quotes.unrealized, text));
         else if (id == PositionColumns::kDiff)
-            m_grid->SetItemFgColour(
-                row, cell,
-                PositionColumns::DiffColour(PositionColumns::Diff(*position, quotes.markPrice),
-                                            true));
+            m_grid->SetItemFgColour(row, cell,
+                                    PositionColumns::DiffColour(
+                                        PositionColumns::Diff(*position, quotes.markPrice), true));
     }
     m_grid->RedrawRow(row);
 }
@@ -458,9 +455,11 @@ int wndPosition::OnIdleUpdate(int pass)
 int wndPosition::OnOptionQuote(void* context, st_Option* option, int /*mask*/)
 {
     auto* wnd = static_cast<wndPosition*>(context);
-    if (option == nullptr || option->symbol[0] != '+' || !wnd->KeysShown())
+    if (option == nullptr || !wnd->KeysShown())
         return 0;
-    const std::string symbol(option->symbol, strnlen(option->symbol, sizeof option->symbol));
+    // The registry keeps option symbols without the '+' that positions carry.
+    const char* key = OptionKey(option->symbol);
+    const std::string symbol = "+" + std::string(key, strnlen(key, sizeof option->symbol));
     for (int row : wnd->RowsOf(symbol))
         wnd->RefreshQuotes(row, true);
     return 0;
@@ -521,10 +520,12 @@ long wndPosition::OnGridNotify(const st_GridNotify& notify)
     m_clickedRow = notify.iRow;
     std::vector<std::pair<int, const char*>> items;
     if (m_clickedRow > 0 && m_clickedRow < m_grid->GetRowCount())
-        items = {{ID_LINK_MONTAGE, "Montage"}, {ID_LINK_TIMESALE, "TimeSale"},
-                 {ID_LINK_CHART, "Chart"},     {0, nullptr}};
-    items.insert(items.end(), {{ID_WND_CONFIG, "Config"}, {ID_PRINT, "Print"},
-                               {ID_EXPORT, "Export"}});
+        items = {{ID_LINK_MONTAGE, "Montage"},
+                 {ID_LINK_TIMESALE, "TimeSale"},
+                 {ID_LINK_CHART, "Chart"},
+                 {0, nullptr}};
+    items.insert(items.end(),
+                 {{ID_WND_CONFIG, "Config"}, {ID_PRINT, "Print"}, {ID_EXPORT, "Export"}});
     PopupCommandMenu(this, m_menu, items);
     return 0;
 }
@@ -535,8 +536,7 @@ bool wndPosition::OnCommand(int id)
     {
     case ID_LINK_MONTAGE:
     case ID_LINK_TIMESALE:
-    case ID_LINK_CHART:
-    {
+    case ID_LINK_CHART: {
         const std::string symbol = GetDragSymbol(m_clickedRow);
         if (symbol.empty())
             return true;

@@ -105,7 +105,8 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
     {
     case 1:
         if (account && Bit(accountMask, 1))
-            return std::string(account->AccName, strnlen(account->AccName, sizeof account->AccName));
+            return std::string(account->AccName,
+                               strnlen(account->AccName, sizeof account->AccName));
         return std::nullopt;
     case 2:
         if (account && Bit(accountMask, 3))
