@@ -85,12 +85,22 @@ bool wndPosition::event(QEvent* event)
     // enters its frame.
     if (event->type() == QEvent::ParentChange && GetVariant() != m_kind)
         SetKind(GetVariant());
+    // The frame gives the window its own caption as it takes it in: the kind's title goes
+    // over it when the window first shows.
+    if (event->type() == QEvent::Show && m_titlePending)
+    {
+        m_titlePending = false;
+        if (PositionColumns::HasTitleSlot(m_kind))
+            SetTitle(GetSystem().GetSettings().posWndTitles[static_cast<size_t>(m_kind)].c_str(),
+                     true);
+    }
     return CWndFrm::event(event);
 }
 
 void wndPosition::SetKind(int kind)
 {
     m_kind = kind;
+    m_titlePending = true;
     ReadSettings();
     if (PositionColumns::HasTitleSlot(kind))
         SetTitle(GetSystem().GetSettings().posWndTitles[static_cast<size_t>(kind)].c_str(), true);
@@ -611,6 +621,7 @@ void wndPosition::TakeSettings(const std::array<int, kColours>& colours, int sho
         const std::string key = "Title" + std::to_string(m_kind);
         system.WriteCfgStr(kTitleSection, key.c_str(), title.c_str());
     }
+    m_titlePending = false;
     SetTitle(title.c_str(), true);
 }
 

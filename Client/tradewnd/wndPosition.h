@@ -112,6 +112,7 @@ private:
 
     CSymDragGrid* m_grid;
     int m_kind = -2;
+    bool m_titlePending = false;
     std::array<int, kColours> m_colours{};
     int m_showFlags = 0;
     std::string m_font;

@@ -6,8 +6,8 @@
 #include "CAccReportFrm.h"
 #include "CGridCtrl.h"
 #include "CSymDragGrid.h"
-#include "PositionColumns.h"
 #include "NumberFormat.h"
+#include "PositionColumns.h"
 #include "TraderConnection.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
@@ -137,7 +137,8 @@ protected:
     {
         return RunUntil([] {
             return GetAccount(1003) != nullptr && GetAccAccess(101, 1003) != nullptr &&
-                   GetPosition(1003, "XAA", 2) != nullptr && GetPosition(1002, "XABC", 1) != nullptr;
+                   GetPosition(1003, "XAA", 2) != nullptr &&
+                   GetPosition(1002, "XABC", 1) != nullptr;
         });
     }
 };
@@ -192,8 +193,8 @@ TEST_F(AccountPositionEndToEnd, AccountsAndPositionsFollowTheBroker)
     trader.Send(w.Finish());
     EXPECT_TRUE(RunUntil([&] { return Cells(*positions, xaa, {3}) != positionBefore; }));
     // The account row follows on the idle pass of the next XAA quote.
-    EXPECT_TRUE(RunUntil(
-        [&] { return Cells(*accounts, accounts->FindRow(1001), {9}) != sharesBefore; }));
+    EXPECT_TRUE(
+        RunUntil([&] { return Cells(*accounts, accounts->FindRow(1001), {9}) != sharesBefore; }));
 }
 
 TEST_F(AccountPositionEndToEnd, RowsLinkDragAndReportAndFollowAccessAndLogons)
