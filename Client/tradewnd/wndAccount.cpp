@@ -102,14 +102,19 @@ void wndAccount::Rebuild()
         m_grid->SetItemText(0, static_cast<int>(column), AccountColumns::Heading(id));
         if (const int width = m_settings.WidthOf(id); width > 0)
             m_grid->SetColumnWidth(static_cast<int>(column), width);
-        else
-            m_grid->AutoSizeColumn(static_cast<int>(column));
     }
     m_grid->SetEditable(false);
     std::map<std::int32_t, const st_AccAccess*> entries;
     ListTraderAccounts(entries, 0);
     for (const auto& [accountId, entry] : entries)
         ApplyAccess(accountId, entry->AccFlags == 0);
+    // Columns without a stored width fit their heading and the rows there are.
+    m_grid->AutoSizeRows();
+    for (size_t column = 0; column < m_columns.size(); ++column)
+    {
+        if (m_settings.WidthOf(m_columns[column]) <= 0)
+            m_grid->AutoSizeColumn(static_cast<int>(column));
+    }
     Colour();
 }
 

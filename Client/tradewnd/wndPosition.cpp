@@ -202,11 +202,15 @@ void wndPosition::Layout(bool withFonts)
             m_grid->SetItemText(0, static_cast<int>(column), PositionColumns::Heading(id));
             if (const int width = WidthOf(id); width > 0)
                 m_grid->SetColumnWidth(static_cast<int>(column), width);
-            else
+        }
+        Reload();
+        // Columns without a stored width fit their heading and the rows there are.
+        m_grid->AutoSizeRows();
+        for (size_t column = 0; column < m_ids.size(); ++column)
+        {
+            if (WidthOf(m_ids[column]) <= 0)
                 m_grid->AutoSizeColumn(static_cast<int>(column));
         }
-        m_grid->AutoSizeRows();
-        Reload();
     }
     Colour();
 }
