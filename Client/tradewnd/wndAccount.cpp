@@ -124,7 +124,10 @@ void wndAccount::ApplyFont()
     ParseFontSpec(spec, m_settings.font.c_str());
     m_grid->OnSetFont(ToLogFont(spec));
     m_grid->SetGridBkColor(static_cast<COLORREF>(m_settings.colours[kBackground]));
-    m_grid->AutoSizeRows();
+    // A row sized with no columns gets height 0, which the grid keeps as a hidden row: before
+    // the first Rebuild that would hide the heading for good.
+    if (m_grid->GetColumnCount() > 0)
+        m_grid->AutoSizeRows();
 }
 
 void wndAccount::Colour()

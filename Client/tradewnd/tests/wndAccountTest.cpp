@@ -80,6 +80,10 @@ TEST_F(AccountWindow, ShowsTheDefaultColumnsAndTheTradersAccountsByName)
                               "Shares|+LiqShr|Status");
     EXPECT_EQ(Column(*wnd, 1), "ACC1001 ACC1002 ");
     EXPECT_EQ(Column(*wnd, 11), "Open Open ");
+    // The heading row is fixed and painted: a zero height hides it.
+    EXPECT_EQ(wnd->GetGrid()->GetFixedRowCount(), 1);
+    EXPECT_GT(wnd->GetGrid()->GetRowHeight(0), 0);
+    EXPECT_EQ(wnd->GetGrid()->GetRowHeight(0), wnd->GetGrid()->GetRowHeight(1));
 }
 
 TEST_F(AccountWindow, BalancesRewriteTheirCellsWithCashBuyingPowerScaled)
