@@ -190,11 +190,11 @@ CEcnBook* CSymbolData::GetEcnBook(int type)
 
 int CSymbolData::GetCompanyName(char* buffer, int size)
 {
-    if (m_companyName[0] == '\0' && m_companyNameRequests == 0)
-    {
+    // Only a request that went out counts: one made before the quote link is up would
+    // otherwise leave the name empty for good.
+    if (m_companyName[0] == '\0' && m_companyNameRequests == 0 &&
+        GetMarketLink().RequestCompanyName(m_symbol))
         ++m_companyNameRequests;
-        GetMarketLink().RequestCompanyName(m_symbol);
-    }
     if (!buffer || size <= 0)
         return 0;
     int length = static_cast<int>(strnlen(m_companyName, sizeof m_companyName));

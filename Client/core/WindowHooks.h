@@ -161,8 +161,9 @@ public:
                                   const st_AccBalance* /*balance*/, std::uint32_t /*balanceMask*/)
     {
     }
-    // The open account window adds, updates or removes the account's row.
-    virtual void OnAccAccessChanged(const st_AccAccess& /*entry*/) {}
+    // Every open account window adds, updates or removes the account's row (action 2 added
+    // or changed, 3 removed; a removal is told before the store drops the entry).
+    virtual void OnAccAccessChanged(const st_AccAccess& /*entry*/, int /*action*/) {}
     // Every open route-status window repaints the route statuses.
     virtual void RepaintRouteStatus() {}
     // The per-account P/L minute history takes the account (at its head).

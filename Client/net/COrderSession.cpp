@@ -756,7 +756,7 @@ void COrderSession::NotifyAccAccess(st_AccAccess& entry, int action)
         panel.OnAccAccessChanged(entry, action);
         return 0;
     });
-    GetTradingWindowHooks().OnAccAccessChanged(entry);
+    GetTradingWindowHooks().OnAccAccessChanged(entry, action);
 }
 
 void COrderSession::NotifyTrader(st_Trader& trader)

@@ -24,10 +24,15 @@ CAccReportFrm::~CAccReportFrm()
 
 CAccReportFrm* CAccReportFrm::Open(int accountId)
 {
+    return Open(accountId, kIconId, true);
+}
+
+CAccReportFrm* CAccReportFrm::Open(int accountId, int iconId, bool popup)
+{
     auto* frame = new CAccReportFrm(accountId);
     const std::string title = frame->GetBaseCaption();
     // CreateWnd deletes the window when it fails.
-    if (!frame->CreateWnd(kIconId, true))
+    if (!frame->CreateWnd(iconId, popup))
         return nullptr;
     frame->SetTitle(title.c_str(), true);
     return frame;

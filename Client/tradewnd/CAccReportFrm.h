@@ -17,6 +17,8 @@ public:
 
     // Opens the report of the account popped out; null when the window could not be made.
     static CAccReportFrm* Open(int accountId);
+    // As Open, with the icon and docked unless popup.
+    static CAccReportFrm* Open(int accountId, int iconId, bool popup);
 
     CAccReportWnd* GetReport() const { return m_report; }
     int GetAccountId() const { return m_accountId; }

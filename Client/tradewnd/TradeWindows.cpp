@@ -10,8 +10,10 @@
 #include "frmMsgEdit.h"
 #include "frmRiskCtrl.h"
 #include "st_Account.h"
+#include "wndAccount.h"
 #include "wndEventLog.h"
 #include "wndOrders.h"
+#include "wndPosition.h"
 #include "wndRouteStat.h"
 #include "wndStatistic.h"
 #include "wndSymbol.h"
@@ -61,6 +63,10 @@ void TradeWindows::Start()
     CWndMdiFrm::SetResourceTitle(wndStatistic::kIconId, "Statistic");
     RegisterMdiFrameClass(kRiskClass);
     CWndMdiFrm::SetResourceTitle(frmRiskCtrl::kResource, "Risk Control");
+    RegisterWndClass(wndAccount::kClass);
+    RegisterWndClass(wndPosition::kClass);
+    CWndMdiFrm::SetResourceTitle(wndAccount::kIconId, "Accounts");
+    CWndMdiFrm::SetResourceTitle(wndPosition::kIconId, "Positions");
     SetTradingWindowHooks(g_windows.get());
     CommandRegistry::Get().Set(AppCommands::ID_ALLOCATION, &CAllocationDlg::RunCommand);
 }
@@ -93,6 +99,21 @@ void TradeWindows::OnTradeDataCleared()
 {
     ForEach<wndOrders>([](wndOrders& wnd) { wnd.Rebuild(); });
     ForEach<wndTrades>([](wndTrades& wnd) { wnd.Rebuild(); });
+    ForEach<wndAccount>([](wndAccount& wnd) { wnd.Rebuild(); });
+    ForEach<wndPosition>([](wndPosition& wnd) { wnd.Reload(); });
+}
+
+void TradeWindows::UpdateAccountRow(const st_Account* account, std::uint32_t accountMask,
+                                    const st_AccBalance* balance, std::uint32_t balanceMask)
+{
+    ForEach<wndAccount>(
+        [&](wndAccount& wnd) { wnd.UpdateAccountRow(account, accountMask, balance, balanceMask); });
+}
+
+void TradeWindows::OnAccAccessChanged(const st_AccAccess& entry, int action)
+{
+    ForEach<wndAccount>([&](wndAccount& wnd) { wnd.OnAccAccessChanged(entry, action); });
+    ForEach<wndPosition>([&](wndPosition& wnd) { wnd.OnAccAccessChanged(entry, action); });
 }
 
 void TradeWindows::RefreshMailList()

@@ -27,6 +27,11 @@ public:
     void UpdateSymbolRow(const st_Shortable& record) override;
     // Every open route status window repaints.
     void RepaintRouteStatus() override;
+    // Every open account window rewrites the account's row.
+    void UpdateAccountRow(const st_Account* account, std::uint32_t accountMask,
+                          const st_AccBalance* balance, std::uint32_t balanceMask) override;
+    // Every open account and position window follows the trader's access change.
+    void OnAccAccessChanged(const st_AccAccess& entry, int action) override;
     // The report of the account, or of all accounts for null, popped out.
     void OpenAccountReport(const st_Account* account) override;
     // Every open risk control window.

@@ -1,8 +1,8 @@
 // Reads any bytes as a desktop file into a main frame with the real montage, market viewer,
 // single-venue book, level 1 ticker, market clock, NOII list, time and sale, order and trade
-// blotter and administrator order windows, and small window classes of the other names a
-// desktop stores; each input is read by an administrator, then by a trader, who skips the
-// administrators' windows. The reader must end, leave the desktop-loading flag cleared, and
+// blotter, account, position and administrator order windows, and small window classes of the
+// other names a desktop stores; each input is read by an administrator, then by a trader, who
+// skips the administrators' windows. The reader must end, leave the desktop-loading flag cleared, and
 // every window it made must stay registered until it is closed and paint under the settings
 // it read.
 #include "AdminWindows.h"

@@ -21,10 +21,13 @@ public:
     }
     bool RequestCompanyName(const char* symbol) override
     {
+        if (!up)
+            return false;
         sent.push_back(std::string("name ") + symbol);
         return true;
     }
     std::vector<std::string> sent;
+    bool up = true; // a quote server takes the company-name request
 };
 
 class SymbolStoreTest : public testing::Test
@@ -239,6 +242,11 @@ TEST_F(SymbolStoreTest, AsksForInformationAndCompanyNameOnlyWhileUnknown)
     record->m_info = 5;
     EXPECT_EQ(record->RequestInfo(), 0);
     char name[8];
+    // Asked before the quote link is up: nothing went out, so the next call asks again.
+    link.up = false;
+    EXPECT_EQ(record->GetCompanyName(name, sizeof name), 0);
+    EXPECT_EQ(link.sent, (std::vector<std::string>{"info IBM"}));
+    link.up = true;
     EXPECT_EQ(record->GetCompanyName(name, sizeof name), 0);
     EXPECT_EQ(record->GetCompanyName(name, sizeof name), 0);
     EXPECT_EQ(link.sent, (std::vector<std::string>{"info IBM", "name IBM"}));

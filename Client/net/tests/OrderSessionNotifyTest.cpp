@@ -40,7 +40,7 @@ public:
     {
         m_journal.Add(std::string("accountrow ") + (account ? "a" : "-") + (balance ? "b" : "-"));
     }
-    void OnAccAccessChanged(const st_AccAccess&) override { m_journal.Add("accountwnd"); }
+    void OnAccAccessChanged(const st_AccAccess&, int) override { m_journal.Add("accountwnd"); }
     void RepaintRouteStatus() override { m_journal.Add("routes"); }
 
 private:

@@ -1,0 +1,186 @@
+#include "AccountColumns.h"
+
+#include "st_Account.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace AccountColumns {
+
+namespace {
+
+struct Column
+{
+    const char* heading;
+    const char* dialog;
+};
+
+constexpr Column kColumns[kCount] = {
+    {"Account", "Account name"},
+    {"Type", "Account Type"},
+    {"Realized", "Realized P/L"},
+    {"Unrealize", "Unrealize P/L"},
+    {"BP", "Buying Power"},
+    {"Init BP", "Start Buying Power"},
+    {"OverNight BP", "Start OverNight Buying Power"},
+    {"Tickets", "Tickets number"},
+    {"Shares", "Shares"},
+    {"+LiqShr", "Add Liquidity Shares"},
+    {"Status", "Status"},
+    {"EcnFee", "Ecn Fee"},
+    {"Equity", "Start Equity"},
+    {"MarginEq", "Start Margin Equity"},
+    {"OrderHoldBP", "Buying Power holds by Orders"},
+    {"SecFee", "Sec Fee"},
+    {"NasdFee", "Nasd Fee"},
+    {"Commission", "Commission"},
+    {"Net PL", "Net PL"},
+    {"ONBP", "Overnight Buying Power"},
+    {"PL Daily", "Equity change vs yestreday"},
+    {"Unreal Daily", "Unrealized P/L vs Yesterday close"},
+};
+
+std::string Money(double value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+std::string Count(int value)
+{
+    return std::to_string(value);
+}
+
+bool Bit(std::uint32_t mask, int bit)
+{
+    return (mask & (1u << bit)) != 0;
+}
+
+} // namespace
+
+const char* Heading(int id)
+{
+    return id >= 1 && id <= kCount ? kColumns[id - 1].heading : "";
+}
+
+const char* DialogText(int id)
+{
+    return id >= 1 && id <= kCount ? kColumns[id - 1].dialog : "";
+}
+
+bool IsRightAligned(int id)
+{
+    return id != 1 && id != 2 && id != 11;
+}
+
+double ScaleBP(double value, const st_Account* account, int multiplier)
+{
+    if (account == nullptr || account->IsMargin())
+        return value;
+    return value / (multiplier == 0 ? 1 : multiplier);
+}
+
+RowSums Sum(st_Account& account)
+{
+    RowSums sums;
+    st_PosSummary positions{};
+    account.SumPositions(positions);
+    sums.unrealized = positions.Unrealized;
+    sums.dayUnrealized = positions.DayUnrealized;
+    sums.shares = account.SumTrades(&sums.addedShares, &sums.ecnFee, &sums.secFee, &sums.nasdFee);
+    sums.overnightExceeded = account.CheckOvernightBP() != 0;
+    sums.overnightLeft = account.Valuation.OvernightLeft;
+    account.Recalc();
+    sums.plDaily = account.Balance.Equity - account.Balance.StartEquity;
+    return sums;
+}
+
+std::optional<std::string> CellText(int id, const st_Account* account, std::uint32_t accountMask,
+                                    const st_AccBalance& balance, std::uint32_t balanceMask,
+                                    const RowSums* sums, int multiplier)
+{
+    const auto bp = [&](double value) { return Money(ScaleBP(value, account, multiplier)); };
+    switch (id)
+    {
+    case 1:
+        if (account && Bit(accountMask, 1))
+            return std::string(account->AccName,
+                               strnlen(account->AccName, sizeof account->AccName));
+        return std::nullopt;
+    case 2:
+        if (account && Bit(accountMask, 3))
+            return std::string(account->GetKindText());
+        return std::nullopt;
+    case 11:
+        if (account && Bit(accountMask, 3))
+            return std::string(account->GetStatusText());
+        return std::nullopt;
+    case 3:
+        if (Bit(balanceMask, 14))
+            return Money(balance.RealizedPL);
+        return std::nullopt;
+    case 5:
+        if (Bit(balanceMask, 6) || Bit(balanceMask, 8))
+            return bp(balance.BuyingPower - balance.HeldBP);
+        return std::nullopt;
+    case 6:
+        if (Bit(balanceMask, 1))
+            return bp(balance.StartBP);
+        return std::nullopt;
+    case 7:
+        if (Bit(balanceMask, 7))
+            return bp(balance.StartOvernightBP);
+        return std::nullopt;
+    case 8:
+        if (Bit(balanceMask, 13))
+            return Count(balance.Tickets);
+        return std::nullopt;
+    case 13:
+        if (Bit(balanceMask, 9))
+            return Money(balance.StartEquity);
+        return std::nullopt;
+    case 14:
+        if (Bit(balanceMask, 10))
+            return Money(balance.StartMarginEquity);
+        return std::nullopt;
+    case 15:
+        if (Bit(balanceMask, 8))
+            return Money(balance.HeldBP);
+        return std::nullopt;
+    default:
+        break;
+    }
+    if (sums == nullptr)
+        return std::nullopt;
+    switch (id)
+    {
+    case 4:
+        return Money(sums->unrealized);
+    case 9:
+        return Count(sums->shares);
+    case 10:
+        return Count(sums->addedShares);
+    case 12:
+        return Money(sums->ecnFee);
+    case 16:
+        return Money(sums->secFee);
+    case 17:
+        return Money(sums->nasdFee);
+    case 18:
+        return Money(balance.Commission - sums->ecnFee);
+    case 19:
+        return Money(balance.RealizedPL - (balance.Commission - sums->ecnFee) - sums->secFee -
+                     sums->nasdFee);
+    case 20:
+        return bp(sums->overnightLeft);
+    case 21:
+        return Money(sums->plDaily);
+    case 22:
+        return Money(sums->dayUnrealized);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace AccountColumns

@@ -1,0 +1,183 @@
+// Level 1 updates absorbed per second by a position window of 2,000 rows: 400 symbols held in
+// five accounts each. Ours: wndPosition marks the symbol's rows on the level 1 bus and rewrites
+// their quote cells on the idle pass, which runs after every 50 updates with the view's repaint.
+// Peer: a QTableView over a QStandardItemModel that finds the symbol's rows through a QHash and
+// sets the same quote cells on every update, repainted as often.
+#include "CSymDragGrid.h"
+#include "CSymbolData.h"
+#include "CSystem.h"
+#include "CWndFrm.h"
+#include "EventBuses.h"
+#include "PositionColumns.h"
+#include "TempFolder.h"
+#include "st_AccAccess.h"
+#include "st_Account.h"
+#include "st_Option.h"
+#include "st_Order.h"
+#include "wndPosition.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSymbols = 400;
+constexpr int kAccounts = 5;
+constexpr int kUpdatesPerPaint = 50;
+// The columns a level 1 update rewrites.
+constexpr int kQuoteColumns[] = {6, 7, 8, 12, 13, 14, 15, 16, 17};
+
+std::vector<CSymbolData*>& Symbols()
+{
+    static std::vector<CSymbolData*> symbols;
+    return symbols;
+}
+
+void EnsureData()
+{
+    // Kept to the end of the process: Qt's own statics go before a static application would.
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "bench_positions";
+        static char* argv[] = {name, nullptr};
+        auto* made = new QApplication(argc, argv);
+        static platform::TempFolder folder;
+        GetSystem().SetConfigFolder(folder.Path().c_str());
+        GetSystem().GetLogonTrader().TraderId = 101;
+        InitSymbolStore(1024);
+        InitOptionStore();
+        for (int id = 1001; id < 1001 + kAccounts; ++id)
+        {
+            auto* account = new st_Account{};
+            account->AccountId = id;
+            std::snprintf(account->AccName, sizeof account->AccName, "ACC%d", id);
+            account->AccFlags = 1;
+            AccountStore.Add(id, account);
+            st_AccAccess entry{};
+            entry.TraderId = 101;
+            entry.AccountId = id;
+            entry.AccFlags = 9;
+            AddAccAccess(entry);
+        }
+        for (int s = 0; s < kSymbols; ++s)
+        {
+            char symbol[16];
+            std::snprintf(symbol, sizeof symbol, "S%03d", s);
+            CSymbolData* data = GetSymbol(symbol, 1);
+            data->m_bid = data->m_ask = data->m_last = 10 + s * 0.01;
+            Symbols().push_back(data);
+            for (int a = 0; a < kAccounts; ++a)
+            {
+                st_Position p{};
+                p.AccountId = 1001 + a;
+                std::strcpy(p.Symbol, symbol);
+                p.PosType = static_cast<std::uint8_t>(1 + (s + a) % 3);
+                p.Shares = 100 * (1 + a);
+                p.Avgcost = 10;
+                StorePosition(p, 0xFFFF);
+            }
+        }
+        return made;
+    }();
+    (void)app;
+}
+
+// One tick of the symbol's bid, as the quote feed would store it.
+CSymbolData& Tick(int i)
+{
+    CSymbolData& symbol = *Symbols()[static_cast<size_t>((i * 37) % kSymbols)];
+    symbol.m_bid = symbol.m_bid > 50 ? 10 : symbol.m_bid + 0.01;
+    return symbol;
+}
+
+void Updates_Ours(benchmark::State& state)
+{
+    EnsureData();
+    // Every column, so that both sides rewrite the same nine quote cells of a row.
+    GetSystem().WriteCfgStr(wndPosition::kSection, "NColSet0",
+                            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,");
+    auto wnd = std::make_unique<wndPosition>();
+    wnd->resize(900, 600);
+    wnd->show();
+    QApplication::processEvents();
+    if (wnd->GetGrid()->GetRowCount() != kSymbols * kAccounts + 1)
+        state.SkipWithError("the window does not show every position");
+    int i = 0;
+    for (auto _ : state)
+    {
+        FireLv1(&Tick(i), CSymbolData::kBid);
+        if (++i % kUpdatesPerPaint == 0)
+        {
+            CWndFrm::ProcessIdleUpdates(2);
+            QApplication::processEvents();
+        }
+    }
+    state.SetItemsProcessed(i);
+}
+
+void Updates_Peer(benchmark::State& state)
+{
+    EnsureData();
+    QStandardItemModel model(0, PositionColumns::kCompany);
+    QHash<QString, QList<int>> rows;
+    int row = 0;
+    for (CSymbolData* symbol : Symbols())
+    {
+        const QString name = QString::fromLatin1(symbol->m_symbol);
+        for (int a = 0; a < kAccounts; ++a, ++row)
+        {
+            QList<QStandardItem*> items;
+            for (int column = 0; column < PositionColumns::kCompany; ++column)
+                items.append(new QStandardItem);
+            items.front()->setText(name);
+            items[1]->setData(1001 + a);
+            model.appendRow(items);
+            rows[name].append(row);
+        }
+    }
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 600);
+    view.show();
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : state)
+    {
+        CSymbolData& symbol = Tick(i);
+        for (int r : rows.value(QString::fromLatin1(symbol.m_symbol)))
+        {
+            const auto account = model.item(r, 1)->data().toInt();
+            const st_Position* position = nullptr;
+            for (int type = 1; type <= 3 && position == nullptr; ++type)
+                position = GetPosition(account, symbol.m_symbol, type);
+            if (position == nullptr)
+                continue;
+            const PositionColumns::Quotes quotes =
+                PositionColumns::QuotesOf(*position, LogonPriceMult);
+            for (int id : kQuoteColumns)
+            {
+                model.item(r, id - 1)->setText(
+                    QString::fromLatin1(PositionColumns::CellText(id, *position, quotes).c_str()));
+            }
+        }
+        if (++i % kUpdatesPerPaint == 0)
+            QApplication::processEvents();
+    }
+    state.SetItemsProcessed(i);
+}
+
+} // namespace
+
+BENCHMARK(Updates_Ours)->Name("Level1/Ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Updates_Peer)->Name("Level1/Peer")->Unit(benchmark::kMicrosecond);
