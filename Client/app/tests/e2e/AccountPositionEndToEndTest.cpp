@@ -253,15 +253,18 @@ TEST_F(AccountPositionEndToEnd, RowsLinkDragAndReportAndFollowAccessAndLogons)
     EXPECT_TRUE(RunUntil([&] { return accounts->FindRow(1002) < 0; }));
     EXPECT_TRUE(RunUntil([&] { return RowOf(*positions, "XABC", "ACC1002") < 0; }));
 
-    // Logout and a new logon rebuild both windows from the broker's data.
+    // Logout and a new logon rebuild both windows from the broker's data, which no longer
+    // gives trader1 ACC1002.
     prompts.Answer(IDOK); // "Are you sure you want to disconnect from the servers?"
     CommandRegistry::Get().Run(AppCommands::ID_LOGOUT);
     ASSERT_TRUE(RunUntil(LoggedOut));
     ScriptLogon();
     CommandRegistry::Get().Run(AppCommands::ID_LOGON);
     ASSERT_TRUE(RunUntil(LoggedOn));
-    EXPECT_TRUE(RunUntil([&] { return accounts->FindRow(1002) > 0; }));
-    EXPECT_TRUE(RunUntil([&] { return RowOf(*positions, "XABC", "ACC1002") > 0; }));
+    EXPECT_TRUE(RunUntil([&] { return accounts->FindRow(1001) > 0; }));
+    EXPECT_TRUE(RunUntil([&] { return RowOf(*positions, "XAA", "ACC1001") > 0; }));
+    EXPECT_LT(accounts->FindRow(1002), 0);
+    EXPECT_LT(RowOf(*positions, "XABC", "ACC1002"), 0);
 }
 
 } // namespace
