@@ -1,6 +1,7 @@
 #include "AdminGridMenu.h"
 
 #include "CGridCtrl.h"
+#include "Prompts.h"
 
 #include <QMenu>
 
@@ -14,4 +15,15 @@ void AdminGridMenu::Run(QWidget* parent, CGridCtrl* grid, QPoint globalPoint)
         grid->Print();
     else if (chosen == exportCsv)
         grid->ExportCsv();
+}
+
+bool AdminGridMenu::ChooseTextFile(const char* title, std::string& path)
+{
+    platform::FileRequest request;
+    request.open = false;
+    request.title = title;
+    request.flags = OFN_OVERWRITEPROMPT;
+    request.filter = "text file(*.txt)|*.txt *.TXT||";
+    request.defaultExt = "txt";
+    return platform::GetPrompts().ChooseFile(request, path);
 }

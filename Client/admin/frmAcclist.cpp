@@ -1,13 +1,11 @@
 #include "frmAcclist.h"
 
+#include "AdminGridMenu.h"
 #include "CGridCtrl.h"
 #include "CWndMdiFrm.h"
 #include "FileSave.h"
 #include "Prompts.h"
 #include "viewAccInfo.h"
-
-#include <QAction>
-#include <QMenu>
 
 namespace {
 
@@ -33,24 +31,14 @@ QWidget* frmAcclist::CreateFrame(int iconId)
     if (!frame->Create(iconId, view))
         return nullptr;
     g_open = frame;
-    if (QMenu* menu = frame->Frame()->systemMenu())
-    {
-        auto* exportList = new QAction(QStringLiteral("Export"), menu);
-        QObject::connect(exportList, &QAction::triggered, frame, [frame] { frame->ExportList(); });
-        menu->addAction(exportList);
-    }
+    frame->AddExportToSystemMenu([frame] { frame->ExportList(); });
     return frame->Frame();
 }
 
 void frmAcclist::ExportList()
 {
-    platform::FileRequest request;
-    request.open = false;
-    request.flags = OFN_OVERWRITEPROMPT;
-    request.filter = "text file(*.txt)|*.txt *.TXT||";
-    request.defaultExt = "txt";
     std::string path;
-    if (!platform::GetPrompts().ChooseFile(request, path))
+    if (!AdminGridMenu::ChooseTextFile("", path))
         return;
     if (!WriteList(path))
         platform::MessageBox("Open File Error!");

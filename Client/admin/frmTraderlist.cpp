@@ -1,13 +1,11 @@
 #include "frmTraderlist.h"
 
+#include "AdminGridMenu.h"
 #include "CGridCtrl.h"
 #include "CWndMdiFrm.h"
 #include "FileSave.h"
 #include "Prompts.h"
 #include "viewTrader.h"
-
-#include <QAction>
-#include <QMenu>
 
 namespace {
 
@@ -32,25 +30,14 @@ QWidget* frmTraderlist::CreateFrame(int iconId)
     if (!frame->Create(iconId, view))
         return nullptr;
     g_open = frame;
-    if (QMenu* menu = frame->Frame()->systemMenu())
-    {
-        auto* exportList = new QAction(QStringLiteral("Export"), menu);
-        QObject::connect(exportList, &QAction::triggered, frame, [frame] { frame->ExportList(); });
-        menu->addAction(exportList);
-    }
+    frame->AddExportToSystemMenu([frame] { frame->ExportList(); });
     return frame->Frame();
 }
 
 void frmTraderlist::ExportList()
 {
-    platform::FileRequest request;
-    request.open = false;
-    request.title = "Export Trader List";
-    request.flags = OFN_OVERWRITEPROMPT;
-    request.filter = "text file(*.txt)|*.txt *.TXT||";
-    request.defaultExt = "txt";
     std::string path;
-    if (!platform::GetPrompts().ChooseFile(request, path))
+    if (!AdminGridMenu::ChooseTextFile("Export Trader List", path))
         return;
     if (!WriteList(path))
         platform::MessageBox("Open File Error!");

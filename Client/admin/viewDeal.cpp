@@ -1,5 +1,6 @@
 #include "viewDeal.h"
 
+#include "AdminGridMenu.h"
 #include "BranchCombo.h"
 #include "CDealPathGrid.h"
 #include "COrderSession.h"
@@ -358,14 +359,8 @@ void viewDeal::OnDelete()
 
 void viewDeal::ExportDeals()
 {
-    platform::FileRequest request;
-    request.open = false;
-    request.flags = OFN_OVERWRITEPROMPT;
-    request.title = "Export All Deals to file";
-    request.filter = "text file(*.txt)|*.txt *.TXT||";
-    request.defaultExt = "txt";
     std::string path;
-    if (!platform::GetPrompts().ChooseFile(request, path))
+    if (!AdminGridMenu::ChooseTextFile("Export All Deals to file", path))
         return;
     if (!platform::SaveFileAtomic(path, DealEditor::ExportText()))
         platform::MessageBox("Can not open file to write!");

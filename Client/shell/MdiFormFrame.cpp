@@ -4,7 +4,9 @@
 #include "CSystem.h"
 #include "CWndMdiFrm.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QMenu>
 #include <QWidget>
 
 MdiFormFrame::MdiFormFrame(const char* className) : m_className(className) {}
@@ -41,4 +43,15 @@ bool MdiFormFrame::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_frame && event->type() == QEvent::Close)
         GetSystem().SaveWindowPos(m_className.c_str(), Frame());
     return QObject::eventFilter(watched, event);
+}
+
+void MdiFormFrame::AddExportToSystemMenu(std::function<void()> run)
+{
+    CWndMdiFrm* frame = Frame();
+    QMenu* menu = frame != nullptr ? frame->systemMenu() : nullptr;
+    if (menu == nullptr)
+        return;
+    auto* exportList = new QAction(QStringLiteral("Export"), menu);
+    QObject::connect(exportList, &QAction::triggered, this, std::move(run));
+    menu->addAction(exportList);
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <string>
 
 class CWndMdiFrm;
@@ -25,6 +26,8 @@ public:
     // The frame, or null once it is gone.
     CWndMdiFrm* Frame() const;
     QWidget* View() const { return m_view; }
+    // Adds "Export" to the frame's system menu; run is called when it is chosen.
+    void AddExportToSystemMenu(std::function<void()> run);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
