@@ -13,13 +13,12 @@
 #include "WndClass.h"
 #include "frmAcclist.h"
 #include "frmAcct_Access.h"
+#include "frmDealEdit.h"
 #include "frmTraderlist.h"
 #include "viewAccInfo.h"
 #include "viewAcct_Access.h"
-#include "viewTrader.h"
-#include "frmDealEdit.h"
-#include "viewAccInfo.h"
 #include "viewDeal.h"
+#include "viewTrader.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 // single-venue book, level 1 ticker, market clock, NOII list, time and sale, order and trade
 // blotter, account, position and administrator order windows, and small window classes of the
 // other names a desktop stores; each input is read by an administrator, then by a trader, who
-// skips the administrators' windows. The reader must end, leave the desktop-loading flag cleared, and
-// every window it made must stay registered until it is closed and paint under the settings
-// it read.
+// skips the administrators' windows. The reader must end, leave the desktop-loading flag cleared,
+// and every window it made must stay registered until it is closed and paint under the settings it
+// read.
 #include "AdminWindows.h"
 #include "AppDesktop.h"
 #include "CMainFrame.h"
