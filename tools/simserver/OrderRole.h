@@ -73,6 +73,9 @@ public:
     const std::map<int32_t, SimOrder>& Orders() const { return m_orders; }
     // Sets a route's status (0 removes it) and sends the change to every logged-on session.
     void SetRouteStatus(const std::string& route, uint16_t status);
+    // Stores an account's risk limits and sends them (1040 sub-code 2) to every logged-on
+    // session that sees the account, as an administrator's change would reach them.
+    void SetAccRisk(const SimAccRisk& risk);
     const std::vector<SimTrade>& Trades() const { return m_trades; }
     // Delivers a mail to the trader of its receiver id, as a mail sent through the server:
     // kept for the mail query, pushed to the trader's sessions, unread, stamped now when its

@@ -67,6 +67,21 @@ void OrderRole::SetRouteStatus(const std::string& route, uint16_t status)
             session->Send(bytes);
 }
 
+void OrderRole::SetAccRisk(const SimAccRisk& risk)
+{
+    m_extras.risk[risk.account] = risk;
+    WireWriter w(1040);
+    w.Byte(2);
+    risk.Encode(w);
+    const std::vector<uint8_t> bytes = w.Finish();
+    for (auto& session : m_server->Sessions())
+    {
+        const int32_t trader = TraderOf(*session);
+        if (trader && m_store.MaySee(trader, risk.account))
+            session->Send(bytes);
+    }
+}
+
 std::vector<uint8_t> OrderRole::TriggerOrderRecord(uint8_t action, SimTriggerOrder order,
                                                    uint32_t mask)
 {

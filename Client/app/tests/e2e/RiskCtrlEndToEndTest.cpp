@@ -2,14 +2,27 @@
 // logs on as admin1 and opens Admin > Account Monitor; the window lists the firm's accounts,
 // asks the quote server's bulk feed for the symbols they hold and gives them back at close.
 #include "AppFixture.h"
+#include "CAccInfoFrm.h"
+#include "CColumnChooser.h"
 #include "CGridCtrl.h"
+#include "CRiskCfgDlg.h"
+#include "CTradePanel.h"
 #include "CWndMdiFrm.h"
+#include "FileSave.h"
+#include "RiskColumns.h"
+#include "SoundPlayer.h"
 #include "frmRiskCtrl.h"
+#include "frmTrade.h"
+#include "st_AccAccess.h"
 #include "st_Account.h"
 #include "viewRiskCtrl.h"
+#include "wndEventLog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -77,6 +90,31 @@ protected:
                 names.insert(node->value->AccName);
         }
         return names;
+    }
+    static frmRiskCtrl* OpenFromMenu()
+    {
+        QAction* item = MenuItem(32869);
+        if (item == nullptr)
+            return nullptr;
+        const size_t before = frmRiskCtrl::OpenWindows().size();
+        item->trigger();
+        if (!RunUntil([&] { return frmRiskCtrl::OpenWindows().size() > before; }))
+            return nullptr;
+        return frmRiskCtrl::OpenWindows().front();
+    }
+    static void Close(frmRiskCtrl* wnd)
+    {
+        wnd->Frame()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static int RowOf(frmRiskCtrl* wnd, const char* name)
+    {
+        for (int row = 1; row <= wnd->LastAccountRow(); ++row)
+        {
+            if (wnd->AccountGrid()->GetItemText(row, 1) == name)
+                return row;
+        }
+        return -1;
     }
     static std::set<std::string> Rows(frmRiskCtrl* wnd)
     {
@@ -150,6 +188,136 @@ TEST_F(RiskCtrlEndToEnd, TheMonitorListsTheFirmsAccountsAndFollowsTheirSymbols)
     wnd->Frame()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(RunUntil([&] { return BulkRequests(2) == held; }));
+}
+
+// The window's commands against the running program, and the loss alert of an account whose
+// maximum loss the broker lowers below its loss while the window is open.
+TEST_F(RiskCtrlEndToEnd, CommandsAndTheLossAlertReachTheProgramsWindows)
+{
+    platform::RecordingSoundPlayer sounds;
+    platform::SetSoundPlayer(&sounds);
+    struct Restore
+    {
+        ~Restore() { platform::SetSoundPlayer(nullptr); }
+    } restore;
+    // ACC1001's XAA was bought far above the market: the account is at a loss. admin1 may
+    // trade it, so a montage can take it.
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn(
+        [](simserver::FixtureBroker& fixture) {
+            for (auto& p : fixture.positions)
+                if (p.accountId == 1001 && p.symbol == "XAA")
+                    p.avgCost = 1000;
+            simserver::SimAccess access;
+            access.trader = 301;
+            access.account = 1001;
+            access.permissions = 0x09;
+            access.deal = 1;
+            fixture.access.push_back(access);
+        },
+        "SIM.admin1", "admin"));
+    ASSERT_TRUE(RunUntil([] { return GetAccountByName("ACC4002") != nullptr; }));
+    GetSystem().WriteCfgStr("RISK", "COLUMN", "1,2,6,11");
+    GetSystem().WriteCfgStr("RISK", "PNLLOSSSOUNDFILE", "loss.wav");
+    frmRiskCtrl* wnd = OpenFromMenu();
+    ASSERT_NE(wnd, nullptr);
+
+    // Ignore ACC2001; closing writes the file and the next window reads it.
+    int row = RowOf(wnd, "ACC2001");
+    ASSERT_GT(row, 0);
+    wnd->MenuItems(wnd->AccountGrid(), row, 1);
+    wnd->OnCommand(frmRiskCtrl::ID_IGNORE);
+    Close(wnd);
+    std::string text;
+    ASSERT_TRUE(platform::LoadFile(GetSystem().GetPath(0, "RiskAccFilter.txt"), text));
+    EXPECT_EQ(text, "ACC2001\r\n");
+    wnd = OpenFromMenu();
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_TRUE(wnd->IsIgnored("ACC2001"));
+    EXPECT_EQ(wnd->AccountGrid()->GetItemBkColour(RowOf(wnd, "ACC2001"), 1), RiskColumns::kIgnored);
+
+    // Config changes the columns and writes them.
+    prompts.AnswerModal(IDOK, [](void* dialog) {
+        auto* dlg = static_cast<CRiskCfgDlg*>(dialog);
+        dlg->GetChooser()->SetColumns(RiskColumns::Names(), {1, 2, 11, 6});
+        EXPECT_TRUE(dlg->OnOK());
+    });
+    wnd->MenuItems(wnd->AccountGrid(), 1, 1);
+    wnd->OnCommand(frmRiskCtrl::ID_CONFIG);
+    EXPECT_STREQ(GetSystem().ReadCfgStr("RISK", "COLUMN"), "1,2,11,6");
+    ASSERT_EQ(wnd->AccountGrid()->GetColumnCount(), 4);
+    EXPECT_EQ(wnd->AccountGrid()->GetItemText(0, 2), "P&L");
+    EXPECT_EQ(wnd->AccountGrid()->GetItemText(0, 3), "MKV");
+
+    // Record MKV: a line per summary until stopped.
+    const std::string record = folder / "mkv.csv";
+    prompts.AnswerPath(record);
+    wnd->MenuItems(wnd->AccountGrid(), 1, 1);
+    wnd->OnCommand(frmRiskCtrl::ID_RECORD);
+    ASSERT_TRUE(wnd->IsRecording());
+    wnd->Refresh();
+    wnd->Refresh();
+    wnd->OnCommand(frmRiskCtrl::ID_RECORD);
+    ASSERT_TRUE(platform::LoadFile(record, text));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+
+    // Montage on a position of ACC1001 opens one on the symbol, with the account.
+    wnd->ShowDetail(1001, true);
+    int xaa = -1;
+    for (int r = 1; r < wnd->DetailGrid()->GetRowCount(); ++r)
+        if (wnd->DetailGrid()->GetItemText(r, 0) == "XAA")
+            xaa = r;
+    ASSERT_GT(xaa, 0);
+    wnd->MenuItems(wnd->DetailGrid(), xaa, 0);
+    wnd->OnCommand(frmRiskCtrl::ID_MONTAGE);
+    frmTrade* montage = frmTrade::GetFirstMontage();
+    ASSERT_NE(montage, nullptr);
+    EXPECT_STREQ(montage->GetSymbolText(), "XAA");
+    ASSERT_NE(montage->GetTradePanel()->GetAccount(), nullptr);
+    EXPECT_EQ(montage->GetTradePanel()->GetAccount()->AccountId, 1001);
+
+    // The broker lowers ACC1001's maximum loss below its loss: one sound, one limits window,
+    // however many refreshes and quotes follow within the period.
+    EXPECT_TRUE(sounds.Played().empty());
+    simserver::SimAccRisk risk;
+    risk.account = 1001;
+    risk.maxLoss = 1000;
+    broker->OrderServer()->Run([&] { broker->Orders()->SetAccRisk(risk); });
+    const auto limitFrames = [] {
+        size_t n = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            n += dynamic_cast<CAccInfoFrm*>(widget) != nullptr;
+        return n;
+    };
+    const auto alerts = [] {
+        std::string log;
+        for (CWndFrm* frame : CWndFrm::GetRegistered(&wndEventLog::kClass))
+            log += static_cast<wndEventLog*>(frame)->Dump();
+        size_t n = 0;
+        for (size_t at = log.find("Attention! Maximum loss"); at != std::string::npos;
+             at = log.find("Attention! Maximum loss", at + 1))
+            ++n;
+        return n;
+    };
+    ASSERT_FALSE(CWndFrm::GetRegistered(&wndEventLog::kClass).empty());
+    ASSERT_TRUE(RunUntil([&] {
+        wnd->Refresh();
+        return !sounds.Played().empty();
+    }));
+    wnd->Refresh();
+    ASSERT_TRUE(RunIdlePasses(3));
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"loss.wav"});
+    EXPECT_EQ(limitFrames(), 1u);
+    EXPECT_EQ(alerts(), 1u);
+}
+
+// A trader whose rights restrict the session gets the risk window in place of the desktop.
+TEST_F(RiskCtrlEndToEnd, ARestrictedSessionGetsTheMonitorAtDesktopLoad)
+{
+    ASSERT_NO_FATAL_FAILURE(UseDemoDesktop());
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn(
+        [](simserver::FixtureBroker& fixture) { fixture.users[0].trader.rights[0] |= 0x8000000; }));
+    ASSERT_TRUE(RunUntil([] { return !frmRiskCtrl::OpenWindows().empty(); }));
+    EXPECT_EQ(frmRiskCtrl::OpenWindows().size(), 1u);
 }
 
 } // namespace
