@@ -12,12 +12,6 @@
 namespace {
 
 // The list column each account field fills.
-struct ColumnBit
-{
-    int column;
-    int bit;
-};
-
 constexpr ColumnBit kColumnBits[] = {
     {AccountEditor::kColAccount, 1}, {AccountEditor::kColBranch, 2},
     {AccountEditor::kColStatus, 3},  {AccountEditor::kColRrno, 4},
@@ -71,6 +65,17 @@ void AppendExportField(std::string& line, const std::string& text)
 {
     for (char c : text)
         line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
+}
+
+bool ColumnInChangeMask(std::span<const ColumnBit> columns, int idColumn, int column,
+                        std::uint32_t mask)
+{
+    for (const ColumnBit& entry : columns)
+    {
+        if (entry.column == column)
+            return (mask & (1u << entry.bit)) != 0;
+    }
+    return column == idColumn;
 }
 
 std::int32_t BranchOfText(const std::string& text, std::int32_t none)
@@ -321,12 +326,7 @@ bool AccountEditor::TakeBalance(const st_AccBalance& balance)
 
 bool AccountEditor::ColumnInMask(int column, std::uint32_t mask)
 {
-    for (const ColumnBit& entry : kColumnBits)
-    {
-        if (entry.column == column)
-            return (mask & (1u << entry.bit)) != 0;
-    }
-    return column == kColId;
+    return ColumnInChangeMask(kColumnBits, kColId, column, mask);
 }
 
 std::array<std::string, AccountEditor::kColumnCount>

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 // The branch of a branch box's text (its code up to the ':', leading blanks dropped): none
@@ -19,6 +20,17 @@ std::int32_t BranchOfText(const std::string& text, std::int32_t none);
 // Appends an export field: tabs and line ends inside it become blanks so the columns and
 // lines hold.
 void AppendExportField(std::string& line, const std::string& text);
+
+// The list column a record field fills, and the bit of the change mask that carries it.
+struct ColumnBit
+{
+    int column;
+    int bit;
+};
+// Whether a change under mask rewrites column: its field's bit is set, or it is the id
+// column, which every change carries.
+bool ColumnInChangeMask(std::span<const ColumnBit> columns, int idColumn, int column,
+                        std::uint32_t mask);
 
 // The form's texts as the controls show them or as they were typed.
 struct AccountForm

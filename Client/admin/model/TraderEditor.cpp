@@ -13,12 +13,6 @@
 namespace {
 
 // The list column each trader field fills.
-struct ColumnBit
-{
-    int column;
-    int bit;
-};
-
 constexpr ColumnBit kColumnBits[] = {
     {TraderEditor::kColLogon, 1},  {TraderEditor::kColBranch, 3},  {TraderEditor::kColType, 4},
     {TraderEditor::kColStatus, 4}, {TraderEditor::kColOwner, 5},   {TraderEditor::kColAddr1, 6},
@@ -290,12 +284,7 @@ bool TraderEditor::TakeTrader(const st_Trader& trader)
 
 bool TraderEditor::ColumnInMask(int column, std::uint32_t mask)
 {
-    for (const ColumnBit& entry : kColumnBits)
-    {
-        if (entry.column == column)
-            return (mask & (1u << entry.bit)) != 0;
-    }
-    return column == kColId;
+    return ColumnInChangeMask(kColumnBits, kColId, column, mask);
 }
 
 std::array<std::string, TraderEditor::kColumnCount>
