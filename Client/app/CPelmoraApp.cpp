@@ -219,8 +219,9 @@ int CPelmoraApp::StartServices()
     platform::GetChartEngine().SetDefPath(system.GetPath(0, "Default.cst").c_str());
 
     StartNetService();
-    for (int i = 0; i < 4; ++i)
-        StartIoWorker();
+    // One I/O thread moves every connection's bytes. With more, each socket event woke an idle
+    // one to take over the poll: a context switch per received packet on a busy feed.
+    StartIoWorker();
     CreateSocketMsgWnd();
     COrderSession::Install();
     m_quotes = std::make_unique<CQuoteManager>();

@@ -220,14 +220,21 @@ void CServerConn::AfterCompletion()
 
 void CServerConn::PostDrain()
 {
-    // The end of a drain takes the same lock: either it sees the nodes queued before this
-    // point, or this sees its cleared flag and posts.
-    std::lock_guard hold(m_postMutex);
-    if (!m_posted && !GetRecvQueue().IsEmpty())
-    {
-        m_posted = true;
+    if (GetRecvQueue().IsEmpty())
+        return;
+    // Pairs with the fence in ReclaimDrain: either that drain sees the node queued before
+    // this point, or this sees its cleared flag and posts. Only the first of a burst posts;
+    // a running drain picks the rest up itself.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!m_posted.exchange(true))
         net::PostSocketMsg(this, net::kMsgDrain);
-    }
+}
+
+bool CServerConn::ReclaimDrain()
+{
+    m_posted.store(false);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return !GetRecvQueue().IsEmpty() && !m_posted.exchange(true);
 }
 
 int CServerConn::DrainPkgs()
@@ -252,10 +259,12 @@ int CServerConn::DrainPkgs()
     }
     // A copy, so that the packet stays whole whatever the handler does to the queues.
     alignas(8) char packet[CPacket::kMaxPacket];
+    const char* next = nullptr;
     int dispatched = 0;
-    for (;;)
+    bool more = true;
+    while (more)
     {
-        const char* next = nullptr;
+        more = false;
         const net::PacketCutter::Cut cut = m_cutter.Next(next);
         if (cut == net::PacketCutter::Cut::Packet)
         {
@@ -263,26 +272,33 @@ int CServerConn::DrainPkgs()
             ++dispatched;
             ++m_dispatchedPkgs;
             Dispatch(packet);
-            continue;
+            more = true;
         }
-        if (cut == net::PacketCutter::Cut::NodeDone)
+        else if (cut == net::PacketCutter::Cut::NodeDone)
         {
             if (quote && dispatched > kQuoteSlice)
-            {
                 m_yield = true;
-                break;
-            }
-            continue;
+            else
+                more = true;
         }
-        if (cut == net::PacketCutter::Cut::FrameError)
+        else if (cut == net::PacketCutter::Cut::FrameError)
         {
             // A length no packet has: nothing after it can be cut, so the stream is dropped
             // and the connection closed rather than dispatching what follows as packets.
             GetSystem().WriteLog(0, LOG_ERROR, "%s: bad packet length, connection closed", m_name);
             FreeRecvQueue();
             Close(1);
+            m_posted.store(false);
+            PostDrain();
         }
-        break;
+        else
+        {
+            // The queue ran dry. Packets that came in meanwhile are read now rather than
+            // behind a new message at the back of the GUI thread's queue; the receive pump
+            // restarts first if it waited for this drain.
+            ResumeRecv();
+            more = ReclaimDrain();
+        }
     }
     m_draining = false;
     ResumeRecv();
@@ -301,11 +317,6 @@ int CServerConn::DrainPkgs()
             GetSystem().WriteLog(0, LOG_LOG, "Message queue clearn: left:%d", left);
         g_backlog = false;
     }
-    {
-        std::lock_guard hold(m_postMutex);
-        m_posted = false;
-    }
-    PostDrain();
     return dispatched;
 }
 

@@ -48,9 +48,10 @@ public:
     // its own. 0 when the connection is not attached or the packet's length word is not a
     // packet length (logged); sending starts with StartSend.
     int QueuePkg(const char* packet);
-    // GUI thread: dispatches every complete received packet. A quote connection stops after
-    // a slice of packets and posts itself the rest. A drain started from inside Dispatch (a
-    // handler that runs a modal loop or waits for a reply) returns at once.
+    // GUI thread: dispatches every complete received packet, including those that arrive
+    // while it runs, without a further message. A quote connection stops after a slice of
+    // packets and posts itself the rest. A drain started from inside Dispatch (a handler that
+    // runs a modal loop or waits for a reply) returns at once.
     int DrainPkgs();
     // True while DrainPkgs is dispatching.
     bool IsDraining() const { return m_draining; }
@@ -92,8 +93,11 @@ protected:
     char m_name[24] = {};
 
 private:
-    // Posts a drain when packets wait and none is posted; any thread.
+    // Posts a drain when packets wait and none is posted or running; any thread, never waits.
     void PostDrain();
+    // GUI thread, at the end of a drain: clears the posted flag, then takes it back when
+    // packets arrived meanwhile; true when the caller must go on draining.
+    bool ReclaimDrain();
 
     std::atomic<uint32_t> m_queuedPkgs{0};
     uint32_t m_dispatchedPkgs = 0;
@@ -109,8 +113,9 @@ private:
     uint64_t m_lastSendCount = 0;
     uint64_t m_lastTick;
 
-    std::mutex m_postMutex;
-    bool m_posted = false; // a drain message is on its way; under m_postMutex
+    // A drain message is on its way or a drain runs: the I/O threads post no other. Set by
+    // whichever side wins the exchange, cleared only by the drain.
+    std::atomic<bool> m_posted{false};
     bool m_yield = false;
     bool m_draining = false;
     std::atomic<int> m_state{kDisconnected};

@@ -164,8 +164,8 @@ int OnLevel1(void* context, CSymbolData* symbol, int /*mask*/)
 void Ours(benchmark::State& state, int rate, int count)
 {
     StartNetService();
-    for (int i = 0; i < 4; ++i)
-        StartIoWorker();
+    // One I/O worker, as the program runs.
+    StartIoWorker();
     InitSymbolStore(200);
     for (auto _ : state)
     {
