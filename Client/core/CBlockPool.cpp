@@ -43,28 +43,51 @@ int CBlockPool::AddChunk()
     head->next = m_chunks;
     m_chunks = head;
     ++m_chunkCount;
-    // Pushed in ascending address order, so the chunk's last block is handed out first.
-    for (std::size_t offset = kWord; offset + m_blockSize <= m_chunkSize; offset += m_blockSize)
-    {
-        auto* block = reinterpret_cast<Link*>(chunk + offset);
-        block->next = m_free;
-        m_free = block;
-        ++m_freeCount;
-    }
+    m_freeCount += (m_chunkSize - kWord) / m_blockSize;
+    StartCarving(head);
     return 0;
+}
+
+void CBlockPool::StartCarving(Link* chunk)
+{
+    auto* bytes = reinterpret_cast<unsigned char*>(chunk);
+    m_carveAt = chunk ? bytes + kWord : nullptr;
+    m_carveEnd =
+        chunk ? bytes + kWord + (m_chunkSize - kWord) / m_blockSize * m_blockSize : nullptr;
+}
+
+void* CBlockPool::Carve()
+{
+    // After a Recycle the older chunks are carved again, newest first; a chunk is only added
+    // once none is left to carve.
+    while (m_carveAt == m_carveEnd)
+    {
+        if (!m_uncarved)
+            return nullptr;
+        StartCarving(m_uncarved);
+        m_uncarved = m_uncarved->next;
+    }
+    void* block = m_carveAt;
+    m_carveAt += m_blockSize;
+    return block;
 }
 
 void* CBlockPool::Alloc()
 {
     m_lock.Lock();
-    if (!m_free)
-        AddChunk();
-    Link* block = m_free;
-    if (block)
+    void* block = m_free;
+    if (m_free)
     {
-        m_free = block->next;
-        --m_freeCount;
+        m_free = m_free->next;
     }
+    else
+    {
+        block = Carve();
+        if (!block && AddChunk() == 0)
+            block = Carve();
+    }
+    if (block)
+        --m_freeCount;
     m_lock.Unlock();
     return block;
 }
@@ -91,8 +114,20 @@ void CBlockPool::FreeAll()
         m_chunks = next;
     }
     m_free = nullptr;
+    StartCarving(nullptr);
+    m_uncarved = nullptr;
     m_chunkCount = 0;
     m_freeCount = 0;
+    m_lock.Unlock();
+}
+
+void CBlockPool::Recycle()
+{
+    m_lock.Lock();
+    m_free = nullptr;
+    StartCarving(m_chunks);
+    m_uncarved = m_chunks ? m_chunks->next : nullptr;
+    m_freeCount = m_blockSize ? m_chunkCount * ((m_chunkSize - kWord) / m_blockSize) : 0;
     m_lock.Unlock();
 }
 

@@ -10,7 +10,9 @@
 //
 // A chunk starts with the link to the next chunk; blocks follow it back to back. Block sizes
 // are rounded up to the pointer size so that every block is pointer-aligned: the free list is
-// threaded through the first word of each free block, and records hold pointers and doubles.
+// threaded through the first word of each freed block, and records hold pointers and doubles.
+// Blocks never handed out are carved from the current chunk in address order, so a pool that
+// fills up walks its memory forwards instead of chasing a list through it.
 class CBlockPool
 {
 public:
@@ -26,6 +28,9 @@ public:
     void* Alloc();
     void Free(void* block);
     void FreeAll();
+    // Takes every block back at once, keeping the chunks: for an owner that empties all its
+    // records together and holds none of them after the call.
+    void Recycle();
 
     std::size_t GetTotalBytes();
     std::size_t GetFreeBytes();
@@ -38,12 +43,19 @@ private:
     };
 
     int AddChunk();
+    // Under the lock: the next block not handed out since its chunk was added or recycled;
+    // null when every chunk is carved.
+    void* Carve();
+    void StartCarving(Link* chunk);
 
     CSpinLock m_lock;
     std::size_t m_chunkSize = 0;
     std::size_t m_blockSize = 0;
     Link* m_free = nullptr;
-    Link* m_chunks = nullptr;
+    Link* m_chunks = nullptr;   // newest first
+    Link* m_uncarved = nullptr; // the next chunk to carve after a Recycle
+    unsigned char* m_carveAt = nullptr;
+    unsigned char* m_carveEnd = nullptr;
     std::size_t m_chunkCount = 0;
     std::size_t m_freeCount = 0;
 };

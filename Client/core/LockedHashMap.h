@@ -47,8 +47,10 @@ public:
         std::unique_ptr<Node*[]> buckets;
         if (bucketCount)
             buckets = std::make_unique<Node*[]>(bucketCount);
+        // The chain tails only serve moving nodes over: an empty map (a new one, or one
+        // being sized before a load) skips a second array of the same size.
         std::unique_ptr<Node*[]> tails;
-        if (bucketCount)
+        if (bucketCount && m_count)
             tails = std::make_unique<Node*[]>(bucketCount);
         Node* singleHead = nullptr;
         Node* singleTail = nullptr;

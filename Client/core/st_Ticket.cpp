@@ -47,11 +47,6 @@ CBlockPool& TicketPool()
     return *pool;
 }
 
-void ReleaseTicket(st_Ticket* ticket)
-{
-    TicketPool().Free(ticket);
-}
-
 } // namespace
 
 CLockedIntMap<st_Ticket*> TicketStore;
@@ -89,11 +84,15 @@ st_Ticket* GetTicket(std::int32_t ticketId)
 
 void ClearTicketStore()
 {
-    core::FreeRecords(TicketStore, ReleaseTicket);
+    // Every ticket of the pool is in the store, so the pool takes them all back in one step
+    // rather than one by one through a walk of a store that may hold a whole branch.
+    ScopedLock<CLockedIntMap<st_Ticket*>> hold(TicketStore);
+    TicketStore.RemoveAll();
+    TicketPool().Recycle();
 }
 
 int FreeTickets()
 {
-    core::FreeRecords(TicketStore, ReleaseTicket);
+    ClearTicketStore();
     return 1;
 }
