@@ -195,6 +195,12 @@ void AppendEscaped(std::string& out, unsigned char byte)
 
 } // namespace
 
+namespace {
+// Marks an entry block carved from an arena in its blockSize.
+constexpr uint32_t kArenaBlock = 0x80000000u;
+constexpr std::size_t kArenaBytes = 64 * 1024;
+} // namespace
+
 CCfgHash::CCfgHash() = default;
 
 CCfgHash::~CCfgHash()
@@ -295,7 +301,45 @@ void CCfgHash::Unlink(st_CfgEntry* entry)
 void CCfgHash::Remove(st_CfgEntry* entry)
 {
     Unlink(entry);
-    std::free(entry);
+    FreeEntry(entry);
+}
+
+uint32_t CCfgHash::BlockBytes(const st_CfgEntry* entry)
+{
+    return entry->blockSize & ~kArenaBlock;
+}
+
+st_CfgEntry* CCfgHash::NewEntry(std::size_t bytes)
+{
+    bytes = (bytes + alignof(st_CfgEntry) - 1) / alignof(st_CfgEntry) * alignof(st_CfgEntry);
+    if (!m_loading || bytes > kArenaBytes / 8)
+    {
+        auto* entry = static_cast<st_CfgEntry*>(std::malloc(bytes));
+        if (entry != nullptr)
+            entry->blockSize = static_cast<uint32_t>(bytes);
+        return entry;
+    }
+    if (bytes > m_arenaLeft)
+    {
+        auto* arena = new (std::nothrow) char[kArenaBytes];
+        if (arena == nullptr)
+            return nullptr;
+        m_arenas.emplace_back(arena);
+        m_arenaAt = arena;
+        m_arenaLeft = kArenaBytes;
+    }
+    auto* entry = reinterpret_cast<st_CfgEntry*>(m_arenaAt);
+    m_arenaAt += bytes;
+    m_arenaLeft -= bytes;
+    entry->blockSize = static_cast<uint32_t>(bytes) | kArenaBlock;
+    return entry;
+}
+
+void CCfgHash::FreeEntry(st_CfgEntry* entry)
+{
+    // An arena block stays until the arenas go: a load replaces few of its own entries.
+    if (entry != nullptr && (entry->blockSize & kArenaBlock) == 0)
+        std::free(entry);
 }
 
 void CCfgHash::Set(const char* id, const char* key, const void* data, int length)
@@ -328,7 +372,7 @@ void CCfgHash::Set(const char* id, const char* key, const void* data, int length
     }
     if (length == 0)
     {
-        std::free(old);
+        FreeEntry(old);
         return;
     }
 
@@ -336,20 +380,19 @@ void CCfgHash::Set(const char* id, const char* key, const void* data, int length
     std::size_t keyLength = std::strlen(key);
     std::size_t needed = sizeof(st_CfgEntry) + idLength + keyLength + length + 4;
     st_CfgEntry* entry = nullptr;
-    if (old != nullptr && old->blockSize >= needed && old->blockSize <= needed + kReuseSlack)
+    if (old != nullptr && BlockBytes(old) >= needed && BlockBytes(old) <= needed + kReuseSlack)
     {
         entry = old;
     }
     else
     {
-        std::free(old);
-        entry = static_cast<st_CfgEntry*>(std::malloc(needed));
+        FreeEntry(old);
+        entry = NewEntry(needed);
         if (entry == nullptr)
         {
             return;
         }
         char* text = reinterpret_cast<char*>(entry + 1);
-        entry->blockSize = static_cast<uint32_t>(needed);
         entry->pairHash = hash;
         entry->id = text;
         std::memcpy(entry->id, id, idLength + 1);
@@ -489,11 +532,14 @@ void CCfgHash::RmAll()
         {
             st_CfgEntry* entry = head;
             head = entry->next;
-            std::free(entry);
+            FreeEntry(entry);
         }
     }
     std::fill(m_index.begin(), m_index.end(), nullptr);
     m_count = 0;
+    m_arenas.clear();
+    m_arenaAt = nullptr;
+    m_arenaLeft = 0;
 }
 
 void CCfgHash::SetCfgFileName(const char* name)
@@ -531,6 +577,10 @@ int CCfgHash::ReadFile(const char* path)
         return 0;
     }
 
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_loading = true;
+    }
     int damaged = 0;
     LongValue pending;
     auto store = [&] {
@@ -562,6 +612,7 @@ int CCfgHash::ReadFile(const char* path)
 
     LineReader lines(file, kEntryLineMax + 1);
     std::string line;
+    std::vector<char> value; // one buffer for every short value of the file
     std::size_t length = 0;
     while (lines.Next(line, length))
     {
@@ -634,7 +685,7 @@ int CCfgHash::ReadFile(const char* path)
             feed(rest, std::strlen(rest));
             continue;
         }
-        std::vector<char> value;
+        value.clear();
         DecodeInto(text, value, static_cast<std::size_t>(-1));
         int valueLength = static_cast<int>(value.size());
         value.push_back('\0');
@@ -648,6 +699,7 @@ int CCfgHash::ReadFile(const char* path)
     }
     std::fclose(file);
     std::lock_guard<std::mutex> guard(m_lock);
+    m_loading = false;
     m_changes = 0;
     return damaged;
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -68,6 +69,11 @@ private:
     // and whose KEY begins with keyPrefix.
     int RmWhere(unsigned bucket, const char* id, const char* keyPrefix, bool exactId);
     bool WriteAll(std::FILE* file);
+    // Entry blocks: while a file loads they are carved from arenas freed with the store (a
+    // load is thousands of small blocks at once); otherwise each is its own allocation.
+    st_CfgEntry* NewEntry(std::size_t bytes);
+    void FreeEntry(st_CfgEntry* entry);
+    static uint32_t BlockBytes(const st_CfgEntry* entry);
 
     st_CfgEntry* m_buckets[kBucketCount] = {};
     std::vector<st_CfgEntry*> m_index = std::vector<st_CfgEntry*>(1024);
@@ -75,4 +81,8 @@ private:
     std::mutex m_lock;
     int32_t m_changes = 0;
     std::string m_fileName;
+    std::vector<std::unique_ptr<char[]>> m_arenas;
+    char* m_arenaAt = nullptr;
+    std::size_t m_arenaLeft = 0;
+    bool m_loading = false; // under m_lock
 };
