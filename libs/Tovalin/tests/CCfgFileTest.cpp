@@ -307,6 +307,35 @@ TEST(CfgFileSave, SecondFileMergesItsEntriesOverFirst)
     EXPECT_STREQ(cfg.Get("D", "E"), "new");
 }
 
+// Entries read from a file share their memory: replacing, removing and clearing them must
+// free only what was allocated alone (the sanitizer builds catch a wrong free), and a store
+// emptied and read again holds the file's values.
+TEST(CfgFileSave, EntriesReadFromAFileCanBeReplacedRemovedAndReadAgain)
+{
+    TempFolder folder;
+    std::string file;
+    for (int i = 0; i < 3000; ++i)
+        file += "W" + std::to_string(i % 30) + ":K" + std::to_string(i) + ":v" + std::to_string(i) +
+                "\r\n";
+    WriteBytes(folder.File("big.cfg"), file);
+    CCfgFile cfg;
+    cfg.ReadFile(folder.File("big.cfg").c_str());
+    cfg.Set("W1", "K1", "a value longer than the one the file gave, in a block of its own");
+    cfg.Set("W2", "K2", "v");
+    cfg.Set("W3", "K3", "");
+    EXPECT_EQ(cfg.RmByID("W4"), 100);
+    EXPECT_STREQ(cfg.Get("W1", "K1"),
+                 "a value longer than the one the file gave, in a block of its own");
+    EXPECT_STREQ(cfg.Get("W2", "K2"), "v");
+    EXPECT_STREQ(cfg.Get("W3", "K3"), "");
+    EXPECT_STREQ(cfg.Get("W29", "K2999"), "v2999");
+    cfg.Set("W1", "K1", "later");
+    cfg.RmAll();
+    cfg.ReadFile(folder.File("big.cfg").c_str());
+    EXPECT_STREQ(cfg.Get("W1", "K1"), "v1");
+    EXPECT_STREQ(cfg.Get("W4", "K4"), "v4");
+}
+
 // Guards against a save that truncates the file first: a kill at any moment must leave
 // either the old file or the new one whole.
 TEST(CfgFileSave, KillDuringSaveLeavesOldOrNewFileWhole)
