@@ -59,6 +59,14 @@ platform::FixedClock& TestClock()
 void SetUp()
 {
     static bool done = [] {
+        static struct Stores
+        {
+            ~Stores()
+            {
+                FreePositions();
+                FreeAccountObjects();
+            }
+        } stores;
         static LoggedOnLink link;
         net::SetOrderServerLink(&link);
         platform::SetClock(&TestClock());
@@ -66,7 +74,7 @@ void SetUp()
         {
             auto* account = new st_Account{};
             account->AccountId = kFirstAccount + i;
-            std::snprintf(account->AccName, sizeof account->AccName, "B%04d", i);
+            std::snprintf(account->AccName, sizeof account->AccName, "B%d", 1000 + i % 1000);
             AccountStore.Add(account->AccountId, account);
             for (const char* symbol : {"XAA", "XBB"})
             {

@@ -433,6 +433,7 @@ TEST_F(RiskCtrlTest, CoverCommandAsksFirstAndKeepsTheSelectionItTookBefore)
             // The refresh timer refills the detail grid while the dialog is up: the
             // selection is gone when the dialog returns. Two rows were still covered.
             wnd->Refresh();
+            EXPECT_FALSE(detail->IsCellSelected(1, 0));
             if (flow.dialog == IDOK)
                 DlgItemOf<QPushButton>(dlg, IDOK)->click();
         });
