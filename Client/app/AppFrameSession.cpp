@@ -1,5 +1,6 @@
 #include "AppFrameSession.h"
 
+#include "CAccPnlHistory.h"
 #include "CSystem.h"
 #include "CTrafficStatDlg.h"
 #include "st_AccAccess.h"
@@ -87,4 +88,14 @@ std::string AppFrameSession::GetPositionName(int n) const
 void AppFrameSession::ShowTrafficStat()
 {
     RunTrafficStatDlg();
+}
+
+void AppFrameSession::UpdateMinutePnl()
+{
+    ::UpdateMinutePnl();
+}
+
+void AppFrameSession::ClearMinutePnl()
+{
+    ::ClearMinutePnl();
 }

@@ -21,4 +21,7 @@ public:
     std::string GetViewerName(int n) const override;
     std::string GetPositionName(int n) const override;
     void ShowTrafficStat() override;
+    // The per-account P/L minute histories, the same list the trading windows' hooks reach.
+    void UpdateMinutePnl() override;
+    void ClearMinutePnl() override;
 };

@@ -1,6 +1,7 @@
 #include "TradeWindows.h"
 
 #include "AppCommands.h"
+#include "CAccPnlHistory.h"
 #include "CAccReportFrm.h"
 #include "CAllocationDlg.h"
 #include "CWndMdiFrm.h"
@@ -145,4 +146,14 @@ void TradeWindows::OpenAccountReport(const st_Account* account)
 void TradeWindows::OnBulkQuote(std::span<CSymbolData* const> symbols)
 {
     frmRiskCtrl::OnBulkQuoteAll(symbols);
+}
+
+void TradeWindows::AddMinutePnlAccount(int accountId)
+{
+    ::AddMinutePnlAccount(accountId);
+}
+
+void TradeWindows::ClearMinutePnl()
+{
+    ::ClearMinutePnl();
 }

@@ -36,4 +36,7 @@ public:
     void OpenAccountReport(const st_Account* account) override;
     // Every open risk control window.
     void OnBulkQuote(std::span<CSymbolData* const> symbols) override;
+    // The per-account P/L minute histories (CAccPnlHistory.h).
+    void AddMinutePnlAccount(int accountId) override;
+    void ClearMinutePnl() override;
 };

@@ -5,8 +5,10 @@
 #include "CGridCtrl.h"
 #include "CLockedIntMap.h"
 #include "CLockedStrMap.h"
+#include "CMarginCalcDlg.h"
 #include "CMarketInfo.h"
 #include "CRiskCfgDlg.h"
+#include "CSelectRouteDlg.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "CTradePanel.h"
@@ -77,6 +79,10 @@ frmRiskCtrl::frmRiskCtrl() : MdiFormFrame(kClass)
     for (std::string& name : RiskAccFilter::Load())
         m_ignored.insert(std::move(name));
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Refresh(); });
+    m_coverTimer.setInterval(CoverRun::kIntervalMs);
+    m_settleTimer.setInterval(CoverRun::kIntervalMs);
+    QObject::connect(&m_coverTimer, &QTimer::timeout, this, [this] { OnCoverTick(); });
+    QObject::connect(&m_settleTimer, &QTimer::timeout, this, [this] { OnSettleTick(); });
 }
 
 frmRiskCtrl::~frmRiskCtrl()
@@ -497,6 +503,7 @@ std::vector<std::pair<int, std::string>> frmRiskCtrl::MenuItems(CGridCtrl* grid,
             m_montageShares = m_detail->GetItemInt(row, 3);
         }
         items.emplace_back(ID_MONTAGE, "Montage");
+        items.emplace_back(ID_COVER, "Cover Selected Positions ...");
         items.emplace_back(0, "");
     }
     else if (row >= 1 && row <= LastAccountRow() && GetAccount(AccountIdOfRow(row)) != nullptr)
@@ -506,6 +513,8 @@ std::vector<std::pair<int, std::string>> frmRiskCtrl::MenuItems(CGridCtrl* grid,
     items.emplace_back(ID_SORT_ASC, "Sort Asc");
     items.emplace_back(ID_SORT_DESC, "Sort Dec");
     items.emplace_back(ID_AUTO_FIT, "Auto Fit");
+    items.emplace_back(0, "");
+    items.emplace_back(ID_CALCULATOR, "Calculator");
     if (!m_clickOutside)
     {
         items.emplace_back(0, "");
@@ -587,6 +596,12 @@ bool frmRiskCtrl::OnCommand(int id)
         return true;
     case ID_EXPORT:
         (m_clickOutside ? m_detail : m_accounts)->ExportCsv();
+        return true;
+    case ID_CALCULATOR:
+        OpenCalculator();
+        return true;
+    case ID_COVER:
+        CoverSelected();
         return true;
     default:
         return false;
@@ -709,4 +724,77 @@ void frmRiskCtrl::OnCfgDialog()
         m_settings.SaveRefresh();
     }
     m_settings.SaveAlarms();
+}
+
+void frmRiskCtrl::OpenCalculator()
+{
+    const int row = ClickedAccountRow();
+    if (row < 1)
+        return;
+    CMarginCalcDlg dialog(m_split, AccountIdOfRow(row));
+    dialog.Run();
+}
+
+void frmRiskCtrl::CoverSelected()
+{
+    if (m_cover.IsRunning())
+        return;
+    // The refresh timer and the bulk quotes refill the detail grid while the route dialog is
+    // up, so the selection is read before anything is asked.
+    std::vector<CoverPick> picks;
+    const int rows = m_detail->GetRowCount();
+    for (int row = 1; row < rows; ++row)
+    {
+        CoverPick pick;
+        if (m_detail->IsCellSelected(row, 0) &&
+            CoverRun::Pick(m_selected, m_detail->GetItemText(row, 0), m_detail->GetItemInt(row, 1),
+                           pick))
+            picks.push_back(std::move(pick));
+    }
+    if (picks.empty())
+    {
+        if (rows > 1)
+            platform::MessageBox("Please select positions to cover.", "Pelmora", MB_ICONWARNING);
+        return;
+    }
+    CSelectRouteDlg dialog(m_split);
+    dialog.SetDefaults(m_cover.LastRoute(), m_cover.LastStrategy());
+    if (dialog.Run() != IDOK)
+        return;
+    std::string route = dialog.GetRoute();
+    route.erase(0, route.find_first_not_of(" \t"));
+    route.erase(route.find_last_not_of(" \t") + 1);
+    m_cover.Remember(route, dialog.GetStrategy());
+    if (route.empty())
+        return;
+    char question[96];
+    std::snprintf(question, sizeof question, "Do you want to cover all selected positions on %s ?",
+                  route.c_str());
+    if (platform::MessageBox(question, "Pelmora", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+        IDYES)
+        return;
+    if (m_cover.Start(m_selected, picks))
+        m_coverTimer.start();
+}
+
+void frmRiskCtrl::OnCoverTick()
+{
+    const CoverRun::TickResult result = m_cover.Tick();
+    if (result.ended)
+    {
+        m_coverTimer.stop();
+        m_settleTimer.start();
+    }
+    if (result.failed)
+        platform::MessageBox(
+            "Sending of some covering orders failed. Please check outstanding orders.", "Pelmora",
+            MB_ICONWARNING);
+}
+
+void frmRiskCtrl::OnSettleTick()
+{
+    const bool last = m_cover.SettleTick();
+    Refresh();
+    if (last)
+        m_settleTimer.stop();
 }

@@ -7,6 +7,7 @@
 // its accounts hold. GUI thread; lives as a child of its MDI frame.
 
 #include "AppendFile.h"
+#include "CoverRun.h"
 #include "GridOwner.h"
 #include "MdiFormFrame.h"
 #include "RiskAlarms.h"
@@ -51,6 +52,8 @@ public:
     static constexpr int ID_RECORD = 32898;
     static constexpr int ID_REFRESH = 32910;
     static constexpr int ID_EXPORT = 32893;
+    static constexpr int ID_CALCULATOR = 32783;
+    static constexpr int ID_COVER = 32996;
 
     // The registered class's maker: a new window each time.
     static QWidget* CreateFrame(int iconId);
@@ -92,6 +95,12 @@ public:
     const std::set<std::string>& Subscribed() const { return m_subscribed; }
     // The rows of accounts between the heading and the summary.
     int LastAccountRow() const;
+    CoverRun& Cover() { return m_cover; }
+    bool IsCoverTimerActive() const { return m_coverTimer.isActive(); }
+    bool IsSettleTimerActive() const { return m_settleTimer.isActive(); }
+    // The cover timer's and the settling timer's steps.
+    void OnCoverTick();
+    void OnSettleTick();
 
 private:
     void CreateClient();
@@ -110,6 +119,8 @@ private:
     void OpenMontage();
     void SortClicked(bool ascending);
     void AutoFitClicked();
+    void OpenCalculator();
+    void CoverSelected();
     void ShowMenu(CGridCtrl* grid, int row, int col);
     // The account of the last click: the clicked account row, else the account grid's focus.
     int ClickedAccountRow() const;
@@ -141,4 +152,8 @@ private:
     int m_montageShares = 0;
 
     platform::AppendFile m_record;
+
+    CoverRun m_cover;
+    QTimer m_coverTimer;
+    QTimer m_settleTimer;
 };

@@ -265,6 +265,12 @@ std::vector<SimAccess> FixtureBroker::AccessOf(int32_t traderId) const
     std::vector<SimAccess> out;
     bool admin = (u->trader.flags & 0x30) == trader_flag::kAdmin;
     bool manager = (u->trader.flags & 0x30) == trader_flag::kManager;
+    // An account the trader holds an entry of his own for keeps that entry alone.
+    auto ownsEntry = [&](int32_t accountId) {
+        return std::any_of(access.begin(), access.end(), [&](const SimAccess& own) {
+            return own.trader == traderId && own.account == accountId;
+        });
+    };
     for (const auto& e : access)
     {
         const FixtureUser* owner = FindUserById(e.trader);
@@ -273,7 +279,7 @@ std::vector<SimAccess> FixtureBroker::AccessOf(int32_t traderId) const
         {
             out.push_back(e);
         }
-        else if (admin || (manager && sameBranch))
+        else if ((admin || (manager && sameBranch)) && !ownsEntry(e.account))
         {
             SimAccess granted = e;
             granted.trader = traderId;

@@ -2,10 +2,14 @@
 
 #include "BlotterFixture.h"
 #include "CColumnChooser.h"
+#include "CMarginCalcDlg.h"
 #include "CMarketInfo.h"
 #include "CRiskCfgDlg.h"
+#include "CSelectRouteDlg.h"
 #include "CWndMdiFrm.h"
+#include "DlgItem.h"
 #include "FileSave.h"
+#include "MarginCalc.h"
 #include "RiskColumns.h"
 #include "SoundPlayer.h"
 #include "WndClass.h"
@@ -13,9 +17,11 @@
 #include "viewRiskCtrl.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstring>
@@ -323,6 +329,146 @@ TEST_F(RiskCtrlTest, PlacementRoundTripsAndIsFittedIntoTheArea)
     const QRect area = wnd->Frame()->mdiArea()->viewport()->rect();
     EXPECT_LE(wnd->Frame()->geometry().right(), area.right() + 1);
     EXPECT_EQ(wnd->Frame()->geometry().size(), QSize(600, 400));
+}
+
+template <class Widget> Widget* DlgItemOf(QWidget* dialog, int id)
+{
+    return qobject_cast<Widget*>(controls::GetDlgItem(dialog, id));
+}
+
+TEST_F(RiskCtrlTest, MenusOfferTheCalculatorAndTheDetailGridCovering)
+{
+    frmRiskCtrl* wnd = Open();
+    ASSERT_NE(wnd, nullptr);
+    auto ids = [](const std::vector<std::pair<int, std::string>>& items) {
+        std::vector<int> list;
+        for (const auto& item : items)
+            list.push_back(item.first);
+        return list;
+    };
+    const std::vector<int> detail = ids(wnd->MenuItems(wnd->DetailGrid(), 1, 0));
+    EXPECT_EQ(std::vector<int>(detail.begin(), detail.begin() + 8),
+              (std::vector<int>{frmRiskCtrl::ID_MONTAGE, frmRiskCtrl::ID_COVER, 0,
+                                frmRiskCtrl::ID_SORT_ASC, frmRiskCtrl::ID_SORT_DESC,
+                                frmRiskCtrl::ID_AUTO_FIT, 0, frmRiskCtrl::ID_CALCULATOR}));
+    const std::vector<int> accounts = ids(wnd->MenuItems(wnd->AccountGrid(), 1, 1));
+    EXPECT_EQ(std::vector<int>(accounts.begin(), accounts.begin() + 8),
+              (std::vector<int>{frmRiskCtrl::ID_IGNORE, frmRiskCtrl::ID_SORT_ASC,
+                                frmRiskCtrl::ID_SORT_DESC, frmRiskCtrl::ID_AUTO_FIT, 0,
+                                frmRiskCtrl::ID_CALCULATOR, 0, frmRiskCtrl::ID_SHOW_ALL}));
+}
+
+TEST_F(RiskCtrlTest, CalculatorShowsTheLinesOfTheClickedAccount)
+{
+    frmRiskCtrl* wnd = Open();
+    ASSERT_NE(wnd, nullptr);
+    std::vector<std::string> expected;
+    ASSERT_TRUE(margincalc::Calculate(1001, expected));
+    QStringList shown;
+    QString account;
+    prompts.AnswerModal(IDOK, [&](void* dialog) {
+        auto* dlg = static_cast<CMarginCalcDlg*>(dialog);
+        EXPECT_EQ(dlg->windowTitle(), "Dialog");
+        account = DlgItemOf<QLineEdit>(dlg, CMarginCalcDlg::IDC_ACCOUNT)->text();
+        for (int i = 0; i < dlg->Lines()->count(); ++i)
+            shown << dlg->Lines()->item(i)->text();
+        GrabShot(dlg, "-margincalc");
+    });
+    wnd->MenuItems(wnd->AccountGrid(), RowOf(wnd, "ACC1001"), 1);
+    wnd->OnCommand(frmRiskCtrl::ID_CALCULATOR);
+    EXPECT_EQ(account, "ACC1001");
+    ASSERT_EQ(shown.size(), static_cast<int>(expected.size()));
+    EXPECT_EQ(shown.front().toStdString(), expected.front());
+
+    // The heading row opens nothing; an account gone from the store is told.
+    wnd->MenuItems(wnd->AccountGrid(), 0, 1);
+    wnd->OnCommand(frmRiskCtrl::ID_CALCULATOR);
+    EXPECT_EQ(prompts.Texts().size(), 1u);
+    CMarginCalcDlg gone(nullptr, 4242);
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"can't find this account!"});
+    EXPECT_EQ(gone.Lines()->count(), 0);
+}
+
+TEST_F(RiskCtrlTest, CoverCommandAsksFirstAndKeepsTheSelectionItTookBefore)
+{
+    st_Position shortPos{};
+    shortPos.AccountId = 1001;
+    std::strcpy(shortPos.Symbol, "XCC");
+    shortPos.PosType = 3;
+    shortPos.Shares = 40;
+    StorePosition(shortPos, 0xFFFF);
+    frmRiskCtrl* wnd = Open();
+    ASSERT_NE(wnd, nullptr);
+    wnd->ShowDetail(1001, false);
+    CGridCtrl* detail = wnd->DetailGrid();
+    ASSERT_EQ(detail->GetRowCount(), 3);
+
+    // Nothing selected.
+    wnd->OnCommand(frmRiskCtrl::ID_COVER);
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Please select positions to cover."});
+    prompts.Clear();
+
+    struct Flow
+    {
+        const char* name;
+        int dialog;        // the route dialog's answer
+        const char* route; // chosen there
+        int question;      // the answer to the question; 0: not asked
+        size_t queued;
+    };
+    for (const Flow& flow :
+         {Flow{"cancelled", IDCANCEL, "SIMXL", 0, 0}, Flow{"empty route", IDOK, "  ", 0, 0},
+          Flow{"answered No", IDOK, "SIMXL", IDNO, 0},
+          Flow{"answered Yes", IDOK, "SIMXL", IDYES, 2}})
+    {
+        SCOPED_TRACE(flow.name);
+        detail->SetSelectedRange(1, 0, 2, 0);
+        prompts.AnswerModal(flow.dialog, [&](void* dialog) {
+            auto* dlg = static_cast<CSelectRouteDlg*>(dialog);
+            auto* routes = DlgItemOf<QComboBox>(dlg, CSelectRouteDlg::IDC_ROUTES);
+            routes->addItem(flow.route);
+            routes->setCurrentIndex(routes->count() - 1);
+            DlgItemOf<QComboBox>(dlg, CSelectRouteDlg::IDC_STRATEGY)
+                ->setCurrentIndex(CSelectRouteDlg::kAggressively);
+            // The refresh timer refills the detail grid while the dialog is up: the
+            // selection is gone when the dialog returns. Two rows were still covered.
+            wnd->Refresh();
+            EXPECT_FALSE(detail->IsCellSelected(1, 0));
+            if (flow.dialog == IDOK)
+                DlgItemOf<QPushButton>(dlg, IDOK)->click();
+        });
+        if (flow.question != 0)
+            prompts.Answer(flow.question);
+        wnd->OnCommand(frmRiskCtrl::ID_COVER);
+        EXPECT_EQ(prompts.Pending(), 0u);
+        EXPECT_EQ(wnd->Cover().Queue().size(), flow.queued);
+        EXPECT_EQ(wnd->IsCoverTimerActive(), flow.queued != 0);
+    }
+    const std::vector<platform::ScriptedPrompts::Record> records = prompts.Records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().text, "Do you want to cover all selected positions on SIMXL ?");
+    EXPECT_EQ(records.back().buttons, "Yes,No");
+    EXPECT_EQ(wnd->Cover().LastRoute(), "SIMXL");
+    EXPECT_EQ(wnd->Cover().LastStrategy(), CSelectRouteDlg::kAggressively);
+
+    // A second command during the run asks nothing.
+    prompts.Clear();
+    detail->SetSelectedRange(1, 0, 1, 0);
+    wnd->OnCommand(frmRiskCtrl::ID_COVER);
+    EXPECT_TRUE(prompts.Texts().empty());
+
+    // Without an order connection both orders fail: one message for the tick.
+    wnd->OnCoverTick();
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{
+                  "Sending of some covering orders failed. Please check outstanding orders."});
+    wnd->OnCoverTick();
+    EXPECT_FALSE(wnd->IsCoverTimerActive());
+    EXPECT_TRUE(wnd->IsSettleTimerActive());
+    for (int tick = 0; tick < CoverRun::kSettleTicks; ++tick)
+        wnd->OnSettleTick();
+    EXPECT_FALSE(wnd->IsSettleTimerActive());
+    EXPECT_FALSE(wnd->Cover().IsRunning());
 }
 
 } // namespace
