@@ -30,11 +30,11 @@ template <std::size_t N> bool Terminated(const char (&text)[N])
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static st_Account account{};
     static const bool accounts = [] {
-        auto* account = new st_Account{};
-        account->AccountId = 1;
-        std::strcpy(account->AccName, "ACC1001");
-        AccountStore.Add(1, account);
+        account.AccountId = 1;
+        std::strcpy(account.AccName, "ACC1001");
+        AccountStore.Add(1, &account);
         return true;
     }();
     (void)accounts;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     questions.triggersIgnored = [] {};
 
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    int lastLine = 1;
+    int lastLine = 0;
     bool stopped = false;
     BasketFile::Read(bytes, questions, [&](const BasketFileLine& line) {
         Check(!stopped && line.number > lastLine);
