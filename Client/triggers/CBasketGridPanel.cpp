@@ -1,11 +1,14 @@
 #include "CBasketGridPanel.h"
 
+#include "BasketFile.h"
 #include "CBasketGridCfgDlg.h"
 #include "CBasketOrderPanel.h"
 #include "CGridCtrl.h"
 #include "CPerDefOrderManager.h"
+#include "CSystem.h"
 #include "DlgItem.h"
 #include "EventBuses.h"
+#include "FileSave.h"
 #include "Prompts.h"
 #include "frmPerDefOrder.h"
 
@@ -68,19 +71,22 @@ CBasketGridPanel::CBasketGridPanel(frmPerDefOrder& window, QWidget* parent)
         const char* text;
         int x, y;
     };
-    static constexpr Button kButtons[] = {{IDC_EDIT, "Edit", 8, kDesignHeight - 30},
-                                          {IDC_INSERT, "Insert", 84, kDesignHeight - 30},
-                                          {IDC_DELETE, "Delete", 160, kDesignHeight - 30},
-                                          {IDC_CLEAR, "Clear", 236, kDesignHeight - 30},
-                                          {IDC_REVERSE, "Reverse", 312, kDesignHeight - 30},
-                                          {IDC_REFRESH, "Refresh View", 446, 2},
-                                          {IDC_GRID_CFG, "Grid Cfg", 536, 2}};
+    static constexpr Button kButtons[] = {
+        {IDC_EDIT, "Edit", 8, kDesignHeight - 30},
+        {IDC_INSERT, "Insert", 84, kDesignHeight - 30},
+        {IDC_DELETE, "Delete", 160, kDesignHeight - 30},
+        {IDC_CLEAR, "Clear", 236, kDesignHeight - 30},
+        {IDC_REVERSE, "Reverse", 312, kDesignHeight - 30},
+        {IDC_TEMPLATE, "Save As a Template", 470, kDesignHeight - 30},
+        {IDC_REFRESH, "Refresh View", 446, 2},
+        {IDC_GRID_CFG, "Grid Cfg", 536, 2}};
     for (const Button& entry : kButtons)
     {
         auto* button = new QPushButton(QString::fromLatin1(entry.text), this);
         button->setGeometry(entry.x, entry.y,
                             entry.id == IDC_REFRESH    ? 86
                             : entry.id == IDC_GRID_CFG ? 60
+                            : entry.id == IDC_TEMPLATE ? 122
                                                        : 70,
                             24);
         button->setFocusPolicy(Qt::NoFocus);
@@ -106,16 +112,18 @@ CBasketGridPanel::CBasketGridPanel(frmPerDefOrder& window, QWidget* parent)
             case IDC_REFRESH:
                 OnRefreshView();
                 break;
+            case IDC_TEMPLATE:
+                SaveTemplate();
+                break;
             default:
                 OnGridCfg();
                 break;
             }
         });
     }
-    // The template button comes with basket files; until then it is not offered.
     m_layout.Attach(this, kDesignWidth, kDesignHeight);
     m_layout.SetFreeResize(true);
-    for (int id : {IDC_EDIT, IDC_INSERT, IDC_DELETE, IDC_CLEAR, IDC_REVERSE})
+    for (int id : {IDC_TEMPLATE, IDC_EDIT, IDC_INSERT, IDC_DELETE, IDC_CLEAR, IDC_REVERSE})
         m_layout.AddControlById(id, CResizeLayout::kMoveDown);
     for (int id : {IDC_GRID, IDC_FRAME})
         m_layout.AddControlById(id, CResizeLayout::kStretchWidth | CResizeLayout::kStretchHeight);
@@ -140,10 +148,23 @@ CBasketGridPanel::~CBasketGridPanel()
     delete m_menu.data();
 }
 
-int CBasketGridPanel::OnBusEvent(int /*channel*/, void* context, void* /*data*/, int /*argument*/)
+int CBasketGridPanel::OnBusEvent(int channel, void* context, void* data, int argument)
 {
-    if (context != nullptr)
-        static_cast<CBasketGridPanel*>(context)->OnRefreshView();
+    if (context == nullptr)
+        return 0;
+    auto* panel = static_cast<CBasketGridPanel*>(context);
+    if (channel == EvMktViewerList)
+    {
+        if (data != nullptr)
+        {
+            const auto* symbol = static_cast<const char*>(data);
+            char text[20] = {};
+            std::memcpy(text, symbol, strnlen(symbol, sizeof text - 1));
+            panel->AddFromMktViewer(text, argument);
+        }
+        return 0;
+    }
+    panel->OnRefreshView();
     return 0;
 }
 
@@ -530,4 +551,45 @@ long CBasketGridPanel::OnGridNotify(const st_GridNotify& notify)
     else if (notify.code == controls::kGridNotifyRClick)
         OnColumnMenu(notify.iColumn);
     return 0;
+}
+
+void CBasketGridPanel::AppendOrderRow(int id)
+{
+    m_model.rows.push_back(id);
+    FillRow(m_grid->InsertRow(""));
+}
+
+void CBasketGridPanel::FinishAppending()
+{
+    m_grid->Refresh();
+    RefreshPrices();
+}
+
+void CBasketGridPanel::SaveTemplate()
+{
+    std::string path;
+    if (!GetSystem().BrowseFile(path, false, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                                "Save Basket Definition File As Template"))
+        return;
+    WriteTemplate(path);
+}
+
+bool CBasketGridPanel::WriteTemplate(const std::string& path)
+{
+    if (platform::SaveFileAtomic(path, BasketFile::Write(m_model.Table())))
+        return true;
+    platform::MessageBox("The template cannot be written to " + path + ".",
+                         BasketGrid::kAdviceTitle, MB_OK | MB_ICONERROR);
+    return false;
+}
+
+void CBasketGridPanel::AddFromMktViewer(const char* symbol, int view)
+{
+    bool groupCreated = false;
+    if (m_model.AddFromMktViewer(symbol, view, &groupCreated) == 0)
+        return;
+    if (groupCreated)
+        m_window.OnBasketsChanged();
+    OnRefreshView();
+    RefreshPrices();
 }

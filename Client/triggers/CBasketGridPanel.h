@@ -65,6 +65,17 @@ public:
     void OnOrderUpdated(int id, int row, int focusCode);
     // After the order panel added an order: its row.
     void OnOrderAdded(int id);
+    // A loaded order's row at the end, whatever the filter; FinishAppending then redraws the
+    // grid once and refreshes the prices, totals and subscriptions.
+    void AppendOrderRow(int id);
+    void FinishAppending();
+    // "Save As a Template": the grid as a basket definition file, at a path the trader picks.
+    void SaveTemplate();
+    // Writes the grid to path; false (after telling the trader) when it cannot be written.
+    bool WriteTemplate(const std::string& path);
+    // A market viewer's symbol (channel 20): a new order in the viewer's basket, which the
+    // grid then lists alone.
+    void AddFromMktViewer(const char* symbol, int view);
 
     static int OnBusEvent(int channel, void* context, void* data, int argument);
 

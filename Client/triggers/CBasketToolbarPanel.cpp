@@ -63,12 +63,12 @@ CBasketToolbarPanel::CBasketToolbarPanel(frmPerDefOrder& window, QWidget* parent
     : BasketPanel(window, parent, kHeight, false)
 {
     AddButton(IDC_ORDER, "Order", kOrderIcons[0], 4);
-    // The loader comes with basket files; until then its icon is not offered.
-    AddButton(IDC_LOAD, "Load", kLoadIcons[0], 56)->hide();
-    AddButton(IDC_LONG, "Long", kLongIcon, 56);
-    AddButton(IDC_SHORT, "Short", kShortIcon, 108);
-    AddButton(IDC_FILTER, "Filter", kFilterIcons[0], 160);
+    AddButton(IDC_LOAD, "Load", kLoadIcons[0], 56);
+    AddButton(IDC_LONG, "Long", kLongIcon, 108);
+    AddButton(IDC_SHORT, "Short", kShortIcon, 160);
+    AddButton(IDC_FILTER, "Filter", kFilterIcons[0], 212);
     connect(Button(IDC_ORDER), &QToolButton::clicked, this, [this] { m_window.OnOrderIcon(); });
+    connect(Button(IDC_LOAD), &QToolButton::clicked, this, [this] { m_window.OnLoadIcon(); });
     connect(Button(IDC_LONG), &QToolButton::clicked, this, [this] { m_window.RunBasket(1, true); });
     connect(Button(IDC_SHORT), &QToolButton::clicked, this,
             [this] { m_window.RunBasket(0, true); });

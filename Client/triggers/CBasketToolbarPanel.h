@@ -1,5 +1,5 @@
 #pragma once
-// The basket window's tool bar: icons that show or hide the order and filter panels and run
+// The basket window's tool bar: icons that show or hide the order, loader and filter panels and run
 // a long or short basket with the orders' own quantities. GUI thread.
 
 #include "BasketPanel.h"

@@ -1,7 +1,10 @@
 #include "TriggerWindows.h"
 
+#include "BasketFile.h"
+#include "BasketGrid.h"
 #include "CAlertManager.h"
 #include "CAlertPopupDlg.h"
+#include "CBasketGridPanel.h"
 #include "CMainFrame.h"
 #include "CPerDefOrderManager.h"
 #include "CTriggerEditDlg.h"
@@ -17,6 +20,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -106,6 +110,44 @@ void TriggerWindows::AlertTimerProc()
 {
     if (CAlertManager* manager = CAlertManager::GetInstance())
         manager->CheckAll(CAlertManager::kEventTimer, nullptr);
+}
+
+ViewerBasket TriggerWindows::OpenViewerBasket(int view, int left, int top, int right, int bottom,
+                                              bool popped)
+{
+    CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
+    const int group =
+        manager ? BasketFile::FindGroup(*manager, BasketGrid::ViewerBasketName(view)) : 0;
+    frmPerDefOrder* basket = nullptr;
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmPerDefOrder::kClass))
+    {
+        auto* open = static_cast<frmPerDefOrder*>(wnd);
+        if (group > 0 && open->GetGridPanel() != nullptr &&
+            open->GetGridPanel()->GetModel().filter.basketId == group)
+            basket = open;
+    }
+    if (basket != nullptr)
+    {
+        basket->ActivateWnd();
+    }
+    else
+    {
+        basket = new frmPerDefOrder;
+        if (basket->CreateWnd(frmPerDefOrder::kIconId, popped) != 1)
+            return {};
+        basket->GetHostFrame()->setGeometry(left, top, std::max(right - left, 1),
+                                            std::max(bottom - top, 1));
+    }
+    return {basket, basket->GetGridPanel(), &CBasketGridPanel::OnBusEvent};
+}
+
+void TriggerWindows::MoveViewerBasket(void* window, int dx, int dy)
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmPerDefOrder::kClass))
+    {
+        if (static_cast<void*>(static_cast<frmPerDefOrder*>(wnd)) == window && wnd->IsPoppedOut())
+            wnd->move(wnd->pos() + QPoint(dx, dy));
+    }
 }
 
 void TriggerWindows::ShowAlertPopup(const st_Alert& alert)

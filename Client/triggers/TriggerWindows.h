@@ -39,6 +39,13 @@ public:
 
     AlertEngine& GetEngine() { return *m_engine; }
 
+    // The basket window of a market viewer: the open one that lists basket
+    // "MktViewer_<view>" brought forward, else a new one at the rectangle, popped out when
+    // asked; its grid panel takes the viewer's symbols.
+    ViewerBasket OpenViewerBasket(int view, int left, int top, int right, int bottom,
+                                  bool popped) override;
+    // A popped-out basket window follows its popped-out viewer.
+    void MoveViewerBasket(void* window, int dx, int dy) override;
     // A fired item with a pop-up: a new "Alert !" window, modeless, over the main window.
     void ShowAlertPopup(const st_Alert& alert) override;
     // The orders window's trigger menu of the order, popped up at the global point; its

@@ -4,6 +4,7 @@
 #include "CBasketExecPanel.h"
 #include "CBasketFilterPanel.h"
 #include "CBasketGridPanel.h"
+#include "CBasketLoaderPanel.h"
 #include "CBasketOrderPanel.h"
 #include "CBasketToolbarPanel.h"
 #include "EventBuses.h"
@@ -22,6 +23,7 @@ frmPerDefOrder::frmPerDefOrder()
     BasketGrid::DropEmptyBaskets();
     m_toolbar = new CBasketToolbarPanel(*this, this);
     m_filter = new CBasketFilterPanel(*this, this);
+    m_loader = new CBasketLoaderPanel(*this, this);
     m_grid = new CBasketGridPanel(*this, this);
     m_order = new CBasketOrderPanel(*this, this);
     m_exec = new CBasketExecPanel(*this, this);
@@ -79,6 +81,8 @@ void frmPerDefOrder::LayoutPanels()
     top += m_toolbar->VisibleHeight();
     place(m_filter, top, m_filter->VisibleHeight());
     top += m_filter->VisibleHeight();
+    place(m_loader, top, m_loader->VisibleHeight());
+    top += m_loader->VisibleHeight();
     const int execTop = h - m_exec->VisibleHeight();
     place(m_exec, execTop, m_exec->VisibleHeight());
     const int orderTop = execTop - m_order->VisibleHeight();
@@ -90,7 +94,8 @@ void frmPerDefOrder::LayoutPanels()
 void frmPerDefOrder::KeepGridSize()
 {
     const int height = m_grid->height() + m_toolbar->VisibleHeight() + m_filter->VisibleHeight() +
-                       m_order->VisibleHeight() + m_exec->VisibleHeight();
+                       m_loader->VisibleHeight() + m_order->VisibleHeight() +
+                       m_exec->VisibleHeight();
     SetClientSize(CRect(0, 0, width(), height));
     LayoutPanels();
 }
@@ -117,6 +122,17 @@ void frmPerDefOrder::ShowOrderPanel(bool show)
         setFocus();
 }
 
+void frmPerDefOrder::ShowLoaderPanel(bool show)
+{
+    if (m_loader->IsPanelHidden() == !show)
+        return;
+    m_loader->SetPanelHidden(!show);
+    m_toolbar->SetIcon(CBasketToolbarPanel::IDC_LOAD, show);
+    KeepGridSize();
+    if (!show)
+        setFocus();
+}
+
 void frmPerDefOrder::ToggleExecPanel()
 {
     // The panel's buttons are rebuilt: let the click that asked for it finish first.
@@ -138,6 +154,11 @@ void frmPerDefOrder::OnFilterIcon()
 {
     ShowFilterPanel(m_filter->IsPanelHidden());
     m_filter->FillLists();
+}
+
+void frmPerDefOrder::OnLoadIcon()
+{
+    ShowLoaderPanel(m_loader->IsPanelHidden());
 }
 
 void frmPerDefOrder::RunBasket(int side, bool ownShares)

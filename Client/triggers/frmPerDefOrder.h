@@ -1,6 +1,6 @@
 #pragma once
-// The basket window: stacks its panels (tool bar, filter, grid, order panel, execution panel)
-// top-down, shows and hides them while keeping the grid's size, answers the basket script
+// The basket window: stacks its panels (tool bar, filter, loader, grid, order panel, execution
+// panel) top-down, shows and hides them while keeping the grid's size, answers the basket script
 // commands and tells the channel of closed basket windows when it goes. Any number may be
 // open; GUI thread; owns its panels, none of the orders.
 
@@ -9,6 +9,7 @@
 class CBasketExecPanel;
 class CBasketFilterPanel;
 class CBasketGridPanel;
+class CBasketLoaderPanel;
 class CBasketOrderPanel;
 class CBasketToolbarPanel;
 struct BasketFilter;
@@ -30,10 +31,12 @@ public:
     void LayoutPanels();
     void ShowFilterPanel(bool show);
     void ShowOrderPanel(bool show);
+    void ShowLoaderPanel(bool show);
     void ToggleExecPanel();
     // The tool bar's icons.
     void OnOrderIcon();
     void OnFilterIcon();
+    void OnLoadIcon();
     // A basket run of side (1 long, 0 short); ownShares: overwrite off for this run.
     void RunBasket(int side, bool ownShares);
     // "Do Filter": the grid lists what the filter passes.
@@ -45,6 +48,7 @@ public:
 
     CBasketToolbarPanel* GetToolbar() const { return m_toolbar; }
     CBasketFilterPanel* GetFilterPanel() const { return m_filter; }
+    CBasketLoaderPanel* GetLoaderPanel() const { return m_loader; }
     CBasketGridPanel* GetGridPanel() const { return m_grid; }
     CBasketOrderPanel* GetOrderPanel() const { return m_order; }
     CBasketExecPanel* GetExecPanel() const { return m_exec; }
@@ -59,6 +63,7 @@ private:
 
     CBasketToolbarPanel* m_toolbar;
     CBasketFilterPanel* m_filter;
+    CBasketLoaderPanel* m_loader;
     CBasketGridPanel* m_grid;
     CBasketOrderPanel* m_order;
     CBasketExecPanel* m_exec;

@@ -1,11 +1,16 @@
 #include "BasketGrid.h"
 
+#include "BasketFile.h"
 #include "CPerDefOrderManager.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
+#include "Clock.h"
+#include "EventBuses.h"
+#include "PdoPrepareForm.h"
 #include "PerDefOrderForm.h"
 #include "PerDefOrderSending.h"
 #include "Prompts.h"
+#include "TextHelpers.h"
 #include "st_Account.h"
 
 #include <cstdio>
@@ -191,6 +196,68 @@ double BasketGrid::RowPrice(const st_PerDefOrder& order, bool* hasQuote)
         return quote->GetLastOrClose();
     return BasedPrice(order.price, order.flags, st_PerDefOrder::kPriceBid,
                       st_PerDefOrder::kPriceAsk, st_PerDefOrder::kPriceLast, *quote, false);
+}
+
+std::vector<std::vector<std::string>> BasketGrid::Table() const
+{
+    std::vector<std::vector<std::string>> table(1);
+    for (int id : m_columns)
+        table.front().push_back(kHeadings[id - 1]);
+    CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
+    if (manager == nullptr)
+        return table;
+    for (int id : rows)
+    {
+        const st_PerDefOrder* order = manager->GetOrder(id);
+        if (order == nullptr)
+            continue;
+        std::vector<std::string>& row = table.emplace_back();
+        for (int column : m_columns)
+            row.push_back(CellText(*order, column));
+    }
+    return table;
+}
+
+std::string BasketGrid::ViewerBasketName(int view)
+{
+    return "MktViewer_" + std::to_string(view);
+}
+
+int BasketGrid::AddFromMktViewer(const char* symbol, int view, bool* groupCreated)
+{
+    if (groupCreated != nullptr)
+        *groupCreated = false;
+    CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
+    if (manager == nullptr)
+        return 0;
+    const std::string basket = ViewerBasketName(view);
+    int groupId = BasketFile::FindGroup(*manager, basket);
+    if (groupId == 0)
+    {
+        groupId = triggers::AddPdoGroup(*manager, basket).id;
+        if (groupCreated != nullptr)
+            *groupCreated = true;
+    }
+    auto* order = new st_PerDefOrder;
+    order->id = manager->NewOrderId();
+    order->groupId = groupId;
+    order->flags = st_PerDefOrder::kEnabled | st_PerDefOrder::kBuy | st_PerDefOrder::kPriceLast;
+    order->tif = 0xFFFF;
+    // Names only: two orders of one millisecond may share one.
+    const auto ticks = static_cast<int>(platform::TickCount() & 0x7FFFFFFF);
+    Copy(order->name, sizeof order->name, "MktView_" + std::to_string(ticks));
+    CopyText(order->symbol, sizeof order->symbol, symbol);
+    order->shares = 100;
+    Copy(order->route, sizeof order->route, "LIMIT");
+    const std::vector<std::string> accounts = TradableAccounts();
+    if (!accounts.empty())
+        Copy(order->account, sizeof order->account, accounts.front());
+    manager->m_orders.Add(order->id, order);
+    order->SaveCfg();
+    FireEvent(EvPerDefOrder, nullptr, 0);
+    filter = BasketFilter{};
+    filter.basketId = groupId;
+    return order->id;
 }
 
 BasketTotals BasketGrid::Totals() const

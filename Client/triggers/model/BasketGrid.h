@@ -83,6 +83,18 @@ public:
     std::vector<int> rows;
     BasketFilter filter;
 
+    // The heading and the texts of the listed orders, as the grid shows them; orders that no
+    // longer exist are left out.
+    std::vector<std::vector<std::string>> Table() const;
+
+    // A market viewer's symbol: a new buy of 100 at the last sale on the first tradable
+    // account, in basket "MktViewer_<view>" (made and saved when missing), saved and told on
+    // the predefined-order channel; the list then shows that basket alone. The order's id,
+    // 0 without a manager; groupCreated says whether the basket was made.
+    int AddFromMktViewer(const char* symbol, int view, bool* groupCreated = nullptr);
+    // The basket name of a market viewer's orders.
+    static std::string ViewerBasketName(int view);
+
     BasketTotals Totals() const;
     // The shares a row counts in the totals and the price its buying power is figured at.
     static int RowShares(const st_PerDefOrder& order);

@@ -448,6 +448,19 @@ bool PerDefOrderForm::AskCreateGroup(const std::string& text)
     return CreateGroup(text) != 0;
 }
 
+int PerDefOrderForm::MinutesTif(const std::string& text)
+{
+    const auto at = text.find("Min");
+    if (at == std::string::npos)
+        return -1;
+    // Only whole minutes the 16-bit field can hold below the special codes.
+    const std::string number = text.substr(0, at);
+    const int minutes = AtoiC(number.c_str());
+    if (number.empty() || minutes < 1 || minutes > kMaxTifMinutes)
+        return -1;
+    return minutes * 60;
+}
+
 int PerDefOrderForm::Store()
 {
     const std::string basketText = basket.Chosen().substr(0, 99);
@@ -650,14 +663,12 @@ bool PerDefOrderForm::Read(st_PerDefOrder& order)
         {
             read.tif = kCodes[choice];
         }
-        else if (const auto at = text.find("Min"); at != std::string::npos)
+        else if (text.find("Min") != std::string::npos)
         {
-            // Only whole minutes the 16-bit field can hold below the special codes.
-            const std::string number = text.substr(0, at);
-            const int minutes = AtoiC(number.c_str());
-            if (number.empty() || minutes < 1 || minutes > kMaxTifMinutes)
+            const int seconds = MinutesTif(text);
+            if (seconds < 0)
                 return Fail("Invalid TIF!");
-            read.tif = static_cast<std::uint16_t>(minutes * 60);
+            read.tif = static_cast<std::uint16_t>(seconds);
         }
     }
     order = read;

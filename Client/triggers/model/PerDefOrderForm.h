@@ -48,6 +48,9 @@ public:
     static constexpr int kAdded = 2;
 
     static constexpr int kMaxTifMinutes = 1092; // the most minutes the 16-bit field holds
+    // The TIF seconds of a "<minutes>Min" text: whole minutes, 1 to kMaxTifMinutes, before
+    // "Min"; -1 for any other text.
+    static int MinutesTif(const std::string& text);
 
     explicit PerDefOrderForm(Host host);
 

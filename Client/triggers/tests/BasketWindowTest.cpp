@@ -54,11 +54,7 @@ protected:
     BasketWindow()
     {
         Start();
-        auto* group = new st_PerDefOrderGroup;
-        group->id = 5;
-        std::snprintf(group->name, sizeof group->name, "Tech");
-        orders->m_groups.Add(5, group);
-        group->SaveCfg();
+        AddGroup(5, "Tech");
     }
     ~BasketWindow() override { delete wnd; }
 

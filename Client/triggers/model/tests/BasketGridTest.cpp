@@ -32,16 +32,6 @@ protected:
         xac->m_type = 'Q';
     }
 
-    st_PerDefOrderGroup& AddGroup(int id, const char* name)
-    {
-        auto* group = new st_PerDefOrderGroup;
-        group->id = id;
-        std::snprintf(group->name, sizeof group->name, "%s", name);
-        orders->m_groups.Add(id, group);
-        group->SaveCfg();
-        return *group;
-    }
-
     // "side qty symbol" of each order sent.
     Strings SentOrders() const
     {

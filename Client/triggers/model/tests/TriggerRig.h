@@ -206,6 +206,17 @@ protected:
         return *order;
     }
 
+    // A basket entered in the manager and saved.
+    st_PerDefOrderGroup& AddGroup(int id, const char* name)
+    {
+        auto* group = new st_PerDefOrderGroup;
+        group->id = id;
+        std::snprintf(group->name, sizeof group->name, "%s", name);
+        orders->m_groups.Add(id, group);
+        group->SaveCfg();
+        return *group;
+    }
+
     // A timer pass, then what it posted.
     void TimerPass()
     {

@@ -1,0 +1,487 @@
+#include "BasketFile.h"
+
+#include "CPerDefOrderManager.h"
+#include "FileSave.h"
+#include "PdoPrepareForm.h"
+#include "PerDefOrderForm.h"
+#include "TextHelpers.h"
+#include "st_Account.h"
+#include "st_Order.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <utility>
+
+const char* const BasketFile::kNames[kColumns] = {
+    "OrderId", "Action",   "Symbol",   "Share",     "Price_Def", "Status", "Route",
+    "Account", "BasketId", "Triggers", "OrderType", "StopPrice", "TIF"};
+
+namespace {
+
+using P = st_PerDefOrder;
+
+enum Column
+{
+    kOrderId,
+    kAction,
+    kSymbol,
+    kShare,
+    kPriceDef,
+    kStatus,
+    kRoute,
+    kAccount,
+    kBasketId,
+    kTriggers,
+    kOrderType,
+    kStopPrice,
+    kTif
+};
+
+bool Has(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The line without blanks, tabs and line ends, wherever they stand.
+std::string Strip(std::string_view line)
+{
+    std::string text;
+    text.reserve(line.size());
+    for (char c : line)
+    {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            text.push_back(c);
+    }
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& text)
+{
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (;;)
+    {
+        const size_t comma = text.find(',', from);
+        fields.push_back(text.substr(from, comma - from));
+        if (comma == std::string::npos)
+            return fields;
+        from = comma + 1;
+    }
+}
+
+// A part that begins with prefix, then optionally "Bid", "Ask" or "Lst" (whose bit is set),
+// then the number read into value. A part without prefix changes nothing.
+void ReadBasedPart(const std::string& part, const std::string& prefix, const int (&bits)[3],
+                   int& flags, double& value)
+{
+    if (!StartsWith(part, prefix))
+        return;
+    static const char* const kBases[] = {"Bid", "Ask", "Lst"};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (StartsWith(part, prefix + kBases[i]))
+        {
+            flags |= bits[i];
+            value = AtofC(part.c_str() + prefix.size() + 3);
+            return;
+        }
+    }
+    value = AtofC(part.c_str() + prefix.size());
+}
+
+constexpr int kStopBases[3] = {P::kStopBid, P::kStopAsk, P::kStopLast};
+constexpr int kHighBases[3] = {P::kHighBid, P::kHighAsk, P::kHighLast};
+constexpr int kPriceBases[3] = {P::kPriceBid, P::kPriceAsk, P::kPriceLast};
+
+void ApplyStopPrice(const std::string& field, P& order)
+{
+    order.flags |= P::kStop;
+    const size_t semicolon = field.find(';');
+    if (semicolon != std::string::npos)
+    {
+        const std::string second = field.substr(semicolon + 1);
+        if (Has(field, "lo:"))
+        {
+            order.flags |= P::kRange;
+            ReadBasedPart(field, "lo:", kStopBases, order.flags, order.thirdPrice);
+            ReadBasedPart(second, "hi:", kHighBases, order.flags, order.price);
+        }
+        else
+        {
+            order.flags &= ~(P::kRange | P::kMarket);
+            ReadBasedPart(field, "tr:", kStopBases, order.flags, order.thirdPrice);
+            ReadBasedPart(second, "lmt:", kPriceBases, order.flags, order.price);
+        }
+        return;
+    }
+    if (Has(field, "tl:"))
+    {
+        order.secondPrice = AtofC(field.c_str() + 3);
+        order.flags |= P::kTrailing;
+        return;
+    }
+    ReadBasedPart(field, "tr:", kStopBases, order.flags, order.thirdPrice);
+    order.flags |= P::kMarket;
+}
+
+// A fixed price: the whole text a number above 0.
+bool ReadFixedPrice(const std::string& text, double& price)
+{
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    double value = 0;
+    const auto [at, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || at != end || !std::isfinite(value) || value <= 0)
+        return false;
+    price = value;
+    return true;
+}
+
+// The limit price of an order that is neither a stop nor a market order: "Bid", "Ask" or
+// "Last" and an offset, a percentage with a trailing "%", or a fixed price.
+void ApplyPriceDef(const std::string* field, P& order)
+{
+    if (order.flags & (P::kStop | P::kMarket))
+        return;
+    order.flags &= ~(P::kPriceBid | P::kPriceAsk | P::kPriceLast);
+    if (field == nullptr)
+        return;
+    const std::string& text = *field;
+    int base = 0;
+    size_t skip = 3;
+    if (StartsWith(text, "Bid"))
+        base = P::kPriceBid;
+    else if (StartsWith(text, "Ask"))
+        base = P::kPriceAsk;
+    else if (StartsWith(text, "Last"))
+    {
+        base = P::kPriceLast;
+        skip = 4;
+    }
+    if (base != 0)
+    {
+        order.flags |= base;
+        order.price = AtofC(text.c_str() + skip);
+        order.percent = text.back() == '%' ? 1 : 0;
+        return;
+    }
+    ReadFixedPrice(text, order.price);
+}
+
+void ApplyOrderType(const std::string& text, P& order)
+{
+    int& flags = order.flags;
+    if (text == "STOP-Range")
+        flags |= P::kRange | P::kStop;
+    else if (text == "STOP-Trail")
+        flags |= P::kTrailing | P::kStop;
+    else if (text == "STOP-Mkt")
+        flags |= P::kMarket | P::kStop;
+    else if (text == "STOP-Lmt")
+        flags = (flags & ~(P::kMarket | P::kTrailing | P::kRange)) | P::kStop;
+    else if (text == "MKT")
+        flags = (flags & ~P::kStop) | P::kMarket;
+    else if (text == "LIMIT")
+        flags &= ~(P::kMarket | P::kStop);
+}
+
+// The TIF code of a text; false for a "Min" text that is no whole number of minutes the
+// field can hold.
+bool ApplyTif(const std::string& text, P& order)
+{
+    static constexpr std::pair<const char*, std::uint16_t> kCodes[] = {
+        {"DAY", 0xFFFF}, {"IOC", 0}, {"GTC", 0xFFFE}, {"AtOpen", 0xFFFD}, {"AtClose", 0xFFFC}};
+    for (const auto& [name, code] : kCodes)
+    {
+        if (text == name)
+        {
+            order.tif = code;
+            return true;
+        }
+    }
+    if (!Has(text, "Min"))
+        return true;
+    const int seconds = PerDefOrderForm::MinutesTif(text);
+    if (seconds < 0)
+        return false;
+    order.tif = static_cast<std::uint16_t>(seconds);
+    return true;
+}
+
+std::string LineError(const char* format, int line)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, line);
+    return text;
+}
+
+// Reads one data line into out; false when the load stops at it.
+class LineReader
+{
+public:
+    LineReader(const std::vector<int>& columns, const BasketFile::Questions& questions,
+               std::set<std::string>& created)
+        : m_columns(columns), m_questions(questions), m_created(created)
+    {
+    }
+
+    bool Read(const std::string& text, BasketFileLine& out)
+    {
+        std::vector<std::string> fields = Split(text);
+        P& order = out.order;
+        order.flags = P::kEnabled;
+        order.tif = 0xFFFF;
+        const std::string* priceDef = nullptr;
+        for (size_t k = 0; k < m_columns.size(); ++k)
+        {
+            if (k >= fields.size() || k >= static_cast<size_t>(BasketFile::kColumns))
+                break;
+            std::string& field = fields[k];
+            // A field is a C text: it ends at a NUL byte.
+            field.resize(std::min(field.find('\0'), field.size()));
+            if (field.size() > BasketFile::kMaxField)
+                field.resize(BasketFile::kMaxField);
+            if (field.empty())
+                continue;
+            if (m_columns[k] == kPriceDef)
+                priceDef = &field;
+            else if (!ApplyField(m_columns[k], field, out))
+                return false;
+        }
+        ApplyPriceDef(priceDef, order);
+        return true;
+    }
+
+private:
+    bool Stop(BasketFileLine& out, std::string error)
+    {
+        out.result = BasketFileLine::kStop;
+        out.error = std::move(error);
+        return false;
+    }
+
+    bool ApplyField(int column, const std::string& field, BasketFileLine& out)
+    {
+        P& order = out.order;
+        switch (column)
+        {
+        case kOrderId:
+            CopyText(order.name, sizeof order.name, field.c_str());
+            break;
+        case kAction:
+            order.flags &= ~(P::kBuy | P::kShort);
+            if (Has(field, "BUY"))
+                order.flags |= P::kBuy;
+            else if (!Has(field, "SELL") && Has(field, "SHORT"))
+                order.flags |= P::kShort;
+            break;
+        case kSymbol:
+            CopyText(order.symbol, sizeof order.symbol, field.c_str());
+            break;
+        case kShare:
+            // The grid shows "*" for the position: a saved template reads it back.
+            if (Has(field, "Position") || field == "*")
+            {
+                order.flags |= P::kPositionShares;
+                break;
+            }
+            order.flags &= ~P::kPositionShares;
+            order.shares = AtoiC(field.c_str());
+            if (order.shares < 1)
+                return Stop(out, "Invalid share!");
+            break;
+        case kStatus:
+            if (field == "Disable")
+                order.flags &= ~P::kEnabled;
+            else
+                order.flags |= P::kEnabled;
+            break;
+        case kRoute: {
+            CopyText(order.route, sizeof order.route, field.c_str());
+            order.flags &= ~(P::kMarket | P::kPriceBid | P::kPriceAsk);
+            st_Order probe{};
+            if (probe.SetRoute(field.c_str()) == 0)
+                return Stop(out, "Invalid Route!");
+            if (probe.StatusBit & st_Order::kMarket)
+                order.flags |= P::kMarket;
+            if (probe.StatusBit & st_Order::kStop)
+                order.flags |= P::kStop;
+            break;
+        }
+        case kAccount:
+            if (GetAccountByName(field.c_str()) == nullptr)
+            {
+                char text[100];
+                std::snprintf(text, sizeof text, "Invaliad Account Name: %s!\n", field.c_str());
+                return Stop(out, text);
+            }
+            CopyText(order.account, sizeof order.account, field.c_str());
+            break;
+        case kBasketId:
+            return ApplyBasket(field, out);
+        case kTriggers:
+            if (Has(field, ";") && m_questions.triggersIgnored)
+                m_questions.triggersIgnored();
+            break;
+        case kOrderType:
+            ApplyOrderType(field, order);
+            break;
+        case kStopPrice:
+            ApplyStopPrice(field, order);
+            break;
+        case kTif:
+            if (!ApplyTif(field, order))
+                return Stop(out, LineError("Invalid TIF!\nLine %d", out.number));
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    bool ApplyBasket(const std::string& field, BasketFileLine& out)
+    {
+        // Compared as a group's name holds it, so a long name is asked about only once.
+        const std::string name = field.substr(0, sizeof st_PerDefOrderGroup::name - 1);
+        out.basket = name;
+        out.createBasket = false;
+        if (m_created.count(name) != 0 || (m_questions.hasBasket && m_questions.hasBasket(name)))
+            return true;
+        if (!m_questions.createBasket || !m_questions.createBasket(name))
+            return Stop(out, {});
+        m_created.insert(name);
+        out.createBasket = true;
+        return true;
+    }
+
+    const std::vector<int>& m_columns;
+    const BasketFile::Questions& m_questions;
+    std::set<std::string>& m_created;
+};
+
+} // namespace
+
+void BasketFile::Read(std::string_view bytes, const Questions& questions,
+                      const std::function<void(const BasketFileLine&)>& take)
+{
+    std::vector<int> columns;
+    std::set<std::string> created;
+    int number = 0;
+    size_t from = 0;
+    while (from < bytes.size())
+    {
+        size_t end = bytes.find('\n', from);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        std::string_view line = bytes.substr(from, end - from);
+        from = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.size() > kMaxLine)
+        {
+            BasketFileLine stop;
+            stop.number = number;
+            stop.result = BasketFileLine::kStop;
+            stop.error = LineError("Line %d is longer than 499 characters.", number);
+            take(stop);
+            return;
+        }
+        const std::string text = Strip(line);
+        if (number == 1)
+        {
+            for (const std::string& name : Split(text))
+            {
+                for (int id = 0; id < kColumns && columns.size() < kColumns; ++id)
+                {
+                    if (name == kNames[id])
+                        columns.push_back(id);
+                }
+            }
+            continue;
+        }
+        if (text.empty())
+            continue;
+        BasketFileLine out;
+        out.number = number;
+        const bool read = LineReader(columns, questions, created).Read(text, out);
+        take(out);
+        if (!read)
+            return;
+    }
+}
+
+std::vector<BasketFileLine> BasketFile::Read(std::string_view bytes, const Questions& questions)
+{
+    std::vector<BasketFileLine> lines;
+    Read(bytes, questions, [&lines](const BasketFileLine& line) { lines.push_back(line); });
+    return lines;
+}
+
+std::string BasketFile::BasketQuestion(const std::string& name)
+{
+    return "The Basket : " + name +
+           " has not been defined yet. Click OK to create it right now or cancel to change it "
+           "in your definition file.";
+}
+
+int BasketFile::FindGroup(CPerDefOrderManager& manager, const std::string& name)
+{
+    for (auto* node = manager.m_groups.GetFirst(); node; node = manager.m_groups.GetNext(node))
+    {
+        if (FieldText(node->value->name) == name)
+            return node->key;
+    }
+    return 0;
+}
+
+int BasketFile::Apply(const BasketFileLine& line, CPerDefOrderManager& manager, bool* groupCreated)
+{
+    if (groupCreated != nullptr)
+        *groupCreated = false;
+    if (line.result != BasketFileLine::kOrder)
+        return 0;
+    auto* order = new st_PerDefOrder(line.order);
+    order->groupId = 0;
+    if (!line.basket.empty())
+    {
+        order->groupId = FindGroup(manager, line.basket);
+        if (order->groupId == 0 && line.createBasket)
+        {
+            order->groupId = triggers::AddPdoGroup(manager, line.basket).id;
+            if (groupCreated != nullptr)
+                *groupCreated = true;
+        }
+    }
+    order->id = manager.NewOrderId();
+    manager.m_orders.Add(order->id, order);
+    order->SaveCfg();
+    return order->id;
+}
+
+std::string BasketFile::Write(const std::vector<std::vector<std::string>>& rows)
+{
+    std::string bytes;
+    for (const std::vector<std::string>& row : rows)
+    {
+        std::string line;
+        for (size_t i = 0; i < row.size(); ++i)
+        {
+            if (i > 0)
+                line.push_back(',');
+            line += row[i];
+        }
+        platform::AppendCrLfLine(bytes, line);
+    }
+    return bytes;
+}
