@@ -2,6 +2,8 @@
 
 #include "CGridCtrl.h"
 
+#include <utility>
+
 GridRowSink::GridRowSink(CGridCtrl* grid, std::function<void()> repaint)
     : m_grid(grid), m_repaint(std::move(repaint))
 {

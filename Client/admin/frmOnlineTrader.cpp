@@ -42,8 +42,7 @@ void frmOnlineTrader::AddRow(int traderId, int logonTime, int version, std::uint
 {
     if (g_open == nullptr || g_open->m_view == nullptr)
         return;
-    OnlineTraderRows::AddRow(*g_open->m_sink, traderId, logonTime, version, publicIp,
-                             internalIp);
+    OnlineTraderRows::AddRow(*g_open->m_sink, traderId, logonTime, version, publicIp, internalIp);
     g_open->m_view->Grid()->AutoSizeColumns();
 }
 

@@ -7,6 +7,7 @@
 #include "GridRowSink.h"
 #include "MdiFormFrame.h"
 
+#include <QPoint>
 #include <QPointer>
 
 #include <cstdint>

@@ -2,10 +2,10 @@
 // row on top and the grid repaints once per pass of the event loop (every 50 events here), not
 // per event. Peer: a QTableView over a QStandardItemModel inserting each event's row at the top
 // with the same texts and colour.
-#include "GridRowSink.h"
-#include "GridView.h"
 #include "CGridCtrl.h"
 #include "CSystem.h"
+#include "GridRowSink.h"
+#include "GridView.h"
 #include "OrderFlowRows.h"
 #include "TempFolder.h"
 
@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 

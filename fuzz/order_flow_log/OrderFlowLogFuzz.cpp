@@ -36,8 +36,8 @@ public:
     {
         Require(row == 1 && col >= 0 && col < OrderFlowRows::kColumnCount);
         static constexpr std::size_t kLimits[OrderFlowRows::kColumnCount] = {
-            10, 4, sizeof(st_OrderEvent::symb) - 1, 11, 13, sizeof(st_OrderEvent::route) - 1,
-            8,  11, 11, sizeof(st_OrderEvent::note) - 1, 11};
+            10, 4,  sizeof(st_OrderEvent::symb) - 1, 11, 13, sizeof(st_OrderEvent::route) - 1, 8,
+            11, 11, sizeof(st_OrderEvent::note) - 1, 11};
         Require(text.size() <= kLimits[col]);
     }
     void SetRowKey(int, std::intptr_t) override {}

@@ -18,7 +18,7 @@ struct OrderSessionState : SessionState
     int32_t trader = 0; // 0 until the logon is accepted
     int32_t logonTime = 0;
     int32_t clientVersion = 0;
-    int32_t address = 0;     // as the logon carried it
+    int32_t address = 0;      // as the logon carried it
     uint32_t peerAddress = 0; // the connection's
 };
 

@@ -290,4 +290,3 @@ void OrderRole::OnBranchChange(std::span<const uint8_t> packet)
 }
 
 } // namespace simserver
-

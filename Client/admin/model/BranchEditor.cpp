@@ -5,6 +5,7 @@
 #include "MgmtRowSink.h"
 #include "st_Trader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -192,8 +193,7 @@ void BranchList::OnBranchChanged(const st_Branch& branch)
     const st_Person* person = COrderSession().FindPerson(branch.BrInt4, 1);
     m_sink.SetText(row, kColPerson, person ? person->GetText() : std::to_string(branch.BrInt4));
     const st_Address* address = COrderSession().FindAddress(branch.BrInt5, 1);
-    m_sink.SetText(row, kColAddress,
-                   address ? address->GetText() : std::to_string(branch.BrInt5));
+    m_sink.SetText(row, kColAddress, address ? address->GetText() : std::to_string(branch.BrInt5));
     const CServerClock& clock = GetSystem().GetServerClock();
     m_sink.SetText(row, kColCreate, clock.FmtDateTime(branch.BrInt6));
     m_sink.SetText(row, kColModify, clock.FmtDateTime(branch.BrInt7));

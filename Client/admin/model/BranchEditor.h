@@ -94,7 +94,8 @@ public:
         kColumnCount
     };
     static constexpr const char* kHeadings[kColumnCount] = {
-        "ID", "Short", "Branch Name", "Statue", "person", "Address", "note", "Create", "Modify", ""};
+        "ID",      "Short", "Branch Name", "Statue", "person",
+        "Address", "note",  "Create",      "Modify", ""};
 
     explicit BranchList(MgmtRowSink& sink) : m_sink(sink) {}
 

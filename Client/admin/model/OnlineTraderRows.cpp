@@ -8,6 +8,7 @@
 #include "st_Branch.h"
 #include "st_Trader.h"
 
+#include <cstring>
 #include <string>
 
 int OnlineTraderRows::Refresh(MgmtRowSink& sink)
@@ -25,8 +26,9 @@ void OnlineTraderRows::AddRow(MgmtRowSink& sink, std::int32_t traderId, std::int
     if (const st_Trader* trader = GetTrader(traderId))
     {
         char address[kNumTextSize];
-        sink.SetText(row, 0, std::string(trader->LoginName, strnlen(trader->LoginName,
-                                                                    sizeof trader->LoginName)));
+        sink.SetText(
+            row, 0,
+            std::string(trader->LoginName, strnlen(trader->LoginName, sizeof trader->LoginName)));
         sink.SetText(row, 1, GetBranchText(trader->BranchId, true));
         sink.SetText(row, 2, trader->GetRoleText());
         sink.SetText(row, 3,

@@ -14,9 +14,9 @@ class MgmtRowSink;
 struct OrderFlowRows
 {
     static constexpr int kColumnCount = 11;
-    static constexpr const char* kHeadings[kColumnCount] = {
-        "Event", "B/S", "Symb", "Shares", "Price", "Route",
-        "Time",  "Account", "Trader", "Note", "OrderID"};
+    static constexpr const char* kHeadings[kColumnCount] = {"Event",  "B/S",   "Symb",   "Shares",
+                                                            "Price",  "Route", "Time",   "Account",
+                                                            "Trader", "Note",  "OrderID"};
     static constexpr COLORREF kBuyExecution = 0xFF0000;
     static constexpr COLORREF kSellExecution = 0x0000C8;
     static constexpr int kExecution = 9;

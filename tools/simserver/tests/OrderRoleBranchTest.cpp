@@ -1,5 +1,4 @@
 #include "OrderRole.h"
-
 #include "OrderRoleFixture.h"
 #include "WireReader.h"
 

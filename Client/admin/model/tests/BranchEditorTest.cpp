@@ -59,7 +59,7 @@ TEST_F(BranchEdit, AnUnknownPersonShowsItsIdAndIsAskedForUntilItsRecordArrives)
     st_Branch hq = Stored(1);
     hq.BrInt4 = 501;
     list.OnBranchChanged(*StoreBranch(hq, 0xFFFF));
-    EXPECT_EQ(sink.Dump(), "1|HQ|Head Office|Open|501|0|||||");
+    EXPECT_EQ(sink.Dump(), "1|HQ|Head Office|Open|501|0|||");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"1110/1"}));
 
     st_Person person{};

@@ -1,6 +1,7 @@
 #include "OnlineTraderRows.h"
 
 #include "AdminModelFixture.h"
+#include "CSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,6 @@ TEST_F(OnlineTraders, RefreshEmptiesTheRowsAndAsksForTheTradersBranch)
     OnlineTraderRows::AddRow(sink, kTrader, 0, 0x0305, 0, 0);
     EXPECT_EQ(OnlineTraderRows::Refresh(sink), 1);
     EXPECT_EQ(sink.GetRowCount(), 1);
-    LogOnAs(GetTrader(kTrader)->TraderFlags | st_Trader::kAdmin);
     GetSystem().GetLogonTrader().BranchId = 2;
     OnlineTraderRows::Refresh(sink);
     ASSERT_EQ(link.sent.size(), 2u);

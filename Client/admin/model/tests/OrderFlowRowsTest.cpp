@@ -69,9 +69,8 @@ TEST_F(OrderFlow, ExecutionsAreColouredBySideAndEveryOtherEventIsBlack)
         COLORREF colour;
     };
     const Case cases[] = {
-        {9, st_OrderEvent::kBuy, 0xFF0000},   {9, 0, 0x0000C8},
-        {9, st_OrderEvent::kShort, 0x0000C8}, {2, st_OrderEvent::kBuy, 0},
-        {1, 0, 0},                            {12, st_OrderEvent::kShort, 0},
+        {9, st_OrderEvent::kBuy, 0xFF0000}, {9, 0, 0x0000C8}, {9, st_OrderEvent::kShort, 0x0000C8},
+        {2, st_OrderEvent::kBuy, 0},        {1, 0, 0},        {12, st_OrderEvent::kShort, 0},
     };
     for (const Case& c : cases)
     {

@@ -112,17 +112,16 @@ TEST_F(BranchOnlineOrderFlowEndToEnd, TheAdministratorEditsBranchesOverTheServer
                "East Trading";
     }));
     EXPECT_EQ(static_cast<QLineEdit*>(form->Item(viewBranch::IDC_NAME))->text(), "East Trading");
-    EXPECT_FALSE(grid.GetItemText(RowOf(grid, BranchList::kColId, "2"), BranchList::kColModify)
-                     .empty());
+    EXPECT_FALSE(
+        grid.GetItemText(RowOf(grid, BranchList::kColId, "2"), BranchList::kColModify).empty());
 
     form->OnNew();
     EXPECT_EQ(static_cast<QLineEdit*>(form->Item(viewBranch::IDC_ID))->text(), "New");
     static_cast<QLineEdit*>(form->Item(viewBranch::IDC_CODE))->setText("NRT");
     static_cast<QLineEdit*>(form->Item(viewBranch::IDC_NAME))->setText("North Desk");
     form->OnCommit();
-    ASSERT_TRUE(RunUntil([&] {
-        return static_cast<QLineEdit*>(form->Item(viewBranch::IDC_ID))->text() == "4";
-    }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return static_cast<QLineEdit*>(form->Item(viewBranch::IDC_ID))->text() == "4"; }));
     EXPECT_EQ(static_cast<QLineEdit*>(form->Item(viewBranch::IDC_CODE))->text(), "NRT");
     EXPECT_GE(RowOf(grid, BranchList::kColName, "North Desk"), 1);
     EXPECT_EQ(Store().branches.size(), 4u);
@@ -193,9 +192,9 @@ TEST_F(BranchOnlineOrderFlowEndToEnd, OrderFlowShowsTheLogThenNewEventsAndTheSer
     std::stringstream stream;
     stream << in.rdbuf();
     const std::string text = stream.str();
-    EXPECT_EQ(text.rfind("Event,B/S,Symb,Shares,Price,Route,Time,Account,Trader,Note,OrderID\r\n",
-                               0),
-              0u);
+    EXPECT_EQ(
+        text.rfind("Event,B/S,Symb,Shares,Price,Route,Time,Account,Trader,Note,OrderID\r\n", 0),
+        0u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), grid.GetRowCount());
     AppFixture::Grab(frame->Frame(), "-orderflow-e2e");
 }
