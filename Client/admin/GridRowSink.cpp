@@ -9,6 +9,12 @@ GridRowSink::GridRowSink(CGridCtrl* grid, std::function<void()> repaint)
 {
 }
 
+void GridRowSink::AttachGrid(CGridCtrl* grid, std::function<void()> repaint)
+{
+    m_grid = grid;
+    m_repaint = std::move(repaint);
+}
+
 int GridRowSink::InsertRow(int before)
 {
     return m_grid->InsertRow("", before);

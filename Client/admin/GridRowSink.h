@@ -13,7 +13,7 @@ class GridRowSink : public MgmtRowSink
 {
 public:
     // repaint: called when rows were inserted or removed; empty repaints the grid at once.
-    explicit GridRowSink(CGridCtrl* grid, std::function<void()> repaint = {});
+    explicit GridRowSink(CGridCtrl* grid = nullptr, std::function<void()> repaint = {});
 
     int InsertRow(int before) override;
     void DeleteRow(int row) override;
@@ -23,6 +23,10 @@ public:
     void SetRowKey(int row, std::intptr_t key) override;
     void SetRowColours(int row, COLORREF text, COLORREF back) override;
     void RowsChanged(int row, bool inserted) override;
+
+protected:
+    // For an owner that makes its grid after the sink.
+    void AttachGrid(CGridCtrl* grid, std::function<void()> repaint);
 
 private:
     CGridCtrl* m_grid;
