@@ -115,7 +115,9 @@ TEST_F(OrderRoleAdmin, TheOrderFlowIsEveryEventOfTheDayInPacketsOfTwenty)
     {
         EXPECT_EQ(flow[i][4], 1);
         if (i + 1 < flow.size())
+        {
             EXPECT_EQ(flow[i][5], 20);
+        }
         events += flow[i][5];
     }
     EXPECT_GE(events, 25) << "at least the accept of every order";
