@@ -2,6 +2,7 @@
 
 #include "AppCommands.h"
 #include "CGridCtrl.h"
+#include "CWndMdiFrm.h"
 #include "CSystem.h"
 #include "EventBuses.h"
 #include "GridView.h"
@@ -26,6 +27,11 @@ frmAdmOrderFlow::~frmAdmOrderFlow()
 {
     RemoveEventListener(EvOrderEvent, this, &frmAdmOrderFlow::OnOrderEvent);
     RemoveEventListener(EvOrderFlow, this, &frmAdmOrderFlow::OnOrderEvent);
+}
+
+GridView* frmAdmOrderFlow::View() const
+{
+    return m_view;
 }
 
 frmAdmOrderFlow* frmAdmOrderFlow::Get()

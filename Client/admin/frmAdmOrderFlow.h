@@ -42,7 +42,7 @@ public:
     void OnRefresh();
     void OnExport();
     void OnPopup(QPoint globalPoint);
-    GridView* View() const { return m_view; }
+    GridView* View() const;
 
 private:
     QPointer<GridView> m_view;

@@ -1,6 +1,7 @@
 #include "frmBranch.h"
 
 #include "CGridCtrl.h"
+#include "CWndMdiFrm.h"
 #include "CPaneSplitter.h"
 #include "st_Branch.h"
 #include "viewBranch.h"
@@ -15,6 +16,16 @@ constexpr int kListHeight = 100;
 } // namespace
 
 frmBranch::frmBranch() : MdiFormFrame(kClass) {}
+
+viewBranch* frmBranch::Form() const
+{
+    return m_form;
+}
+
+viewBranchlst* frmBranch::List() const
+{
+    return m_list;
+}
 
 frmBranch* frmBranch::Get()
 {

@@ -35,8 +35,8 @@ public:
     static void OnPersonChanged(const st_Person& person);
     static void OnAddressChanged(const st_Address& address);
 
-    viewBranch* Form() const { return m_form; }
-    viewBranchlst* List() const { return m_list; }
+    viewBranch* Form() const;
+    viewBranchlst* List() const;
 
 private:
     QPointer<viewBranch> m_form;

@@ -1,6 +1,7 @@
 #include "frmOnlineTrader.h"
 
 #include "CGridCtrl.h"
+#include "CWndMdiFrm.h"
 #include "GridView.h"
 #include "OnlineTraderRows.h"
 
@@ -15,6 +16,11 @@ QPointer<frmOnlineTrader> g_open;
 frmOnlineTrader::frmOnlineTrader() : MdiFormFrame(kClass) {}
 
 frmOnlineTrader::~frmOnlineTrader() = default;
+
+GridView* frmOnlineTrader::View() const
+{
+    return m_view;
+}
 
 frmOnlineTrader* frmOnlineTrader::Get()
 {

@@ -35,7 +35,7 @@ public:
     // "Refresh": the rows go and the list is asked for again.
     void OnRefresh();
     void OnPopup(QPoint globalPoint);
-    GridView* View() const { return m_view; }
+    GridView* View() const;
 
 private:
     QPointer<GridView> m_view;
