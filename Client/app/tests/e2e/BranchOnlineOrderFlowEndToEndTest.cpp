@@ -6,6 +6,7 @@
 #include "CGridCtrl.h"
 #include "CMainFrame.h"
 #include "CSystem.h"
+#include "CWndMdiFrm.h"
 #include "GridView.h"
 #include "TraderConnection.h"
 #include "frmAdmOrderFlow.h"
