@@ -64,9 +64,7 @@ void AdminWindows::Start()
     RegisterMdiFrameClass(kBranchFrame);
     CWndMdiFrm::SetResourceTitle(frmBranch::kIconId, frmBranch::kTitle);
     RegisterMdiFrameClass(kOnlineTraderFrame);
-    CWndMdiFrm::SetResourceTitle(frmOnlineTrader::kIconId, frmOnlineTrader::kTitle);
     RegisterMdiFrameClass(kOrderFlowFrame);
-    CWndMdiFrm::SetResourceTitle(frmAdmOrderFlow::kIconId, frmAdmOrderFlow::kTitle);
     SetAdminHooks(g_windows.get());
     CommandRegistry::Get().Set(CPosCheckDlg::ID_POSITION_CHECK, &CPosCheckDlg::RunCommand);
     CommandRegistry::Get().Set(CReportDlg::ID_TRADE_REPORT, &CReportDlg::RunCommand);

@@ -20,6 +20,9 @@ public:
 
     CGridCtrl* Grid() const { return m_grid; }
     void SetPopup(std::function<void(QPoint globalPoint)> popup) { m_popup = std::move(popup); }
+    // The size a new frame gives the view.
+    void SetSizeHint(QSize size) { m_sizeHint = size; }
+    QSize sizeHint() const override { return m_sizeHint; }
 
     long OnGridNotify(const st_GridNotify& notify) override;
 
@@ -29,4 +32,5 @@ protected:
 private:
     CGridCtrl* m_grid;
     std::function<void(QPoint)> m_popup;
+    QSize m_sizeHint{600, 300};
 };

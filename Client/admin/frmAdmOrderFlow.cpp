@@ -2,8 +2,8 @@
 
 #include "AppCommands.h"
 #include "CGridCtrl.h"
-#include "CWndMdiFrm.h"
 #include "CSystem.h"
+#include "CWndMdiFrm.h"
 #include "EventBuses.h"
 #include "GridView.h"
 #include "OrderFlowRows.h"
@@ -45,7 +45,7 @@ QWidget* frmAdmOrderFlow::CreateFrame(int iconId)
         return g_open->Frame();
     auto* frame = new frmAdmOrderFlow;
     auto* view = new GridView(OrderFlowRows::kHeadings, OrderFlowRows::kColumnCount);
-    view->resize(760, 360);
+    view->SetSizeHint(QSize(760, 360));
     frame->m_view = view;
     // Insertions repaint through the grid's coalesced update, once per pass of the event loop
     // however many events arrived.
@@ -56,6 +56,7 @@ QWidget* frmAdmOrderFlow::CreateFrame(int iconId)
     if (!frame->Create(iconId, view))
         return nullptr;
     g_open = frame;
+    frame->Frame()->setWindowTitle(QString::fromLatin1(kTitle));
     return frame->Frame();
 }
 

@@ -21,7 +21,8 @@ class frmAdmOrderFlow : public MdiFormFrame
 {
 public:
     static constexpr const char* kClass = "frmAdmOrderFlow";
-    static constexpr int kIconId = 191;
+    // The shell opens it with no resource of its own; the caption is set when it opens.
+    static constexpr int kIconId = 0;
     static constexpr const char* kTitle = "Order Flow";
     static constexpr int ID_PRINT_DATA = 32895;
     static constexpr int ID_EXPORT_DATA = 32893;

@@ -1,8 +1,8 @@
 #include "frmBranch.h"
 
 #include "CGridCtrl.h"
-#include "CWndMdiFrm.h"
 #include "CPaneSplitter.h"
+#include "CWndMdiFrm.h"
 #include "st_Branch.h"
 #include "viewBranch.h"
 #include "viewBranchlst.h"
@@ -12,6 +12,16 @@ namespace {
 QPointer<frmBranch> g_open;
 
 constexpr int kListHeight = 100;
+
+// The frame opens fitted to the form with the list's first rows below it.
+class BranchSplitter : public CPaneSplitter
+{
+public:
+    QSize sizeHint() const override
+    {
+        return {viewBranch::kWidth + 200, viewBranch::kHeight + kListHeight};
+    }
+};
 
 } // namespace
 
@@ -37,7 +47,7 @@ QWidget* frmBranch::CreateFrame(int iconId)
     if (g_open != nullptr)
         return g_open->Frame();
     auto* frame = new frmBranch;
-    auto* splitter = new CPaneSplitter;
+    auto* splitter = new BranchSplitter;
     splitter->Root().orientation = CPaneNode::kStacked;
     auto* form = new viewBranch;
     auto* list = new viewBranchlst(form);
@@ -46,7 +56,7 @@ QWidget* frmBranch::CreateFrame(int iconId)
     // The form's row keeps the form's height; the list takes what is left.
     splitter->AddPane(form, 0)->share = viewBranch::kHeight;
     splitter->AddPane(list, 2)->share = kListHeight;
-    splitter->resize(viewBranch::kWidth, viewBranch::kHeight + kListHeight);
+    splitter->resize(splitter->sizeHint());
     frame->m_form = form;
     frame->m_list = list;
     if (!frame->Create(iconId, splitter))

@@ -33,13 +33,14 @@ QWidget* frmOnlineTrader::CreateFrame(int iconId)
         return g_open->Frame();
     auto* frame = new frmOnlineTrader;
     auto* view = new GridView(OnlineTraderRows::kHeadings, OnlineTraderRows::kColumnCount);
-    view->resize(640, 300);
+    view->SetSizeHint(QSize(640, 300));
     frame->m_view = view;
     frame->m_sink = std::make_unique<GridRowSink>(view->Grid());
     view->SetPopup([frame](QPoint point) { frame->OnPopup(point); });
     if (!frame->Create(iconId, view))
         return nullptr;
     g_open = frame;
+    frame->Frame()->setWindowTitle(QString::fromLatin1(kTitle));
     return frame->Frame();
 }
 

@@ -20,7 +20,8 @@ class frmOnlineTrader : public MdiFormFrame
 {
 public:
     static constexpr const char* kClass = "frmOnlineTrader";
-    static constexpr int kIconId = 190;
+    // The shell opens it with the trader list's resource; the caption is its own.
+    static constexpr int kIconId = 161;
     static constexpr const char* kTitle = "Online Traders";
 
     frmOnlineTrader();
