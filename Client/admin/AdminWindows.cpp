@@ -13,7 +13,10 @@
 #include "WndClass.h"
 #include "frmAcclist.h"
 #include "frmAcct_Access.h"
+#include "frmAdmOrderFlow.h"
+#include "frmBranch.h"
 #include "frmDealEdit.h"
+#include "frmOnlineTrader.h"
 #include "frmTraderlist.h"
 #include "viewAccInfo.h"
 #include "viewAcct_Access.h"
@@ -30,6 +33,9 @@ const MdiFrameClass kAccountFrame{frmAcclist::kClass, &frmAcclist::CreateFrame};
 const MdiFrameClass kAccessFrame{frmAcct_Access::kClass, &frmAcct_Access::CreateFrame};
 const MdiFrameClass kTraderFrame{frmTraderlist::kClass, &frmTraderlist::CreateFrame};
 const MdiFrameClass kDealFrame{frmDealEdit::kClass, &frmDealEdit::CreateFrame};
+const MdiFrameClass kBranchFrame{frmBranch::kClass, &frmBranch::CreateFrame};
+const MdiFrameClass kOnlineTraderFrame{frmOnlineTrader::kClass, &frmOnlineTrader::CreateFrame};
+const MdiFrameClass kOrderFlowFrame{frmAdmOrderFlow::kClass, &frmAdmOrderFlow::CreateFrame};
 
 } // namespace
 
@@ -55,6 +61,10 @@ void AdminWindows::Start()
     CWndMdiFrm::SetResourceTitle(frmTraderlist::kIconId, frmTraderlist::kTitle);
     RegisterMdiFrameClass(kDealFrame);
     CWndMdiFrm::SetResourceTitle(frmDealEdit::kIconId, frmDealEdit::kTitle);
+    RegisterMdiFrameClass(kBranchFrame);
+    CWndMdiFrm::SetResourceTitle(frmBranch::kIconId, frmBranch::kTitle);
+    RegisterMdiFrameClass(kOnlineTraderFrame);
+    RegisterMdiFrameClass(kOrderFlowFrame);
     SetAdminHooks(g_windows.get());
     CommandRegistry::Get().Set(CPosCheckDlg::ID_POSITION_CHECK, &CPosCheckDlg::RunCommand);
     CommandRegistry::Get().Set(CReportDlg::ID_TRADE_REPORT, &CReportDlg::RunCommand);
@@ -117,4 +127,25 @@ void AdminWindows::OnTraderChanged(const st_Trader& trader)
 void AdminWindows::OnDealChanged(const st_Deal* deal)
 {
     viewDeal::NotifyAll(deal);
+}
+
+void AdminWindows::OnBranchChanged(const st_Branch& branch)
+{
+    frmBranch::OnBranchChanged(branch);
+}
+
+void AdminWindows::OnPersonChanged(const st_Person& person)
+{
+    frmBranch::OnPersonChanged(person);
+}
+
+void AdminWindows::OnAddressChanged(const st_Address& address)
+{
+    frmBranch::OnAddressChanged(address);
+}
+
+void AdminWindows::AddOnlineTrader(int traderId, int logonTime, int clientVersion,
+                                   std::uint32_t publicIp, std::uint32_t internalIp)
+{
+    frmOnlineTrader::AddRow(traderId, logonTime, clientVersion, publicIp, internalIp);
 }

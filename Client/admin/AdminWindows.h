@@ -23,4 +23,9 @@ public:
     int RefillAccessView() override;
     void OnTraderChanged(const st_Trader& trader) override;
     void OnDealChanged(const st_Deal* deal) override;
+    void OnBranchChanged(const st_Branch& branch) override;
+    void OnPersonChanged(const st_Person& person) override;
+    void OnAddressChanged(const st_Address& address) override;
+    void AddOnlineTrader(int traderId, int logonTime, int clientVersion, std::uint32_t publicIp,
+                         std::uint32_t internalIp) override;
 };

@@ -53,6 +53,8 @@ void CMgmtPanel::CreateGrid()
     if (!m_grid->CreateFromDlgItem(IDC_GRID, this))
         m_grid->Create(CRect(kGridMargin, kGridTop, 400, 260), this, IDC_GRID);
     m_grid->SetOwner(this);
+    // An insertion or a removal moves the rows below it, so the idle pass repaints the grid.
+    AttachGrid(m_grid, [this] { m_owner->QueueIdleUpdate(kRepaintPass); });
     m_grid->SetEditable(false);
     SetupGrid(!settings.font.empty());
     m_grid->SetListMode(true);
@@ -183,55 +185,6 @@ long CMgmtPanel::OnGridNotify(const st_GridNotify& notify)
         break;
     }
     return 0;
-}
-
-int CMgmtPanel::InsertRow(int before)
-{
-    return m_grid->InsertRow("", before);
-}
-
-void CMgmtPanel::DeleteRow(int row)
-{
-    m_grid->DeleteRow(row);
-}
-
-void CMgmtPanel::DeleteDataRows()
-{
-    m_grid->SetRowCount(m_grid->GetFixedRowCount());
-}
-
-int CMgmtPanel::GetRowCount() const
-{
-    return m_grid->GetRowCount();
-}
-
-void CMgmtPanel::SetText(int row, int col, const std::string& text)
-{
-    m_grid->SetItemText(row, col, text.c_str());
-}
-
-void CMgmtPanel::SetRowKey(int row, std::intptr_t key)
-{
-    m_grid->SetItemData(row, 0, key);
-}
-
-void CMgmtPanel::SetRowColours(int row, COLORREF text, COLORREF back)
-{
-    for (int col = 0; col < m_grid->GetColumnCount(); ++col)
-    {
-        m_grid->SetItemFgColour(row, col, text);
-        m_grid->SetItemBkColour(row, col, back);
-    }
-}
-
-void CMgmtPanel::RowsChanged(int row, bool inserted)
-{
-    // A row rewritten in place repaints its own strip, and only when it is on screen; an
-    // insertion or a removal moves the rows below it, so the idle pass repaints the grid.
-    if (inserted)
-        m_owner->QueueIdleUpdate(kRepaintPass);
-    else
-        m_grid->RedrawRow(row);
 }
 
 void CMgmtPanel::resizeEvent(QResizeEvent* event)

@@ -7,7 +7,7 @@
 // Each panel adds its filter, buttons and commands. GUI thread; a child of its window.
 
 #include "GridOwner.h"
-#include "MgmtRowSink.h"
+#include "GridRowSink.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -26,7 +26,7 @@ class QLineEdit;
 class QPushButton;
 struct MgmtSettings;
 
-class CMgmtPanel : public QWidget, public controls::GridOwner, public MgmtRowSink
+class CMgmtPanel : public QWidget, public controls::GridOwner, public GridRowSink
 {
 public:
     static constexpr int IDC_GRID = 1137;
@@ -75,16 +75,6 @@ public:
     QMenu* GetContextMenu() const { return m_menu.data(); }
 
     long OnGridNotify(const st_GridNotify& notify) override;
-
-    // MgmtRowSink over the grid.
-    int InsertRow(int before) override;
-    void DeleteRow(int row) override;
-    void DeleteDataRows() override;
-    int GetRowCount() const override;
-    void SetText(int row, int col, const std::string& text) override;
-    void SetRowKey(int row, std::intptr_t key) override;
-    void SetRowColours(int row, COLORREF text, COLORREF back) override;
-    void RowsChanged(int row, bool inserted) override;
 
 protected:
     // The settings the panel's model keeps.

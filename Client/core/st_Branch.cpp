@@ -124,6 +124,11 @@ std::vector<std::string> GetBranchCodes()
     return codes;
 }
 
+void ForEachBranch(const std::function<void(const st_Branch&)>& visit)
+{
+    g_branches.ForEach(visit);
+}
+
 st_Branch* StoreBranch(const st_Branch& decoded, std::uint32_t mask)
 {
     if (mask == 0)

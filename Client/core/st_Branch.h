@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ std::string GetBranchText(std::int32_t branchId, bool codeOnly);
 int GetBranchComboItems(std::int32_t branchId, std::vector<std::string>& items);
 // The code of every branch of the list, in list order.
 std::vector<std::string> GetBranchCodes();
+// Calls visit for every stored branch in list order (newest first).
+void ForEachBranch(const std::function<void(const st_Branch&)>& visit);
 // Files a decoded branch: the branch of its id (made when missing) takes the fields of mask.
 // Nothing for a zero mask or id 0; returns the stored branch or null.
 st_Branch* StoreBranch(const st_Branch& decoded, std::uint32_t mask);

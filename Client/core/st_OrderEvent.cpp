@@ -103,5 +103,9 @@ bool st_OrderEvent::ReadRecord(platform::LeReader& in)
     time = in.I32();
     in.Bytes(note, sizeof note);
     in.Skip(4);
+    // A damaged or foreign log may fill a text to its last byte; keep each within its field.
+    symb[sizeof symb - 1] = 0;
+    route[sizeof route - 1] = 0;
+    note[sizeof note - 1] = 0;
     return in.Ok();
 }

@@ -57,6 +57,8 @@ constexpr int kPkgTrader2 = 1105;
 constexpr int kPkgPerson = 1110;
 constexpr int kPkgAddress = 1111;
 constexpr int kPkgTriggerOrder = 4000;
+constexpr int kPkgOnlineTraders = 11;
+constexpr int kPkgOrderFlow = 1050;
 
 // Sub-codes of message 1020.
 constexpr int kOrderQuery = 2;
@@ -818,4 +820,39 @@ void COrderSession::SetRouteStatus(const char* route, std::uint16_t status)
     else
         RouteStatusMap.RemoveEvery(route);
     GetTradingWindowHooks().RepaintRouteStatus();
+}
+
+// ---- branches, online traders, order flow ----
+
+int COrderSession::SendBranch(const st_Branch& branch, std::uint32_t mask, const st_Person& person,
+                              const st_Address& address)
+{
+    Request req(kPkgBranch);
+    req->PutByte(kAccountChange);
+    branch.Encode(*req, mask);
+    if (mask & kBranchPersonBit)
+        person.Encode(*req, person.RecvMask);
+    if (mask & kBranchAddressBit)
+        address.Encode(*req);
+    req->PutByte(0);
+    if (!req.Finish())
+        return kTooLong;
+    return req.Send() ? kSent : kNotLoggedOn;
+}
+
+int COrderSession::QueryOnlineTraders(std::int32_t branchId)
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgOnlineTraders);
+    req->PutInt(branchId);
+    return req.Send() ? 1 : 0;
+}
+
+int COrderSession::QueryOrderFlow()
+{
+    if (!LoggedOn())
+        return 0;
+    Request req(kPkgOrderFlow);
+    return req.Send() ? 1 : 0;
 }

@@ -156,6 +156,21 @@ public:
     // logged on.
     int SendMail(const st_Mail& mail);
 
+    // ---- branches, online traders, order flow ----
+
+    // Branch change bits beyond the record's fields: a person, an address follows.
+    static constexpr std::uint32_t kBranchPersonBit = 0x200;
+    static constexpr std::uint32_t kBranchAddressBit = 0x400;
+    // A branch change (1104 sub-code 2): the branch under mask with its id, then the person
+    // under its received-field mask when mask has 0x200, the address when it has 0x400, and a
+    // closing 0. kSent, kNotLoggedOn when nothing took it, or kTooLong.
+    int SendBranch(const st_Branch& branch, std::uint32_t mask, const st_Person& person,
+                   const st_Address& address);
+    // Who is logged on (message 11 with the branch id); 1 when sent, 0 when not logged on.
+    int QueryOnlineTraders(std::int32_t branchId);
+    // The day's order events of all traders (message 1050, no body); answered on EvOrderFlow.
+    int QueryOrderFlow();
+
     // ---- finders ----
 
     // The stored address or person of the owner; when there is none and ask is 1 it is asked

@@ -18,7 +18,8 @@ struct OrderSessionState : SessionState
     int32_t trader = 0; // 0 until the logon is accepted
     int32_t logonTime = 0;
     int32_t clientVersion = 0;
-    int32_t address = 0;
+    int32_t address = 0;      // as the logon carried it
+    uint32_t peerAddress = 0; // the connection's
 };
 
 int32_t LoggedOn(Session& session)
@@ -241,6 +242,7 @@ void OrderRole::OnLogon(Session& session, std::span<const uint8_t> packet)
     st->logonTime = Now();
     st->clientVersion = version;
     st->address = address;
+    st->peerAddress = session.PeerAddress();
     session.SetState(std::move(st));
     session.Send(LogonAccepted(*u));
     if (m_options.routeStatusAfterLogon)
@@ -290,7 +292,7 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
             w.Int(st->trader)
                 .Int(st->logonTime)
                 .Int(st->clientVersion)
-                .Int(st->address)
+                .Int(static_cast<int32_t>(st->peerAddress))
                 .Int(st->address);
         session.Send(w.Finish());
         return;
@@ -414,6 +416,14 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
     case 1033:
     case 1034:
         OnDealRequest(session, type, packet);
+        return;
+    case 1104:
+        if (r.Byte() == 2)
+        {
+            OnBranchChange(packet);
+            return;
+        }
+        SendQueryReplies(session, trader, type, packet);
         return;
     default:
         SendQueryReplies(session, trader, type, packet);
@@ -663,6 +673,7 @@ SimOrderEvent OrderRole::EventFor(const SimOrder& order, int32_t type, int32_t s
     e.shares = shares;
     e.time = Now();
     e.note = std::move(note);
+    m_dayEvents.push_back(e);
     return e;
 }
 
@@ -1102,6 +1113,28 @@ std::string OrderRole::Describe(uint16_t type, std::span<const uint8_t> packet) 
     default:
         return Role::Describe(type, packet);
     }
+}
+
+void OrderRole::SendOrderFlow(Session& session) const
+{
+    // Well within a packet's 2,048 bytes at the longest texts.
+    constexpr std::size_t kPerPacket = 20;
+    for (std::size_t first = 0; first < m_dayEvents.size(); first += kPerPacket)
+    {
+        const std::size_t count = std::min(kPerPacket, m_dayEvents.size() - first);
+        WireWriter w(1050);
+        w.Byte(1).Byte(static_cast<uint8_t>(count));
+        for (std::size_t i = first; i < first + count; ++i)
+            m_dayEvents[i].Encode(w);
+        session.Send(w.Finish());
+    }
+}
+
+void OrderRole::SendToEveryone(const std::vector<uint8_t>& packet)
+{
+    for (auto& s : m_server->Sessions())
+        if (LoggedOn(*s))
+            s->Send(packet);
 }
 
 } // namespace simserver

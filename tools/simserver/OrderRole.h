@@ -202,6 +202,13 @@ private:
     void OnShortableRequest(Session& session, uint16_t type, WireReader& r);
     void OnTradableListRequest(Session& session, WireReader& r);
     void OnSecInfoRequest(Session& session, WireReader& r);
+    // 1104 sub-code 2: the branch (a new id for branch 0) with its contact person (mask bit
+    // 0x200) and address (0x400), stored and announced to every logged-on session
+    // (OrderRoleAccounts.cpp).
+    void OnBranchChange(std::span<const uint8_t> packet);
+    void SendToEveryone(const std::vector<uint8_t>& packet);
+    // 1050: the day's order events, as 1050 action 1 packets of a count byte and events.
+    void SendOrderFlow(Session& session) const;
     SimPosition& PositionFor(int32_t account, const std::string& symbol, uint8_t type);
     SimBalance* BalanceFor(int32_t account);
 
@@ -233,6 +240,8 @@ private:
     std::map<int32_t, SimDeal> m_deals = SeedDeals();
     // A deal arriving in 1034 blocks, per sending session: the deal and the blocks to come.
     std::map<const Session*, std::pair<SimDeal, int>> m_dealsInBlocks;
+    // Every order event made today, in order; EventFor records each as it makes it.
+    mutable std::vector<SimOrderEvent> m_dayEvents;
 };
 
 } // namespace simserver

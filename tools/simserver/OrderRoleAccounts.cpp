@@ -219,4 +219,74 @@ const SimBalance* OrderRole::Balance(int32_t account) const
     return it == m_balances.end() ? nullptr : &*it;
 }
 
+void OrderRole::OnBranchChange(std::span<const uint8_t> packet)
+{
+    constexpr uint16_t kWithPerson = 0x200;
+    constexpr uint16_t kWithAddress = 0x400;
+    WireReader r(packet, 5);
+    const uint16_t mask = WireReader(packet, 5).Word();
+    int32_t nextBranch = 1;
+    for (const auto& b : m_store.branches)
+        nextBranch = std::max(nextBranch, b.branchId + 1);
+    int32_t nextOwner = 1;
+    for (const auto& p : m_store.persons)
+        nextOwner = std::max(nextOwner, p.owner + 1);
+    for (const auto& a : m_store.addresses)
+        nextOwner = std::max(nextOwner, a.owner + 1);
+
+    // Decode everything first: a packet cut short changes nothing.
+    std::vector<SimBranch> branches = m_store.branches;
+    std::vector<SimPerson> persons = m_store.persons;
+    std::vector<SimAddress> addresses = m_store.addresses;
+    auto branchId = [](auto& b) -> auto&
+    {
+        return b.branchId;
+    };
+    auto ownerId = [](auto& p) -> auto&
+    {
+        return p.owner;
+    };
+    bool added = false;
+    SimBranch& branch = Upsert(branches, packet, r, branchId, nextBranch, &added);
+    std::vector<std::vector<uint8_t>> announced;
+    if (mask & kWithPerson)
+    {
+        SimPerson& person = Upsert(persons, packet, r, ownerId, nextOwner);
+        person.int1 = branch.branchId;
+        if (branch.ints[0] == 0)
+            branch.ints[0] = person.owner;
+        WireWriter w(1010);
+        SimPerson copy = person;
+        EncodeRecord(w, copy, SimPerson::kAllFields);
+        announced.push_back(w.Finish());
+    }
+    if (mask & kWithAddress)
+    {
+        SimAddress& address = Upsert(addresses, packet, r, ownerId, nextOwner);
+        address.int1 = branch.branchId;
+        if (branch.ints[1] == 0)
+            branch.ints[1] = address.owner;
+        WireWriter w(1011);
+        SimAddress copy = address;
+        EncodeRecord(w, copy, SimAddress::kAllFields);
+        w.Word(0);
+        announced.push_back(w.Finish());
+    }
+    if (r.Bad())
+        return;
+    branch.ints[3] = Now();
+    if (added)
+        branch.ints[2] = branch.ints[3];
+    WireWriter w(1004);
+    SimBranch copy = branch;
+    EncodeRecord(w, copy, SimBranch::kAllFields);
+    m_store.branches = std::move(branches);
+    m_store.persons = std::move(persons);
+    m_store.addresses = std::move(addresses);
+    // The person and address first, so the branch's row shows their texts.
+    for (const auto& packetOut : announced)
+        SendToEveryone(packetOut);
+    SendToEveryone(w.Finish());
+}
+
 } // namespace simserver

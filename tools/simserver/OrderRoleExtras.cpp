@@ -126,6 +126,9 @@ bool OrderRole::OnExtraRequest(Session& session, int32_t trader, uint16_t type,
     case 2006:
         OnSecInfoRequest(session, r);
         return true;
+    case 1050:
+        SendOrderFlow(session);
+        return true;
     default:
         return false;
     }

@@ -143,3 +143,17 @@ void Session::Close()
 }
 
 } // namespace simserver
+
+namespace simserver {
+
+uint32_t Session::PeerAddress() const
+{
+    asio::error_code ec;
+    const asio::ip::tcp::endpoint peer = m_socket.remote_endpoint(ec);
+    if (ec || !peer.address().is_v4())
+        return 0;
+    const auto bytes = peer.address().to_v4().to_bytes();
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+} // namespace simserver

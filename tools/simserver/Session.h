@@ -36,6 +36,8 @@ public:
     void CloseAfterSend();
     // Closes with a reset (no orderly end): the peer's next read fails as reset.
     void Reset();
+    // The peer's IPv4 address, its first dotted byte lowest; 0 when it is not IPv4 or gone.
+    uint32_t PeerAddress() const;
     // Bytes queued and not yet handed to the socket.
     std::size_t Backlog() const { return m_pending.size(); }
 

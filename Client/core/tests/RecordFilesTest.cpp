@@ -90,6 +90,19 @@ TEST(OrderEventRecord, FileRecordHasTheFixedLittleEndianLayout)
     EXPECT_EQ(back.OrderID, 0);
 }
 
+// Guards against texts that fill their fields running on into the next field's bytes.
+TEST(OrderEventRecord, FullTextsEndWithinTheirFields)
+{
+    uint8_t bytes[st_OrderEvent::kRecordSize];
+    std::memset(bytes, 'A', sizeof bytes);
+    st_OrderEvent back;
+    platform::LeReader in(bytes, sizeof bytes);
+    ASSERT_TRUE(back.ReadRecord(in));
+    EXPECT_EQ(std::string(back.symb), std::string(sizeof back.symb - 1, 'A'));
+    EXPECT_EQ(std::string(back.route), std::string(sizeof back.route - 1, 'A'));
+    EXPECT_EQ(std::string(back.note), std::string(sizeof back.note - 1, 'A'));
+}
+
 struct EventTextCase
 {
     const char* name;

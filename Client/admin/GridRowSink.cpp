@@ -1,0 +1,65 @@
+#include "GridRowSink.h"
+
+#include "CGridCtrl.h"
+
+#include <utility>
+
+GridRowSink::GridRowSink(CGridCtrl* grid, std::function<void()> repaint)
+    : m_grid(grid), m_repaint(std::move(repaint))
+{
+}
+
+void GridRowSink::AttachGrid(CGridCtrl* grid, std::function<void()> repaint)
+{
+    m_grid = grid;
+    m_repaint = std::move(repaint);
+}
+
+int GridRowSink::InsertRow(int before)
+{
+    return m_grid->InsertRow("", before);
+}
+
+void GridRowSink::DeleteRow(int row)
+{
+    m_grid->DeleteRow(row);
+}
+
+void GridRowSink::DeleteDataRows()
+{
+    m_grid->SetRowCount(m_grid->GetFixedRowCount());
+}
+
+int GridRowSink::GetRowCount() const
+{
+    return m_grid->GetRowCount();
+}
+
+void GridRowSink::SetText(int row, int col, const std::string& text)
+{
+    m_grid->SetItemText(row, col, text.c_str());
+}
+
+void GridRowSink::SetRowKey(int row, std::intptr_t key)
+{
+    m_grid->SetItemData(row, 0, key);
+}
+
+void GridRowSink::SetRowColours(int row, COLORREF text, COLORREF back)
+{
+    for (int col = 0; col < m_grid->GetColumnCount(); ++col)
+    {
+        m_grid->SetItemFgColour(row, col, text);
+        m_grid->SetItemBkColour(row, col, back);
+    }
+}
+
+void GridRowSink::RowsChanged(int row, bool inserted)
+{
+    if (!inserted)
+        m_grid->RedrawRow(row);
+    else if (m_repaint)
+        m_repaint();
+    else
+        m_grid->Refresh();
+}

@@ -1,0 +1,120 @@
+#include "frmAdmOrderFlow.h"
+
+#include "AppCommands.h"
+#include "CGridCtrl.h"
+#include "CSystem.h"
+#include "CWndMdiFrm.h"
+#include "EventBuses.h"
+#include "GridView.h"
+#include "OrderFlowRows.h"
+#include "Prompts.h"
+
+#include <QMenu>
+
+namespace {
+
+QPointer<frmAdmOrderFlow> g_open;
+
+} // namespace
+
+frmAdmOrderFlow::frmAdmOrderFlow() : MdiFormFrame(kClass)
+{
+    AddEventListener(EvOrderEvent, this, &frmAdmOrderFlow::OnOrderEvent);
+    AddEventListener(EvOrderFlow, this, &frmAdmOrderFlow::OnOrderEvent);
+}
+
+frmAdmOrderFlow::~frmAdmOrderFlow()
+{
+    RemoveEventListener(EvOrderEvent, this, &frmAdmOrderFlow::OnOrderEvent);
+    RemoveEventListener(EvOrderFlow, this, &frmAdmOrderFlow::OnOrderEvent);
+}
+
+GridView* frmAdmOrderFlow::View() const
+{
+    return m_view;
+}
+
+frmAdmOrderFlow* frmAdmOrderFlow::Get()
+{
+    return g_open;
+}
+
+QWidget* frmAdmOrderFlow::CreateFrame(int iconId)
+{
+    if (g_open != nullptr)
+        return g_open->Frame();
+    auto* frame = new frmAdmOrderFlow;
+    auto* view = new GridView(OrderFlowRows::kHeadings, OrderFlowRows::kColumnCount);
+    view->SetSizeHint(QSize(760, 360));
+    frame->m_view = view;
+    // Insertions repaint through the grid's coalesced update, once per pass of the event loop
+    // however many events arrived.
+    frame->m_sink = std::make_unique<GridRowSink>(view->Grid());
+    view->SetPopup([frame](QPoint point) { frame->OnPopup(point); });
+    frame->LoadOrderLog();
+    view->Grid()->AutoSize();
+    if (!frame->Create(iconId, view))
+        return nullptr;
+    g_open = frame;
+    frame->Frame()->setWindowTitle(QString::fromLatin1(kTitle));
+    return frame->Frame();
+}
+
+int frmAdmOrderFlow::OnOrderEvent(int /*channel*/, void* context, void* data, int /*argument*/)
+{
+    auto* frame = static_cast<frmAdmOrderFlow*>(context);
+    if (frame != nullptr && data != nullptr)
+        frame->AddEvent(*static_cast<const st_OrderEvent*>(data));
+    return 0;
+}
+
+void frmAdmOrderFlow::AddEvent(const st_OrderEvent& event)
+{
+    if (m_sink)
+        OrderFlowRows::AddEvent(*m_sink, event);
+}
+
+void frmAdmOrderFlow::LoadOrderLog()
+{
+    if (m_sink)
+        OrderFlowRows::LoadOrderLog(*m_sink, OrderFlowRows::TodaysLogPath());
+}
+
+void frmAdmOrderFlow::OnRefresh()
+{
+    std::string message;
+    if (!OrderFlowRows::Refresh(*m_sink, message))
+        platform::MessageBox(message);
+}
+
+void frmAdmOrderFlow::OnExport()
+{
+    std::string path;
+    if (!GetSystem().BrowseFile(path, false, OFN_OVERWRITEPROMPT, "Export Order Flow file",
+                                "CSV Desktop File(*.CSV)|*.CSV *.csv||", "CSV"))
+        return;
+    if (m_view->Grid()->Save(path.c_str(), ','))
+        AppCommands::ShellExecute("open", path);
+}
+
+void frmAdmOrderFlow::OnCommand(int id)
+{
+    if (id == ID_PRINT_DATA)
+        m_view->Grid()->Print();
+    else if (id == ID_EXPORT_DATA)
+        OnExport();
+    else if (id == ID_REFRESH_DATA)
+        OnRefresh();
+}
+
+void frmAdmOrderFlow::OnPopup(QPoint globalPoint)
+{
+    QMenu menu(m_view);
+    const std::pair<int, const char*> items[] = {{ID_PRINT_DATA, "Print Data"},
+                                                 {ID_EXPORT_DATA, "Export Data"},
+                                                 {ID_REFRESH_DATA, "Refresh Data"}};
+    for (const auto& [id, text] : items)
+        menu.addAction(QString::fromLatin1(text))->setData(id);
+    if (QAction* chosen = menu.exec(globalPoint - QPoint(3, 3)))
+        OnCommand(chosen->data().toInt());
+}

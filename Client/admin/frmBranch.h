@@ -1,0 +1,44 @@
+#pragma once
+// The administrator's branch window: a splitter of two rows, the form over the list. One at
+// most, registered by class name so Admin > Branches opens it; the order session's branch,
+// person and address records reach it through its static notifications. GUI thread; lives as
+// a child of its MDI frame.
+
+#include "MdiFormFrame.h"
+
+#include <QPointer>
+
+struct st_Address;
+struct st_Branch;
+struct st_Person;
+class CPaneSplitter;
+class QWidget;
+class viewBranch;
+class viewBranchlst;
+
+class frmBranch : public MdiFormFrame
+{
+public:
+    static constexpr const char* kClass = "frmBranch";
+    static constexpr int kIconId = 130;
+    static constexpr const char* kTitle = "Branches";
+
+    frmBranch();
+
+    // The registered class's maker: the open frame is kept and nothing is made.
+    static QWidget* CreateFrame(int iconId);
+    // The open frame, or null.
+    static frmBranch* Get();
+
+    // The list row follows the branch; the form takes it when it shows it or a new branch.
+    static void OnBranchChanged(const st_Branch& branch);
+    static void OnPersonChanged(const st_Person& person);
+    static void OnAddressChanged(const st_Address& address);
+
+    viewBranch* Form() const;
+    viewBranchlst* List() const;
+
+private:
+    QPointer<viewBranch> m_form;
+    QPointer<viewBranchlst> m_list;
+};

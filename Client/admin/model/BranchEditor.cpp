@@ -1,0 +1,226 @@
+#include "BranchEditor.h"
+
+#include "COrderSession.h"
+#include "CSystem.h"
+#include "MgmtRowSink.h"
+#include "st_Trader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Copies text into a fixed field of limit characters; true when the field changed.
+template <std::size_t N> bool SetText(char (&field)[N], const std::string& text, std::size_t limit)
+{
+    const std::string cut = text.substr(0, std::min(limit, N - 1));
+    if (cut == std::string(field, strnlen(field, N)))
+        return false;
+    std::memset(field, 0, N);
+    std::memcpy(field, cut.data(), cut.size());
+    return true;
+}
+
+template <std::size_t N> std::string Text(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+} // namespace
+
+void BranchEditor::Clear()
+{
+    m_branch = st_Branch{};
+}
+
+void BranchEditor::Select(std::int32_t branchId)
+{
+    m_branch.Load(branchId);
+}
+
+bool BranchEditor::Take(const st_Branch& branch)
+{
+    if (m_branch.BranchId != branch.BranchId && m_branch.BranchId != 0)
+        return false;
+    m_branch = branch;
+    return true;
+}
+
+bool BranchEditor::MayCommit()
+{
+    return GetSystem().GetLogonTrader().IsAdmin();
+}
+
+BranchForm BranchEditor::FillForm() const
+{
+    BranchForm form;
+    form.id = m_branch.BranchId ? std::to_string(m_branch.BranchId) : "New";
+    form.code = Text(m_branch.BranchCode).substr(0, BranchForm::kMaxCode);
+    form.name = Text(m_branch.BranchName).substr(0, BranchForm::kMaxName);
+    form.status = m_branch.GetStatusText();
+    form.note = Text(m_branch.BranchNote).substr(0, BranchForm::kMaxNote);
+    return form;
+}
+
+st_Person BranchEditor::LoadPerson() const
+{
+    st_Person person{};
+    person.Load(m_branch.BrInt4);
+    // The panel's edits gather in the mask.
+    person.RecvMask = 0;
+    return person;
+}
+
+st_Address BranchEditor::LoadAddress() const
+{
+    st_Address address{};
+    address.Load(m_branch.BrInt5);
+    address.RecvMask = 0;
+    return address;
+}
+
+BranchEditor::CommitResult BranchEditor::Commit(const BranchForm& form, st_Person person,
+                                                st_Address address, std::string& message)
+{
+    message.clear();
+    if (!MayCommit())
+    {
+        message = "No Authority!";
+        return CommitResult::Refused;
+    }
+    // The working copy's mask keeps what it was loaded with and gathers what is edited here.
+    std::uint32_t& mask = m_branch.RecvMask;
+    const std::uint32_t before = mask;
+    bool changed = false;
+    auto change = [&](bool differs, std::uint32_t bit) {
+        if (differs)
+        {
+            mask |= bit;
+            changed = true;
+        }
+    };
+    change(SetText(m_branch.BranchCode, form.code, BranchForm::kMaxCode), kCodeBit);
+    change(SetText(m_branch.BranchName, form.name, BranchForm::kMaxName), kNameBit);
+    change(m_branch.SetStatusText(form.status.c_str()) != 0, kStatusBit);
+    change(SetText(m_branch.BranchNote, form.note, BranchForm::kMaxNote), kNoteBit);
+    if (person.OwnerId != m_branch.BrInt4)
+    {
+        m_branch.BrInt4 = person.OwnerId;
+        change(true, kPersonBit);
+    }
+    if (address.OwnerId != m_branch.BrInt5)
+    {
+        m_branch.BrInt5 = address.OwnerId;
+        change(true, kAddressBit);
+    }
+    std::uint32_t send = mask | 1u;
+    if (person.RecvMask & ~1u)
+        send |= COrderSession::kBranchPersonBit;
+    if (address.RecvMask & ~1u)
+        send |= COrderSession::kBranchAddressBit;
+    if (!changed && send == (before | 1u))
+        return CommitResult::Unchanged;
+    // The person and address belong to the branch; the link is sent with them. (The address
+    // link is its own field, bit 0x2, like the person's: any other bit would leave it unsent.)
+    if (person.BranchId != m_branch.BranchId)
+    {
+        person.BranchId = m_branch.BranchId;
+        person.RecvMask |= 0x2;
+    }
+    if (address.BranchId != m_branch.BranchId)
+    {
+        address.BranchId = m_branch.BranchId;
+        address.RecvMask |= 0x2;
+    }
+    const int sent = COrderSession().SendBranch(m_branch, send, person, address);
+    if (sent == COrderSession::kSent)
+        return CommitResult::Sent;
+    message = sent == COrderSession::kTooLong ? "The branch change is too long to send."
+                                              : "Not connected to the order server.";
+    return CommitResult::NotSent;
+}
+
+// ---- the list ----
+
+void BranchList::Fill()
+{
+    ForEachBranch([this](const st_Branch& branch) { OnBranchChanged(branch); });
+}
+
+int BranchList::FindRow(std::int32_t branchId) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+    {
+        if (m_rows[i].branch == branchId)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+std::int32_t BranchList::BranchAt(int row) const
+{
+    if (row < 1 || row > static_cast<int>(m_rows.size()))
+        return 0;
+    return m_rows[static_cast<std::size_t>(row - 1)].branch;
+}
+
+void BranchList::OnBranchChanged(const st_Branch& branch)
+{
+    int row = FindRow(branch.BranchId);
+    if (row == 0)
+    {
+        if (branch.IsDeleted())
+            return;
+        row = m_sink.InsertRow(-1);
+        m_rows.push_back(Row{branch.BranchId, 0, 0});
+        m_sink.SetText(row, kColId, std::to_string(branch.BranchId));
+        m_sink.SetRowKey(row, branch.BranchId);
+        m_sink.RowsChanged(row, true);
+    }
+    else if (branch.IsDeleted())
+    {
+        m_sink.DeleteRow(row);
+        m_rows.erase(m_rows.begin() + (row - 1));
+        m_sink.RowsChanged(row, true);
+        return;
+    }
+    Row& ids = m_rows[static_cast<std::size_t>(row - 1)];
+    ids.person = branch.BrInt4;
+    ids.address = branch.BrInt5;
+    m_sink.SetText(row, kColCode, Text(branch.BranchCode));
+    m_sink.SetText(row, kColName, Text(branch.BranchName));
+    m_sink.SetText(row, kColStatus, branch.GetStatusText());
+    const st_Person* person = COrderSession().FindPerson(branch.BrInt4, 1);
+    m_sink.SetText(row, kColPerson, person ? person->GetText() : std::to_string(branch.BrInt4));
+    const st_Address* address = COrderSession().FindAddress(branch.BrInt5, 1);
+    m_sink.SetText(row, kColAddress, address ? address->GetText() : std::to_string(branch.BrInt5));
+    const CServerClock& clock = GetSystem().GetServerClock();
+    m_sink.SetText(row, kColCreate, clock.FmtDateTime(branch.BrInt6));
+    m_sink.SetText(row, kColModify, clock.FmtDateTime(branch.BrInt7));
+    m_sink.SetText(row, kColNote, Text(branch.BranchNote));
+    m_sink.RowsChanged(row, false);
+}
+
+void BranchList::OnPersonChanged(const st_Person& person)
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+    {
+        if (m_rows[i].person != person.OwnerId)
+            continue;
+        const int row = static_cast<int>(i) + 1;
+        m_sink.SetText(row, kColPerson, person.GetText());
+        m_sink.RowsChanged(row, false);
+    }
+}
+
+void BranchList::OnAddressChanged(const st_Address& address)
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+    {
+        if (m_rows[i].address != address.OwnerId)
+            continue;
+        const int row = static_cast<int>(i) + 1;
+        m_sink.SetText(row, kColAddress, address.GetText());
+        m_sink.RowsChanged(row, false);
+    }
+}
