@@ -4,6 +4,8 @@
 #include "COrderMgmtDlg.h"
 #include "CPosCheckDlg.h"
 #include "CReportDlg.h"
+#include "CSecCtrlCfgDlg.h"
+#include "CTradableListDlg.h"
 #include "CWndMdiFrm.h"
 #include "CommandRegistry.h"
 #include "WndAdminOrder.h"
@@ -13,10 +15,14 @@
 #include "WndClass.h"
 #include "frmAcclist.h"
 #include "frmAcct_Access.h"
+#include "frmAdmFilter.h"
+#include "frmAdmManualOrder.h"
 #include "frmDealEdit.h"
 #include "frmTraderlist.h"
 #include "viewAccInfo.h"
 #include "viewAcct_Access.h"
+#include "viewAdmFilter.h"
+#include "viewAdmManualOrder.h"
 #include "viewDeal.h"
 #include "viewTrader.h"
 
@@ -25,6 +31,8 @@
 namespace {
 
 std::unique_ptr<AdminWindows> g_windows;
+// Admin > Manual Order.
+constexpr int kManualOrderCommand = 32998;
 
 const MdiFrameClass kAccountFrame{frmAcclist::kClass, &frmAcclist::CreateFrame};
 const MdiFrameClass kAccessFrame{frmAcct_Access::kClass, &frmAcct_Access::CreateFrame};
@@ -58,6 +66,7 @@ void AdminWindows::Start()
     SetAdminHooks(g_windows.get());
     CommandRegistry::Get().Set(CPosCheckDlg::ID_POSITION_CHECK, &CPosCheckDlg::RunCommand);
     CommandRegistry::Get().Set(CReportDlg::ID_TRADE_REPORT, &CReportDlg::RunCommand);
+    StartManualAndFilter();
 }
 
 void AdminWindows::Stop()
@@ -67,6 +76,7 @@ void AdminWindows::Stop()
     SetAdminHooks(nullptr);
     CommandRegistry::Get().Remove(CPosCheckDlg::ID_POSITION_CHECK);
     CommandRegistry::Get().Remove(CReportDlg::ID_TRADE_REPORT);
+    StopManualAndFilter();
     g_windows.reset();
 }
 
@@ -117,4 +127,58 @@ void AdminWindows::OnTraderChanged(const st_Trader& trader)
 void AdminWindows::OnDealChanged(const st_Deal* deal)
 {
     viewDeal::NotifyAll(deal);
+}
+
+void AdminWindows::StartManualAndFilter()
+{
+    static const MdiFrameClass kManualOrderFrame{frmAdmManualOrder::kClass,
+                                                 &frmAdmManualOrder::CreateFrame};
+    static const MdiFrameClass kFilterFrame{frmAdmFilter::kClass, &frmAdmFilter::CreateFrame};
+    RegisterMdiFrameClass(kManualOrderFrame);
+    CWndMdiFrm::SetResourceTitle(frmAdmManualOrder::kIconId, frmAdmManualOrder::kTitle);
+    RegisterMdiFrameClass(kFilterFrame);
+    CWndMdiFrm::SetResourceTitle(frmAdmFilter::kIconId, frmAdmFilter::kTitle);
+    CommandRegistry::Get().Set(CSecCtrlCfgDlg::ID_SHORT_LIST, &CSecCtrlCfgDlg::RunCommand);
+    CommandRegistry::Get().Set(CTradableListDlg::ID_SYMBOL_CONTROL, &CTradableListDlg::RunCommand);
+}
+
+void AdminWindows::StopManualAndFilter()
+{
+    CommandRegistry::Get().Remove(CSecCtrlCfgDlg::ID_SHORT_LIST);
+    CommandRegistry::Get().Remove(CTradableListDlg::ID_SYMBOL_CONTROL);
+}
+
+bool AdminWindows::HasManualOrderView()
+{
+    return frmAdmManualOrder::Get() != nullptr;
+}
+
+void AdminWindows::OpenManualOrderView()
+{
+    CommandRegistry::Get().Run(kManualOrderCommand);
+}
+
+void AdminWindows::OnManualOrderChanged(const st_ManualOrder& record, std::uint32_t mask)
+{
+    frmAdmManualOrder* frame = frmAdmManualOrder::Get();
+    if (frame && frame->GetView())
+        frame->GetView()->OnManualOrderChanged(record, mask);
+}
+
+void AdminWindows::OnShortableChanged(const st_Shortable& record)
+{
+    if (CSecCtrlCfgDlg* dialog = CSecCtrlCfgDlg::GetOpen())
+        dialog->OnShortableChanged(record);
+}
+
+void AdminWindows::OnAllocShort(int accountId, const char* symbol, int shares)
+{
+    if (CSecCtrlCfgDlg* dialog = CSecCtrlCfgDlg::GetOpen())
+        dialog->OnAllocShort(accountId, symbol, shares);
+}
+
+void AdminWindows::OnTradableListEntry(int list, const char* symbol)
+{
+    if (CTradableListDlg* dialog = CTradableListDlg::GetOpen())
+        dialog->OnListEntry(list, symbol);
 }

@@ -23,4 +23,17 @@ public:
     int RefillAccessView() override;
     void OnTraderChanged(const st_Trader& trader) override;
     void OnDealChanged(const st_Deal* deal) override;
+
+    // The manual order view, the security-control dialogs and the filter.
+    bool HasManualOrderView() override;
+    // Runs Admin > Manual Order, which keeps its permission check.
+    void OpenManualOrderView() override;
+    void OnManualOrderChanged(const st_ManualOrder& record, std::uint32_t mask) override;
+    void OnShortableChanged(const st_Shortable& record) override;
+    void OnAllocShort(int accountId, const char* symbol, int shares) override;
+    void OnTradableListEntry(int list, const char* symbol) override;
+
+private:
+    static void StartManualAndFilter();
+    static void StopManualAndFilter();
 };
