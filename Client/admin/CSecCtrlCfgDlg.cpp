@@ -148,7 +148,13 @@ int CSecCtrlCfgDlg::Run()
 
 QWidget* CSecCtrlCfgDlg::Item(int id) const
 {
-    return controls::GetDlgItem(this, id);
+    // The fields live in the group boxes.
+    for (QWidget* child : findChildren<QWidget*>())
+    {
+        if (controls::GetDlgCtrlID(child) == id)
+            return child;
+    }
+    return nullptr;
 }
 
 std::string CSecCtrlCfgDlg::Text(int id) const
