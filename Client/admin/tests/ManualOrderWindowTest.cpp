@@ -91,9 +91,11 @@ TEST_F(ManualOrderWindow, RingsOnEveryTickUntilTheOrdersAreAccepted)
     Arrive(1, st_ManualOrder::kKindOrder, st_ManualOrder::kSending);
     Arrive(2, st_ManualOrder::kKindCancel, st_ManualOrder::kSending);
     Arrive(3, st_ManualOrder::kKindExe, st_ManualOrder::kSending);
+    Arrive(4, st_ManualOrder::kKindOrder, st_ManualOrder::kSending | st_ManualOrder::kAccepted);
     player.Clear();
     View()->OnTimer();
     EXPECT_EQ(player.Played().size(), 2u);
+    Grab(frmAdmManualOrder::Get()->Frame(), "window");
 
     player.Clear();
     Arrive(1, st_ManualOrder::kKindOrder, st_ManualOrder::kSending | st_ManualOrder::kAccepted);
@@ -169,7 +171,6 @@ TEST_F(ManualOrderWindow, ExecutesTheSharesAndPriceTheDialogTook)
     prompts.AnswerModal(IDCANCEL);
     View()->OnExecute();
     EXPECT_TRUE(link.sent.empty());
-    Grab(frmAdmManualOrder::Get()->Frame(), "window");
 }
 
 TEST_F(ManualOrderWindow, SoundChooserTakesPathsUpToTheStoredLimit)
