@@ -4,7 +4,6 @@
 #include "COrderSession.h"
 #include "DlgItem.h"
 #include "Prompts.h"
-#include "QtPrompts.h"
 #include "ShortListPaste.h"
 #include "st_Account.h"
 
@@ -22,8 +21,6 @@
 #include <cstring>
 
 namespace {
-
-CSecCtrlCfgDlg* g_open = nullptr;
 
 QLineEdit* Edit(int id, QWidget* parent, int maxLength)
 {
@@ -117,33 +114,6 @@ CSecCtrlCfgDlg::CSecCtrlCfgDlg(QWidget* parent) : QDialog(parent)
                 [this, h = handler] { (this->*h)(); });
     connect(static_cast<QPushButton*>(Item(IDC_DONE)), &QPushButton::clicked, this,
             [this] { done(IDOK); });
-}
-
-CSecCtrlCfgDlg::~CSecCtrlCfgDlg()
-{
-    if (g_open == this)
-        g_open = nullptr;
-}
-
-void CSecCtrlCfgDlg::RunCommand()
-{
-    if (g_open)
-        return;
-    CSecCtrlCfgDlg dialog;
-    dialog.Run();
-}
-
-CSecCtrlCfgDlg* CSecCtrlCfgDlg::GetOpen()
-{
-    return g_open;
-}
-
-int CSecCtrlCfgDlg::Run()
-{
-    g_open = this;
-    const int result = platform::ExecModal(*this);
-    g_open = nullptr;
-    return result;
 }
 
 QWidget* CSecCtrlCfgDlg::Item(int id) const

@@ -5,6 +5,8 @@
 // the administration hooks while the dialog's modal loop runs. One at most: the open dialog is
 // what GetOpen names. GUI thread; owns its controls.
 
+#include "SingleModal.h"
+
 #include <QDialog>
 
 #include <string>
@@ -40,13 +42,11 @@ public:
     static constexpr int kFlagList1 = 0x8;
 
     explicit CSecCtrlCfgDlg(QWidget* parent = nullptr);
-    ~CSecCtrlCfgDlg() override;
 
     // The menu command's handler: nothing while one is open, else a new one, modally.
-    static void RunCommand();
+    static void RunCommand() { SingleModal<CSecCtrlCfgDlg>::RunCommand(); }
     // The open dialog, or null.
-    static CSecCtrlCfgDlg* GetOpen();
-    int Run();
+    static CSecCtrlCfgDlg* GetOpen() { return SingleModal<CSecCtrlCfgDlg>::GetOpen(); }
 
     void OnLoad();
     void OnCommit();

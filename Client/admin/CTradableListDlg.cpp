@@ -4,7 +4,6 @@
 #include "CGridCtrl.h"
 #include "COrderSession.h"
 #include "DlgItem.h"
-#include "QtPrompts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-CTradableListDlg* g_open = nullptr;
 
 // The longest symbol a list message carries.
 constexpr int kMaxSymbol = 19;
@@ -83,33 +80,6 @@ CTradableListDlg::CTradableListDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(body, 1);
-}
-
-CTradableListDlg::~CTradableListDlg()
-{
-    if (g_open == this)
-        g_open = nullptr;
-}
-
-void CTradableListDlg::RunCommand()
-{
-    if (g_open)
-        return;
-    CTradableListDlg dialog;
-    dialog.Run();
-}
-
-CTradableListDlg* CTradableListDlg::GetOpen()
-{
-    return g_open;
-}
-
-int CTradableListDlg::Run()
-{
-    g_open = this;
-    const int result = platform::ExecModal(*this);
-    g_open = nullptr;
-    return result;
 }
 
 QWidget* CTradableListDlg::Item(int id) const

@@ -4,6 +4,8 @@
 // and its entries come back through the administration hooks while the dialog's modal loop
 // runs. One at most: the open dialog is what GetOpen names. GUI thread; owns its controls.
 
+#include "SingleModal.h"
+
 #include <QDialog>
 
 #include <string>
@@ -31,13 +33,11 @@ public:
     static constexpr int kMaxRemove = 201;
 
     explicit CTradableListDlg(QWidget* parent = nullptr);
-    ~CTradableListDlg() override;
 
     // The menu command's handler: nothing while one is open, else a new one, modally.
-    static void RunCommand();
+    static void RunCommand() { SingleModal<CTradableListDlg>::RunCommand(); }
     // The open dialog, or null.
-    static CTradableListDlg* GetOpen();
-    int Run();
+    static CTradableListDlg* GetOpen() { return SingleModal<CTradableListDlg>::GetOpen(); }
 
     // The number at the start of the list box's text; -1 when there is none.
     int GetListNumber() const;

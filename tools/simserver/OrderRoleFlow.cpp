@@ -19,7 +19,7 @@ constexpr int32_t kShareLots[] = {100, 200, 300, 500};
 // How many symbols of the market's universe the flow trades.
 constexpr std::size_t kFlowSymbols = 6;
 // Every so many steps a trader asks for a manual order instead.
-constexpr uint32_t kManualEvery = 25;
+constexpr uint32_t kManualEvery = 15;
 
 } // namespace
 

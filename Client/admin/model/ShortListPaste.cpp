@@ -5,9 +5,10 @@
 
 namespace {
 
+// A NUL would end the symbol inside the record: it separates like a blank.
 bool IsSeparator(char c)
 {
-    return c == ',' || c == ' ' || c == '\t';
+    return c == ',' || c == ' ' || c == '\t' || c == '\0';
 }
 
 // The next token of line from position at, or an empty view.

@@ -1,6 +1,6 @@
 #pragma once
 // A short list pasted by the administrator: one symbol a line, optionally followed by its short
-// size (separated by commas, blanks or tabs). Each symbol becomes a shortable record on both
+// size (separated by commas, blanks, tabs or NULs). Each symbol becomes a shortable record on both
 // shortable lists and marginable; a line without a size gets kDefaultQty.
 
 #include "CMarketInfo.h"
