@@ -4,6 +4,8 @@
 #include "COrderMgmtDlg.h"
 #include "CPosCheckDlg.h"
 #include "CReportDlg.h"
+#include "CSecCtrlCfgDlg.h"
+#include "CTradableListDlg.h"
 #include "CWndMdiFrm.h"
 #include "CommandRegistry.h"
 #include "WndAdminOrder.h"
@@ -15,11 +17,15 @@
 #include "frmAcct_Access.h"
 #include "frmAdmOrderFlow.h"
 #include "frmBranch.h"
+#include "frmAdmFilter.h"
+#include "frmAdmManualOrder.h"
 #include "frmDealEdit.h"
 #include "frmOnlineTrader.h"
 #include "frmTraderlist.h"
 #include "viewAccInfo.h"
 #include "viewAcct_Access.h"
+#include "viewAdmFilter.h"
+#include "viewAdmManualOrder.h"
 #include "viewDeal.h"
 #include "viewTrader.h"
 
@@ -28,6 +34,8 @@
 namespace {
 
 std::unique_ptr<AdminWindows> g_windows;
+// Admin > Manual Order.
+constexpr int kManualOrderCommand = 32998;
 
 const MdiFrameClass kAccountFrame{frmAcclist::kClass, &frmAcclist::CreateFrame};
 const MdiFrameClass kAccessFrame{frmAcct_Access::kClass, &frmAcct_Access::CreateFrame};
@@ -68,6 +76,7 @@ void AdminWindows::Start()
     SetAdminHooks(g_windows.get());
     CommandRegistry::Get().Set(CPosCheckDlg::ID_POSITION_CHECK, &CPosCheckDlg::RunCommand);
     CommandRegistry::Get().Set(CReportDlg::ID_TRADE_REPORT, &CReportDlg::RunCommand);
+    StartManualAndFilter();
 }
 
 void AdminWindows::Stop()
@@ -77,6 +86,7 @@ void AdminWindows::Stop()
     SetAdminHooks(nullptr);
     CommandRegistry::Get().Remove(CPosCheckDlg::ID_POSITION_CHECK);
     CommandRegistry::Get().Remove(CReportDlg::ID_TRADE_REPORT);
+    StopManualAndFilter();
     g_windows.reset();
 }
 
@@ -148,4 +158,58 @@ void AdminWindows::AddOnlineTrader(int traderId, int logonTime, int clientVersio
                                    std::uint32_t publicIp, std::uint32_t internalIp)
 {
     frmOnlineTrader::AddRow(traderId, logonTime, clientVersion, publicIp, internalIp);
+}
+
+void AdminWindows::StartManualAndFilter()
+{
+    static const MdiFrameClass kManualOrderFrame{frmAdmManualOrder::kClass,
+                                                 &frmAdmManualOrder::CreateFrame};
+    static const MdiFrameClass kFilterFrame{frmAdmFilter::kClass, &frmAdmFilter::CreateFrame};
+    RegisterMdiFrameClass(kManualOrderFrame);
+    CWndMdiFrm::SetResourceTitle(frmAdmManualOrder::kIconId, frmAdmManualOrder::kTitle);
+    RegisterMdiFrameClass(kFilterFrame);
+    CWndMdiFrm::SetResourceTitle(frmAdmFilter::kIconId, frmAdmFilter::kTitle);
+    CommandRegistry::Get().Set(CSecCtrlCfgDlg::ID_SHORT_LIST, &CSecCtrlCfgDlg::RunCommand);
+    CommandRegistry::Get().Set(CTradableListDlg::ID_SYMBOL_CONTROL, &CTradableListDlg::RunCommand);
+}
+
+void AdminWindows::StopManualAndFilter()
+{
+    CommandRegistry::Get().Remove(CSecCtrlCfgDlg::ID_SHORT_LIST);
+    CommandRegistry::Get().Remove(CTradableListDlg::ID_SYMBOL_CONTROL);
+}
+
+bool AdminWindows::HasManualOrderView()
+{
+    return frmAdmManualOrder::Get() != nullptr;
+}
+
+void AdminWindows::OpenManualOrderView()
+{
+    CommandRegistry::Get().Run(kManualOrderCommand);
+}
+
+void AdminWindows::OnManualOrderChanged(const st_ManualOrder& record, std::uint32_t mask)
+{
+    frmAdmManualOrder* frame = frmAdmManualOrder::Get();
+    if (frame && frame->GetView())
+        frame->GetView()->OnManualOrderChanged(record, mask);
+}
+
+void AdminWindows::OnShortableChanged(const st_Shortable& record)
+{
+    if (CSecCtrlCfgDlg* dialog = CSecCtrlCfgDlg::GetOpen())
+        dialog->OnShortableChanged(record);
+}
+
+void AdminWindows::OnAllocShort(int accountId, const char* symbol, int shares)
+{
+    if (CSecCtrlCfgDlg* dialog = CSecCtrlCfgDlg::GetOpen())
+        dialog->OnAllocShort(accountId, symbol, shares);
+}
+
+void AdminWindows::OnTradableListEntry(int list, const char* symbol)
+{
+    if (CTradableListDlg* dialog = CTradableListDlg::GetOpen())
+        dialog->OnListEntry(list, symbol);
 }

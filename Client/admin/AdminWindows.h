@@ -28,4 +28,17 @@ public:
     void OnAddressChanged(const st_Address& address) override;
     void AddOnlineTrader(int traderId, int logonTime, int clientVersion, std::uint32_t publicIp,
                          std::uint32_t internalIp) override;
+
+    // The manual order view, the security-control dialogs and the filter.
+    bool HasManualOrderView() override;
+    // Runs Admin > Manual Order, which keeps its permission check.
+    void OpenManualOrderView() override;
+    void OnManualOrderChanged(const st_ManualOrder& record, std::uint32_t mask) override;
+    void OnShortableChanged(const st_Shortable& record) override;
+    void OnAllocShort(int accountId, const char* symbol, int shares) override;
+    void OnTradableListEntry(int list, const char* symbol) override;
+
+private:
+    static void StartManualAndFilter();
+    static void StopManualAndFilter();
 };

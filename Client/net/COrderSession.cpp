@@ -34,6 +34,11 @@ constexpr int kPkgTrade = 1021;
 constexpr int kPkgTicket = 1022;
 constexpr int kPkgManualOrder = 1029;
 constexpr int kPkgMailSend = 2011;
+constexpr int kPkgTradableList = 2005;
+constexpr int kPkgAllocShort = 2008;
+// A tradable-list message carries a count byte of symbols, each a string of at most 19 bytes.
+constexpr int kMaxListSymbols = 255;
+constexpr std::size_t kMaxListSymbol = 19;
 constexpr int kPkgRisk = 1040;
 // Sub-codes of the risk limits sent for an account.
 constexpr int kRiskLimits = 2;
@@ -855,4 +860,73 @@ int COrderSession::QueryOrderFlow()
         return 0;
     Request req(kPkgOrderFlow);
     return req.Send() ? 1 : 0;
+}
+
+int COrderSession::SendManualAction(int subCode, std::int32_t id, std::int32_t shares, double price)
+{
+    Request req(kPkgManualOrder);
+    req->PutByte(subCode);
+    req->PutInt(id);
+    if (subCode == kManualExecute)
+    {
+        req->PutInt(shares);
+        req->PutDouble(price);
+    }
+    return req.Send() ? 1 : 0;
+}
+
+int COrderSession::SendAllocShort(int subCode, std::int32_t accountId, const char* symbol,
+                                  std::int32_t shares)
+{
+    Request req(kPkgAllocShort);
+    req->PutByte(subCode);
+    req->PutInt(accountId);
+    req->PutStr(symbol ? symbol : "");
+    if (subCode == kAllocShortSet)
+        req->PutInt(shares);
+    return req.Send() ? 1 : 0;
+}
+
+int COrderSession::SendTradableList(int list, int action, const std::vector<std::string>& symbols)
+{
+    const int code = (list << 4) | action;
+    if (action != kListAdd && action != kListRemove)
+    {
+        Request req(kPkgTradableList);
+        req->PutByte(code);
+        return req.Send() ? 1 : 0;
+    }
+    // One message per run of symbols that fits its count byte and the packet; a removal or an
+    // addition repeated by the server changes nothing, so the list may go in pieces.
+    std::size_t next = 0;
+    bool queued = false;
+    while (next < symbols.size())
+    {
+        Request req(kPkgTradableList);
+        req->PutByte(code);
+        const std::uint16_t countAt = req->GetLen();
+        req->PutByte(0);
+        int count = 0;
+        while (next < symbols.size() && count < kMaxListSymbols &&
+               symbols[next].size() <= kMaxListSymbol && req->GetRoom() >= symbols[next].size() + 1)
+        {
+            req->PutStr(symbols[next].c_str());
+            ++next;
+            ++count;
+        }
+        if (count == 0)
+            break;
+        const std::uint16_t end = req->SetLen(countAt);
+        req->PutByte(count);
+        req->SetLen(end);
+        if (!req.Queue())
+        {
+            next -= count;
+            break;
+        }
+        queued = true;
+    }
+    if (queued)
+        net::GetOrderServerLink().StartSend();
+    return static_cast<int>(next);
 }

@@ -4,6 +4,7 @@
 #include "OrderRequests.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct st_AccAccess;
@@ -170,6 +171,31 @@ public:
     int QueryOnlineTraders(std::int32_t branchId);
     // The day's order events of all traders (message 1050, no body); answered on EvOrderFlow.
     int QueryOrderFlow();
+
+    // An administrator's decision on a manual order (1029): kManualAccept, kManualReject and
+    // kManualCancelOrder carry the id; kManualExecute also the executed shares and the price.
+    // Queued whether or not logged on; 1 when queued, else 0.
+    static constexpr int kManualAccept = 10;
+    static constexpr int kManualReject = 11;
+    static constexpr int kManualCancelOrder = 12;
+    static constexpr int kManualExecute = 13;
+    int SendManualAction(int subCode, std::int32_t id, std::int32_t shares = 0, double price = 0);
+    // The short size allocated to an account in a symbol (2008): kAllocShortLoad asks for it,
+    // kAllocShortSet sets it to shares. 1 when queued, else 0.
+    static constexpr int kAllocShortLoad = 1;
+    static constexpr int kAllocShortSet = 2;
+    int SendAllocShort(int subCode, std::int32_t accountId, const char* symbol,
+                       std::int32_t shares = 0);
+    // A request on the server's tradable list (2005, first byte list << 4 | action).
+    // kListRefresh and kListRemoveAll carry no symbols and answer 1 when queued, else 0.
+    // kListAdd and kListRemove carry the symbols, as many messages as they need (a count byte
+    // and 2,048 bytes each); the answer is how many of the symbols, from the first, went into
+    // queued messages. A symbol longer than 19 characters stops the run there.
+    static constexpr int kListRefresh = 1;
+    static constexpr int kListAdd = 2;
+    static constexpr int kListRemove = 3;
+    static constexpr int kListRemoveAll = 4;
+    int SendTradableList(int list, int action, const std::vector<std::string>& symbols = {});
 
     // ---- finders ----
 

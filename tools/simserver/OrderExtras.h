@@ -101,7 +101,19 @@ struct OrderExtras
     std::map<std::string, SimShortable> shortable;
     // Route name -> status word; bit 4 marks a route that is up.
     std::map<std::string, uint16_t> routeStatus{{"SIMX", 4}, {"SIMY", 1}, {"SIMZ", 4}};
-    std::map<int, std::vector<std::string>> tradableLists{{1, {"XAA", "XAB"}}, {2, {"XAC"}}};
+    // List 0 the untradeable list, list 1 the tradeable list (XAA, XAB and 298 more).
+    std::map<int, std::vector<std::string>> tradableLists{SeededTradableLists()};
+    // (account id, symbol) -> the short size allocated to the account in the symbol.
+    std::map<std::pair<int32_t, std::string>, int32_t> allocShort{{{1001, "XAA"}, 2000},
+                                                                  {{1001, "XAB"}, 500}};
+
+    static std::map<int, std::vector<std::string>> SeededTradableLists()
+    {
+        std::vector<std::string> tradeable{"XAA", "XAB"};
+        for (int i = 1; tradeable.size() < 300; ++i)
+            tradeable.push_back("T" + std::to_string(1000 + i));
+        return {{0, {"XUA", "XUB", "XUC"}}, {1, tradeable}, {2, {"XAC"}}};
+    }
 };
 
 } // namespace simserver

@@ -209,6 +209,12 @@ private:
     void SendToEveryone(const std::vector<uint8_t>& packet);
     // 1050: the day's order events, as 1050 action 1 packets of a count byte and events.
     void SendOrderFlow(Session& session) const;
+    // The list's symbols in as many action-2 answers as they need.
+    void SendTradableList(Session& session, int list, const std::vector<std::string>& symbols);
+    void OnAllocShortRequest(Session& session, WireReader& r);
+    bool IsAdminSession(Session& session) const;
+    // The flow's manual order: a trader asks for one, and the administrators see it.
+    void FlowManualOrder(const SimAccess& who, const std::string& symbol, double price);
     SimPosition& PositionFor(int32_t account, const std::string& symbol, uint8_t type);
     SimBalance* BalanceFor(int32_t account);
 

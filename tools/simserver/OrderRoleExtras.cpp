@@ -5,6 +5,8 @@
 #include "Session.h"
 #include "SimServer.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace simserver {
@@ -122,6 +124,9 @@ bool OrderRole::OnExtraRequest(Session& session, int32_t trader, uint16_t type,
         return true;
     case 2005:
         OnTradableListRequest(session, r);
+        return true;
+    case 2008:
+        OnAllocShortRequest(session, r);
         return true;
     case 2006:
         OnSecInfoRequest(session, r);
@@ -355,12 +360,13 @@ void OrderRole::OnPrimaryDone(const SimOrder& primary, bool filled)
 void OrderRole::OnManualOrderRequest(Session& session, int32_t trader, WireReader& r)
 {
     uint8_t sub = r.Byte();
+    // The entering trader's sessions and every administrator's see the record.
     auto echo = [&](const SimManualOrder& m) {
         auto bytes = ManualOrderRecord(m);
         session.Send(bytes);
         for (auto& s : m_server->Sessions())
         {
-            if (s.get() != &session && TraderOf(*s) == m.trader)
+            if (s.get() != &session && (TraderOf(*s) == m.trader || IsAdminSession(*s)))
                 s->Send(bytes);
         }
     };
@@ -429,6 +435,38 @@ void OrderRole::OnManualOrderRequest(Session& session, int32_t trader, WireReade
     if (sub >= 10)
         m.int14 = trader;
     echo(m);
+}
+
+bool OrderRole::IsAdminSession(Session& session) const
+{
+    const int32_t trader = TraderOf(session);
+    const FixtureUser* user = trader ? m_store.FindUserById(trader) : nullptr;
+    return user && (user->trader.flags & 0x30) == trader_flag::kAdmin;
+}
+
+void OrderRole::FlowManualOrder(const SimAccess& who, const std::string& symbol, double price)
+{
+    SimManualOrder m;
+    m.id = m_extras.nextManualId++;
+    m.trader = who.trader;
+    m.account = who.account;
+    m.kind = 0;
+    m.flags = manual_flag::kSending | (m_flowRng() % 2 ? 0x40 : 0);
+    m.secType = "STK";
+    m.exchange = "NYSE";
+    m.shares = m.leftShares = 100 * static_cast<int32_t>(1 + m_flowRng() % 5);
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", price);
+    m.priceText = text;
+    m.symbol = symbol.substr(0, 11);
+    m.currency = "USD";
+    m_extras.manualOrders[m.id] = m;
+    const auto bytes = ManualOrderRecord(m);
+    for (auto& s : m_server->Sessions())
+    {
+        if (TraderOf(*s) == m.trader || IsAdminSession(*s))
+            s->Send(bytes);
+    }
 }
 
 // 2 limits, 3 per-symbol limits, 5 route limits: stored and echoed in the server's forms;
@@ -565,19 +603,84 @@ void OrderRole::OnShortableRequest(Session& session, uint16_t type, WireReader& 
 }
 
 // First byte: list number * 16 + action. Action 1 asks for the list, answered with action 2
-// and its symbols.
+// and its symbols, as many messages as a count byte and the packet allow; 2 adds the symbols,
+// 3 removes them and 4 empties the list.
 void OrderRole::OnTradableListRequest(Session& session, WireReader& r)
 {
     uint8_t code = r.Byte();
-    if (r.Bad() || (code & 0x0F) != 1)
+    if (r.Bad())
         return;
     int list = code >> 4;
-    const auto& symbols = m_extras.tradableLists[list];
-    WireWriter w(2005);
-    w.Byte(static_cast<uint8_t>(list * 16 + 2)).Byte(static_cast<uint8_t>(symbols.size()));
-    for (const auto& symbol : symbols)
-        w.Str(symbol);
-    session.Send(w.Finish());
+    auto& symbols = m_extras.tradableLists[list];
+    switch (code & 0x0F)
+    {
+    case 1:
+        SendTradableList(session, list, symbols);
+        return;
+    case 2:
+    case 3: {
+        std::vector<std::string> named;
+        int count = r.Byte();
+        for (int i = 0; i < count && !r.Bad(); ++i)
+            named.push_back(r.Text(20));
+        if (r.Bad())
+            return;
+        for (const std::string& symbol : named)
+        {
+            auto at = std::find(symbols.begin(), symbols.end(), symbol);
+            if ((code & 0x0F) == 2 && at == symbols.end())
+                symbols.push_back(symbol);
+            else if ((code & 0x0F) == 3 && at != symbols.end())
+                symbols.erase(at);
+        }
+        return;
+    }
+    case 4:
+        symbols.clear();
+        return;
+    default:
+        return;
+    }
+}
+
+void OrderRole::SendTradableList(Session& session, int list,
+                                 const std::vector<std::string>& symbols)
+{
+    constexpr std::size_t kMaxCount = 255;
+    constexpr std::size_t kMaxBytes = 2048;
+    std::size_t next = 0;
+    do
+    {
+        std::vector<const std::string*> part;
+        std::size_t bytes = 6;
+        while (next < symbols.size() && part.size() < kMaxCount &&
+               bytes + symbols[next].size() + 1 <= kMaxBytes)
+        {
+            bytes += symbols[next].size() + 1;
+            part.push_back(&symbols[next++]);
+        }
+        WireWriter w(2005);
+        w.Byte(static_cast<uint8_t>(list * 16 + 2)).Byte(static_cast<uint8_t>(part.size()));
+        for (const std::string* symbol : part)
+            w.Str(*symbol);
+        session.Send(w.Finish());
+    } while (next < symbols.size());
+}
+
+// Sub-code 1 asks for the short size allocated to an account in a symbol, 2 sets it; both are
+// answered with the sub-code, the account, the symbol and the size.
+void OrderRole::OnAllocShortRequest(Session& session, WireReader& r)
+{
+    uint8_t sub = r.Byte();
+    int32_t account = r.Int();
+    std::string symbol = r.Text(20);
+    int32_t size = sub == 2 ? r.Int() : 0;
+    if (r.Bad() || (sub != 1 && sub != 2) || symbol.empty())
+        return;
+    auto& stored = m_extras.allocShort[{account, symbol}];
+    if (sub == 2)
+        stored = size;
+    session.Send(WireWriter(2008).Byte(sub).Int(account).Str(symbol).Int(stored).Finish());
 }
 
 // Sub-code 1 and an instrument name: answered with sub-code 2, the name, a description, a

@@ -18,6 +18,8 @@ constexpr uint32_t kRestEvery = 4;
 constexpr int32_t kShareLots[] = {100, 200, 300, 500};
 // How many symbols of the market's universe the flow trades.
 constexpr std::size_t kFlowSymbols = 6;
+// Every so many steps a trader asks for a manual order instead.
+constexpr uint32_t kManualEvery = 15;
 
 } // namespace
 
@@ -79,6 +81,11 @@ void OrderRole::FlowStep()
                     : ask + 0.05 * static_cast<double>(1 + m_flowRng() % 4);
     if (price <= 0)
         return;
+    if (m_flowSteps % kManualEvery == 0)
+    {
+        FlowManualOrder(who, symbol, price);
+        return;
+    }
 
     SimOrder order;
     order.trader = who.trader;

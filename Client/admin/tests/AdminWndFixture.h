@@ -11,6 +11,7 @@
 #include "COrderMgmtDlg.h"
 #include "CSystem.h"
 #include "CWndFrm.h"
+#include "CWndMdiFrm.h"
 #include "DesktopFile.h"
 #include "FrameSession.h"
 #include "GrabShot.h"

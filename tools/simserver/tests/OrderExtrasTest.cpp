@@ -185,7 +185,11 @@ TEST_F(OrderExtrasTest, ManualOrderIsEchoedToItsTraderAndHandledByAnAdministrato
     EXPECT_EQ(entered.flags, manual_flag::kSending);
     EXPECT_EQ(entered.leftShares, 500);
 
-    // The administrator sees every manual order; the trader hears of each change.
+    // The administrator hears of the new order at once and sees every manual order; the trader
+    // hears of each change.
+    auto pushed = admin.NextOfType(1029);
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(Manual(*pushed).id, entered.id);
     replies = Exchange(admin, WireWriter(1029).Byte(2).Byte(3).Int(0).Int(301).Finish());
     ASSERT_EQ(replies.size(), 1u);
     Exchange(admin, WireWriter(1029).Byte(10).Int(entered.id).Finish());
@@ -267,9 +271,10 @@ TEST_F(OrderExtrasTest, SymbolInformationIsAnswered)
     EXPECT_EQ(replies, (std::vector<Bytes>{
                            WireWriter(2003).Byte(1).Str("XAA").Int(0).Byte(0).Int(0).Finish()}));
 
-    replies = Exchange(c, WireWriter(2005).Byte(0x11).Finish());
-    EXPECT_EQ(replies, (std::vector<Bytes>{
-                           WireWriter(2005).Byte(0x12).Byte(2).Str("XAA").Str("XAB").Finish()}));
+    replies = Exchange(c, WireWriter(2005).Byte(0x01).Finish());
+    EXPECT_EQ(replies,
+              (std::vector<Bytes>{
+                  WireWriter(2005).Byte(0x02).Byte(3).Str("XUA").Str("XUB").Str("XUC").Finish()}));
 
     replies = Exchange(c, WireWriter(2006).Byte(1).Str("#BOND1").Finish());
     ASSERT_EQ(replies.size(), 1u);
@@ -285,6 +290,38 @@ TEST_F(OrderExtrasTest, RouteStatusMatchesItsGoldenBytes)
                       0x03, 'A',  'R',  'C',  0x00, 0x00,       // "ARC" status 0
                       0x00};                                    // end
     EXPECT_EQ(OrderRole::RouteStatus({{"SIMX", 3}, {"ARC", 0}}), expected);
+}
+
+TEST_F(OrderExtrasTest, TradableListsAndAllocatedShortSizesAreStored)
+{
+    TestClient c;
+    LogOn(c, "admin1", "admin");
+    auto symbols = [&](int list) {
+        std::vector<std::string> out;
+        for (const auto& p : Exchange(c, WireWriter(2005).Byte(list << 4 | 1).Finish()))
+        {
+            EXPECT_LE(p.size(), 2048u);
+            WireReader r(p, 4);
+            EXPECT_EQ(r.Byte(), list << 4 | 2);
+            for (int i = r.Byte(); i > 0; --i)
+                out.push_back(r.Str());
+        }
+        return out;
+    };
+    EXPECT_EQ(symbols(1).size(), 300u) << "in answers of at most 255";
+    Exchange(c, WireWriter(2005).Byte(0x02).Byte(1).Str("XAD").Finish());
+    Exchange(c, WireWriter(2005).Byte(0x03).Byte(2).Str("XUA").Str("XUC").Finish());
+    EXPECT_EQ(symbols(0), (std::vector<std::string>{"XUB", "XAD"}));
+    Exchange(c, WireWriter(2005).Byte(0x04).Finish());
+    EXPECT_TRUE(symbols(0).empty());
+
+    EXPECT_EQ(
+        Exchange(c, WireWriter(2008).Byte(1).Int(1001).Str("XAA").Finish()),
+        (std::vector<Bytes>{WireWriter(2008).Byte(1).Int(1001).Str("XAA").Int(2000).Finish()}));
+    Exchange(c, WireWriter(2008).Byte(2).Int(1001).Str("XAC").Int(-300).Finish());
+    EXPECT_EQ(
+        Exchange(c, WireWriter(2008).Byte(1).Int(1001).Str("XAC").Finish()),
+        (std::vector<Bytes>{WireWriter(2008).Byte(1).Int(1001).Str("XAC").Int(-300).Finish()}));
 }
 
 } // namespace

@@ -688,18 +688,22 @@ protected:
     }
 };
 
-TEST_F(OrderFlowTest, FixtureTradersSendOrdersThatFillAndNowAndThenACancel)
+TEST_F(OrderFlowTest, FixtureTradersSendOrdersThatFillAndNowAndThenACancelOrAManualOrder)
 {
     TestClient admin;
     LogOn(admin, "admin1", "admin");
     bool traded = false;
     bool canceled = false;
-    while (!traded || !canceled)
+    bool manual = false;
+    while (!traded || !canceled || !manual)
     {
         auto packet = admin.Next();
-        ASSERT_TRUE(packet) << "traded " << traded << ", canceled " << canceled;
+        ASSERT_TRUE(packet) << "traded " << traded << ", canceled " << canceled << ", manual "
+                            << manual;
         if (admin.TypeOf(*packet) == 1021)
             traded = true;
+        if (admin.TypeOf(*packet) == 1029)
+            manual = true;
         if (admin.TypeOf(*packet) == 1023 &&
             (DecodeEvent(*packet).flags & 0xFF) == SimOrderEvent::kCanceled)
             canceled = true;

@@ -68,9 +68,6 @@ TEST_F(ShellCommandsEndToEnd, LogonAndLogoutButtonsFollowTheSession)
     EXPECT_FALSE(Button(1, AppCommands::ID_LOGOUT)->isEnabled());
     EXPECT_FALSE(Item(CPelmoraApp::ID_CHANGE_PASSWORD)->isEnabled());
     EXPECT_TRUE(Item(CPelmoraApp::ID_NETWORK)->isEnabled());
-    // A command whose window class no subsystem has registered is disabled.
-    ASSERT_EQ(FindMdiFrameClass("frmAdmFilter"), nullptr);
-    EXPECT_FALSE(Item(32864)->isEnabled());
     // The market viewer sections show their configured names.
     emit Frame().GetMenu().popups[MainMenu::kQuotes]->aboutToShow();
     EXPECT_EQ(Item(AppCommands::ID_VIEWER_FIRST)->text(), "Tech");

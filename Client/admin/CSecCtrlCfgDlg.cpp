@@ -1,0 +1,237 @@
+#include "CSecCtrlCfgDlg.h"
+
+#include "CMarketInfo.h"
+#include "COrderSession.h"
+#include "DlgItem.h"
+#include "Prompts.h"
+#include "ShortListPaste.h"
+#include "st_Account.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+QLineEdit* Edit(int id, QWidget* parent, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setMaxLength(maxLength);
+    controls::SetDlgCtrlID(edit, id);
+    return edit;
+}
+
+QPushButton* Button(const char* text, int id, QWidget* parent)
+{
+    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setAutoDefault(false);
+    controls::SetDlgCtrlID(button, id);
+    return button;
+}
+
+QCheckBox* Check(const char* text, int id, QWidget* parent)
+{
+    auto* check = new QCheckBox(QString::fromLatin1(text), parent);
+    controls::SetDlgCtrlID(check, id);
+    return check;
+}
+
+// Label and field rows of a group.
+void Row(QGridLayout* grid, int row, const char* label, QWidget* field)
+{
+    grid->addWidget(new QLabel(QString::fromLatin1(label)), row, 0);
+    grid->addWidget(field, row, 1);
+}
+
+} // namespace
+
+CSecCtrlCfgDlg::CSecCtrlCfgDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Security Control Config"));
+    const int kSymbolLength = static_cast<int>(ShortListPaste::kMaxSymbol);
+
+    auto* global = new QGroupBox(QStringLiteral("Global Symbol Control"), this);
+    auto* globalGrid = new QGridLayout(global);
+    Row(globalGrid, 0, "Symbol", Edit(IDC_SYMBOL, global, kSymbolLength));
+    Row(globalGrid, 1, "Shortsize", Edit(IDC_SHORT_SIZE, global, 11));
+    globalGrid->addWidget(Check("Marginable", IDC_MARGINABLE, global), 2, 0, 1, 2);
+    globalGrid->addWidget(Check("Shortable List0", IDC_LIST0, global), 3, 0, 1, 2);
+    globalGrid->addWidget(Check("Shortable List1", IDC_LIST1, global), 4, 0, 1, 2);
+    auto* globalButtons = new QHBoxLayout;
+    globalButtons->addWidget(Button("Load", IDC_LOAD, global));
+    globalButtons->addWidget(Button("Commit", IDC_COMMIT, global));
+    globalGrid->addLayout(globalButtons, 5, 0, 1, 2);
+
+    auto* paste = new QGroupBox(QStringLiteral("Cut && Paste Short List Edit"), this);
+    auto* pasteLayout = new QVBoxLayout(paste);
+    auto* pasteEdit = new QPlainTextEdit(paste);
+    controls::SetDlgCtrlID(pasteEdit, IDC_PASTE);
+    pasteLayout->addWidget(pasteEdit, 1);
+    pasteLayout->addWidget(Button("Commit", IDC_PASTE_COMMIT, paste));
+
+    auto* alloc = new QGroupBox(QStringLiteral("Allocated Short List"), this);
+    auto* allocGrid = new QGridLayout(alloc);
+    Row(allocGrid, 0, "Account", Edit(IDC_ALLOC_ACCOUNT, alloc, 9));
+    Row(allocGrid, 1, "Symbol", Edit(IDC_ALLOC_SYMBOL, alloc, kSymbolLength));
+    Row(allocGrid, 2, "ShortSize", Edit(IDC_ALLOC_SIZE, alloc, 11));
+    auto* allocButtons = new QHBoxLayout;
+    allocButtons->addWidget(Button("Load", IDC_ALLOC_LOAD, alloc));
+    allocButtons->addWidget(Button("Commit", IDC_ALLOC_COMMIT, alloc));
+    allocGrid->addLayout(allocButtons, 3, 0, 1, 2);
+
+    auto* groups = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(global);
+    left->addWidget(alloc);
+    groups->addLayout(left);
+    groups->addWidget(paste, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(groups, 1);
+    auto* doneRow = new QHBoxLayout;
+    doneRow->addStretch(1);
+    doneRow->addWidget(Button("Done", IDC_DONE, this));
+    layout->addLayout(doneRow);
+    resize(640, 420);
+
+    const std::pair<int, void (CSecCtrlCfgDlg::*)()> handlers[] = {
+        {IDC_LOAD, &CSecCtrlCfgDlg::OnLoad},
+        {IDC_COMMIT, &CSecCtrlCfgDlg::OnCommit},
+        {IDC_PASTE_COMMIT, &CSecCtrlCfgDlg::OnPasteCommit},
+        {IDC_ALLOC_LOAD, &CSecCtrlCfgDlg::OnAllocLoad},
+        {IDC_ALLOC_COMMIT, &CSecCtrlCfgDlg::OnAllocCommit},
+    };
+    for (const auto& [id, handler] : handlers)
+        connect(static_cast<QPushButton*>(Item(id)), &QPushButton::clicked, this,
+                [this, h = handler] { (this->*h)(); });
+    connect(static_cast<QPushButton*>(Item(IDC_DONE)), &QPushButton::clicked, this,
+            [this] { done(IDOK); });
+}
+
+QWidget* CSecCtrlCfgDlg::Item(int id) const
+{
+    // The fields live in the group boxes.
+    for (QWidget* child : findChildren<QWidget*>())
+    {
+        if (controls::GetDlgCtrlID(child) == id)
+            return child;
+    }
+    return nullptr;
+}
+
+std::string CSecCtrlCfgDlg::Text(int id) const
+{
+    QWidget* item = Item(id);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(item))
+        return plain->toPlainText().toLatin1().toStdString();
+    return static_cast<QLineEdit*>(item)->text().toLatin1().toStdString();
+}
+
+void CSecCtrlCfgDlg::SetText(int id, const std::string& text)
+{
+    static_cast<QLineEdit*>(Item(id))->setText(QString::fromLatin1(text.c_str()));
+}
+
+void CSecCtrlCfgDlg::OnLoad()
+{
+    const std::string symbol = Text(IDC_SYMBOL);
+    if (symbol.empty())
+    {
+        platform::MessageBox("Please Input Secsym!");
+        return;
+    }
+    const char* names[] = {symbol.c_str()};
+    RequestShortable(names, 1);
+}
+
+void CSecCtrlCfgDlg::OnCommit()
+{
+    const std::string symbol = Text(IDC_SYMBOL);
+    if (symbol.empty())
+        return;
+    st_Shortable record{};
+    std::strncpy(record.symbol, symbol.c_str(), sizeof record.symbol - 1);
+    record.qty = static_cast<std::int32_t>(std::strtol(Text(IDC_SHORT_SIZE).c_str(), nullptr, 10));
+    const std::pair<int, int> boxes[] = {
+        {IDC_LIST0, kFlagList0}, {IDC_MARGINABLE, kFlagMarginable}, {IDC_LIST1, kFlagList1}};
+    for (const auto& [id, bit] : boxes)
+    {
+        if (static_cast<QCheckBox*>(Item(id))->isChecked())
+            record.flags |= bit;
+    }
+    SendShortable(record);
+}
+
+void CSecCtrlCfgDlg::OnPasteCommit()
+{
+    const ShortListPaste paste = ShortListPaste::Parse(Text(IDC_PASTE));
+    for (const st_Shortable& record : paste.records)
+        SendShortable(record);
+    if (paste.refused.empty())
+        return;
+    std::string message = "These symbols are longer than 19 characters and were not sent:";
+    for (const std::string& symbol : paste.refused)
+        message += "\n" + symbol;
+    platform::MessageBox(message);
+}
+
+int CSecCtrlCfgDlg::CheckAlloc()
+{
+    if (Text(IDC_ALLOC_SYMBOL).empty())
+    {
+        platform::MessageBox("please input secsym!");
+        return 0;
+    }
+    const st_Account* account = GetAccountByName(Text(IDC_ALLOC_ACCOUNT).c_str());
+    if (!account)
+    {
+        platform::MessageBox("Invalid Account name");
+        return 0;
+    }
+    return account->AccountId;
+}
+
+void CSecCtrlCfgDlg::OnAllocLoad()
+{
+    if (const int account = CheckAlloc())
+        COrderSession().SendAllocShort(COrderSession::kAllocShortLoad, account,
+                                       Text(IDC_ALLOC_SYMBOL).c_str());
+}
+
+void CSecCtrlCfgDlg::OnAllocCommit()
+{
+    if (const int account = CheckAlloc())
+    {
+        const auto size =
+            static_cast<std::int32_t>(std::strtol(Text(IDC_ALLOC_SIZE).c_str(), nullptr, 10));
+        COrderSession().SendAllocShort(COrderSession::kAllocShortSet, account,
+                                       Text(IDC_ALLOC_SYMBOL).c_str(), size);
+    }
+}
+
+void CSecCtrlCfgDlg::OnShortableChanged(const st_Shortable& record)
+{
+    if (Text(IDC_SYMBOL) != record.symbol)
+        return;
+    SetText(IDC_SHORT_SIZE, std::to_string(record.qty));
+    static_cast<QCheckBox*>(Item(IDC_LIST0))->setChecked((record.flags & kFlagList0) != 0);
+    static_cast<QCheckBox*>(Item(IDC_MARGINABLE))
+        ->setChecked((record.flags & kFlagMarginable) != 0);
+    static_cast<QCheckBox*>(Item(IDC_LIST1))->setChecked((record.flags & kFlagList1) != 0);
+}
+
+void CSecCtrlCfgDlg::OnAllocShort(int accountId, const char* symbol, int shares)
+{
+    char name[12];
+    SetText(IDC_ALLOC_ACCOUNT, GetAccountName(accountId, name) ? name : "N/A");
+    SetText(IDC_ALLOC_SYMBOL, symbol ? symbol : "");
+    SetText(IDC_ALLOC_SIZE, std::to_string(shares));
+}

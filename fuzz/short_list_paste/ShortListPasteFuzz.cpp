@@ -1,0 +1,37 @@
+// Reads any bytes as a short list pasted into the security control dialog. Every record it
+// makes must hold a terminated symbol of 1 to 19 characters without a separator, on both
+// shortable lists and marginable; every refused symbol must be longer than that.
+#include "ShortListPaste.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const ShortListPaste paste = ShortListPaste::Parse(text);
+    for (const st_Shortable& record : paste.records)
+    {
+        const void* end = std::memchr(record.symbol, '\0', sizeof record.symbol);
+        Check(end != nullptr);
+        const std::size_t length = std::strlen(record.symbol);
+        Check(length >= 1 && length <= ShortListPaste::kMaxSymbol);
+        Check(std::strpbrk(record.symbol, ", \t\r\n") == nullptr);
+        Check(record.flags == ShortListPaste::kFlags);
+    }
+    for (const std::string& symbol : paste.refused)
+        Check(symbol.size() > ShortListPaste::kMaxSymbol);
+    return 0;
+}
