@@ -231,6 +231,16 @@ int GetAccountDisplayName(std::int32_t accountId, char* buffer)
     return 1;
 }
 
+std::vector<st_Position> CopyPositions(std::int32_t accountId)
+{
+    std::vector<st_Position> positions;
+    ScopedLock<CLockedIntMap<st_Position*>> hold(PositionStore);
+    for (auto* node = PositionStore.FindFirst(accountId); node;
+         node = PositionStore.FindNextSame(accountId, node))
+        positions.push_back(*node->value);
+    return positions;
+}
+
 st_Position* GetPosition(std::int32_t accountId, const char* symbol, int posType)
 {
     for (auto* node = PositionStore.FindFirst(accountId); node;

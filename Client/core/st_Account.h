@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 struct st_AccAccess;
 struct st_AccRisk;
@@ -257,6 +258,8 @@ int GetAccountDisplayName(std::int32_t accountId, char* buffer);
 // 1 to 4 for "Cash", "Margin", "Short" and "Bullet"; 0 for any other text.
 int PosTypeFromText(const char* text);
 st_Position* GetPosition(std::int32_t accountId, const char* symbol, int posType);
+// Copies of the account's positions, taken under the store's lock, in the store's order.
+std::vector<st_Position> CopyPositions(std::int32_t accountId);
 // Files a decoded position: the stored one of its key takes the fields of mask, or a new one
 // with the fields of mask and the key fields is stored. Fires the position channel with the
 // stored position and mask; returns the stored position.

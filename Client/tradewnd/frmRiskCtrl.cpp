@@ -415,15 +415,7 @@ void frmRiskCtrl::ShowDetail(int accountId, bool userChange)
     m_detail->SetRowCount(1);
     if (accountId == 0)
         return;
-    std::vector<st_Position> positions;
-    {
-        ScopedLock<CLockedIntMap<st_Position*>> hold(PositionStore);
-        for (auto* node = PositionStore.GetFirst(); node; node = PositionStore.GetNext(node))
-        {
-            if (node->value->AccountId == accountId)
-                positions.push_back(*node->value);
-        }
-    }
+    const std::vector<st_Position> positions = CopyPositions(accountId);
     for (const st_Position& p : positions)
     {
         const int row = m_detail->InsertRow("");

@@ -51,15 +51,7 @@ bool margincalc::Calculate(std::int32_t accountId, std::vector<std::string>& lin
     }
     lines.push_back(Format("for CASH to put in: need---> %.2f$", need));
 
-    std::vector<st_Position> positions;
-    {
-        ScopedLock<CLockedIntMap<st_Position*>> hold(PositionStore);
-        for (auto* node = PositionStore.GetFirst(); node; node = PositionStore.GetNext(node))
-        {
-            if (node->value->AccountId == accountId)
-                positions.push_back(*node->value);
-        }
-    }
+    const std::vector<st_Position> positions = CopyPositions(accountId);
     for (const st_Position& p : positions)
     {
         char symbol[sizeof p.Symbol + 1];
