@@ -18,6 +18,23 @@ constexpr uint8_t kPartAddress1 = 0x4;
 constexpr uint8_t kPartAddress2 = 0x8;
 constexpr uint8_t kPartBalance = 0x10;
 
+// The next free id of a person or an address: the two share one id space.
+int32_t NextOwner(const FixtureBroker& store)
+{
+    int32_t next = 1;
+    for (const auto& p : store.persons)
+        next = std::max(next, p.owner + 1);
+    for (const auto& a : store.addresses)
+        next = std::max(next, a.owner + 1);
+    return next;
+}
+
+// A person's or an address's id, for Upsert.
+constexpr auto kOwnerId = [](auto& p) -> auto&
+{
+    return p.owner;
+};
+
 // The stored record of the same owner (found by id), or a new one of a fresh id when the
 // record names none or one not stored: the fields of the packet go over it.
 template <class Rec, class Id>
@@ -62,11 +79,7 @@ void OrderRole::OnAccountChange(Session& session, std::span<const uint8_t> packe
     int32_t nextAccount = 1;
     for (const auto& a : m_store.accounts)
         nextAccount = std::max(nextAccount, a.accountId + 1);
-    int32_t nextOwner = 1;
-    for (const auto& p : m_store.persons)
-        nextOwner = std::max(nextOwner, p.owner + 1);
-    for (const auto& a : m_store.addresses)
-        nextOwner = std::max(nextOwner, a.owner + 1);
+    int32_t nextOwner = NextOwner(m_store);
     nextOwner = std::max(nextOwner, nextAccount + 100000);
 
     // Decode everything first: a packet cut short changes nothing.
@@ -77,17 +90,13 @@ void OrderRole::OnAccountChange(Session& session, std::span<const uint8_t> packe
     {
         return a.accountId;
     };
-    auto ownerId = [](auto& p) -> auto&
-    {
-        return p.owner;
-    };
     bool added = false;
     SimAccount account = Upsert(accounts, packet, r, accountId, nextAccount, &added);
     std::vector<SimPerson> changedPersons;
     std::vector<SimAddress> changedAddresses;
     if (parts & kPartPerson)
     {
-        SimPerson& person = Upsert(persons, packet, r, ownerId, nextOwner);
+        SimPerson& person = Upsert(persons, packet, r, kOwnerId, nextOwner);
         if (account.int7 == 0)
             account.int7 = person.owner;
         changedPersons.push_back(person);
@@ -96,7 +105,7 @@ void OrderRole::OnAccountChange(Session& session, std::span<const uint8_t> packe
     {
         if (!(parts & part))
             continue;
-        SimAddress& address = Upsert(addresses, packet, r, ownerId, nextOwner);
+        SimAddress& address = Upsert(addresses, packet, r, kOwnerId, nextOwner);
         int32_t& slot = part == kPartAddress1 ? account.int8 : account.int9;
         if (slot == 0)
             slot = address.owner;
@@ -228,11 +237,7 @@ void OrderRole::OnBranchChange(std::span<const uint8_t> packet)
     int32_t nextBranch = 1;
     for (const auto& b : m_store.branches)
         nextBranch = std::max(nextBranch, b.branchId + 1);
-    int32_t nextOwner = 1;
-    for (const auto& p : m_store.persons)
-        nextOwner = std::max(nextOwner, p.owner + 1);
-    for (const auto& a : m_store.addresses)
-        nextOwner = std::max(nextOwner, a.owner + 1);
+    int32_t nextOwner = NextOwner(m_store);
 
     // Decode everything first: a packet cut short changes nothing.
     std::vector<SimBranch> branches = m_store.branches;
@@ -242,16 +247,12 @@ void OrderRole::OnBranchChange(std::span<const uint8_t> packet)
     {
         return b.branchId;
     };
-    auto ownerId = [](auto& p) -> auto&
-    {
-        return p.owner;
-    };
     bool added = false;
     SimBranch& branch = Upsert(branches, packet, r, branchId, nextBranch, &added);
     std::vector<std::vector<uint8_t>> announced;
     if (mask & kWithPerson)
     {
-        SimPerson& person = Upsert(persons, packet, r, ownerId, nextOwner);
+        SimPerson& person = Upsert(persons, packet, r, kOwnerId, nextOwner);
         person.int1 = branch.branchId;
         if (branch.ints[0] == 0)
             branch.ints[0] = person.owner;
@@ -262,7 +263,7 @@ void OrderRole::OnBranchChange(std::span<const uint8_t> packet)
     }
     if (mask & kWithAddress)
     {
-        SimAddress& address = Upsert(addresses, packet, r, ownerId, nextOwner);
+        SimAddress& address = Upsert(addresses, packet, r, kOwnerId, nextOwner);
         address.int1 = branch.branchId;
         if (branch.ints[1] == 0)
             branch.ints[1] = address.owner;
