@@ -149,6 +149,10 @@ private:
     void SyncLevel1(Session& session, const std::string& symbol, int32_t now);
     // Every book subscription of the symbol on the connection brought up to date.
     void SyncBooks(Session& session, const std::string& symbol, int32_t now);
+    // The prints of the symbol that sub was not sent yet.
+    void SendNewPrints(Session& session, QuoteSubscription& sub, int32_t now);
+    // Every print subscription of the symbol on the connection brought up to date.
+    void SyncPrints(Session& session, const std::string& symbol, int32_t now);
     // The connection's level 1 and books of a symbol that a feed of another kind moved.
     void FollowMarket(Session& session, const std::string& symbol, int32_t now)
     {

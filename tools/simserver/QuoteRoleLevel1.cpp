@@ -106,6 +106,9 @@ bool QuoteRole::Level1Stream(const Feed& feed)
         // since this one was last sent it.
         SymbolQuote q;
         m_market->StepQuote(feed.symbol, feed.now, q);
+        // A trade the step made is printed before the level 1 that carries its last and
+        // volume.
+        SyncPrints(feed.session, feed.symbol, feed.now);
         SyncLevel1(feed.session, *feed.sub, q, true);
         // The books the new quote passed through stepped back: the montage's books follow
         // at once.

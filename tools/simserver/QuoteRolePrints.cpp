@@ -74,6 +74,21 @@ bool QuoteRole::PrintSnapshot(const Feed& feed)
     return true;
 }
 
+void QuoteRole::SendNewPrints(Session& session, QuoteSubscription& sub, int32_t now)
+{
+    const int32_t base = QuoteStateOf(session)->timeBase;
+    for (const TradePrint& p : m_market->PrintsSince(sub.symbol, sub.printsSeen, now))
+        session.Send(sub.type == kTimeSale ? Print(sub.symbol, p, base)
+                                           : VenueExecution(sub.symbol, p, base));
+}
+
+void QuoteRole::SyncPrints(Session& session, const std::string& symbol, int32_t now)
+{
+    for (QuoteSubscription& sub : QuoteStateOf(session)->subs)
+        if ((sub.type == kTimeSale || sub.type == kVenueTimeSale) && sub.symbol == symbol)
+            SendNewPrints(session, sub, now);
+}
+
 bool QuoteRole::PrintStream(const Feed& feed)
 {
     if (!feed.Plain())
@@ -82,11 +97,7 @@ bool QuoteRole::PrintStream(const Feed& feed)
         return false;
     // A new print, and those that other feeds made since the connection was last sent any.
     m_market->StepPrint(feed.symbol, feed.now);
-    for (const TradePrint& p : m_market->PrintsSince(feed.symbol, feed.sub->printsSeen, feed.now))
-    {
-        feed.session.Send(feed.type == kTimeSale ? Print(feed.symbol, p, feed.base)
-                                                 : VenueExecution(feed.symbol, p, feed.base));
-    }
+    SendNewPrints(feed.session, *feed.sub, feed.now);
     // Last, high, low and volume follow the prints at once.
     SyncLevel1(feed.session, feed.symbol, feed.now);
     return true;

@@ -649,10 +649,14 @@ TEST_F(QuoteManagerTest, AfterAHundredThousandStreamedUpdatesTheStoreEqualsTheSe
     packet.PutByte(0);
     ASSERT_TRUE(manager.GetServer(0).QueuePkg(packet.Finish()));
     ASSERT_NE(manager.GetServer(0).RequestSymbolDesc("ZZZZ", 1), 0);
-    ASSERT_TRUE(Pump([] {
-        CSymbolData* marker = GetSymbol("ZZZZ", 0);
-        return marker != nullptr && marker->m_companyName[0] != '\0';
-    }));
+    // The server lets megabytes pile up before it holds the stream back, so on a slow build
+    // the client may still be reading the stream for as long as it took to send it.
+    ASSERT_TRUE(poster.PumpUntil(
+        [] {
+            CSymbolData* marker = GetSymbol("ZZZZ", 0);
+            return marker != nullptr && marker->m_companyName[0] != '\0';
+        },
+        300s));
 
     EXPECT_EQ(manager.GetServer(0).GetBadPkgs(), 0u);
     for (const auto& w : wanted)
