@@ -245,6 +245,7 @@ void Ours(benchmark::State& state, int rate, int count)
         paints.Report(state, feed, count, guiCpu);
     }
     StopNetService();
+    FreeSymbolStore();
 }
 
 // The peer's window: a label with the bid and a table row with bid and ask.
