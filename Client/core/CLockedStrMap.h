@@ -15,13 +15,18 @@ template <class V> struct st_StrMapNode
     st_StrMapNode* next;
 };
 
-// Hash of a text key: h = h * 33 + c over its bytes, each taken as a signed char.
+// One step of the hash of a text key: h = h * 33 + c, the byte taken as a signed char.
+inline std::uint32_t HashStep(std::uint32_t h, char c)
+{
+    return h * 33u + static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(c)));
+}
+
+// Hash of a text key: HashStep over its bytes.
 inline std::uint32_t HashStr(const char* text, std::size_t length)
 {
     std::uint32_t h = 0;
     for (std::size_t i = 0; i < length; ++i)
-        h = h * 33u +
-            static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(text[i])));
+        h = HashStep(h, text[i]);
     return h;
 }
 inline std::uint32_t HashStr(const char* text)
@@ -32,21 +37,33 @@ inline std::uint32_t HashStr(const char* text)
 namespace core {
 
 // A text key as looked up: at most 19 characters. Storing and every lookup cut a longer key
-// the same way, so a long key finds what it stored.
+// the same way, so a long key finds what it stored. The cut key is also kept padded with
+// zeros as a node keeps it, so a match is one fixed-size compare.
 struct StrMapKey
 {
     const char* text;
     std::size_t length;
     std::uint32_t hash;
+    alignas(8) char padded[kStrMapKeySize];
 
-    StrMapKey(const char* key)
-        : text(key ? key : ""), length(strnlen(text, kStrMapKeySize - 1)),
-          hash(HashStr(text, length))
+    StrMapKey(const char* key) : text(key ? key : "")
     {
+        std::memset(padded, 0, sizeof padded);
+        std::uint32_t h = 0;
+        std::size_t n = 0;
+        for (; n < kStrMapKeySize - 1 && text[n] != '\0'; ++n)
+        {
+            padded[n] = text[n];
+            h = HashStep(h, text[n]);
+        }
+        length = n;
+        hash = h;
     }
     StrMapKey(const char* key, std::size_t keyLength, std::uint32_t keyHash)
         : text(key), length(keyLength), hash(keyHash)
     {
+        std::memset(padded, 0, sizeof padded);
+        std::memcpy(padded, key, keyLength);
     }
 };
 
@@ -61,8 +78,8 @@ template <class V> struct StrKeyTraits
     }
     static bool Matches(const Node& node, const StrMapKey& key)
     {
-        return node.hash == key.hash && std::memcmp(node.key, key.text, key.length) == 0 &&
-               node.key[key.length] == '\0';
+        // Node keys are zero-padded too, so equal arrays mean equal texts.
+        return node.hash == key.hash && std::memcmp(node.key, key.padded, kStrMapKeySize) == 0;
     }
     static StrMapKey ProbeOf(const Node& node)
     {
@@ -73,8 +90,7 @@ template <class V> struct StrKeyTraits
         Node* node = NewNode<Node>();
         if (!node)
             return nullptr;
-        std::memcpy(node->key, key.text, key.length);
-        std::memset(node->key + key.length, 0, kStrMapKeySize - key.length);
+        std::memcpy(node->key, key.padded, kStrMapKeySize);
         node->hash = key.hash;
         node->value = value;
         node->next = next;

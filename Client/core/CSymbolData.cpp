@@ -9,6 +9,7 @@
 #include "st_IsldOrder.h"
 
 #include <cstring>
+#include <new>
 
 CLockedStrMap<CSymbolData*> SymbolStore;
 
@@ -33,7 +34,35 @@ double FirstPositive(std::initializer_list<double> prices)
     return 0;
 }
 
+constexpr std::size_t kRecordsPerChunk = 32;
+
+// Never destroyed: records deleted by other globals' destructors at exit still return here.
+CBlockPool& RecordPool()
+{
+    static CBlockPool* pool =
+        new CBlockPool(sizeof(CSymbolData), sizeof(void*) + kRecordsPerChunk * sizeof(CSymbolData));
+    return *pool;
+}
+
 } // namespace
+
+void* CSymbolData::operator new(std::size_t size)
+{
+    void* block = size == sizeof(CSymbolData) ? RecordPool().Alloc() : ::operator new(size);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void CSymbolData::operator delete(void* block, std::size_t size)
+{
+    if (block == nullptr)
+        return;
+    if (size == sizeof(CSymbolData))
+        RecordPool().Free(block);
+    else
+        ::operator delete(block);
+}
 
 CSymbolData::CSymbolData(const char* name)
 {

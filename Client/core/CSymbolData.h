@@ -58,6 +58,11 @@ public:
     explicit CSymbolData(const char* name);
     virtual ~CSymbolData();
     CSymbolData(const CSymbolData&) = delete;
+    // Records come from a pool of their own, so the symbol store's small nodes, made one per
+    // record, lie together instead of each between two large records: a look-up in a store of
+    // many symbols then touches a few pages of nodes rather than one page per symbol.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
     CSymbolData& operator=(const CSymbolData&) = delete;
 
     // Level 1 writes that keep the previous values: a new bid first moves the old one to the

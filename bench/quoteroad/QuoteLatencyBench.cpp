@@ -8,6 +8,7 @@
 #include "CQuoteManager.h"
 #include "CSymbolData.h"
 #include "EventBuses.h"
+#include "LoopbackFeed.h"
 #include "NetService.h"
 #include "QueuedMsgPoster.h"
 #include "WireWriter.h"
@@ -15,95 +16,26 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <cstring>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+using bench::LoopbackFeed;
+using bench::NowNs;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUp = 1000;
 
-int64_t NowNs()
+// Packet seq: a level-1 packet with only its time field, which carries seq.
+std::vector<uint8_t> Level1Packet(int seq)
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
+    return simserver::WireWriter::ByteType(10).Str("LATQ").Word(0x0001).Int(seq).Finish();
 }
-
-// A loopback listener that writes numbered level-1 packets at a fixed rate to the one
-// connection it accepts, stamping each with the time it was written.
-class Feed
-{
-public:
-    explicit Feed(int count) : m_sent(static_cast<std::size_t>(count))
-    {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_listen, 1);
-        socklen_t length = sizeof addr;
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &length);
-        m_port = ntohs(addr.sin_port);
-        for (int seq = 0; seq < count; ++seq)
-            m_packets.push_back(
-                simserver::WireWriter::ByteType(10).Str("LATQ").Word(0x0001).Int(seq).Finish());
-    }
-    ~Feed()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_conn >= 0)
-            close(m_conn);
-        close(m_listen);
-    }
-
-    uint16_t Port() const { return m_port; }
-    int Accept()
-    {
-        m_conn = accept(m_listen, nullptr, nullptr);
-        int on = 1;
-        setsockopt(m_conn, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        return m_conn;
-    }
-    void Start(int rate)
-    {
-        m_thread = std::thread([this, rate] {
-            const int64_t start = NowNs();
-            const double interval = 1e9 / rate;
-            for (std::size_t seq = 0; seq < m_packets.size(); ++seq)
-            {
-                const int64_t due = start + static_cast<int64_t>(seq * interval);
-                while (NowNs() < due)
-                {
-                }
-                m_sent[seq] = NowNs();
-                const auto& packet = m_packets[seq];
-                if (write(m_conn, packet.data(), packet.size()) !=
-                    static_cast<ssize_t>(packet.size()))
-                    return;
-            }
-        });
-    }
-    int64_t SentAt(int seq) const { return m_sent[static_cast<std::size_t>(seq)]; }
-
-private:
-    int m_listen = -1;
-    int m_conn = -1;
-    uint16_t m_port = 0;
-    std::vector<std::vector<uint8_t>> m_packets;
-    std::vector<int64_t> m_sent;
-    std::thread m_thread;
-};
 
 struct Latencies
 {
@@ -144,7 +76,7 @@ struct TimingPoster : net::QueuedMsgPoster
 
 struct OursContext
 {
-    Feed* feed;
+    LoopbackFeed* feed;
     TimingPoster* poster;
     Latencies* latencies;
     Latencies* handOffs;
@@ -170,7 +102,7 @@ void Ours(benchmark::State& state, int rate, int count)
     for (auto _ : state)
     {
         TimingPoster poster;
-        Feed feed(count);
+        LoopbackFeed feed(count, Level1Packet);
         Latencies latencies(count);
         Latencies handOffs(count);
         OursContext context{&feed, &poster, &latencies, &handOffs, 0};
@@ -199,44 +131,13 @@ void Peer(benchmark::State& state, int rate, int count)
 {
     for (auto _ : state)
     {
-        Feed feed(count);
+        LoopbackFeed feed(count, Level1Packet);
         Latencies latencies(count);
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(feed.Port());
-        connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        const int fd = bench::ConnectLoopback(feed.Port());
         feed.Accept();
         feed.Start(rate);
-        std::vector<char> buffer(1 << 16);
-        std::size_t have = 0;
-        int received = 0;
-        while (received < count)
-        {
-            const ssize_t n = read(fd, buffer.data() + have, buffer.size() - have);
-            if (n <= 0)
-                break;
-            have += static_cast<std::size_t>(n);
-            std::size_t at = 0;
-            while (have - at >= 2)
-            {
-                uint16_t length;
-                std::memcpy(&length, buffer.data() + at, 2);
-                if (have - at < length)
-                    break;
-                // The same field ours reads: the quote time after the name and the mask.
-                const char* packet = buffer.data() + at;
-                const std::size_t name = static_cast<uint8_t>(packet[3]);
-                int32_t seq;
-                std::memcpy(&seq, packet + 4 + name + 2, 4);
-                latencies.Add(NowNs() - feed.SentAt(seq));
-                ++received;
-                at += length;
-            }
-            std::memmove(buffer.data(), buffer.data() + at, have - at);
-            have -= at;
-        }
+        bench::ReadPacketNumbers(fd, count,
+                                 [&](int seq) { latencies.Add(NowNs() - feed.SentAt(seq)); });
         close(fd);
         latencies.Report(state, "");
     }

@@ -44,6 +44,22 @@ TEST(LockedStrMap, CutsLongKeysAlikeWhenStoringAndLookingUp)
     EXPECT_EQ(map.RemovePair(longKey, 1), 1);
 }
 
+// Guards the key compare: a matching hash alone must not find another key, nor a key that
+// only starts the same way.
+TEST(LockedStrMap, TellsApartKeysOfOneHashAndPrefixes)
+{
+    ASSERT_EQ(HashStr("Aa"), HashStr("B@"));
+    StrMap map(7);
+    map.Add("Aa", 1);
+    map.Add("B@", 2);
+    map.Add("Aab", 3);
+    EXPECT_EQ(map.Find("Aa")->value, 1);
+    EXPECT_EQ(map.Find("B@")->value, 2);
+    EXPECT_EQ(map.Find("Aab")->value, 3);
+    EXPECT_EQ(map.Find("A"), nullptr);
+    EXPECT_EQ(map.Find(""), nullptr);
+}
+
 TEST(LockedStrMap, WalkCrossesBucketsFromEachNodesKey)
 {
     StrMap map(50);
