@@ -169,9 +169,10 @@ TEST_F(NewsEndToEnd, ToolsNewsShowsPagesFiltersReadsAndHandsOn)
     filtered->GetMdiFrame()->close();
 
     // A story of several pieces, shown as its text; then one with the vendor's lead-in and
-    // footer is read aloud without them.
+    // footer is read aloud without them. A third of the stories have the lead-in, and which
+    // ones depends on how live headlines and listed ones interleaved: every row is a candidate.
     const st_News* story = nullptr;
-    for (int row = last; row > last - 12 && story == nullptr; --row)
+    for (int row = last; row >= 1 && story == nullptr; --row)
     {
         const st_News* item = OpenStory(wnd, row);
         ASSERT_NE(item, nullptr) << row;

@@ -20,6 +20,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,17 +162,28 @@ TEST_F(RiskCoverPnlEndToEnd, CalculatorAndCoverActOnTheBrokersAccount)
     });
     prompts.Answer(IDYES);
     broker->OrderServer()->ClearRequests();
+    // The risk window's bulk quotes keep moving the bid: the order goes at one of the bids
+    // the symbol held while it was made.
+    const CSymbolData* quote = GetSymbol("XAA", 0);
+    std::set<double> bids{quote->m_bid};
     wnd->MenuItems(wnd->DetailGrid(), xaa, 0);
     wnd->OnCommand(frmRiskCtrl::ID_COVER);
     ASSERT_TRUE(wnd->IsCoverTimerActive());
     EXPECT_EQ(prompts.Records().back().text,
               "Do you want to cover all selected positions on " + route + " ?");
 
-    ASSERT_TRUE(RunUntil([&] { return OrderRequests().size() >= 2; }, 20s));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            bids.insert(quote->m_bid);
+            return OrderRequests().size() >= 2;
+        },
+        20s));
+    // The run ends at the tick after the send; five settling refreshes follow.
+    ASSERT_TRUE(RunUntil([&] { return !wnd->IsCoverTimerActive(); }, 20s));
+    EXPECT_TRUE(wnd->IsSettleTimerActive());
     const std::vector<std::string> requests = OrderRequests();
     EXPECT_EQ(requests[0], "cancel order 9001 qty 0");
     EXPECT_NE(requests[1].find("sell 500 XAA"), std::string::npos) << requests[1];
-    const double bid = GetSymbol("XAA", 0)->m_bid;
     const auto sent = Broker<simserver::SimOrder>([&] {
         simserver::SimOrder last;
         for (const auto& [orderId, order] : broker->Orders()->Orders())
@@ -179,7 +193,9 @@ TEST_F(RiskCoverPnlEndToEnd, CalculatorAndCoverActOnTheBrokersAccount)
     });
     EXPECT_EQ(sent.qty, 500);
     EXPECT_EQ(sent.route.rfind(route.substr(0, route.size() - 1), 0), 0u) << sent.route;
-    EXPECT_DOUBLE_EQ(sent.price, bid);
+    EXPECT_TRUE(std::any_of(bids.begin(), bids.end(),
+                            [&](double bid) { return std::abs(bid - sent.price) < 1e-6; }))
+        << sent.price << " " << ::testing::PrintToString(bids);
 
     // Filled against the market: flat at the broker and in the detail grid within the
     // settling refreshes.
@@ -190,9 +206,6 @@ TEST_F(RiskCoverPnlEndToEnd, CalculatorAndCoverActOnTheBrokersAccount)
             return r > 0 && wnd->DetailGrid()->GetItemText(r, 3) == "0";
         },
         20s));
-    // The run ends at the tick after the send; five settling refreshes follow.
-    ASSERT_TRUE(RunUntil([&] { return !wnd->IsCoverTimerActive(); }, 20s));
-    EXPECT_TRUE(wnd->IsSettleTimerActive());
     ASSERT_TRUE(RunUntil([&] { return !wnd->IsSettleTimerActive(); }, 20s));
     EXPECT_FALSE(wnd->Cover().IsSettling());
 }
