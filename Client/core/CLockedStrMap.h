@@ -72,10 +72,7 @@ template <class V> struct StrKeyTraits
     using Node = st_StrMapNode<V>;
     using Probe = StrMapKey;
 
-    static std::size_t Bucket(const StrMapKey& key, std::size_t count)
-    {
-        return Reduce(key.hash, count);
-    }
+    static std::uint32_t Hash(const StrMapKey& key) { return key.hash; }
     static bool Matches(const Node& node, const StrMapKey& key)
     {
         // Node keys are zero-padded too, so equal arrays mean equal texts.

@@ -347,11 +347,13 @@ CSymbolData* GetSymbol(const char* name, int create)
         delete record;
         return nullptr;
     }
-    // Keeps chains short when far more symbols arrive than the store was sized for; only the
-    // creation of a symbol can re-spread the store, never a look-up.
+    // Keeps chains at about one symbol when far more symbols arrive than the store was sized
+    // for; only the creation of a symbol can re-spread the store, never a look-up. Doubling
+    // keeps the table near the symbol count: a table four times larger spends the cache a
+    // look-up needs for its nodes.
     std::size_t buckets = SymbolStore.GetBucketCount();
-    if (buckets && static_cast<std::size_t>(SymbolStore.GetCount()) > 2 * buckets)
-        SymbolStore.InitHashTable(buckets * 4 + 1);
+    if (buckets && static_cast<std::size_t>(SymbolStore.GetCount()) > buckets)
+        SymbolStore.InitHashTable(buckets * 2 + 1);
     return record;
 }
 

@@ -9,13 +9,39 @@
 
 namespace core {
 
-// hash % count, by a 32-bit division when both fit (about twice as fast as a 64-bit one).
-template <class U> inline std::size_t Reduce(U hash, std::size_t count)
+// hash % count for the count a table was sized with. The division is done once, when the count
+// is set: for a 32-bit hash and count, each remainder is then two multiplications by a
+// multiplier taken from the count (exactly %, for every hash and count below 2^32), which
+// takes a division out of every lookup. Wider hashes or counts divide.
+class BucketIndex
 {
-    if (hash <= UINT32_MAX && count <= UINT32_MAX)
-        return static_cast<std::uint32_t>(hash) % static_cast<std::uint32_t>(count);
-    return static_cast<std::size_t>(hash % count);
-}
+public:
+    BucketIndex() = default;
+    explicit BucketIndex(std::size_t count)
+        : m_count(count), m_multiplier(count && count <= UINT32_MAX ? UINT64_MAX / count + 1 : 0)
+    {
+    }
+
+    std::size_t Count() const { return m_count; }
+
+    // Only for a count above 0.
+    template <class U> std::size_t operator()(U hash) const
+    {
+        if (hash <= UINT32_MAX && m_count <= UINT32_MAX)
+        {
+            // The high 64 bits of (multiplier * hash mod 2^64) * count, count below 2^32.
+            std::uint64_t low = m_multiplier * static_cast<std::uint32_t>(hash);
+            std::uint64_t count = m_count;
+            return static_cast<std::size_t>(
+                ((low >> 32) * count + ((low & UINT32_MAX) * count >> 32)) >> 32);
+        }
+        return static_cast<std::size_t>(hash % m_count);
+    }
+
+private:
+    std::size_t m_count = 0;
+    std::uint64_t m_multiplier = 0;
+};
 
 // The chained hash table under CLockedIntMap and CLockedStrMap. Any thread: single operations
 // take the map's re-entrant lock; walks (GetFirst/GetNext, First/Next, Walk, FindFirst/
@@ -24,8 +50,9 @@ template <class U> inline std::size_t Reduce(U hash, std::size_t count)
 //
 // Keys may repeat. A new node goes to the head of its chain, so lookups find the newest node of
 // a key first. With a bucket count of 0 the map is one unsorted chain. Traits supplies the key
-// forms: Probe (the key as looked up), Bucket(probe, count), Matches(node, probe),
+// forms: Probe (the key as looked up), Hash(probe) (an unsigned number), Matches(node, probe),
 // ProbeOf(node) and Make(probe, value, next).
+
 template <class NodeT, class Traits> class LockedHashMap
 {
 public:
@@ -54,6 +81,7 @@ public:
             tails = std::make_unique<Node*[]>(bucketCount);
         Node* singleHead = nullptr;
         Node* singleTail = nullptr;
+        const BucketIndex index(bucketCount);
         for (std::size_t b = 0; b < ChainCount(); ++b)
         {
             Node* node = Chain(b);
@@ -65,7 +93,7 @@ public:
                 Node** tail = &singleTail;
                 if (bucketCount)
                 {
-                    std::size_t nb = Traits::Bucket(Traits::ProbeOf(*node), bucketCount);
+                    std::size_t nb = index(Traits::Hash(Traits::ProbeOf(*node)));
                     head = &buckets[nb];
                     tail = &tails[nb];
                 }
@@ -78,7 +106,7 @@ public:
             }
         }
         m_buckets = std::move(buckets);
-        m_bucketCount = bucketCount;
+        m_index = index;
         m_single = singleHead;
     }
 
@@ -170,9 +198,9 @@ public:
             return nullptr;
         if (node->next)
             return node->next;
-        if (m_bucketCount == 0)
+        if (m_index.Count() == 0)
             return nullptr;
-        return FirstFrom(Traits::Bucket(Traits::ProbeOf(*node), m_bucketCount) + 1);
+        return FirstFrom(m_index(Traits::Hash(Traits::ProbeOf(*node))) + 1);
     }
     Node* First(Node*& pos) const { return pos = GetFirst(); }
     Node* Next(Node*& pos) const { return pos = GetNext(pos); }
@@ -203,14 +231,14 @@ public:
         return pos = pos ? FindNextSame(key, pos) : FindFirst(key);
     }
 
-    std::size_t GetBucketCount() const { return m_bucketCount; }
+    std::size_t GetBucketCount() const { return m_index.Count(); }
 
 private:
-    std::size_t ChainCount() const { return m_bucketCount ? m_bucketCount : 1; }
-    Node*& Chain(std::size_t b) const { return m_bucketCount ? m_buckets[b] : m_single; }
+    std::size_t ChainCount() const { return m_index.Count() ? m_index.Count() : 1; }
+    Node*& Chain(std::size_t b) const { return m_index.Count() ? m_buckets[b] : m_single; }
     Node*& HeadFor(const Probe& key) const
     {
-        return m_bucketCount ? m_buckets[Traits::Bucket(key, m_bucketCount)] : m_single;
+        return m_index.Count() ? m_buckets[m_index(Traits::Hash(key))] : m_single;
     }
     Node* FirstFrom(std::size_t bucket) const
     {
@@ -258,7 +286,7 @@ private:
     }
 
     mutable CCritLock m_lock;
-    std::size_t m_bucketCount = 0;
+    BucketIndex m_index;
     mutable std::unique_ptr<Node*[]> m_buckets;
     mutable Node* m_single = nullptr;
     std::size_t m_count = 0;

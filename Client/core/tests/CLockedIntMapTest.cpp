@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -165,4 +166,35 @@ TEST(LockedIntMap, GlobalStoreMayHoldNodesAtExit)
     for (int k = 0; k < 10; ++k)
         g_storeAliveAtExit.Add(k, k);
     EXPECT_EQ(g_storeAliveAtExit.GetCount(), 10);
+}
+
+// The bucket of a key is its remainder by the bucket count, whatever way it is computed: the
+// walk order and where a key's chain is looked for both depend on it.
+TEST(BucketIndex, GivesTheRemainderForEveryCountAndHash)
+{
+    const std::uint64_t counts[] = {1,          2,          3,           7,          64,
+                                    1000,       100003,     262144,      0x7FFFFFFF, 0x80000000,
+                                    0xFFFFFFFE, 0xFFFFFFFF, 0x100000000, 0x100000007};
+    for (std::uint64_t count : counts)
+    {
+        core::BucketIndex index(static_cast<std::size_t>(count));
+        const std::uint64_t hashes[] = {
+            0,          1,          count - 1,  count,      count + 1, 2 * count - 1,
+            0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF, 0xDEADBEEF};
+        for (std::uint64_t hash : hashes)
+        {
+            if (hash <= 0xFFFFFFFF)
+            {
+                EXPECT_EQ(index(static_cast<std::uint32_t>(hash)), hash % count)
+                    << "hash " << hash << " count " << count;
+            }
+            EXPECT_EQ(index(hash), hash % count) << "hash " << hash << " count " << count;
+        }
+        std::uint32_t hash = 12345;
+        for (int i = 0; i < 1000; ++i)
+        {
+            hash = hash * 1664525u + 1013904223u;
+            ASSERT_EQ(index(hash), hash % count) << "hash " << hash << " count " << count;
+        }
+    }
 }
