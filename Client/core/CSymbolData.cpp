@@ -334,15 +334,19 @@ CSymbolData* GetSymbol(const char* name, int create)
 {
     if (!name)
         return nullptr;
-    if (auto* node = SymbolStore.Find(name))
+    // Symbols leave the store only all together (FreeSymbolStore, which also ends every record
+    // handed out) and a symbol's node keeps its record, so the look-up every packet makes needs
+    // no lock; only a miss is confirmed under it.
+    const core::StrMapKey key(name);
+    if (auto* node = SymbolStore.FindLockFree(key))
+        return node->value;
+    ScopedLock<CLockedStrMap<CSymbolData*>> hold(SymbolStore);
+    if (auto* node = SymbolStore.Find(key))
         return node->value;
     if (!create)
         return nullptr;
-    ScopedLock<CLockedStrMap<CSymbolData*>> hold(SymbolStore);
-    if (auto* node = SymbolStore.Find(name))
-        return node->value;
     auto* record = new CSymbolData(name);
-    if (!SymbolStore.Add(name, record))
+    if (!SymbolStore.Add(key, record))
     {
         delete record;
         return nullptr;

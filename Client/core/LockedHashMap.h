@@ -3,6 +3,7 @@
 #include "CCritLock.h"
 #include "NodePool.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,11 @@ private:
 // FindNextSame/FindNext) take none, and a caller that needs a stable walk brackets it with
 // Lock and Unlock. Owns its nodes, never what their values point to.
 //
+// FindLockFree serves stores that only grow, read far more often than added to: the links a
+// lookup follows (the table, its bucket heads, each node's next) are written atomically under
+// the lock, and a table replaced by InitHashTable stays until RemoveAll or the map's end, so a
+// lookup without the lock never reads freed memory while other threads add or re-spread.
+//
 // Keys may repeat. A new node goes to the head of its chain, so lookups find the newest node of
 // a key first. With a bucket count of 0 the map is one unsorted chain. Traits supplies the key
 // forms: Probe (the key as looked up), Hash(probe) (an unsigned number), Matches(node, probe),
@@ -62,7 +68,11 @@ public:
 
     LockedHashMap() = default;
     explicit LockedHashMap(std::size_t bucketCount) { InitHashTable(bucketCount); }
-    virtual ~LockedHashMap() { RemoveAll(); }
+    virtual ~LockedHashMap()
+    {
+        RemoveAll();
+        delete m_table;
+    }
     LockedHashMap(const LockedHashMap&) = delete;
     LockedHashMap& operator=(const LockedHashMap&) = delete;
 
@@ -71,9 +81,9 @@ public:
     void InitHashTable(std::size_t bucketCount)
     {
         ScopedLock<CCritLock> hold(m_lock);
-        std::unique_ptr<Node*[]> buckets;
+        std::unique_ptr<Table> table;
         if (bucketCount)
-            buckets = std::make_unique<Node*[]>(bucketCount);
+            table = std::make_unique<Table>(bucketCount);
         // The chain tails only serve moving nodes over: an empty map (a new one, or one
         // being sized before a load) skips a second array of the same size.
         std::unique_ptr<Node*[]> tails;
@@ -81,33 +91,37 @@ public:
             tails = std::make_unique<Node*[]>(bucketCount);
         Node* singleHead = nullptr;
         Node* singleTail = nullptr;
-        const BucketIndex index(bucketCount);
         for (std::size_t b = 0; b < ChainCount(); ++b)
         {
             Node* node = Chain(b);
             while (node)
             {
                 Node* next = node->next;
-                node->next = nullptr;
+                Publish(node->next, nullptr);
                 Node** head = &singleHead;
                 Node** tail = &singleTail;
-                if (bucketCount)
+                if (table)
                 {
-                    std::size_t nb = index(Traits::Hash(Traits::ProbeOf(*node)));
-                    head = &buckets[nb];
+                    std::size_t nb = table->index(Traits::Hash(Traits::ProbeOf(*node)));
+                    head = &table->slots[nb];
                     tail = &tails[nb];
                 }
                 if (*tail)
-                    (*tail)->next = node;
+                    Publish((*tail)->next, node);
                 else
                     *head = node;
                 *tail = node;
                 node = next;
             }
         }
-        m_buckets = std::move(buckets);
-        m_index = index;
-        m_single = singleHead;
+        // Lock-free readers may still be in the old table: it is kept, not freed.
+        if (m_table)
+        {
+            m_table->retired = std::move(m_retired);
+            m_retired.reset(m_table);
+        }
+        std::atomic_ref<Table*>(m_table).store(table.release(), std::memory_order_release);
+        Publish(m_single, singleHead);
     }
 
     Node* Add(const Probe& key, const Value& value)
@@ -132,6 +146,24 @@ public:
     {
         ScopedLock<CCritLock> hold(m_lock);
         return FindFirst(key);
+    }
+
+    // The first node of the key, found without the lock. Only for a map whose nodes leave it
+    // through RemoveAll alone and whose values do not change once added; then it may run while
+    // other threads Add and InitHashTable. A node it returns is the key's; a miss may be stale
+    // while another thread adds the key or re-spreads the table, so a caller confirms a miss
+    // with Find.
+    Node* FindLockFree(const Probe& key) const
+    {
+        const Table* table =
+            std::atomic_ref<Table*>(const_cast<Table*&>(m_table)).load(std::memory_order_acquire);
+        Node* const* link = table ? &table->slots[table->index(Traits::Hash(key))] : &m_single;
+        for (Node* node = Follow(*link); node; node = Follow(node->next))
+        {
+            if (Traits::Matches(*node, key))
+                return node;
+        }
+        return nullptr;
     }
 
     Node* FindPair(const Probe& key, const Value& value) const
@@ -173,11 +205,12 @@ public:
             {
                 Node* next = head->next;
                 DeleteNode(head);
-                head = next;
+                Publish(head, next);
                 ++count;
             }
         }
         m_count = 0;
+        m_retired.reset();
         return count;
     }
 
@@ -198,9 +231,9 @@ public:
             return nullptr;
         if (node->next)
             return node->next;
-        if (m_index.Count() == 0)
+        if (!m_table)
             return nullptr;
-        return FirstFrom(m_index(Traits::Hash(Traits::ProbeOf(*node))) + 1);
+        return FirstFrom(m_table->index(Traits::Hash(Traits::ProbeOf(*node))) + 1);
     }
     Node* First(Node*& pos) const { return pos = GetFirst(); }
     Node* Next(Node*& pos) const { return pos = GetNext(pos); }
@@ -231,14 +264,33 @@ public:
         return pos = pos ? FindNextSame(key, pos) : FindFirst(key);
     }
 
-    std::size_t GetBucketCount() const { return m_index.Count(); }
+    std::size_t GetBucketCount() const { return m_table ? m_table->index.Count() : 0; }
 
 private:
-    std::size_t ChainCount() const { return m_index.Count() ? m_index.Count() : 1; }
-    Node*& Chain(std::size_t b) const { return m_index.Count() ? m_buckets[b] : m_single; }
+    // A bucket array and its index, replaced whole so a lock-free reader sees both of one size.
+    struct Table
+    {
+        explicit Table(std::size_t count) : index(count), slots(std::make_unique<Node*[]>(count)) {}
+        BucketIndex index;
+        std::unique_ptr<Node*[]> slots;
+        std::unique_ptr<Table> retired; // older tables kept for readers still in them
+    };
+
+    // Every link a lock-free reader follows changes through Publish.
+    static void Publish(Node*& link, Node* node)
+    {
+        std::atomic_ref<Node*>(link).store(node, std::memory_order_release);
+    }
+    static Node* Follow(Node* const& link)
+    {
+        return std::atomic_ref<Node*>(const_cast<Node*&>(link)).load(std::memory_order_acquire);
+    }
+
+    std::size_t ChainCount() const { return m_table ? m_table->index.Count() : 1; }
+    Node*& Chain(std::size_t b) const { return m_table ? m_table->slots[b] : m_single; }
     Node*& HeadFor(const Probe& key) const
     {
-        return m_index.Count() ? m_buckets[m_index(Traits::Hash(key))] : m_single;
+        return m_table ? m_table->slots[m_table->index(Traits::Hash(key))] : m_single;
     }
     Node* FirstFrom(std::size_t bucket) const
     {
@@ -256,7 +308,7 @@ private:
         Node* node = Traits::Make(key, value, head);
         if (!node)
             return nullptr;
-        head = node;
+        Publish(head, node);
         ++m_count;
         return node;
     }
@@ -272,7 +324,7 @@ private:
             Node* node = *link;
             if (Traits::Matches(*node, key) && pred(*node))
             {
-                *link = node->next;
+                Publish(*link, node->next);
                 DeleteNode(node);
                 ++count;
             }
@@ -286,8 +338,8 @@ private:
     }
 
     mutable CCritLock m_lock;
-    BucketIndex m_index;
-    mutable std::unique_ptr<Node*[]> m_buckets;
+    Table* m_table = nullptr; // owned
+    std::unique_ptr<Table> m_retired;
     mutable Node* m_single = nullptr;
     std::size_t m_count = 0;
 };

@@ -46,6 +46,23 @@ TEST_P(LockedIntMapBuckets, KeepsDuplicateKeysNewestFirst)
     EXPECT_EQ(map.Find(7), nullptr);
 }
 
+// The lock-free lookup finds what Find finds, before and after the table is re-spread to
+// every other size (the old table stays for readers that may still be in it).
+TEST_P(LockedIntMapBuckets, LockFreeFindAgreesWithFindAcrossRespreads)
+{
+    Map map(GetParam());
+    for (int k = -50; k < 50; ++k)
+        map.Add(k * 3, k);
+    map.Add(9, 100);
+    for (std::size_t buckets : {std::size_t{0}, std::size_t{1}, std::size_t{13}, GetParam()})
+    {
+        map.InitHashTable(buckets);
+        for (int k = -200; k < 200; ++k)
+            EXPECT_EQ(map.FindLockFree(k), map.Find(k)) << k << " in " << buckets << " buckets";
+        EXPECT_EQ(map.FindLockFree(9)->value, 100);
+    }
+}
+
 TEST_P(LockedIntMapBuckets, SetAtReplacesTheFirstMatchOrInserts)
 {
     Map map(GetParam());
