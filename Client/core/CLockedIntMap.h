@@ -3,6 +3,7 @@
 #include "LockedHashMap.h"
 
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 template <class V, class K> struct st_MapNode
@@ -29,7 +30,10 @@ template <class V, class K> struct IntKeyTraits
     }
     static bool Matches(const Node& node, K key) { return node.key == key; }
     static K ProbeOf(const Node& node) { return node.key; }
-    static Node* Make(K key, const V& value, Node* next) { return NewNode<Node>(key, value, next); }
+    static Node* Make(void* memory, K key, const V& value, Node* next)
+    {
+        return ::new (memory) Node{key, value, next};
+    }
 };
 
 } // namespace core

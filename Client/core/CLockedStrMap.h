@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 constexpr std::size_t kStrMapKeySize = 20;
 
@@ -82,11 +83,9 @@ template <class V> struct StrKeyTraits
     {
         return StrMapKey(node.key, std::strlen(node.key), node.hash);
     }
-    static Node* Make(const StrMapKey& key, const V& value, Node* next)
+    static Node* Make(void* memory, const StrMapKey& key, const V& value, Node* next)
     {
-        Node* node = NewNode<Node>();
-        if (!node)
-            return nullptr;
+        Node* node = ::new (memory) Node();
         std::memcpy(node->key, key.padded, kStrMapKeySize);
         node->hash = key.hash;
         node->value = value;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace core {
 
@@ -57,7 +58,8 @@ private:
 // Keys may repeat. A new node goes to the head of its chain, so lookups find the newest node of
 // a key first. With a bucket count of 0 the map is one unsorted chain. Traits supplies the key
 // forms: Probe (the key as looked up), Hash(probe) (an unsigned number), Matches(node, probe),
-// ProbeOf(node) and Make(probe, value, next).
+// ProbeOf(node) and Make(memory, probe, value, next), which builds a node in memory the map got
+// for one.
 
 template <class NodeT, class Traits> class LockedHashMap
 {
@@ -197,20 +199,31 @@ public:
     int RemoveAll()
     {
         ScopedLock<CCritLock> hold(m_lock);
-        int count = 0;
-        for (std::size_t b = 0; b < ChainCount(); ++b)
+        int count = Empty();
+        ::operator delete(m_arena);
+        m_arena = nullptr;
+        m_arenaCapacity = 0;
+        m_arenaCarved = 0;
+        return count;
+    }
+
+    // Empties the map like RemoveAll, for a store reloaded whole by a query: the next fill's
+    // nodes are carved in address order from one block sized for as many entries as left, so
+    // a refill in key order walks its memory forwards the way the first fill did, where a
+    // general allocator hands freed nodes back in an order that scatters the store a little
+    // more with every reload. The block stays until RemoveAll or the map's end.
+    int RemoveAllKeepingNodes()
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        int count = Empty();
+        auto wanted = static_cast<std::size_t>(count);
+        if (m_arenaCapacity < wanted)
         {
-            Node*& head = Chain(b);
-            while (head)
-            {
-                Node* next = head->next;
-                DeleteNode(head);
-                Publish(head, next);
-                ++count;
-            }
+            ::operator delete(m_arena);
+            m_arena = static_cast<Node*>(::operator new(wanted * sizeof(Node), std::nothrow));
+            m_arenaCapacity = m_arena ? wanted : 0;
         }
-        m_count = 0;
-        m_retired.reset();
+        m_arenaCarved = 0;
         return count;
     }
 
@@ -302,12 +315,46 @@ private:
         return nullptr;
     }
 
+    // Under the lock: every node leaves. Nodes of the block are only destroyed; the caller
+    // starts carving it again.
+    int Empty()
+    {
+        int count = 0;
+        for (std::size_t b = 0; b < ChainCount(); ++b)
+        {
+            Node*& head = Chain(b);
+            while (head)
+            {
+                Node* next = head->next;
+                head->~Node();
+                if (!InArena(head))
+                    ::operator delete(head);
+                Publish(head, next);
+                ++count;
+            }
+        }
+        m_count = 0;
+        m_spare = nullptr;
+        m_retired.reset();
+        return count;
+    }
+
+    bool InArena(const Node* node) const
+    {
+        return m_arena && node >= m_arena && node < m_arena + m_arenaCapacity;
+    }
+
     Node* Insert(const Probe& key, const Value& value)
     {
-        Node*& head = HeadFor(key);
-        Node* node = Traits::Make(key, value, head);
-        if (!node)
+        void* memory = m_spare;
+        if (m_spare)
+            m_spare = m_spare->next;
+        else if (m_arenaCarved < m_arenaCapacity)
+            memory = m_arena + m_arenaCarved++;
+        else if (!(memory = ::operator new(sizeof(Node), std::nothrow)))
             return nullptr;
+        Node*& head = HeadFor(key);
+        Node* node = Traits::Make(memory, key, value, head);
         Publish(head, node);
         ++m_count;
         return node;
@@ -325,7 +372,11 @@ private:
             if (Traits::Matches(*node, key) && pred(*node))
             {
                 Publish(*link, node->next);
-                DeleteNode(node);
+                node->~Node();
+                if (InArena(node))
+                    m_spare = ::new (static_cast<void*>(node)) Spare{m_spare};
+                else
+                    ::operator delete(node);
                 ++count;
             }
             else
@@ -338,8 +389,19 @@ private:
     }
 
     mutable CCritLock m_lock;
+    // A removed node's place in the block, for the next insert.
+    struct Spare
+    {
+        Spare* next;
+    };
+    static_assert(sizeof(Node) >= sizeof(Spare) && alignof(Node) >= alignof(Spare));
+
     Table* m_table = nullptr; // owned
     std::unique_ptr<Table> m_retired;
+    Node* m_arena = nullptr; // the block of RemoveAllKeepingNodes, raw memory
+    std::size_t m_arenaCapacity = 0;
+    std::size_t m_arenaCarved = 0;
+    Spare* m_spare = nullptr;
     mutable Node* m_single = nullptr;
     std::size_t m_count = 0;
 };

@@ -63,6 +63,41 @@ TEST_P(LockedIntMapBuckets, LockFreeFindAgreesWithFindAcrossRespreads)
     }
 }
 
+// A map emptied for a refill reuses one block for the nodes: refills smaller and larger than
+// the block, single removals from it and a final RemoveAll keep every entry and leak nothing.
+TEST_P(LockedIntMapBuckets, RefillAfterRemoveAllKeepingNodesKeepsEveryEntry)
+{
+    CLockedIntMap<std::string> map(GetParam());
+    for (int k = 0; k < 40; ++k)
+        map.Add(k, "first " + std::to_string(k));
+    EXPECT_EQ(map.RemoveAllKeepingNodes(), 40);
+    EXPECT_EQ(map.Find(3), nullptr);
+    for (int round = 0; round < 3; ++round)
+    {
+        const int count = round == 1 ? 70 : 25;
+        for (int k = 0; k < count; ++k)
+            map.Add(k, std::to_string(round) + " " + std::to_string(k));
+        for (int k = 0; k < count; k += 3)
+            EXPECT_EQ(map.Remove(k), 1);
+        for (int k = 100; k < 110; ++k)
+            map.Add(k, "late");
+        for (int k = 0; k < count; ++k)
+        {
+            auto* node = map.Find(k);
+            if (k % 3 == 0)
+                EXPECT_EQ(node, nullptr) << k;
+            else
+                EXPECT_EQ(node ? node->value : "", std::to_string(round) + " " + std::to_string(k));
+        }
+        EXPECT_EQ(map.Find(105)->value, "late");
+        EXPECT_EQ(map.RemoveAllKeepingNodes(), count - (count + 2) / 3 + 10);
+    }
+    map.Add(1, "after");
+    EXPECT_EQ(map.RemoveAll(), 1);
+    map.Add(2, "fresh");
+    EXPECT_EQ(map.Find(2)->value, "fresh");
+}
+
 TEST_P(LockedIntMapBuckets, SetAtReplacesTheFirstMatchOrInserts)
 {
     Map map(GetParam());
