@@ -341,7 +341,9 @@ private:
 
     bool InArena(const Node* node) const
     {
-        return m_arena && node >= m_arena && node < m_arena + m_arenaCapacity;
+        auto at = reinterpret_cast<std::uintptr_t>(node);
+        auto start = reinterpret_cast<std::uintptr_t>(m_arena);
+        return m_arena && at >= start && at < start + m_arenaCapacity * sizeof(Node);
     }
 
     Node* Insert(const Probe& key, const Value& value)
