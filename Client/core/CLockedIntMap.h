@@ -3,6 +3,7 @@
 #include "LockedHashMap.h"
 
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 template <class V, class K> struct st_MapNode
@@ -20,16 +21,19 @@ template <class V, class K> struct IntKeyTraits
     using Probe = K;
 
     // The key's bits as an unsigned number of the key's own width: -1 as int32 is 0xFFFFFFFF.
-    static std::size_t Bucket(K key, std::size_t count)
+    static auto Hash(K key)
     {
         if constexpr (std::is_pointer_v<K>)
-            return Reduce(reinterpret_cast<std::uintptr_t>(key), count);
+            return reinterpret_cast<std::uintptr_t>(key);
         else
-            return Reduce(static_cast<std::make_unsigned_t<K>>(key), count);
+            return static_cast<std::make_unsigned_t<K>>(key);
     }
     static bool Matches(const Node& node, K key) { return node.key == key; }
     static K ProbeOf(const Node& node) { return node.key; }
-    static Node* Make(K key, const V& value, Node* next) { return NewNode<Node>(key, value, next); }
+    static Node* Make(void* memory, K key, const V& value, Node* next)
+    {
+        return ::new (memory) Node{key, value, next};
+    }
 };
 
 } // namespace core

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 constexpr std::size_t kStrMapKeySize = 20;
 
@@ -72,10 +73,7 @@ template <class V> struct StrKeyTraits
     using Node = st_StrMapNode<V>;
     using Probe = StrMapKey;
 
-    static std::size_t Bucket(const StrMapKey& key, std::size_t count)
-    {
-        return Reduce(key.hash, count);
-    }
+    static std::uint32_t Hash(const StrMapKey& key) { return key.hash; }
     static bool Matches(const Node& node, const StrMapKey& key)
     {
         // Node keys are zero-padded too, so equal arrays mean equal texts.
@@ -85,11 +83,9 @@ template <class V> struct StrKeyTraits
     {
         return StrMapKey(node.key, std::strlen(node.key), node.hash);
     }
-    static Node* Make(const StrMapKey& key, const V& value, Node* next)
+    static Node* Make(void* memory, const StrMapKey& key, const V& value, Node* next)
     {
-        Node* node = NewNode<Node>();
-        if (!node)
-            return nullptr;
+        Node* node = ::new (memory) Node();
         std::memcpy(node->key, key.padded, kStrMapKeySize);
         node->hash = key.hash;
         node->value = value;

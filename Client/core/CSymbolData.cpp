@@ -334,24 +334,30 @@ CSymbolData* GetSymbol(const char* name, int create)
 {
     if (!name)
         return nullptr;
-    if (auto* node = SymbolStore.Find(name))
+    // Symbols leave the store only all together (FreeSymbolStore, which also ends every record
+    // handed out) and a symbol's node keeps its record, so the look-up every packet makes needs
+    // no lock; only a miss is confirmed under it.
+    const core::StrMapKey key(name);
+    if (auto* node = SymbolStore.FindLockFree(key))
+        return node->value;
+    ScopedLock<CLockedStrMap<CSymbolData*>> hold(SymbolStore);
+    if (auto* node = SymbolStore.Find(key))
         return node->value;
     if (!create)
         return nullptr;
-    ScopedLock<CLockedStrMap<CSymbolData*>> hold(SymbolStore);
-    if (auto* node = SymbolStore.Find(name))
-        return node->value;
     auto* record = new CSymbolData(name);
-    if (!SymbolStore.Add(name, record))
+    if (!SymbolStore.Add(key, record))
     {
         delete record;
         return nullptr;
     }
-    // Keeps chains short when far more symbols arrive than the store was sized for; only the
-    // creation of a symbol can re-spread the store, never a look-up.
+    // Keeps chains at about one symbol when far more symbols arrive than the store was sized
+    // for; only the creation of a symbol can re-spread the store, never a look-up. Doubling
+    // keeps the table near the symbol count: a table four times larger spends the cache a
+    // look-up needs for its nodes.
     std::size_t buckets = SymbolStore.GetBucketCount();
-    if (buckets && static_cast<std::size_t>(SymbolStore.GetCount()) > 2 * buckets)
-        SymbolStore.InitHashTable(buckets * 4 + 1);
+    if (buckets && static_cast<std::size_t>(SymbolStore.GetCount()) > buckets)
+        SymbolStore.InitHashTable(buckets * 2 + 1);
     return record;
 }
 

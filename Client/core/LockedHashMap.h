@@ -3,29 +3,64 @@
 #include "CCritLock.h"
 #include "NodePool.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace core {
 
-// hash % count, by a 32-bit division when both fit (about twice as fast as a 64-bit one).
-template <class U> inline std::size_t Reduce(U hash, std::size_t count)
+// hash % count for the count a table was sized with. The division is done once, when the count
+// is set: for a 32-bit hash and count, each remainder is then two multiplications by a
+// multiplier taken from the count (exactly %, for every hash and count below 2^32), which
+// takes a division out of every lookup. Wider hashes or counts divide.
+class BucketIndex
 {
-    if (hash <= UINT32_MAX && count <= UINT32_MAX)
-        return static_cast<std::uint32_t>(hash) % static_cast<std::uint32_t>(count);
-    return static_cast<std::size_t>(hash % count);
-}
+public:
+    BucketIndex() = default;
+    explicit BucketIndex(std::size_t count)
+        : m_count(count), m_multiplier(count && count <= UINT32_MAX ? UINT64_MAX / count + 1 : 0)
+    {
+    }
+
+    std::size_t Count() const { return m_count; }
+
+    // Only for a count above 0.
+    template <class U> std::size_t operator()(U hash) const
+    {
+        if (hash <= UINT32_MAX && m_count <= UINT32_MAX)
+        {
+            // The high 64 bits of (multiplier * hash mod 2^64) * count, count below 2^32.
+            std::uint64_t low = m_multiplier * static_cast<std::uint32_t>(hash);
+            std::uint64_t count = m_count;
+            return static_cast<std::size_t>(
+                ((low >> 32) * count + ((low & UINT32_MAX) * count >> 32)) >> 32);
+        }
+        return static_cast<std::size_t>(hash % m_count);
+    }
+
+private:
+    std::size_t m_count = 0;
+    std::uint64_t m_multiplier = 0;
+};
 
 // The chained hash table under CLockedIntMap and CLockedStrMap. Any thread: single operations
 // take the map's re-entrant lock; walks (GetFirst/GetNext, First/Next, Walk, FindFirst/
 // FindNextSame/FindNext) take none, and a caller that needs a stable walk brackets it with
 // Lock and Unlock. Owns its nodes, never what their values point to.
 //
+// FindLockFree serves stores that only grow, read far more often than added to: the links a
+// lookup follows (the table, its bucket heads, each node's next) are written atomically under
+// the lock, and a table replaced by InitHashTable stays until RemoveAll or the map's end, so a
+// lookup without the lock never reads freed memory while other threads add or re-spread.
+//
 // Keys may repeat. A new node goes to the head of its chain, so lookups find the newest node of
 // a key first. With a bucket count of 0 the map is one unsorted chain. Traits supplies the key
-// forms: Probe (the key as looked up), Bucket(probe, count), Matches(node, probe),
-// ProbeOf(node) and Make(probe, value, next).
+// forms: Probe (the key as looked up), Hash(probe) (an unsigned number), Matches(node, probe),
+// ProbeOf(node) and Make(memory, probe, value, next), which builds a node in memory the map got
+// for one.
+
 template <class NodeT, class Traits> class LockedHashMap
 {
 public:
@@ -35,7 +70,11 @@ public:
 
     LockedHashMap() = default;
     explicit LockedHashMap(std::size_t bucketCount) { InitHashTable(bucketCount); }
-    virtual ~LockedHashMap() { RemoveAll(); }
+    virtual ~LockedHashMap()
+    {
+        RemoveAll();
+        delete m_table;
+    }
     LockedHashMap(const LockedHashMap&) = delete;
     LockedHashMap& operator=(const LockedHashMap&) = delete;
 
@@ -44,9 +83,9 @@ public:
     void InitHashTable(std::size_t bucketCount)
     {
         ScopedLock<CCritLock> hold(m_lock);
-        std::unique_ptr<Node*[]> buckets;
+        std::unique_ptr<Table> table;
         if (bucketCount)
-            buckets = std::make_unique<Node*[]>(bucketCount);
+            table = std::make_unique<Table>(bucketCount);
         // The chain tails only serve moving nodes over: an empty map (a new one, or one
         // being sized before a load) skips a second array of the same size.
         std::unique_ptr<Node*[]> tails;
@@ -60,26 +99,31 @@ public:
             while (node)
             {
                 Node* next = node->next;
-                node->next = nullptr;
+                Publish(node->next, nullptr);
                 Node** head = &singleHead;
                 Node** tail = &singleTail;
-                if (bucketCount)
+                if (table)
                 {
-                    std::size_t nb = Traits::Bucket(Traits::ProbeOf(*node), bucketCount);
-                    head = &buckets[nb];
+                    std::size_t nb = table->index(Traits::Hash(Traits::ProbeOf(*node)));
+                    head = &table->slots[nb];
                     tail = &tails[nb];
                 }
                 if (*tail)
-                    (*tail)->next = node;
+                    Publish((*tail)->next, node);
                 else
                     *head = node;
                 *tail = node;
                 node = next;
             }
         }
-        m_buckets = std::move(buckets);
-        m_bucketCount = bucketCount;
-        m_single = singleHead;
+        // Lock-free readers may still be in the old table: it is kept, not freed.
+        if (m_table)
+        {
+            m_table->retired = std::move(m_retired);
+            m_retired.reset(m_table);
+        }
+        std::atomic_ref<Table*>(m_table).store(table.release(), std::memory_order_release);
+        Publish(m_single, singleHead);
     }
 
     Node* Add(const Probe& key, const Value& value)
@@ -104,6 +148,24 @@ public:
     {
         ScopedLock<CCritLock> hold(m_lock);
         return FindFirst(key);
+    }
+
+    // The first node of the key, found without the lock. Only for a map whose nodes leave it
+    // through RemoveAll alone and whose values do not change once added; then it may run while
+    // other threads Add and InitHashTable. A node it returns is the key's; a miss may be stale
+    // while another thread adds the key or re-spreads the table, so a caller confirms a miss
+    // with Find.
+    Node* FindLockFree(const Probe& key) const
+    {
+        const Table* table =
+            std::atomic_ref<Table*>(const_cast<Table*&>(m_table)).load(std::memory_order_acquire);
+        Node* const* link = table ? &table->slots[table->index(Traits::Hash(key))] : &m_single;
+        for (Node* node = Follow(*link); node; node = Follow(node->next))
+        {
+            if (Traits::Matches(*node, key))
+                return node;
+        }
+        return nullptr;
     }
 
     Node* FindPair(const Probe& key, const Value& value) const
@@ -137,19 +199,31 @@ public:
     int RemoveAll()
     {
         ScopedLock<CCritLock> hold(m_lock);
-        int count = 0;
-        for (std::size_t b = 0; b < ChainCount(); ++b)
+        int count = Empty();
+        ::operator delete(m_arena);
+        m_arena = nullptr;
+        m_arenaCapacity = 0;
+        m_arenaCarved = 0;
+        return count;
+    }
+
+    // Empties the map like RemoveAll, for a store reloaded whole by a query: the next fill's
+    // nodes are carved in address order from one block sized for as many entries as left, so
+    // a refill in key order walks its memory forwards the way the first fill did, where a
+    // general allocator hands freed nodes back in an order that scatters the store a little
+    // more with every reload. The block stays until RemoveAll or the map's end.
+    int RemoveAllKeepingNodes()
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        int count = Empty();
+        auto wanted = static_cast<std::size_t>(count);
+        if (m_arenaCapacity < wanted)
         {
-            Node*& head = Chain(b);
-            while (head)
-            {
-                Node* next = head->next;
-                DeleteNode(head);
-                head = next;
-                ++count;
-            }
+            ::operator delete(m_arena);
+            m_arena = static_cast<Node*>(::operator new(wanted * sizeof(Node), std::nothrow));
+            m_arenaCapacity = m_arena ? wanted : 0;
         }
-        m_count = 0;
+        m_arenaCarved = 0;
         return count;
     }
 
@@ -170,9 +244,9 @@ public:
             return nullptr;
         if (node->next)
             return node->next;
-        if (m_bucketCount == 0)
+        if (!m_table)
             return nullptr;
-        return FirstFrom(Traits::Bucket(Traits::ProbeOf(*node), m_bucketCount) + 1);
+        return FirstFrom(m_table->index(Traits::Hash(Traits::ProbeOf(*node))) + 1);
     }
     Node* First(Node*& pos) const { return pos = GetFirst(); }
     Node* Next(Node*& pos) const { return pos = GetNext(pos); }
@@ -203,14 +277,33 @@ public:
         return pos = pos ? FindNextSame(key, pos) : FindFirst(key);
     }
 
-    std::size_t GetBucketCount() const { return m_bucketCount; }
+    std::size_t GetBucketCount() const { return m_table ? m_table->index.Count() : 0; }
 
 private:
-    std::size_t ChainCount() const { return m_bucketCount ? m_bucketCount : 1; }
-    Node*& Chain(std::size_t b) const { return m_bucketCount ? m_buckets[b] : m_single; }
+    // A bucket array and its index, replaced whole so a lock-free reader sees both of one size.
+    struct Table
+    {
+        explicit Table(std::size_t count) : index(count), slots(std::make_unique<Node*[]>(count)) {}
+        BucketIndex index;
+        std::unique_ptr<Node*[]> slots;
+        std::unique_ptr<Table> retired; // older tables kept for readers still in them
+    };
+
+    // Every link a lock-free reader follows changes through Publish.
+    static void Publish(Node*& link, Node* node)
+    {
+        std::atomic_ref<Node*>(link).store(node, std::memory_order_release);
+    }
+    static Node* Follow(Node* const& link)
+    {
+        return std::atomic_ref<Node*>(const_cast<Node*&>(link)).load(std::memory_order_acquire);
+    }
+
+    std::size_t ChainCount() const { return m_table ? m_table->index.Count() : 1; }
+    Node*& Chain(std::size_t b) const { return m_table ? m_table->slots[b] : m_single; }
     Node*& HeadFor(const Probe& key) const
     {
-        return m_bucketCount ? m_buckets[Traits::Bucket(key, m_bucketCount)] : m_single;
+        return m_table ? m_table->slots[m_table->index(Traits::Hash(key))] : m_single;
     }
     Node* FirstFrom(std::size_t bucket) const
     {
@@ -222,13 +315,49 @@ private:
         return nullptr;
     }
 
+    // Under the lock: every node leaves. Nodes of the block are only destroyed; the caller
+    // starts carving it again.
+    int Empty()
+    {
+        int count = 0;
+        for (std::size_t b = 0; b < ChainCount(); ++b)
+        {
+            Node*& head = Chain(b);
+            while (head)
+            {
+                Node* next = head->next;
+                head->~Node();
+                if (!InArena(head))
+                    ::operator delete(head);
+                Publish(head, next);
+                ++count;
+            }
+        }
+        m_count = 0;
+        m_spare = nullptr;
+        m_retired.reset();
+        return count;
+    }
+
+    bool InArena(const Node* node) const
+    {
+        auto at = reinterpret_cast<std::uintptr_t>(node);
+        auto start = reinterpret_cast<std::uintptr_t>(m_arena);
+        return m_arena && at >= start && at < start + m_arenaCapacity * sizeof(Node);
+    }
+
     Node* Insert(const Probe& key, const Value& value)
     {
-        Node*& head = HeadFor(key);
-        Node* node = Traits::Make(key, value, head);
-        if (!node)
+        void* memory = m_spare;
+        if (m_spare)
+            m_spare = m_spare->next;
+        else if (m_arenaCarved < m_arenaCapacity)
+            memory = m_arena + m_arenaCarved++;
+        else if (!(memory = ::operator new(sizeof(Node), std::nothrow)))
             return nullptr;
-        head = node;
+        Node*& head = HeadFor(key);
+        Node* node = Traits::Make(memory, key, value, head);
+        Publish(head, node);
         ++m_count;
         return node;
     }
@@ -244,8 +373,12 @@ private:
             Node* node = *link;
             if (Traits::Matches(*node, key) && pred(*node))
             {
-                *link = node->next;
-                DeleteNode(node);
+                Publish(*link, node->next);
+                node->~Node();
+                if (InArena(node))
+                    m_spare = ::new (static_cast<void*>(node)) Spare{m_spare};
+                else
+                    ::operator delete(node);
                 ++count;
             }
             else
@@ -258,8 +391,19 @@ private:
     }
 
     mutable CCritLock m_lock;
-    std::size_t m_bucketCount = 0;
-    mutable std::unique_ptr<Node*[]> m_buckets;
+    // A removed node's place in the block, for the next insert.
+    struct Spare
+    {
+        Spare* next;
+    };
+    static_assert(sizeof(Node) >= sizeof(Spare) && alignof(Node) >= alignof(Spare));
+
+    Table* m_table = nullptr; // owned
+    std::unique_ptr<Table> m_retired;
+    Node* m_arena = nullptr; // the block of RemoveAllKeepingNodes, raw memory
+    std::size_t m_arenaCapacity = 0;
+    std::size_t m_arenaCarved = 0;
+    Spare* m_spare = nullptr;
     mutable Node* m_single = nullptr;
     std::size_t m_count = 0;
 };

@@ -85,14 +85,18 @@ st_Ticket* GetTicket(std::int32_t ticketId)
 void ClearTicketStore()
 {
     // Every ticket of the pool is in the store, so the pool takes them all back in one step
-    // rather than one by one through a walk of a store that may hold a whole branch.
+    // rather than one by one through a walk of a store that may hold a whole branch. The next
+    // query refills the store, so it keeps its nodes for it.
     ScopedLock<CLockedIntMap<st_Ticket*>> hold(TicketStore);
-    TicketStore.RemoveAll();
+    TicketStore.RemoveAllKeepingNodes();
     TicketPool().Recycle();
 }
 
 int FreeTickets()
 {
+    ScopedLock<CLockedIntMap<st_Ticket*>> hold(TicketStore);
     ClearTicketStore();
+    // The nodes kept for a next query go too.
+    TicketStore.RemoveAll();
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,58 @@ TEST_P(LockedIntMapBuckets, KeepsDuplicateKeysNewestFirst)
     EXPECT_EQ(map.Remove(7), 1);
     EXPECT_EQ(map.Remove(7), 0);
     EXPECT_EQ(map.Find(7), nullptr);
+}
+
+// The lock-free lookup finds what Find finds, before and after the table is re-spread to
+// every other size (the old table stays for readers that may still be in it).
+TEST_P(LockedIntMapBuckets, LockFreeFindAgreesWithFindAcrossRespreads)
+{
+    Map map(GetParam());
+    for (int k = -50; k < 50; ++k)
+        map.Add(k * 3, k);
+    map.Add(9, 100);
+    for (std::size_t buckets : {std::size_t{0}, std::size_t{1}, std::size_t{13}, GetParam()})
+    {
+        map.InitHashTable(buckets);
+        for (int k = -200; k < 200; ++k)
+            EXPECT_EQ(map.FindLockFree(k), map.Find(k)) << k << " in " << buckets << " buckets";
+        EXPECT_EQ(map.FindLockFree(9)->value, 100);
+    }
+}
+
+// A map emptied for a refill reuses one block for the nodes: refills smaller and larger than
+// the block, single removals from it and a final RemoveAll keep every entry and leak nothing.
+TEST_P(LockedIntMapBuckets, RefillAfterRemoveAllKeepingNodesKeepsEveryEntry)
+{
+    CLockedIntMap<std::string> map(GetParam());
+    for (int k = 0; k < 40; ++k)
+        map.Add(k, "first " + std::to_string(k));
+    EXPECT_EQ(map.RemoveAllKeepingNodes(), 40);
+    EXPECT_EQ(map.Find(3), nullptr);
+    for (int round = 0; round < 3; ++round)
+    {
+        const int count = round == 1 ? 70 : 25;
+        for (int k = 0; k < count; ++k)
+            map.Add(k, std::to_string(round) + " " + std::to_string(k));
+        for (int k = 0; k < count; k += 3)
+            EXPECT_EQ(map.Remove(k), 1);
+        for (int k = 100; k < 110; ++k)
+            map.Add(k, "late");
+        for (int k = 0; k < count; ++k)
+        {
+            auto* node = map.Find(k);
+            if (k % 3 == 0)
+                EXPECT_EQ(node, nullptr) << k;
+            else
+                EXPECT_EQ(node ? node->value : "", std::to_string(round) + " " + std::to_string(k));
+        }
+        EXPECT_EQ(map.Find(105)->value, "late");
+        EXPECT_EQ(map.RemoveAllKeepingNodes(), count - (count + 2) / 3 + 10);
+    }
+    map.Add(1, "after");
+    EXPECT_EQ(map.RemoveAll(), 1);
+    map.Add(2, "fresh");
+    EXPECT_EQ(map.Find(2)->value, "fresh");
 }
 
 TEST_P(LockedIntMapBuckets, SetAtReplacesTheFirstMatchOrInserts)
@@ -165,4 +218,35 @@ TEST(LockedIntMap, GlobalStoreMayHoldNodesAtExit)
     for (int k = 0; k < 10; ++k)
         g_storeAliveAtExit.Add(k, k);
     EXPECT_EQ(g_storeAliveAtExit.GetCount(), 10);
+}
+
+// The bucket of a key is its remainder by the bucket count, whatever way it is computed: the
+// walk order and where a key's chain is looked for both depend on it.
+TEST(BucketIndex, GivesTheRemainderForEveryCountAndHash)
+{
+    const std::uint64_t counts[] = {1,          2,          3,           7,          64,
+                                    1000,       100003,     262144,      0x7FFFFFFF, 0x80000000,
+                                    0xFFFFFFFE, 0xFFFFFFFF, 0x100000000, 0x100000007};
+    for (std::uint64_t count : counts)
+    {
+        core::BucketIndex index(static_cast<std::size_t>(count));
+        const std::uint64_t hashes[] = {
+            0,          1,          count - 1,  count,      count + 1, 2 * count - 1,
+            0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF, 0xDEADBEEF};
+        for (std::uint64_t hash : hashes)
+        {
+            if (hash <= 0xFFFFFFFF)
+            {
+                EXPECT_EQ(index(static_cast<std::uint32_t>(hash)), hash % count)
+                    << "hash " << hash << " count " << count;
+            }
+            EXPECT_EQ(index(hash), hash % count) << "hash " << hash << " count " << count;
+        }
+        std::uint32_t hash = 12345;
+        for (int i = 0; i < 1000; ++i)
+        {
+            hash = hash * 1664525u + 1013904223u;
+            ASSERT_EQ(index(hash), hash % count) << "hash " << hash << " count " << count;
+        }
+    }
 }

@@ -80,3 +80,49 @@ TEST(LockedContainers, FourThreadsShareMapsListAndNodePools)
         last = pos->key;
     }
 }
+
+// Lookups without the lock while another thread adds and re-spreads the table: a found node is
+// always the key's, and a miss of a key already added is set right by the locked Find.
+TEST(LockedContainers, LockFreeLookupsStaySafeWhileTheTableGrows)
+{
+    constexpr int kKeys = 4000;
+    CLockedStrMap<int> map(3);
+    std::atomic<int> added{0};
+    std::atomic<int> wrong{0};
+
+    std::thread writer([&] {
+        for (int key = 0; key < kKeys; ++key)
+        {
+            ScopedLock<CLockedStrMap<int>> hold(map);
+            map.Add(std::to_string(key).c_str(), key);
+            if (static_cast<std::size_t>(map.GetCount()) > map.GetBucketCount())
+                map.InitHashTable(map.GetBucketCount() * 2 + 1);
+            added.store(key + 1, std::memory_order_release);
+        }
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+    {
+        readers.emplace_back([&, r] {
+            int key = r;
+            while (added.load(std::memory_order_acquire) < kKeys)
+            {
+                int known = added.load(std::memory_order_acquire);
+                if (known == 0)
+                    continue;
+                key = (key + 7) % known;
+                const std::string text = std::to_string(key);
+                auto* node = map.FindLockFree(text.c_str());
+                if (!node)
+                    node = map.Find(text.c_str());
+                if (!node || node->value != key)
+                    ++wrong;
+            }
+        });
+    }
+    writer.join();
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(map.GetBucketCount(), 4095u);
+}
