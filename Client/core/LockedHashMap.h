@@ -105,7 +105,7 @@ public:
                 if (table)
                 {
                     std::size_t nb = table->index(Traits::Hash(Traits::ProbeOf(*node)));
-                    head = &table->slots[nb];
+                    head = &table->heads[nb];
                     tail = &tails[nb];
                 }
                 if (*tail)
@@ -159,7 +159,7 @@ public:
     {
         const Table* table =
             std::atomic_ref<Table*>(const_cast<Table*&>(m_table)).load(std::memory_order_acquire);
-        Node* const* link = table ? &table->slots[table->index(Traits::Hash(key))] : &m_single;
+        Node* const* link = table ? &table->heads[table->index(Traits::Hash(key))] : &m_single;
         for (Node* node = Follow(*link); node; node = Follow(node->next))
         {
             if (Traits::Matches(*node, key))
@@ -283,9 +283,9 @@ private:
     // A bucket array and its index, replaced whole so a lock-free reader sees both of one size.
     struct Table
     {
-        explicit Table(std::size_t count) : index(count), slots(std::make_unique<Node*[]>(count)) {}
+        explicit Table(std::size_t count) : index(count), heads(std::make_unique<Node*[]>(count)) {}
         BucketIndex index;
-        std::unique_ptr<Node*[]> slots;
+        std::unique_ptr<Node*[]> heads;
         std::unique_ptr<Table> retired; // older tables kept for readers still in them
     };
 
@@ -300,10 +300,10 @@ private:
     }
 
     std::size_t ChainCount() const { return m_table ? m_table->index.Count() : 1; }
-    Node*& Chain(std::size_t b) const { return m_table ? m_table->slots[b] : m_single; }
+    Node*& Chain(std::size_t b) const { return m_table ? m_table->heads[b] : m_single; }
     Node*& HeadFor(const Probe& key) const
     {
-        return m_table ? m_table->slots[m_table->index(Traits::Hash(key))] : m_single;
+        return m_table ? m_table->heads[m_table->index(Traits::Hash(key))] : m_single;
     }
     Node* FirstFrom(std::size_t bucket) const
     {

@@ -3,6 +3,8 @@
 // at a fixed rate to the one connection it accepts, on a thread of its own, stamping each
 // with the time it was written.
 
+#include <benchmark/benchmark.h>
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdint>
@@ -10,9 +12,11 @@
 #include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -131,6 +135,25 @@ template <typename Each> void ReadPacketNumbers(int fd, int count, Each each)
         }
         std::memmove(buffer.data(), buffer.data() + at, have - at);
         have -= at;
+    }
+}
+
+// Registers name/Ours/<rate> and name/Peer/<rate> at 10,000 and 100,000 packets a second, each
+// one run of two seconds' packets whose time is the p50 the run sets.
+inline void RegisterRatePairs(const std::string& name, void (*ours)(benchmark::State&, int, int),
+                              void (*peer)(benchmark::State&, int, int))
+{
+    for (int rate : {10000, 100000})
+    {
+        const int count = rate * 2;
+        const std::string suffix = "/" + std::to_string(rate);
+        for (auto [side, run] : {std::pair{"/Ours", ours}, std::pair{"/Peer", peer}})
+            benchmark::RegisterBenchmark(
+                (name + side + suffix).c_str(),
+                [=, run = run](benchmark::State& s) { run(s, rate, count); })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
     }
 }
 

@@ -143,25 +143,6 @@ void Peer(benchmark::State& state, int rate, int count)
     }
 }
 
-void Register()
-{
-    for (int rate : {10000, 100000})
-    {
-        const int count = rate * 2;
-        const std::string suffix = "/" + std::to_string(rate);
-        benchmark::RegisterBenchmark(("QuoteLatency/Ours" + suffix).c_str(),
-                                     [=](benchmark::State& s) { Ours(s, rate, count); })
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("QuoteLatency/Peer" + suffix).c_str(),
-                                     [=](benchmark::State& s) { Peer(s, rate, count); })
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
-    }
-}
-
-const int g_registered = (Register(), 0);
+const int g_registered = (bench::RegisterRatePairs("QuoteLatency", Ours, Peer), 0);
 
 } // namespace
