@@ -3,13 +3,13 @@
 // 10,000 trades; each event rewrites one trade's row. Both windows repaint once per 50
 // events, from their idle update. Peer: a QTableView over a QStandardItemModel of the same
 // columns, rows found through a hash of persistent indexes, the same cell texts.
+#include "AdminBenchApp.h"
 #include "CMgmtGrid.h"
 #include "CPosMgmtDlg.h"
 #include "CSystem.h"
 #include "CTradeMgmtDlg.h"
 #include "EventBuses.h"
 #include "PosMgmtModel.h"
-#include "TempFolder.h"
 #include "TradeMgmtColumns.h"
 #include "WndAdminPosition.h"
 #include "WndAdminTrade.h"
@@ -39,16 +39,7 @@ constexpr int kTrades = 10000;
 void EnsureLists()
 {
     static bool ready = [] {
-        if (QApplication::instance() == nullptr)
-        {
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            static int argc = 1;
-            static char name[] = "bench_admin";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-            static platform::TempFolder folder;
-            GetSystem().SetConfigFolder(folder.Path().c_str());
-        }
+        bench::EnsureAdminApplication();
         for (int i = 0; i < 10; ++i)
         {
             if (GetAccount(2000 + i) != nullptr)

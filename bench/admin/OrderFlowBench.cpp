@@ -2,12 +2,12 @@
 // row on top and the grid repaints once per pass of the event loop (every 50 events here), not
 // per event. Peer: a QTableView over a QStandardItemModel inserting each event's row at the top
 // with the same texts and colour.
+#include "AdminBenchApp.h"
 #include "CGridCtrl.h"
 #include "CSystem.h"
 #include "GridRowSink.h"
 #include "GridView.h"
 #include "OrderFlowRows.h"
-#include "TempFolder.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
@@ -24,19 +24,6 @@ namespace {
 constexpr int kRows = 10000;
 constexpr int kEventsPerPass = 50;
 constexpr int kEvents = 2000;
-
-void EnsureApplication()
-{
-    if (QApplication::instance() != nullptr)
-        return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_admin";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    static platform::TempFolder folder;
-    GetSystem().SetConfigFolder(folder.Path().c_str());
-}
 
 st_OrderEvent MakeEvent(int n)
 {
@@ -55,7 +42,7 @@ st_OrderEvent MakeEvent(int n)
 
 void OrderFlowEvents_Ours(benchmark::State& state)
 {
-    EnsureApplication();
+    bench::EnsureAdminApplication();
     GridView view(OrderFlowRows::kHeadings, OrderFlowRows::kColumnCount);
     view.resize(1000, 500);
     view.show();
@@ -77,7 +64,7 @@ void OrderFlowEvents_Ours(benchmark::State& state)
 
 void OrderFlowEvents_Peer(benchmark::State& state)
 {
-    EnsureApplication();
+    bench::EnsureAdminApplication();
     QStandardItemModel model(0, OrderFlowRows::kColumnCount);
     QTableView view;
     view.setModel(&model);

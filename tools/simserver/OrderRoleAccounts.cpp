@@ -249,27 +249,28 @@ void OrderRole::OnBranchChange(std::span<const uint8_t> packet)
     };
     bool added = false;
     SimBranch& branch = Upsert(branches, packet, r, branchId, nextBranch, &added);
+    // The branch's person or address: stored under the branch, linked from its slot when the
+    // branch named none yet; a copy is what gets announced.
+    auto linked = [&](auto& records, int32_t& slot) {
+        auto& record = Upsert(records, packet, r, kOwnerId, nextOwner);
+        record.int1 = branch.branchId;
+        if (slot == 0)
+            slot = record.owner;
+        return record;
+    };
     std::vector<std::vector<uint8_t>> announced;
     if (mask & kWithPerson)
     {
-        SimPerson& person = Upsert(persons, packet, r, kOwnerId, nextOwner);
-        person.int1 = branch.branchId;
-        if (branch.ints[0] == 0)
-            branch.ints[0] = person.owner;
         WireWriter w(1010);
-        SimPerson copy = person;
-        EncodeRecord(w, copy, SimPerson::kAllFields);
+        SimPerson person = linked(persons, branch.ints[0]);
+        EncodeRecord(w, person, SimPerson::kAllFields);
         announced.push_back(w.Finish());
     }
     if (mask & kWithAddress)
     {
-        SimAddress& address = Upsert(addresses, packet, r, kOwnerId, nextOwner);
-        address.int1 = branch.branchId;
-        if (branch.ints[1] == 0)
-            branch.ints[1] = address.owner;
         WireWriter w(1011);
-        SimAddress copy = address;
-        EncodeRecord(w, copy, SimAddress::kAllFields);
+        SimAddress address = linked(addresses, branch.ints[1]);
+        EncodeRecord(w, address, SimAddress::kAllFields);
         w.Word(0);
         announced.push_back(w.Finish());
     }
