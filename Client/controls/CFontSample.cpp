@@ -174,13 +174,16 @@ void CFontSample::Paint(CDC& dc) const
 {
     CRect client(0, 0, width(), height());
     dc.FillRect(client, m_bkColour);
-    CFont parentFont;
     const CFont* font = GetSampleFont();
     if (font == nullptr)
     {
-        parentFont.CreateFontIndirect(
-            platform::FromQFont(parentWidget() != nullptr ? parentWidget()->font() : this->font()));
-        font = &parentFont;
+        const QFont& source = parentWidget() != nullptr ? parentWidget()->font() : this->font();
+        if (!m_parentFont.IsCreated() || source != m_parentFontSource)
+        {
+            m_parentFont.CreateFontIndirect(platform::FromQFont(source));
+            m_parentFontSource = source;
+        }
+        font = &m_parentFont;
     }
     const CFont* old = dc.SelectFont(font);
     dc.SetTextColor(m_textColour);

@@ -53,6 +53,10 @@ private:
     int m_mode = 0;
     std::string m_desc;
     CFont m_font;
+    // Without a sample font the text is drawn in the parent's, made again only when that
+    // changes: a sample that shows a live price repaints with every quote.
+    mutable CFont m_parentFont;
+    mutable QFont m_parentFontSource;
     COLORREF m_textColour = 0;
     COLORREF m_bkColour;
     std::string m_text;

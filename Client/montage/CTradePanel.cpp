@@ -107,7 +107,19 @@ int CTradePanel::GetTickerRect(int* width) const
 
 QWidget* CTradePanel::Item(int id) const
 {
-    return controls::GetDlgItem(m_form, id);
+    for (auto& [itemId, item] : m_items)
+    {
+        if (itemId != id)
+            continue;
+        if (item != nullptr && item->parentWidget() == m_form)
+            return item;
+        item = controls::GetDlgItem(m_form, id);
+        return item;
+    }
+    QWidget* found = controls::GetDlgItem(m_form, id);
+    if (found != nullptr)
+        m_items.emplace_back(id, found);
+    return found;
 }
 
 CMsgLine* CTradePanel::GetMsgLine() const

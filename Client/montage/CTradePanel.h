@@ -257,6 +257,9 @@ private:
     static void DrawGlyph(CDC& dc, int image, CPoint at);
 
     QPointer<QWidget> m_form;
+    // Items found on the form, by id: quotes look some up on every update. An item replaced on
+    // the form is deleted, which empties its pointer here.
+    mutable std::vector<std::pair<int, QPointer<QWidget>>> m_items;
     int m_style = kStyleDefault;
     OrderPanelState m_state;
     char m_symbol[20] = {};

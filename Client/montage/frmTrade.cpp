@@ -5,6 +5,7 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "CTradePanel.h"
+#include "Clock.h"
 #include "EventBuses.h"
 #include "LeAppender.h"
 #include "LeReader.h"
@@ -322,16 +323,17 @@ void frmTrade::SetTitle(CSymbolData* symbol, int mask, int force)
     m_orderEntry->ShowLv1(symbol, mask);
     if (!m_title.Take(*symbol, force != 0))
         return;
+    const bool byQuote = force == 0;
     if (m_showCompanyName && !MontageTitle::IsIndex(*symbol))
     {
         char name[sizeof symbol->m_companyName];
         symbol->GetCompanyName(name, sizeof name);
         m_companyName = name;
-        SetWindowTitle(m_title.Text(*symbol, name));
+        SetWindowTitle(m_title.Text(*symbol, name), byQuote);
     }
     else
     {
-        SetWindowTitle(m_title.Text(*symbol, nullptr));
+        SetWindowTitle(m_title.Text(*symbol, nullptr), byQuote);
     }
 }
 
@@ -345,10 +347,42 @@ void frmTrade::SetOptionQuote(st_Option* option, int mask)
     SetWindowTitle(MontageTitle::OptionText(option));
 }
 
-void frmTrade::SetWindowTitle(const std::string& text)
+void frmTrade::SetWindowTitle(const std::string& text, bool byQuote)
 {
     m_windowText = text;
-    SetTitle(text.c_str(), false);
+    if (!byQuote)
+    {
+        if (m_quoteTitleTimer != nullptr)
+            m_quoteTitleTimer->stop();
+        ShowWindowTitle();
+        return;
+    }
+    if (m_quoteTitleTimer != nullptr && m_quoteTitleTimer->isActive())
+        return;
+    const uint64_t now = platform::TickCount();
+    const uint64_t since = now - m_quoteTitleAt;
+    if (!m_quoteTitled || since >= static_cast<uint64_t>(kQuoteTitleMs))
+    {
+        m_quoteTitled = true;
+        m_quoteTitleAt = now;
+        ShowWindowTitle();
+        return;
+    }
+    if (m_quoteTitleTimer == nullptr)
+    {
+        m_quoteTitleTimer = new QTimer(this);
+        m_quoteTitleTimer->setSingleShot(true);
+        connect(m_quoteTitleTimer, &QTimer::timeout, this, [this] {
+            m_quoteTitleAt = platform::TickCount();
+            ShowWindowTitle();
+        });
+    }
+    m_quoteTitleTimer->start(static_cast<int>(kQuoteTitleMs - since));
+}
+
+void frmTrade::ShowWindowTitle()
+{
+    SetTitle(m_windowText.c_str(), false);
 }
 
 void frmTrade::OnCompanyName(CSymbolData* symbol)

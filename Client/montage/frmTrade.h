@@ -10,10 +10,12 @@
 #include "PanelHost.h"
 #include "SlotTable.h"
 
+#include <cstdint>
 #include <string>
 
 class CSymbolData;
 class CTradePanel;
+class QTimer;
 class Lv1Panel;
 class Lv2Panel;
 struct st_Option;
@@ -32,6 +34,9 @@ public:
     static constexpr int kStyleBookOnly = 4; // level 2
     // The delay before the title fetches a company name switched on in the dialog.
     static constexpr int kCompanyNameDelayMs = 300;
+    // Titles made by quotes are shown at most this often. The title bar costs more to repaint
+    // than all three panels, and the level-1 panel shows the same bid and ask at once.
+    static constexpr int kQuoteTitleMs = 100;
 
     frmTrade();
     ~frmTrade() override;
@@ -105,7 +110,10 @@ private:
     void StartSymbolDrag();
     void Resubscribe();
     void FetchCompanyNameIntoTitle();
-    void SetWindowTitle(const std::string& text);
+    // Shows text at once; by a quote, no sooner than kQuoteTitleMs after the last quote title,
+    // the newest text showing when that time is up.
+    void SetWindowTitle(const std::string& text, bool byQuote = false);
+    void ShowWindowTitle();
     void TakeSlotSettings();
 
     Lv1Panel* m_orderEntry = nullptr;
@@ -120,6 +128,9 @@ private:
     int m_pendingMask = 0;
     MontageTitle m_title;
     std::string m_windowText;
+    uint64_t m_quoteTitleAt = 0;
+    bool m_quoteTitled = false;
+    QTimer* m_quoteTitleTimer = nullptr;
     bool m_created = false;
     bool m_shown = false;
 };

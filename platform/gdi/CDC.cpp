@@ -392,11 +392,13 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
     int height = fm.height();
     if (single)
     {
-        int width = fm.horizontalAdvance(s);
+        const CFont::TextRun* run = m_painter != nullptr ? font.Run(s) : nullptr;
+        int width = run != nullptr ? run->width : fm.horizontalAdvance(s);
         if (width > r.Width() && (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)))
         {
             s = fm.elidedText(s, Qt::ElideRight, std::max(0, r.Width()));
             width = fm.horizontalAdvance(s);
+            run = nullptr;
         }
         int x = (format & DT_RIGHT)    ? r.right - width
                 : (format & DT_CENTER) ? r.left + (r.Width() - width) / 2
@@ -423,7 +425,17 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
         }
         UsePainterFont(font);
         UsePainterPen({PS_SOLID, 0, m_state.textColour});
-        m_painter->drawText(x, y + fm.ascent(), s);
+        if (run != nullptr)
+        {
+            for (const QGlyphRun& glyphs : run->glyphs)
+            {
+                m_painter->drawGlyphRun(QPointF(x, y + fm.ascent()), glyphs);
+            }
+        }
+        else
+        {
+            m_painter->drawText(x, y + fm.ascent(), s);
+        }
         if (clip)
         {
             m_painter->restore();

@@ -3,12 +3,15 @@
 #include "QtGdi.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QTextLayout>
 
 bool CFont::CreateFontIndirect(const LOGFONT& lf)
 {
     m_logFont = lf;
     m_font = platform::ToQFont(lf);
     m_metrics.reset();
+    m_runs.reset();
     static unsigned s_made = 0;
     m_id = ++s_made;
     m_created = true;
@@ -27,4 +30,60 @@ const QFontMetrics& CFont::Metrics() const
         m_metrics.emplace(m_font);
     }
     return *m_metrics;
+}
+
+const CFont::TextRun* CFont::Run(const QString& text) const
+{
+    // Longer lines are rarely repainted unchanged; a full cache starts again rather than
+    // keeping count of use.
+    constexpr qsizetype kLongest = 40;
+    constexpr std::size_t kMostRuns = 4096;
+    if (text.isEmpty() || text.size() > kLongest)
+    {
+        return nullptr;
+    }
+    for (QChar c : text)
+    {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+        {
+            return nullptr;
+        }
+    }
+    if (!m_runs)
+    {
+        // Glyph runs hold the thread's font engines, so each thread keeps its own.
+        thread_local QHash<QFont, std::shared_ptr<std::unordered_map<QString, TextRun>>> runsOf;
+        std::shared_ptr<std::unordered_map<QString, TextRun>>& runs = runsOf[m_font];
+        if (!runs)
+        {
+            runs = std::make_shared<std::unordered_map<QString, TextRun>>();
+        }
+        m_runs = runs;
+    }
+    if (auto found = m_runs->find(text); found != m_runs->end())
+    {
+        return &found->second;
+    }
+    if (m_runs->size() >= kMostRuns)
+    {
+        m_runs->clear();
+    }
+    QTextLayout layout(text, m_font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    TextRun run;
+    run.width = Metrics().horizontalAdvance(text);
+    run.glyphs = layout.glyphRuns();
+    // The layout places glyphs from the line's top; drawing places them from the baseline.
+    for (QGlyphRun& glyphs : run.glyphs)
+    {
+        QList<QPointF> positions = glyphs.positions();
+        for (QPointF& at : positions)
+        {
+            at.ry() -= line.ascent();
+        }
+        glyphs.setPositions(positions);
+    }
+    return &m_runs->emplace(text, std::move(run)).first->second;
 }

@@ -4,8 +4,13 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QList>
+#include <QString>
 
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 // A font object made from a LOGFONT, as selected into a CDC. Keeps the description it was
 // made from and the Qt font that draws it. GUI thread.
@@ -25,6 +30,19 @@ public:
     // The font's metrics, made once per font: measuring is on every cell's paint path.
     const QFontMetrics& Metrics() const;
 
+    // A line of text laid out once: its glyphs placed from the left end of its baseline, and its
+    // width as Metrics() gives it.
+    struct TextRun
+    {
+        QList<QGlyphRun> glyphs;
+        int width = 0;
+    };
+    // The run of a short line of printable ASCII in this font, laid out on its first use on this
+    // thread; null for other text.
+    // Cells repaint the same prices, sizes and times over and over, and laying a line out costs
+    // more than drawing its glyphs.
+    const TextRun* Run(const QString& text) const;
+
     // The system's message font (the application font), as a LOGFONT.
     static LOGFONT MessageLogFont();
 
@@ -34,4 +52,7 @@ private:
     bool m_created = false;
     unsigned m_id = 0;
     mutable std::optional<QFontMetrics> m_metrics;
+    // The runs of every font object of this Qt font on this thread, found on first use: a cell
+    // with a font of its own makes its font object again on every paint.
+    mutable std::shared_ptr<std::unordered_map<QString, TextRun>> m_runs;
 };
