@@ -38,7 +38,9 @@ const CFont::TextRun* CFont::Run(const QString& text) const
     // keeping count of use.
     constexpr qsizetype kLongest = 40;
     constexpr std::size_t kMostRuns = 4096;
-    if (text.isEmpty() || text.size() > kLongest)
+    // Qt draws a run's line decorations to other lengths than a text item's.
+    if (text.isEmpty() || text.size() > kLongest || m_font.underline() || m_font.strikeOut() ||
+        m_font.overline())
     {
         return nullptr;
     }

@@ -38,7 +38,7 @@ public:
         int width = 0;
     };
     // The run of a short line of printable ASCII in this font, laid out on its first use on this
-    // thread; null for other text.
+    // thread; null for other text and for fonts with line decorations.
     // Cells repaint the same prices, sizes and times over and over, and laying a line out costs
     // more than drawing its glyphs.
     const TextRun* Run(const QString& text) const;

@@ -6,6 +6,7 @@
 #include "CMsgLine.h"
 #include "COrderEntryPanel.h"
 #include "CQuoteBridge.h"
+#include "Clock.h"
 #include "EventBuses.h"
 #include "Lv1Panel.h"
 #include "MontageFixture.h"
@@ -189,6 +190,43 @@ TEST_F(MontageFixture, TheTitleFollowsLevelOneAtIdleTimeAndTakesTheCompanyName)
     index->m_prevClose = 1201;
     montage->SetSymbol("$XIX");
     EXPECT_EQ(Title(*montage), "    $XIX 1200.5[-0.5]");
+}
+
+TEST_F(MontageFixture, QuoteTitlesComeAtMostEveryIntervalAndTheNewestOneStays)
+{
+    platform::FixedClock clock(0);
+    clock.SetTicks(1000);
+    platform::ScopedClock scoped(clock);
+    CSymbolData* xaa = Quote("XAA", 10.5, 10.75);
+    frmTrade* montage = Open("XAA");
+    auto bid = [&](double price) {
+        xaa->m_bid = price;
+        FireLv1(xaa, CSymbolData::kBid);
+        CWndFrm::ProcessIdleUpdates(1);
+    };
+    bid(10.6);
+    EXPECT_EQ(Title(*montage), "XAA     10.6 -- 10.75     ");
+
+    // Quotes within the interval wait; the newest shows when it is up.
+    clock.AdvanceTicks(frmTrade::kQuoteTitleMs / 2);
+    bid(10.7);
+    bid(10.8);
+    EXPECT_EQ(Title(*montage), "XAA     10.6 -- 10.75     ");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Title(*montage) == "XAA     10.8 -- 10.75     "; },
+                                10000))
+        << Title(*montage);
+
+    // After a whole interval a quote shows at once.
+    clock.AdvanceTicks(frmTrade::kQuoteTitleMs);
+    bid(10.9);
+    EXPECT_EQ(Title(*montage), "XAA     10.9 -- 10.75     ");
+
+    // A company name never waits, and comes with the newest prices.
+    bid(11.0);
+    EXPECT_EQ(Title(*montage), "XAA     10.9 -- 10.75     ");
+    std::strcpy(xaa->m_companyName, "Simulated XAA Inc");
+    FireEvent(EvCompanyName, xaa, 0);
+    EXPECT_EQ(Title(*montage), "XAA     11 -- 10.75     Simulated XAA Inc");
 }
 
 TEST_F(MontageFixture, AMontageWaitingForItsFirstQuoteAdoptsTheRecordFromIt)

@@ -177,6 +177,53 @@ TEST(CDC, CentredTextLandsInTheMiddleOfItsRectangle)
     EXPECT_EQ(c.At(38, 28), kWhite);
 }
 
+TEST(CDC, TextDrawnAgainFromItsKeptLayoutMatchesQtsOwnDrawing)
+{
+    // Kerning pairs, digits and punctuation, a bold font and an underlined one (drawn without a
+    // kept layout); each line is drawn twice, the second time from the layout its font kept.
+    const char* lines[] = {"AVATAR To Wa", "12:34:56 10.75", "-0.05 [1,200]"};
+    for (int weight : {400, 700})
+    {
+        for (bool underline : {false, true})
+        {
+            LOGFONT lf = CFont::MessageLogFont();
+            lf.lfWeight = weight;
+            lf.lfUnderline = underline ? 1 : 0;
+            CFont font;
+            font.CreateFontIndirect(lf);
+            for (const char* line : lines)
+            {
+                SCOPED_TRACE(std::string(line) + " weight " + std::to_string(weight) +
+                             (underline ? " underlined" : ""));
+                QImage expected(160, 30, QImage::Format_RGB32);
+                expected.fill(Qt::white);
+                {
+                    QPainter painter(&expected);
+                    painter.setFont(font.QtFont());
+                    painter.setPen(Qt::black);
+                    const int width = font.Metrics().horizontalAdvance(QString::fromLatin1(line));
+                    painter.drawText(150 - width, 4 + font.Metrics().ascent(),
+                                     QString::fromLatin1(line));
+                }
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    QImage image(160, 30, QImage::Format_RGB32);
+                    image.fill(Qt::white);
+                    {
+                        QPainter painter(&image);
+                        CDC dc(&painter, CRect(0, 0, 160, 30));
+                        dc.SelectFont(&font);
+                        dc.SetBkMode(TRANSPARENT);
+                        CRect r(0, 4, 150, 30);
+                        dc.DrawText(line, &r, DT_SINGLELINE | DT_RIGHT | DT_NOPREFIX);
+                    }
+                    EXPECT_TRUE(image == expected) << "pass " << pass;
+                }
+            }
+        }
+    }
+}
+
 TEST(RecordingDC, RecordsOperationsWithTheirColours)
 {
     RecordingDC dc(CRect(0, 0, 100, 100));
