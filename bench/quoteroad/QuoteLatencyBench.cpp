@@ -10,13 +10,13 @@
 #include "CQuoteManager.h"
 #include "CSymbolData.h"
 #include "EventBuses.h"
+#include "EventLoopWait.h"
 #include "LoopbackFeed.h"
 #include "NetService.h"
 #include "SocketMsgWnd.h"
 #include "WireWriter.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +31,7 @@ namespace {
 
 using bench::LoopbackFeed;
 using bench::NowNs;
+using bench::RunUntil;
 
 using Clock = std::chrono::steady_clock;
 
@@ -78,22 +79,6 @@ struct TimingPoster : SocketMsgWnd
     }
     std::atomic<int64_t> lastPostNs{0};
 };
-
-// The GUI thread's event loop, as the program runs it, until done() holds or timeout passes.
-template <typename Done> bool RunUntil(Done done, std::chrono::seconds timeout)
-{
-    const int64_t limit = NowNs() + std::chrono::nanoseconds(timeout).count();
-    // Wakes the loop now and then, so the time-out is seen when nothing else happens.
-    QTimer tick;
-    tick.start(10);
-    while (!done())
-    {
-        if (NowNs() > limit)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 QCoreApplication& App()
 {
