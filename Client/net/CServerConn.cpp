@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -27,6 +28,22 @@ std::atomic<net::LostConnDlgHost*> g_lostDlgHost{nullptr};
 // Set when a quote connection started a drain with a backlog of nodes.
 bool g_backlog = false;
 constexpr uint32_t kBacklogNodes = 4;
+
+// The waits of a drain are microseconds long and change nothing that is dispatched: they
+// read the machine's steady clock rather than the program's millisecond ticks.
+int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 uint16_t LengthWord(const char* packet)
 {
@@ -218,6 +235,11 @@ void CServerConn::AfterCompletion()
     PostDrain();
 }
 
+void CServerConn::OnRecvQueued()
+{
+    PostDrain();
+}
+
 void CServerConn::PostDrain()
 {
     if (GetRecvQueue().IsEmpty())
@@ -237,6 +259,35 @@ bool CServerConn::ReclaimDrain()
     return !GetRecvQueue().IsEmpty() && !m_posted.exchange(true);
 }
 
+void CServerConn::NoteArrival(int64_t nowNs)
+{
+    m_arrivalGapNs = nowNs - m_lastArrivalNs;
+    m_lastArrivalNs = nowNs;
+}
+
+bool CServerConn::AwaitClosePackets(int64_t& spentNs)
+{
+    if (m_arrivalGapNs > kSpinGapNs || spentNs >= kSpinBudgetNs)
+        return false;
+    const int64_t start = SteadyNs();
+    const int64_t until = start + std::min(kSpinNs, kSpinBudgetNs - spentNs);
+    int64_t now = start;
+    // The posted flag stays set meanwhile, so the I/O thread posts no message for what comes.
+    while (GetRecvQueue().IsEmpty())
+    {
+        if (now >= until)
+        {
+            spentNs += now - start;
+            return false;
+        }
+        CpuRelax();
+        now = SteadyNs();
+    }
+    spentNs += now - start;
+    NoteArrival(now);
+    return true;
+}
+
 int CServerConn::DrainPkgs()
 {
     if (m_draining)
@@ -248,6 +299,8 @@ int CServerConn::DrainPkgs()
     m_yield = false;
     platform::PromptHold holdBoxes;
     const bool quote = m_kind == kQuoteConn;
+    if (quote)
+        NoteArrival(SteadyNs());
     if (quote && GetRecvQueue().GetCount() >= kBacklogNodes)
     {
         g_backlog = true;
@@ -261,6 +314,7 @@ int CServerConn::DrainPkgs()
     alignas(8) char packet[CPacket::kMaxPacket];
     const char* next = nullptr;
     int dispatched = 0;
+    int64_t spentNs = 0;
     bool more = true;
     while (more)
     {
@@ -297,7 +351,7 @@ int CServerConn::DrainPkgs()
             // behind a new message at the back of the GUI thread's queue; the receive pump
             // restarts first if it waited for this drain.
             ResumeRecv();
-            more = ReclaimDrain();
+            more = (quote && AwaitClosePackets(spentNs)) || ReclaimDrain();
         }
     }
     m_draining = false;

@@ -30,6 +30,13 @@ public:
     static constexpr int kQuoteConn = 1;
     // A quote connection hands the GUI thread back after this many packets of one drain.
     static constexpr int kQuoteSlice = 300;
+    // A quote drain whose queue runs dry waits up to kSpinNs for the next packet when the
+    // last two came within kSpinGapNs of each other, and waits no more than kSpinBudgetNs in
+    // all before it gives the GUI thread back: a quiet feed costs nothing, and windows still
+    // paint between drains of a busy one.
+    static constexpr int64_t kSpinGapNs = 40000;
+    static constexpr int64_t kSpinNs = 30000;
+    static constexpr int64_t kSpinBudgetNs = 60000;
     // Bytes counted for the headers of every segment.
     static constexpr int kSegmentOverhead = 40;
 
@@ -87,6 +94,7 @@ public:
 protected:
     void OnClose() override;
     void AfterCompletion() override;
+    void OnRecvQueued() override;
     void ConnectDone(int error) override;
 
     int m_kind = kOrderConn;
@@ -98,6 +106,12 @@ private:
     // GUI thread, at the end of a drain: clears the posted flag, then takes it back when
     // packets arrived meanwhile; true when the caller must go on draining.
     bool ReclaimDrain();
+    // GUI thread: packets were seen at nowNs; keeps the gap since the ones before.
+    void NoteArrival(int64_t nowNs);
+    // GUI thread, a quote drain whose queue ran dry: when packets have been coming closely,
+    // waits a few microseconds for the next one rather than giving the thread back and being
+    // woken for it; spentNs is this drain's waiting so far. True when packets came.
+    bool AwaitClosePackets(int64_t& spentNs);
 
     std::atomic<uint32_t> m_queuedPkgs{0};
     uint32_t m_dispatchedPkgs = 0;
@@ -118,6 +132,9 @@ private:
     std::atomic<bool> m_posted{false};
     bool m_yield = false;
     bool m_draining = false;
+    // When the drain last saw packets come, and the gap before that (GUI thread).
+    int64_t m_lastArrivalNs = 0;
+    int64_t m_arrivalGapNs = INT64_MAX;
     std::atomic<int> m_state{kDisconnected};
 };
 

@@ -18,6 +18,7 @@ void CTcpConn::Count(std::atomic<uint64_t>& bytes, std::atomic<uint64_t>& count,
 
 int CTcpConn::RecvPump(int error, CPacketNode* node, char* /*buffer*/, int bytes)
 {
+    bool readNow = true;
     if (node != nullptr)
     {
         if (error != 0 || bytes <= 0)
@@ -28,7 +29,12 @@ int CTcpConn::RecvPump(int error, CPacketNode* node, char* /*buffer*/, int bytes
         }
         Count(m_recvBytes, m_recvCount, bytes);
         node->AddFill(static_cast<uint16_t>(bytes));
+        // A read that stopped short of the node's end left the socket empty: the receive
+        // posted below tries the socket once more before it waits, so a read of our own first
+        // would only cost a call that finds nothing.
+        readNow = node->FreeSpace() == 0;
         m_recvQueue.Push(node, 1);
+        OnRecvQueued();
     }
     if (GetSocket() < 0)
     {
@@ -52,20 +58,24 @@ int CTcpConn::RecvPump(int error, CPacketNode* node, char* /*buffer*/, int bytes
             Close(1);
             return -1;
         }
-        int readError = 0;
-        const int n = RecvNow(fresh->Tail(), fresh->FreeSpace(), readError);
-        if (n > 0)
+        if (readNow)
         {
-            Count(m_recvBytes, m_recvCount, n);
-            fresh->AddFill(static_cast<uint16_t>(n));
-            m_recvQueue.Push(fresh, 1);
-            continue;
-        }
-        if (n == 0 || readError != WSAEWOULDBLOCK)
-        {
-            FreePacketNode(fresh);
-            Close(1);
-            return -1;
+            int readError = 0;
+            const int n = RecvNow(fresh->Tail(), fresh->FreeSpace(), readError);
+            if (n > 0)
+            {
+                Count(m_recvBytes, m_recvCount, n);
+                fresh->AddFill(static_cast<uint16_t>(n));
+                m_recvQueue.Push(fresh, 1);
+                OnRecvQueued();
+                continue;
+            }
+            if (n == 0 || readError != WSAEWOULDBLOCK)
+            {
+                FreePacketNode(fresh);
+                Close(1);
+                return -1;
+            }
         }
         const int posted = PostRecv(fresh, fresh->Tail(), fresh->FreeSpace());
         if (posted <= 0)

@@ -35,6 +35,9 @@ public:
 
     // Left to the connections that reconnect by themselves.
     virtual int Reconnect() { return 1; }
+    // Strand: a received node was queued. Called before the pump reads on, so that the
+    // consumer can be told of the bytes at once rather than after the socket is emptied.
+    virtual void OnRecvQueued() {}
     // One complete received packet; its u16 length word comes first.
     virtual int Dispatch(const char* /*packet*/) { return 0; }
 

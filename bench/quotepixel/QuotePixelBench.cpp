@@ -18,6 +18,7 @@
 #include "CQuoteManager.h"
 #include "CSymbolData.h"
 #include "CWndFrm.h"
+#include "EventLoopWait.h"
 #include "LoopbackFeed.h"
 #include "Lv1Panel.h"
 #include "MontageWindows.h"
@@ -52,9 +53,10 @@ namespace {
 
 using bench::LoopbackFeed;
 using bench::NowNs;
+using bench::RunUntil;
 
 constexpr int kWarmUp = 1000;
-constexpr int kTimeoutSeconds = 60;
+constexpr std::chrono::seconds kTimeout(60);
 const char kSymbol[] = "PIXQ";
 
 int64_t GuiCpuNs()
@@ -157,22 +159,6 @@ struct Paints
     }
 };
 
-// Waits in the event loop, as the program does, until done() holds or the time-out passes.
-template <typename Done> bool RunUntil(Done done)
-{
-    const int64_t limit = NowNs() + int64_t{kTimeoutSeconds} * 1000000000;
-    // Wakes the loop now and then, so the time-out is seen when nothing else happens.
-    QTimer tick;
-    tick.start(10);
-    while (!done())
-    {
-        if (NowNs() > limit)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 void Ours(benchmark::State& state, int rate, int count)
 {
     BenchApp& app = App();
@@ -228,12 +214,12 @@ void Ours(benchmark::State& state, int rate, int count)
         CQuoteServer& server = manager.GetServer(0);
         server.Connect("127.0.0.1", feed.Port());
         feed.Accept();
-        RunUntil([&] { return server.GetState() >= CServerConn::kConnected; });
+        RunUntil([&] { return server.GetState() >= CServerConn::kConnected; }, kTimeout);
         paints.list.clear();
         paints.shown = -1;
         const int64_t cpu = GuiCpuNs();
         feed.Start(rate);
-        if (!RunUntil([&] { return paints.shown >= count - 1; }))
+        if (!RunUntil([&] { return paints.shown >= count - 1; }, kTimeout))
             state.SkipWithError("the last packet was never painted");
         const int64_t guiCpu = GuiCpuNs() - cpu;
         app.afterPaint = nullptr;
@@ -308,7 +294,7 @@ void Peer(benchmark::State& state, int rate, int count)
         });
         const int64_t cpu = GuiCpuNs();
         feed.Start(rate);
-        if (!RunUntil([&] { return paints.shown >= count - 1; }))
+        if (!RunUntil([&] { return paints.shown >= count - 1; }, kTimeout))
             state.SkipWithError("the last packet was never painted");
         const int64_t guiCpu = GuiCpuNs() - cpu;
         reader.join();

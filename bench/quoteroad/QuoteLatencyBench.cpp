@@ -1,17 +1,22 @@
 // How long a level-1 packet takes from the sender's write to the symbol store at a steady
-// rate: ours goes through the quote connection (receive pump, hand-over to the draining
-// thread, dispatch, decode, store, level-1 bus); the peer is a bare blocking socket read loop
-// that cuts the same stream and reads the same field. Each run reports p50, p99 and p99.9
-// in microseconds; its time is the p50, so the ratio table compares medians. Ours also
-// reports the "handoff_" share: from the I/O thread's post of the drain to the store.
+// rate: ours goes through the quote connection as the program runs it (receive pump on the
+// I/O thread, hand-over through the hidden socket window to the GUI thread's Qt event loop,
+// dispatch, decode, store, level-1 bus); the peer is a bare blocking socket read loop that
+// cuts the same stream and reads the same field. Each run reports p50, p99 and p99.9 in
+// microseconds; its time is the p50, so the ratio table compares medians. Ours also reports
+// the "handoff_" share: from the I/O thread's latest post of a drain to the store (a packet
+// that a running drain picks up without a post counts from the post of that drain).
 
 #include "CQuoteManager.h"
 #include "CSymbolData.h"
 #include "EventBuses.h"
+#include "EventLoopWait.h"
 #include "LoopbackFeed.h"
 #include "NetService.h"
-#include "QueuedMsgPoster.h"
+#include "SocketMsgWnd.h"
 #include "WireWriter.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +31,7 @@ namespace {
 
 using bench::LoopbackFeed;
 using bench::NowNs;
+using bench::RunUntil;
 
 using Clock = std::chrono::steady_clock;
 
@@ -62,17 +68,28 @@ struct Latencies
     std::vector<int64_t> ns;
 };
 
-// Stamps every drain hand-over, so the share of the latency spent between the I/O thread's
-// post and the store can be told apart.
-struct TimingPoster : net::QueuedMsgPoster
+// The program's hidden socket window, stamping every drain hand-over, so the share of the
+// latency spent between the I/O thread's post and the store can be told apart.
+struct TimingPoster : SocketMsgWnd
 {
     void PostSocketMsg(CServerConn* conn, int msg, int error) override
     {
         lastPostNs.store(NowNs());
-        QueuedMsgPoster::PostSocketMsg(conn, msg, error);
+        SocketMsgWnd::PostSocketMsg(conn, msg, error);
     }
     std::atomic<int64_t> lastPostNs{0};
 };
+
+QCoreApplication& App()
+{
+    static QCoreApplication* app = [] {
+        static int argc = 1;
+        static char name[] = "bench_quoteroad";
+        static char* argv[] = {name, nullptr};
+        return new QCoreApplication(argc, argv);
+    }();
+    return *app;
+}
 
 struct OursContext
 {
@@ -95,6 +112,7 @@ int OnLevel1(void* context, CSymbolData* symbol, int /*mask*/)
 
 void Ours(benchmark::State& state, int rate, int count)
 {
+    App();
     StartNetService();
     // One I/O worker, as the program runs.
     StartIoWorker();
@@ -111,14 +129,14 @@ void Ours(benchmark::State& state, int rate, int count)
             CQuoteServer& server = manager.GetServer(0);
             server.Connect("127.0.0.1", feed.Port());
             feed.Accept();
-            poster.PumpUntil([&] { return server.GetState() >= CServerConn::kConnected; },
-                             std::chrono::seconds(10));
+            RunUntil([&] { return server.GetState() >= CServerConn::kConnected; },
+                     std::chrono::seconds(10));
             AddLv1Listener(&context, OnLevel1);
             feed.Start(rate);
-            poster.PumpUntil([&] { return context.received >= count; }, std::chrono::seconds(60));
+            RunUntil([&] { return context.received >= count; }, std::chrono::seconds(60));
             RemoveLv1Listener(&context, OnLevel1);
             server.Disconnect();
-            poster.Pump();
+            QCoreApplication::processEvents();
         }
         handOffs.Report(state, "handoff_");
         latencies.Report(state, "");
