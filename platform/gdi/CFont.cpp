@@ -5,6 +5,27 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QTextLayout>
+#include <QThread>
+
+namespace {
+
+using Runs = std::unordered_map<QString, CFont::TextRun>;
+
+// The runs of every Qt font drawn on the GUI thread.
+QHash<QFont, std::shared_ptr<Runs>> g_runsOf;
+bool g_dropRegistered = false;
+
+// Glyph runs hold font engines, which must go while the application still stands.
+void DropRuns()
+{
+    for (const std::shared_ptr<Runs>& runs : std::as_const(g_runsOf))
+    {
+        runs->clear();
+    }
+    g_dropRegistered = false;
+}
+
+} // namespace
 
 bool CFont::CreateFontIndirect(const LOGFONT& lf)
 {
@@ -51,14 +72,23 @@ const CFont::TextRun* CFont::Run(const QString& text) const
             return nullptr;
         }
     }
+    // Font engines belong to their thread: only the GUI thread keeps runs.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread())
+    {
+        return nullptr;
+    }
+    if (!g_dropRegistered)
+    {
+        qAddPostRoutine(DropRuns);
+        g_dropRegistered = true;
+    }
     if (!m_runs)
     {
-        // Glyph runs hold the thread's font engines, so each thread keeps its own.
-        thread_local QHash<QFont, std::shared_ptr<std::unordered_map<QString, TextRun>>> runsOf;
-        std::shared_ptr<std::unordered_map<QString, TextRun>>& runs = runsOf[m_font];
+        std::shared_ptr<Runs>& runs = g_runsOf[m_font];
         if (!runs)
         {
-            runs = std::make_shared<std::unordered_map<QString, TextRun>>();
+            runs = std::make_shared<Runs>();
         }
         m_runs = runs;
     }

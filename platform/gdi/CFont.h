@@ -37,8 +37,8 @@ public:
         QList<QGlyphRun> glyphs;
         int width = 0;
     };
-    // The run of a short line of printable ASCII in this font, laid out on its first use on this
-    // thread; null for other text and for fonts with line decorations.
+    // The run of a short line of printable ASCII in this font, laid out on its first use; null
+    // off the GUI thread, for other text and for fonts with line decorations.
     // Cells repaint the same prices, sizes and times over and over, and laying a line out costs
     // more than drawing its glyphs.
     const TextRun* Run(const QString& text) const;
@@ -52,7 +52,7 @@ private:
     bool m_created = false;
     unsigned m_id = 0;
     mutable std::optional<QFontMetrics> m_metrics;
-    // The runs of every font object of this Qt font on this thread, found on first use: a cell
-    // with a font of its own makes its font object again on every paint.
+    // The runs of every font object of this Qt font, found on first use: a cell with a font of its
+    // own makes its font object again on every paint.
     mutable std::shared_ptr<std::unordered_map<QString, TextRun>> m_runs;
 };

@@ -344,9 +344,14 @@ TEST_F(Lv2EndToEnd, TheDemoBooksStaySortedAndUncrossedUnderTheStream)
     std::string fault;
     std::string last;
     int changes = 0;
+    // A step's level 1 and its books are separate packets, and a check can fall between them:
+    // a view locked or crossed for that moment is what any feed shows. A fault counts when it
+    // is still there at the next checks.
+    int faultyChecks = 0;
     const bool watched = RunUntil(
         [&] {
             std::string now;
+            fault.clear();
             for (const auto& [panel, symbol] : panels)
             {
                 CSymbolData* data = GetSymbol(symbol.c_str(), 0);
@@ -370,14 +375,19 @@ TEST_F(Lv2EndToEnd, TheDemoBooksStaySortedAndUncrossedUnderTheStream)
                         now += Dump(sides[0]) + Dump(sides[1]);
                 }
                 if (!fault.empty())
-                    return true;
+                    break;
             }
+            faultyChecks = fault.empty() ? 0 : faultyChecks + 1;
+            if (faultyChecks >= 3)
+                return true;
+            if (!fault.empty())
+                return false;
             changes += now != last ? 1 : 0;
             last = now;
             return changes >= 300;
         },
         60s);
-    EXPECT_EQ(fault, "");
+    EXPECT_LT(faultyChecks, 3) << fault;
     EXPECT_TRUE(watched) << changes << " changes seen";
     EXPECT_EQ(app->ExitInstance(), 0);
 }
