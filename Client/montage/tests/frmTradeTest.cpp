@@ -212,8 +212,8 @@ TEST_F(MontageFixture, QuoteTitlesComeAtMostEveryIntervalAndTheNewestOneStays)
     bid(10.7);
     bid(10.8);
     EXPECT_EQ(Title(*montage), "XAA     10.6 -- 10.75     ");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Title(*montage) == "XAA     10.8 -- 10.75     "; },
-                                10000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Title(*montage) == "XAA     10.8 -- 10.75     "; }, 10000))
         << Title(*montage);
 
     // After a whole interval a quote shows at once.
