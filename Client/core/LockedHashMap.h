@@ -347,9 +347,10 @@ private:
     static constexpr std::size_t kHeaderBytes =
         (sizeof(Block) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
     static constexpr std::size_t kFirstBlockNodes = 8;
-    static constexpr std::size_t kCachedBlockNodes =
-        NodeBlockCache::kBytes > kHeaderBytes ? (NodeBlockCache::kBytes - kHeaderBytes) / sizeof(Node)
-                                              : 0;
+    static constexpr std::size_t kCachedBlockNodes = NodeBlockCache::kBytes > kHeaderBytes
+                                                         ? (NodeBlockCache::kBytes - kHeaderBytes) /
+                                                               sizeof(Node)
+                                                         : 0;
     static_assert(alignof(Node) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
     static Node* NodesOf(Block* block)
