@@ -1,10 +1,11 @@
 #include "CLockedIntMap.h"
 
+#include "ThrowingCopy.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -147,25 +148,13 @@ TEST(LockedIntMap, LargeMapsKeepTheirOwnNodesWhileOthersComeAndGo)
 // next insert (leak checking shows it is not lost).
 TEST_P(LockedIntMapBuckets, ValueCopyThatThrowsLeavesTheMapAsItWas)
 {
-    struct Touchy
-    {
-        std::string text;
-        Touchy(const char* t) : text(t) {}
-        Touchy(const Touchy& other) : text(other.text)
-        {
-            if (text == "bad")
-                throw std::runtime_error("copy");
-        }
-        Touchy& operator=(const Touchy&) = default;
-        bool operator==(const Touchy&) const = default;
-    };
-    CLockedIntMap<Touchy> map(GetParam());
-    map.Add(1, Touchy("one"));
-    EXPECT_THROW(map.Add(2, Touchy("bad")), std::runtime_error);
-    EXPECT_THROW(map.SetAt(3, Touchy("bad")), std::runtime_error);
+    CLockedIntMap<ThrowingCopy> map(GetParam());
+    map.Add(1, ThrowingCopy("one"));
+    EXPECT_THROW(map.Add(2, ThrowingCopy("bad")), std::runtime_error);
+    EXPECT_THROW(map.SetAt(3, ThrowingCopy("bad")), std::runtime_error);
     EXPECT_EQ(map.GetCount(), 1);
     EXPECT_EQ(map.Find(2), nullptr);
-    map.Add(2, Touchy("two"));
+    map.Add(2, ThrowingCopy("two"));
     EXPECT_EQ(map.Find(2)->value.text, "two");
     EXPECT_EQ(map.Find(1)->value.text, "one");
     EXPECT_EQ(map.GetCount(), 2);

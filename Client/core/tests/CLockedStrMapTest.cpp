@@ -1,8 +1,9 @@
 #include "CLockedStrMap.h"
 
+#include "ThrowingCopy.h"
+
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 using StrMap = CLockedStrMap<int>;
@@ -80,24 +81,12 @@ TEST(LockedStrMap, WalkCrossesBucketsFromEachNodesKey)
 // A value whose copy throws leaves no node behind and the map as it was.
 TEST(LockedStrMap, ValueCopyThatThrowsLeavesTheMapAsItWas)
 {
-    struct Touchy
-    {
-        std::string text;
-        Touchy(const char* t) : text(t) {}
-        Touchy(const Touchy& other) : text(other.text)
-        {
-            if (text == "bad")
-                throw std::runtime_error("copy");
-        }
-        Touchy& operator=(const Touchy&) = default;
-        bool operator==(const Touchy&) const = default;
-    };
-    CLockedStrMap<Touchy> map(16);
-    map.Add("ONE", Touchy("one"));
-    EXPECT_THROW(map.Add("TWO", Touchy("bad")), std::runtime_error);
+    CLockedStrMap<ThrowingCopy> map(16);
+    map.Add("ONE", ThrowingCopy("one"));
+    EXPECT_THROW(map.Add("TWO", ThrowingCopy("bad")), std::runtime_error);
     EXPECT_EQ(map.GetCount(), 1);
     EXPECT_EQ(map.Find("TWO"), nullptr);
-    map.Add("TWO", Touchy("two"));
+    map.Add("TWO", ThrowingCopy("two"));
     EXPECT_EQ(map.Find("TWO")->value.text, "two");
     EXPECT_EQ(map.Find("ONE")->value.text, "one");
 }
