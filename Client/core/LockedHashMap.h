@@ -51,6 +51,10 @@ private:
 // FindNextSame/FindNext) take none, and a caller that needs a stable walk brackets it with
 // Lock and Unlock. Owns its nodes, never what their values point to.
 //
+// Nodes are carved from blocks the map owns. A removed node's place serves the map's next
+// insert; the memory goes back only at RemoveAll or the map's end, and full-size blocks then
+// wait in NodeBlockCache for the next map that grows.
+//
 // FindLockFree serves stores that only grow, read far more often than added to: the links a
 // lookup follows (the table, its bucket heads, each node's next) are written atomically under
 // the lock, and a table replaced by InitHashTable stays until RemoveAll or the map's end, so a
