@@ -85,11 +85,9 @@ template <class V> struct StrKeyTraits
     }
     static Node* Make(void* memory, const StrMapKey& key, const V& value, Node* next)
     {
-        Node* node = ::new (memory) Node();
+        // The value is copied while the node is built, so a copy that throws leaves no node.
+        Node* node = ::new (memory) Node{{}, key.hash, value, next};
         std::memcpy(node->key, key.padded, kStrMapKeySize);
-        node->hash = key.hash;
-        node->value = value;
-        node->next = next;
         return node;
     }
 };

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "CCritLock.h"
-#include "NodePool.h"
+#include "NodeBlockCache.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace core {
 
@@ -49,6 +50,10 @@ private:
 // take the map's re-entrant lock; walks (GetFirst/GetNext, First/Next, Walk, FindFirst/
 // FindNextSame/FindNext) take none, and a caller that needs a stable walk brackets it with
 // Lock and Unlock. Owns its nodes, never what their values point to.
+//
+// Nodes are carved from blocks the map owns. A removed node's place serves the map's next
+// insert; the memory goes back only at RemoveAll or the map's end, and full-size blocks then
+// wait in NodeBlockCache for the next map that grows.
 //
 // FindLockFree serves stores that only grow, read far more often than added to: the links a
 // lookup follows (the table, its bucket heads, each node's next) are written atomically under
@@ -200,30 +205,21 @@ public:
     {
         ScopedLock<CCritLock> hold(m_lock);
         int count = Empty();
-        ::operator delete(m_arena);
-        m_arena = nullptr;
-        m_arenaCapacity = 0;
-        m_arenaCarved = 0;
+        ReleaseBlocks();
         return count;
     }
 
-    // Empties the map like RemoveAll, for a store reloaded whole by a query: the next fill's
-    // nodes are carved in address order from one block sized for as many entries as left, so
-    // a refill in key order walks its memory forwards the way the first fill did, where a
-    // general allocator hands freed nodes back in an order that scatters the store a little
-    // more with every reload. The block stays until RemoveAll or the map's end.
+    // Empties the map like RemoveAll, for a store reloaded whole by a query: the map keeps its
+    // node memory and the next fill carves it again from the start, in address order, so a
+    // refill in key order walks its memory forwards the way the first fill did, where handing
+    // freed nodes back one by one scatters the store a little more with every reload. The
+    // memory stays until RemoveAll or the map's end.
     int RemoveAllKeepingNodes()
     {
         ScopedLock<CCritLock> hold(m_lock);
         int count = Empty();
-        auto wanted = static_cast<std::size_t>(count);
-        if (m_arenaCapacity < wanted)
-        {
-            ::operator delete(m_arena);
-            m_arena = static_cast<Node*>(::operator new(wanted * sizeof(Node), std::nothrow));
-            m_arenaCapacity = m_arena ? wanted : 0;
-        }
-        m_arenaCarved = 0;
+        m_carving = m_blocks;
+        m_carved = 0;
         return count;
     }
 
@@ -315,22 +311,27 @@ private:
         return nullptr;
     }
 
-    // Under the lock: every node leaves. Nodes of the block are only destroyed; the caller
-    // starts carving it again.
+    // Under the lock: every node leaves. Their memory stays with the map; the caller releases
+    // it or carves it again. Nodes with nothing to end are not visited: their chains are
+    // dropped at the heads.
     int Empty()
     {
-        int count = 0;
+        int count = static_cast<int>(m_count);
         for (std::size_t b = 0; b < ChainCount(); ++b)
         {
             Node*& head = Chain(b);
-            while (head)
+            if constexpr (std::is_trivially_destructible_v<Node>)
             {
-                Node* next = head->next;
-                head->~Node();
-                if (!InArena(head))
-                    ::operator delete(head);
-                Publish(head, next);
-                ++count;
+                Publish(head, nullptr);
+            }
+            else
+            {
+                while (head)
+                {
+                    Node* next = head->next;
+                    head->~Node();
+                    Publish(head, next);
+                }
             }
         }
         m_count = 0;
@@ -339,24 +340,101 @@ private:
         return count;
     }
 
-    bool InArena(const Node* node) const
+    // Node memory comes in blocks: a header, then nodes carved in address order. A map's first
+    // block is small and each next one doubles, up to the cached block size, so small maps
+    // stay small and large ones take a block per few thousand nodes.
+    struct Block
     {
-        auto at = reinterpret_cast<std::uintptr_t>(node);
-        auto start = reinterpret_cast<std::uintptr_t>(m_arena);
-        return m_arena && at >= start && at < start + m_arenaCapacity * sizeof(Node);
+        Block* next;
+        std::size_t capacity; // nodes
+    };
+    static constexpr std::size_t kHeaderBytes =
+        (sizeof(Block) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+    static constexpr std::size_t kFirstBlockNodes = 8;
+    static constexpr std::size_t kCachedBlockNodes = NodeBlockCache::kBytes > kHeaderBytes
+                                                         ? (NodeBlockCache::kBytes - kHeaderBytes) /
+                                                               sizeof(Node)
+                                                         : 0;
+    static_assert(alignof(Node) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+    static Node* NodesOf(Block* block)
+    {
+        return reinterpret_cast<Node*>(reinterpret_cast<char*>(block) + kHeaderBytes);
+    }
+    static bool Cached(std::size_t capacity)
+    {
+        return kCachedBlockNodes && capacity == kCachedBlockNodes;
+    }
+
+    // Memory for one node: a removed node's place, the next one carved, or a new block; null
+    // when memory runs out.
+    void* NodeMemory()
+    {
+        if (Spare* spare = m_spare)
+        {
+            m_spare = spare->next;
+            return spare;
+        }
+        while (m_carving && m_carved == m_carving->capacity)
+        {
+            m_carving = m_carving->next;
+            m_carved = 0;
+        }
+        if (!m_carving)
+        {
+            std::size_t capacity = kFirstBlockNodes;
+            if (m_lastBlock)
+                capacity = m_lastBlock->capacity * 2;
+            if (capacity >= kCachedBlockNodes)
+                capacity = kCachedBlockNodes ? kCachedBlockNodes : 1;
+            void* memory = Cached(capacity) ? NodeBlockCache::Take()
+                                            : ::operator new(kHeaderBytes + capacity * sizeof(Node),
+                                                             std::nothrow);
+            if (!memory)
+                return nullptr;
+            auto* block = ::new (memory) Block{nullptr, capacity};
+            (m_lastBlock ? m_lastBlock->next : m_blocks) = block;
+            m_lastBlock = block;
+            m_carving = block;
+            m_carved = 0;
+        }
+        return NodesOf(m_carving) + m_carved++;
+    }
+
+    void SpareNode(void* memory) { m_spare = ::new (memory) Spare{m_spare}; }
+
+    void ReleaseBlocks()
+    {
+        while (Block* block = m_blocks)
+        {
+            m_blocks = block->next;
+            if (Cached(block->capacity))
+                NodeBlockCache::Give(block);
+            else
+                ::operator delete(block);
+        }
+        m_lastBlock = nullptr;
+        m_carving = nullptr;
+        m_carved = 0;
+        m_spare = nullptr;
     }
 
     Node* Insert(const Probe& key, const Value& value)
     {
-        void* memory = m_spare;
-        if (m_spare)
-            m_spare = m_spare->next;
-        else if (m_arenaCarved < m_arenaCapacity)
-            memory = m_arena + m_arenaCarved++;
-        else if (!(memory = ::operator new(sizeof(Node), std::nothrow)))
+        void* memory = NodeMemory();
+        if (!memory)
             return nullptr;
         Node*& head = HeadFor(key);
-        Node* node = Traits::Make(memory, key, value, head);
+        Node* node = nullptr;
+        try
+        {
+            node = Traits::Make(memory, key, value, head);
+        }
+        catch (...)
+        {
+            SpareNode(memory);
+            throw;
+        }
         Publish(head, node);
         ++m_count;
         return node;
@@ -375,10 +453,7 @@ private:
             {
                 Publish(*link, node->next);
                 node->~Node();
-                if (InArena(node))
-                    m_spare = ::new (static_cast<void*>(node)) Spare{m_spare};
-                else
-                    ::operator delete(node);
+                SpareNode(node);
                 ++count;
             }
             else
@@ -391,7 +466,7 @@ private:
     }
 
     mutable CCritLock m_lock;
-    // A removed node's place in the block, for the next insert.
+    // A removed node's place, for the next insert.
     struct Spare
     {
         Spare* next;
@@ -400,9 +475,10 @@ private:
 
     Table* m_table = nullptr; // owned
     std::unique_ptr<Table> m_retired;
-    Node* m_arena = nullptr; // the block of RemoveAllKeepingNodes, raw memory
-    std::size_t m_arenaCapacity = 0;
-    std::size_t m_arenaCarved = 0;
+    Block* m_blocks = nullptr; // owned, in the order they were added
+    Block* m_lastBlock = nullptr;
+    Block* m_carving = nullptr; // the block new nodes are carved from
+    std::size_t m_carved = 0;   // nodes carved from it
     Spare* m_spare = nullptr;
     mutable Node* m_single = nullptr;
     std::size_t m_count = 0;

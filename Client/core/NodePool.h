@@ -19,11 +19,11 @@ template <std::size_t Size> CBlockPool& NodePool()
     return *pool;
 }
 
-// The locked containers' nodes come from the general allocator, not from NodePool. Both were
-// measured (bench/lockedmap): once a large map has come and gone, a pool hands a new map's nodes
-// out scattered over all its chunks in the order they were freed, and small maps then ran two
-// to three times slower than std::unordered_map; the allocator's per-size caches are as fast on
-// the hot paths and keep new nodes together.
+// The locked containers' nodes do not come from NodePool. Both were measured (bench/lockedmap):
+// once a large map has come and gone, a pool hands a new map's nodes out scattered over all its
+// chunks in the order they were freed, and small maps then ran two to three times slower than
+// std::unordered_map. The lists take theirs from the general allocator; the maps carve theirs
+// in address order from blocks of their own (LockedHashMap).
 
 // A new node, or null when memory runs out.
 template <class Node, class... Args> Node* NewNode(Args&&... args)

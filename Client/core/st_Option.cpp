@@ -2,6 +2,7 @@
 
 #include "CSystem.h"
 #include "MarketLink.h"
+#include "NodePool.h"
 #include "OptionCode.h"
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "CLockedIntMap.h"
 
+#include "ThrowingCopy.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +98,66 @@ TEST_P(LockedIntMapBuckets, RefillAfterRemoveAllKeepingNodesKeepsEveryEntry)
     EXPECT_EQ(map.RemoveAll(), 1);
     map.Add(2, "fresh");
     EXPECT_EQ(map.Find(2)->value, "fresh");
+}
+
+// Large maps live side by side and end in any order: no node memory is shared between two
+// live maps, removed places are reused only by their own map, and a map built after another
+// ended (taking its memory) holds its own values.
+TEST(LockedIntMap, LargeMapsKeepTheirOwnNodesWhileOthersComeAndGo)
+{
+    constexpr int kCount = 9000; // past the small first blocks, into full-size ones
+    auto fill = [](CLockedIntMap<std::string>& map, const std::string& tag) {
+        for (int k = 0; k < kCount; ++k)
+            map.Add(k, tag + std::to_string(k));
+    };
+    // Every step-th key was removed (0: none).
+    auto check = [](const CLockedIntMap<std::string>& map, const std::string& tag, int step) {
+        int wrong = 0;
+        for (int k = 0; k < kCount; ++k)
+        {
+            auto* node = map.Find(k);
+            wrong += step && k % step == 0 ? node != nullptr
+                                           : !node || node->value != tag + std::to_string(k);
+        }
+        EXPECT_EQ(wrong, 0) << tag;
+    };
+    CLockedIntMap<std::string> kept(4096);
+    {
+        CLockedIntMap<std::string> gone(4096);
+        fill(kept, "kept ");
+        fill(gone, "gone ");
+        for (int k = 0; k < kCount; k += 5)
+            EXPECT_EQ(kept.Remove(k), 1);
+        for (int k = 0; k < kCount; k += 5)
+            gone.Add(k + kCount, "extra");
+        check(gone, "gone ", 0);
+    }
+    CLockedIntMap<std::string> next(4096);
+    fill(next, "next ");
+    for (int k = 0; k < kCount; k += 5)
+        kept.Add(k + kCount, "again");
+    check(kept, "kept ", 5);
+    check(next, "next ", 0);
+    EXPECT_EQ(kept.RemoveAllKeepingNodes(), kCount);
+    fill(kept, "refill ");
+    check(kept, "refill ", 0);
+    check(next, "next ", 0);
+}
+
+// A value whose copy throws leaves the map as it was; the place taken for the node serves the
+// next insert (leak checking shows it is not lost).
+TEST_P(LockedIntMapBuckets, ValueCopyThatThrowsLeavesTheMapAsItWas)
+{
+    CLockedIntMap<ThrowingCopy> map(GetParam());
+    map.Add(1, ThrowingCopy("one"));
+    EXPECT_THROW(map.Add(2, ThrowingCopy("bad")), std::runtime_error);
+    EXPECT_THROW(map.SetAt(3, ThrowingCopy("bad")), std::runtime_error);
+    EXPECT_EQ(map.GetCount(), 1);
+    EXPECT_EQ(map.Find(2), nullptr);
+    map.Add(2, ThrowingCopy("two"));
+    EXPECT_EQ(map.Find(2)->value.text, "two");
+    EXPECT_EQ(map.Find(1)->value.text, "one");
+    EXPECT_EQ(map.GetCount(), 2);
 }
 
 TEST_P(LockedIntMapBuckets, SetAtReplacesTheFirstMatchOrInserts)

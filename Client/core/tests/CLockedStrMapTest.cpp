@@ -1,5 +1,7 @@
 #include "CLockedStrMap.h"
 
+#include "ThrowingCopy.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,4 +76,17 @@ TEST(LockedStrMap, WalkCrossesBucketsFromEachNodesKey)
     }
     EXPECT_EQ(visits, 200);
     EXPECT_EQ(sum, 199 * 200 / 2);
+}
+
+// A value whose copy throws leaves no node behind and the map as it was.
+TEST(LockedStrMap, ValueCopyThatThrowsLeavesTheMapAsItWas)
+{
+    CLockedStrMap<ThrowingCopy> map(16);
+    map.Add("ONE", ThrowingCopy("one"));
+    EXPECT_THROW(map.Add("TWO", ThrowingCopy("bad")), std::runtime_error);
+    EXPECT_EQ(map.GetCount(), 1);
+    EXPECT_EQ(map.Find("TWO"), nullptr);
+    map.Add("TWO", ThrowingCopy("two"));
+    EXPECT_EQ(map.Find("TWO")->value.text, "two");
+    EXPECT_EQ(map.Find("ONE")->value.text, "one");
 }

@@ -28,6 +28,36 @@ TEST(CritLock, IsReentrantForItsHolderAndExcludesOthers)
     EXPECT_TRUE(otherGotIt);
 }
 
+// Threads that each build and drop large maps share the blocks that ended maps leave behind.
+TEST(LockedContainers, ThreadsBuildingAndDroppingLargeMapsKeepTheirOwnNodes)
+{
+    constexpr int kThreads = 4;
+    constexpr int kCount = 6000;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+            {
+                CLockedIntMap<int> map(kCount);
+                const int tag = (t * 10 + round) * kCount;
+                for (int k = 0; k < kCount; ++k)
+                    map.Add(k, tag + k);
+                for (int k = 0; k < kCount; ++k)
+                {
+                    auto* node = map.Find(k);
+                    if (!node || node->value != tag + k)
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(LockedContainers, FourThreadsShareMapsListAndNodePools)
 {
     constexpr int kThreads = 4;
