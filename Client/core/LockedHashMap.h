@@ -10,6 +10,17 @@
 #include <new>
 #include <type_traits>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A removed node's place stays poisoned until an insert takes it, so the address sanitizer
+// still sees a value used after its removal.
+#define LOCKED_MAP_POISON(at, size) ASAN_POISON_MEMORY_REGION(at, size)
+#define LOCKED_MAP_UNPOISON(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
+#else
+#define LOCKED_MAP_POISON(at, size) ((void)(at), (void)(size))
+#define LOCKED_MAP_UNPOISON(at, size) ((void)(at), (void)(size))
+#endif
+
 namespace core {
 
 // hash % count for the count a table was sized with. The division is done once, when the count
@@ -336,8 +347,18 @@ private:
         }
         m_count = 0;
         m_spare = nullptr;
+        UnpoisonBlocks();
         m_retired.reset();
         return count;
+    }
+
+    // The places of removed nodes become plain memory again, for whoever carves them next.
+    void UnpoisonBlocks()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        for (Block* block = m_blocks; block; block = block->next)
+            LOCKED_MAP_UNPOISON(NodesOf(block), block->capacity * sizeof(Node));
+#endif
     }
 
     // Node memory comes in blocks: a header, then nodes carved in address order. A map's first
@@ -372,6 +393,7 @@ private:
     {
         if (Spare* spare = m_spare)
         {
+            LOCKED_MAP_UNPOISON(spare, sizeof(Node));
             m_spare = spare->next;
             return spare;
         }
@@ -401,7 +423,11 @@ private:
         return NodesOf(m_carving) + m_carved++;
     }
 
-    void SpareNode(void* memory) { m_spare = ::new (memory) Spare{m_spare}; }
+    void SpareNode(void* memory)
+    {
+        m_spare = ::new (memory) Spare{m_spare};
+        LOCKED_MAP_POISON(memory, sizeof(Node));
+    }
 
     void ReleaseBlocks()
     {
