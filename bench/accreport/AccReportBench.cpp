@@ -5,7 +5,7 @@
 #include "AccReport.h"
 #include "CAccReportWnd.h"
 #include "CSystem.h"
-#include "TempFolder.h"
+#include "OffscreenApp.h"
 #include "st_Account.h"
 #include "st_Trade.h"
 
@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -32,13 +31,7 @@ void EnsureData()
 {
     // Kept to the end of the process: Qt's own statics go before a static application would.
     static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "bench_accreport";
-        static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
-        static platform::TempFolder folder;
-        GetSystem().SetConfigFolder(folder.Path().c_str());
+        auto* made = bench::EnsureOffscreenApplication("bench_accreport");
         auto* account = new st_Account{};
         account->AccountId = 1001;
         std::strcpy(account->AccName, "ACC1001");

@@ -3,12 +3,12 @@
 // 10,000 trades; each event rewrites one trade's row. Both windows repaint once per 50
 // events, from their idle update. Peer: a QTableView over a QStandardItemModel of the same
 // columns, rows found through a hash of persistent indexes, the same cell texts.
-#include "AdminBenchApp.h"
 #include "CMgmtGrid.h"
 #include "CPosMgmtDlg.h"
 #include "CSystem.h"
 #include "CTradeMgmtDlg.h"
 #include "EventBuses.h"
+#include "OffscreenApp.h"
 #include "PosMgmtModel.h"
 #include "TradeMgmtColumns.h"
 #include "WndAdminPosition.h"
@@ -39,7 +39,7 @@ constexpr int kTrades = 10000;
 void EnsureLists()
 {
     static bool ready = [] {
-        bench::EnsureAdminApplication();
+        bench::EnsureOffscreenApplication("bench_admin");
         for (int i = 0; i < 10; ++i)
         {
             if (GetAccount(2000 + i) != nullptr)

@@ -2,11 +2,11 @@
 // row on top and the grid repaints once per pass of the event loop (every 50 events here), not
 // per event. Peer: a QTableView over a QStandardItemModel inserting each event's row at the top
 // with the same texts and colour.
-#include "AdminBenchApp.h"
 #include "CGridCtrl.h"
 #include "CSystem.h"
 #include "GridRowSink.h"
 #include "GridView.h"
+#include "OffscreenApp.h"
 #include "OrderFlowRows.h"
 
 #include <QApplication>
@@ -42,7 +42,7 @@ st_OrderEvent MakeEvent(int n)
 
 void OrderFlowEvents_Ours(benchmark::State& state)
 {
-    bench::EnsureAdminApplication();
+    bench::EnsureOffscreenApplication("bench_admin");
     GridView view(OrderFlowRows::kHeadings, OrderFlowRows::kColumnCount);
     view.resize(1000, 500);
     view.show();
@@ -64,7 +64,7 @@ void OrderFlowEvents_Ours(benchmark::State& state)
 
 void OrderFlowEvents_Peer(benchmark::State& state)
 {
-    bench::EnsureAdminApplication();
+    bench::EnsureOffscreenApplication("bench_admin");
     QStandardItemModel model(0, OrderFlowRows::kColumnCount);
     QTableView view;
     view.setModel(&model);

@@ -6,7 +6,7 @@
 #include "CAlertManager.h"
 #include "CCfgFile.h"
 #include "CSystem.h"
-#include "TempFolder.h"
+#include "OffscreenApp.h"
 #include "wndAlert.h"
 
 #include <QApplication>
@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -26,13 +25,7 @@ constexpr int kItems = 1000;
 CAlertManager& Manager()
 {
     static CAlertManager* manager = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "bench_alertlist";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        static platform::TempFolder folder;
-        GetSystem().SetConfigFolder(folder.Path().c_str());
+        bench::EnsureOffscreenApplication("bench_alertlist");
         Tovalin_GetCfg()->RmAll();
         auto* made = new CAlertManager;
         for (int id = 1; id <= kItems; ++id)

@@ -10,7 +10,7 @@
 #include "CPerDefOrderManager.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
-#include "TempFolder.h"
+#include "OffscreenApp.h"
 #include "frmPerDefOrder.h"
 
 #include <QApplication>
@@ -21,7 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -31,13 +30,7 @@ constexpr int kSymbols = 200;
 CPerDefOrderManager& Manager()
 {
     static CPerDefOrderManager* manager = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "bench_basket";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        static platform::TempFolder folder;
-        GetSystem().SetConfigFolder(folder.Path().c_str());
+        bench::EnsureOffscreenApplication("bench_basket");
         Tovalin_GetCfg()->RmAll();
         InitSymbolStore(1024);
         auto* made = new CPerDefOrderManager;

@@ -9,7 +9,7 @@
 #include "CGridCtrl.h"
 #include "CPerDefOrderManager.h"
 #include "CSystem.h"
-#include "TempFolder.h"
+#include "OffscreenApp.h"
 #include "frmPerDefOrder.h"
 #include "st_Account.h"
 
@@ -23,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -35,20 +34,14 @@ constexpr int kLines = 5000;
 const std::string& BasketPath()
 {
     static const std::string path = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "bench_basketfile";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        static platform::TempFolder folder;
-        GetSystem().SetConfigFolder(folder.Path().c_str());
+        bench::EnsureOffscreenApplication("bench_basketfile");
         Tovalin_GetCfg()->RmAll();
         auto* account = new st_Account{};
         account->AccountId = 1001;
         std::snprintf(account->AccName, sizeof account->AccName, "ACC1001");
         AccountStore.Add(1001, account);
         new CPerDefOrderManager;
-        const std::string file = folder.Path() + "/basket.csv";
+        const std::string file = GetSystem().GetConfigFolder() + "/basket.csv";
         std::ofstream out(file, std::ios::binary);
         out << "OrderId,Action,Symbol,Share,Price_Def,Status,Route,Account,BasketId,Triggers,"
                "OrderType,StopPrice,TIF\r\n";

@@ -8,8 +8,8 @@
 #include "CSystem.h"
 #include "CWndFrm.h"
 #include "EventBuses.h"
+#include "OffscreenApp.h"
 #include "PositionColumns.h"
-#include "TempFolder.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
 #include "st_Option.h"
@@ -24,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -47,13 +46,7 @@ void EnsureData()
 {
     // Kept to the end of the process: Qt's own statics go before a static application would.
     static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "bench_positions";
-        static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
-        static platform::TempFolder folder;
-        GetSystem().SetConfigFolder(folder.Path().c_str());
+        auto* made = bench::EnsureOffscreenApplication("bench_positions");
         GetSystem().GetLogonTrader().TraderId = 101;
         InitSymbolStore(1024);
         InitOptionStore();

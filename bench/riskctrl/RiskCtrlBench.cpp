@@ -8,9 +8,9 @@
 #include "CMarketInfo.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
+#include "OffscreenApp.h"
 #include "RiskColumns.h"
 #include "RiskSettings.h"
-#include "TempFolder.h"
 #include "frmRiskCtrl.h"
 #include "st_Account.h"
 
@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -53,13 +52,7 @@ std::vector<CSymbolData*>& Quotes()
 void EnsureApp()
 {
     static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "bench_riskctrl";
-        static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
-        static platform::TempFolder folder;
-        GetSystem().SetConfigFolder(folder.Path().c_str());
+        auto* made = bench::EnsureOffscreenApplication("bench_riskctrl");
         InitSymbolStore(1000);
         MarketInfoStore = new CMarketInfo;
         // Every column; no refresh of all rows while the benchmark runs.

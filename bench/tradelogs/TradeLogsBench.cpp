@@ -7,7 +7,7 @@
 #include "CGridCtrl.h"
 #include "CSystem.h"
 #include "EventLogList.h"
-#include "TempFolder.h"
+#include "OffscreenApp.h"
 #include "TradeLogRow.h"
 #include "TradeWindows.h"
 #include "st_AccAccess.h"
@@ -24,7 +24,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -41,13 +40,7 @@ void EnsureApp()
 {
     // Kept to the end of the process: Qt's own statics go before a static application would.
     static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "bench_tradelogs";
-        static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
-        static platform::TempFolder folder;
-        GetSystem().SetConfigFolder(folder.Path().c_str());
+        auto* made = bench::EnsureOffscreenApplication("bench_tradelogs");
         GetSystem().GetLogonTrader().TraderId = 101;
         auto* account = new st_Account{};
         account->AccountId = 1001;
