@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -110,6 +111,16 @@ void HandleSocketMsg(CServerConn* conn, int msg, int error)
     }
 }
 
+void HandleSocketReadable(CServerConn* conn)
+{
+    {
+        std::lock_guard hold(g_liveMutex);
+        if (g_live.count(conn) == 0)
+            return;
+    }
+    conn->OnSocketReadable();
+}
+
 void SetLostConnDlgHost(LostConnDlgHost* host)
 {
     g_lostDlgHost.store(host);
@@ -130,6 +141,11 @@ CServerConn::~CServerConn()
         g_live.erase(this);
     }
     StopIo();
+    if (m_watched)
+    {
+        if (net::MsgPoster* poster = net::GetMsgPoster())
+            poster->UnwatchSocket(this);
+    }
     if (m_pLostDlg != nullptr)
     {
         if (net::LostConnDlgHost* host = g_lostDlgHost.load())
@@ -153,6 +169,16 @@ int CServerConn::Connect(const char* host, int port)
     m_port = port;
     if (port != 0)
     {
+        if (m_kind == kQuoteConn && !m_watched)
+        {
+            net::MsgPoster* poster = net::GetMsgPoster();
+            const int signal = poster != nullptr ? OpenArrivalSignal() : -1;
+            if (signal >= 0)
+            {
+                poster->WatchSocket(this, signal);
+                m_watched = true;
+            }
+        }
         SetState(kConnecting);
         if (ConnectHost(m_host, static_cast<uint16_t>(port)) != 0)
         {
@@ -288,6 +314,39 @@ bool CServerConn::AwaitClosePackets(int64_t& spentNs)
     return true;
 }
 
+void CServerConn::OnSocketReadable()
+{
+    // Taken first, so that the signal rests until the next arrival.
+    const bool unread = TakeArrival();
+    if (m_draining || !IsAttached() || (!unread && GetRecvQueue().IsEmpty()))
+        return;
+    if (m_posted.exchange(true))
+    {
+        // A drain message is on its way; it reads these bytes too.
+        return;
+    }
+    m_awaitRead = unread;
+    DrainPkgs();
+}
+
+bool CServerConn::AwaitRead()
+{
+    if (!m_awaitRead)
+        return false;
+    m_awaitRead = false;
+    const int64_t until = SteadyNs() + kReadWaitNs;
+    // The posted flag stays set meanwhile, so the I/O thread posts no message for the bytes.
+    // Yielding lets an I/O thread that shares this processor read them.
+    while (GetRecvQueue().IsEmpty())
+    {
+        if (SteadyNs() >= until || !IsAttached())
+            return false;
+        std::this_thread::yield();
+    }
+    // The drain noted this arrival when it began.
+    return true;
+}
+
 int CServerConn::DrainPkgs()
 {
     if (m_draining)
@@ -351,10 +410,11 @@ int CServerConn::DrainPkgs()
             // behind a new message at the back of the GUI thread's queue; the receive pump
             // restarts first if it waited for this drain.
             ResumeRecv();
-            more = (quote && AwaitClosePackets(spentNs)) || ReclaimDrain();
+            more = (quote && (AwaitRead() || AwaitClosePackets(spentNs))) || ReclaimDrain();
         }
     }
     m_draining = false;
+    m_awaitRead = false;
     ResumeRecv();
     if (m_yield)
     {

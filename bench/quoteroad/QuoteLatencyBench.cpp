@@ -1,11 +1,12 @@
 // How long a level-1 packet takes from the sender's write to the symbol store at a steady
 // rate: ours goes through the quote connection as the program runs it (receive pump on the
-// I/O thread, hand-over through the hidden socket window to the GUI thread's Qt event loop,
-// dispatch, decode, store, level-1 bus); the peer is a bare blocking socket read loop that
-// cuts the same stream and reads the same field. Each run reports p50, p99 and p99.9 in
-// microseconds; its time is the p50, so the ratio table compares medians. Ours also reports
-// the "handoff_" share: from the I/O thread's latest post of a drain to the store (a packet
-// that a running drain picks up without a post counts from the post of that drain).
+// I/O thread, hand-over to the GUI thread's Qt event loop through the hidden socket window,
+// which also watches the socket's arrival signal, dispatch, decode, store, level-1 bus); the
+// peer is a bare blocking socket read loop that cuts the same stream and reads the same field.
+// Each run reports p50, p99 and p99.9 in microseconds; its time is the p50, so the ratio table
+// compares medians. Ours also reports "posted_pct": the share of packets for which the I/O
+// thread posted a drain message, rather than the GUI thread waking on the socket itself or a
+// running drain picking them up.
 
 #include "CQuoteManager.h"
 #include "CSymbolData.h"
@@ -68,16 +69,16 @@ struct Latencies
     std::vector<int64_t> ns;
 };
 
-// The program's hidden socket window, stamping every drain hand-over, so the share of the
-// latency spent between the I/O thread's post and the store can be told apart.
-struct TimingPoster : SocketMsgWnd
+// The program's hidden socket window, counting the drain messages the I/O thread posts.
+struct CountingPoster : SocketMsgWnd
 {
     void PostSocketMsg(CServerConn* conn, int msg, int error) override
     {
-        lastPostNs.store(NowNs());
+        if (msg == net::kMsgDrain)
+            drains.fetch_add(1);
         SocketMsgWnd::PostSocketMsg(conn, msg, error);
     }
-    std::atomic<int64_t> lastPostNs{0};
+    std::atomic<int> drains{0};
 };
 
 QCoreApplication& App()
@@ -94,9 +95,7 @@ QCoreApplication& App()
 struct OursContext
 {
     LoopbackFeed* feed;
-    TimingPoster* poster;
     Latencies* latencies;
-    Latencies* handOffs;
     int received;
 };
 
@@ -105,7 +104,6 @@ int OnLevel1(void* context, CSymbolData* symbol, int /*mask*/)
     auto* ours = static_cast<OursContext*>(context);
     const int64_t now = NowNs();
     ours->latencies->Add(now - ours->feed->SentAt(symbol->m_time));
-    ours->handOffs->Add(now - ours->poster->lastPostNs.load());
     ++ours->received;
     return 0;
 }
@@ -119,11 +117,10 @@ void Ours(benchmark::State& state, int rate, int count)
     InitSymbolStore(200);
     for (auto _ : state)
     {
-        TimingPoster poster;
+        CountingPoster poster;
         LoopbackFeed feed(count, Level1Packet);
         Latencies latencies(count);
-        Latencies handOffs(count);
-        OursContext context{&feed, &poster, &latencies, &handOffs, 0};
+        OursContext context{&feed, &latencies, 0};
         {
             CQuoteManager manager;
             CQuoteServer& server = manager.GetServer(0);
@@ -138,7 +135,7 @@ void Ours(benchmark::State& state, int rate, int count)
             server.Disconnect();
             QCoreApplication::processEvents();
         }
-        handOffs.Report(state, "handoff_");
+        state.counters["posted_pct"] = 100.0 * poster.drains.load() / count;
         latencies.Report(state, "");
     }
     FreeSymbolStore();

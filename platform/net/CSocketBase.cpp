@@ -16,7 +16,9 @@
 #include <netinet/tcp.h>
 #include <optional>
 #include <string>
+#include <sys/epoll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::net {
@@ -68,6 +70,27 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     explicit SocketIo(CSocketBase* self)
         : owner(self), strand(asio::make_strand(IoContext())), resolver(strand), timer(strand)
     {
+    }
+    ~SocketIo()
+    {
+        if (arrivalFd >= 0)
+            close(arrivalFd);
+    }
+    SocketIo(const SocketIo&) = delete;
+    SocketIo& operator=(const SocketIo&) = delete;
+
+    // Adds a socket to the arrival signal, edge-triggered: the signal polls readable once
+    // per arrival. A closed socket leaves the set by itself.
+    void WatchArrivals(int descriptor) const
+    {
+        const int watcher = arrivalFd.load();
+        if (watcher < 0 || descriptor < 0)
+            return;
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLET;
+        event.data.fd = descriptor;
+        // EEXIST: the socket is in the set already.
+        epoll_ctl(watcher, EPOLL_CTL_ADD, descriptor, &event);
     }
 
     // Calls into the owner, then its AfterCompletion; nothing once StopIo has run.
@@ -277,6 +300,7 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
                 peerAddr.store(htonl(peer.address().to_v4().to_uint()));
                 peerPort.store(peer.port());
             }
+            WatchArrivals(socket->native_handle());
             // Listed before it reads as attached, so a stop that sees it attached closes it.
             AddConnection(shared_from_this());
             flags.fetch_or(CSocketBase::kAttached);
@@ -303,6 +327,7 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     std::atomic<int> pendingConnect{0};
     std::mutex fdMutex; // held while the descriptor is closed or used off the strand
     std::atomic<int> fd{-1};
+    std::atomic<int> arrivalFd{-1}; // the arrival signal's epoll set; set once
     std::atomic<uint32_t> peerAddr{0};
     std::atomic<uint16_t> peerPort{0};
 
@@ -518,6 +543,33 @@ bool CSocketBase::IsAttached() const
 uint32_t CSocketBase::GetFlags() const
 {
     return m_io->flags.load();
+}
+
+int CSocketBase::OpenArrivalSignal()
+{
+    platform::net::SocketIo& io = *m_io;
+    if (io.arrivalFd.load() < 0)
+    {
+        const int watcher = epoll_create1(EPOLL_CLOEXEC);
+        int none = -1;
+        if (watcher >= 0 && !io.arrivalFd.compare_exchange_strong(none, watcher))
+            close(watcher);
+        // A socket that exists already is watched from now on.
+        io.WithFd([&io](int descriptor) {
+            io.WatchArrivals(descriptor);
+            return 0;
+        });
+    }
+    return io.arrivalFd.load();
+}
+
+bool CSocketBase::TakeArrival()
+{
+    const int watcher = m_io->arrivalFd.load();
+    if (watcher < 0)
+        return false;
+    epoll_event event{};
+    return epoll_wait(watcher, &event, 1, 0) == 1 && (event.events & EPOLLIN) != 0;
 }
 
 int CSocketBase::GetRcvBuf() const

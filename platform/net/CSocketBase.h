@@ -90,6 +90,15 @@ public:
     uint32_t GetPeerAddr() const;
     uint16_t GetPeerPort() const;
 
+    // The arrival signal: a descriptor that polls readable when bytes reach the connected
+    // socket and stays so until TakeArrival, or until the I/O threads have read them. It lets
+    // the consumer sleep on the socket itself rather than on a message from the I/O thread
+    // that read the bytes. Made once and kept as long as the connection; every later socket
+    // of the connection is watched from its connect on. -1 when none can be made.
+    int OpenArrivalSignal();
+    // Consumer: takes what the signal shows. True when the socket still held unread bytes.
+    bool TakeArrival();
+
     // Process-wide connect time-out (tests shorten it).
     static void SetConnectTimeout(int ms);
 

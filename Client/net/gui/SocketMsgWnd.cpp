@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSocketNotifier>
 
 namespace {
 
@@ -52,6 +53,26 @@ void SocketMsgWnd::PostSocketMsg(CServerConn* conn, int msg, int error)
 void SocketMsgWnd::PostStatus(int lParam)
 {
     QCoreApplication::postEvent(this, new StatusEvent(lParam));
+}
+
+void SocketMsgWnd::WatchSocket(CServerConn* conn, int signal)
+{
+    UnwatchSocket(conn);
+    auto* notifier = new QSocketNotifier(signal, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this,
+            [conn] { net::HandleSocketReadable(conn); });
+    m_watches[conn] = notifier;
+}
+
+void SocketMsgWnd::UnwatchSocket(CServerConn* conn)
+{
+    const auto found = m_watches.find(conn);
+    if (found == m_watches.end())
+        return;
+    // Later: the notifier may be the sender of the signal that is running now.
+    found->second->setEnabled(false);
+    found->second->deleteLater();
+    m_watches.erase(found);
 }
 
 void SocketMsgWnd::SetStatusHandler(std::function<void(int)> handler)

@@ -9,6 +9,9 @@
 #include <QObject>
 
 #include <functional>
+#include <unordered_map>
+
+class QSocketNotifier;
 
 class SocketMsgWnd : public QObject, public net::MsgPoster
 {
@@ -24,6 +27,8 @@ public:
 
     void PostSocketMsg(CServerConn* conn, int msg, int error) override;
     void PostStatus(int lParam) override;
+    void WatchSocket(CServerConn* conn, int signal) override;
+    void UnwatchSocket(CServerConn* conn) override;
 
     // Receives the status refreshes (the main frame's indicator); GUI thread.
     void SetStatusHandler(std::function<void(int lParam)> handler);
@@ -33,6 +38,7 @@ protected:
 
 private:
     std::function<void(int)> m_statusHandler;
+    std::unordered_map<CServerConn*, QSocketNotifier*> m_watches; // children of this object
 };
 
 // Creates the hidden window as a child of the application object, installs it as the

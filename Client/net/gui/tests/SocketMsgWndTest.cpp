@@ -11,11 +11,14 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -99,6 +102,58 @@ TEST_F(SocketWindow, QuoteBurstIsDispatchedOnTheGuiThreadInSlicesWithOtherEvents
     EXPECT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back(), net::kStatusDisconnected);
     wnd->SetStatusHandler({});
+}
+
+// Passes everything on to the window and counts the drain messages of the I/O threads.
+struct CountingPoster : net::MsgPoster
+{
+    explicit CountingPoster(SocketMsgWnd* window) : wnd(window) {}
+    void PostSocketMsg(CServerConn* conn, int msg, int error) override
+    {
+        if (msg == net::kMsgDrain)
+            drains.fetch_add(1);
+        wnd->PostSocketMsg(conn, msg, error);
+    }
+    void PostStatus(int lParam) override { wnd->PostStatus(lParam); }
+    void WatchSocket(CServerConn* conn, int signal) override { wnd->WatchSocket(conn, signal); }
+    void UnwatchSocket(CServerConn* conn) override { wnd->UnwatchSocket(conn); }
+
+    SocketMsgWnd* wnd;
+    std::atomic<int> drains{0};
+};
+
+TEST_F(SocketWindow, QuoteBytesWakeAnIdleGuiThreadThroughTheSocketAndComeInOrder)
+{
+    // Watches of connections of earlier tests go with their deferred deletes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CountingPoster counting(wnd);
+    net::SetMsgPoster(&counting);
+    std::shared_ptr<void> restore(nullptr, [this](void*) { net::SetMsgPoster(wnd); });
+    auto conn = std::make_unique<TestServerConn>(CServerConn::kQuoteConn);
+    conn->Connect("127.0.0.1", listener.Port());
+    peer = listener.Accept();
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(ProcessUntil([&] { return conn->GetState() == CServerConn::kConnected; }));
+    EXPECT_EQ(wnd->findChildren<QSocketNotifier*>().size(), 1);
+
+    // One packet at a time, each sent while the GUI thread waits in its loop: the socket's
+    // arrival signal starts most drains, so the I/O thread posts fewer messages than packets.
+    constexpr uint32_t kPackets = 200;
+    for (uint32_t seq = 0; seq < kPackets; ++seq)
+    {
+        const std::string packet = NumberedPkt(8, seq);
+        ASSERT_TRUE(test::WriteAll(peer, packet.data(), packet.size()));
+        ASSERT_TRUE(ProcessUntil([&] { return conn->packets.size() == seq + 1; })) << seq;
+    }
+    for (uint32_t seq = 0; seq < kPackets; ++seq)
+        EXPECT_EQ(conn->packets[seq], NumberedPkt(8, seq)) << seq;
+    EXPECT_EQ(conn->foreignDispatches, 0);
+    EXPECT_LT(counting.drains.load(), static_cast<int>(kPackets));
+
+    // A connection that goes takes its watch with it.
+    conn.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wnd->findChildren<QSocketNotifier*>().isEmpty());
 }
 
 TEST_F(SocketWindow, LostConnectionDialogShowsItsTextOnceAtATime)
