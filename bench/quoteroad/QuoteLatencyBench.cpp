@@ -49,8 +49,8 @@ struct Latencies
     explicit Latencies(int count) { ns.reserve(static_cast<std::size_t>(count)); }
     void Add(int64_t value) { ns.push_back(value); }
     // The first kWarmUp packets are left out: connection start-up, not the steady state.
-    // prefix names the counters; the run's time is the p50 of the unprefixed set.
-    void Report(benchmark::State& state, const std::string& prefix)
+    // The run's time is the p50.
+    void Report(benchmark::State& state)
     {
         std::vector<int64_t> steady(ns.begin() + std::min<std::size_t>(ns.size(), kWarmUp),
                                     ns.end());
@@ -60,11 +60,10 @@ struct Latencies
                        ? 0.0
                        : steady[static_cast<std::size_t>(q * (steady.size() - 1))] / 1000.0;
         };
-        state.counters[prefix + "p50_us"] = at(0.5);
-        state.counters[prefix + "p99_us"] = at(0.99);
-        state.counters[prefix + "p99.9_us"] = at(0.999);
-        if (prefix.empty())
-            state.SetIterationTime(at(0.5) / 1e6);
+        state.counters["p50_us"] = at(0.5);
+        state.counters["p99_us"] = at(0.99);
+        state.counters["p99.9_us"] = at(0.999);
+        state.SetIterationTime(at(0.5) / 1e6);
     }
     std::vector<int64_t> ns;
 };
@@ -136,7 +135,7 @@ void Ours(benchmark::State& state, int rate, int count)
             QCoreApplication::processEvents();
         }
         state.counters["posted_pct"] = 100.0 * poster.drains.load() / count;
-        latencies.Report(state, "");
+        latencies.Report(state);
     }
     FreeSymbolStore();
     StopNetService();
@@ -154,7 +153,7 @@ void Peer(benchmark::State& state, int rate, int count)
         bench::ReadPacketNumbers(fd, count,
                                  [&](int seq) { latencies.Add(NowNs() - feed.SentAt(seq)); });
         close(fd);
-        latencies.Report(state, "");
+        latencies.Report(state);
     }
 }
 
