@@ -6,7 +6,7 @@ namespace {
 constexpr std::size_t kWord = sizeof(void*);
 }
 
-CBlockPool::CBlockPool(std::size_t blockSize, std::size_t chunkSize)
+CBlockPool::CBlockPool(std::size_t blockSize, std::size_t chunkSize, Guard guard) : m_guard(guard)
 {
     Init(blockSize, chunkSize);
 }
@@ -24,11 +24,11 @@ int CBlockPool::Init(std::size_t blockSize, std::size_t chunkSize)
     // A chunk too small for a single block would make every Alloc fail after a malloc.
     if (chunkSize < kWord + blockSize)
         chunkSize = kWord + blockSize;
-    m_lock.Lock();
+    Enter();
     m_blockSize = blockSize;
     m_chunkSize = chunkSize;
     AddChunk();
-    m_lock.Unlock();
+    Leave();
     return 0;
 }
 
@@ -74,7 +74,7 @@ void* CBlockPool::Carve()
 
 void* CBlockPool::Alloc()
 {
-    m_lock.Lock();
+    Enter();
     void* block = m_free;
     if (m_free)
     {
@@ -88,7 +88,7 @@ void* CBlockPool::Alloc()
     }
     if (block)
         --m_freeCount;
-    m_lock.Unlock();
+    Leave();
     return block;
 }
 
@@ -96,17 +96,17 @@ void CBlockPool::Free(void* block)
 {
     if (!block)
         return;
-    m_lock.Lock();
+    Enter();
     auto* link = static_cast<Link*>(block);
     link->next = m_free;
     m_free = link;
     ++m_freeCount;
-    m_lock.Unlock();
+    Leave();
 }
 
 void CBlockPool::FreeAll()
 {
-    m_lock.Lock();
+    Enter();
     while (m_chunks)
     {
         Link* next = m_chunks->next;
@@ -118,31 +118,31 @@ void CBlockPool::FreeAll()
     m_uncarved = nullptr;
     m_chunkCount = 0;
     m_freeCount = 0;
-    m_lock.Unlock();
+    Leave();
 }
 
 void CBlockPool::Recycle()
 {
-    m_lock.Lock();
+    Enter();
     m_free = nullptr;
     StartCarving(m_chunks);
     m_uncarved = m_chunks ? m_chunks->next : nullptr;
     m_freeCount = m_blockSize ? m_chunkCount * ((m_chunkSize - kWord) / m_blockSize) : 0;
-    m_lock.Unlock();
+    Leave();
 }
 
 std::size_t CBlockPool::GetTotalBytes()
 {
-    m_lock.Lock();
+    Enter();
     std::size_t bytes = m_chunkCount * m_chunkSize;
-    m_lock.Unlock();
+    Leave();
     return bytes;
 }
 
 std::size_t CBlockPool::GetFreeBytes()
 {
-    m_lock.Lock();
+    Enter();
     std::size_t bytes = m_freeCount * m_blockSize;
-    m_lock.Unlock();
+    Leave();
     return bytes;
 }

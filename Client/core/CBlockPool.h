@@ -5,8 +5,9 @@
 #include <cstddef>
 
 // Hands out fixed-size blocks carved from large chunks, so hot paths that add and remove
-// records never reach the general allocator once the pool has grown. Any thread (a spin lock
-// guards the lists). Owns its chunks; they are returned to the system only all together.
+// records never reach the general allocator once the pool has grown. Any thread: the pool's
+// spin lock guards the lists, unless its owner guards every call with a lock of its own. Owns
+// its chunks; they are returned to the system only all together.
 //
 // A chunk starts with the link to the next chunk; blocks follow it back to back. Block sizes
 // are rounded up to the pointer size so that every block is pointer-aligned: the free list is
@@ -16,8 +17,17 @@
 class CBlockPool
 {
 public:
+    // Own: the pool takes its spin lock in every call. Owner: the pool's one owner already
+    // holds a lock around every call (records that live in one locked store), and two atomic
+    // round trips per block would only repeat it.
+    enum class Guard
+    {
+        Own,
+        Owner,
+    };
+
     CBlockPool() = default;
-    CBlockPool(std::size_t blockSize, std::size_t chunkSize);
+    CBlockPool(std::size_t blockSize, std::size_t chunkSize, Guard guard = Guard::Own);
     virtual ~CBlockPool();
     CBlockPool(const CBlockPool&) = delete;
     CBlockPool& operator=(const CBlockPool&) = delete;
@@ -42,6 +52,16 @@ private:
         Link* next;
     };
 
+    void Enter()
+    {
+        if (m_guard == Guard::Own)
+            m_lock.Lock();
+    }
+    void Leave()
+    {
+        if (m_guard == Guard::Own)
+            m_lock.Unlock();
+    }
     int AddChunk();
     // Under the lock: the next block not handed out since its chunk was added or recycled;
     // null when every chunk is carved.
@@ -49,6 +69,7 @@ private:
     void StartCarving(Link* chunk);
 
     CSpinLock m_lock;
+    Guard m_guard = Guard::Own;
     std::size_t m_chunkSize = 0;
     std::size_t m_blockSize = 0;
     Link* m_free = nullptr;

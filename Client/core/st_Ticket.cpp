@@ -40,10 +40,13 @@ void GrowIfCrowded(std::size_t adding)
 }
 
 // Ticket records come from their own pool: a query of a whole branch stores them by the
-// ten thousand, and the general allocator is the slowest part of that.
+// ten thousand, and the general allocator is the slowest part of that. Every call to the pool
+// is made with TicketStore locked (Upsert makes records inside its locked section, and the
+// store's clear takes them back under its lock), so the pool takes no lock of its own.
 CBlockPool& TicketPool()
 {
-    static CBlockPool* pool = new CBlockPool(sizeof(st_Ticket), 120 * sizeof(st_Ticket));
+    static CBlockPool* pool =
+        new CBlockPool(sizeof(st_Ticket), 120 * sizeof(st_Ticket), CBlockPool::Guard::Owner);
     return *pool;
 }
 

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -193,6 +196,48 @@ TEST_F(TradingStores, TicketStoreFindsEveryTicketAsItGrows)
     ClearTicketStore();
     EXPECT_EQ(TicketStore.GetCount(), 0);
     EXPECT_EQ(GetTicket(7), nullptr);
+}
+
+// Ticket records come from a pool that relies on the store's lock alone: upserts from several
+// threads, before and after a clear hands the pool's blocks out again, must each get a record
+// of their own.
+TEST_F(TradingStores, TicketUpsertsFromSeveralThreadsKeepARecordEach)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 3000;
+    for (int round = 0; round < 2; ++round)
+    {
+        ClearTicketStore();
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kPerThread; ++i)
+                {
+                    st_Ticket ticket{};
+                    ticket.TicketID = i * kThreads + t;
+                    ticket.qty = round * 100000 + ticket.TicketID;
+                    st_Ticket* stored = ticket.Upsert(st_Ticket::kFullMask);
+                    ticket.RouteFee = 0.5;
+                    if (!stored || ticket.Upsert(1u << 17) != stored)
+                        ++wrong;
+                }
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+        EXPECT_EQ(wrong, 0);
+        ASSERT_EQ(TicketStore.GetCount(), kThreads * kPerThread);
+        for (int id = 0; id < kThreads * kPerThread; ++id)
+        {
+            const st_Ticket* ticket = GetTicket(id);
+            ASSERT_NE(ticket, nullptr) << id;
+            EXPECT_EQ(ticket->TicketID, id);
+            EXPECT_EQ(ticket->qty, round * 100000 + id);
+            EXPECT_DOUBLE_EQ(ticket->RouteFee, 0.5);
+        }
+    }
 }
 
 TEST_F(TradingStores, ManualOrderIsReplacedWholeAndItsRecordsGoBackToThePool)
