@@ -83,7 +83,9 @@ TEST_F(AccountWindow, ShowsTheDefaultColumnsAndTheTradersAccountsByName)
     // The heading row is fixed and painted: a zero height hides it.
     EXPECT_EQ(wnd->GetGrid()->GetFixedRowCount(), 1);
     EXPECT_GT(wnd->GetGrid()->GetRowHeight(0), 0);
-    EXPECT_EQ(wnd->GetGrid()->GetRowHeight(0), wnd->GetGrid()->GetRowHeight(1));
+    // Sized like the rows: its headings may come in a bolder face, which some machines' fonts
+    // make a little taller.
+    EXPECT_GE(wnd->GetGrid()->GetRowHeight(0), wnd->GetGrid()->GetRowHeight(1));
 }
 
 TEST_F(AccountWindow, BalancesRewriteTheirCellsWithCashBuyingPowerScaled)
