@@ -2,7 +2,10 @@
 // program log, the montage limit of the idle passes, logout, logon again and shutdown.
 
 #include "AppFixture.h"
+#include "SocketMsgWnd.h"
 #include "frmTrade.h"
+
+#include <QSocketNotifier>
 
 namespace {
 
@@ -33,6 +36,8 @@ TEST_F(AppEndToEnd, StartsUpLogsOnAndQuotesReachTheStore)
     const std::string symbol = broker->GetMarket().Universe().front();
     ASSERT_NE(OpenMontage(symbol), nullptr);
     EXPECT_TRUE(QuotesFlow(symbol));
+    // The quote connection wakes the GUI thread from its socket: the hidden window watches it.
+    EXPECT_FALSE(CreateSocketMsgWnd()->findChildren<QSocketNotifier*>().isEmpty());
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
