@@ -18,6 +18,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <poll.h>
 #include <random>
 #include <sys/socket.h>
 #include <thread>
@@ -309,6 +310,99 @@ TEST_F(ServerConn, NoPacketIsLeftUndispatchedAcrossManySmallBursts)
     ASSERT_EQ(conn->packets.size(), kPackets);
     for (uint32_t seq = 0; seq < kPackets; ++seq)
         ASSERT_EQ(test::SeqOf(conn->packets[seq]), seq);
+}
+
+// A queued poster that also watches arrival signals, as the hidden socket window does.
+struct WatchingPoster : net::QueuedMsgPoster
+{
+    void WatchSocket(CServerConn* conn, int signal) override
+    {
+        watched = conn;
+        fd = signal;
+    }
+    void UnwatchSocket(CServerConn* conn) override
+    {
+        if (conn == watched)
+            fd = -1;
+    }
+    // The GUI thread's loop: runs the messages, and the connection's arrivals as they come.
+    bool PumpAndWatchUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            Pump();
+            pollfd signal{fd, POLLIN, 0};
+            if (fd >= 0 && poll(&signal, 1, 1) == 1)
+            {
+                ++arrivals;
+                net::HandleSocketReadable(watched);
+            }
+        }
+        return true;
+    }
+    CServerConn* watched = nullptr;
+    int fd = -1;
+    int arrivals = 0;
+};
+
+TEST(ServerConnArrivals, BurstsWokenFromTheSocketAreDispatchedOnceAndInOrder)
+{
+    ASSERT_EQ(StartNetService(), 0);
+    for (int i = 0; i < 4; ++i)
+        StartIoWorker();
+    {
+        WatchingPoster poster;
+        test::Listener listener;
+        TestServerConn conn(CServerConn::kQuoteConn);
+        conn.Connect("127.0.0.1", listener.Port());
+        const int peer = listener.Accept();
+        ASSERT_GE(peer, 0);
+        ASSERT_TRUE(poster.PumpAndWatchUntil(
+            [&] { return conn.GetState() == CServerConn::kConnected; }, 10s));
+        ASSERT_GE(poster.fd, 0);
+
+        constexpr uint32_t kPackets = 20000;
+        std::atomic<uint32_t> dispatched{0};
+        std::atomic<bool> stalled{false};
+        conn.onDispatch = [&](const std::string&) { dispatched.fetch_add(1); };
+        // Bursts of 1 to 16 packets, each once the one before is dispatched, so that most
+        // reach a consumer asleep on the signal while the I/O thread reads them.
+        std::thread writer([&] {
+            std::mt19937 random(5);
+            for (uint32_t seq = 0; seq < kPackets;)
+            {
+                std::string burst;
+                for (uint32_t n = 1 + random() % 16; n > 0 && seq < kPackets; --n)
+                    burst += NumberedPkt(static_cast<uint16_t>(6 + random() % 20), seq++);
+                const auto deadline = std::chrono::steady_clock::now() + 10s;
+                if (!test::WriteAll(peer, burst.data(), burst.size()))
+                    return;
+                while (dispatched.load() < seq)
+                {
+                    if (std::chrono::steady_clock::now() > deadline)
+                    {
+                        stalled.store(true);
+                        return;
+                    }
+                    std::this_thread::yield();
+                }
+            }
+        });
+        poster.PumpAndWatchUntil(
+            [&] { return dispatched.load() == kPackets || stalled.load(); }, 120s);
+        writer.join();
+        ASSERT_FALSE(stalled.load()) << "stalled after " << dispatched.load() << " packets";
+        ASSERT_EQ(conn.packets.size(), kPackets);
+        for (uint32_t seq = 0; seq < kPackets; ++seq)
+            ASSERT_EQ(test::SeqOf(conn.packets[seq]), seq);
+        EXPECT_EQ(conn.foreignDispatches, 0);
+        EXPECT_GT(poster.arrivals, 0);
+        close(peer);
+    }
+    StopNetService();
 }
 
 TEST_F(ServerConn, AHandlerThatDrainsAgainOrRaisesABoxLeavesTheDrainIntact)

@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -136,15 +138,33 @@ TEST_F(SocketWindow, QuoteBytesWakeAnIdleGuiThreadThroughTheSocketAndComeInOrder
     ASSERT_TRUE(ProcessUntil([&] { return conn->GetState() == CServerConn::kConnected; }));
     EXPECT_EQ(wnd->findChildren<QSocketNotifier*>().size(), 1);
 
-    // One packet at a time, each sent while the GUI thread waits in its loop: the socket's
+    // One packet at a time from a thread of its own, as a feed sends them, each once the one
+    // before is dispatched, so that it reaches a GUI thread asleep in its loop: the socket's
     // arrival signal starts most drains, so the I/O thread posts fewer messages than packets.
     constexpr uint32_t kPackets = 200;
-    for (uint32_t seq = 0; seq < kPackets; ++seq)
-    {
-        const std::string packet = NumberedPkt(8, seq);
-        ASSERT_TRUE(test::WriteAll(peer, packet.data(), packet.size()));
-        ASSERT_TRUE(ProcessUntil([&] { return conn->packets.size() == seq + 1; })) << seq;
-    }
+    std::atomic<uint32_t> dispatched{0};
+    conn->onDispatch = [&](const std::string&) { dispatched.fetch_add(1); };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::thread feed([&] {
+        for (uint32_t seq = 0; seq < kPackets; ++seq)
+        {
+            while (dispatched.load() < seq)
+            {
+                if (std::chrono::steady_clock::now() > deadline)
+                    return;
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            const std::string packet = NumberedPkt(8, seq);
+            if (!test::WriteAll(peer, packet.data(), packet.size()))
+                return;
+        }
+    });
+    QTimer tick;
+    tick.start(20);
+    while (dispatched.load() < kPackets && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    feed.join();
+    ASSERT_EQ(conn->packets.size(), kPackets);
     for (uint32_t seq = 0; seq < kPackets; ++seq)
         EXPECT_EQ(conn->packets[seq], NumberedPkt(8, seq)) << seq;
     EXPECT_EQ(conn->foreignDispatches, 0);
