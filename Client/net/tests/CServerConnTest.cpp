@@ -391,8 +391,8 @@ TEST(ServerConnArrivals, BurstsWokenFromTheSocketAreDispatchedOnceAndInOrder)
                 }
             }
         });
-        poster.PumpAndWatchUntil(
-            [&] { return dispatched.load() == kPackets || stalled.load(); }, 120s);
+        poster.PumpAndWatchUntil([&] { return dispatched.load() == kPackets || stalled.load(); },
+                                 120s);
         writer.join();
         ASSERT_FALSE(stalled.load()) << "stalled after " << dispatched.load() << " packets";
         ASSERT_EQ(conn.packets.size(), kPackets);
