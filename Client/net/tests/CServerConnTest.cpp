@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <poll.h>
@@ -28,6 +29,32 @@ namespace {
 using namespace std::chrono_literals;
 using test::NumberedPkt;
 using test::TestServerConn;
+
+// Writes count numbered packets to peer in bursts of 1 to 16 of random lengths, each burst
+// once every packet before it is dispatched; sets stalled when that takes over 10 s.
+void WriteBurstsInTurn(int peer, uint32_t count, unsigned seed, std::atomic<uint32_t>& dispatched,
+                       std::atomic<bool>& stalled)
+{
+    std::mt19937 random(seed);
+    for (uint32_t seq = 0; seq < count;)
+    {
+        std::string burst;
+        for (uint32_t n = 1 + random() % 16; n > 0 && seq < count; --n)
+            burst += NumberedPkt(static_cast<uint16_t>(6 + random() % 20), seq++);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        if (!test::WriteAll(peer, burst.data(), burst.size()))
+            return;
+        while (dispatched.load() < seq)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                stalled.store(true);
+                return;
+            }
+            std::this_thread::yield();
+        }
+    }
+}
 
 class ServerConn : public ::testing::Test
 {
@@ -283,27 +310,8 @@ TEST_F(ServerConn, NoPacketIsLeftUndispatchedAcrossManySmallBursts)
     std::atomic<uint32_t> dispatched{0};
     std::atomic<bool> stalled{false};
     conn->onDispatch = [&](const std::string&) { dispatched.fetch_add(1); };
-    std::thread writer([&] {
-        std::mt19937 random(11);
-        for (uint32_t seq = 0; seq < kPackets;)
-        {
-            std::string burst;
-            for (uint32_t n = 1 + random() % 16; n > 0 && seq < kPackets; --n)
-                burst += NumberedPkt(static_cast<uint16_t>(6 + random() % 20), seq++);
-            const auto deadline = std::chrono::steady_clock::now() + 10s;
-            if (!test::WriteAll(m_peer, burst.data(), burst.size()))
-                return;
-            while (dispatched.load() < seq)
-            {
-                if (std::chrono::steady_clock::now() > deadline)
-                {
-                    stalled.store(true);
-                    return;
-                }
-                std::this_thread::yield();
-            }
-        }
-    });
+    std::thread writer(WriteBurstsInTurn, m_peer, kPackets, 11u, std::ref(dispatched),
+                       std::ref(stalled));
     poster.PumpUntil([&] { return dispatched.load() == kPackets || stalled.load(); }, 120s);
     writer.join();
     ASSERT_FALSE(stalled.load()) << "stalled after " << dispatched.load() << " packets";
@@ -368,29 +376,10 @@ TEST(ServerConnArrivals, BurstsWokenFromTheSocketAreDispatchedOnceAndInOrder)
         std::atomic<uint32_t> dispatched{0};
         std::atomic<bool> stalled{false};
         conn.onDispatch = [&](const std::string&) { dispatched.fetch_add(1); };
-        // Bursts of 1 to 16 packets, each once the one before is dispatched, so that most
-        // reach a consumer asleep on the signal while the I/O thread reads them.
-        std::thread writer([&] {
-            std::mt19937 random(5);
-            for (uint32_t seq = 0; seq < kPackets;)
-            {
-                std::string burst;
-                for (uint32_t n = 1 + random() % 16; n > 0 && seq < kPackets; --n)
-                    burst += NumberedPkt(static_cast<uint16_t>(6 + random() % 20), seq++);
-                const auto deadline = std::chrono::steady_clock::now() + 10s;
-                if (!test::WriteAll(peer, burst.data(), burst.size()))
-                    return;
-                while (dispatched.load() < seq)
-                {
-                    if (std::chrono::steady_clock::now() > deadline)
-                    {
-                        stalled.store(true);
-                        return;
-                    }
-                    std::this_thread::yield();
-                }
-            }
-        });
+        // Each burst once the one before is dispatched, so that most reach a consumer asleep
+        // on the signal while the I/O thread reads them.
+        std::thread writer(WriteBurstsInTurn, peer, kPackets, 5u, std::ref(dispatched),
+                           std::ref(stalled));
         poster.PumpAndWatchUntil([&] { return dispatched.load() == kPackets || stalled.load(); },
                                  120s);
         writer.join();
