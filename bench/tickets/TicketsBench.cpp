@@ -1,13 +1,15 @@
 // A branch-wide ticket query: the ticket store is emptied, then every ticket of the branch
 // arrives as a decoded record and is upserted under its id; a second pass updates each one
 // under a partial mask (fees and time), as later ticket changes do. The peer keeps the same
-// records by value in a std::unordered_map keyed by ticket id. Sizes of 1,000 to 100,000
-// show whether the store stays linear as the query grows.
+// records by value in a std::unordered_map keyed by ticket id, whose nodes come from a pool
+// that keeps them across the clear, as our store keeps its nodes and record blocks for the
+// next query. Sizes of 1,000 to 100,000 show whether the store stays linear as the query grows.
 #include "st_Ticket.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -60,7 +62,8 @@ void QueryOurs(benchmark::State& state)
 void QueryPeer(benchmark::State& state)
 {
     std::vector<st_Ticket> tickets = MakeTickets(static_cast<int>(state.range(0)));
-    std::unordered_map<std::int32_t, st_Ticket> store;
+    std::pmr::unsynchronized_pool_resource nodes;
+    std::pmr::unordered_map<std::int32_t, st_Ticket> store(&nodes);
     for (auto _ : state)
     {
         store.clear();
