@@ -46,6 +46,13 @@ void CpuRelax()
 #endif
 }
 
+// A message or signal that outlives its connection finds it gone.
+bool IsLive(CServerConn* conn)
+{
+    std::lock_guard hold(g_liveMutex);
+    return g_live.count(conn) != 0;
+}
+
 uint16_t LengthWord(const char* packet)
 {
     uint16_t length;
@@ -86,11 +93,8 @@ void PostStatus(int lParam)
 
 void HandleSocketMsg(CServerConn* conn, int msg, int error)
 {
-    {
-        std::lock_guard hold(g_liveMutex);
-        if (g_live.count(conn) == 0)
-            return;
-    }
+    if (!IsLive(conn))
+        return;
     switch (msg)
     {
     case kMsgDrain:
@@ -113,12 +117,8 @@ void HandleSocketMsg(CServerConn* conn, int msg, int error)
 
 void HandleSocketReadable(CServerConn* conn)
 {
-    {
-        std::lock_guard hold(g_liveMutex);
-        if (g_live.count(conn) == 0)
-            return;
-    }
-    conn->OnSocketReadable();
+    if (IsLive(conn))
+        conn->OnSocketReadable();
 }
 
 void SetLostConnDlgHost(LostConnDlgHost* host)

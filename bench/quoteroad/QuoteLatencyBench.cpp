@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -33,8 +32,6 @@ namespace {
 using bench::LoopbackFeed;
 using bench::NowNs;
 using bench::RunUntil;
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUp = 1000;
 

@@ -22,6 +22,8 @@ void DropRuns()
     {
         runs->clear();
     }
+    // The fonts go too: font objects still alive keep their now empty runs.
+    g_runsOf.clear();
     g_dropRegistered = false;
 }
 
