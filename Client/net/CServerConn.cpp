@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -318,33 +317,21 @@ void CServerConn::OnSocketReadable()
 {
     // Taken first, so that the signal rests until the next arrival.
     const bool unread = TakeArrival();
-    if (m_draining || !IsAttached() || (!unread && GetRecvQueue().IsEmpty()))
+    // Before the connect reaches this thread, the queue still holds the old stream, and the
+    // connect drops it.
+    if (m_draining || !IsAttached() || GetState() < kConnected ||
+        (!unread && GetRecvQueue().IsEmpty()))
         return;
     if (m_posted.exchange(true))
     {
         // A drain message is on its way; it reads these bytes too.
         return;
     }
-    m_awaitRead = unread;
+    // The posted flag is ours now, so the I/O thread posts no message for what it reads
+    // meanwhile; what it queued first is in the queue when this read has its turn.
+    if (unread)
+        ReadArrived();
     DrainPkgs();
-}
-
-bool CServerConn::AwaitRead()
-{
-    if (!m_awaitRead)
-        return false;
-    m_awaitRead = false;
-    const int64_t until = SteadyNs() + kReadWaitNs;
-    // The posted flag stays set meanwhile, so the I/O thread posts no message for the bytes.
-    // Yielding lets an I/O thread that shares this processor read them.
-    while (GetRecvQueue().IsEmpty())
-    {
-        if (SteadyNs() >= until || !IsAttached())
-            return false;
-        std::this_thread::yield();
-    }
-    // The drain noted this arrival when it began.
-    return true;
 }
 
 int CServerConn::DrainPkgs()
@@ -410,11 +397,10 @@ int CServerConn::DrainPkgs()
             // behind a new message at the back of the GUI thread's queue; the receive pump
             // restarts first if it waited for this drain.
             ResumeRecv();
-            more = (quote && (AwaitRead() || AwaitClosePackets(spentNs))) || ReclaimDrain();
+            more = (quote && AwaitClosePackets(spentNs)) || ReclaimDrain();
         }
     }
     m_draining = false;
-    m_awaitRead = false;
     ResumeRecv();
     if (m_yield)
     {

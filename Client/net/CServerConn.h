@@ -37,9 +37,6 @@ public:
     static constexpr int64_t kSpinGapNs = 40000;
     static constexpr int64_t kSpinNs = 30000;
     static constexpr int64_t kSpinBudgetNs = 60000;
-    // A quote drain that the socket's own arrival started waits up to kReadWaitNs for the
-    // I/O thread to queue the bytes it is reading, giving the processor up meanwhile.
-    static constexpr int64_t kReadWaitNs = 50000;
     // Bytes counted for the headers of every segment.
     static constexpr int kSegmentOverhead = 40;
 
@@ -66,9 +63,9 @@ public:
     // True while DrainPkgs is dispatching.
     bool IsDraining() const { return m_draining; }
     // GUI thread, a quote connection whose poster watches its arrival signal: bytes reached
-    // the socket. Unless a drain runs or is on its way, drains at once, waiting for the I/O
-    // thread to queue them, so that an idle GUI thread is woken by the socket rather than
-    // by the I/O thread's message after the read. No message is posted for what it drains.
+    // the socket. Unless a drain runs or is on its way, reads them and drains at once, so
+    // that an idle GUI thread is woken by the socket rather than by the I/O thread's message
+    // after its read. No message is posted for what it drains.
     void OnSocketReadable();
     // GUI thread, on every timer tick.
     void UpdateTraffic();
@@ -120,9 +117,6 @@ private:
     // waits a few microseconds for the next one rather than giving the thread back and being
     // woken for it; spentNs is this drain's waiting so far. True when packets came.
     bool AwaitClosePackets(int64_t& spentNs);
-    // GUI thread, a drain that the socket's arrival started: waits for the I/O thread to
-    // queue the bytes it reads. True when packets came.
-    bool AwaitRead();
 
     std::atomic<uint32_t> m_queuedPkgs{0};
     uint32_t m_dispatchedPkgs = 0;
@@ -143,8 +137,7 @@ private:
     std::atomic<bool> m_posted{false};
     bool m_yield = false;
     bool m_draining = false;
-    bool m_awaitRead = false; // GUI thread: the running drain began at an arrival
-    bool m_watched = false;   // GUI thread: the poster watches the arrival signal
+    bool m_watched = false; // GUI thread: the poster watches the arrival signal
     // When the drain last saw packets come, and the gap before that (GUI thread).
     int64_t m_lastArrivalNs = 0;
     int64_t m_arrivalGapNs = INT64_MAX;

@@ -2,6 +2,8 @@
 
 #include "CPacketNode.h"
 
+#include <chrono>
+
 CTcpConn::CTcpConn() = default;
 
 CTcpConn::~CTcpConn()
@@ -16,30 +18,52 @@ void CTcpConn::Count(std::atomic<uint64_t>& bytes, std::atomic<uint64_t>& count,
     count.fetch_add(1, std::memory_order_relaxed);
 }
 
-int CTcpConn::RecvPump(int error, CPacketNode* node, char* /*buffer*/, int bytes)
+int CTcpConn::ReadNode(int& error, bool& full)
 {
-    bool readNow = true;
-    if (node != nullptr)
+    std::unique_lock hold(m_readMutex, std::try_to_lock);
+    if (!hold.owns_lock())
     {
-        if (error != 0 || bytes <= 0)
+        // The other side's read takes a few microseconds: waiting for it on the processor
+        // costs less than sleeping on the lock and being woken.
+        const auto until = std::chrono::steady_clock::now() + kReadSpin;
+        while (!hold.try_lock())
         {
-            FreePacketNode(node);
-            Close(1);
-            return -1;
+            if (std::chrono::steady_clock::now() >= until)
+            {
+                hold.lock();
+                break;
+            }
         }
-        Count(m_recvBytes, m_recvCount, bytes);
-        node->AddFill(static_cast<uint16_t>(bytes));
-        // A read that stopped short of the node's end left the socket empty: the receive
-        // posted below tries the socket once more before it waits, so a read of our own first
-        // would only cost a call that finds nothing.
-        readNow = node->FreeSpace() == 0;
-        m_recvQueue.Push(node, 1);
-        OnRecvQueued();
     }
-    if (GetSocket() < 0)
+    if (m_pReadNode == nullptr)
+        m_pReadNode = AllocPacketNode();
+    if (m_pReadNode == nullptr)
     {
+        // Nowhere to put the stream: dropping bytes would desynchronise it for good.
+        error = -1;
         return -1;
     }
+    const int n = RecvNow(m_pReadNode->Tail(), m_pReadNode->FreeSpace(), error);
+    if (n > 0)
+    {
+        Count(m_recvBytes, m_recvCount, n);
+        m_pReadNode->AddFill(static_cast<uint16_t>(n));
+        full = m_pReadNode->FreeSpace() == 0;
+        m_recvQueue.Push(m_pReadNode, 1);
+        m_pReadNode = nullptr;
+    }
+    return n;
+}
+
+int CTcpConn::RecvPump(int error)
+{
+    if (error != 0)
+    {
+        Close(1);
+        return -1;
+    }
+    if (GetSocket() < 0)
+        return -1;
     for (;;)
     {
         if (m_recvQueue.GetCount() >= kMaxRecvNodes)
@@ -51,43 +75,44 @@ int CTcpConn::RecvPump(int error, CPacketNode* node, char* /*buffer*/, int bytes
                 return 0;
             m_recvPaused.store(false);
         }
-        CPacketNode* fresh = AllocPacketNode();
-        if (fresh == nullptr)
+        // The wait goes up before the read: bytes that the read below misses fire it, whichever
+        // I/O thread takes the news of their arrival.
+        if (WaitRecv() < 0)
         {
-            // Nowhere to put the stream: dropping bytes would desynchronise it for good.
             Close(1);
             return -1;
         }
-        if (readNow)
+        int readError = 0;
+        bool full = false;
+        const int n = ReadNode(readError, full);
+        if (n > 0)
         {
-            int readError = 0;
-            const int n = RecvNow(fresh->Tail(), fresh->FreeSpace(), readError);
-            if (n > 0)
-            {
-                Count(m_recvBytes, m_recvCount, n);
-                fresh->AddFill(static_cast<uint16_t>(n));
-                m_recvQueue.Push(fresh, 1);
-                OnRecvQueued();
+            OnRecvQueued();
+            // A read that stopped short of the node's end left the socket empty.
+            if (full)
                 continue;
-            }
-            if (n == 0 || readError != WSAEWOULDBLOCK)
-            {
-                FreePacketNode(fresh);
-                Close(1);
-                return -1;
-            }
+            return 0;
         }
-        const int posted = PostRecv(fresh, fresh->Tail(), fresh->FreeSpace());
-        if (posted <= 0)
-        {
-            FreePacketNode(fresh);
-        }
-        if (posted < 0)
+        if (n == 0 || readError != WSAEWOULDBLOCK)
         {
             Close(1);
             return -1;
         }
         return 0;
+    }
+}
+
+void CTcpConn::ReadArrived()
+{
+    // The end of the stream and errors are left to the pump: it reads after this, whoever
+    // had the first turn.
+    int error = 0;
+    bool full = true;
+    while (full && m_recvQueue.GetCount() < kMaxRecvNodes)
+    {
+        full = false;
+        if (ReadNode(error, full) <= 0)
+            return;
     }
 }
 
@@ -193,4 +218,6 @@ void CTcpConn::FreeQueues()
 {
     FreeRecvQueue();
     FreeSendSide();
+    FreePacketNode(m_pReadNode);
+    m_pReadNode = nullptr;
 }

@@ -2,14 +2,17 @@
 // A stream connection: a send queue and a receive queue of packet nodes with the pumps that
 // move bytes between them and the socket. The pumps run on the connection's strand; the
 // receive queue is drained by one consumer (the GUI thread), which owns the cutter and the
-// node it is reading. Owns both queues and their nodes.
+// node it is reading, and which may read the socket itself (ReadArrived). Owns both queues
+// and their nodes.
 
 #include "CPacketQueue.h"
 #include "CSocketBase.h"
 #include "PacketCutter.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 
 class CTcpConn : public CSocketBase
 {
@@ -21,9 +24,9 @@ public:
     CTcpConn();
     ~CTcpConn() override;
 
-    // Strand: a completed receive (node given) or a requested run: reads what has arrived
-    // into fresh nodes, queues them, and leaves one receive posted.
-    int RecvPump(int error, CPacketNode* node, char* buffer, int bytes);
+    // Strand: the socket can be read, or a run was requested: reads what has arrived into
+    // fresh nodes and queues them, with a wait for the next bytes up before every read.
+    int RecvPump(int error);
     // Strand: a completed send (node given) or a requested run: writes queued nodes until the
     // socket would block, then posts one send of up to one node's worth of gathered bytes.
     int SendPump(int error, CPacketNode* node, char* buffer, int bytes);
@@ -47,6 +50,10 @@ public:
     bool IsRecvPaused() const { return m_recvPaused.load(); }
     // The consumer's side, after reading: restarts a paused pump once half the bound is read.
     void ResumeRecv();
+    // The consumer's side, told that bytes reached the socket: reads them into the queue as
+    // the pump would, up to the receive bound, so that it need not wait for the I/O thread
+    // to read them. Leaves the end of the stream and errors to the pump.
+    void ReadArrived();
 
     // Traffic counts, read by any thread.
     uint64_t GetRecvBytes() const { return m_recvBytes.load(std::memory_order_relaxed); }
@@ -55,10 +62,7 @@ public:
     uint64_t GetSendCount() const { return m_sendCount.load(std::memory_order_relaxed); }
 
 protected:
-    int OnRecvDone(int error, CPacketNode* node, char* buffer, int bytes) override
-    {
-        return RecvPump(error, node, buffer, bytes);
-    }
+    int OnRecvDone(int error) override { return RecvPump(error); }
     int OnSendDone(int error, CPacketNode* node, char* buffer, int bytes) override
     {
         return SendPump(error, node, buffer, bytes);
@@ -75,10 +79,20 @@ protected:
 
 private:
     void Count(std::atomic<uint64_t>& bytes, std::atomic<uint64_t>& count, int n);
+    // How long a read waits on the processor for the other side's read before it sleeps.
+    static constexpr std::chrono::microseconds kReadSpin{20};
+    // Either side: one read into a fresh node, queued when bytes came; the two sides take
+    // turns. The result of RecvNow; full when the read filled the node, so the socket may
+    // hold more.
+    int ReadNode(int& error, bool& full);
 
     CPacketQueue m_sendQueue;
     CPacketQueue m_recvQueue;
     CPacketNode* m_pSendNode = nullptr; // strand: the node being sent
+    // Held across each read of the socket and the queueing of what it read, so that nodes
+    // queue in the order of their bytes whichever thread read them.
+    std::mutex m_readMutex;
+    CPacketNode* m_pReadNode = nullptr; // m_readMutex: the empty node the next read fills
 
     std::atomic<bool> m_recvPaused{false};
     std::atomic<uint64_t> m_recvBytes{0};

@@ -1,8 +1,9 @@
 // How long a level-1 packet takes from the sender's write to the symbol store at a steady
 // rate: ours goes through the quote connection as the program runs it (receive pump on the
 // I/O thread, hand-over to the GUI thread's Qt event loop through the hidden socket window,
-// which also watches the socket's arrival signal, dispatch, decode, store, level-1 bus); the
-// peer is a bare blocking socket read loop that cuts the same stream and reads the same field.
+// which also watches the socket's arrival signal and lets the GUI thread read the bytes
+// itself, dispatch, decode, store, level-1 bus); the peer is a bare blocking socket read loop
+// that cuts the same stream and reads the same field.
 // Each run reports p50, p99 and p99.9 in microseconds; its time is the p50, so the ratio table
 // compares medians. Ours also reports "posted_pct": the share of packets for which the I/O
 // thread posted a drain message, rather than the GUI thread waking on the socket itself or a

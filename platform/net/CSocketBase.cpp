@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -432,8 +433,9 @@ int CSocketBase::RequestIo(int bits)
         const uint32_t flags = self.m_io->flags.load();
         if ((bits & 2) != 0 && (flags & kSendPosted) == 0)
             self.OnSendDone(0, nullptr, nullptr, 0);
-        if ((bits & 1) != 0 && (flags & kRecvPosted) == 0)
-            self.OnRecvDone(0, nullptr, nullptr, 0);
+        // The receive side has at most a wait in flight, which a run of the pump leaves be.
+        if ((bits & 1) != 0)
+            self.OnRecvDone(0);
     });
     return 0;
 }
@@ -443,7 +445,7 @@ int CSocketBase::StartSend()
     return RequestIo(2);
 }
 
-int CSocketBase::PostRecv(CPacketNode* node, char* buffer, int length)
+int CSocketBase::WaitRecv()
 {
     SocketIo& io = *m_io;
     if (!io.socket || !io.socket->is_open())
@@ -452,15 +454,11 @@ int CSocketBase::PostRecv(CPacketNode* node, char* buffer, int length)
         return 0;
     io.flags.fetch_or(kRecvPosted);
     io.Begin();
-    io.socket->async_read_some(
-        asio::buffer(buffer, static_cast<size_t>(length)),
-        [self = io.shared_from_this(), node, buffer,
-         generation = io.generation](const std::error_code& ec, size_t n) {
-            const int error = ec == asio::error::eof ? 0 : platform::net::MapError(ec);
-            self->Complete(generation, kRecvPosted, kRecvEvent, error,
-                           [&](CSocketBase& owner, int result) {
-                               owner.OnRecvDone(result, node, buffer, static_cast<int>(n));
-                           });
+    io.socket->async_wait(
+        asio::ip::tcp::socket::wait_read,
+        [self = io.shared_from_this(), generation = io.generation](const std::error_code& ec) {
+            self->Complete(generation, kRecvPosted, kRecvEvent, platform::net::MapError(ec),
+                           [](CSocketBase& owner, int result) { owner.OnRecvDone(result); });
             self->End();
         });
     return 1;
@@ -492,23 +490,21 @@ int CSocketBase::PostSend(CPacketNode* node, char* buffer, int length)
 
 int CSocketBase::RecvNow(char* buffer, int length, int& error)
 {
-    SocketIo& io = *m_io;
     error = 0;
-    if (!io.socket || !io.socket->is_open())
-    {
-        error = WSAENOTCONN;
-        return -1;
-    }
-    std::error_code ec;
-    const size_t n = io.socket->read_some(asio::buffer(buffer, static_cast<size_t>(length)), ec);
-    if (ec == asio::error::eof)
-        return 0;
-    if (ec)
-    {
-        error = platform::net::MapError(ec);
-        return -1;
-    }
-    return static_cast<int>(n);
+    int code = ENOTCONN; // without a socket
+    // The descriptor stays open while it is read, whichever thread closes the socket.
+    const int n = m_io->WithFd([&](int fd) {
+        ssize_t got;
+        do
+            got = recv(fd, buffer, static_cast<size_t>(length), MSG_DONTWAIT);
+        while (got < 0 && errno == EINTR);
+        code = got < 0 ? errno : 0;
+        return static_cast<int>(got);
+    });
+    if (n >= 0)
+        return n;
+    error = platform::net::MapError(std::error_code(code, asio::error::get_system_category()));
+    return -1;
 }
 
 int CSocketBase::SendNow(const char* buffer, int length, int& error)

@@ -57,19 +57,25 @@ public:
     // at once, the close itself runs on the strand and calls OnClose when a connected socket was
     // closed.
     void Close(int hard);
-    // Runs the receive pump (bit 1) and/or the send pump (bit 2) on the strand, each unless an
-    // operation of its kind is in flight. Any thread.
+    // Runs the receive pump (bit 1) and/or the send pump (bit 2) on the strand; the send pump
+    // only when no send is in flight. Any thread.
     int RequestIo(int bits);
     // RequestIo(2): every sender calls it after queueing packets.
     int StartSend();
 
-    // Strand only: one asynchronous receive into buffer, or one send of buffer, on behalf of
-    // node; the completion calls OnRecvDone or OnSendDone with them. 1 when posted, 0 when
-    // nothing was posted (closing, or one of the kind in flight), -1 without a socket.
-    int PostRecv(CPacketNode* node, char* buffer, int length);
+    // Strand only: one wait until the socket can be read, unless one is in flight; its
+    // completion calls OnRecvDone, and the receive pump reads with RecvNow.
+    // Bytes that arrive after the wait is up always fire it. 1 when posted, 0 when one is in
+    // flight or the socket is closing, -1 without a socket.
+    int WaitRecv();
+    // Strand only: one asynchronous send of buffer on behalf of node; the completion calls
+    // OnSendDone with them. 1 when posted, 0 when one is in flight, -1 without a socket or
+    // when closing.
     int PostSend(CPacketNode* node, char* buffer, int length);
-    // Strand only: non-blocking reads and writes. The bytes moved; 0 from RecvNow when the
-    // peer closed the stream; -1 with error set (WSAEWOULDBLOCK when nothing can move now).
+    // Non-blocking reads and writes: the bytes moved; 0 from RecvNow when the peer closed the
+    // stream; -1 with error set (WSAEWOULDBLOCK when nothing can move now). RecvNow may be
+    // called from any thread; whoever reads from two threads keeps their order. SendNow is
+    // strand only.
     int RecvNow(char* buffer, int length, int& error);
     int SendNow(const char* buffer, int length, int& error);
 
@@ -110,11 +116,9 @@ protected:
     {
         return 0;
     }
-    // A receive completed (node given), or the receive pump is asked to run.
-    virtual int OnRecvDone(int /*error*/, CPacketNode* /*node*/, char* /*buffer*/, int /*bytes*/)
-    {
-        return 0;
-    }
+    // The socket can be read (WaitRecv), or the receive pump is asked to run; error is set
+    // when the wait failed.
+    virtual int OnRecvDone(int /*error*/) { return 0; }
     // The connect finished; error 0 means connected.
     virtual int OnConnect(int /*error*/) { return 0; }
     // After every event of the connection on the strand.

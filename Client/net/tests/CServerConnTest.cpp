@@ -56,6 +56,42 @@ void WriteBurstsInTurn(int peer, uint32_t count, unsigned seed, std::atomic<uint
     }
 }
 
+// A queued poster that also watches arrival signals, as the hidden socket window does.
+struct WatchingPoster : net::QueuedMsgPoster
+{
+    void WatchSocket(CServerConn* conn, int signal) override
+    {
+        watched = conn;
+        fd = signal;
+    }
+    void UnwatchSocket(CServerConn* conn) override
+    {
+        if (conn == watched)
+            fd = -1;
+    }
+    // The GUI thread's loop: runs the messages, and the connection's arrivals as they come.
+    bool PumpAndWatchUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            Pump();
+            pollfd signal{fd, POLLIN, 0};
+            if (fd >= 0 && poll(&signal, 1, 1) == 1)
+            {
+                ++arrivals;
+                net::HandleSocketReadable(watched);
+            }
+        }
+        return true;
+    }
+    CServerConn* watched = nullptr;
+    int fd = -1;
+    int arrivals = 0;
+};
+
 class ServerConn : public ::testing::Test
 {
 protected:
@@ -89,7 +125,8 @@ protected:
         ASSERT_TRUE(test::WriteAll(m_peer, bytes.data(), bytes.size()));
     }
 
-    net::QueuedMsgPoster poster;
+    // Quote connections' arrivals are handled only where a test pumps with PumpAndWatchUntil.
+    WatchingPoster poster;
     platform::ScriptedPrompts prompts;
     platform::ScopedPrompts installedPrompts{prompts};
     test::Listener listener;
@@ -300,98 +337,74 @@ INSTANTIATE_TEST_SUITE_P(Kinds, QuoteBurst,
                                            BurstCase{"Order", CServerConn::kOrderConn, false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// Guards the window between the drain's last look at the queue and the end of the drain: a
-// burst sent the moment the previous one is dispatched often arrives there, and nothing else
-// would come to drain it.
-TEST_F(ServerConn, NoPacketIsLeftUndispatchedAcrossManySmallBursts)
+// Bursts sent each the moment the one before is dispatched. Through messages, they guard
+// the window between the drain's last look at the queue and the end of the drain, where such
+// a burst often arrives and nothing else would come to drain it. Woken from the socket, most
+// reach a consumer asleep on the signal, which reads them while the I/O thread may be reading
+// too.
+TEST_F(ServerConn, BurstsSentAsTheLastIsDispatchedAreEachDispatchedOnceAndInOrder)
 {
-    auto conn = Connected(CServerConn::kOrderConn);
-    constexpr uint32_t kPackets = 100000;
-    std::atomic<uint32_t> dispatched{0};
-    std::atomic<bool> stalled{false};
-    conn->onDispatch = [&](const std::string&) { dispatched.fetch_add(1); };
-    std::thread writer(WriteBurstsInTurn, m_peer, kPackets, 11u, std::ref(dispatched),
-                       std::ref(stalled));
-    poster.PumpUntil([&] { return dispatched.load() == kPackets || stalled.load(); }, 120s);
-    writer.join();
-    ASSERT_FALSE(stalled.load()) << "stalled after " << dispatched.load() << " packets";
-    ASSERT_EQ(conn->packets.size(), kPackets);
-    for (uint32_t seq = 0; seq < kPackets; ++seq)
-        ASSERT_EQ(test::SeqOf(conn->packets[seq]), seq);
-}
-
-// A queued poster that also watches arrival signals, as the hidden socket window does.
-struct WatchingPoster : net::QueuedMsgPoster
-{
-    void WatchSocket(CServerConn* conn, int signal) override
+    struct Case
     {
-        watched = conn;
-        fd = signal;
-    }
-    void UnwatchSocket(CServerConn* conn) override
+        const char* name;
+        int kind;
+        bool watch;
+        uint32_t packets;
+        unsigned seed;
+    };
+    for (const Case& row : {Case{"through messages", CServerConn::kOrderConn, false, 100000, 11},
+                            Case{"woken from the socket", CServerConn::kQuoteConn, true, 20000, 5}})
     {
-        if (conn == watched)
-            fd = -1;
-    }
-    // The GUI thread's loop: runs the messages, and the connection's arrivals as they come.
-    bool PumpAndWatchUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            Pump();
-            pollfd signal{fd, POLLIN, 0};
-            if (fd >= 0 && poll(&signal, 1, 1) == 1)
-            {
-                ++arrivals;
-                net::HandleSocketReadable(watched);
-            }
-        }
-        return true;
-    }
-    CServerConn* watched = nullptr;
-    int fd = -1;
-    int arrivals = 0;
-};
-
-TEST(ServerConnArrivals, BurstsWokenFromTheSocketAreDispatchedOnceAndInOrder)
-{
-    ASSERT_EQ(StartNetService(), 0);
-    for (int i = 0; i < 4; ++i)
-        StartIoWorker();
-    {
-        WatchingPoster poster;
-        test::Listener listener;
-        TestServerConn conn(CServerConn::kQuoteConn);
-        conn.Connect("127.0.0.1", listener.Port());
-        const int peer = listener.Accept();
-        ASSERT_GE(peer, 0);
-        ASSERT_TRUE(poster.PumpAndWatchUntil(
-            [&] { return conn.GetState() == CServerConn::kConnected; }, 10s));
-        ASSERT_GE(poster.fd, 0);
-
-        constexpr uint32_t kPackets = 20000;
+        SCOPED_TRACE(row.name);
+        auto conn = Connected(row.kind);
+        ASSERT_EQ(poster.fd >= 0, row.watch);
         std::atomic<uint32_t> dispatched{0};
         std::atomic<bool> stalled{false};
-        conn.onDispatch = [&](const std::string&) { dispatched.fetch_add(1); };
-        // Each burst once the one before is dispatched, so that most reach a consumer asleep
-        // on the signal while the I/O thread reads them.
-        std::thread writer(WriteBurstsInTurn, peer, kPackets, 5u, std::ref(dispatched),
+        conn->onDispatch = [&](const std::string&) { dispatched.fetch_add(1); };
+        std::thread writer(WriteBurstsInTurn, m_peer, row.packets, row.seed, std::ref(dispatched),
                            std::ref(stalled));
-        poster.PumpAndWatchUntil([&] { return dispatched.load() == kPackets || stalled.load(); },
-                                 120s);
+        const auto done = [&] { return dispatched.load() == row.packets || stalled.load(); };
+        if (row.watch)
+            poster.PumpAndWatchUntil(done, 120s);
+        else
+            poster.PumpUntil(done, 120s);
         writer.join();
         ASSERT_FALSE(stalled.load()) << "stalled after " << dispatched.load() << " packets";
-        ASSERT_EQ(conn.packets.size(), kPackets);
-        for (uint32_t seq = 0; seq < kPackets; ++seq)
-            ASSERT_EQ(test::SeqOf(conn.packets[seq]), seq);
-        EXPECT_EQ(conn.foreignDispatches, 0);
-        EXPECT_GT(poster.arrivals, 0);
-        close(peer);
+        ASSERT_EQ(conn->packets.size(), row.packets);
+        for (uint32_t seq = 0; seq < row.packets; ++seq)
+            ASSERT_EQ(test::SeqOf(conn->packets[seq]), seq);
+        EXPECT_EQ(conn->foreignDispatches, 0);
+        EXPECT_EQ(poster.arrivals > 0, row.watch);
+        close(m_peer);
+        m_peer = -1;
     }
-    StopNetService();
+}
+
+// The consumer often reads the end of the stream before the I/O thread, which closes the
+// connection: the loss must still come, once, after the last packet.
+TEST_F(ServerConn, AStreamThatEndsRightAfterItsLastBurstIsDispatchedWholeThenLostOnce)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE(round);
+        auto conn = Connected(CServerConn::kQuoteConn);
+        ASSERT_GE(poster.fd, 0);
+        // Some rounds send nothing: the end of the stream alone wakes both sides.
+        const uint32_t count = random() % 17;
+        std::string burst;
+        for (uint32_t seq = 0; seq < count; ++seq)
+            burst += NumberedPkt(static_cast<uint16_t>(6 + random() % 200), seq);
+        ASSERT_TRUE(burst.empty() || test::WriteAll(m_peer, burst.data(), burst.size()));
+        close(m_peer);
+        m_peer = -1;
+        ASSERT_TRUE(poster.PumpAndWatchUntil([&] { return conn->lost > 0; }, 10s));
+        ASSERT_EQ(conn->packets.size(), count);
+        for (uint32_t seq = 0; seq < count; ++seq)
+            ASSERT_EQ(test::SeqOf(conn->packets[seq]), seq);
+        EXPECT_FALSE(poster.PumpAndWatchUntil([&] { return conn->lost > 1; }, 5ms));
+        EXPECT_EQ(conn->GetState(), CServerConn::kDisconnected);
+    }
 }
 
 TEST_F(ServerConn, AHandlerThatDrainsAgainOrRaisesABoxLeavesTheDrainIntact)
