@@ -146,7 +146,10 @@ inline void RegisterRatePairs(const std::string& name, void (*ours)(benchmark::S
     for (int rate : {10000, 100000})
     {
         const int count = rate * 2;
-        const std::string suffix = "/" + std::to_string(rate);
+        // Appended rather than "/" + to_string(rate), which GCC 12 warns about wrongly
+        // (-Wrestrict) once inlined.
+        std::string suffix = "/";
+        suffix += std::to_string(rate);
         for (auto [side, run] : {std::pair{"/Ours", ours}, std::pair{"/Peer", peer}})
             benchmark::RegisterBenchmark(
                 (name + side + suffix).c_str(),
