@@ -530,7 +530,8 @@ TEST_F(PreCheck, VerboseLogTellsThePreparation)
     st_Order order = Order(kBuy, 100, 10.02);
     EXPECT_EQ(Check(order), 0);
     std::vector<std::string> lines;
-    for (const EventLogEntry& entry : GetEventLogList().TakeAll())
+    // The lines of this check only: the list keeps what earlier tests of the process logged.
+    for (const EventLogEntry& entry : GetEventLogList().TakeUnshown())
         lines.push_back(entry.message);
     EXPECT_EQ(lines,
               (std::vector<std::string>{"Prepare new order BUY XYZ 100 10.02",
