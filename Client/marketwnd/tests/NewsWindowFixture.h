@@ -32,9 +32,11 @@ class NewsWindowFixture : public ::testing::Test
 protected:
     NewsWindowFixture()
     {
-        // No server clock is learnt, so the grid shows times in the local zone.
+        // No server clock is learnt (one that an earlier test of the process set is
+        // forgotten), so the grid shows times in the local zone.
         setenv("TZ", "UTC", 1);
         tzset();
+        GetSystem().GetServerClock() = CServerClock{};
         Tovalin_GetCfg()->RmAll();
         GetSystem().SetProgramFolder(temp.Path());
         GetSystem().SetConfigFolder(temp.Path().c_str());
