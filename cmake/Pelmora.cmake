@@ -63,7 +63,8 @@ function(pelmora_add_tests target)
 endfunction()
 
 # pelmora_add_bench(<target> SOURCES ... LIBS ...): a Google Benchmark program; it measures
-# our code against its peer in the same run. Built by every build, timed only by scripts/bench.
+# our code against its peer in the same run. Built by the builds that keep PELMORA_BENCH on (not
+# the sanitizer and one-definition builds, which never run them), timed only by scripts/bench.
 # Name each pair "<Case>/Ours..." and "<Case>/Peer...": the shared main prints their ratio.
 function(pelmora_add_bench target)
     if(NOT PELMORA_BENCH)
