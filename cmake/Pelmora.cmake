@@ -63,7 +63,8 @@ function(pelmora_add_tests target)
 endfunction()
 
 # pelmora_add_bench(<target> SOURCES ... LIBS ...): a Google Benchmark program; it measures
-# our code against its peer in the same run. Built by every build, timed only by scripts/bench.
+# our code against its peer in the same run. Built by the builds that keep PELMORA_BENCH on (not
+# the sanitizer and one-definition builds, which never run them), timed only by scripts/bench.
 # Name each pair "<Case>/Ours..." and "<Case>/Peer...": the shared main prints their ratio.
 function(pelmora_add_bench target)
     if(NOT PELMORA_BENCH)
@@ -137,6 +138,22 @@ function(pelmora_deliverable target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PELMORA_PROGRAM_DIR}
                                                LIBRARY_OUTPUT_DIRECTORY ${PELMORA_PROGRAM_DIR})
 endfunction()
+
+# The odr preset's build also checks that it still catches what it is for: cmake/OdrCheck.cmake
+# builds a small program with two classes of one name under the same compiler and flags.
+option(PELMORA_ODR_CHECK "Check that this build's flags refuse two classes of one name" OFF)
+if(PELMORA_ODR_CHECK)
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+    add_custom_target(odr_check ALL
+        COMMAND ${CMAKE_COMMAND} -DSOURCE=${PELMORA_SOURCE_DIR}/cmake/odrcheck
+                -DBINARY=${CMAKE_BINARY_DIR}/odrcheck "-DGENERATOR=${CMAKE_GENERATOR}"
+                -DCXX_COMPILER=${CMAKE_CXX_COMPILER} -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
+                -DIPO=${CMAKE_INTERPROCEDURAL_OPTIMIZATION} "-DCXX_FLAGS=${CMAKE_CXX_FLAGS}"
+                "-DCXX_FLAGS_BUILD_TYPE=${CMAKE_CXX_FLAGS_${build_type}}"
+                "-DLINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
+                -P ${PELMORA_SOURCE_DIR}/cmake/OdrCheck.cmake
+        VERBATIM)
+endif()
 
 function(pelmora_finish)
     get_property(tsan_tests GLOBAL PROPERTY PELMORA_TSAN_TESTS)
