@@ -15,7 +15,7 @@ void Fill(QMenu* menu, const std::vector<MenuEntry>& entries, QObject* owner)
     for (const MenuEntry& entry : entries)
     {
         const QString text = QString::fromLatin1(entry.text.c_str());
-        if (!entry.entries.empty())
+        if (entry.submenu)
         {
             QMenu* sub = menu->addMenu(text);
             sub->menuAction()->setEnabled(entry.enabled);
@@ -61,6 +61,7 @@ MenuEntry MenuEntry::Submenu(std::string text, std::vector<MenuEntry> entries)
 {
     MenuEntry entry;
     entry.text = std::move(text);
+    entry.submenu = true;
     entry.entries = std::move(entries);
     return entry;
 }
@@ -74,7 +75,8 @@ std::vector<MenuEntry> CommandEntries(const std::vector<std::pair<int, const cha
         if (id == 0)
             entries.push_back(MenuEntry::Separator());
         else
-            entries.push_back(MenuEntry::Command(text, [run, command = id] { run(command); }, id));
+            entries.push_back(MenuEntry::Command(
+                text, [run, command = id] { run(command); }, id));
     }
     return entries;
 }
@@ -86,10 +88,20 @@ ContextMenu::~ContextMenu()
     delete m_menu.data();
 }
 
+QMenu* ContextMenu::Menu() const
+{
+    return m_menu.data();
+}
+
 void ContextMenu::Popup(const std::vector<MenuEntry>& entries, QPoint at, QWidget* parent)
 {
-    // Never called from the old menu's own event: its commands run after it has returned.
-    delete m_menu.data();
+    // The old menu may still be on the stack (popped again from a handler of its own event):
+    // it is hidden now and freed once control is back in the event loop.
+    if (QMenu* old = m_menu.data())
+    {
+        old->hide();
+        old->deleteLater();
+    }
     if (parent == nullptr)
         parent = qobject_cast<QWidget*>(m_owner);
     m_menu = new QMenu(parent);

@@ -22,14 +22,15 @@ namespace platform {
 
 struct MenuEntry
 {
-    std::string text; // empty, with no entries: a separator
+    std::string text; // empty, and not a submenu: a separator
     std::function<void()> command;
     int id = 0; // kept as the action's data
     bool enabled = true;
     bool checkable = false;
     bool checked = false;
-    int group = 0;                  // entries of one menu sharing a group other than 0 are exclusive
-    std::vector<MenuEntry> entries; // not empty: a submenu under text
+    int group = 0; // entries of one menu sharing a group other than 0 are exclusive
+    bool submenu = false;
+    std::vector<MenuEntry> entries; // a submenu's, which may be none
 
     static MenuEntry Command(std::string text, std::function<void()> command, int id = 0);
     static MenuEntry Separator() { return {}; }
@@ -39,6 +40,20 @@ struct MenuEntry
 // One entry a command number, in order (0: a separator); the chosen number goes to run.
 std::vector<MenuEntry> CommandEntries(const std::vector<std::pair<int, const char*>>& items,
                                       const std::function<void(int)>& run);
+
+// One entry an item of a list of records with a text and a command number.
+template <class Items>
+std::vector<MenuEntry> ListEntries(const Items& items, const std::function<void(int)>& run)
+{
+    std::vector<MenuEntry> entries;
+    for (const auto& item : items)
+    {
+        const int id = item.command;
+        entries.push_back(MenuEntry::Command(
+            item.text, [run, id] { run(id); }, id));
+    }
+    return entries;
+}
 
 class ContextMenu
 {
@@ -53,7 +68,7 @@ public:
     // Closes and drops the menu shown before and shows one of entries at the global point at.
     void Popup(const std::vector<MenuEntry>& entries, QPoint at, QWidget* parent = nullptr);
     // The menu last shown (open or closed) until the next replaces it; null before the first.
-    QMenu* Menu() const { return m_menu.data(); }
+    QMenu* Menu() const;
 
 private:
     QObject* m_owner;

@@ -127,10 +127,32 @@ TEST(ContextMenu, SecondPopupReplacesTheFirst)
     // Replaced while open: the open one closes and goes, its entries never run.
     QPointer<QMenu> open = menu.Menu();
     menu.Popup({MenuEntry::Command("Other", [&] { ran += "other;"; })}, QPoint(10, 10));
-    EXPECT_TRUE(open.isNull());
+    EXPECT_FALSE(open->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
     EXPECT_TRUE(menu.Menu()->isVisible());
-    ChooseMenuEntry(Entry(menu.Menu(), "Other"));
+    ChooseAction(Entry(menu.Menu(), "Other"));
     EXPECT_EQ(ran, "again;style;other;");
+}
+
+// Guards a freed menu: a handler of the shown menu's own click that pops the next one (here
+// tied straight to the menu's signal) must not free the menu whose mouse release is running.
+TEST(ContextMenu, PopupFromInsideTheShownMenusEventKeepsItUntilItReturns)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    ContextMenu menu(&window);
+    menu.Popup({MenuEntry::Command("Next", [] {})}, window.mapToGlobal(QPoint(20, 20)));
+    QPointer<QMenu> first = menu.Menu();
+    QObject::connect(first, &QMenu::triggered, &window, [&] {
+        menu.Popup({MenuEntry::Command("Style", [] {})}, window.mapToGlobal(QPoint(30, 30)));
+    });
+
+    EXPECT_FALSE(ClickEntry(first, "Next"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    ASSERT_NE(menu.Menu(), nullptr);
+    EXPECT_TRUE(menu.Menu()->isVisible());
+    menu.Menu()->close();
 }
 
 TEST(ContextMenu, CommandOfAGoneOwnerIsDropped)
@@ -154,9 +176,11 @@ TEST(ContextMenu, BuildsTheEntriesAsListed)
 {
     QWidget window;
     ContextMenu menu(&window);
-    MenuEntry off = MenuEntry::Command("Edit", [] {}, 3);
+    MenuEntry off = MenuEntry::Command(
+        "Edit", [] {}, 3);
     off.enabled = false;
-    MenuEntry ticked = MenuEntry::Command("Sound", [] {}, 4);
+    MenuEntry ticked = MenuEntry::Command(
+        "Sound", [] {}, 4);
     ticked.checkable = ticked.checked = true;
     std::vector<MenuEntry> kinds;
     for (const char* kind : {"Line", "Bar"})
