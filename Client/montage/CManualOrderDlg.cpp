@@ -4,6 +4,7 @@
 #include "COrderSession.h"
 #include "CSystem.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "OrderServerLink.h"
 #include "Prompts.h"
 #include "UrlOpener.h"
@@ -20,7 +21,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -169,16 +169,25 @@ void CManualOrderDlg::FillAccounts()
 bool CManualOrderDlg::ReadForm(st_ManualOrder& order)
 {
     order = {};
+    // The administrator handles the order by hand: it must say how many of what.
+    core::FieldReader read;
+    std::string symbol;
+    read.Whole("Share", Text(m_shares), order.Shares, 1);
+    read.Symbol("Symb/Cusip", Text(m_symbol), symbol, sizeof order.Symbol - 1);
+    if (!read.Ok())
+    {
+        platform::MessageBox(read.Refusal());
+        return false;
+    }
     order.Flag = st_ManualOrder::kSending;
     CopyField(order.SecType, Text(m_type));
     CopyField(order.Exchange, Text(m_exchange));
-    CopyField(order.Symbol, Text(m_symbol));
+    CopyField(order.Symbol, symbol);
     CopyField(order.PriceText, Text(m_price));
     CopyField(order.Currency, Text(m_currency));
     CopyField(order.Note, Text(m_note));
     if (strcasecmp(Text(m_side).c_str(), "BUY") == 0)
         order.Flag |= st_ManualOrder::kBuy;
-    order.Shares = std::atoi(Text(m_shares).c_str());
     const std::string type = Text(m_orderType);
     if (type == "Market")
         order.Flag |= st_ManualOrder::kMarket;
