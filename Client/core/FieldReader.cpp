@@ -44,6 +44,11 @@ bool TimePart(std::string_view& text, int limit, int& value)
     return n >= 1 && n <= 2 && value <= limit;
 }
 
+std::string Characters(std::size_t maxLength)
+{
+    return "1 to " + std::to_string(maxLength) + " characters, without blanks or commas";
+}
+
 // A bound as the user types it: whole numbers without an exponent.
 std::string Bound(double value)
 {
@@ -166,69 +171,49 @@ bool FieldReader::Refuse(const char* field, const std::string& expects, const ch
     return false;
 }
 
+// Each read runs only while nothing was refused, so a refused form's later values stay as they
+// were.
 bool FieldReader::Whole(const char* field, std::string_view text, std::int32_t& value,
                         std::int32_t min, std::int32_t max, const char* message)
 {
-    if (!Ok())
-        return false;
-    if (ReadWhole(text, min, max, value))
-        return true;
-    return Refuse(field,
-                  "a whole number from " + std::to_string(min) + " to " + std::to_string(max),
-                  message);
+    return Ok() &&
+           (ReadWhole(text, min, max, value) ||
+            Refuse(field,
+                   "a whole number from " + std::to_string(min) + " to " + std::to_string(max),
+                   message));
 }
 
 bool FieldReader::Number(const char* field, std::string_view text, double& value, double min,
                          double max, const char* message)
 {
-    if (!Ok())
-        return false;
-    if (ReadNumber(text, min, max, value))
-        return true;
-    return Refuse(field, "a number from " + Bound(min) + " to " + Bound(max), message);
+    return Ok() && (ReadNumber(text, min, max, value) ||
+                    Refuse(field, "a number from " + Bound(min) + " to " + Bound(max), message));
 }
 
 bool FieldReader::Time(const char* field, std::string_view text, std::int32_t& seconds)
 {
-    if (!Ok())
-        return false;
-    if (ReadTime(text, seconds))
-        return true;
-    return Refuse(field, "a time of day as hh:mm or hh:mm:ss, from 0:00 to 23:59:59", nullptr);
+    return Ok() &&
+           (ReadTime(text, seconds) ||
+            Refuse(field, "a time of day as hh:mm or hh:mm:ss, from 0:00 to 23:59:59", nullptr));
 }
 
 bool FieldReader::Code(const char* field, std::string_view text, std::string& code,
                        std::size_t maxLength)
 {
-    if (!Ok())
-        return false;
-    if (ReadCode(text, maxLength, code))
-        return true;
-    return Refuse(field,
-                  "1 to " + std::to_string(maxLength) + " characters, without blanks or commas",
-                  nullptr);
+    return Ok() &&
+           (ReadCode(text, maxLength, code) || Refuse(field, Characters(maxLength), nullptr));
 }
 
 bool FieldReader::Symbol(const char* field, std::string_view text, std::string& symbol,
                          std::size_t maxLength)
 {
-    if (!Ok())
-        return false;
-    if (ReadSymbol(text, maxLength, symbol))
-        return true;
-    return Refuse(field,
-                  "a symbol of 1 to " + std::to_string(maxLength) +
-                      " characters, without blanks or commas",
-                  nullptr);
+    return Ok() && (ReadSymbol(text, maxLength, symbol) ||
+                    Refuse(field, "a symbol of " + Characters(maxLength), nullptr));
 }
 
-bool FieldReader::Check(bool ok, std::string message)
+bool FieldReader::Check(bool ok, const std::string& message)
 {
-    if (!Ok())
-        return false;
-    if (!ok)
-        m_refusal = message.empty() ? std::string("Invalid input") : std::move(message);
-    return ok;
+    return Ok() && (ok || Refuse("", {}, message.empty() ? "Invalid input" : message.c_str()));
 }
 
 } // namespace core

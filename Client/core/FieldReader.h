@@ -17,10 +17,13 @@ constexpr std::int32_t kMaxWhole = std::numeric_limits<std::int32_t>::max();
 // The largest amount of money, price or rate a form takes: ten digits, as the forms show them.
 constexpr double kMaxAmount = 9999999999.0;
 
+// Each Read... stores what it read and returns true, or returns false and leaves value alone.
+// The text is wholly one whole number (an optional sign) from min to max.
 bool ReadWhole(std::string_view text, long long min, long long max, long long& value);
 bool ReadWhole(std::string_view text, std::int32_t min, std::int32_t max, std::int32_t& value);
+// The text is wholly one finite decimal number from min to max.
 bool ReadNumber(std::string_view text, double min, double max, double& value);
-// count whole numbers, each ended by a comma or the text's end, at the start of text (fields
+// The first count comma-separated fields of text, each wholly a 32-bit whole number (fields
 // after them are not read); false, with values partly written, when one is missing or is none.
 bool ReadWholeList(std::string_view text, int* values, std::size_t count);
 // An id the program wrote itself (a grid's id cell, an order's reference text): the id, or 0
@@ -51,7 +54,7 @@ public:
     bool Symbol(const char* field, std::string_view text, std::string& symbol,
                 std::size_t maxLength);
     // A check the form makes itself (a name already in use): refused with message unless ok.
-    bool Check(bool ok, std::string message);
+    bool Check(bool ok, const std::string& message);
 
     bool Ok() const { return m_refusal.empty(); }
     const std::string& Refusal() const { return m_refusal; }

@@ -130,7 +130,7 @@ double StrToPrice(const char* text)
     }
     double value = 0;
     if (core::ParseDouble(text, value))
-        return std::isfinite(value) ? value : kBadPrice;
+        return value;
     // A number followed by more text is no price; a text without a number reads as 0.
     const char* p = text + std::strspn(text, " \t\r\n");
     if (*p == '+' || *p == '-')

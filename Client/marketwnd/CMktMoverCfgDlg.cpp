@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -215,14 +216,10 @@ bool CMktMoverCfgDlg::Collect()
             const std::string field = std::string(item.group) + (side == 0 ? " Min" : " Max");
             const std::string text = EditText(GetEdit(side == 0 ? item.minId : item.maxId));
             double& bound = bounds[f][side];
-            // The volume bounds are whole numbers past the 32-bit range (4,200,000,000).
-            long long whole = 0;
-            if (!item.whole)
-                read.Number(field.c_str(), text, bound);
-            else if (core::ReadWhole(text, 0, static_cast<long long>(core::kMaxAmount), whole))
-                bound = static_cast<double>(whole);
-            else
-                read.Check(false, field + ": a whole number from 0 to 9999999999");
+            // The volume bounds are whole numbers past the 32-bit range (4,200,000,000), shown
+            // with two decimals that are dropped when read.
+            if (read.Number(field.c_str(), text, bound) && item.whole)
+                bound = std::trunc(bound);
         }
     }
     if (!read.Ok())

@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -300,7 +301,8 @@ bool CTmSaleCfgDlg::TakeValues()
 {
     std::int32_t shares = 0;
     core::FieldReader read;
-    if (!read.Whole("Qty", m_shares->text().toLatin1().toStdString(), shares))
+    if (!read.Whole("Qty", m_shares->text().toLatin1().toStdString(), shares,
+                    std::numeric_limits<std::int32_t>::min()))
     {
         platform::MessageBox(read.Refusal());
         return false;

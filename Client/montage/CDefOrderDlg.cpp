@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 constexpr const char* kMarkets[] = {"Q---Nasdaq", "U---Nasdaq OTCBB", "N---NYSE ", "O---Option",
@@ -185,12 +187,13 @@ void CDefOrderDlg::accept()
     m_market = entry.at(0).toLatin1();
 
     st_DefOrdOpt options;
-    // An empty box or a count of no shares is no default; any other text must be a count.
+    // An empty box, or a count of no shares or fewer, is no default; any other text must be a
+    // count.
     std::int32_t shares = 0;
     const std::string sharesText = m_shares->text().toLatin1().toStdString();
     core::FieldReader read;
     if (sharesText.find_first_not_of(' ') != std::string::npos &&
-        !read.Whole("Share", sharesText, shares))
+        !read.Whole("Share", sharesText, shares, std::numeric_limits<std::int32_t>::min()))
     {
         platform::MessageBox(read.Refusal());
         return;

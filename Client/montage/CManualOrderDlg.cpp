@@ -169,25 +169,17 @@ void CManualOrderDlg::FillAccounts()
 bool CManualOrderDlg::ReadForm(st_ManualOrder& order)
 {
     order = {};
-    // The administrator handles the order by hand: it must say how many of what.
-    core::FieldReader read;
-    std::string symbol;
-    read.Whole("Share", Text(m_shares), order.Shares, 1);
-    read.Symbol("Symb/Cusip", Text(m_symbol), symbol, sizeof order.Symbol - 1);
-    if (!read.Ok())
-    {
-        platform::MessageBox(read.Refusal());
-        return false;
-    }
     order.Flag = st_ManualOrder::kSending;
     CopyField(order.SecType, Text(m_type));
     CopyField(order.Exchange, Text(m_exchange));
-    CopyField(order.Symbol, symbol);
+    CopyField(order.Symbol, Text(m_symbol));
     CopyField(order.PriceText, Text(m_price));
     CopyField(order.Currency, Text(m_currency));
     CopyField(order.Note, Text(m_note));
     if (strcasecmp(Text(m_side).c_str(), "BUY") == 0)
         order.Flag |= st_ManualOrder::kBuy;
+    // A text that is no count of shares reads as none, which "Send" refuses.
+    core::ReadWhole(Text(m_shares), 0, core::kMaxWhole, order.Shares);
     const std::string type = Text(m_orderType);
     if (type == "Market")
         order.Flag |= st_ManualOrder::kMarket;

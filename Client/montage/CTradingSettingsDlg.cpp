@@ -33,7 +33,7 @@ QString Number(double value)
 }
 
 // An empty edit reads as 0, which asks for a price within the bid and ask; any other text must
-// be a limit.
+// be a limit (a negative one turns its check off).
 bool ReadLimit(core::FieldReader& read, const char* field, const QLineEdit* edit, double& value)
 {
     const std::string text = edit->text().toLatin1().toStdString();
@@ -42,7 +42,7 @@ bool ReadLimit(core::FieldReader& read, const char* field, const QLineEdit* edit
         value = 0;
         return read.Ok();
     }
-    return read.Number(field, text, value);
+    return read.Number(field, text, value, -core::kMaxAmount);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "st_Branch.h"
 #include "st_Trader.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -174,7 +175,7 @@ bool TradeEditor::ReadForm(const TradeForm& form, st_Trade& target, Refusal& ref
     Store(target.symb, symbol);
     // A text that is no price at all reads as a huge negative number: as broken as 0.
     target.price = StrToPrice(form.price.c_str());
-    if (target.price <= 0 || target.price > core::kMaxAmount)
+    if (!std::isfinite(target.price) || target.price <= 0 || target.price > core::kMaxAmount)
         return Refuse(refusal, "Is this Security broken?", TradeForm::IDC_PRICE);
     if (form.route.empty())
         return Refuse(refusal, "Please select an Route!", TradeForm::IDC_ROUTE);
@@ -202,10 +203,9 @@ bool TradeEditor::ReadForm(const TradeForm& form, st_Trade& target, Refusal& ref
 
     // An empty commission is none; a typed one is a number other than 0.
     target.Commision = 0;
-    if (!form.commission.empty() &&
-        (!core::ReadNumber(form.commission, -core::kMaxAmount, core::kMaxAmount,
-                           target.Commision) ||
-         target.Commision == 0))
+    if (!form.commission.empty() && (!core::ReadNumber(form.commission, -core::kMaxAmount,
+                                                       core::kMaxAmount, target.Commision) ||
+                                     target.Commision == 0))
         return Refuse(refusal, "Commision should be number!", TradeForm::IDC_COMMISSION);
 
     const st_Account* account = GetAccountByName(form.account.c_str());

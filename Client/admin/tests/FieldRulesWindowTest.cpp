@@ -2,9 +2,11 @@
 // the refusal names the field, the form keeps what was typed, and nothing is sent.
 #include "AdminWndFixture.h"
 #include "CAccInfoFrm.h"
+#include "CDealPathGrid.h"
 #include "CEquityDlg.h"
 #include "CGridCtrl.h"
 #include "CManualExecDlg.h"
+#include "CMarketInfo.h"
 #include "CPosCheckDlg.h"
 #include "CSecCtrlCfgDlg.h"
 #include "CSymRiskLimitDlg.h"
@@ -176,12 +178,13 @@ protected:
 
 TEST_F(FieldRulesDeal, DealManagerRefusesParametersAndPathCostsThatAreNoNumbers)
 {
-    QWidget* frame = frmDealEdit::CreateFrame(frmDealEdit::kIconId);
-    ASSERT_NE(frame, nullptr);
-    auto* view = static_cast<viewDeal*>(static_cast<CWndMdiFrm*>(frame)->widget());
+    QWidget* dealFrame = frmDealEdit::CreateFrame(frmDealEdit::kIconId);
+    ASSERT_NE(dealFrame, nullptr);
+    auto* view = static_cast<viewDeal*>(static_cast<CWndMdiFrm*>(dealFrame)->widget());
     auto* id = static_cast<QComboBox*>(view->Item(viewDeal::IDC_DEAL_ID));
     id->setCurrentIndex(id->findData(30));
     view->OnIdSelected(id->currentIndex());
+    link.sent.clear(); // the deals asked for at opening
     // Share Adj and Limt Adj: their check boxes make the edits the deal's own.
     const struct
     {
@@ -214,7 +217,6 @@ TEST_F(FieldRulesDeal, DealManagerRefusesParametersAndPathCostsThatAreNoNumbers)
     EXPECT_EQ(grid.GetItemText(1, 1), before);
     EXPECT_EQ(Refusals(),
               std::vector<std::string>{"P/tkt: a number from -9999999999 to 9999999999"});
-    delete frame;
 }
 
 TEST_F(FieldRulesWindow, SecurityControlRefusesShortSizesAndPastedLinesThatAreNotSizes)
@@ -287,7 +289,8 @@ TEST_F(FieldRulesWindow, EditorsRefuseAMissingOrTakenNameBeforeAnyQuestion)
     account->OnSave();
     EXPECT_EQ(Refusals(), std::vector<std::string>{"The account ACC1001 already exist"});
 
-    auto* branches = static_cast<frmBranch*>(frmBranch::CreateFrame(frmBranch::kIconId));
+    ASSERT_NE(frmBranch::CreateFrame(frmBranch::kIconId), nullptr);
+    frmBranch* branches = frmBranch::Get();
     ASSERT_NE(branches, nullptr);
     viewBranch* branch = branches->Form();
     branch->OnNew();

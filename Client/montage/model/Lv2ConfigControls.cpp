@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -184,7 +185,8 @@ std::string Lv2ConfigControls::SaveControls(st_Lv2Settings& s) const
     core::FieldReader read;
     std::array<std::int32_t, std::size(kTiers)> tiers{};
     for (std::size_t i = 0; i < std::size(kTiers); ++i)
-        read.Whole(kTiers[i].label, edit(kTiers[i].id), tiers[i]);
+        read.Whole(kTiers[i].label, edit(kTiers[i].id), tiers[i],
+                   std::numeric_limits<std::int32_t>::min());
     double colorBand = 0;
     read.Number("Color Grouping", edit(kColorBandId), colorBand);
     if (!read.Ok())

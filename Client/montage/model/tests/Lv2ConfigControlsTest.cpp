@@ -123,11 +123,11 @@ TEST(Lv2ConfigControls, DefaultPriceFormatIsMinusOneAndAnUnknownModeIsZero)
 TEST(Lv2ConfigControls, TiersAndTheColourBandThatAreNoNumbersAreRefused)
 {
     const std::pair<int, const char*> refused[] = {
-        {C::kInetTierId, "INET(totalview) Tier: a whole number from 0 to 2147483647"},
-        {C::kLv2TierId, "Level 2 Tier: a whole number from 0 to 2147483647"},
-        {C::kOpenBookTierId, "OpenBook Tier: a whole number from 0 to 2147483647"},
+        {C::kInetTierId, "INET(totalview) Tier: a whole number from -2147483648 to 2147483647"},
+        {C::kLv2TierId, "Level 2 Tier: a whole number from -2147483648 to 2147483647"},
+        {C::kOpenBookTierId, "OpenBook Tier: a whole number from -2147483648 to 2147483647"},
         {C::kColorBandId, "Color Grouping: a number from 0 to 9999999999"}};
-    for (const char* text : {"x", "99999999999999999999999", "3x", "-5"})
+    for (const char* text : {"x", "99999999999999999999999", "3x"})
     {
         for (const auto& [id, message] : refused)
         {
