@@ -153,9 +153,15 @@ int RiskLimitsEditor::Update(const RiskForm& form, std::vector<std::string>& mes
         st_SymRisk entry{};
         std::memcpy(entry.Symbol, symbol.data(), symbol.size());
         const std::string of = " of " + symbol;
-        read.Whole(("Max Sh Position" + of).c_str(), row[1], entry.MaxPos);
-        read.Number(("Max Loss" + of).c_str(), row[2], entry.MaxLoss);
-        read.Whole(("Max Outst Sh" + of).c_str(), row[3], entry.MaxOutstanding);
+        // A limit cell of a new row left empty is 0, as it always was; only text that is no
+        // number is refused.
+        const auto cell = [&row](int col) {
+            const std::string text = Trim(row[static_cast<std::size_t>(col)]);
+            return text.empty() ? std::string("0") : text;
+        };
+        read.Whole(("Max Sh Position" + of).c_str(), cell(1), entry.MaxPos);
+        read.Number(("Max Loss" + of).c_str(), cell(2), entry.MaxLoss);
+        read.Whole(("Max Outst Sh" + of).c_str(), cell(3), entry.MaxOutstanding);
         symbols.push_back(entry);
     }
 

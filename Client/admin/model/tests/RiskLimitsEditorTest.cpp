@@ -107,13 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "Max Outst Sh of XAB: a whole number from 0 to 2147483647"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(RiskEdit, SymbolRowsAreSentInUpperCaseAndABlankInsideIsRefused)
+TEST_F(RiskEdit, SymbolRowsAreSentInUpperCaseWithEmptyLimitsAsZeroAndABlankInsideIsRefused)
 {
     RiskForm form = Form();
     form.symbols = {{"xaa", "100", "2.5", "300"}};
     EXPECT_EQ(editor.Update(form, messages), COrderSession::kSent);
     ASSERT_EQ(link.sent.size(), 3u);
     EXPECT_NE(std::string(link.sent[1].begin(), link.sent[1].end()).find("XAA"), std::string::npos);
+    link.sent.clear();
+    // A new row's limit cells left empty go as 0.
+    form.symbols = {{"xab", "700", "", " "}};
+    EXPECT_EQ(editor.Update(form, messages), COrderSession::kSent);
+    EXPECT_TRUE(messages.empty());
     link.sent.clear();
     form.symbols = {{"X A", "100", "2.5", "300"}};
     EXPECT_EQ(editor.Update(form, messages), 0);
