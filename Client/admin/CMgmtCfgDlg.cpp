@@ -4,8 +4,8 @@
 #include "CFontSample.h"
 #include "CSystem.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "Prompts.h"
-#include "TextHelpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,8 +54,8 @@ CMgmtCfgDlg::CMgmtCfgDlg(QWidget* parent, const MgmtSettings& settings,
     cancel->setGeometry(430, 292, 78, 26);
     controls::SetDlgCtrlID(cancel, IDCANCEL);
     connect(ok, &QPushButton::clicked, this, [this] {
-        TakeValues();
-        done(IDOK);
+        if (TakeValues())
+            done(IDOK);
     });
     connect(cancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
 
@@ -101,13 +101,21 @@ CFontSample* CMgmtCfgDlg::GetSample(int id) const
     return dynamic_cast<CFontSample*>(controls::GetDlgItem(this, id));
 }
 
-void CMgmtCfgDlg::TakeValues()
+bool CMgmtCfgDlg::TakeValues()
 {
+    int maxRows = m_settings.maxRows;
+    core::FieldReader read;
+    if (m_takesRowCap &&
+        !read.Whole("Max No. Rows", m_maxRows->text().toLatin1().toStdString(), maxRows))
+    {
+        platform::MessageBox(read.Refusal());
+        return false;
+    }
+    m_settings.maxRows = maxRows;
     m_settings.back = GetSample(IDC_BACK)->GetBkColor();
     m_settings.buy = GetSample(IDC_BUY)->GetBkColor();
     m_settings.sell = GetSample(IDC_SELL)->GetBkColor();
     m_settings.font = GetSample(IDC_FONT)->GetFontDesc();
-    if (m_takesRowCap)
-        m_settings.maxRows = AtoiC(m_maxRows->text().toLatin1().constData());
     m_settings.SetColumns(m_chooser->GetChosen(), static_cast<int>(m_titles.size()));
+    return true;
 }

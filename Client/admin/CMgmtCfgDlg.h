@@ -33,7 +33,8 @@ public:
     // IDOK when the values were taken with OK.
     int Run();
     // The controls' values into the settings.
-    void TakeValues();
+    // Takes the dialog's values; false, with the refusal shown, when "Max No. Rows" is no count.
+    bool TakeValues();
 
     const MgmtSettings& GetSettings() const { return m_settings; }
     CFontSample* GetSample(int id) const;

@@ -179,8 +179,13 @@ OrderFilterInput COrderMgmtDlg::ReadBand() const
 
 void COrderMgmtDlg::OnFilter()
 {
-    if (!m_model.Filter().Read(ReadBand()))
+    std::string refusal;
+    if (!m_model.Filter().Read(ReadBand(), &refusal))
+    {
+        if (!refusal.empty())
+            platform::MessageBox(refusal);
         return;
+    }
     FillGrid();
 }
 

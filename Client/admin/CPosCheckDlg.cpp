@@ -201,6 +201,11 @@ void CPosCheckDlg::Compare(PositionFile::Kind kind)
     if (!platform::LoadFile(GetSystem().GetPath(0, kFilterFile), filter))
         filter.clear();
     const PositionFile file = PositionFile::Read(kind, bytes);
+    if (!file.badLines.empty())
+    {
+        platform::MessageBox(file.BadLineText());
+        return;
+    }
     m_check.Compare(kind, file, filter, ReadOptions());
     ShowRows(m_mismatch, m_check.mismatches);
     ShowRows(m_system, m_check.systemOnly);

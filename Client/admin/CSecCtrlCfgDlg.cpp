@@ -3,6 +3,7 @@
 #include "CMarketInfo.h"
 #include "COrderSession.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "Prompts.h"
 #include "ShortListPaste.h"
 #include "st_Account.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -140,26 +140,48 @@ void CSecCtrlCfgDlg::SetText(int id, const std::string& text)
     static_cast<QLineEdit*>(Item(id))->setText(QString::fromLatin1(text.c_str()));
 }
 
+bool CSecCtrlCfgDlg::ReadSymbol(int id, std::string& symbol)
+{
+    core::FieldReader read;
+    if (!read.Symbol("Symbol", Text(id), symbol, ShortListPaste::kMaxSymbol))
+    {
+        platform::MessageBox(read.Refusal());
+        return false;
+    }
+    // The field shows the symbol as it goes out, so the answer for it finds the field.
+    SetText(id, symbol);
+    return true;
+}
+
 void CSecCtrlCfgDlg::OnLoad()
 {
-    const std::string symbol = Text(IDC_SYMBOL);
-    if (symbol.empty())
+    std::string symbol;
+    if (Text(IDC_SYMBOL).empty())
     {
         platform::MessageBox("Please Input Secsym!");
         return;
     }
+    if (!ReadSymbol(IDC_SYMBOL, symbol))
+        return;
     const char* names[] = {symbol.c_str()};
     RequestShortable(names, 1);
 }
 
 void CSecCtrlCfgDlg::OnCommit()
 {
-    const std::string symbol = Text(IDC_SYMBOL);
-    if (symbol.empty())
+    if (Text(IDC_SYMBOL).empty())
         return;
     st_Shortable record{};
-    std::strncpy(record.symbol, symbol.c_str(), sizeof record.symbol - 1);
-    record.qty = static_cast<std::int32_t>(std::strtol(Text(IDC_SHORT_SIZE).c_str(), nullptr, 10));
+    std::string symbol;
+    if (!ReadSymbol(IDC_SYMBOL, symbol))
+        return;
+    core::FieldReader read;
+    if (!read.Whole("Shortsize", Text(IDC_SHORT_SIZE), record.qty))
+    {
+        platform::MessageBox(read.Refusal());
+        return;
+    }
+    std::memcpy(record.symbol, symbol.data(), symbol.size());
     const std::pair<int, int> boxes[] = {
         {IDC_LIST0, kFlagList0}, {IDC_MARGINABLE, kFlagMarginable}, {IDC_LIST1, kFlagList1}};
     for (const auto& [id, bit] : boxes)
@@ -173,23 +195,31 @@ void CSecCtrlCfgDlg::OnCommit()
 void CSecCtrlCfgDlg::OnPasteCommit()
 {
     const ShortListPaste paste = ShortListPaste::Parse(Text(IDC_PASTE));
-    for (const st_Shortable& record : paste.records)
-        SendShortable(record);
     if (paste.refused.empty())
+    {
+        for (const st_Shortable& record : paste.records)
+            SendShortable(record);
         return;
-    std::string message = "These symbols are longer than 19 characters and were not sent:";
-    for (const std::string& symbol : paste.refused)
-        message += "\n" + symbol;
+    }
+    // A long paste of bad lines names the first of them.
+    constexpr std::size_t kShown = 20;
+    std::string message = "The short list was not sent:";
+    for (std::size_t i = 0; i < paste.refused.size() && i < kShown; ++i)
+        message += "\n" + paste.refused[i];
+    if (paste.refused.size() > kShown)
+        message += "\n... and " + std::to_string(paste.refused.size() - kShown) + " more lines";
     platform::MessageBox(message);
 }
 
-int CSecCtrlCfgDlg::CheckAlloc()
+int CSecCtrlCfgDlg::CheckAlloc(std::string& symbol)
 {
     if (Text(IDC_ALLOC_SYMBOL).empty())
     {
         platform::MessageBox("please input secsym!");
         return 0;
     }
+    if (!ReadSymbol(IDC_ALLOC_SYMBOL, symbol))
+        return 0;
     const st_Account* account = GetAccountByName(Text(IDC_ALLOC_ACCOUNT).c_str());
     if (!account)
     {
@@ -201,19 +231,25 @@ int CSecCtrlCfgDlg::CheckAlloc()
 
 void CSecCtrlCfgDlg::OnAllocLoad()
 {
-    if (const int account = CheckAlloc())
-        COrderSession().SendAllocShort(COrderSession::kAllocShortLoad, account,
-                                       Text(IDC_ALLOC_SYMBOL).c_str());
+    std::string symbol;
+    if (const int account = CheckAlloc(symbol))
+        COrderSession().SendAllocShort(COrderSession::kAllocShortLoad, account, symbol.c_str());
 }
 
 void CSecCtrlCfgDlg::OnAllocCommit()
 {
-    if (const int account = CheckAlloc())
+    std::string symbol;
+    if (const int account = CheckAlloc(symbol))
     {
-        const auto size =
-            static_cast<std::int32_t>(std::strtol(Text(IDC_ALLOC_SIZE).c_str(), nullptr, 10));
-        COrderSession().SendAllocShort(COrderSession::kAllocShortSet, account,
-                                       Text(IDC_ALLOC_SYMBOL).c_str(), size);
+        std::int32_t size = 0;
+        core::FieldReader read;
+        if (!read.Whole("ShortSize", Text(IDC_ALLOC_SIZE), size))
+        {
+            platform::MessageBox(read.Refusal());
+            return;
+        }
+        COrderSession().SendAllocShort(COrderSession::kAllocShortSet, account, symbol.c_str(),
+                                       size);
     }
 }
 

@@ -63,6 +63,9 @@ public:
 private:
     std::string Text(int id) const;
     void SetText(int id, const std::string& text);
-    // The allocated-short request's checks; the account id, or 0 after the message.
-    int CheckAlloc();
+    // The allocated-short request's checks: the account id with the symbol read, or 0 after
+    // the message.
+    int CheckAlloc(std::string& symbol);
+    // Reads the symbol of field id, shown back in upper case; false when refused (shown).
+    bool ReadSymbol(int id, std::string& symbol);
 };

@@ -4,6 +4,8 @@
 #include "CGridCtrl.h"
 #include "COrderSession.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
+#include "Prompts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,13 +15,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 // The longest symbol a list message carries.
-constexpr int kMaxSymbol = 19;
+constexpr std::size_t kMaxSymbol = 19;
 
 } // namespace
 
@@ -27,7 +29,7 @@ CTradableListDlg::CTradableListDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Tradable/Untradable List"));
     auto* symbol = new QLineEdit(this);
-    symbol->setMaxLength(kMaxSymbol);
+    symbol->setMaxLength(static_cast<int>(kMaxSymbol));
     controls::SetDlgCtrlID(symbol, IDC_SYMBOL);
     auto* list = new QComboBox(this);
     controls::SetDlgCtrlID(list, IDC_LIST);
@@ -91,8 +93,9 @@ int CTradableListDlg::GetListNumber() const
 {
     const std::string text =
         static_cast<QComboBox*>(Item(IDC_LIST))->currentText().toLatin1().toStdString();
-    int list = -1;
-    if (std::sscanf(text.c_str(), "%d", &list) != 1)
+    // "0: UnTradeable List": the number before the colon. The request carries it in four bits.
+    std::int32_t list = -1;
+    if (!core::ReadWhole(std::string_view(text).substr(0, text.find(':')), 0, 15, list))
         return -1;
     return list;
 }
@@ -125,9 +128,16 @@ void CTradableListDlg::OnAdd()
 {
     const int list = GetListNumber();
     auto* edit = static_cast<QLineEdit*>(Item(IDC_SYMBOL));
-    const std::string symbol = edit->text().toLatin1().toStdString();
-    if (list < 0 || symbol.empty())
+    const std::string typed = edit->text().toLatin1().toStdString();
+    if (list < 0 || typed.empty())
         return;
+    std::string symbol;
+    core::FieldReader read;
+    if (!read.Symbol("Symbol", typed, symbol, kMaxSymbol))
+    {
+        platform::MessageBox(read.Refusal());
+        return;
+    }
     COrderSession().SendTradableList(list, COrderSession::kListAdd, {symbol});
     edit->clear();
     AppendRow(symbol);

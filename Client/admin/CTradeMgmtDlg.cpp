@@ -70,8 +70,14 @@ void CTradeMgmtDlg::OnFilter()
     band.trader = EditText(IDC_TRADER);
     band.account = EditText(IDC_ACCOUNT);
     band.token = EditText(IDC_TOKEN);
-    if (!m_model.Filter().Read(band, EditText(IDC_TRADE_ID), GetCheck(IDC_MARKS)->isChecked()))
+    std::string refusal;
+    if (!m_model.Filter().Read(band, EditText(IDC_TRADE_ID), GetCheck(IDC_MARKS)->isChecked(),
+                               &refusal))
+    {
+        if (!refusal.empty())
+            platform::MessageBox(refusal);
         return;
+    }
     FillGrid();
 }
 

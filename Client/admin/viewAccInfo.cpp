@@ -10,6 +10,7 @@
 #include "CResizeLayout.h"
 #include "CSystem.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "Prompts.h"
 #include "frmAcclist.h"
 #include "st_Trader.h"
@@ -394,7 +395,7 @@ void viewAccInfo::OnSelChanged()
     const CGridCellSpan range = m_grid->GetSelectedCellRange();
     if (!range.IsValid())
         return;
-    m_editor.Select(std::atoi(m_grid->GetItemText(range.minRow, 0).c_str()));
+    m_editor.Select(core::ReadId(m_grid->GetItemText(range.minRow, 0)));
     FillForm();
 }
 

@@ -2,12 +2,11 @@
 
 #include "AdminGridMenu.h"
 #include "CGridCtrl.h"
+#include "FieldReader.h"
 #include "viewBranch.h"
 
 #include <QCursor>
 #include <QResizeEvent>
-
-#include <cstdlib>
 
 viewBranchlst::viewBranchlst(viewBranch* form)
     : m_form(form), m_grid(new CGridCtrl), m_sink(m_grid), m_list(m_sink)
@@ -37,7 +36,7 @@ void viewBranchlst::OnSelChanged()
     const CGridCellSpan range = m_grid->GetSelectedCellRange();
     if (!range.IsValid() || range.minRow < m_grid->GetFixedRowCount())
         return;
-    m_form->SelectBranch(std::atoi(m_grid->GetItemText(range.minRow, 0).c_str()));
+    m_form->SelectBranch(core::ReadId(m_grid->GetItemText(range.minRow, 0)));
 }
 
 long viewBranchlst::OnGridNotify(const st_GridNotify& notify)

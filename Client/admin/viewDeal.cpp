@@ -384,6 +384,11 @@ void viewDeal::OnEndEditPath(int row, int col)
     {
     case DealPathTable::Edit::kPutBack:
         m_grid->SetItemText(row, col, m_editor.Paths().OldText().c_str());
+        // The cell's editor is still ending: the message waits until it has.
+        if (!result.message.empty())
+            QMetaObject::invokeMethod(
+                this, [message = result.message] { platform::MessageBox(message); },
+                Qt::QueuedConnection);
         break;
     case DealPathTable::Edit::kSetText:
         m_grid->SetItemText(row, col, result.text.c_str());

@@ -9,6 +9,7 @@
 #include "CSystem.h"
 #include "CTraderBranchDlg.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "OrderServerLink.h"
 #include "Prompts.h"
 #include "frmTraderlist.h"
@@ -444,7 +445,7 @@ void viewTrader::OnSelChanged()
     const CGridCellSpan range = m_grid->GetSelectedCellRange();
     if (!range.IsValid() || range.minRow < m_grid->GetFixedRowCount())
         return;
-    m_editor.Select(std::atoi(m_grid->GetItemText(range.minRow, TraderEditor::kColId).c_str()));
+    m_editor.Select(core::ReadId(m_grid->GetItemText(range.minRow, TraderEditor::kColId)));
     FillForm();
 }
 

@@ -28,6 +28,7 @@
 #include "ChartEngine.h"
 #include "Clock.h"
 #include "CommandRegistry.h"
+#include "FieldReader.h"
 #include "Folders.h"
 #include "MarketWindows.h"
 #include "MontageWindows.h"
@@ -56,6 +57,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <sys/resource.h>
 
 namespace {
@@ -261,7 +263,10 @@ void CPelmoraApp::RequestRouteList(const char* section, int type, bool honourNoA
     if (honourNoAutoLoad && system.ReadCfgInt(section, "NoAutoLoad") != 0)
         return;
     std::time_t now = m_now();
-    std::time_t last = std::atoll(system.ReadCfgStr(section, "LastLoad"));
+    // A time that is no number (or none) is long ago.
+    long long last = 0;
+    core::ReadWhole(system.ReadCfgStr(section, "LastLoad"), 0,
+                    std::numeric_limits<long long>::max(), last);
     if (now - last <= kRouteListPeriod)
         return;
     // Marked as loaded only once the request is really on its way: a request made while the

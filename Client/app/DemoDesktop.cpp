@@ -4,15 +4,16 @@
 #include "CMainFrame.h"
 #include "CWndFrm.h"
 #include "CWndMdiFrm.h"
+#include "FieldReader.h"
 #include "WndClass.h"
 #include "frmL1Ticker.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
-#include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 bool DemoDesktop::Parse(const std::string& text, std::vector<DemoWindow>& windows,
                         std::string& error)
@@ -41,7 +42,9 @@ bool DemoDesktop::Parse(const std::string& text, std::vector<DemoWindow>& window
             window.symbol.clear();
         if (!window.symbol.empty() && window.symbol[0] == '!')
         {
-            window.command = std::atoi(window.symbol.c_str() + 1);
+            window.command = 0;
+            core::ReadWhole(std::string_view(window.symbol).substr(1), 1, core::kMaxWhole,
+                            window.command);
             window.symbol.clear();
             if (window.command <= 0)
             {

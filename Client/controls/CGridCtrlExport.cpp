@@ -1,9 +1,11 @@
 // File output and number access of CGridCtrl: the separated text save, the CSV export, cells
 // read and written as integers, and the numeric sort of a column.
 #include "CGridCtrl.h"
+#include "CellNumber.h"
 #include "CsvField.h"
 #include "FileSave.h"
 #include "Prompts.h"
+#include "TextHelpers.h"
 
 #include <QScrollBar>
 
@@ -19,7 +21,7 @@ int CGridCtrl::GetItemInt(int row, int col) const
         return 0;
     }
     const CGridCellBase* cell = GetCell(row, col);
-    return cell != nullptr ? std::atoi(cell->GetText()) : 0;
+    return cell != nullptr ? AtoiC(cell->GetText()) : 0;
 }
 
 bool CGridCtrl::SetItemInt(int row, int col, int value)
@@ -120,7 +122,7 @@ bool CGridCtrl::SortRowsNumeric(int col, bool ascending, int low, int high)
     }
     auto value = [&](int row) {
         const CGridCellBase* cell = GetCell(row, col);
-        return cell != nullptr ? std::atof(cell->GetText()) : 0.0;
+        return cell != nullptr ? controls::CellTextToDouble(cell->GetText()) : 0.0;
     };
     double pivot = value((low + high) / 2);
     int lo = low;

@@ -4,7 +4,7 @@
 #include "TextScan.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <charconv>
 #include <string>
 
 namespace {
@@ -208,10 +208,13 @@ int LowByte(std::string_view text)
     return static_cast<int>(static_cast<unsigned long long>(controls::LeadingNumber(text)) & 0xFF);
 }
 
+// Two hex digits; what is not one counts 0 from there on, as the C library reads it.
 int HexPair(std::string_view text)
 {
-    std::string pair(text.substr(0, 2));
-    return static_cast<int>(std::strtoul(pair.c_str(), nullptr, 16) & 0xFF);
+    const std::string_view pair = text.substr(0, 2);
+    unsigned value = 0;
+    std::from_chars(pair.data(), pair.data() + pair.size(), value, 16);
+    return static_cast<int>(value & 0xFF);
 }
 
 } // namespace

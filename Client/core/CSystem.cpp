@@ -6,6 +6,7 @@
 #include "CPerDefOrderManager.h"
 #include "Clock.h"
 #include "EventLogList.h"
+#include "FieldReader.h"
 #include "Folders.h"
 #include "LeReader.h"
 #include "LeWriter.h"
@@ -118,7 +119,7 @@ int CSystem::WriteCfgStr(const char* id, const char* key, const char* text)
 
 int CSystem::ReadCfgInt(const char* id, const char* key)
 {
-    return static_cast<int>(std::atol(Cfg().Get(id, key)));
+    return AtoiC(Cfg().Get(id, key));
 }
 
 void CSystem::WriteCfgInt(const char* id, const char* key, int value)
@@ -212,10 +213,14 @@ std::string CSystem::FormatWindowPos(const WindowPos& pos)
 
 bool CSystem::ParseWindowPos(const char* text, WindowPos& pos)
 {
-    WindowPos read;
-    if (!text ||
-        std::sscanf(text, "%d,%d,%d,%d", &read.left, &read.right, &read.top, &read.bottom) != 4)
+    int v[4];
+    if (!text || !core::ReadWholeList(text, v, 4))
         return false;
+    WindowPos read;
+    read.left = v[0];
+    read.right = v[1];
+    read.top = v[2];
+    read.bottom = v[3];
     if (read.left >= read.right || read.top >= read.bottom)
         return false;
     pos = read;

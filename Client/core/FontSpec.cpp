@@ -24,14 +24,14 @@ int ParseFontSpec(FontSpec& font, const char* text)
     {
         if (count < i + 2)
             return 0;
-        *numbers[i] = std::atoi(fields[i + 1]);
+        *numbers[i] = AtoiC(fields[i + 1]);
     }
     if (count < 5)
         return 0;
-    font.italic = static_cast<unsigned char>(std::atoi(fields[4]));
+    font.italic = static_cast<unsigned char>(AtoiC(fields[4]));
     if (count < 6)
         return 0;
-    font.underline = static_cast<unsigned char>(std::atoi(fields[5]));
+    font.underline = static_cast<unsigned char>(AtoiC(fields[5]));
     return 1;
 }
 

@@ -50,6 +50,11 @@ bool ParseInt(const char* text, int& value)
     return ParseWhole(text, value);
 }
 
+bool ParseLong(const char* text, long long& value)
+{
+    return ParseWhole(text, value);
+}
+
 } // namespace core
 
 namespace {
@@ -98,11 +103,24 @@ double StrToPrice(const char* text)
 {
     if (HasSlash(text))
     {
+        // "whole numerator/denominator", nothing after it but blanks.
+        const char* p = text + std::strspn(text, " \t");
+        if (*p == '+' && p[1] != '-')
+            ++p;
+        const char* end = p + std::strlen(p);
         int whole = 0;
         int numerator = 0;
         int denominator = 0;
-        if (std::sscanf(text, "%d %d/%d", &whole, &numerator, &denominator) != 3 ||
-            denominator == 0)
+        auto read = std::from_chars(p, end, whole);
+        if (read.ec != std::errc() || (*read.ptr != ' ' && *read.ptr != '\t'))
+            return kBadPrice;
+        p = read.ptr + std::strspn(read.ptr, " \t");
+        read = std::from_chars(p, end, numerator);
+        if (read.ec != std::errc() || *read.ptr != '/' || numerator < 0)
+            return kBadPrice;
+        read = std::from_chars(read.ptr + 1, end, denominator);
+        if (read.ec != std::errc() || denominator <= 0 ||
+            read.ptr + std::strspn(read.ptr, " \t\r\n") != end)
             return kBadPrice;
         // The sign belongs to the whole value: "-12 1/16" is -12.0625, "-0 1/16" is -0.0625.
         const char* first = text + std::strspn(text, " \t");

@@ -22,6 +22,7 @@ bool ParseDouble(const char* text, double& value);
 // Reads a whole decimal 32-bit integer as ParseDouble reads a number; false when the text
 // holds anything else or the number does not fit.
 bool ParseInt(const char* text, int& value);
+bool ParseLong(const char* text, long long& value);
 } // namespace core
 
 char* PriceToStr(double price, char* buffer);

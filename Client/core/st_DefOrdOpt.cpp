@@ -1,21 +1,11 @@
 #include "st_DefOrdOpt.h"
 
 #include "CSystem.h"
+#include "TextHelpers.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-void CopyText(char* buffer, std::size_t size, const char* text)
-{
-    if (size == 0)
-        return;
-    std::snprintf(buffer, size, "%s", text);
-}
-
-} // namespace
 
 void st_DefOrdOpt::Clear()
 {
@@ -195,7 +185,7 @@ void st_DefOrdOpt::ParseTif(const char* text)
     if (*p == '-' || *p == '+')
         ++p;
     if (*p >= '0' && *p <= '9')
-        SetTif(true, std::atoi(text));
+        SetTif(true, AtoiC(text));
     else if (std::strcmp(text, "DAY+") == 0)
         SetTif(true, kTifDayPlus);
     else if (std::strcmp(text, "DAY") == 0)
@@ -273,7 +263,7 @@ int st_DefOrdOpt::Parse(const char* text)
     }
     if (count < 5)
         return 0;
-    SetShares(std::atoi(fields[0]));
+    SetShares(AtoiC(fields[0]));
     SetRoute(fields[1]);
     if (fields[2][0] == 'O')
         SetAon(true, 1);
@@ -282,10 +272,10 @@ int st_DefOrdOpt::Parse(const char* text)
     else
         SetAon(false, 0);
     if (fields[3][0])
-        SetTif(true, std::atoi(fields[3]));
+        SetTif(true, AtoiC(fields[3]));
     else
         SetTif(false, 0);
-    SetAccount(std::atoi(fields[4]));
+    SetAccount(AtoiC(fields[4]));
     return 1;
 }
 

@@ -262,7 +262,7 @@ int st_Order::SetTif(const char* text)
             upper[length - 3] = '\0';
         }
     }
-    const long value = std::atol(TrimStr(upper));
+    const long value = AtoiC(TrimStr(upper));
     if (value == 0)
     {
         if (!ioc)

@@ -1,5 +1,6 @@
 #include "st_TriggerOrder.h"
 
+#include "FieldReader.h"
 #include "RecordStore.h"
 #include "TextHelpers.h"
 
@@ -100,8 +101,7 @@ st_TriggerOrder* FindTriggerOrderByPrimary(std::int32_t primaryOrderId)
     for (auto* node = TriggerOrderStore.GetFirst(); node; node = TriggerOrderStore.GetNext(node))
     {
         const st_TriggerOrder* record = node->value;
-        if (record->HasPrimary() &&
-            std::strtoll(record->PrimaryText + 2, nullptr, 10) == primaryOrderId)
+        if (record->HasPrimary() && core::ReadId(record->PrimaryText + 2) == primaryOrderId)
             return node->value;
     }
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "CFontSample.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "Prompts.h"
 
 #include <QCheckBox>
@@ -10,8 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -138,8 +141,8 @@ CMktMoverCfgDlg::CMktMoverCfgDlg(QWidget* parent, const MktMoverSettings& settin
     save->setGeometry(420, 324, 92, 26);
     controls::SetDlgCtrlID(save, IDC_SAVE_DEFAULT);
     connect(ok, &QPushButton::clicked, this, [this] {
-        Collect();
-        done(IDOK);
+        if (Collect())
+            done(IDOK);
     });
     connect(cancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
     connect(save, &QPushButton::clicked, this, [this] { OnSaveAsDefault(); });
@@ -200,8 +203,30 @@ void CMktMoverCfgDlg::OnPreviewTimer()
     }
 }
 
-void CMktMoverCfgDlg::Collect()
+bool CMktMoverCfgDlg::Collect()
 {
+    // The bounds first: a refused one leaves the settings as they were.
+    core::FieldReader read;
+    double bounds[std::size(kFilters)][2] = {};
+    for (std::size_t f = 0; f < std::size(kFilters); ++f)
+    {
+        const FilterItem& item = kFilters[f];
+        for (int side = 0; side < 2; ++side)
+        {
+            const std::string field = std::string(item.group) + (side == 0 ? " Min" : " Max");
+            const std::string text = EditText(GetEdit(side == 0 ? item.minId : item.maxId));
+            double& bound = bounds[f][side];
+            // The volume bounds are whole numbers past the 32-bit range (4,200,000,000), shown
+            // with two decimals that are dropped when read.
+            if (read.Number(field.c_str(), text, bound) && item.whole)
+                bound = std::trunc(bound);
+        }
+    }
+    if (!read.Ok())
+    {
+        platform::MessageBox(read.Refusal());
+        return false;
+    }
     m_preview.stop();
     for (const ColourItem& item : kColours)
         m_settings.*item.colour = GetSample(item.id)->GetBkColor();
@@ -213,26 +238,22 @@ void CMktMoverCfgDlg::Collect()
         m_settings.colours[static_cast<size_t>(i)] = sample->GetTextColor();
     }
     int filter = 0;
-    for (const FilterItem& item : kFilters)
+    for (std::size_t f = 0; f < std::size(kFilters); ++f)
     {
+        const FilterItem& item = kFilters[f];
         if (GetCheck(item.check)->isChecked())
             filter |= item.flag;
-        const std::string min = EditText(GetEdit(item.minId));
-        const std::string max = EditText(GetEdit(item.maxId));
-        // The volume bounds are whole numbers past the 32-bit range (4,200,000,000).
-        m_settings.*item.min = item.whole
-                                   ? static_cast<double>(std::strtoll(min.c_str(), nullptr, 10))
-                                   : std::atof(min.c_str());
-        m_settings.*item.max = item.whole
-                                   ? static_cast<double>(std::strtoll(max.c_str(), nullptr, 10))
-                                   : std::atof(max.c_str());
+        m_settings.*item.min = bounds[f][0];
+        m_settings.*item.max = bounds[f][1];
     }
     m_settings.filter = filter;
+    return true;
 }
 
 void CMktMoverCfgDlg::OnSaveAsDefault()
 {
-    Collect();
+    if (!Collect())
+        return;
     m_settings.SaveAsDefault();
     // The dialog stays open: so does its preview.
     m_preview.start();

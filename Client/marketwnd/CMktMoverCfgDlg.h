@@ -45,8 +45,9 @@ public:
     void OnInitDialog();
     // The font samples take the chosen window colour as their background.
     void OnPreviewTimer();
-    // Takes the controls' values into the settings.
-    void Collect();
+    // Takes the controls' values into the settings; false, with the refusal shown and the
+    // settings unchanged, when a bound is no number.
+    bool Collect();
     // Collects and writes the settings as the default of later lists; the dialog stays.
     void OnSaveAsDefault();
 

@@ -4,10 +4,10 @@
 #include "CColumnChooser.h"
 #include "CFontSample.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "NumberFormat.h"
 #include "OptChainModel.h"
 #include "Prompts.h"
-#include "TextHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,8 +104,8 @@ COptCfgDlg::COptCfgDlg(QWidget* parent, const OptionSettings& settings)
     cancel->setGeometry(474, 292, 78, 26);
     controls::SetDlgCtrlID(cancel, IDCANCEL);
     connect(ok, &QPushButton::clicked, this, [this] {
-        TakeValues();
-        done(IDOK);
+        if (TakeValues())
+            done(IDOK);
     });
     connect(cancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
     OnInitDialog();
@@ -143,7 +143,7 @@ void COptCfgDlg::OnInitDialog()
     for (const FlagBox& box : kFlagBoxes)
         GetCheck(box.id)->setChecked((m_settings.flags & box.flag) != 0);
     char text[40];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(m_settings.volumeMin));
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(m_settings.volumeMin));
     GetEdit(IDC_VOLUME)->setText(QString::fromLatin1(text));
     // With a '.' whatever the process locale: the text is read back in the C locale.
     GetEdit(IDC_PRICE)->setText(
@@ -186,8 +186,22 @@ CColorSwatch* COptCfgDlg::GetSwatch(int id) const
     return dynamic_cast<CColorSwatch*>(controls::GetDlgItem(this, id));
 }
 
-void COptCfgDlg::TakeValues()
+bool COptCfgDlg::TakeValues()
 {
+    // The filter values first: a refused one leaves the settings as they were.
+    core::FieldReader read;
+    long long volume = 0;
+    double range = 0;
+    std::int32_t months = 0;
+    if (!core::ReadWhole(Text(IDC_VOLUME), 0, 4294967295LL, volume))
+        read.Check(false, "Volume Filter: a whole number from 0 to 4294967295");
+    read.Number("Price Filter", Text(IDC_PRICE), range);
+    read.Whole("Expire Day Filter", Text(IDC_MONTHS), months);
+    if (!read.Ok())
+    {
+        platform::MessageBox(read.Refusal());
+        return false;
+    }
     m_settings.lv1Font = GetFontSample(IDC_LV1_FONT)->GetFontDesc();
     CFontSample* lv2 = GetFontSample(IDC_LV2_FONT);
     m_settings.lv2Font = lv2->GetFontDesc();
@@ -204,14 +218,17 @@ void COptCfgDlg::TakeValues()
             flags |= box.flag;
     }
     m_settings.flags = flags;
-    m_settings.volumeMin =
-        static_cast<uint32_t>(ParseSignedInt(GetEdit(IDC_VOLUME)->text().toLatin1().constData()));
-    double range = 0;
-    if (core::ParseDouble(GetEdit(IDC_PRICE)->text().toLatin1().constData(), range))
-        m_settings.priceRange = range;
-    m_settings.months = ParseSignedInt(GetEdit(IDC_MONTHS)->text().toLatin1().constData());
+    m_settings.volumeMin = static_cast<uint32_t>(volume);
+    m_settings.priceRange = range;
+    m_settings.months = months;
     m_settings.columnIds.fill(0);
     const std::vector<int> chosen = m_chooser->GetChosen();
     for (size_t i = 0; i < chosen.size() && i < m_settings.columnIds.size(); ++i)
         m_settings.columnIds[i] = chosen[i];
+    return true;
+}
+
+std::string COptCfgDlg::Text(int id) const
+{
+    return GetEdit(id)->text().toLatin1().toStdString();
 }

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class CColorSwatch;
 class CColumnChooser;
 class CFontSample;
@@ -38,8 +40,9 @@ public:
 
     // IDOK when the settings were taken with OK.
     int Run();
-    // Takes the controls' values into the settings.
-    void TakeValues();
+    // Takes the controls' values into the settings; false, with the refusal shown and the
+    // settings unchanged, when a filter value is no number of its kind.
+    bool TakeValues();
 
     const OptionSettings& GetSettings() const { return m_settings; }
     QCheckBox* GetCheck(int id) const;
@@ -51,6 +54,7 @@ public:
 
 private:
     void OnInitDialog();
+    std::string Text(int id) const;
 
     OptionSettings m_settings;
     QWidget* m_columnsGroup = nullptr;

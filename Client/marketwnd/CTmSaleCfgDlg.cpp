@@ -5,8 +5,8 @@
 #include "CDC.h"
 #include "CFontSample.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "Prompts.h"
-#include "TextHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -222,8 +223,8 @@ CTmSaleCfgDlg::CTmSaleCfgDlg(QWidget* parent, const TmSaleSettings& settings)
     controls::SetDlgCtrlID(cancel, IDCANCEL);
     connect(saveDefault, &QPushButton::clicked, this, [this] { OnSaveAsDefault(); });
     connect(ok, &QPushButton::clicked, this, [this] {
-        TakeValues();
-        done(IDOK);
+        if (TakeValues())
+            done(IDOK);
     });
     connect(cancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
     OnInitDialog();
@@ -296,8 +297,16 @@ CColorSwatch* CTmSaleCfgDlg::GetSwatch(int id) const
     return dynamic_cast<CColorSwatch*>(FindItem(this, id));
 }
 
-void CTmSaleCfgDlg::TakeValues()
+bool CTmSaleCfgDlg::TakeValues()
 {
+    std::int32_t shares = 0;
+    core::FieldReader read;
+    if (!read.Whole("Qty", m_shares->text().toLatin1().toStdString(), shares,
+                    std::numeric_limits<std::int32_t>::min()))
+    {
+        platform::MessageBox(read.Refusal());
+        return false;
+    }
     m_settings.font = m_font->GetFontDesc();
     m_settings.grid = 0;
     for (const FlagItem& item : kGridFlags)
@@ -314,7 +323,7 @@ void CTmSaleCfgDlg::TakeValues()
     }
     m_settings.exchangeMask = mask;
     m_settings.sizeFilterOn = GetCheck(IDC_USE_FILTER)->isChecked();
-    m_settings.filterShares = ParseSignedInt(m_shares->text().toLatin1().constData());
+    m_settings.filterShares = shares;
     m_settings.filterSign = m_sign->currentIndex();
     m_settings.SetColumns(m_chooser->GetChosen());
     m_settings.monitor =
@@ -322,10 +331,11 @@ void CTmSaleCfgDlg::TakeValues()
     m_settings.monitorText = GetSwatch(IDC_MONITOR_TEXT)->GetColor();
     m_settings.monitorBack = GetSwatch(IDC_MONITOR_BACK)->GetColor();
     m_settings.monitorWholeRow = GetCheck(IDC_MONITOR_ROW)->isChecked();
+    return true;
 }
 
 void CTmSaleCfgDlg::OnSaveAsDefault()
 {
-    TakeValues();
-    m_settings.SaveAsDefault();
+    if (TakeValues())
+        m_settings.SaveAsDefault();
 }

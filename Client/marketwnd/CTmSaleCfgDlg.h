@@ -60,8 +60,9 @@ public:
     // IDOK when the settings were taken with OK.
     int Run();
     void OnInitDialog();
-    // Takes the controls' values into the settings.
-    void TakeValues();
+    // Takes the controls' values into the settings; false, with the refusal shown and the
+    // settings unchanged, when the filter's Qty is no count.
+    bool TakeValues();
     void OnSaveAsDefault();
 
     const TmSaleSettings& GetSettings() const { return m_settings; }

@@ -2,6 +2,8 @@
 
 #include "CSystem.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
+#include "Prompts.h"
 #include "QtPrompts.h"
 #include "st_Account.h"
 
@@ -14,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -185,8 +187,17 @@ void CDefOrderDlg::accept()
     m_market = entry.at(0).toLatin1();
 
     st_DefOrdOpt options;
-    // A count of no shares (or fewer) is no default.
-    const int shares = std::atoi(m_shares->text().toLatin1().constData());
+    // An empty box, or a count of no shares or fewer, is no default; any other text must be a
+    // count.
+    std::int32_t shares = 0;
+    const std::string sharesText = m_shares->text().toLatin1().toStdString();
+    core::FieldReader read;
+    if (sharesText.find_first_not_of(' ') != std::string::npos &&
+        !read.Whole("Share", sharesText, shares, std::numeric_limits<std::int32_t>::min()))
+    {
+        platform::MessageBox(read.Refusal());
+        return;
+    }
     options.SetShares(shares > 0 ? shares : -1);
     options.SetRoute(Text(m_route).c_str());
     options.ParseAon(Text(m_aon).c_str());

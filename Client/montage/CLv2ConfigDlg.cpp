@@ -270,7 +270,7 @@ void CLv2ConfigDlg::LoadControls()
     update();
 }
 
-void CLv2ConfigDlg::SaveControls()
+bool CLv2ConfigDlg::SaveControls()
 {
     C c;
     for (const C::FlagCheck& flag : C::FlagChecks())
@@ -288,7 +288,11 @@ void CLv2ConfigDlg::SaveControls()
     c.priceFormat = Text(Item(C::kPriceFmtId));
     c.mode = Text(Item(C::kModeId));
     c.columns = m_chooser->GetChosen();
-    c.SaveControls(m_settings);
+    const std::string refusal = c.SaveControls(m_settings);
+    if (refusal.empty())
+        return true;
+    platform::MessageBox(refusal);
+    return false;
 }
 
 int CLv2ConfigDlg::Run()
@@ -302,14 +306,14 @@ int CLv2ConfigDlg::Run()
 
 void CLv2ConfigDlg::OnOK()
 {
-    SaveControls();
-    done(IDOK);
+    if (SaveControls())
+        done(IDOK);
 }
 
 void CLv2ConfigDlg::OnSetDefault()
 {
-    SaveControls();
-    C::SetAsDefault(m_settings, GetSystem());
+    if (SaveControls())
+        C::SetAsDefault(m_settings, GetSystem());
 }
 
 void CLv2ConfigDlg::OnLoadDefault()

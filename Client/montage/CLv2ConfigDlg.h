@@ -25,9 +25,10 @@ public:
     // IDOK or IDCANCEL.
     int Run();
 
-    // The controls from the copy and back.
+    // The controls from the copy and back; false, with the refusal shown, when a number is not
+    // one its field takes.
     void LoadControls();
-    void SaveControls();
+    bool SaveControls();
     void OnSetDefault();
     void OnLoadDefault();
     void OnBrowseSound();

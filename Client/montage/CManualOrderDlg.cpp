@@ -4,6 +4,7 @@
 #include "COrderSession.h"
 #include "CSystem.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "OrderServerLink.h"
 #include "Prompts.h"
 #include "UrlOpener.h"
@@ -20,7 +21,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -178,7 +178,8 @@ bool CManualOrderDlg::ReadForm(st_ManualOrder& order)
     CopyField(order.Note, Text(m_note));
     if (strcasecmp(Text(m_side).c_str(), "BUY") == 0)
         order.Flag |= st_ManualOrder::kBuy;
-    order.Shares = std::atoi(Text(m_shares).c_str());
+    // A text that is no count of shares reads as none, which "Send" refuses.
+    core::ReadWhole(Text(m_shares), 0, core::kMaxWhole, order.Shares);
     const std::string type = Text(m_orderType);
     if (type == "Market")
         order.Flag |= st_ManualOrder::kMarket;

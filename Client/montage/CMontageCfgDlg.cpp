@@ -1,6 +1,7 @@
 #include "CMontageCfgDlg.h"
 
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
@@ -10,7 +11,8 @@
 #include <QFormLayout>
 #include <QPushButton>
 
-#include <cstdlib>
+#include <string>
+#include <string_view>
 
 CMontageCfgDlg::CMontageCfgDlg(QWidget* parent)
     : QDialog(parent), m_styles(new QComboBox(this)),
@@ -55,9 +57,10 @@ void CMontageCfgDlg::SetValues(int style, bool showCompanyName)
 
 void CMontageCfgDlg::OnOK()
 {
-    const int style = std::atoi(m_styles->currentText().toLatin1().constData());
-    if (style >= 1 && style <= 9)
-        m_style = style;
+    // "3 :Level1--level2", or a number typed: the number before the colon; another text keeps
+    // the style.
+    const std::string text = m_styles->currentText().toLatin1().toStdString();
+    core::ReadWhole(std::string_view(text).substr(0, text.find(':')), 1, 9, m_style);
     m_showCompanyName = m_companyName->isChecked();
     accept();
 }

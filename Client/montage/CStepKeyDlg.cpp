@@ -196,6 +196,22 @@ void CStepKeyDlg::OnReset(int slot)
 
 void CStepKeyDlg::OnOK()
 {
+    // A step that is no number would be written as a step of 0 (or of the position).
+    for (int comboIndex = 0; comboIndex < 8; ++comboIndex)
+    {
+        const std::string text = m_combos[comboIndex]->currentText().toStdString();
+        const bool price = comboIndex >= 4;
+        double step = 0;
+        int shares = 0;
+        if (text.empty() || (price ? ReadStepPrice(text, step) : ReadStepShare(text, shares)))
+            continue;
+        const std::string field = std::string(price ? "Price" : "Share") + " Step" +
+                                  std::to_string(comboIndex % 4 + 1) + ": ";
+        m_status->setText(QString::fromStdString(
+            field + (price ? "a number above 0, as 0.01 or 0.25 (1/4)"
+                           : "a whole number from 1 to 2147483647, or Pos")));
+        return;
+    }
     for (int slot = 0; slot < StepKeySlots::kSlots; ++slot)
     {
         int comboIndex = (slot >= 8 ? 4 : 0) + (slot % 8) / 2;

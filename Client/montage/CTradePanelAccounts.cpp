@@ -2,6 +2,7 @@
 // access changes, the position in the chosen account and the side buttons it labels.
 #include "CSystem.h"
 #include "CTradePanel.h"
+#include "FieldReader.h"
 #include "PanelAccounts.h"
 #include "TradePanelIds.h"
 #include "TradeSteps.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 
 #include <cstdio>
-#include <cstdlib>
 
 using namespace tradepanel;
 
@@ -199,8 +199,11 @@ int CTradePanel::UpdateSideButtons(int enableBoth)
     }
     else
     {
-        const long long needed = static_cast<long long>(std::atoi(GetText(kIdShares).c_str())) +
-                                 GetOpenSellShares(entry->AccountId, m_symbol, 1000);
+        // Shares that are no count yet (while being typed) count as none.
+        std::int32_t shares = 0;
+        core::ReadWhole(GetText(kIdShares), 0, core::kMaxWhole, shares);
+        const long long needed =
+            static_cast<long long>(shares) + GetOpenSellShares(entry->AccountId, m_symbol, 1000);
         if (position != 0 && position >= needed)
             side = "SELL";
     }

@@ -6,6 +6,7 @@
 #include "CMsgLine.h"
 #include "CSystem.h"
 #include "CTradePanel.h"
+#include "FieldReader.h"
 #include "SysColors.h"
 #include "SystemImages.h"
 #include "TradePanelIds.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 
 #include <cstdio>
-#include <cstdlib>
 
 using namespace tradepanel;
 
@@ -154,7 +154,9 @@ void CTradePanel::OnSpin(int direction, int controlId)
     case kIdTriggerSpin:
         if (step)
         {
-            double price = std::atof(GetText(kIdTriggerPrice).c_str());
+            // A trigger that is no price starts from the quote, as an empty one does.
+            double price = 0;
+            core::ReadNumber(GetText(kIdTriggerPrice), 0, core::kMaxAmount, price);
             if (price == 0)
                 price = GetPrice(up ? 2 : 1);
             else

@@ -4,6 +4,8 @@
 #include "COrderSession.h"
 #include "CSystem.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
+#include "Prompts.h"
 #include "QtPrompts.h"
 
 #include <QCheckBox>
@@ -15,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -30,9 +32,17 @@ QString Number(double value)
     return QString::fromLatin1(text);
 }
 
-double ReadNumber(const QLineEdit* edit)
+// An empty edit reads as 0, which asks for a price within the bid and ask; any other text must
+// be a limit (a negative one turns its check off).
+bool ReadLimit(core::FieldReader& read, const char* field, const QLineEdit* edit, double& value)
 {
-    return std::atof(edit->text().toLatin1().constData());
+    const std::string text = edit->text().toLatin1().toStdString();
+    if (text.find_first_not_of(" \t") == std::string::npos)
+    {
+        value = 0;
+        return read.Ok();
+    }
+    return read.Number(field, text, value, -core::kMaxAmount);
 }
 
 } // namespace
@@ -183,11 +193,20 @@ void CTradingSettingsDlg::accept()
         else
             flags &= ~kFlagBoxes[i].bit;
     }
+    core::FieldReader read;
+    double percent = 0;
+    double dollar = 0;
+    ReadLimit(read, "Price check %", m_percent, percent);
+    ReadLimit(read, "Price check $", m_dollar, dollar);
+    if (!read.Ok())
+    {
+        platform::MessageBox(read.Refusal());
+        return;
+    }
     m_values.defOrdFlag = flags;
     m_values.displayModeChanged = ((flags ^ before) & kDisplayModeBits) != 0;
-    // An empty edit reads as 0, which asks for a price within the bid and ask.
-    m_values.percent = ReadNumber(m_percent);
-    m_values.dollar = ReadNumber(m_dollar);
+    m_values.percent = percent;
+    m_values.dollar = dollar;
     m_values.disableHint = m_disableHint->isChecked() ? 1 : 0;
 
     CSystem& system = GetSystem();

@@ -1,6 +1,7 @@
 #include "CQuoteManager.h"
 
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "OrderServerLink.h"
 
 #include <arpa/inet.h>
@@ -293,7 +294,9 @@ void CQuoteManager::ConnectServers()
         sys.WriteLog(0, LOG_ERROR, "Server configure error.");
         return;
     }
-    const int flags = std::atoi(fields[2].c_str());
+    // A field that is no number counts 0, as an empty one does.
+    std::int32_t flags = 0;
+    core::ReadWhole(fields[2], 0, core::kMaxWhole, flags);
     if ((flags & 1) != 0)
     {
         // The addresses the order server handed out.
@@ -313,11 +316,14 @@ void CQuoteManager::ConnectServers()
         }
         return;
     }
-    ConnectServer(m_first, fields[3].c_str(), std::atoi(fields[4].c_str()));
-    if ((flags & 2) != 0 && count >= 7)
-        ConnectServer(m_second, fields[5].c_str(), std::atoi(fields[6].c_str()));
-    else
-        ConnectServer(m_second, "", 0);
+    std::int32_t port = 0;
+    core::ReadWhole(fields[4], 0, 65535, port);
+    ConnectServer(m_first, fields[3].c_str(), port);
+    port = 0;
+    const bool second = (flags & 2) != 0 && count >= 7;
+    if (second)
+        core::ReadWhole(fields[6], 0, 65535, port);
+    ConnectServer(m_second, second ? fields[5].c_str() : "", port);
 }
 
 void CQuoteManager::SetRights(int flags)

@@ -2,10 +2,12 @@
 
 #include "CPacket.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace net {
 
@@ -195,8 +197,12 @@ bool ParseOrderServerAddr(const char* value, OrderServerAddr& entry)
         return false;
     const char* bar = std::strchr(value, '|');
     entry.host.assign(value, bar ? static_cast<size_t>(bar - value) : std::strlen(value));
+    // The port runs to the next '|'; one that is no port is 0, which connects nowhere.
     if (bar)
-        entry.port = std::atoi(bar + 1);
+    {
+        const std::string_view rest(bar + 1);
+        core::ReadWhole(rest.substr(0, rest.find('|')), 0, 65535, entry.port);
+    }
     return !entry.host.empty();
 }
 

@@ -1,7 +1,9 @@
 #include "ServerEntry.h"
 
+#include "FieldReader.h"
+
 #include <charconv>
-#include <cstdlib>
+#include <limits>
 #include <tuple>
 
 namespace net {
@@ -88,7 +90,10 @@ std::string ServerEntry::Format() const
 
 int ServerEntry::GetFlag() const
 {
-    return std::atoi(columns[kFlag].c_str());
+    std::int32_t flag = 0;
+    core::ReadWhole(columns[kFlag], std::numeric_limits<std::int32_t>::min(), core::kMaxWhole,
+                    flag);
+    return flag;
 }
 
 bool ServerEntry::FromEdits(const ServerEdits& edits, ServerEntry& entry, std::string& error)

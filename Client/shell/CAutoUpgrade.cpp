@@ -2,6 +2,7 @@
 
 #include "CCfgFile.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "Folders.h"
 #include "Process.h"
 #include "Prompts.h"
@@ -17,7 +18,9 @@ CAutoUpgrade::Fields CAutoUpgrade::CollectFields(CCfgFile& cfg, const std::strin
     fields.server = cfg.Get("AutoUpdate", "Server");
     if (fields.server.empty())
         fields.server = kDefaultServer;
-    int port = std::atoi(cfg.Get("AutoUpdate", "Port"));
+    // No port, or a text that is none, is the default.
+    std::int32_t port = 0;
+    core::ReadWhole(cfg.Get("AutoUpdate", "Port"), 1, 65535, port);
     fields.port = port > 0 ? port : kDefaultPort;
     fields.user = cfg.Get("AutoUpdate", "UserID");
     if (fields.user.empty())

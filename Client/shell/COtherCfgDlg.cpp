@@ -3,6 +3,7 @@
 #include "CGridCtrl.h"
 #include "CSystem.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "GlobalSettings.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
@@ -16,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -37,12 +37,6 @@ QString Latin1(const std::string& text)
 std::string Text(const QLineEdit* edit)
 {
     return edit->text().toLatin1().toStdString();
-}
-
-// The number at the start of text, as the C library reads it (0 when there is none).
-int LeadingInt(const std::string& text)
-{
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
 }
 
 } // namespace
@@ -216,26 +210,27 @@ void COtherCfgDlg::Show(const OtherCfgSettings& s)
     m_gridHeaders->setChecked(s.gridFlag != 0);
 }
 
-OtherCfgSettings COtherCfgDlg::GetSettings() const
+OtherCfgSettings COtherCfgDlg::GetSettings(std::string* refusal) const
 {
     OtherCfgSettings s = m_initial;
+    core::FieldReader read;
     s.stickyFlags = (m_initial.stickyFlags & ~1) | (m_sticky->isChecked() ? 1 : 0);
     // The distance is shown in cents and kept in dollars; a negative distance becomes a cent.
     // An unchanged text keeps the value exactly.
     char shown[64];
     std::snprintf(shown, sizeof shown, "%g", m_initial.stickyDollars * 100);
     std::string cents = Text(m_cents);
-    if (cents != shown)
-    {
-        double value = std::strtod(cents.c_str(), nullptr);
+    double value = 0;
+    if (cents != shown && read.Number("Cents away from inside", cents, value, -core::kMaxAmount))
         s.stickyDollars = (value < 0 ? 1 : value) / 100;
-    }
     std::string seconds = Text(m_seconds);
     if (seconds != std::to_string(m_initial.stickySeconds))
-        s.stickySeconds = LeadingInt(seconds);
+        read.Whole("Seconds didn't change", seconds, s.stickySeconds);
     std::string port = Text(m_apiPort);
     if (port != std::to_string(m_initial.apiPort))
-        s.apiPort = LeadingInt(port);
+        read.Whole("Black Box API Port", port, s.apiPort, 0, 65535);
+    if (refusal != nullptr)
+        *refusal = read.Refusal();
     s.panicRoute = Text(m_panic).substr(0, kMaxRoute);
     s.bridgeFlag = m_bridge->isChecked() == (m_initial.bridgeFlag != 0) ? m_initial.bridgeFlag
                                                                         : m_bridge->isChecked();
@@ -244,13 +239,7 @@ OtherCfgSettings COtherCfgDlg::GetSettings() const
     std::string entry = m_priority->currentText().toLatin1().toStdString();
     s.priorityLevel = -1;
     if (size_t colon = entry.find(':'); colon != std::string::npos)
-    {
-        std::string head = entry.substr(0, colon);
-        char* end = nullptr;
-        long level = std::strtol(head.c_str(), &end, 10);
-        if (end != head.c_str())
-            s.priorityLevel = static_cast<int>(level);
-    }
+        core::ReadWhole(entry.substr(0, colon), 0, 9, s.priorityLevel);
     s.systemFlag = (m_initial.systemFlag & ~kSystemBits) | (m_logDebug->isChecked() ? 0x2 : 0) |
                    (m_pnlChart->isChecked() ? 0x8 : 0);
     s.gridFlag = m_gridHeaders->isChecked() == (m_initial.gridFlag != 0)
@@ -275,6 +264,13 @@ void COtherCfgDlg::OnBrowse()
 
 void COtherCfgDlg::accept()
 {
-    GetSettings().Write(m_initial);
+    std::string refusal;
+    const OtherCfgSettings settings = GetSettings(&refusal);
+    if (!refusal.empty())
+    {
+        platform::MessageBox(refusal);
+        return;
+    }
+    settings.Write(m_initial);
     QDialog::accept();
 }

@@ -66,8 +66,9 @@ public:
     // Runs the dialog through the prompt service; OK writes what changed.
     int Run();
 
-    // What the controls show now.
-    OtherCfgSettings GetSettings() const;
+    // What the controls show now. A number that is no number of its field keeps the value it
+    // had, and refusal (when given) names the first such field ("" when every field was read).
+    OtherCfgSettings GetSettings(std::string* refusal = nullptr) const;
     const OtherCfgSettings& GetInitial() const { return m_initial; }
 
     void OnBrowse();

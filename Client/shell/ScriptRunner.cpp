@@ -8,6 +8,7 @@
 #include "CTokenizer.h"
 #include "CWndFrm.h"
 #include "CommandRegistry.h"
+#include "FieldReader.h"
 #include "FrameSession.h"
 #include "HotKeyCapture.h"
 #include "Keyboard.h"
@@ -420,7 +421,8 @@ void ScriptRunner::ReadAccount(const char* arguments)
     int type = tokens.NextToken(token);
     if (type == CTokenizer::kNumber)
     {
-        mask = std::atoi(token.c_str());
+        // A number past 32 bits is no mask: every field is read.
+        core::ReadWhole(token, 0, core::kMaxWhole, mask);
         type = tokens.NextToken(token);
     }
     std::vector<st_Account*> accounts;

@@ -3,6 +3,7 @@
 #include "CColumnChooser.h"
 #include "CRect.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "Prompts.h"
 #include "RiskColumns.h"
 
@@ -16,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -25,9 +25,9 @@ QString Num(int value)
     return QString::number(value);
 }
 
-int IntOf(const QLineEdit* edit)
+std::string TextOf(const QLineEdit* edit)
 {
-    return std::atoi(edit->text().toLatin1().constData());
+    return edit->text().toLatin1().toStdString();
 }
 
 } // namespace
@@ -109,22 +109,35 @@ int CRiskCfgDlg::Run()
 bool CRiskCfgDlg::OnOK()
 {
     const std::vector<int> chosen = m_chooser->GetChosen();
-    const int refresh = IntOf(Edit(IDC_REFRESH));
-    if (const char* refusal = RiskSettings::CheckDialog(chosen, refresh))
+    // A refresh period that is no number is refused as one below 10 seconds.
+    std::int32_t refresh = 0;
+    core::ReadWhole(TextOf(Edit(IDC_REFRESH)), 0, core::kMaxWhole, refresh);
+    const char* refusal = RiskSettings::CheckDialog(chosen, refresh);
+    // The thresholds are dollars and a percentage, none below 0 (0 is off).
+    RiskSettings read = m_settings;
+    core::FieldReader fields;
+    if (refusal == nullptr)
+    {
+        fields.Number("EQ sound threshold", TextOf(Edit(IDC_SND_THRESHOLD)), read.sndThreshold);
+        fields.Whole("Red (loss)", TextOf(Edit(IDC_RED)), read.redLoss);
+        fields.Whole("Yellow (loss)", TextOf(Edit(IDC_YELLOW)), read.yellowLoss);
+        fields.Whole("Green (profit)", TextOf(Edit(IDC_GREEN)), read.greenProfit);
+        fields.Whole("PnL loss sound threshold", TextOf(Edit(IDC_LOSS_THRESHOLD)),
+                     read.lossSoundThreshold);
+        if (!fields.Ok())
+            refusal = fields.Refusal().c_str();
+    }
+    if (refusal != nullptr)
     {
         platform::MessageBox(refusal);
         m_accepted = false;
         return false;
     }
+    m_settings = read;
     m_settings.columns = RiskSettings::LeadingColumns(chosen);
     m_settings.refreshSeconds = RiskSettings::RefreshSecondsOf(refresh);
-    m_settings.sndThreshold = std::atof(Edit(IDC_SND_THRESHOLD)->text().toLatin1().constData());
-    m_settings.sound = Edit(IDC_SOUND)->text().toLatin1().toStdString();
-    m_settings.redLoss = IntOf(Edit(IDC_RED));
-    m_settings.yellowLoss = IntOf(Edit(IDC_YELLOW));
-    m_settings.greenProfit = IntOf(Edit(IDC_GREEN));
-    m_settings.lossSoundThreshold = IntOf(Edit(IDC_LOSS_THRESHOLD));
-    m_settings.lossSoundFile = Edit(IDC_LOSS_SOUND)->text().toLatin1().toStdString();
+    m_settings.sound = TextOf(Edit(IDC_SOUND));
+    m_settings.lossSoundFile = TextOf(Edit(IDC_LOSS_SOUND));
     m_settings.linkWithOrders = m_link->isChecked() ? 1 : 0;
     m_accepted = true;
     return true;

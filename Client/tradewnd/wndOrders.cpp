@@ -5,6 +5,7 @@
 #include "COrderSession.h"
 #include "CSystem.h"
 #include "EventBuses.h"
+#include "FieldReader.h"
 #include "OrderBlotterRules.h"
 #include "OrderColumns.h"
 #include "Prompts.h"
@@ -119,7 +120,7 @@ void wndOrders::MarkTriggerRow(int action, const st_TriggerOrder& record)
 {
     if (!record.HasPrimary())
         return;
-    const int row = m_rows.Find(static_cast<std::int32_t>(std::atol(record.PrimaryText + 2)));
+    const int row = m_rows.Find(core::ReadId(record.PrimaryText + 2));
     if (row < 0)
         return;
     const bool mark = action == st_TriggerOrder::kAccept || action == st_TriggerOrder::kUpdate ||

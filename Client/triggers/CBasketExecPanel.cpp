@@ -1,6 +1,7 @@
 #include "CBasketExecPanel.h"
 
 #include "DlgItem.h"
+#include "FieldReader.h"
 #include "frmPerDefOrder.h"
 
 #include <QCheckBox>
@@ -10,8 +11,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
-
-#include <cstdlib>
 
 namespace {
 
@@ -121,7 +120,9 @@ void CBasketExecPanel::StoreControls()
         return;
     m_options.overwrite = overwrite->isChecked() ? 1 : 0;
     m_options.roundLot = roundLot->isChecked() ? 1 : 0;
-    m_options.quantity = std::atof(quantity->text().left(19).toLatin1().constData());
+    // A quantity that is no number keeps the one stored.
+    core::ReadNumber(quantity->text().toLatin1().toStdString(), 0, core::kMaxAmount,
+                     m_options.quantity);
     // Any other text leaves the stored unit.
     if (const int chosen = UnitOf(unit->currentText()); chosen != BasketOptions::kNone)
         m_options.unit = chosen;
@@ -135,8 +136,9 @@ void CBasketExecPanel::Toggle()
     Build();
 }
 
-BasketOptions CBasketExecPanel::ReadOptions(int side, bool ownShares) const
+BasketOptions CBasketExecPanel::ReadOptions(int side, bool ownShares, std::string& refusal) const
 {
+    refusal.clear();
     BasketOptions run;
     run.side = side;
     run.expanded = m_options.expanded;
@@ -152,7 +154,11 @@ BasketOptions CBasketExecPanel::ReadOptions(int side, bool ownShares) const
     const auto* unit = qobject_cast<QComboBox*>(Child(m_body, IDC_UNIT));
     run.roundLot = roundLot->isChecked() ? 1 : 0;
     run.overwrite = !ownShares && overwrite->isChecked() ? 1 : 0;
-    run.quantity = std::atof(quantity->text().left(19).toLatin1().constData());
     run.unit = UnitOf(unit->currentText());
+    // The quantity counts only when it overwrites the orders' own.
+    core::FieldReader read;
+    if (run.overwrite &&
+        !read.Number("Quantity", quantity->text().toLatin1().toStdString(), run.quantity))
+        refusal = read.Refusal();
     return run;
 }

@@ -6,6 +6,8 @@
 #include "BasketPanel.h"
 #include "st_PerDefOrder.h"
 
+#include <string>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -34,8 +36,9 @@ public:
     void Toggle();
     bool IsExpanded() const { return m_options.expanded != 0; }
     // The options a run of side uses: read from the controls while expanded; collapsed, no
-    // overwrite, no round lot, no quantity and no unit. ownShares: overwrite off.
-    BasketOptions ReadOptions(int side, bool ownShares) const;
+    // overwrite, no round lot, no quantity and no unit. ownShares: overwrite off. refusal names
+    // the quantity when it overwrites and is no number ("" otherwise).
+    BasketOptions ReadOptions(int side, bool ownShares, std::string& refusal) const;
     const BasketOptions& GetOptions() const { return m_options; }
     // A control of the layout shown now; null when that layout has none.
     QWidget* Control(int id) const;

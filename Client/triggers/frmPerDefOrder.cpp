@@ -163,7 +163,14 @@ void frmPerDefOrder::OnLoadIcon()
 
 void frmPerDefOrder::RunBasket(int side, bool ownShares)
 {
-    m_grid->ExecuteRows(m_exec->ReadOptions(side, ownShares));
+    std::string refusal;
+    const BasketOptions options = m_exec->ReadOptions(side, ownShares, refusal);
+    if (!refusal.empty())
+    {
+        platform::MessageBox(refusal);
+        return;
+    }
+    m_grid->ExecuteRows(options);
 }
 
 void frmPerDefOrder::ApplyFilter(const BasketFilter& filter)

@@ -2,6 +2,7 @@
 
 #include "COrderSession.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "st_Branch.h"
 #include "st_Order.h"
 #include "st_Trader.h"
@@ -188,11 +189,31 @@ AccountEditor::Parts AccountEditor::LoadParts() const
 bool AccountEditor::CheckAccount(const AccountForm& form, std::int32_t permissions,
                                  const Parts& parts, st_Account& copy, std::string& message) const
 {
+    // The name first: an account without one could never be found again, and a name in use
+    // would make two accounts of one name. Both are refused before any question is asked.
+    core::FieldReader read;
+    std::string name;
+    if (read.Code("Account", form.name, name, sizeof copy.AccName - 1))
+    {
+        const st_Account* holder = GetAccountByName(name.c_str());
+        char text[120];
+        if (m_account.AccountId == 0)
+            std::snprintf(text, sizeof text, "The account %s already exist", name.c_str());
+        else
+            std::snprintf(text, sizeof text, "The new account name %s already exist!",
+                          name.c_str());
+        read.Check(holder == nullptr || holder->AccountId == m_account.AccountId, text);
+    }
+    if (!read.Ok())
+    {
+        message = read.Refusal();
+        return false;
+    }
     copy = m_account;
     copy.Risk = nullptr;
     copy.SymRisk = nullptr;
     copy.RoutePerms = nullptr;
-    CopyText(copy.AccName, sizeof copy.AccName, form.name);
+    CopyText(copy.AccName, sizeof copy.AccName, name);
     copy.AccFlags = permissions;
     if (!form.status.empty())
         copy.SetStatusText(form.status.c_str());
@@ -235,29 +256,15 @@ AccountEditor::SaveResult AccountEditor::Save(const AccountForm& form, std::int3
     st_Account copy{};
     if (!MayCommit() || !CheckAccount(form, permissions, parts, copy, message))
         return SaveResult::Refused;
-    char text[120];
     if (m_account.AccountId == 0)
     {
         if (!confirm("This will add a new account?", false))
             return SaveResult::Refused;
-        if (GetAccountByName(copy.AccName) != nullptr)
-        {
-            std::snprintf(text, sizeof text, "The account %s already exist", copy.AccName);
-            message = text;
-            return SaveResult::Refused;
-        }
     }
     else if (std::strcmp(copy.AccName, m_account.AccName) != 0)
     {
         if (!confirm("This will change the Account Name!\n Are you sure!!!", true))
             return SaveResult::Refused;
-        if (GetAccountByName(copy.AccName) != nullptr)
-        {
-            std::snprintf(text, sizeof text, "The new account name %s already exist!",
-                          copy.AccName);
-            message = text;
-            return SaveResult::Refused;
-        }
     }
     const std::uint32_t mask = copy.Compare(m_account);
     int partFlags = 0;

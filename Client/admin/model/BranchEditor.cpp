@@ -2,6 +2,7 @@
 
 #include "COrderSession.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "MgmtRowSink.h"
 #include "st_Trader.h"
 
@@ -88,6 +89,22 @@ BranchEditor::CommitResult BranchEditor::Commit(const BranchForm& form, st_Perso
         message = "No Authority!";
         return CommitResult::Refused;
     }
+    // A branch is chosen by its code everywhere: it must have one, and no other branch may.
+    core::FieldReader read;
+    std::string code;
+    // The branch boxes show "code:name": a colon would end the code early.
+    if (read.Code("Short", form.code, code, BranchForm::kMaxCode) &&
+        read.Check(code.find(':') == std::string::npos, "Short: a code without a colon"))
+    {
+        const st_Branch* holder = GetBranchByCode(code.c_str());
+        read.Check(holder == nullptr || holder->BranchId == m_branch.BranchId,
+                   "Short: " + code + " is the code of another branch");
+    }
+    if (!read.Ok())
+    {
+        message = read.Refusal();
+        return CommitResult::Refused;
+    }
     // The working copy's mask keeps what it was loaded with and gathers what is edited here.
     std::uint32_t& mask = m_branch.RecvMask;
     const std::uint32_t before = mask;
@@ -99,7 +116,7 @@ BranchEditor::CommitResult BranchEditor::Commit(const BranchForm& form, st_Perso
             changed = true;
         }
     };
-    change(SetText(m_branch.BranchCode, form.code, BranchForm::kMaxCode), kCodeBit);
+    change(SetText(m_branch.BranchCode, code, BranchForm::kMaxCode), kCodeBit);
     change(SetText(m_branch.BranchName, form.name, BranchForm::kMaxName), kNameBit);
     change(m_branch.SetStatusText(form.status.c_str()) != 0, kStatusBit);
     change(SetText(m_branch.BranchNote, form.note, BranchForm::kMaxNote), kNoteBit);

@@ -42,7 +42,7 @@ public:
 
     enum class CommitResult
     {
-        Refused, // not an administrator: message says so
+        Refused, // not an administrator, or no code or another branch's: message says so
         Unchanged,
         Sent,
         NotSent, // nothing took the request: message says why

@@ -2,11 +2,13 @@
 
 #include "COrderSession.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "FileSave.h"
 #include "st_Branch.h"
 #include "st_Deal.h"
 #include "st_Trader.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,9 +144,10 @@ bool DealEditor::Select(std::int32_t id)
 
 bool DealEditor::TypeId(const std::string& text)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    const std::int32_t id = end == text.c_str() ? -1 : static_cast<std::int32_t>(value);
+    // A text that is no deal id gives -1, which "Commit" refuses.
+    std::int32_t id = -1;
+    if (!core::ReadWhole(text, 0, core::kMaxWhole, id))
+        id = -1;
     if (id == m_deal->DealId)
         return false;
     if (const st_Deal* stored = GetDeal(id))
@@ -174,22 +177,42 @@ bool DealEditor::BuildDeal(const DealForm& form, std::string& message)
         message = "Deal id is invalid!";
         return false;
     }
+    // Every number is read before the deal changes: a refused one leaves it as it was.
+    // Counts are whole and not negative; rates and adjustments may be rebates.
+    core::FieldReader read;
+    std::array<std::int32_t, DealForm::kParamCount> integers{};
+    std::array<double, DealForm::kParamCount> reals{};
+    for (int n = 0; n < DealForm::kParamCount; ++n)
+    {
+        if (!form.checked[n])
+            continue;
+        if (kFields[n].integer)
+            read.Whole(kParams[n].label, form.values[n], integers[n]);
+        else
+            read.Number(kParams[n].label, form.values[n], reals[n], -core::kMaxAmount);
+    }
+    double symbolFee = 0;
+    read.Number("Per Symb Fee", form.symbolFee, symbolFee, -core::kMaxAmount);
+    if (!read.Ok())
+    {
+        message = read.Refusal();
+        return false;
+    }
     CopyText(m_deal->name, sizeof m_deal->name, form.name);
     m_deal->flag = 0;
     for (int n = 0; n < DealForm::kParamCount; ++n)
     {
         const Field& f = kFields[n];
-        const char* text = form.values[n].c_str();
         if (form.checked[n])
             m_deal->flag |= kParams[n].bit;
         if (f.integer)
-            m_deal->*f.integer = form.checked[n] ? std::atoi(text) : -1;
+            m_deal->*f.integer = form.checked[n] ? integers[n] : -1;
         else
-            m_deal->*f.real = form.checked[n] ? std::strtod(text, nullptr) : -1.0;
+            m_deal->*f.real = form.checked[n] ? reals[n] : -1.0;
     }
     if (form.multipleBase)
         m_deal->flag |= kMultipleBase;
-    m_deal->symbolfee = std::strtod(form.symbolFee.c_str(), nullptr);
+    m_deal->symbolfee = symbolFee;
     const st_Branch* branch = GetBranchByCode(form.branch.c_str());
     m_deal->Brid = branch ? branch->BranchId : 0;
     CopyText(m_deal->note, sizeof m_deal->note, form.note);

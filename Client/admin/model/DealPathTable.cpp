@@ -1,10 +1,10 @@
 #include "DealPathTable.h"
 
+#include "FieldReader.h"
 #include "st_Deal.h"
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -31,9 +31,16 @@ std::string Upper(std::string text)
     return text;
 }
 
-double ReadCost(const std::string& text)
+// A cost of column col (1-5); a rebate may be negative. False with the refusal in result,
+// which then puts the cell's text back.
+bool ReadCost(const std::string& text, int col, double& cost, DealPathTable::EditResult& result)
 {
-    return std::strtod(text.c_str(), nullptr);
+    core::FieldReader read;
+    if (read.Number(DealPathTable::kHeadings[col], text, cost, -core::kMaxAmount))
+        return true;
+    result.action = DealPathTable::Edit::kPutBack;
+    result.message = read.Refusal();
+    return false;
 }
 
 void SetName(st_DealPath& path, const std::string& name)
@@ -164,12 +171,14 @@ DealPathTable::EditResult DealPathTable::EndEditName(const std::string& typed,
     bool any = false;
     for (int type = 1; type <= 4; ++type)
     {
-        const std::string cost = Trim(row[static_cast<std::size_t>(type)]);
-        if (!cost.empty())
-        {
-            path.SetCost(type, true, ReadCost(cost));
-            any = true;
-        }
+        const std::string text = Trim(row[static_cast<std::size_t>(type)]);
+        double cost = 0;
+        if (text.empty())
+            continue;
+        if (!ReadCost(text, type, cost, result))
+            return result;
+        path.SetCost(type, true, cost);
+        any = true;
     }
     if (!any)
         return result;
@@ -190,9 +199,12 @@ DealPathTable::EditResult DealPathTable::EndEditValue(const std::string& name, i
         else if (!name.empty())
         {
             // A cost typed over an inherited path makes an own path that overrides it.
+            double cost = 0;
+            if (!ReadCost(typed, col, cost, result))
+                return result;
             st_DealPath path{};
             SetName(path, name);
-            path.SetCost(col, true, ReadCost(typed));
+            path.SetCost(col, true, cost);
             m_deal.AddPath(st_Deal::NewPath(path), 1);
             result.action = Edit::kRebuild;
         }
@@ -220,7 +232,10 @@ DealPathTable::EditResult DealPathTable::EndEditValue(const std::string& name, i
     }
     else
     {
-        own->SetCost(col, true, ReadCost(typed));
+        double cost = 0;
+        if (!ReadCost(typed, col, cost, result))
+            return result;
+        own->SetCost(col, true, cost);
     }
     result.action = Edit::kRewrite;
     result.row = OwnRow(*own);

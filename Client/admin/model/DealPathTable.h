@@ -68,6 +68,7 @@ public:
         Edit action = Edit::kKeep;
         std::string text;
         DealPathRow row;
+        std::string message; // a typed cost that is no number: why it was put back
     };
 
     // The text the cell had when its edit began, blanks removed at both ends.

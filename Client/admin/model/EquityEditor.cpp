@@ -3,10 +3,10 @@
 #include "AccountEditor.h"
 #include "COrderSession.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "st_Trader.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -49,6 +49,24 @@ std::string Number(double value)
 
 } // namespace
 
+// The three fields the administrator types, in the dialog's order: buying power is not
+// negative, equity may be.
+const EquityEditor::TypedField EquityEditor::kTypedFields[] = {
+    {IDC_DAY_OPEN, "Daily Open", 0},
+    {IDC_NIGHT_OPEN, "Over Night Open", 0},
+    {IDC_TOTAL_OPEN, "Total Open", -core::kMaxAmount},
+};
+
+const EquityEditor::TypedField* EquityEditor::Typed(int id)
+{
+    for (const TypedField& field : kTypedFields)
+    {
+        if (field.id == id)
+            return &field;
+    }
+    return nullptr;
+}
+
 EquityEditor::EquityEditor(const st_AccBalance& balance) : m_saved(balance), m_working(balance)
 {
     const st_Account* account = GetAccount(balance.AccountId);
@@ -87,7 +105,14 @@ void EquityEditor::OnTyped(int id, const std::string& text, const Writer& write)
 {
     if (m_refreshing)
         return;
-    const double typed = std::strtod(text.c_str(), nullptr);
+    const TypedField* field = Typed(id);
+    if (field == nullptr)
+        return;
+    m_typed[id] = text;
+    double typed = 0;
+    // A text that is no amount moves nothing; "Commit" names the field.
+    if (!core::ReadNumber(text, field->min, core::kMaxAmount, typed))
+        return;
     if (id == IDC_DAY_OPEN || id == IDC_NIGHT_OPEN)
     {
         // The open buying power and the current one move together.
@@ -132,6 +157,19 @@ EquityEditor::CommitResult EquityEditor::Commit(std::string& message) const
     if (trader.TraderRights[0] & kNoBpChange)
     {
         message = "No Permission to change BP!";
+        return CommitResult::Refused;
+    }
+    core::FieldReader read;
+    for (const TypedField& field : kTypedFields)
+    {
+        const auto typed = m_typed.find(field.id);
+        double value = 0;
+        if (typed != m_typed.end())
+            read.Number(field.label, typed->second, value, field.min);
+    }
+    if (!read.Ok())
+    {
+        message = read.Refusal();
         return CommitResult::Refused;
     }
     const std::uint32_t mask = m_saved.Compare(m_working);

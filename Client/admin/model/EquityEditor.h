@@ -6,6 +6,7 @@
 #include "st_Account.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 class EquityEditor
@@ -47,7 +48,7 @@ public:
     // Writes every field except the one being typed in.
     void Refresh(const Writer& write);
     // The user typed text into field id (one of the three editable ones); the others follow
-    // and are rewritten. Ignored while refreshing.
+    // and are rewritten, unless the text is no amount. Ignored while refreshing.
     void OnTyped(int id, const std::string& text, const Writer& write);
 
     enum class CommitResult
@@ -57,13 +58,24 @@ public:
         Sent,
         NotSent,
     };
+    // Refused when a typed field holds no amount.
     CommitResult Commit(std::string& message) const;
 
 private:
+    struct TypedField
+    {
+        int id;
+        const char* label;
+        double min;
+    };
+    static const TypedField kTypedFields[3];
+    static const TypedField* Typed(int id);
+
     st_AccBalance m_saved{};
     st_AccBalance m_working{};
     double m_divisor = 1;
     bool m_margin = false;
     bool m_refreshing = false;
-    int m_typing = 0; // 0 none, 1 daily, 2 overnight, 3 equity
+    int m_typing = 0;                   // 0 none, 1 daily, 2 overnight, 3 equity
+    std::map<int, std::string> m_typed; // the last text typed into each editable field
 };

@@ -1,8 +1,7 @@
 #include "ManualExecution.h"
 
+#include "FieldReader.h"
 #include "st_ManualOrder.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -14,13 +13,15 @@ constexpr double kMinPrice = 0.00001;
 const char* ManualExecution::Read(const st_ManualOrder& order, const char* sharesText,
                                   const char* priceText)
 {
-    shares = std::atoi(sharesText ? sharesText : "");
-    if (shares < 1)
+    std::int32_t typed = 0;
+    if (!core::ReadWhole(sharesText ? sharesText : "", 1, core::kMaxWhole, typed))
         return "Invalid share";
-    if (shares > order.LeftShares)
+    if (typed > order.LeftShares)
         return "Executed share bigger than left share";
-    price = std::atof(priceText ? priceText : "");
-    if (!(price >= kMinPrice))
+    double typedPrice = 0;
+    if (!core::ReadNumber(priceText ? priceText : "", kMinPrice, core::kMaxAmount, typedPrice))
         return "Invalid price";
+    shares = typed;
+    price = typedPrice;
     return nullptr;
 }

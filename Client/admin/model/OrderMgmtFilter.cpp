@@ -1,5 +1,6 @@
 #include "OrderMgmtFilter.h"
 
+#include "FieldReader.h"
 #include "TextHelpers.h"
 #include "st_Account.h"
 #include "st_Branch.h"
@@ -38,15 +39,29 @@ int OrderMgmtFilter::TifOf(int index, const std::string& text)
     if (index >= 0 && index < static_cast<int>(std::size(kTifCodes)))
         return kTifCodes[index];
     const std::size_t min = text.find("Min");
-    if (min == std::string::npos)
+    std::int32_t minutes = 0;
+    if (min == std::string::npos || !core::ReadWhole(text.substr(0, min), 0, 999, minutes))
         return kAnyTif;
-    return AtoiC(text.substr(0, min).c_str());
+    return minutes;
 }
 
-bool OrderMgmtFilter::Read(const OrderFilterInput& input)
+bool OrderMgmtFilter::ReadId(const char* field, const std::string& text, std::int32_t& id,
+                             std::string* refusal)
+{
+    id = 0;
+    core::FieldReader read;
+    if (Trimmed(text).empty() || read.Whole(field, text, id))
+        return true;
+    if (refusal != nullptr)
+        *refusal = read.Refusal();
+    return false;
+}
+
+bool OrderMgmtFilter::Read(const OrderFilterInput& input, std::string* refusal)
 {
     OrderMgmtFilter next;
-    next.orderId = AtoiC(Cut(input.orderId, kMaxIdText).c_str());
+    if (!ReadId("OrderId", Cut(input.orderId, kMaxIdText), next.orderId, refusal))
+        return false;
     next.status = Cut(input.status, kMaxStatus);
     const std::size_t code = input.branch.find_first_not_of(' ');
     if (code != std::string::npos)

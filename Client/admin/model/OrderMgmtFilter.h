@@ -50,8 +50,13 @@ struct OrderMgmtFilter
     int category = kBoth;
 
     // Takes the band's values. False, with the filter unchanged, when a trader or account
-    // name matches no record.
-    bool Read(const OrderFilterInput& input);
+    // name matches no record, or when the order id is neither empty nor an id (refusal then
+    // says so).
+    bool Read(const OrderFilterInput& input, std::string* refusal = nullptr);
+    // An id box of a filter band: empty is 0 (any); false with refusal naming field when the
+    // text is no id.
+    static bool ReadId(const char* field, const std::string& text, std::int32_t& id,
+                       std::string* refusal);
     bool PassesFilter(const st_Order& order) const;
 
     // The time-in-force code of a "TIF" selection and its text: the first five entries by

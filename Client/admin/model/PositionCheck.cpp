@@ -3,6 +3,7 @@
 #include "CCritLock.h"
 #include "COrderSession.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "TextHelpers.h"
 #include "st_Trader.h"
 
@@ -188,27 +189,36 @@ bool PositionCheck::RowToUpdate(List list, const Row& row, st_Position& position
         return false;
     }
     const std::string& symbol = Cell(row, 1);
-    const int type = AtoiC(Cell(row, 2).c_str());
-    if (symbol.empty() || symbol.size() >= sizeof position.Symbol || type < 1 || type > 3)
+    std::int32_t type = 0;
+    if (symbol.empty() || symbol.size() >= sizeof position.Symbol ||
+        !core::ReadWhole(Cell(row, 2), 1, 3, type))
         return false;
     position.AccountId = account->AccountId;
     position.PosInt3 = account->AccInt2;
     CopyText(position.Symbol, sizeof position.Symbol, symbol.c_str());
     position.PosType = static_cast<std::uint8_t>(type);
+    // The cells hold what the comparison wrote; a cell that is no number builds nothing.
+    std::int32_t our = 0;
+    const auto shares = [&](std::size_t column) {
+        return core::ReadWhole(Cell(row, column), 1, core::kMaxWhole, position.InitShare);
+    };
+    const auto cost = [&](std::size_t column) {
+        const std::string& text = Cell(row, column);
+        return text.empty() ||
+               core::ReadNumber(text, -core::kMaxAmount, core::kMaxAmount, position.PosDouble5);
+    };
     switch (list)
     {
     case List::Mismatch:
-        if (AtoiC(Cell(row, kMisOur).c_str()) <= 0)
-            return false;
-        position.InitShare = AtoiC(Cell(row, kMisTheir).c_str());
-        position.PosDouble5 = AtofC(Cell(row, kMisAvg).c_str());
-        return true;
+        // "Their" is what the file holds, after its sign rule.
+        return core::ReadWhole(Cell(row, kMisOur), 1, core::kMaxWhole, our) &&
+               core::ReadWhole(Cell(row, kMisTheir), -core::kMaxWhole, core::kMaxWhole,
+                               position.InitShare) &&
+               cost(kMisAvg);
     case List::SystemOnly:
         return true;
     case List::FileOnly:
-        position.InitShare = AtoiC(Cell(row, kFileTheir).c_str());
-        position.PosDouble5 = AtofC(Cell(row, kFilePrice).c_str());
-        return position.InitShare > 0;
+        return shares(kFileTheir) && cost(kFilePrice);
     }
     return false;
 }

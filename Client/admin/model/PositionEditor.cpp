@@ -2,6 +2,7 @@
 
 #include "COrderSession.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 #include "st_Trader.h"
@@ -86,7 +87,10 @@ void PositionEditor::SetType(const std::string& text, PositionForm& form)
 
 std::string PositionEditor::PreviewCurrent(const std::string& initShares) const
 {
-    return std::to_string(m_position.Shares - m_position.InitShare + AtoiC(initShares.c_str()));
+    std::int32_t typed = 0;
+    if (!core::ReadWhole(initShares, 0, core::kMaxWhole, typed))
+        return {};
+    return std::to_string(static_cast<long long>(m_position.Shares) - m_position.InitShare + typed);
 }
 
 bool PositionEditor::ReadForm(const PositionForm& form, st_Position& target,
@@ -99,9 +103,18 @@ bool PositionEditor::ReadForm(const PositionForm& form, st_Position& target,
         message = "Wrong Account!";
         return false;
     }
+    core::FieldReader read;
+    std::string symbol;
+    read.Symbol("Secsym", FieldText(target.Symbol), symbol, sizeof target.Symbol - 1);
+    read.Whole("Init Shares", form.initShares, target.InitShare);
+    read.Number("Init Price", form.initPrice, target.PosDouble5);
+    if (!read.Ok())
+    {
+        message = read.Refusal();
+        return false;
+    }
+    CopyText(target.Symbol, sizeof target.Symbol, symbol.c_str());
     target.PosInt3 = account->AccInt2;
-    target.InitShare = AtoiC(form.initShares.c_str());
-    target.PosDouble5 = std::atof(form.initPrice.c_str());
     return true;
 }
 

@@ -1,12 +1,12 @@
 #include "PositionFile.h"
 
+#include "FieldReader.h"
 #include "OptionCode.h"
 #include "TextHelpers.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <strings.h>
 
 namespace {
@@ -46,21 +46,49 @@ std::vector<std::string> Fields(std::string_view line, char separator,
     }
 }
 
-int Int(const std::string& text)
+// Reads the numbers of one position line, keeping the first that is not what its field holds.
+class LineNumbers
 {
-    return AtoiC(text.c_str());
-}
+public:
+    explicit LineNumbers(std::size_t number) : m_number(number) {}
 
-// A short's shares made positive; the lowest int has no positive twin and becomes the highest.
-int Negated(int shares)
-{
-    return shares == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -shares;
-}
+    int Type(const std::string& text)
+    {
+        std::int32_t type = 0;
+        m_read.Whole("Type", text, type, 0, 255);
+        return type;
+    }
+    int Shares(const std::string& text)
+    {
+        std::int32_t shares = 0;
+        m_read.Whole("Shares", text, shares, -core::kMaxWhole, core::kMaxWhole);
+        return shares;
+    }
+    int Whole(const char* field, const std::string& text, std::int32_t max)
+    {
+        std::int32_t value = 0;
+        m_read.Whole(field, text, value, 0, max);
+        return value;
+    }
+    double Number(const char* field, const std::string& text)
+    {
+        double value = 0;
+        m_read.Number(field, text, value, -core::kMaxAmount, core::kMaxAmount);
+        return value;
+    }
+    // True when every number was read; else the line is kept among the file's bad lines.
+    bool Done(PositionFile& file) const
+    {
+        if (m_read.Ok())
+            return true;
+        file.badLines.push_back("Line " + std::to_string(m_number) + ": " + m_read.Refusal());
+        return false;
+    }
 
-double Double(const std::string& text)
-{
-    return AtofC(text.c_str());
-}
+private:
+    std::size_t m_number;
+    core::FieldReader m_read;
+};
 
 // Files the line when its symbol fits, else counts it as too long.
 void Add(PositionFile& file, PositionFileLine line, std::string_view symbol)
@@ -98,12 +126,15 @@ PositionFile ReadCommaFile(std::string_view bytes, const CommaLayout& layout)
         if (fields.size() < needed)
             continue;
         PositionFileLine line;
+        LineNumbers read(i + 1);
         line.account = Trimmed(fields[1]);
-        line.type = static_cast<unsigned char>(Int(fields[2]));
-        line.shares = Int(fields[static_cast<std::size_t>(layout.shares)]);
-        line.price = Double(fields[static_cast<std::size_t>(layout.price)]);
+        line.type = read.Type(fields[2]);
+        line.shares = read.Shares(fields[static_cast<std::size_t>(layout.shares)]);
+        line.price = read.Number("Price", fields[static_cast<std::size_t>(layout.price)]);
+        if (!read.Done(file))
+            continue;
         if (line.type == 3)
-            line.shares = Negated(line.shares);
+            line.shares = -line.shares;
         std::string symbol = fields[static_cast<std::size_t>(layout.symbol)];
         if (layout.markOptions && symbol.find_first_of("*^") != std::string::npos &&
             symbol[0] != '+')
@@ -114,15 +145,18 @@ PositionFile ReadCommaFile(std::string_view bytes, const CommaLayout& layout)
 }
 
 // A 24-character fixed-width option symbol: root, yyyy, mm, dd, 'C' or 'P', strike.
-std::string FixedWidthOption(const std::string& symbol)
+std::string FixedWidthOption(const std::string& symbol, LineNumbers& read)
 {
     std::string root = symbol.substr(0, 6);
     while (!root.empty() && root.back() == ' ')
         root.pop_back();
+    const int year = read.Whole("Expiry", symbol.substr(6, 4), 9999);
+    const int month = read.Whole("Expiry", symbol.substr(10, 2), 12);
+    const int day = read.Whole("Expiry", symbol.substr(12, 2), 31);
+    const double strike = read.Number("Strike", Trimmed(symbol.substr(15, 9)));
     char code[64];
-    BuildOptionCode(code, sizeof code, root.c_str(), symbol[14] == 'C' ? 1 : 0,
-                    Int(symbol.substr(6, 4)), Int(symbol.substr(10, 2)), Int(symbol.substr(12, 2)),
-                    Double(Trimmed(symbol.substr(15, 9))));
+    BuildOptionCode(code, sizeof code, root.c_str(), symbol[14] == 'C' ? 1 : 0, year, month, day,
+                    strike);
     return code;
 }
 
@@ -141,8 +175,10 @@ PositionFile PositionFile::ReadNewOsiFile(std::string_view bytes)
 PositionFile PositionFile::ReadPositionFile(std::string_view bytes)
 {
     PositionFile file;
+    std::size_t number = 0;
     for (std::string_view text : Lines(bytes))
     {
+        ++number;
         std::vector<std::string> fields = Fields(text, ';', kMaxPensonFields);
         if (fields.size() < 11)
             continue;
@@ -152,25 +188,29 @@ PositionFile PositionFile::ReadPositionFile(std::string_view bytes)
             break;
         }
         PositionFileLine line;
+        LineNumbers read(number);
         line.account = fields[4];
-        line.type = static_cast<unsigned char>(Int(fields[5]));
-        line.price = Double(fields[9]);
-        line.shares = Int(fields[10]);
-        if (line.type == 3)
-            line.shares = Negated(line.shares);
+        line.type = read.Type(fields[5]);
+        line.price = read.Number("Price", fields[9]);
+        line.shares = read.Shares(fields[10]);
         std::string symbol = fields[7];
         if (fields.size() >= 15 && !fields[11].empty())
         {
-            const int expiry = Int(fields[14]);
+            const int expiry = read.Whole("Expiry", fields[14], 99991231);
+            const double strike = read.Number("Strike", fields[12]);
             char code[64];
             BuildOptionCode(code, sizeof code, fields[11].c_str(), fields[13][0] == 'C' ? 1 : 0,
-                            expiry / 10000, expiry % 10000 / 100, expiry % 100, Double(fields[12]));
+                            expiry / 10000, expiry % 10000 / 100, expiry % 100, strike);
             symbol = code;
         }
         else if (symbol.size() == 24)
         {
-            symbol = FixedWidthOption(symbol);
+            symbol = FixedWidthOption(symbol, read);
         }
+        if (!read.Done(file))
+            continue;
+        if (line.type == 3)
+            line.shares = -line.shares;
         Add(file, std::move(line), symbol);
     }
     return file;
@@ -179,22 +219,27 @@ PositionFile PositionFile::ReadPositionFile(std::string_view bytes)
 PositionFile PositionFile::ReadSavedPositions(std::string_view bytes)
 {
     PositionFile file;
+    std::size_t number = 0;
     for (std::string_view raw : Lines(bytes))
     {
+        ++number;
         const std::string text = Trimmed(raw);
         if (text.empty())
             continue;
         std::vector<std::string> fields = Fields(text, ',');
-        if (Int(fields[0]) > 0)
+        std::int32_t seq = 0;
+        if (core::ReadWhole(fields[0], 1, core::kMaxWhole, seq))
         {
             if (fields.size() < 9 || fields[2].rfind("TR", 0) == 0)
                 continue;
             PositionFileLine line;
+            LineNumbers read(number);
             line.account = fields[2];
-            line.type = static_cast<unsigned char>(Int(fields[4]));
-            line.shares = Int(fields[7]);
-            line.price = Double(fields[8]);
-            Add(file, std::move(line), fields[3]);
+            line.type = read.Type(fields[4]);
+            line.shares = read.Shares(fields[7]);
+            line.price = read.Number("AvgCost", fields[8]);
+            if (read.Done(file))
+                Add(file, std::move(line), fields[3]);
             continue;
         }
         if (strcasecmp(Trimmed(fields[0]).c_str(), "Seq") == 0)
@@ -224,6 +269,20 @@ PositionFile PositionFile::Read(Kind kind, std::string_view bytes)
 const char* PositionFile::WrongFormatText(Kind kind)
 {
     return kind == Kind::Saved ? "WRONG FILE!" : "Wrong position file format!";
+}
+
+std::string PositionFile::BadLineText() const
+{
+    if (badLines.empty())
+        return {};
+    // A long run of bad lines names the first of them.
+    constexpr std::size_t kShown = 20;
+    std::string text = "The file was not compared: these lines hold no position.";
+    for (std::size_t i = 0; i < badLines.size() && i < kShown; ++i)
+        text += "\n" + badLines[i];
+    if (badLines.size() > kShown)
+        text += "\n... and " + std::to_string(badLines.size() - kShown) + " more lines";
+    return text;
 }
 
 std::string PositionFile::LongSymbolText() const

@@ -35,6 +35,10 @@ struct PositionFile
     bool wrongFormat = false;
     // Position lines left out because their symbol is longer than 19 characters.
     int longSymbols = 0;
+    // "Line n: ..." for every position line whose type, shares, price or option fields are
+    // not numbers of their kind. A file with any is compared not at all: a line left out would
+    // show its system position as one the file lacks.
+    std::vector<std::string> badLines;
 
     // The longest symbol a position holds.
     static constexpr std::size_t kMaxSymbol = 19;
@@ -49,4 +53,6 @@ struct PositionFile
     static const char* WrongFormatText(Kind kind);
     // The message that counts the lines left out for their symbol; "" when there are none.
     std::string LongSymbolText() const;
+    // The message that refuses a file with bad lines; "" when there are none.
+    std::string BadLineText() const;
 };

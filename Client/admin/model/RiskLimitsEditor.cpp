@@ -1,10 +1,10 @@
 #include "RiskLimitsEditor.h"
 
 #include "COrderSession.h"
+#include "FieldReader.h"
 #include "st_Account.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -37,15 +37,8 @@ std::string Time(std::int32_t seconds)
     return text;
 }
 
-std::int32_t Int(const std::string& text)
-{
-    return std::atoi(text.c_str());
-}
-
-double Double(const std::string& text)
-{
-    return std::atof(text.c_str());
-}
+// The longest symbol a symbol limit holds.
+constexpr std::size_t kMaxRiskSymbol = 9;
 
 } // namespace
 
@@ -113,13 +106,6 @@ std::vector<RiskForm::RouteRow> RiskLimitsEditor::RouteRows(const st_Account& ac
     return rows;
 }
 
-std::int32_t RiskLimitsEditor::ParseTime(const std::string& text)
-{
-    int hours = 0, minutes = 0, seconds = 0;
-    std::sscanf(text.c_str(), "%02d:%02d:%02d", &hours, &minutes, &seconds);
-    return hours * 3600 + minutes * 60 + seconds;
-}
-
 int RiskLimitsEditor::Update(const RiskForm& form, std::vector<std::string>& messages) const
 {
     messages.clear();
@@ -136,34 +122,53 @@ int RiskLimitsEditor::Update(const RiskForm& form, std::vector<std::string>& mes
         {form.noBranchCross, RiskForm::kNoBranchCrossBit}};
     for (const auto& [on, bit] : boxes)
         r.Flags = on ? (r.Flags | bit) : (r.Flags & ~bit);
-    r.MaxNetLoss = Double(form.Text(RiskForm::IDC_MAX_LOSS));
-    r.MaxDayShares = Int(form.Text(RiskForm::IDC_MAX_SHARE));
-    r.MaxTotalPos = Int(form.Text(RiskForm::IDC_TOTAL_SHARE));
-    r.MaxSymbolPos = Int(form.Text(RiskForm::IDC_SHARE_SYMB));
-    r.MaxSymbols = Int(form.Text(RiskForm::IDC_TOTAL_SYMBOLS));
-    r.MaxUnrealized = Double(form.Text(RiskForm::IDC_MAX_UNREAL));
-    r.StartTime = ParseTime(form.Text(RiskForm::IDC_START_TIME));
-    r.EndTime = ParseTime(form.Text(RiskForm::IDC_STOP_TIME));
-    r.MaxMktOrder = Int(form.Text(RiskForm::IDC_MAX_MKT));
-    r.MaxLmtOrder = Int(form.Text(RiskForm::IDC_MAX_LMT));
+    // A limit that is no number, or a loss of NaN that no comparison trips, is refused with
+    // its field's label; nothing is sent.
+    core::FieldReader read;
+    read.Number("MaxLoss", form.Text(RiskForm::IDC_MAX_LOSS), r.MaxNetLoss);
+    read.Whole("MaxShare", form.Text(RiskForm::IDC_MAX_SHARE), r.MaxDayShares);
+    read.Whole("TotalShare", form.Text(RiskForm::IDC_TOTAL_SHARE), r.MaxTotalPos);
+    read.Whole("Share/Symb", form.Text(RiskForm::IDC_SHARE_SYMB), r.MaxSymbolPos);
+    read.Whole("TotalSymbols", form.Text(RiskForm::IDC_TOTAL_SYMBOLS), r.MaxSymbols);
+    read.Number("Max UnReal", form.Text(RiskForm::IDC_MAX_UNREAL), r.MaxUnrealized);
+    read.Time("StartTime", form.Text(RiskForm::IDC_START_TIME), r.StartTime);
+    read.Time("StopTime", form.Text(RiskForm::IDC_STOP_TIME), r.EndTime);
+    read.Whole("Max Mkt Ord", form.Text(RiskForm::IDC_MAX_MKT), r.MaxMktOrder);
+    read.Whole("Max Lmt Ord", form.Text(RiskForm::IDC_MAX_LMT), r.MaxLmtOrder);
 
     std::vector<st_SymRisk> symbols;
     for (const RiskForm::SymbolRow& row : form.symbols)
     {
-        const std::string symbol = Trim(row[0]);
-        if (symbol.size() > 9)
+        const std::string typed = Trim(row[0]);
+        if (typed.size() > kMaxRiskSymbol)
         {
             messages.push_back("Symbol too long, ignore");
             continue;
         }
-        if (symbol.empty())
+        if (typed.empty())
             continue;
+        std::string symbol;
+        if (!read.Symbol("Symbol", typed, symbol, kMaxRiskSymbol))
+            break;
         st_SymRisk entry{};
         std::memcpy(entry.Symbol, symbol.data(), symbol.size());
-        entry.MaxPos = Int(row[1]);
-        entry.MaxLoss = Double(row[2]);
-        entry.MaxOutstanding = Int(row[3]);
+        const std::string of = " of " + symbol;
+        // A limit cell of a new row left empty is 0, as it always was; only text that is no
+        // number is refused.
+        const auto cell = [&row](int col) {
+            const std::string text = Trim(row[static_cast<std::size_t>(col)]);
+            return text.empty() ? std::string("0") : text;
+        };
+        read.Whole(("Max Sh Position" + of).c_str(), cell(1), entry.MaxPos);
+        read.Number(("Max Loss" + of).c_str(), cell(2), entry.MaxLoss);
+        read.Whole(("Max Outst Sh" + of).c_str(), cell(3), entry.MaxOutstanding);
         symbols.push_back(entry);
+    }
+
+    if (!read.Ok())
+    {
+        messages.assign(1, read.Refusal());
+        return 0;
     }
 
     std::vector<st_RoutePerm> routes;

@@ -80,11 +80,9 @@ public:
 
     // "Update": the form read into a copy of the limits and sent with the grids' rows.
     // messages gets one line per refused row, or why nothing was sent. The order session's
-    // answer (COrderSession::kSent ...), or 0 without an account.
+    // answer (COrderSession::kSent ...), or 0 without an account or when a limit, a time or a
+    // symbol row's number is not what its field takes (messages then holds that refusal).
     int Update(const RiskForm& form, std::vector<std::string>& messages) const;
-
-    // "HH:MM:SS" with missing parts 0, as seconds of the day.
-    static std::int32_t ParseTime(const std::string& text);
 
 private:
     st_AccRisk m_risk{};

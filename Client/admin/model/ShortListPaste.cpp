@@ -1,6 +1,7 @@
 #include "ShortListPaste.h"
 
-#include <cstdlib>
+#include "FieldReader.h"
+
 #include <cstring>
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 // A NUL would end the symbol inside the record: it separates like a blank.
 bool IsSeparator(char c)
 {
-    return c == ',' || c == ' ' || c == '\t' || c == '\0';
+    return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\0';
 }
 
 // The next token of line from position at, or an empty view.
@@ -27,28 +28,31 @@ std::string_view NextToken(std::string_view line, std::size_t& at)
 ShortListPaste ShortListPaste::Parse(std::string_view text)
 {
     ShortListPaste paste;
-    while (!text.empty())
+    for (int number = 1; !text.empty(); ++number)
     {
-        std::size_t end = text.find_first_of("\r\n");
-        std::string_view line = text.substr(0, end);
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         std::size_t at = 0;
-        const std::string_view symbol = NextToken(line, at);
-        if (symbol.empty())
+        const std::string_view symbolText = NextToken(line, at);
+        if (symbolText.empty())
             continue;
-        // A record keeps 19 characters and its terminator: a longer symbol would overrun it.
-        if (symbol.size() > kMaxSymbol)
-        {
-            paste.refused.emplace_back(symbol);
-            continue;
-        }
+        const std::string_view qty = NextToken(line, at);
         st_Shortable record{};
-        std::memcpy(record.symbol, symbol.data(), symbol.size());
         record.flags = kFlags;
         record.qty = kDefaultQty;
-        const std::string_view qty = NextToken(line, at);
+        std::string symbol;
+        core::FieldReader read;
+        read.Symbol("Symbol", symbolText, symbol, kMaxSymbol);
         if (!qty.empty())
-            record.qty = std::atoi(std::string(qty).c_str());
+            read.Whole("Shortsize", qty, record.qty);
+        read.Check(NextToken(line, at).empty(), "one symbol and one Shortsize at most");
+        if (!read.Ok())
+        {
+            paste.refused.push_back("Line " + std::to_string(number) + ": " + read.Refusal());
+            continue;
+        }
+        std::memcpy(record.symbol, symbol.data(), symbol.size());
         paste.records.push_back(record);
     }
     return paste;

@@ -1,7 +1,8 @@
 #pragma once
 // A short list pasted by the administrator: one symbol a line, optionally followed by its short
 // size (separated by commas, blanks, tabs or NULs). Each symbol becomes a shortable record on both
-// shortable lists and marginable; a line without a size gets kDefaultQty.
+// shortable lists and marginable; a line without a size gets kDefaultQty. A paste with a bad
+// line is sent not at all: the refusals say which lines and why.
 
 #include "CMarketInfo.h"
 
@@ -16,8 +17,9 @@ struct ShortListPaste
     // The longest symbol a shortable record holds, its terminator aside.
     static constexpr std::size_t kMaxSymbol = sizeof(st_Shortable::symbol) - 1;
 
+    // The records of the good lines, symbols in upper case.
     std::vector<st_Shortable> records;
-    // The symbols too long for a record, in the order of their lines.
+    // "Line n: ..." for every line that is no symbol and short size, in line order.
     std::vector<std::string> refused;
 
     // Lines without a token are skipped.

@@ -2,12 +2,14 @@
 
 #include "COrderSession.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 #include "st_Account.h"
 #include "st_Branch.h"
 #include "st_Trader.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -162,15 +164,18 @@ bool TradeEditor::ReadForm(const TradeForm& form, st_Trade& target, Refusal& ref
         return Refuse(refusal, "How can I know this trade is Buy or Sell?", TradeForm::IDC_SIDE);
     SetBit(flags, st_Trade::kOpen, form.status == "Open");
 
-    target.qty = AtoiC(form.qty.c_str());
-    if (target.qty == 0)
+    if (!core::ReadWhole(form.qty, 1, core::kMaxWhole, target.qty))
         return Refuse(refusal, "How many shares?", TradeForm::IDC_QTY);
     if (form.symbol.empty())
         return Refuse(refusal, "Give the Security Symbol!", TradeForm::IDC_SYMBOL);
-    Store(target.symb, form.symbol);
+    std::string symbol;
+    core::FieldReader read;
+    if (!read.Symbol("Secsym", form.symbol, symbol, sizeof target.symb - 1))
+        return Refuse(refusal, read.Refusal().c_str(), TradeForm::IDC_SYMBOL);
+    Store(target.symb, symbol);
     // A text that is no price at all reads as a huge negative number: as broken as 0.
     target.price = StrToPrice(form.price.c_str());
-    if (target.price <= 0)
+    if (!std::isfinite(target.price) || target.price <= 0 || target.price > core::kMaxAmount)
         return Refuse(refusal, "Is this Security broken?", TradeForm::IDC_PRICE);
     if (form.route.empty())
         return Refuse(refusal, "Please select an Route!", TradeForm::IDC_ROUTE);
@@ -196,8 +201,11 @@ bool TradeEditor::ReadForm(const TradeForm& form, st_Trade& target, Refusal& ref
     if (m_loaded.TradeID == 0)
         flags = (flags & ~kCapacityMask) | kAgency;
 
-    target.Commision = AtofC(form.commission.c_str());
-    if (!form.commission.empty() && target.Commision == 0)
+    // An empty commission is none; a typed one is a number other than 0.
+    target.Commision = 0;
+    if (!form.commission.empty() && (!core::ReadNumber(form.commission, -core::kMaxAmount,
+                                                       core::kMaxAmount, target.Commision) ||
+                                     target.Commision == 0))
         return Refuse(refusal, "Commision should be number!", TradeForm::IDC_COMMISSION);
 
     const st_Account* account = GetAccountByName(form.account.c_str());
@@ -225,7 +233,10 @@ bool TradeEditor::ReadForm(const TradeForm& form, st_Trade& target, Refusal& ref
     SetBit(flags, kRouteOut, form.routeOut);
     SetBit(flags, kBoxPosition, form.boxPosition);
     SetBit(flags, kCover, form.cover);
-    target.OrderID = AtoiC(form.orderId.c_str());
+    // No order id is 0: the trade was booked by hand.
+    target.OrderID = 0;
+    if (!Trimmed(form.orderId).empty() && !read.Whole("Order ID", form.orderId, target.OrderID))
+        return Refuse(refusal, read.Refusal().c_str(), TradeForm::IDC_ORDER_ID);
     return true;
 }
 

@@ -23,16 +23,18 @@ std::string Field(const char* field, std::size_t size)
 } // namespace
 
 bool TradeMgmtFilter::Read(const OrderFilterInput& input, const std::string& tradeIdText,
-                           bool marks)
+                           bool marks, std::string* refusal)
 {
     OrderFilterInput band = input;
     band.tifIndex = -1;
     band.tifText.clear();
     OrderMgmtFilter next;
-    if (!next.Read(band))
+    std::int32_t id = 0;
+    if (!next.Read(band, refusal) ||
+        !OrderMgmtFilter::ReadId("TradeId", tradeIdText.substr(0, kMaxIdText), id, refusal))
         return false;
     common = next;
-    tradeId = AtoiC(tradeIdText.substr(0, kMaxIdText).c_str());
+    tradeId = id;
     options = marks ? TradeMgmtColumns::kLiquidityMarks : 0;
     return true;
 }

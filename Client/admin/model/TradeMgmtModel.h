@@ -23,8 +23,10 @@ struct TradeMgmtFilter
     int tradeId = 0;
     int options = 0;
 
-    // False, with the filter unchanged, when a trader or account name matches no record.
-    bool Read(const OrderFilterInput& input, const std::string& tradeId, bool marks);
+    // False, with the filter unchanged, when a trader or account name matches no record, or
+    // when an id box holds no id (refusal then says so).
+    bool Read(const OrderFilterInput& input, const std::string& tradeId, bool marks,
+              std::string* refusal = nullptr);
     bool PassesFilter(const st_Trade& trade) const;
 };
 

@@ -4,6 +4,7 @@
 #include "COrderSession.h"
 #include "CPwdScrambler.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "st_Branch.h"
 
 #include <algorithm>
@@ -153,12 +154,27 @@ TraderEditor::Parts TraderEditor::LoadParts() const
 bool TraderEditor::CheckMaster(const TraderForm& form, const Words& words, const Parts& parts,
                                st_Trader& copy, std::string& message) const
 {
+    // A trader without a login, or with another trader's, could never log on as himself;
+    // both are refused before any question is asked.
+    core::FieldReader read;
+    std::string login;
+    if (read.Code("Login", form.login, login, sizeof copy.LoginName - 1))
+    {
+        const st_Trader* owner = GetTraderByName(login.c_str());
+        read.Check(owner == nullptr || owner->TraderId == m_trader.TraderId,
+                   "The Trader " + login + " already exist");
+    }
+    if (!read.Ok())
+    {
+        message = read.Refusal();
+        return false;
+    }
     copy = m_trader;
     // The permission grid's words come first: the role and status boxes decide their bits.
     copy.TraderFlags = words[0];
     for (int n = 0; n < 3; ++n)
         copy.TraderRights[n] = words[static_cast<std::size_t>(n) + 1];
-    CopyText(copy.LoginName, sizeof copy.LoginName, form.login);
+    CopyText(copy.LoginName, sizeof copy.LoginName, login);
     if (!form.type.empty())
         copy.SetRoleText(form.type.c_str());
     if (!form.status.empty())
@@ -238,13 +254,6 @@ TraderEditor::SaveResult TraderEditor::Save(const TraderForm& form, const Words&
             return SaveResult::Refused;
         // A new trader always carries its flag word, even one equal to the defaults.
         base.TraderFlags = 0;
-    }
-    const st_Trader* owner = GetTraderByName(copy.LoginName);
-    if (owner != nullptr && owner->TraderId != m_trader.TraderId)
-    {
-        std::snprintf(text, sizeof text, "The Trader %s already exist", copy.LoginName);
-        message = text;
-        return SaveResult::Refused;
     }
     if (!MayChangePassword())
         std::memcpy(copy.TraderPassword, m_trader.TraderPassword, sizeof copy.TraderPassword);

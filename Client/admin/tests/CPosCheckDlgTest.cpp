@@ -61,6 +61,25 @@ protected:
     std::vector<std::string> opened;
 };
 
+// Fault guarded: "1e999" was a price of infinity and "99999999999" shares their low 32 bits, and
+// the lines after a bad one were compared, so the bad line's position showed as missing.
+TEST_F(PosCheckDialog, AFileWithALineThatHoldsNoPositionIsNotCompared)
+{
+    File("bad.txt", "POSITION;F;X;X;ACC1001;2;X;XAA;X;20.5;400\r\n"
+                    "POSITION;F;X;X;ACC1001;2;X;XAD;X;1e999;100\r\n"
+                    "POSITION;F;X;X;ACC1001;2;X;XAE;X;abc;100\r\n"
+                    "POSITION;F;X;X;ACC1001;2;X;XAF;X;20;99999999999\r\n");
+    Click(CPosCheckDlg::IDC_PENSON);
+    EXPECT_EQ(
+        prompts.Messages(),
+        std::vector<std::string>{"The file was not compared: these lines hold no position.\n"
+                                 "Line 2: Price: a number from -9999999999 to 9999999999\n"
+                                 "Line 3: Price: a number from -9999999999 to 9999999999\n"
+                                 "Line 4: Shares: a whole number from -2147483647 to 2147483647"});
+    for (List list : {List::Mismatch, List::SystemOnly, List::FileOnly})
+        EXPECT_EQ(Grid(list).GetRowCount(), 1);
+}
+
 TEST_F(PosCheckDialog, ShowsTheComparisonInItsThreeGrids)
 {
     EXPECT_EQ(Headings(Grid(List::Mismatch)), "ACC|Sec|Type|Our |Their|Avg");

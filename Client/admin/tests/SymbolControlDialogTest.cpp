@@ -103,7 +103,7 @@ TEST_F(SymbolControl, SecurityControlSendsRecordsAndShowsTheAnswersOfItsSymbol)
         dialog.OnCommit();
 
         static_cast<QPlainTextEdit*>(dialog.Item(CSecCtrlCfgDlg::IDC_PASTE))
-            ->setPlainText("XAB\nXAC,500\nABCDEFGHIJKLMNOPQRSTU\n");
+            ->setPlainText("XAB\nxac,500\n");
         dialog.OnPasteCommit();
 
         dialog.OnAllocLoad();
@@ -111,7 +111,7 @@ TEST_F(SymbolControl, SecurityControlSendsRecordsAndShowsTheAnswersOfItsSymbol)
         SetText(dialog, CSecCtrlCfgDlg::IDC_ALLOC_ACCOUNT, "NOSUCH");
         dialog.OnAllocLoad();
         SetText(dialog, CSecCtrlCfgDlg::IDC_ALLOC_ACCOUNT, "ACC1001");
-        SetText(dialog, CSecCtrlCfgDlg::IDC_ALLOC_SIZE, "-700");
+        SetText(dialog, CSecCtrlCfgDlg::IDC_ALLOC_SIZE, "700");
         dialog.OnAllocLoad();
         dialog.OnAllocCommit();
         GetAdminHooks().OnAllocShort(kAccount, "XAA", -700);
@@ -123,17 +123,14 @@ TEST_F(SymbolControl, SecurityControlSendsRecordsAndShowsTheAnswersOfItsSymbol)
     CommandRegistry::Get().Run(CSecCtrlCfgDlg::ID_SHORT_LIST);
     ASSERT_TRUE(ran);
     EXPECT_EQ(CSecCtrlCfgDlg::GetOpen(), nullptr);
-    EXPECT_EQ(
-        prompts.Messages(),
-        (std::vector<std::string>{"Please Input Secsym!",
-                                  "These symbols are longer than 19 characters and were not sent:\n"
-                                  "ABCDEFGHIJKLMNOPQRSTU",
-                                  "please input secsym!", "Invalid Account name"}));
+    EXPECT_EQ(prompts.Messages(),
+              (std::vector<std::string>{"Please Input Secsym!", "please input secsym!",
+                                        "Invalid Account name"}));
     EXPECT_EQ(market.requests, (std::vector<std::string>{"2002 XAA", "2004 XAA 10 3000",
                                                          "2004 XAB 11 100000", "2004 XAC 11 500"}));
     EXPECT_EQ(link.sent, (std::vector<Packet>{
                              Wire(2008).B(1).I(kAccount).S("XAA"),
-                             Wire(2008).B(2).I(kAccount).S("XAA").I(-700),
+                             Wire(2008).B(2).I(kAccount).S("XAA").I(700),
                          }));
 }
 

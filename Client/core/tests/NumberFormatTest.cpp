@@ -48,6 +48,17 @@ TEST(StrToPrice, ReadsFractionsDecimalsAndRefusesTrailingText)
     EXPECT_EQ(StrToPrice("1 1/0"), kBadPrice);
 }
 
+// Fault guarded: a fraction's trailing text, or a whole part past 32 bits, was read as far as it
+// went.
+TEST(StrToPrice, RefusesFractionsWithMoreOrLessThanAFraction)
+{
+    for (const char* text :
+         {"1e999", "12 1/16x", "12 1/16 5", "99999999999 1/2", "12 -1/16", "12 1/-16", "121/16"})
+        EXPECT_EQ(StrToPrice(text), kBadPrice) << text;
+    EXPECT_EQ(StrToPrice("+12 1/2"), 12.5);
+    EXPECT_EQ(StrToPrice(" 12\t1/4 "), 12.25);
+}
+
 // Guards the sign of negative fractions: it applies to the whole value, both ways.
 TEST(StrToPrice, NegativeFractionsRoundTripThroughPriceToStr)
 {

@@ -2,6 +2,7 @@
 
 #include "CServerClock.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "LeReader.h"
 #include "LeWriter.h"
 
@@ -113,9 +114,7 @@ void MktClockInit::Save() const
 bool MktClockInit::Parse(const char* text)
 {
     int v[7];
-    char end = 0;
-    if (text == nullptr || std::sscanf(text, "%d,%d,%d,%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3],
-                                       &v[4], &v[5], &v[6], &end) < 7)
+    if (text == nullptr || !core::ReadWholeList(text, v, 7))
         return false;
     left = v[0];
     top = v[1];

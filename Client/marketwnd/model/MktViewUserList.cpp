@@ -2,6 +2,7 @@
 
 #include "CCfgFile.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "TextHelpers.h"
 
 #include <cstdio>
@@ -28,8 +29,8 @@ std::vector<std::pair<int, std::string>> MktViewUserList::Load(int n)
     {
         if (list != id || value == nullptr || value[0] == '\0')
             continue;
-        const int row = std::atoi(key);
-        if (row >= 1 && row <= kMaxRows)
+        std::int32_t row = 0;
+        if (key != nullptr && core::ReadWhole(key, 1, kMaxRows, row))
             rows.emplace_back(row, value);
     }
     return rows;

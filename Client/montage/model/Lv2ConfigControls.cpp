@@ -1,14 +1,18 @@
 #include "Lv2ConfigControls.h"
 
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "GlobalSettings.h"
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -19,13 +23,15 @@ struct TierEdit
 {
     int id;
     std::int32_t S::*tier;
+    const char* label;
 };
 
-constexpr TierEdit kTiers[] = {{C::kInetTierId, &S::InetTier},
-                               {C::kLv2TierId, &S::Lv2Tier},
-                               {C::kArcaTierId, &S::ArcaTier},
-                               {C::kIncaTierId, &S::IncaTier},
-                               {C::kBrutTierId, &S::BrutTier}};
+constexpr TierEdit kTiers[] = {{C::kInetTierId, &S::InetTier, "INET(totalview) Tier"},
+                               {C::kLv2TierId, &S::Lv2Tier, "Level 2 Tier"},
+                               {C::kArcaTierId, &S::ArcaTier, "ARCA Tier"},
+                               {C::kIncaTierId, &S::IncaTier, "INCA Tier"},
+                               {C::kBrutTierId, &S::BrutTier, "BRUT Tier"},
+                               {C::kOpenBookTierId, &S::OpenBookTier, "OpenBook Tier"}};
 
 struct TextEdit
 {
@@ -50,31 +56,6 @@ constexpr Swatch kSwatches[] = {{C::kMon1FgId, &S::Mon1Fg},
 void Copy(char* field, std::size_t size, const std::string& text)
 {
     std::snprintf(field, size, "%s", text.c_str());
-}
-
-// atoi of at most 19 characters, kept within int.
-int Atoi(const std::string& text)
-{
-    const std::string cut = text.substr(0, 19);
-    const long value = std::strtol(cut.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-// A signed whole number between blanks, else 0: what an integer edit yields.
-int EditInt(const std::string& text)
-{
-    const std::string trimmed = Trimmed(text);
-    if (trimmed.empty())
-        return 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(trimmed.c_str(), &end, 10);
-    if (end == nullptr || *end != '\0' || value > INT_MAX || value < INT_MIN)
-        return 0;
-    return static_cast<int>(value);
 }
 
 // The number a combo text begins with.
@@ -165,7 +146,6 @@ Lv2ConfigControls Lv2ConfigControls::LoadControls(const st_Lv2Settings& s)
     c.checks[kGridId] = s.Grid != 0;
     for (const TierEdit& tier : kTiers)
         c.edits[tier.id] = std::to_string(s.*tier.tier);
-    c.edits[kOpenBookTierId] = std::to_string(s.OpenBookTier);
     c.edits[kColorBandId] = core::FormatDouble(s.ColorBand, 'g', 6);
     c.fontDesc = s.Font;
     c.fontColour = s.FontColor;
@@ -191,7 +171,7 @@ Lv2ConfigControls Lv2ConfigControls::LoadControls(const st_Lv2Settings& s)
     return c;
 }
 
-void Lv2ConfigControls::SaveControls(st_Lv2Settings& s) const
+std::string Lv2ConfigControls::SaveControls(st_Lv2Settings& s) const
 {
     auto checked = [this](int id) {
         auto it = checks.find(id);
@@ -201,6 +181,16 @@ void Lv2ConfigControls::SaveControls(st_Lv2Settings& s) const
         auto it = edits.find(id);
         return it != edits.end() ? it->second : std::string();
     };
+    // The numbers first: a refused one leaves the settings as they were.
+    core::FieldReader read;
+    std::array<std::int32_t, std::size(kTiers)> tiers{};
+    for (std::size_t i = 0; i < std::size(kTiers); ++i)
+        read.Whole(kTiers[i].label, edit(kTiers[i].id), tiers[i],
+                   std::numeric_limits<std::int32_t>::min());
+    double colorBand = 0;
+    read.Number("Color Grouping", edit(kColorBandId), colorBand);
+    if (!read.Ok())
+        return read.Refusal();
     for (const FlagCheck& check : FlagChecks())
     {
         if (checked(check.id))
@@ -211,10 +201,9 @@ void Lv2ConfigControls::SaveControls(st_Lv2Settings& s) const
     s.Grid = checked(kGridId) ? 1 : 0;
     Copy(s.Font, sizeof s.Font, fontDesc);
     s.FontColor = fontColour;
-    for (const TierEdit& tier : kTiers)
-        s.*tier.tier = Atoi(edit(tier.id));
-    s.OpenBookTier = EditInt(edit(kOpenBookTierId));
-    s.ColorBand = AtofC(edit(kColorBandId).c_str());
+    for (std::size_t i = 0; i < std::size(kTiers); ++i)
+        s.*kTiers[i].tier = tiers[i];
+    s.ColorBand = colorBand;
     for (const TextEdit& text : kTexts)
         Copy(s.*text.text, S::kTextSize, edit(text.id));
     for (const Swatch& swatch : kSwatches)
@@ -236,6 +225,7 @@ void Lv2ConfigControls::SaveControls(st_Lv2Settings& s) const
     for (std::size_t i = 0; i < 4 && i < maker.size(); ++i)
         s.SoundMmid |= static_cast<std::uint32_t>(static_cast<unsigned char>(maker[i])) << (8 * i);
     Copy(s.SoundFile, sizeof s.SoundFile, edit(kSoundFileId));
+    return {};
 }
 
 std::vector<std::string> Lv2ConfigControls::SetAsDefault(const st_Lv2Settings& s, CSystem& system)

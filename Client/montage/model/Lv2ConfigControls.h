@@ -72,7 +72,9 @@ struct Lv2ConfigControls
     std::vector<int> columns; // the chosen column ids in order
 
     static Lv2ConfigControls LoadControls(const st_Lv2Settings& settings);
-    void SaveControls(st_Lv2Settings& settings) const;
+    // Writes the controls into settings; a tier or colour band that is no number leaves them
+    // unchanged and gives the refusal ("" when written).
+    std::string SaveControls(st_Lv2Settings& settings) const;
 
     // Writes the settings as the configuration's defaults for new panels, and the system
     // values new panels copy; the entries written ("ID/KEY"), in order.

@@ -1,9 +1,11 @@
 #include "StepKeys.h"
 
+#include "FieldReader.h"
+#include "TextHelpers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <strings.h>
 
@@ -49,7 +51,7 @@ StepStatement ParseStepScript(const std::string& script)
     {
         size_t at = plus != std::string::npos ? plus : minus;
         result.price = true;
-        result.priceValue = std::atof(text.c_str() + at + 13);
+        result.priceValue = AtofC(text.c_str() + at + 13);
         result.priceDir = text[text.find("FPRICE=PRICE") + 12];
     }
     plus = text.find("FSHARE=SHARE+");
@@ -57,7 +59,7 @@ StepStatement ParseStepScript(const std::string& script)
     if (plus != std::string::npos || minus != std::string::npos)
     {
         size_t at = (plus != std::string::npos ? plus : minus) + 13;
-        int value = std::atoi(text.c_str() + at);
+        int value = AtoiC(text.c_str() + at);
         if (value != 0 || text.compare(at, 3, "POS") == 0)
         {
             result.share = true;
@@ -115,18 +117,40 @@ std::string FormatStepShare(int value)
     return value == 0 ? "Pos" : std::to_string(value);
 }
 
+bool ReadStepPrice(const std::string& comboText, double& value)
+{
+    double read = 0;
+    if (!core::ReadNumber(comboText.substr(0, comboText.find('(')), 0, core::kMaxAmount, read) ||
+        read <= 0)
+        return false;
+    value = read;
+    return true;
+}
+
+bool ReadStepShare(const std::string& comboText, int& value)
+{
+    if (strcasecmp(Trim(comboText).c_str(), "Pos") == 0)
+    {
+        value = 0;
+        return true;
+    }
+    return core::ReadWhole(comboText, 1, core::kMaxWhole, value);
+}
+
 std::string PriceStepScript(char dir, const std::string& comboText)
 {
-    if (comboText.empty())
+    double value = 0;
+    if (comboText.empty() || !ReadStepPrice(comboText, value))
         return {};
-    return std::string("FPrice=Price") + dir + FormatStepPrice(std::atof(comboText.c_str()));
+    return std::string("FPrice=Price") + dir + FormatStepPrice(value);
 }
 
 std::string ShareStepScript(char dir, const std::string& comboText)
 {
-    if (comboText.empty())
+    int value = 0;
+    if (comboText.empty() || !ReadStepShare(comboText, value))
         return {};
-    return std::string("FShare=Share") + dir + FormatStepShare(std::atoi(comboText.c_str()));
+    return std::string("FShare=Share") + dir + FormatStepShare(value);
 }
 
 int StepKeySlots::FreeSlot(Group group, char dir, double value) const

@@ -31,7 +31,11 @@ bool IsStepOnlyScript(const std::string& script);
 std::string FormatStepPrice(double value);
 // "%d", or "Pos" for 0.
 std::string FormatStepShare(int value);
-// The statements written for a combo text (empty text: no statement).
+// The step a value combo's text gives: a price step is a number above 0 (a text in parentheses
+// after it is ignored), a share step a count above 0 or "Pos" (0). False when it is neither.
+bool ReadStepPrice(const std::string& comboText, double& value);
+bool ReadStepShare(const std::string& comboText, int& value);
+// The statements written for a combo text (empty text, or one that is no step: no statement).
 std::string PriceStepScript(char dir, const std::string& comboText);
 std::string ShareStepScript(char dir, const std::string& comboText);
 

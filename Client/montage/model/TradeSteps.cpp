@@ -1,11 +1,11 @@
 #include "TradeSteps.h"
 
 #include "NumberFormat.h"
+#include "OrderTicket.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 namespace tradesteps {
 
@@ -32,10 +32,10 @@ bool StepShares(const std::string& field, int mode, int count, int step, std::st
     switch (mode)
     {
     case -1:
-        value = static_cast<long long>(std::atoi(field.c_str())) - step;
+        value = static_cast<long long>(orderticket::ReadShares(field)) - step;
         break;
     case 1:
-        value = static_cast<long long>(std::atoi(field.c_str())) + step;
+        value = static_cast<long long>(orderticket::ReadShares(field)) + step;
         break;
     case 0:
         value = count;

@@ -155,7 +155,7 @@ TEST_F(ManualOrderTest, FormReadsItsFieldsCutToTheirWidthsAndListsOnlyOpenEAccou
     Select(CManualOrderDlg::IDC_EXCHANGE, "Copenhangen");
     Select(CManualOrderDlg::IDC_CURRENCY, "EUR");
     Select(CManualOrderDlg::IDC_ACCOUNT, "ACC1001");
-    Type(CManualOrderDlg::IDC_SHARES, "12x");
+    Type(CManualOrderDlg::IDC_SHARES, " 12");
     Type(CManualOrderDlg::IDC_SYMBOL, "US0378331005XY");
     Type(CManualOrderDlg::IDC_PRICE, "101.250000001");
     Type(CManualOrderDlg::IDC_NOTE, std::string(300, 'n'));
@@ -195,12 +195,12 @@ TEST_F(ManualOrderTest, SendAndCancelWithTheOrderServerDownSayItAndSendNothing)
     EXPECT_EQ(form->GetMessage(), "Order server is not connected!");
 }
 
-// An order of 0 shares used to be sent.
+// An order of 0 shares used to be sent, and one of "12x" as 12.
 TEST_F(ManualOrderTest, SendRefusesAQuantityThatIsNoShares)
 {
     Select(CManualOrderDlg::IDC_ACCOUNT, "ACC1001");
     Type(CManualOrderDlg::IDC_SYMBOL, "XAA");
-    for (const char* shares : {"0", "", "many", "-5"})
+    for (const char* shares : {"0", "", "many", "-5", "12x", "99999999999"})
     {
         Type(CManualOrderDlg::IDC_SHARES, shares);
         Click(CManualOrderDlg::IDC_SEND);

@@ -1,12 +1,14 @@
 #include "MailWndPos.h"
 
+#include "TextHelpers.h"
+
 #include <cstdio>
 
 MailWndPos MailWndPos::Parse(const std::string& text)
 {
-    MailWndPos pos;
-    std::sscanf(text.c_str(), "%d,%d,%d,%d", &pos.x, &pos.y, &pos.cx, &pos.cy);
-    return pos;
+    int values[4] = {};
+    StrToIntList(text.c_str(), values, 4);
+    return {values[0], values[1], values[2], values[3]};
 }
 
 std::string MailWndPos::Format() const

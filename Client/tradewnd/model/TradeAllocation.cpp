@@ -1,6 +1,7 @@
 #include "TradeAllocation.h"
 
 #include "COrderSession.h"
+#include "FieldReader.h"
 #include "OrderServerLink.h"
 #include "st_Account.h"
 
@@ -59,8 +60,8 @@ std::string TradeAllocation::CheckSubAccounts(const std::vector<SubRow>& rows, C
             return "Invalid Account!";
         }
         // A percent that is no finite number would make every share count undefined.
-        const double percent = std::atof(rows[i].percent.c_str());
-        if (!std::isfinite(percent) || percent <= 0.00001)
+        double percent = 0;
+        if (!core::ReadNumber(rows[i].percent, 0, core::kMaxAmount, percent) || percent <= 0.00001)
         {
             if (bad)
                 *bad = {row, 1};

@@ -214,14 +214,25 @@ TEST_F(RiskCtrlTest, ConfigRefusesBadChoicesAndWritesTheTakenOnes)
         dlg->GetChooser()->SetColumns(RiskColumns::Names(), {1, 2, 6, 11});
         dlg->Edit(CRiskCfgDlg::IDC_REFRESH)->setText("9");
         EXPECT_FALSE(dlg->OnOK());
+        dlg->Edit(CRiskCfgDlg::IDC_REFRESH)->setText("20x");
+        EXPECT_FALSE(dlg->OnOK());
         dlg->Edit(CRiskCfgDlg::IDC_REFRESH)->setText("20");
+        // Fault guarded: thresholds that were no numbers were stored as 0 (off).
+        dlg->Edit(CRiskCfgDlg::IDC_RED)->setText("abc");
+        EXPECT_FALSE(dlg->OnOK());
         dlg->Edit(CRiskCfgDlg::IDC_RED)->setText("1000");
+        dlg->Edit(CRiskCfgDlg::IDC_SND_THRESHOLD)->setText("nan");
+        EXPECT_FALSE(dlg->OnOK());
+        dlg->Edit(CRiskCfgDlg::IDC_SND_THRESHOLD)->setText("50");
         EXPECT_TRUE(dlg->OnOK());
     });
     wnd->OnCommand(frmRiskCtrl::ID_CONFIG);
     EXPECT_EQ(prompts.Messages(),
               (std::vector<std::string>{"trader and account has to be first two column!",
-                                        "The refresh seconds can't be less than 10 seconds"}));
+                                        "The refresh seconds can't be less than 10 seconds",
+                                        "The refresh seconds can't be less than 10 seconds",
+                                        "Red (loss): a whole number from 0 to 2147483647",
+                                        "EQ sound threshold: a number from 0 to 9999999999"}));
     EXPECT_EQ(wnd->AccountGrid()->GetItemText(0, 2), "MKV");
     EXPECT_EQ(wnd->AccountGrid()->GetItemText(0, 3), "P&L");
     EXPECT_STREQ(GetSystem().ReadCfgStr("RISK", "COLUMN"), "1,2,6,11");

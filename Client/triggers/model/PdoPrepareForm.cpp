@@ -1,6 +1,7 @@
 #include "PdoPrepareForm.h"
 
 #include "CPerDefOrderManager.h"
+#include "FieldReader.h"
 #include "TextHelpers.h"
 #include "st_Order.h"
 
@@ -97,8 +98,7 @@ bool PdoPrepareForm::Apply(st_PerDefOrder& order, std::string& error) const
     else
     {
         copy.flags &= ~st_PerDefOrder::kPositionShares;
-        copy.shares = AtoiChecked(shares.c_str());
-        if (copy.shares <= 0)
+        if (!core::ReadWhole(shares, 1, core::kMaxWhole, copy.shares))
         {
             error = "Invaliad share!";
             return false;
@@ -121,20 +121,21 @@ bool PdoPrepareForm::Apply(st_PerDefOrder& order, std::string& error) const
     if (market)
         // The price box is off for a market route: whatever it still shows is not a price.
         copy.price = 0;
-    else if (price.starts_with("Bid"))
+    else if (price.starts_with("Bid") || price.starts_with("Ask"))
     {
-        copy.flags |= st_PerDefOrder::kPriceBid;
-        copy.price = AtofC(price.c_str() + 3);
-    }
-    else if (price.starts_with("Ask"))
-    {
-        copy.flags |= st_PerDefOrder::kPriceAsk;
-        copy.price = AtofC(price.c_str() + 3);
+        // The offset after the base may be left out (0); what is typed must be a number.
+        copy.flags |= price[0] == 'B' ? st_PerDefOrder::kPriceBid : st_PerDefOrder::kPriceAsk;
+        if (!core::ReadNumberOrNone(std::string_view(price).substr(3), -core::kMaxAmount,
+                                    core::kMaxAmount, copy.price))
+        {
+            error = "Invaliad price!";
+            return false;
+        }
     }
     else
     {
-        copy.price = AtofC(price.c_str());
-        if (!(copy.price > kLowestPrice))
+        if (!core::ReadNumber(price, 0, core::kMaxAmount, copy.price) ||
+            !(copy.price > kLowestPrice))
         {
             error = "Invaliad price!";
             return false;

@@ -2,6 +2,7 @@
 
 #include "CPerDefOrderManager.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "Prompts.h"
 #include "TextHelpers.h"
 #include "st_AccAccess.h"
@@ -56,19 +57,20 @@ bool StartsWith(const std::string& text, const char* prefix)
 bool ReadBased(const std::string& text, int& flags, int bid, int ask, int last, double& value,
                bool checked)
 {
+    // An offset after the base may be left out (0); what is typed must be wholly a number.
+    const double kMax = core::kMaxAmount;
     if (StartsWith(text, "Bid") || StartsWith(text, "Ask"))
     {
         flags |= text[0] == 'B' ? bid : ask;
-        value = AtofC(text.c_str() + 3);
-        return true;
+        return core::ReadNumberOrNone(text.substr(3), -kMax, kMax, value);
     }
     if (StartsWith(text, "Last"))
     {
         flags |= last;
-        value = AtofC(text.c_str() + 4);
-        return true;
+        return core::ReadNumberOrNone(text.substr(4), -kMax, kMax, value);
     }
-    value = AtofC(text.c_str());
+    if (!core::ReadNumberOrNone(text, -kMax, kMax, value))
+        return false;
     return !checked || value > 0.0001;
 }
 
@@ -455,8 +457,8 @@ int PerDefOrderForm::MinutesTif(const std::string& text)
         return -1;
     // Only whole minutes the 16-bit field can hold below the special codes.
     const std::string number = text.substr(0, at);
-    const int minutes = AtoiC(number.c_str());
-    if (number.empty() || minutes < 1 || minutes > kMaxTifMinutes)
+    std::int32_t minutes = 0;
+    if (!core::ReadWhole(number, 1, kMaxTifMinutes, minutes))
         return -1;
     return minutes * 60;
 }
@@ -552,8 +554,7 @@ bool PerDefOrderForm::Read(st_PerDefOrder& order)
     else
     {
         read.flags &= ~P::kPositionShares;
-        read.shares = AtoiC(shareText.c_str());
-        if (read.shares <= 0)
+        if (!core::ReadWhole(shareText, 1, core::kMaxWhole, read.shares))
             return Fail("Invaliad share!");
     }
 
@@ -600,8 +601,8 @@ bool PerDefOrderForm::Read(st_PerDefOrder& order)
             read.flags &= ~(P::kMarket | P::kTrailing);
             break;
         case 2:
-            read.secondPrice = AtofC(trailerPrice.Chosen().c_str());
-            if (read.secondPrice <= 1e-10)
+            if (!core::ReadNumber(trailerPrice.Chosen(), 0, core::kMaxAmount, read.secondPrice) ||
+                read.secondPrice <= 1e-10)
                 return Fail("Trailing price is invalid", MB_ABORTRETRYIGNORE);
             read.flags |= P::kMarket | P::kTrailing;
             break;

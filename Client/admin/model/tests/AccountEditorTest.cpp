@@ -137,14 +137,23 @@ INSTANTIATE_TEST_SUITE_P(
                 ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(AccountEdit, ANewAccountOfANameInUseIsRefusedAfterTheQuestion)
+// Fault guarded: an empty name was asked about and then dropped without a word, and a name in
+// use was found only after the question.
+TEST_F(AccountEdit, ANewAccountWithoutANameOrOfANameInUseIsRefusedBeforeTheQuestion)
 {
     editor.Clear();
     AccountForm form = editor.FillForm();
-    form.name = "ACC1001";
-    EXPECT_EQ(Save(form, Flags(), {}), AccountEditor::SaveResult::Refused);
-    EXPECT_EQ(asked, std::vector<std::string>{"This will add a new account?"});
-    EXPECT_EQ(message, "The account ACC1001 already exist");
+    const std::pair<const char*, const char*> names[] = {
+        {"ACC1001", "The account ACC1001 already exist"},
+        {"", "Account: 1 to 9 characters, without blanks or commas"},
+        {"ACC 1", "Account: 1 to 9 characters, without blanks or commas"}};
+    for (const auto& [name, refusal] : names)
+    {
+        form.name = name;
+        EXPECT_EQ(Save(form, Flags(), {}), AccountEditor::SaveResult::Refused) << name;
+        EXPECT_EQ(message, refusal);
+    }
+    EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(link.sent.empty());
 }
 

@@ -102,6 +102,32 @@ TEST_F(BranchEdit, CommitSendsOnlyAChangeAndOnlyForAnAdministrator)
     EXPECT_TRUE(link.sent.empty());
 }
 
+// Fault guarded: "New" with an existing code (or none) made a second branch of that code.
+TEST_F(BranchEdit, ABranchNeedsACodeOfItsOwn)
+{
+    editor.Clear();
+    BranchForm form = editor.FillForm();
+    form.name = "Second East";
+    const std::pair<const char*, const char*> codes[] = {
+        {"EST", "Short: EST is the code of another branch"},
+        {"", "Short: 1 to 4 characters, without blanks or commas"},
+        {"E:1", "Short: a code without a colon"}};
+    for (const auto& [code, refusal] : codes)
+    {
+        form.code = code;
+        EXPECT_EQ(editor.Commit(form, editor.LoadPerson(), editor.LoadAddress(), message),
+                  BranchEditor::CommitResult::Refused);
+        EXPECT_EQ(message, refusal);
+    }
+    EXPECT_TRUE(link.sent.empty());
+    editor.Select(2);
+    form = editor.FillForm();
+    form.name = "East";
+    EXPECT_EQ(editor.Commit(form, editor.LoadPerson(), editor.LoadAddress(), message),
+              BranchEditor::CommitResult::Sent)
+        << "its own code";
+}
+
 // The person and the address each carry the link to their branch under its own field bit.
 TEST_F(BranchEdit, CommitWritesTheBranchWithItsPersonAndAddressLinked)
 {

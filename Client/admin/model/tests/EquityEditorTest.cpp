@@ -103,6 +103,27 @@ TEST_F(EquityEdit, WritesDuringARefreshAreNotTyping)
     EXPECT_EQ(editor.Working().StartBP, 4000);
 }
 
+// Fault guarded: "1e999" was stored as infinity and "abc" as 0 and sent on "Commit".
+TEST_F(EquityEdit, ATextThatIsNoAmountMovesNothingAndIsRefusedOnCommit)
+{
+    E editor(Balance());
+    editor.Refresh(Writer());
+    for (const char* text : {"1e999", "abc", "75,50", "nan"})
+    {
+        editor.OnTyped(E::IDC_TOTAL_OPEN, "1000", Writer());
+        editor.OnTyped(E::IDC_TOTAL_OPEN, text, Writer());
+        EXPECT_EQ(editor.Working().StartEquity, 1000) << text;
+        std::string message;
+        EXPECT_EQ(editor.Commit(message), E::CommitResult::Refused) << text;
+        EXPECT_EQ(message, "Total Open: a number from -9999999999 to 9999999999");
+    }
+    editor.OnTyped(E::IDC_DAY_OPEN, "-5", Writer());
+    std::string message;
+    EXPECT_EQ(editor.Commit(message), E::CommitResult::Refused);
+    EXPECT_EQ(message, "Daily Open: a number from 0 to 9999999999");
+    EXPECT_TRUE(link.sent.empty());
+}
+
 struct CommitCase
 {
     const char* name;

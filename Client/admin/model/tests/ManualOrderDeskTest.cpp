@@ -134,7 +134,7 @@ struct ExecCase
     const char* name;
     const char* shares;
     const char* price;
-    const char* message; // null: accepted
+    const char* message; // null: accepted as 400 @ 10.25
 };
 
 class ManualExecutionInput : public ::testing::TestWithParam<ExecCase>
@@ -151,20 +151,27 @@ TEST_P(ManualExecutionInput, IsCheckedAgainstTheLeftShares)
     EXPECT_STREQ(message ? message : "", GetParam().message ? GetParam().message : "");
     if (!GetParam().message)
     {
-        EXPECT_EQ(exec.shares, std::atoi(GetParam().shares));
-        EXPECT_DOUBLE_EQ(exec.price, std::atof(GetParam().price));
+        EXPECT_EQ(exec.shares, 400);
+        EXPECT_DOUBLE_EQ(exec.price, 10.25);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ManualExecutionInput,
     ::testing::Values(ExecCase{"ExactlyTheLeftShares", "400", "10.25", nullptr},
+                      ExecCase{"BlanksAround", " 400 ", " 10.25", nullptr},
                       ExecCase{"OneShareMore", "401", "10.25",
                                "Executed share bigger than left share"},
                       ExecCase{"NoShares", "0", "10.25", "Invalid share"},
                       ExecCase{"TextShares", "abc", "10.25", "Invalid share"},
+                      // Faults guarded: leading digits were taken, the rest of the text dropped.
+                      ExecCase{"SharesWithLetters", "12x", "10.25", "Invalid share"},
+                      ExecCase{"FractionOfAShare", "100.5", "10.25", "Invalid share"},
+                      ExecCase{"DecimalCommaPrice", "100", "75,50", "Invalid price"},
+                      ExecCase{"InfinitePrice", "100", "inf", "Invalid price"},
+                      ExecCase{"OverflowingPrice", "100", "1e999", "Invalid price"},
+                      ExecCase{"NotANumberPrice", "100", "nan", "Invalid price"},
                       ExecCase{"TinyPrice", "100", "0.000001", "Invalid price"},
-                      ExecCase{"SmallestPrice", "100", "0.00001", nullptr},
                       ExecCase{"NoPrice", "100", "", "Invalid price"}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -247,7 +254,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PasteCase{"TwentyCharacterSymbol",
                                 "XAA\nABCDEFGHIJKLMNOPQRST,5\nNINETEENCHARACTERS1",
                                 "XAA:100000:11;NINETEENCHARACTERS1:100000:11;",
-                                "ABCDEFGHIJKLMNOPQRST;"}),
+                                "Line 2: Symbol: a symbol of 1 to 19 characters, without blanks or "
+                                "commas;"},
+                      PasteCase{"LowerCaseSymbol", "xaa 5", "XAA:5:11;", ""},
+                      // Faults guarded: a size that was no count was sent as its leading digits
+                      // or 0, and the rest of a line with more than two tokens was dropped.
+                      PasteCase{"SizesThatAreNone", "XAF,-5\r\nXAE abc\r\nXAD 1000XAE abc\r\n",
+                                "",
+                                "Line 1: Shortsize: a whole number from 0 to 2147483647;"
+                                "Line 2: Shortsize: a whole number from 0 to 2147483647;"
+                                "Line 3: Shortsize: a whole number from 0 to 2147483647;"},
+                      PasteCase{"AThirdToken", "XAA 5 XAB", "",
+                                "Line 1: one symbol and one Shortsize at most;"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

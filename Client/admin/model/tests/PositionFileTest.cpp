@@ -107,4 +107,30 @@ TEST(PositionFileReading, CountsTheLinesLeftOutForTheirSymbolInOneMessage)
     EXPECT_EQ(PositionFile{}.LongSymbolText(), "");
 }
 
+// Fault guarded: numbers were read as far as they went, so "1e999" became a price of infinity,
+// "99999999999" shares their low 32 bits, "abc" 0 and a type of 258 the type 2.
+TEST(PositionFileReading, NamesEveryLineWhoseNumbersAreNotTheirFieldsKind)
+{
+    const PositionFile iboss = PositionFile::ReadIbossFile(
+        "header\n"
+        "0,ACC1001,2,x,x,XAA,x,x,500,x,20.5\n"
+        "0,ACC1001,258,x,x,XAB,x,x,500,x,20.5\n"
+        "0,ACC1001,2,x,x,XAC,x,x,99999999999,x,20.5\n");
+    EXPECT_EQ(Dump(iboss), "ACC1001|XAA|2|500|20.5");
+    EXPECT_EQ(iboss.badLines,
+              (std::vector<std::string>{
+                  "Line 3: Type: a whole number from 0 to 255",
+                  "Line 4: Shares: a whole number from -2147483647 to 2147483647"}));
+    const PositionFile saved = PositionFile::ReadSavedPositions(
+        "Seq,t,Account\n1,t,ACC1001,XAA,2,L,1,1e999,abc\n2,t,ACC1001,XAB,2,L,1,100,inf\n");
+    EXPECT_TRUE(saved.lines.empty());
+    EXPECT_EQ(saved.badLines,
+              (std::vector<std::string>{
+                  "Line 2: Shares: a whole number from -2147483647 to 2147483647",
+                  "Line 3: AvgCost: a number from -9999999999 to 9999999999"}));
+    EXPECT_EQ(saved.BadLineText().substr(0, 57),
+              "The file was not compared: these lines hold no position.\n");
+    EXPECT_EQ(PositionFile{}.BadLineText(), "");
+}
+
 } // namespace

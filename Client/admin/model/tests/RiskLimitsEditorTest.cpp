@@ -52,6 +52,81 @@ TEST_F(RiskEdit, UpdateSendsLimitsSymbolsAndRoutesTogetherAndReportsTheBadRows)
                                  "08 45 49 47 48 54 43 48 52 01 00 00 00");
 }
 
+struct RefusedRisk
+{
+    const char* name;
+    int id; // the limit typed, or 0 for the symbol row
+    const char* text;
+    const char* message;
+};
+
+class RiskRefusals : public RiskEdit, public ::testing::WithParamInterface<RefusedRisk>
+{
+};
+
+// Faults guarded: limits were read with atoi, atof and sscanf, so "abc" went as 0, a share count
+// past 32 bits as its low bits, "nan" as a loss no comparison trips and "25:99:99" as 26:40:39.
+TEST_P(RiskRefusals, NameTheFieldAndSendNothing)
+{
+    RiskForm form = Form();
+    form.symbols = {{"XAA", "100", "2.5", "300"}};
+    if (GetParam().id != 0)
+        form.Text(GetParam().id) = GetParam().text;
+    else
+        form.symbols.push_back({"xab", GetParam().text, "1", "-5"});
+    EXPECT_EQ(editor.Update(form, messages), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{GetParam().message});
+    EXPECT_TRUE(link.queued.empty());
+    EXPECT_TRUE(link.sent.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RiskRefusals,
+    ::testing::Values(
+        RefusedRisk{"MaxShareOverflows", RiskForm::IDC_MAX_SHARE, "99999999999999",
+                    "MaxShare: a whole number from 0 to 2147483647"},
+        RefusedRisk{"MaxLossText", RiskForm::IDC_MAX_LOSS, "abc",
+                    "MaxLoss: a number from 0 to 9999999999"},
+        RefusedRisk{"MaxLossNaN", RiskForm::IDC_MAX_LOSS, "nan",
+                    "MaxLoss: a number from 0 to 9999999999"},
+        RefusedRisk{"MaxUnrealNaN", RiskForm::IDC_MAX_UNREAL, "nan",
+                    "Max UnReal: a number from 0 to 9999999999"},
+        RefusedRisk{"MaxMktOrderNegative", RiskForm::IDC_MAX_MKT, "-5",
+                    "Max Mkt Ord: a whole number from 0 to 2147483647"},
+        RefusedRisk{"StartPastTheDay", RiskForm::IDC_START_TIME, "25:99:99",
+                    "StartTime: a time of day as hh:mm or hh:mm:ss, from 0:00 to 23:59:59"},
+        RefusedRisk{"StopDigitsOnly", RiskForm::IDC_STOP_TIME, "555",
+                    "StopTime: a time of day as hh:mm or hh:mm:ss, from 0:00 to 23:59:59"},
+        RefusedRisk{"StartNegative", RiskForm::IDC_START_TIME, "-9:00:00",
+                    "StartTime: a time of day as hh:mm or hh:mm:ss, from 0:00 to 23:59:59"},
+        RefusedRisk{"StopText", RiskForm::IDC_STOP_TIME, "abc",
+                    "StopTime: a time of day as hh:mm or hh:mm:ss, from 0:00 to 23:59:59"},
+        RefusedRisk{"SymbolPositionOverflows", 0, "99999999999",
+                    "Max Sh Position of XAB: a whole number from 0 to 2147483647"},
+        RefusedRisk{"SymbolOutstandingNegative", 0, "100",
+                    "Max Outst Sh of XAB: a whole number from 0 to 2147483647"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(RiskEdit, SymbolRowsAreSentInUpperCaseWithEmptyLimitsAsZeroAndABlankInsideIsRefused)
+{
+    RiskForm form = Form();
+    form.symbols = {{"xaa", "100", "2.5", "300"}};
+    EXPECT_EQ(editor.Update(form, messages), COrderSession::kSent);
+    ASSERT_EQ(link.sent.size(), 3u);
+    EXPECT_NE(std::string(link.sent[1].begin(), link.sent[1].end()).find("XAA"), std::string::npos);
+    link.sent.clear();
+    // A new row's limit cells left empty go as 0.
+    form.symbols = {{"xab", "700", "", " "}};
+    EXPECT_EQ(editor.Update(form, messages), COrderSession::kSent);
+    EXPECT_TRUE(messages.empty());
+    link.sent.clear();
+    form.symbols = {{"X A", "100", "2.5", "300"}};
+    EXPECT_EQ(editor.Update(form, messages), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "Symbol: a symbol of 1 to 9 characters, without blanks or commas"});
+    EXPECT_TRUE(link.sent.empty());
+}
+
 TEST_F(RiskEdit, AListThatDoesNotFitSendsNothing)
 {
     for (int part = 0; part < 2; ++part)

@@ -153,6 +153,11 @@ TEST_F(TraderEdit, ARenameToAnotherTradersLoginIsRefused)
     form.login = "trader1";
     EXPECT_EQ(Save(form), TraderEditor::SaveResult::Refused);
     EXPECT_EQ(message, "The Trader trader1 already exist");
+    // Fault guarded: a new trader without a login was asked about and sent.
+    form.login = "";
+    EXPECT_EQ(Save(form), TraderEditor::SaveResult::Refused);
+    EXPECT_EQ(message, "Login: 1 to 9 characters, without blanks or commas");
+    EXPECT_TRUE(asked.empty()) << "both refused before the question";
     EXPECT_TRUE(link.sent.empty());
     // Keeping one's own name is no rename.
     editor.Select(kTrader);

@@ -1,15 +1,18 @@
 // The account editor in the running program against the simulated broker: the program logs on
 // as admin1 and opens Admin > Accounts; trader1, a second connection to the simulator, hears
-// of the balance the administrator changes.
+// of the balance the administrator changes. What the account's forms (and the position check)
+// refuse never reaches the simulator.
 #include "AppFixture.h"
 #include "CAccInfoFrm.h"
 #include "CAddressPanel.h"
 #include "CEquityDlg.h"
 #include "CGridCtrl.h"
+#include "CPosCheckDlg.h"
 #include "CSymRiskLimitDlg.h"
 #include "CWndMdiFrm.h"
 #include "FileSave.h"
 #include "frmAcclist.h"
+#include "st_Account.h"
 #include "st_Order.h"
 #include "st_Trader.h"
 #include "tests/TestClient.h"
@@ -21,12 +24,22 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace e2e;
+
+// The message boxes shown since the last call.
+std::vector<std::string> Shown(platform::ScriptedPrompts& prompts)
+{
+    std::vector<std::string> shown = prompts.Messages();
+    prompts.Clear();
+    return shown;
+}
 
 class AccountEditorEndToEnd : public AppFixture
 {
@@ -74,6 +87,25 @@ protected:
             }
         }
         ADD_FAILURE() << name << " not listed";
+    }
+    // The simulator's opening balance of the account.
+    double DailyOpen(int account)
+    {
+        double open = 0;
+        broker->OrderServer()->Run([&] {
+            const simserver::SimBalance* b = broker->Orders()->Balance(account);
+            open = b ? b->amounts[1] : 0;
+        });
+        return open;
+    }
+    // The visible account control window.
+    static CAccInfoFrm* RiskWindow()
+    {
+        CAccInfoFrm* risk = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = dynamic_cast<CAccInfoFrm*>(top); w && w->isVisible())
+                risk = w;
+        return risk;
     }
     static QLineEdit* Edit(viewAccInfo* view, int id)
     {
@@ -143,9 +175,10 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
               std::to_string(SimAccount(store, "ACC9001")->accountId));
     const int requests = CountRequests(*broker->OrderServer(), 1101);
     Edit(view, AccountForm::IDC_NAME)->setText("ACC1002");
-    prompts.Answer(IDOK); // "This will change the Account Name!"
-    view->OnSave();
-    EXPECT_EQ(prompts.Messages().back(), "The new account name ACC1002 already exist!");
+    prompts.Clear();
+    view->OnSave(); // refused before "This will change the Account Name!" is asked
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"The new account name ACC1002 already exist!"});
     EXPECT_EQ(CountRequests(*broker->OrderServer(), 1101), requests);
 
     // The cash account's typed opening buying power goes out times the multiplier, and its
@@ -163,14 +196,8 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
         equity->OnCommit();
     });
     view->OnEquity();
-    ASSERT_TRUE(RunUntil([&] {
-        double start = 0;
-        broker->OrderServer()->Run([&] {
-            const simserver::SimBalance* b = broker->Orders()->Balance(1002);
-            start = b ? b->amounts[1] : 0;
-        });
-        return start == 12345.0 * multiplier;
-    })) << (prompts.Messages().empty() ? "" : prompts.Messages().back());
+    ASSERT_TRUE(RunUntil([&] { return DailyOpen(1002) == 12345.0 * multiplier; }))
+        << (prompts.Messages().empty() ? "" : prompts.Messages().back());
     auto heard = trader.NextOfType(1001);
     ASSERT_TRUE(heard);
     simserver::WireReader r(*heard, 4);
@@ -183,10 +210,7 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
     // refused and nothing goes.
     Select(view, "ACC1001");
     view->OnRiskControl();
-    CAccInfoFrm* risk = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* w = dynamic_cast<CAccInfoFrm*>(top); w && w->isVisible())
-            risk = w;
+    CAccInfoFrm* risk = RiskWindow();
     ASSERT_NE(risk, nullptr);
     EXPECT_TRUE(risk->IsPoppedOut());
     CSymRiskLimitDlg* dialog = risk->Dialog();
@@ -240,6 +264,97 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
     MenuItem(32861)->trigger();
     ASSERT_NE(frmAcclist::Get(), nullptr);
     EXPECT_EQ(frmAcclist::Get()->Frame()->geometry(), placed);
+}
+
+// A field typed as no value of its kind is refused by its name before any question is asked,
+// the simulator hears nothing of it, and what it holds stays as it was.
+TEST_F(AccountEditorEndToEnd, RefusedFieldsNeverReachTheSimulator)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
+    ASSERT_NE(MenuItem(32861), nullptr);
+    MenuItem(32861)->trigger();
+    ASSERT_NE(frmAcclist::Get(), nullptr);
+    viewAccInfo* view = frmAcclist::Get()->GetView();
+    view->OnFilter();
+    const int accountRequests = CountRequests(*broker->OrderServer(), 1101);
+    const int riskRequests = CountRequests(*broker->OrderServer(), 1040);
+    const int positionRequests = CountRequests(*broker->OrderServer(), 1102);
+    prompts.Clear();
+
+    // An account without a name is refused before "This will add a new account?" is asked.
+    view->OnClear();
+    view->OnSave();
+    EXPECT_EQ(Shown(prompts),
+              std::vector<std::string>{"Account: 1 to 9 characters, without blanks or commas"});
+
+    // An opening balance of infinity.
+    Select(view, "ACC1002");
+    const double open = DailyOpen(1002);
+    prompts.AnswerModal(IDCANCEL, [](void* dialog) {
+        auto* equity = static_cast<CEquityDlg*>(dialog);
+        static_cast<QLineEdit*>(equity->Item(EquityEditor::IDC_DAY_OPEN))->setText("1e999");
+        equity->OnCommit();
+    });
+    view->OnEquity();
+    EXPECT_EQ(Shown(prompts),
+              std::vector<std::string>{"Daily Open: a number from 0 to 9999999999"});
+
+    // Limits that would wrap, never trip, or start at hour 26.
+    Select(view, "ACC1001");
+    view->OnRiskControl();
+    CAccInfoFrm* risk = RiskWindow();
+    ASSERT_NE(risk, nullptr);
+    CSymRiskLimitDlg* dialog = risk->Dialog();
+    const struct
+    {
+        int id;
+        const char* text;
+        const char* message;
+    } kRows[] = {
+        {RiskForm::IDC_MAX_SHARE, "99999999999999",
+         "MaxShare: a whole number from 0 to 2147483647"},
+        {RiskForm::IDC_MAX_LOSS, "nan", "MaxLoss: a number from 0 to 9999999999"},
+        {RiskForm::IDC_START_TIME, "25:99:99",
+         "StartTime: a time of day as hh:mm or hh:mm:ss, from 0:00 to 23:59:59"},
+    };
+    for (const auto& row : kRows)
+    {
+        auto* edit = static_cast<QLineEdit*>(dialog->Item(row.id));
+        const QString before = edit->text();
+        edit->setText(row.text);
+        dialog->OnUpdate();
+        EXPECT_EQ(Shown(prompts), std::vector<std::string>{row.message}) << row.text;
+        EXPECT_EQ(edit->text(), row.text) << "kept as typed";
+        edit->setText(before);
+    }
+    risk->close();
+
+    // A position file with a price of infinity is not compared, so it has nothing to insert.
+    const std::string file = folder / "positions.txt";
+    std::ofstream(file, std::ios::binary) << "POSITION;F;X;X;ACC1001;2;X;XAD;X;1e999;100\r\n";
+    QAction* check = CMainFrame::GetMainFrame()->GetMenu().Find(CPosCheckDlg::ID_POSITION_CHECK);
+    ASSERT_NE(check, nullptr);
+    bool ran = false;
+    prompts.AnswerModal(IDCANCEL, [&](void* d) {
+        ran = true;
+        auto& positions = *static_cast<CPosCheckDlg*>(static_cast<QDialog*>(d));
+        prompts.AnswerPath(file);
+        static_cast<QPushButton*>(positions.Item(CPosCheckDlg::IDC_PENSON))->click();
+        CGridCtrl& fileOnly = *positions.GetGrid(PositionCheck::List::FileOnly);
+        EXPECT_EQ(fileOnly.GetRowCount(), 1) << "the heading alone";
+    });
+    check->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(Shown(prompts),
+              std::vector<std::string>{"The file was not compared: these lines hold no position.\n"
+                                       "Line 1: Price: a number from -9999999999 to 9999999999"});
+
+    RunIdlePasses(3);
+    EXPECT_EQ(CountRequests(*broker->OrderServer(), 1101), accountRequests);
+    EXPECT_EQ(CountRequests(*broker->OrderServer(), 1040), riskRequests);
+    EXPECT_EQ(CountRequests(*broker->OrderServer(), 1102), positionRequests);
+    EXPECT_EQ(DailyOpen(1002), open);
+    EXPECT_EQ(GetPosition(1001, "XAD", 2), nullptr);
 }
 
 } // namespace

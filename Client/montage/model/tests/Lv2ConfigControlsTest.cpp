@@ -1,8 +1,8 @@
 #include "Lv2ConfigControls.h"
-#include "Lv2SettingsDump.h"
 
 #include "CCfgFile.h"
 #include "CSystem.h"
+#include "Lv2SettingsDump.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST(Lv2ConfigControls, ReadBackWhatTheyShowButTheOrderBoxesStartCleared)
     EXPECT_EQ(read.ShowFlag, (Sample().ShowFlag | 0x2000000u | 0x1u) & ~0x80000u);
 }
 
-TEST(Lv2ConfigControls, DefaultPriceFormatIsMinusOneAndUnreadableNumbersAreZero)
+TEST(Lv2ConfigControls, DefaultPriceFormatIsMinusOneAndAnUnknownModeIsZero)
 {
     st_Lv2Settings s = Sample();
     s.PriceFmt = 0;
@@ -112,18 +112,33 @@ TEST(Lv2ConfigControls, DefaultPriceFormatIsMinusOneAndUnreadableNumbersAreZero)
     C c = C::LoadControls(s);
     EXPECT_EQ(c.priceFormat, "Default");
     EXPECT_EQ(c.mode, "0:Montage");
-    c.edits[C::kInetTierId] = "x";
-    c.edits[C::kLv2TierId] = "99999999999999999999999";
-    c.edits[C::kOpenBookTierId] = "3x";
-    c.edits[C::kColorBandId] = "abc";
-    c.SaveControls(s);
+    EXPECT_EQ(c.SaveControls(s), "");
     EXPECT_EQ(s.PriceFmt, -1);
     EXPECT_EQ(s.Mode, 0);
-    EXPECT_EQ(s.InetTier, 0);
-    EXPECT_EQ(s.Lv2Tier, 2147483647);
-    EXPECT_EQ(s.OpenBookTier, 0);
-    EXPECT_EQ(s.ColorBand, 0.0);
     EXPECT_EQ(C::LoadControls(s).priceFormat, "Default");
+}
+
+// Fault guarded: tiers and the colour band that were no numbers were stored as 0, a tier past
+// 32 bits as the largest int.
+TEST(Lv2ConfigControls, TiersAndTheColourBandThatAreNoNumbersAreRefused)
+{
+    const std::pair<int, const char*> refused[] = {
+        {C::kInetTierId, "INET(totalview) Tier: a whole number from -2147483648 to 2147483647"},
+        {C::kLv2TierId, "Level 2 Tier: a whole number from -2147483648 to 2147483647"},
+        {C::kOpenBookTierId, "OpenBook Tier: a whole number from -2147483648 to 2147483647"},
+        {C::kColorBandId, "Color Grouping: a number from 0 to 9999999999"}};
+    for (const char* text : {"x", "99999999999999999999999", "3x"})
+    {
+        for (const auto& [id, message] : refused)
+        {
+            st_Lv2Settings s = Sample();
+            C c = C::LoadControls(s);
+            c.edits[id] = text;
+            c.checks[C::kGridId] = !c.checks[C::kGridId];
+            EXPECT_EQ(c.SaveControls(s), message) << text;
+            EXPECT_EQ(Dump(s), Dump(Sample())) << "nothing is taken";
+        }
+    }
 }
 
 TEST(Lv2ConfigControls, TheSoundMarketMakerKeepsFourLettersAndEmptyWatchesTheBook)

@@ -23,12 +23,14 @@ TEST(StepKeys, ValuesAreFormattedAsWritten)
         const char* price;
         const char* share;
     } cases[] = {
-        {'+', "0.105", "FPrice=Price+0.105", "FShare=Share+Pos"},
-        {'-', "0.10", "FPrice=Price-0.1", "FShare=Share-Pos"},
+        // Fault guarded: a text that is no step was written as a step of 0 or of the position.
+        {'+', "0.105", "FPrice=Price+0.105", ""},
+        {'-', "0.10", "FPrice=Price-0.1", ""},
         {'+', "5", "FPrice=Price+5", "FShare=Share+5"},
-        {'+', "0.25 (1/4)", "FPrice=Price+0.25", "FShare=Share+Pos"},
-        {'-', "Pos", "FPrice=Price-0", "FShare=Share-Pos"},
+        {'+', "0.25 (1/4)", "FPrice=Price+0.25", ""},
+        {'-', "Pos", "", "FShare=Share-Pos"},
         {'+', "100", "FPrice=Price+100", "FShare=Share+100"},
+        {'+', "12x", "", ""},
         {'+', "", "", ""},
     };
     for (const Case& c : cases)

@@ -44,6 +44,11 @@ const PrepareCase kCases[] = {
     {"AnEmptySymbolIsRefused", [](PdoPrepareForm& f) { f.symbol.clear(); },
      "Security symbol can't be empty!", 0, 0},
     {"ZeroSharesAreRefused", [](PdoPrepareForm& f) { f.shares = "0"; }, "Invaliad share!", 0, 0},
+    // Faults guarded: the leading digits of a share count or an offset were taken.
+    {"SharesWithLettersAreRefused", [](PdoPrepareForm& f) { f.shares = "12x"; }, "Invaliad share!",
+     0, 0},
+    {"AnOffsetThatIsNoNumberIsRefused", [](PdoPrepareForm& f) { f.price = "Bid+abc"; },
+     "Invaliad price!", 0, 0},
     {"ARefusedRouteIsRefused", [](PdoPrepareForm& f) { f.route = "XY"; }, "Invalid Route", 0, 0},
     {"APriceOfOneTenThousandthIsRefused", [](PdoPrepareForm& f) { f.price = "0.0001"; },
      "Invaliad price!", 0, 0},
