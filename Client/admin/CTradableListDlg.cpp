@@ -4,6 +4,7 @@
 #include "CGridCtrl.h"
 #include "COrderSession.h"
 #include "DlgItem.h"
+#include "Prompts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,6 +21,7 @@ namespace {
 
 // The longest symbol a list message carries.
 constexpr int kMaxSymbol = 19;
+constexpr const char* kNotSent = "Not connected to the order server: the change was not sent.";
 
 } // namespace
 
@@ -128,7 +130,12 @@ void CTradableListDlg::OnAdd()
     const std::string symbol = edit->text().toLatin1().toStdString();
     if (list < 0 || symbol.empty())
         return;
-    COrderSession().SendTradableList(list, COrderSession::kListAdd, {symbol});
+    // The grid shows what the server takes: a symbol that did not go out stays typed.
+    if (COrderSession().SendTradableList(list, COrderSession::kListAdd, {symbol}) == 0)
+    {
+        platform::MessageBox(kNotSent);
+        return;
+    }
     edit->clear();
     AppendRow(symbol);
     m_grid->update();
@@ -153,6 +160,8 @@ void CTradableListDlg::OnRemove()
     // A row leaves the grid only when its symbol went out: what the server keeps stays shown.
     const auto sent = static_cast<std::size_t>(
         COrderSession().SendTradableList(list, COrderSession::kListRemove, symbols));
+    if (sent < symbols.size())
+        platform::MessageBox(kNotSent);
     for (std::size_t i = sent; i-- > 0;)
         m_grid->DeleteRow(selected[i]);
     // Removing rows drops the selection; the rows this press did not take stay selected.
@@ -169,7 +178,11 @@ void CTradableListDlg::OnRemoveAll()
     const int list = GetListNumber();
     if (list < 0)
         return;
-    COrderSession().SendTradableList(list, COrderSession::kListRemoveAll);
+    if (COrderSession().SendTradableList(list, COrderSession::kListRemoveAll) == 0)
+    {
+        platform::MessageBox(kNotSent);
+        return;
+    }
     m_grid->SetRowCount(0);
     m_grid->update();
 }

@@ -127,6 +127,8 @@ private:
     // closing orders; an administrator's manual-order actions; the order flow and the online
     // traders.
     const char* Refusal(int32_t asker, uint16_t type, std::span<const uint8_t> packet) const;
+    const char* AllocationRefusal(int32_t asker, int32_t rights,
+                                  std::span<const uint8_t> packet) const;
     const char* DealRefusal(const FixtureUser& me, uint16_t type,
                             std::span<const uint8_t> packet) const;
     // Tells the asker with a server message and logs the refusal; nothing is stored.

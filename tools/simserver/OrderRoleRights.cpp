@@ -7,6 +7,7 @@
 #include "Session.h"
 #include "WireReader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace simserver {
@@ -18,9 +19,10 @@ constexpr const char* kNoAuthority = "No Authority!";
 constexpr const char* kNotAuthority = "Not Authority!";
 constexpr const char* kNoBpChange = "No Permission to change BP!";
 
-// Flag word: deal control. First rights word: may not change buying power; may edit the
-// short list without being a head-office administrator.
+// Flag word: deal control. First rights word: may allocate executions; may not change buying
+// power; may edit the short list without being a head-office administrator.
 constexpr int32_t kDealControl = 0x01000000;
+constexpr int32_t kAllocation = 0x8;
 constexpr int32_t kNoBuyingPower = 0x8000;
 constexpr int32_t kShortListControl = 0x20000;
 
@@ -53,7 +55,7 @@ const char* OrderRole::Refusal(int32_t asker, uint16_t type, std::span<const uin
     case 1020: // closing an order takes it off the books
         return sub == 9 ? adminOnly : nullptr;
     case 1021: // a trade booked or corrected
-        return sub == 1 ? adminOnly : nullptr;
+        return sub == 1 && !admin ? AllocationRefusal(asker, rights, packet) : nullptr;
     case 1102: // a position set
     case 1104: // a branch added or changed
         return sub == 2 ? adminOnly : nullptr;
@@ -97,6 +99,26 @@ const char* OrderRole::Refusal(int32_t asker, uint16_t type, std::span<const uin
     default:
         return nullptr;
     }
+}
+
+const char* OrderRole::AllocationRefusal(int32_t asker, int32_t rights,
+                                         std::span<const uint8_t> packet) const
+{
+    // A trader who may allocate marks his executions allocated and books their parts on the
+    // sub-accounts: trades of accounts he may see, and only those.
+    if (!(rights & kAllocation))
+        return kNoAuthority;
+    WireReader r(packet, 5);
+    SimTrade sent;
+    const uint32_t mask = DecodeRecord(r, sent);
+    const auto stored = std::find_if(m_trades.begin(), m_trades.end(), [&](const SimTrade& t) {
+        return sent.tradeId != 0 && t.tradeId == sent.tradeId;
+    });
+    const bool known = stored != m_trades.end();
+    // The account the trade is on after the change (field 2), and the one it was on.
+    const int32_t account = (mask & 0x4) ? sent.account : known ? stored->account : 0;
+    const bool seen = !known || m_store.MaySee(asker, stored->account);
+    return !r.Bad() && seen && m_store.MaySee(asker, account) ? nullptr : kNoAuthority;
 }
 
 const char* OrderRole::DealRefusal(const FixtureUser& me, uint16_t type,

@@ -115,7 +115,11 @@ public:
     const std::string& Liquidity() const { return m_liquidity; }
 
 private:
-    bool RunItem(const Item& item, std::vector<Step>& steps) const;
+    void SaveCsv(const Item& item, std::vector<Step>& steps) const;
+    // Every selected item's table, in one transaction.
+    void SaveTables(std::vector<Step>& steps) const;
+    // The opening of path after the export, when asked for and path is a plain data file.
+    void OpenAfter(const std::string& path, std::vector<Step>& steps) const;
 
     ReportSettings m_settings;
     std::string m_folder;

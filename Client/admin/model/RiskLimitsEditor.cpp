@@ -1,6 +1,7 @@
 #include "RiskLimitsEditor.h"
 
 #include "COrderSession.h"
+#include "CSystem.h"
 #include "st_Account.h"
 
 #include <cstdio>
@@ -120,9 +121,19 @@ std::int32_t RiskLimitsEditor::ParseTime(const std::string& text)
     return hours * 3600 + minutes * 60 + seconds;
 }
 
+bool RiskLimitsEditor::MayUpdate()
+{
+    return GetSystem().GetLogonTrader().IsAdmin();
+}
+
 int RiskLimitsEditor::Update(const RiskForm& form, std::vector<std::string>& messages) const
 {
     messages.clear();
+    if (!MayUpdate())
+    {
+        messages.push_back("No Authority!");
+        return 0;
+    }
     if (m_risk.AccountId == 0)
     {
         messages.push_back("No Account selected!");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -418,6 +419,44 @@ TEST_F(OrderRoleOwnRights, ATraderChangesHisOwnPasswordAndABranchAdministratorKe
     int32_t branch = 0;
     server->Run([&] { branch = orders->Deals().at(9).branch; });
     EXPECT_EQ(branch, 2);
+}
+
+// trader1 may allocate: he marks his executions and books their parts on accounts he sees.
+TEST_F(OrderRoleOwnRights, ATraderWhoMayAllocateBooksTradesOnHisAccountsAlone)
+{
+    TestClient trader;
+    ASSERT_NO_FATAL_FAILURE(LogOn(trader));
+    auto tradesOn = [&](int32_t account) {
+        std::ptrdiff_t n = 0;
+        server->Run([&] {
+            n = std::count_if(orders->Trades().begin(), orders->Trades().end(),
+                              [&](const SimTrade& t) { return t.account == account; });
+        });
+        return n;
+    };
+    const auto before = tradesOn(2001);
+    SimTrade mark;
+    mark.tradeId = 7001;
+    mark.status = 0x3;
+    WireWriter marked(1021);
+    marked.Byte(1);
+    EncodeRecord(marked, mark, 0x1001u);
+    EXPECT_EQ(Messages(Exchange(trader, marked.Finish())), std::vector<std::string>{});
+    for (const auto& [account, refusals] :
+         {std::pair{1002, std::vector<std::string>{}},
+          std::pair{2001, std::vector<std::string>{"100:No Authority!"}}})
+    {
+        SimTrade part;
+        part.account = account;
+        part.qty = 50;
+        part.symbol = "XAB";
+        WireWriter booked(1021);
+        booked.Byte(1);
+        EncodeRecord(booked, part, 0x10004u);
+        EXPECT_EQ(Messages(Exchange(trader, booked.Finish())), refusals) << account;
+    }
+    EXPECT_EQ(tradesOn(1002), 1);
+    EXPECT_EQ(tradesOn(2001), before);
 }
 
 } // namespace

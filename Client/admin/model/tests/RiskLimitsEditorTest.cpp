@@ -52,6 +52,23 @@ TEST_F(RiskEdit, UpdateSendsLimitsSymbolsAndRoutesTogetherAndReportsTheBadRows)
                                  "08 45 49 47 48 54 43 48 52 01 00 00 00");
 }
 
+// Guards the limits any role could send: a manager's Risk Control window or a trader's loss
+// alert sent them without a word.
+TEST_F(RiskEdit, OnlyAnAdministratorUpdates)
+{
+    RiskForm form = Form();
+    form.Text(RiskForm::IDC_MAX_LOSS) = "500";
+    for (std::int32_t role : {0, st_Trader::kManager})
+    {
+        LogOnAs(1 | role);
+        EXPECT_FALSE(RiskLimitsEditor::MayUpdate());
+        EXPECT_EQ(editor.Update(form, messages), 0);
+        EXPECT_EQ(messages, std::vector<std::string>{"No Authority!"});
+    }
+    EXPECT_TRUE(link.queued.empty());
+    EXPECT_TRUE(link.sent.empty());
+}
+
 TEST_F(RiskEdit, AListThatDoesNotFitSendsNothing)
 {
     for (int part = 0; part < 2; ++part)
