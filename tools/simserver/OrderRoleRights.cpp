@@ -26,6 +26,10 @@ constexpr int32_t kAllocation = 0x8;
 constexpr int32_t kNoBuyingPower = 0x8000;
 constexpr int32_t kShortListControl = 0x20000;
 
+// A trade's flag word under its id (the mask of an allocation mark), and the flag of a trade
+// booked as part of an allocation.
+constexpr uint32_t kTradeFlagsMask = 0x1001;
+constexpr int32_t kSubAllocated = 0x2;
 // Part flags of an account change (1101/2): the balance block.
 constexpr uint8_t kBalancePart = 0x10;
 // Trader-change mask bits a trader may send for himself: the id and the password.
@@ -104,21 +108,24 @@ const char* OrderRole::Refusal(int32_t asker, uint16_t type, std::span<const uin
 const char* OrderRole::AllocationRefusal(int32_t asker, int32_t rights,
                                          std::span<const uint8_t> packet) const
 {
-    // A trader who may allocate marks his executions allocated and books their parts on the
-    // sub-accounts: trades of accounts he may see, and only those.
+    // A trader who may allocate marks his executions (their flag word alone) and books their
+    // parts, sub-allocated, on the sub-accounts: on accounts he may see, and nothing else.
     if (!(rights & kAllocation))
         return kNoAuthority;
     WireReader r(packet, 5);
     SimTrade sent;
     const uint32_t mask = DecodeRecord(r, sent);
-    const auto stored = std::find_if(m_trades.begin(), m_trades.end(), [&](const SimTrade& t) {
-        return sent.tradeId != 0 && t.tradeId == sent.tradeId;
-    });
-    const bool known = stored != m_trades.end();
-    // The account the trade is on after the change (field 2), and the one it was on.
-    const int32_t account = (mask & 0x4) ? sent.account : known ? stored->account : 0;
-    const bool seen = !known || m_store.MaySee(asker, stored->account);
-    return !r.Bad() && seen && m_store.MaySee(asker, account) ? nullptr : kNoAuthority;
+    if (r.Bad())
+        return kNoAuthority;
+    if (sent.tradeId == 0)
+        return (sent.status & kSubAllocated) && m_store.MaySee(asker, sent.account) ? nullptr
+                                                                                    : kNoAuthority;
+    const auto stored = std::find_if(m_trades.begin(), m_trades.end(),
+                                     [&](const SimTrade& t) { return t.tradeId == sent.tradeId; });
+    return (mask & ~kTradeFlagsMask) == 0 && stored != m_trades.end() &&
+                   m_store.MaySee(asker, stored->account)
+               ? nullptr
+               : kNoAuthority;
 }
 
 const char* OrderRole::DealRefusal(const FixtureUser& me, uint16_t type,

@@ -421,7 +421,8 @@ TEST_F(OrderRoleOwnRights, ATraderChangesHisOwnPasswordAndABranchAdministratorKe
     EXPECT_EQ(branch, 2);
 }
 
-// trader1 may allocate: he marks his executions and books their parts on accounts he sees.
+// trader1 may allocate: he marks his executions and books their parts on accounts he sees, and
+// changes nothing else of a trade.
 TEST_F(OrderRoleOwnRights, ATraderWhoMayAllocateBooksTradesOnHisAccountsAlone)
 {
     TestClient trader;
@@ -442,17 +443,24 @@ TEST_F(OrderRoleOwnRights, ATraderWhoMayAllocateBooksTradesOnHisAccountsAlone)
     marked.Byte(1);
     EncodeRecord(marked, mark, 0x1001u);
     EXPECT_EQ(Messages(Exchange(trader, marked.Finish())), std::vector<std::string>{});
+    mark.qty = 999999;
+    WireWriter changed(1021);
+    changed.Byte(1);
+    EncodeRecord(changed, mark, 0x11001u);
+    EXPECT_EQ(Messages(Exchange(trader, changed.Finish())),
+              std::vector<std::string>{"100:No Authority!"});
     for (const auto& [account, refusals] :
          {std::pair{1002, std::vector<std::string>{}},
           std::pair{2001, std::vector<std::string>{"100:No Authority!"}}})
     {
         SimTrade part;
         part.account = account;
+        part.status = 0x3; // open, sub-allocated
         part.qty = 50;
         part.symbol = "XAB";
         WireWriter booked(1021);
         booked.Byte(1);
-        EncodeRecord(booked, part, 0x10004u);
+        EncodeRecord(booked, part, 0x11004u);
         EXPECT_EQ(Messages(Exchange(trader, booked.Finish())), refusals) << account;
     }
     EXPECT_EQ(tradesOn(1002), 1);

@@ -12,6 +12,7 @@
 
 #include <QMdiArea>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -68,10 +69,17 @@ TEST_F(RightsEndToEnd, ATradersRiskLimitsAccessAndTradeChangesAreRefusedAndShown
     trade.qty = 999999;
     EXPECT_EQ(COrderSession().SendTrade(trade, 1u | 1u << 16), 1);
 
-    // Limits, symbols and routes go as three requests, each refused.
-    const std::vector<std::string> refused(5, "No Authority!");
-    ASSERT_TRUE(RunUntil([&] { return prompts.Messages().size() >= refused.size(); }));
-    EXPECT_EQ(prompts.Messages(), refused);
+    // Limits, symbols and routes go as three requests: five refusals, each logged, shown in
+    // one box that counts them as they come.
+    auto refusals = [this] {
+        const auto lines = LogLines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("Msg:No Authority!") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(RunUntil([&] { return refusals() == 5 && !prompts.Messages().empty(); }));
+    for (const std::string& shown : prompts.Messages())
+        EXPECT_EQ(shown.rfind("No Authority!", 0), 0u) << shown;
     broker->OrderServer()->Run([&] {
         const simserver::OrderRole& orders = *broker->Orders();
         EXPECT_EQ(orders.Extras().risk.count(1001), 0u);
@@ -99,7 +107,8 @@ TEST_F(RightsEndToEnd, NoAdministratorWindowOpensForATraderFromCommandsScriptsOr
     for (int id : {32865, 32873, 32866, 32998, 32872, 32861, 32867, 32871, 32863, 32862, 32870,
                    32877, 32864, 32773, 32876, 32774})
         EXPECT_TRUE(CommandRegistry::Get().Run(id)) << id;
-    EXPECT_EQ(CommandRegistry::Get().RunScript("SwitchDesktop Admin", nullptr), 1);
+    EXPECT_EQ(CommandRegistry::Get().RunScript("SwitchDesktop Admin", CMainFrame::GetMainFrame()),
+              1);
     ASSERT_TRUE(RunIdlePasses(3));
     EXPECT_EQ(AdminWindows(), 0);
     // The desktop's other windows came again; no administrator frame was added.
