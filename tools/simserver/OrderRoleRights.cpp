@@ -76,7 +76,7 @@ const char* OrderRole::Refusal(int32_t asker, uint16_t type, std::span<const uin
         // A trader may change his own password (the change-password dialog), nothing else.
         const uint32_t mask = type == 1105 ? static_cast<uint32_t>(r.Int()) : r.Word();
         const int32_t id = r.Int();
-        return !r.Bad() && id == asker && (mask & ~kOwnPasswordBits) == 0 ? nullptr : kNoAuthority;
+        return !r.Bad() && id == asker && mask == kOwnPasswordBits ? nullptr : kNoAuthority;
     }
     case 1029: // an administrator's accept, reject, cancel or execution of a manual order
         return sub >= 10 && sub <= 13 ? adminOnly : nullptr;

@@ -180,14 +180,6 @@ bool IsReadOnly(const std::string& path)
            ((info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
 }
 
-// What the desktop may open as a document: a regular file that nobody may run (a save keeps
-// the mode of the file it replaces, so an executable of the same name would be started).
-bool IsDocument(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111) == 0;
-}
-
 } // namespace
 
 ReportSettings ReportSettings::Load()
@@ -539,13 +531,17 @@ ReportExport ReportExport::Collect(const ReportSettings& settings, const std::st
 
 void ReportExport::OpenAfter(const std::string& path, std::vector<Step>& steps) const
 {
-    if (!m_settings.Has(ReportSettings::kOpenAfter))
+    struct stat info;
+    if (!m_settings.Has(ReportSettings::kOpenAfter) || ::stat(path.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
         return;
-    if (IsDocument(path))
-        steps.push_back({Step::Open, path});
-    else
+    // The desktop would start a file that may be run, not open it; a save keeps the mode of the
+    // file it replaces, so an executable of the same name stays one.
+    if ((info.st_mode & 0111) != 0)
         steps.push_back(
             {Step::Message, path + " is saved but not opened: it is an executable file."});
+    else
+        steps.push_back({Step::Open, path});
 }
 
 void ReportExport::SaveCsv(const Item& item, std::vector<Step>& steps) const
@@ -560,7 +556,7 @@ void ReportExport::SaveCsv(const Item& item, std::vector<Step>& steps) const
     OpenAfter(path, steps);
 }
 
-void ReportExport::SaveTables(std::vector<Step>& steps) const
+bool ReportExport::SaveTables(std::vector<Step>& steps) const
 {
     std::vector<ReportDb::Table> tables;
     for (const Item& item : m_items)
@@ -569,13 +565,16 @@ void ReportExport::SaveTables(std::vector<Step>& steps) const
             tables.push_back({item.clear, item.table, item.columns, &item.rows});
     }
     if (tables.empty())
-        return;
+        return true;
     // One transaction over every table: a failure or a kill leaves the tables of one export.
     ReportDb db;
     if (!db.Open(m_dbPath, kReportDbSchema))
         steps.push_back({Step::Message, "Couldn't open database: " + db.Error()});
     else if (!db.ReplaceTables(tables))
         steps.push_back({Step::Message, db.Error()});
+    else
+        return true;
+    return false;
 }
 
 std::vector<ReportExport::Step> ReportExport::Run(const std::function<void(int)>& progress) const
@@ -591,13 +590,12 @@ std::vector<ReportExport::Step> ReportExport::Run(const std::function<void(int)>
         if (progress)
             progress(++done * 100 / 4);
     }
-    if (database)
-        SaveTables(steps);
+    const bool tables = database && SaveTables(steps);
     if (progress)
         progress(100);
     if (m_settings.Has(ReportSettings::kLiquidity) && !m_liquidity.empty())
         steps.push_back({Step::Message, m_liquidity});
-    if (database)
+    if (tables)
         OpenAfter(m_dbPath, steps);
     return steps;
 }
