@@ -196,6 +196,7 @@ void CPosEditDlg::OnCommit()
     switch (m_editor.Commit(ReadControls(), message))
     {
     case PositionEditor::CommitResult::Refused:
+    case PositionEditor::CommitResult::NotSent:
         platform::MessageBox(message);
         break;
     case PositionEditor::CommitResult::NoChange:

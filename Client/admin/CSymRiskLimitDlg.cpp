@@ -174,6 +174,7 @@ CSymRiskLimitDlg::CSymRiskLimitDlg(std::int32_t accountId, QWidget* parent)
     bottom->addWidget(m_status, 1);
     QPushButton* refresh = Button(this, IDC_REFRESH, "Refresh");
     QPushButton* update = Button(this, IDC_UPDATE, "Update");
+    update->setEnabled(RiskLimitsEditor::MayUpdate());
     bottom->addWidget(refresh);
     bottom->addWidget(update);
     top->addLayout(bottom);

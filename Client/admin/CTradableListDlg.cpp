@@ -22,6 +22,7 @@ namespace {
 
 // The longest symbol a list message carries.
 constexpr std::size_t kMaxSymbol = 19;
+constexpr const char* kNotSent = "Not connected to the order server: the change was not sent.";
 
 } // namespace
 
@@ -138,7 +139,12 @@ void CTradableListDlg::OnAdd()
         platform::MessageBox(read.Refusal());
         return;
     }
-    COrderSession().SendTradableList(list, COrderSession::kListAdd, {symbol});
+    // The grid shows what the server takes: a symbol that did not go out stays typed.
+    if (COrderSession().SendTradableList(list, COrderSession::kListAdd, {symbol}) == 0)
+    {
+        platform::MessageBox(kNotSent);
+        return;
+    }
     edit->clear();
     AppendRow(symbol);
     m_grid->update();
@@ -163,6 +169,8 @@ void CTradableListDlg::OnRemove()
     // A row leaves the grid only when its symbol went out: what the server keeps stays shown.
     const auto sent = static_cast<std::size_t>(
         COrderSession().SendTradableList(list, COrderSession::kListRemove, symbols));
+    if (sent < symbols.size())
+        platform::MessageBox(kNotSent);
     for (std::size_t i = sent; i-- > 0;)
         m_grid->DeleteRow(selected[i]);
     // Removing rows drops the selection; the rows this press did not take stay selected.
@@ -179,7 +187,11 @@ void CTradableListDlg::OnRemoveAll()
     const int list = GetListNumber();
     if (list < 0)
         return;
-    COrderSession().SendTradableList(list, COrderSession::kListRemoveAll);
+    if (COrderSession().SendTradableList(list, COrderSession::kListRemoveAll) == 0)
+    {
+        platform::MessageBox(kNotSent);
+        return;
+    }
     m_grid->SetRowCount(0);
     m_grid->update();
 }

@@ -315,6 +315,7 @@ void CTradeModifyDlg::OnCommit()
     switch (m_editor.Commit(ReadControls(), refusal))
     {
     case TradeEditor::CommitResult::Refused:
+    case TradeEditor::CommitResult::NotSent:
         if (refusal.focus != 0)
             Item(refusal.focus)->setFocus();
         platform::MessageBox(refusal.message);

@@ -268,7 +268,9 @@ void viewTrader::resizeEvent(QResizeEvent* event)
 
 void viewTrader::FillForm()
 {
-    Item(IDC_COMMIT)->setEnabled(TraderEditor::MayCommit());
+    // A trader's extra branches are an administrator's to set, as the trader is.
+    for (int id : {IDC_COMMIT, IDC_EXTRA_BRANCHES})
+        Item(id)->setEnabled(TraderEditor::MayCommit());
     const TraderForm form = m_editor.FillForm();
     static_cast<QLineEdit*>(Item(F::IDC_ID))->setText(Q(form.id));
     static_cast<QLineEdit*>(Item(F::IDC_LOGIN))->setText(Q(form.login));
@@ -459,6 +461,11 @@ void viewTrader::OnClear()
 
 void viewTrader::OnExtraBranches()
 {
+    if (!TraderEditor::MayCommit())
+    {
+        platform::MessageBox("No Authority!");
+        return;
+    }
     CTraderBranchDlg dialog(m_editor.Working().TraderId, this);
     dialog.Run();
 }

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <span>
 
 namespace {
 
@@ -41,6 +42,17 @@ constexpr std::pair<unsigned, unsigned> kUnlessRestricted[] = {
     {32941, 32941}, {32944, 32947}, {32961, 32963}, {32965, 32984}, {32987, 32989}, {32996, 32996},
     {33002, 33002}, {33015, 33015}, {33105, 33106}, {57601, 57601}, {57603, 57603}, {57664, 57664},
 };
+
+// Commands of the Admin menu that need no more than the menu's roles, manager or administrator
+// (the main frame shows the menu to them only): wherever the command comes from, a tool bar
+// button, a script or the administrator filter, a trader does not get the window.
+constexpr int kAdminMenuIds[] = {32861, 32862, 32863, 32865, 32866,
+                                 32867, 32871, 32872, 32873, 32876};
+
+bool IsAmong(unsigned id, std::span<const int> ids)
+{
+    return std::find(ids.begin(), ids.end(), static_cast<int>(id)) != ids.end();
+}
 
 // Every command of the application's menus, the logon command (the application's own) aside.
 constexpr int kCommandIds[] = {
@@ -190,6 +202,10 @@ int AppCommands::CheckCmdPermission(unsigned id) const
     const bool restricted = (rights & kRightRestricted) != 0;
     const bool admin = (flags & FrameSession::kRoleAdmin) != 0;
     const bool headOffice = admin && session.GetBranchId() == 0;
+    // The items the trim takes from the Admin menu are not to be had another way either.
+    if (id != 32869 && (rights & CMainFrame::kRightTrimAdmin) != 0 &&
+        IsAmong(id, CMainFrame::kTrimmedAdmin))
+        return 0;
     switch (id)
     {
     case 32772:
@@ -199,6 +215,7 @@ int AppCommands::CheckCmdPermission(unsigned id) const
     case 32998:
         return admin && !restricted;
     case 32869:
+        // Always: a restricted session works in it, and the trim takes only its menu item.
         return 1;
     case 32870:
         return !restricted && (headOffice || (rights & kRightShortList) != 0);
@@ -217,6 +234,8 @@ int AppCommands::CheckCmdPermission(unsigned id) const
     default:
         break;
     }
+    if (IsAmong(id, kAdminMenuIds) && !session.HoldsAdminRole())
+        return 0;
     for (auto [first, last] : kUnlessRestricted)
     {
         if (id >= first && id <= last)

@@ -56,11 +56,6 @@ constexpr DesktopClass kDesktopClasses[] = {
     {"wndTriggerOrders", false},
 };
 
-bool IsAdministrator()
-{
-    return (GetFrameSession().GetTraderFlags() & FrameSession::kRoleAdmin) != 0;
-}
-
 // Windows in the order they were numbered, so a desktop lists them as they were opened.
 std::vector<CWndFrm*> RegisteredInOrder(const char* className = nullptr)
 {
@@ -109,7 +104,8 @@ bool LoadWindow(const char* name, const char* layout, int layoutLength, platform
     QPointer<CWndFrm> wnd = cls->create();
     if (wnd.isNull())
         return true;
-    if (adminOnly && !IsAdministrator())
+    // The Admin menu's windows, as its commands are (AppCommands::CheckCmdPermission).
+    if (adminOnly && !GetFrameSession().HoldsAdminRole())
     {
         // The window is not for this trader, but its extra data still has to be passed over
         // or the next block would be read from the middle of it.

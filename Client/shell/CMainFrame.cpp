@@ -234,9 +234,7 @@ CWndMdiFrm* CMainFrame::CreateNewChild(int iconId)
 void CMainFrame::UpdateAdminMenu()
 {
     FrameSession& session = GetFrameSession();
-    bool isTrader =
-        (session.GetTraderFlags() & (FrameSession::kRoleManager | FrameSession::kRoleAdmin)) == 0;
-    m_menu.popups[MainMenu::kAdmin]->menuAction()->setVisible(!isTrader);
+    m_menu.popups[MainMenu::kAdmin]->menuAction()->setVisible(session.HoldsAdminRole());
     bool trim = (session.GetRights() & kRightTrimAdmin) != 0;
     for (int id : kTrimmedAdmin)
     {

@@ -19,6 +19,8 @@ public:
 
     // The logged-on trader's flag word and first rights word.
     virtual int GetTraderFlags() const { return 0; }
+    // A manager or an administrator: the roles the Admin menu is for.
+    bool HoldsAdminRole() const { return (GetTraderFlags() & (kRoleManager | kRoleAdmin)) != 0; }
     virtual int GetRights() const { return 0; }
     // The logged-on trader's branch (0: head office).
     virtual int GetBranchId() const { return 0; }

@@ -2,10 +2,12 @@
 
 #include "FdWrite.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +54,28 @@ void NoteSaveFolder(const std::string& path)
     ::close(fd);
 }
 
+// Creates the temporary of a save of path as any new file is made, mode 0666 narrowed by the
+// umask in the kernel: the umask is never changed to be read, which would give a file that
+// another thread makes in that instant no umask at all. -1 when none could be made.
+int CreateTemporary(const std::string& path, std::string& temporary)
+{
+    static constexpr char kChars[] =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    const std::string pattern = SaveTempPattern(path);
+    const size_t tail = pattern.size() - pattern.find_last_not_of('X') - 1;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        temporary = pattern;
+        for (size_t i = temporary.size() - tail; i < temporary.size(); ++i)
+            temporary[i] = kChars[random() % (sizeof kChars - 1)];
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool SaveFileAtomic(const std::string& path, std::string_view bytes)
@@ -60,24 +84,14 @@ bool SaveFileAtomic(const std::string& path, std::string_view bytes)
     // start-up sweep before a temporary of this save can be left there.
     RemoveDeadSaveTemps(path);
     NoteSaveFolder(path);
-    std::string temporary = SaveTempPattern(path);
-    int fd = mkstemp(temporary.data());
+    std::string temporary;
+    int fd = CreateTemporary(path, temporary);
     if (fd < 0)
         return false;
-    // Keep the old file's permissions; a new file gets the usual ones.
+    // Keep the old file's permissions; a new file has the usual ones already.
     struct stat old;
-    mode_t mode = 0666;
-    if (stat(path.c_str(), &old) == 0)
-    {
-        mode = old.st_mode & 07777;
-    }
-    else
-    {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
-    }
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+    bool ok = stat(path.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(temporary.c_str(), path.c_str()) == 0)
         return true;

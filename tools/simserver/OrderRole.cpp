@@ -271,6 +271,11 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
     }
     if (trader == 0)
         return; // everything else needs a logon
+    if (const char* reason = Refusal(trader, type, packet))
+    {
+        RefuseRequest(session, trader, type, packet, reason);
+        return;
+    }
     if (OnExtraRequest(session, trader, type, packet))
         return;
     switch (type)
@@ -346,7 +351,7 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
     case 1105:
         if (r.Byte() == 2)
         {
-            OnTraderChange(session, trader, type, packet);
+            OnTraderChange(session, type, packet);
             return;
         }
         SendQueryReplies(session, trader, type, packet);

@@ -121,6 +121,19 @@ private:
     };
 
     int32_t Now() const;
+    // Why the trader may not make this request, or null when he may (OrderRoleRights.cpp):
+    // changes of access entries, accounts, balances, positions, trades, branches, deals, risk
+    // limits, trader branch lists, traders, the short and tradable lists and allocations;
+    // closing orders; an administrator's manual-order actions; the order flow and the online
+    // traders.
+    const char* Refusal(int32_t asker, uint16_t type, std::span<const uint8_t> packet) const;
+    const char* AllocationRefusal(int32_t asker, int32_t rights,
+                                  std::span<const uint8_t> packet) const;
+    const char* DealRefusal(const FixtureUser& me, uint16_t type,
+                            std::span<const uint8_t> packet) const;
+    // Tells the asker with a server message and logs the refusal; nothing is stored.
+    void RefuseRequest(Session& session, int32_t asker, uint16_t type,
+                       std::span<const uint8_t> packet, const char* reason);
     void ScheduleFills();
     void WriteQuoteServers(WireWriter& w) const;
     void OnLogon(Session& session, std::span<const uint8_t> packet);
@@ -152,13 +165,12 @@ private:
     void SendRisk(Session& session, int32_t account);
     // Every stored deal in the form of the query's type.
     void SendDeal(Session& session, uint16_t type);
-    // Trader and access changes and queries (OrderRoleTraders.cpp). A trader change of an
-    // administrator (1100 or 1105 sub-code 2) is stored, a trader id of 0 under a new id,
+    // Trader and access changes and queries (OrderRoleTraders.cpp). A trader change that the
+    // rights allow (1100 or 1105 sub-code 2) is stored, a trader id of 0 under a new id,
     // with its person, addresses, rights, master and password, and announced as 1000, or
     // 1005 from version 550 on; a 1105 whose two copies of the rights or master differ is
     // refused.
-    void OnTraderChange(Session& session, int32_t asker, uint16_t type,
-                        std::span<const uint8_t> packet);
+    void OnTraderChange(Session& session, uint16_t type, std::span<const uint8_t> packet);
     // The traders the asker may see, as 1000 records (1100) or 1005 records with the expiry
     // date (1105).
     void SendTraders(Session& session, int32_t trader, uint16_t type, int32_t only);

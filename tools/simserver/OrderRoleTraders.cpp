@@ -59,11 +59,8 @@ void OrderRole::SendTraders(Session& session, int32_t trader, uint16_t type, int
     }
 }
 
-void OrderRole::OnTraderChange(Session& session, int32_t asker, uint16_t type,
-                               std::span<const uint8_t> packet)
+void OrderRole::OnTraderChange(Session& session, uint16_t type, std::span<const uint8_t> packet)
 {
-    if (!IsAdministrator(m_store.FindUserById(asker)))
-        return;
     WireReader r(packet, 5);
     const bool wide = type == 1105;
     const uint32_t mask = wide ? static_cast<uint32_t>(r.Int()) : r.Word();

@@ -32,18 +32,22 @@ template <std::size_t N> std::string Text(const char (&field)[N])
 void BranchEditor::Clear()
 {
     m_branch = st_Branch{};
+    m_typed = true;
 }
 
 void BranchEditor::Select(std::int32_t branchId)
 {
     m_branch.Load(branchId);
+    m_typed = false;
 }
 
 bool BranchEditor::Take(const st_Branch& branch)
 {
-    if (m_branch.BranchId != branch.BranchId && m_branch.BranchId != 0)
+    if (m_branch.BranchId != 0 ? m_branch.BranchId != branch.BranchId
+                               : m_typed && Text(m_branch.BranchCode) != Text(branch.BranchCode))
         return false;
     m_branch = branch;
+    m_typed = false;
     return true;
 }
 

@@ -51,11 +51,13 @@ public:
     const st_Branch& Working() const { return m_branch; }
     bool IsNew() const { return m_branch.BranchId == 0; }
 
-    // "New": a cleared branch.
+    // "New": a cleared branch, which the administrator types.
     void Clear();
     // The stored branch of that id, or cleared when none.
     void Select(std::int32_t branchId);
-    // The server's record: taken when the form shows it or a new branch.
+    // The server's record: taken when the form shows it; by a new branch when the form has
+    // just opened, or, after "New", when it is the branch of the code committed (how the
+    // added branch gets its id).
     bool Take(const st_Branch& branch);
 
     static bool MayCommit();
@@ -72,6 +74,7 @@ public:
 
 private:
     st_Branch m_branch{};
+    bool m_typed = false; // a new branch after "New": the administrator's, not the list's
 };
 
 // The branch list: one row per branch that is not deleted, column 0 the id (also the row's

@@ -144,7 +144,11 @@ PositionEditor::CommitResult PositionEditor::Commit(const PositionForm& form, st
     }
     if (mask != nullptr)
         *mask = changed;
-    COrderSession().SendPosition(copy, changed);
+    if (COrderSession().SendPosition(copy, changed) == 0)
+    {
+        message = "Not connected to the order server: the position was not sent.";
+        return CommitResult::NotSent;
+    }
     return CommitResult::Sent;
 }
 

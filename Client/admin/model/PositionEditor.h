@@ -44,6 +44,7 @@ public:
         Refused,  // the message says why; the dialog stays open
         NoChange, // nothing sent, the dialog stays open
         Sent,     // the dialog closes
+        NotSent,  // nothing took the request: the message says so; the dialog stays open
     };
 
     explicit PositionEditor(const st_Position& position) : m_position(position) {}

@@ -91,20 +91,12 @@ bool ReportDb::Exec(const char* sql)
     return true;
 }
 
-bool ReportDb::ReplaceRows(const char* clear, const char* table,
-                           const std::vector<const char*>& columns, const std::vector<Row>& rows)
+bool ReportDb::Insert(const Table& table)
 {
-    if (!Exec("begin immediate"))
+    if (!Exec(table.clear))
         return false;
-    auto rollBack = [this] {
-        const std::string error = m_error;
-        Exec("rollback");
-        m_error = error;
-        return false;
-    };
-    if (!Exec(clear))
-        return rollBack();
-    std::string sql = "insert into " + Quoted(table) + " (";
+    const std::vector<const char*>& columns = *table.columns;
+    std::string sql = "insert into " + Quoted(table.table) + " (";
     std::string marks;
     for (std::size_t i = 0; i < columns.size(); ++i)
     {
@@ -114,31 +106,34 @@ bool ReportDb::ReplaceRows(const char* clear, const char* table,
     sql += ") values (" + marks + ")";
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
-    {
-        Fail();
-        return rollBack();
-    }
+        return Fail();
     Statement insert(raw);
-    for (const Row& row : rows)
+    for (const Row& row : *table.rows)
     {
         for (std::size_t i = 0; i < row.size() && i < columns.size(); ++i)
         {
             if (Bind(insert.get(), static_cast<int>(i) + 1, row[i]) != SQLITE_OK)
-            {
-                Fail();
-                return rollBack();
-            }
+                return Fail();
         }
         if (sqlite3_step(insert.get()) != SQLITE_DONE)
-        {
-            Fail();
-            return rollBack();
-        }
+            return Fail();
         sqlite3_reset(insert.get());
         sqlite3_clear_bindings(insert.get());
     }
-    insert.reset();
-    if (!Exec("commit"))
-        return rollBack();
     return true;
+}
+
+bool ReportDb::ReplaceTables(const std::vector<Table>& tables)
+{
+    if (!Exec("begin immediate"))
+        return false;
+    bool ok = true;
+    for (const Table& table : tables)
+        ok = ok && Insert(table);
+    if (ok && Exec("commit"))
+        return true;
+    const std::string error = m_error;
+    Exec("rollback");
+    m_error = error;
+    return false;
 }

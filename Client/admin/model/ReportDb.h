@@ -1,7 +1,7 @@
 #pragma once
 // A report database file over SQLite: opened (or created) whole, statements run as text, and
-// a table's rows replaced in one transaction through a prepared insert. Errors come back as
-// SQLite's text. One thread at a time; the file is closed with the object.
+// the rows of tables replaced in one transaction through prepared inserts. Errors come back
+// as SQLite's text. One thread at a time; the file is closed with the object.
 
 #include <cstdint>
 #include <string>
@@ -29,15 +29,24 @@ public:
     void Close();
 
     bool Exec(const char* sql);
-    // Runs clear (a delete) and inserts rows into table's columns, all or nothing: on a
-    // failure the transaction is rolled back, the old rows stay and false is returned.
-    bool ReplaceRows(const char* clear, const char* table, const std::vector<const char*>& columns,
-                     const std::vector<Row>& rows);
+
+    // One table's new rows: clear (a delete) empties it, then rows go into its columns.
+    struct Table
+    {
+        const char* clear;
+        const char* table;
+        const std::vector<const char*>* columns;
+        const std::vector<Row>* rows;
+    };
+    // Replaces the rows of every table, all or nothing: on a failure (or a kill) the
+    // transaction is rolled back, every table keeps its old rows and false is returned.
+    bool ReplaceTables(const std::vector<Table>& tables);
 
     const std::string& Error() const { return m_error; }
 
 private:
     bool Fail();
+    bool Insert(const Table& table);
 
     sqlite3* m_db = nullptr;
     std::string m_error;

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -168,6 +170,14 @@ void OrderCsv(const st_Order& o, std::string& text)
          << ((o.StatusBit & kStop) ? "Stop" : "") << Text(o.symb) << o.qty << o.lvsqty << o.price
          << o.stopprice << o.trailprice << CsvTime(o.c_date);
     line.AppendTo(text);
+}
+
+// An existing file the user may not write: read-only, or another's.
+bool IsReadOnly(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 &&
+           ((info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
 }
 
 } // namespace
@@ -519,51 +529,73 @@ ReportExport ReportExport::Collect(const ReportSettings& settings, const std::st
     return job;
 }
 
-bool ReportExport::RunItem(const Item& item, std::vector<Step>& steps) const
+void ReportExport::OpenAfter(const std::string& path, std::vector<Step>& steps) const
 {
-    if (!item.selected)
-        return false;
-    if (m_settings.Has(ReportSettings::kCsv))
+    struct stat info;
+    if (!m_settings.Has(ReportSettings::kOpenAfter) || ::stat(path.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
+        return;
+    // The desktop would start a file that may be run, not open it; a save keeps the mode of the
+    // file it replaces, so an executable of the same name stays one.
+    if ((info.st_mode & 0111) != 0)
+        steps.push_back(
+            {Step::Message, path + " is saved but not opened: it is an executable file."});
+    else
+        steps.push_back({Step::Open, path});
+}
+
+void ReportExport::SaveCsv(const Item& item, std::vector<Step>& steps) const
+{
+    const std::string path = JoinPath(m_folder, item.fileName);
+    // The rename of a save asks only the folder: a file the user may not write is kept here.
+    if (IsReadOnly(path) || !platform::SaveFileAtomic(path, item.csv))
     {
-        const std::string path = JoinPath(m_folder, item.fileName);
-        if (!platform::SaveFileAtomic(path, item.csv))
-        {
-            steps.push_back({Step::Message, item.csvError});
-            return false;
-        }
-        if (m_settings.Has(ReportSettings::kOpenAfter))
-            steps.push_back({Step::Open, path});
+        steps.push_back({Step::Message, item.csvError});
+        return;
     }
-    if (m_settings.Has(ReportSettings::kDatabase))
+    OpenAfter(path, steps);
+}
+
+bool ReportExport::SaveTables(std::vector<Step>& steps) const
+{
+    std::vector<ReportDb::Table> tables;
+    for (const Item& item : m_items)
     {
-        ReportDb db;
-        if (!db.Open(m_dbPath, kReportDbSchema))
-        {
-            steps.push_back({Step::Message, "Couldn't open database: " + db.Error()});
-            return false;
-        }
-        if (!db.ReplaceRows(item.clear, item.table, *item.columns, item.rows))
-        {
-            steps.push_back({Step::Message, db.Error()});
-            return false;
-        }
+        if (item.selected)
+            tables.push_back({item.clear, item.table, item.columns, &item.rows});
     }
-    return true;
+    if (tables.empty())
+        return true;
+    // One transaction over every table: a failure or a kill leaves the tables of one export.
+    ReportDb db;
+    if (!db.Open(m_dbPath, kReportDbSchema))
+        steps.push_back({Step::Message, "Couldn't open database: " + db.Error()});
+    else if (!db.ReplaceTables(tables))
+        steps.push_back({Step::Message, db.Error()});
+    else
+        return true;
+    return false;
 }
 
 std::vector<ReportExport::Step> ReportExport::Run(const std::function<void(int)>& progress) const
 {
     std::vector<Step> steps;
+    const bool csv = m_settings.Has(ReportSettings::kCsv);
+    const bool database = m_settings.Has(ReportSettings::kDatabase);
     int done = 0;
     for (const Item& item : m_items)
     {
-        RunItem(item, steps);
+        if (item.selected && csv)
+            SaveCsv(item, steps);
         if (progress)
-            progress(++done * 100 / 3);
+            progress(++done * 100 / 4);
     }
+    const bool tables = database && SaveTables(steps);
+    if (progress)
+        progress(100);
     if (m_settings.Has(ReportSettings::kLiquidity) && !m_liquidity.empty())
         steps.push_back({Step::Message, m_liquidity});
-    if (m_settings.Has(ReportSettings::kOpenAfter) && m_settings.Has(ReportSettings::kDatabase))
-        steps.push_back({Step::Open, m_dbPath});
+    if (tables)
+        OpenAfter(m_dbPath, steps);
     return steps;
 }

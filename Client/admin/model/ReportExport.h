@@ -115,7 +115,12 @@ public:
     const std::string& Liquidity() const { return m_liquidity; }
 
 private:
-    bool RunItem(const Item& item, std::vector<Step>& steps) const;
+    void SaveCsv(const Item& item, std::vector<Step>& steps) const;
+    // Every selected item's table, in one transaction; false (with the message) on a failure.
+    bool SaveTables(std::vector<Step>& steps) const;
+    // The opening of path after the export, when asked for: a regular file that cannot be run
+    // is opened, an executable one is named in a message instead.
+    void OpenAfter(const std::string& path, std::vector<Step>& steps) const;
 
     ReportSettings m_settings;
     std::string m_folder;

@@ -1,6 +1,7 @@
 #include "RiskLimitsEditor.h"
 
 #include "COrderSession.h"
+#include "CSystem.h"
 #include "FieldReader.h"
 #include "st_Account.h"
 
@@ -106,9 +107,19 @@ std::vector<RiskForm::RouteRow> RiskLimitsEditor::RouteRows(const st_Account& ac
     return rows;
 }
 
+bool RiskLimitsEditor::MayUpdate()
+{
+    return GetSystem().GetLogonTrader().IsAdmin();
+}
+
 int RiskLimitsEditor::Update(const RiskForm& form, std::vector<std::string>& messages) const
 {
     messages.clear();
+    if (!MayUpdate())
+    {
+        messages.push_back("No Authority!");
+        return 0;
+    }
     if (m_risk.AccountId == 0)
     {
         messages.push_back("No Account selected!");

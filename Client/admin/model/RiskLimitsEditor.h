@@ -78,6 +78,8 @@ public:
     static std::vector<RiskForm::SymbolRow> SymbolRows(const st_Account& account);
     static std::vector<RiskForm::RouteRow> RouteRows(const st_Account& account);
 
+    // Only an administrator sets an account's limits.
+    static bool MayUpdate();
     // "Update": the form read into a copy of the limits and sent with the grids' rows.
     // messages gets one line per refused row, or why nothing was sent. The order session's
     // answer (COrderSession::kSent ...), or 0 without an account or when a limit, a time or a

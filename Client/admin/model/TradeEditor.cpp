@@ -255,11 +255,15 @@ TradeEditor::CommitResult TradeEditor::Commit(const TradeForm& form, Refusal& re
         return CommitResult::NoChange;
     if (copy.TradeID != 0)
         mask |= 1;
-    const bool sent = COrderSession().SendTrade(copy, mask) != 0;
+    if (COrderSession().SendTrade(copy, mask) == 0)
+    {
+        refusal = {"Not connected to the order server: the trade was not sent.", 0};
+        return CommitResult::NotSent;
+    }
     if (sentMask != nullptr)
         *sentMask = mask;
     // A new trade is booked once: the same form committed again would book a second trade.
-    if (sent && m_loaded.TradeID == 0)
+    if (m_loaded.TradeID == 0)
         m_sentNew = true;
     return CommitResult::Sent;
 }

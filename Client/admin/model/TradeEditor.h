@@ -106,7 +106,8 @@ public:
         Refused,  // a check failed (see the refusal)
         NoChange, // "no change!": the dialog closes
         Sent,
-        Locked, // not the user's to commit now
+        Locked,  // not the user's to commit now
+        NotSent, // nothing took the request (see the refusal); the form stays as it was
     };
 
     // The loaded trade; a new one (TradeID 0) shown in an existing trade's form when

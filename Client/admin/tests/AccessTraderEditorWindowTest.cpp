@@ -232,4 +232,16 @@ TEST_F(TraderEditorWindow, TheBranchDialogAsksFillsAndSendsTheList)
     EXPECT_EQ(link.sent[1].size(), 29u) << "two branches";
 }
 
+// Guards "ExBr" for any role: a manager set any trader's extra branches.
+TEST_F(TraderEditorWindow, OnlyAnAdministratorSetsATradersBranches)
+{
+    LogOnAs(1 | st_Trader::kManager);
+    viewTrader* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->Item(viewTrader::IDC_EXTRA_BRANCHES)->isEnabled());
+    view->OnExtraBranches();
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"No Authority!"});
+    EXPECT_TRUE(link.sent.empty());
+}
+
 } // namespace

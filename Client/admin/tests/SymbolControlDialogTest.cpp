@@ -185,8 +185,9 @@ TEST_F(SymbolControl, TradableListRemovesAtMostTwoHundredAndOneRowsAPress)
     EXPECT_EQ(CTradableListDlg::GetOpen(), nullptr);
 }
 
-// Fault guarded: rows left the grid although the message that removes them was refused.
-TEST_F(SymbolControl, TradableListKeepsTheRowsWhoseRemovalWasNotQueued)
+// Fault guarded: the grid showed changes whose messages were refused: removed rows left it,
+// an added symbol joined it, all of it emptied, without a word.
+TEST_F(SymbolControl, TradableListShowsOnlyWhatWentOutAndSaysWhatDidNot)
 {
     CTradableListDlg dialog;
     static_cast<QComboBox*>(dialog.Item(CTradableListDlg::IDC_LIST))->setCurrentIndex(0);
@@ -196,6 +197,14 @@ TEST_F(SymbolControl, TradableListKeepsTheRowsWhoseRemovalWasNotQueued)
     link.attached = false;
     dialog.OnRemove();
     EXPECT_EQ(Rows(dialog), "XAA*,XAB*");
+    SetText(dialog, CTradableListDlg::IDC_SYMBOL, "XNEW");
+    dialog.OnAdd();
+    EXPECT_EQ(static_cast<QLineEdit*>(dialog.Item(CTradableListDlg::IDC_SYMBOL))->text(), "XNEW");
+    dialog.OnRemoveAll();
+    EXPECT_EQ(Rows(dialog), "XAA*,XAB*");
+    EXPECT_EQ(
+        prompts.Messages(),
+        std::vector<std::string>(3, "Not connected to the order server: the change was not sent."));
 }
 
 } // namespace

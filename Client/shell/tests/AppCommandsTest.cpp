@@ -1,6 +1,7 @@
 #include "AppCommands.h"
 
 #include "AppDesktop.h"
+#include "CMainFrame.h"
 #include "CommandRegistry.h"
 #include "DesktopWindows.h"
 #include "Folders.h"
@@ -71,7 +72,9 @@ struct GateCase
 };
 
 constexpr int kAdmin = FrameSession::kRoleAdmin;
+constexpr int kManager = FrameSession::kRoleManager;
 constexpr int kRestricted = AppCommands::kRightRestricted;
+constexpr int kTrim = CMainFrame::kRightTrimAdmin;
 
 const GateCase kGateCases[] = {
     {"AdminMayOpenOrderFlow", 32774, kAdmin, 0, 0, 1, ""},
@@ -80,7 +83,20 @@ const GateCase kGateCases[] = {
     {"TraderIsRefusedFilter", 32864, 0, 0, 0, 0, ""},
     {"TraderIsRefusedOnlineTraders", 32773, 0, 0, 0, 0, ""},
     {"TraderIsRefusedLoadOrderLog", 32772, 0, 0, 0, 0, ""},
-    {"TraderMayOpenAdminOrders", 32865, 0, 0, 0, 1, ""},
+    // Guards the Admin menu's windows that a trader's tool bar, script or filter opened.
+    {"TraderIsRefusedAdminOrders", 32865, 0, 0, 0, 0, ""},
+    {"TraderIsRefusedAccounts", 32861, 0, 0, 0, 0, ""},
+    {"TraderIsRefusedTradingControl", 32867, 0, 0, 0, 0, ""},
+    {"TraderIsRefusedBranches", 32862, 0, 0, 0, 0, ""},
+    {"TraderIsRefusedDealManager", 32863, 0, 0, 0, 0, ""},
+    {"TraderIsRefusedPositionCheck", 32876, 0, 0, 0, 0, ""},
+    {"ManagerMayOpenAdminOrders", 32865, kManager, 0, 0, 1, ""},
+    {"ManagerMayOpenTraderLogons", 32872, kManager, 0, 0, 1, ""},
+    {"TraderKeepsTheAccountMonitor", 32869, 0, 0, 0, 1, ""},
+    {"TrimmedAdminIsRefusedAccounts", 32861, kAdmin, kTrim, 0, 0, ""},
+    {"TrimmedAdminIsRefusedOrderFlow", 32774, kAdmin, kTrim, 0, 0, ""},
+    {"TrimmedAdminKeepsTheAccountMonitor", 32869, kAdmin, kTrim, 0, 1, ""},
+    {"TrimmedAdminKeepsAdminOrders", 32865, kAdmin, kTrim, 0, 1, ""},
     {"ManagerIsNoAdministrator", 32774, FrameSession::kRoleManager, 0, 0, 0, ""},
     {"HeadOfficeAdminMayOpenShortList", 32870, kAdmin, 0, 0, 1, ""},
     {"BranchAdminNeedsTheShortListRight", 32870, kAdmin, 0, 3, 0, ""},

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace platform;
@@ -95,6 +99,42 @@ TEST(FileSave, FailedSaveKeepsTheOldFile)
         EXPECT_EQ(ReadWholeFile(temp / "Config.cfg"), "old");
     }
     chmod(temp.Path().c_str(), 0700);
+}
+
+// Guards the save that set the umask to 0 to learn it: a file another thread made in that
+// instant (the GUI's, while an export saved on its worker) came out writable by everyone.
+TEST(FileSave, NewFilesFollowTheUmaskAndSavesNeverChangeIt)
+{
+    TempFolder temp;
+    const mode_t before = umask(022);
+    std::atomic<bool> saving{true};
+    int wrongModes = 0;
+    std::thread other([&] {
+        const std::string path = temp / "other";
+        for (int n = 0; saving.load() || n < 100; ++n)
+        {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            struct stat info;
+            if (fd >= 0 && fstat(fd, &info) == 0 && (info.st_mode & 0777) != 0644)
+                ++wrongModes;
+            if (fd >= 0)
+                close(fd);
+            unlink(path.c_str());
+        }
+    });
+    // Each save makes a new file: only a new file's mode comes from the umask.
+    struct stat saved = {};
+    for (int n = 0; n < 1000; ++n)
+    {
+        SaveFileAtomic(temp / "saved", "x");
+        stat((temp / "saved").c_str(), &saved);
+        unlink((temp / "saved").c_str());
+    }
+    saving = false;
+    other.join();
+    umask(before);
+    EXPECT_EQ(wrongModes, 0);
+    EXPECT_EQ(saved.st_mode & 0777, 0644u);
 }
 
 // What a killed save leaves must be found at start-up, and nothing a user names.

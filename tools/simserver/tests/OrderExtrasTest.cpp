@@ -215,7 +215,7 @@ TEST_F(OrderExtrasTest, ManualOrderIsEchoedToItsTraderAndHandledByAnAdministrato
 TEST_F(OrderExtrasTest, RiskLimitsAreEchoedInTheServersForms)
 {
     TestClient c;
-    LogOn(c);
+    LogOn(c, "admin1", "admin");
     SimAccRisk risk;
     risk.account = 1001;
     risk.a = {1, 2};
@@ -267,16 +267,19 @@ TEST_F(OrderExtrasTest, SymbolInformationIsAnswered)
     EXPECT_EQ(r.Str(), "XAB"); // on the list, not shortable
     EXPECT_EQ(r.Int(), 0);
 
-    replies = Exchange(c, WireWriter(2004).Str("XAA").Int(0).Int(0).Finish());
+    // The short and tradable lists are the administrator's.
+    TestClient admin;
+    LogOn(admin, "admin1", "admin");
+    replies = Exchange(admin, WireWriter(2004).Str("XAA").Int(0).Int(0).Finish());
     EXPECT_EQ(replies, (std::vector<Bytes>{
                            WireWriter(2003).Byte(1).Str("XAA").Int(0).Byte(0).Int(0).Finish()}));
 
-    replies = Exchange(c, WireWriter(2005).Byte(0x01).Finish());
+    replies = Exchange(admin, WireWriter(2005).Byte(0x01).Finish());
     EXPECT_EQ(replies,
               (std::vector<Bytes>{
                   WireWriter(2005).Byte(0x02).Byte(3).Str("XUA").Str("XUB").Str("XUC").Finish()}));
 
-    replies = Exchange(c, WireWriter(2006).Byte(1).Str("#BOND1").Finish());
+    replies = Exchange(admin, WireWriter(2006).Byte(1).Str("#BOND1").Finish());
     ASSERT_EQ(replies.size(), 1u);
     WireReader info(replies[0], 4);
     EXPECT_EQ(info.Byte(), 2);

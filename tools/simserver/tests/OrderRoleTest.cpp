@@ -500,7 +500,10 @@ TEST_F(OrderRoleTest, SharesCancelledClosedReplacedOrRejectedGoInFieldFifteen)
     EXPECT_EQ(partly.order.triggerTag, 100);
     EXPECT_EQ(partly.order.leaves, 200);
     EXPECT_TRUE(partly.order.status & order_flag::kOpen);
-    c.Send(WireWriter(1020).Byte(9).Int(a).Int(0).Finish());
+    // An administrator closes it; its trader hears.
+    TestClient admin;
+    LogOn(admin, "admin1", "admin");
+    admin.Send(WireWriter(1020).Byte(9).Int(a).Int(0).Finish());
     Record closed = next(a);
     EXPECT_TRUE(closed.mask & kBit15);
     EXPECT_EQ(closed.order.triggerTag, 300);

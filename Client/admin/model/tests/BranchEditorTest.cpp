@@ -72,7 +72,7 @@ TEST_F(BranchEdit, AnUnknownPersonShowsItsIdAndIsAskedForUntilItsRecordArrives)
     EXPECT_EQ(sink.rows.at(0).cells.at(BranchList::kColPerson), person.GetText());
 }
 
-TEST_F(BranchEdit, ANewFormTakesTheNextAnnouncedBranchAndAShownOneOnlyItsOwn)
+TEST_F(BranchEdit, AnOpeningFormTakesTheFirstBranchAndAShownOneOnlyItsOwn)
 {
     EXPECT_EQ(editor.FillForm().id, "New");
     Announce(list, editor, Stored(2));
@@ -80,9 +80,29 @@ TEST_F(BranchEdit, ANewFormTakesTheNextAnnouncedBranchAndAShownOneOnlyItsOwn)
     EXPECT_EQ(editor.FillForm().code, "EST");
     Announce(list, editor, Stored(1));
     EXPECT_EQ(editor.FillForm().id, "2");
+}
+
+// Guards the "New" form that any branch another administrator changed overwrote, so that its
+// Commit changed that branch instead of adding one.
+TEST_F(BranchEdit, ANewFormTakesOnlyTheBranchItAdded)
+{
     editor.Clear();
     Announce(list, editor, Stored(1));
-    EXPECT_EQ(editor.FillForm().name, "Head Office");
+    BranchForm form = editor.FillForm();
+    EXPECT_EQ(form.id, "New");
+    form.code = "NRT";
+    form.name = "North Desk";
+    ASSERT_EQ(editor.Commit(form, editor.LoadPerson(), editor.LoadAddress(), message),
+              BranchEditor::CommitResult::Sent);
+    Announce(list, editor, Stored(2));
+    EXPECT_EQ(editor.FillForm().id, "New");
+    st_Branch added{};
+    added.BranchId = 4;
+    std::strcpy(added.BranchCode, "NRT");
+    std::strcpy(added.BranchName, "North Desk");
+    added.BranchFlags = 1;
+    Announce(list, editor, added);
+    EXPECT_EQ(editor.FillForm().id, "4");
 }
 
 TEST_F(BranchEdit, CommitSendsOnlyAChangeAndOnlyForAnAdministrator)

@@ -88,6 +88,20 @@ TEST_F(PosEditor, CommitSendsTheChangedAmountsWithTheKey)
     EXPECT_EQ(word(packet.size() - 8), 1);
 }
 
+// Guards "Sent" while logged off: the dialog closed on a position that never left.
+TEST_F(PosEditor, ACommitWhileLoggedOffSaysSoAndStays)
+{
+    PositionEditor editor(Stored());
+    PositionForm form;
+    editor.FillForm(form, true);
+    form.initShares = "500";
+    link.loggedOn = false;
+    std::string message;
+    EXPECT_EQ(editor.Commit(form, message), PositionEditor::CommitResult::NotSent);
+    EXPECT_EQ(message, "Not connected to the order server: the position was not sent.");
+    EXPECT_TRUE(link.sent.empty());
+}
+
 TEST_F(PosEditor, ANewPositionSendsEveryAmount)
 {
     PositionEditor editor(Stored());

@@ -2,14 +2,18 @@
 
 #include "AdminModelFixture.h"
 #include "CSystem.h"
+#include "FileSave.h"
 #include "TempFolder.h"
 #include "st_Ticket.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,38 +224,112 @@ TEST_F(ReportExportTest, TablesHoldTheRowsWithCommissionsFeesAndNullTimes)
     EXPECT_EQ(Query("select count(*) from rpttickets"), "2\n");
 }
 
-TEST_F(ReportExportTest, UnopenableDatabaseTellsEachItemAndCsvFilesAreStillWritten)
+TEST_F(ReportExportTest, UnopenableDatabaseIsToldOnceAndCsvFilesAreStillWritten)
 {
     ASSERT_EQ(mkdir(DbPath().c_str(), 0700), 0);
     Put(Ticket(1, 100, 2.5));
     const auto steps = Run(kAllItems | kCsv | kDb);
-    ASSERT_EQ(steps.size(), 3u);
-    for (const Step& step : steps)
-    {
-        EXPECT_EQ(step.kind, Step::Message);
-        EXPECT_EQ(step.text.rfind("Couldn't open database: ", 0), 0u) << step.text;
-    }
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, Step::Message);
+    EXPECT_EQ(steps[0].text.rfind("Couldn't open database: ", 0), 0u) << steps[0].text;
     for (const char* name : {"Tickets.csv", "Orders.csv", "Trades.csv"})
         EXPECT_FALSE(File(name).empty()) << name;
 }
 
-// Guards the half-written tables: a failing insert left its table emptied or half filled and
-// ended the export.
-TEST_F(ReportExportTest, FailingInsertRollsBackItsTableAndTheNextItemGoesOn)
+// Guards the half-written tables: a failing insert left its table emptied or half filled, and
+// the other tables took the new export.
+TEST_F(ReportExportTest, FailingInsertKeepsEveryTableOfTheLastExport)
 {
     std::string create = "create table rpttickets (";
     for (const char* column : rstRptTicket::Columns())
         create += std::string("\"") + column + "\",";
     Exec(create + " check (qty < 1000)); insert into rpttickets (ticketid) values (42)");
+    Put(MakeOrder(9001));
+    EXPECT_EQ(Run(ReportSettings::kOrders | kDb), std::vector<Step>{});
     Put(Ticket(1, 100, 2.5));
     Put(Ticket(2, 5000, 2.5));
-    Put(MakeOrder(9001));
+    Put(MakeOrder(9002));
 
     const auto steps = Run(ReportSettings::kTickets | ReportSettings::kOrders | kDb);
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_NE(steps[0].text.find("CHECK constraint failed"), std::string::npos) << steps[0].text;
     EXPECT_EQ(Query("select ticketid from rpttickets"), "42\n");
     EXPECT_EQ(Query("select orderid from rptOrders"), "9001\n");
+}
+
+// Guards the export that a kill left with tables of two exports (tickets new, trades and
+// orders old) and nothing in the file to tell: each export's tables go in one transaction.
+TEST_F(ReportExportTest, AKilledExportLeavesEveryTableOfOneExport)
+{
+    // Export A has one record of each kind, export B 300.
+    Put(Ticket(1, 100, 2.5));
+    Put(Trade(1, "SIMX", 100, false));
+    Put(MakeOrder(1));
+    const ReportExport a = ReportExport::Collect(Settings(kAllItems | kDb), DbPath());
+    for (std::int32_t id = 2; id <= 300; ++id)
+    {
+        Put(Ticket(id, 100, 2.5));
+        Put(Trade(id, "SIMX", 100, false));
+        Put(MakeOrder(id));
+    }
+    const ReportExport b = ReportExport::Collect(Settings(kAllItems | kDb), DbPath());
+    ASSERT_EQ(a.Run(), std::vector<Step>{});
+    for (int attempt = 0; attempt < 12; ++attempt)
+    {
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            close(done[0]);
+            const auto step = [&](int) {
+                if (write(done[1], "x", 1) != 1)
+                    _exit(0);
+            };
+            for (;;)
+            {
+                b.Run(step);
+                a.Run(step);
+            }
+        }
+        close(done[1]);
+        // The kill falls after one of the steps of an export, as it goes on to the next.
+        char x;
+        for (int steps = 0; steps < 1 + attempt % 10; ++steps)
+            ASSERT_EQ(read(done[0], &x, 1), 1);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(done[0]);
+        const std::string counts =
+            Query("select (select count(*) from rpttickets), (select count(*) from rpttrades), "
+                  "(select count(*) from rptOrders)");
+        EXPECT_TRUE(counts == "1|1|1\n" || counts == "300|300|300\n") << counts;
+    }
+}
+
+// Guards the read-only report that a save replaced without a word, and the export over an
+// executable of the same name, which "open after export" started as a program.
+TEST_F(ReportExportTest, AReadOnlyFileIsKeptAndAnExecutableOneIsNotOpened)
+{
+    Put(Ticket(1, 100, 2.5));
+    Put(MakeOrder(9001));
+    const std::string tickets = temp / "Tickets.csv";
+    const std::string orders = temp / "Orders.csv";
+    for (const auto& [path, mode] : {std::pair{tickets, 0444}, std::pair{orders, 0755}})
+    {
+        ASSERT_TRUE(platform::SaveFileAtomic(path, "old"));
+        ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
+    }
+    const auto steps =
+        Run(ReportSettings::kTickets | ReportSettings::kOrders | kCsv | ReportSettings::kOpenAfter);
+    EXPECT_EQ(steps, (std::vector<Step>{
+                         {Step::Message, "Can't save ticket file!"},
+                         {Step::Message,
+                          orders + " is saved but not opened: it is an executable file."}}));
+    EXPECT_EQ(File("Tickets.csv"), "old");
+    EXPECT_EQ(File("Orders.csv").rfind("OrderID,", 0), 0u);
 }
 
 TEST_F(ReportExportTest, OpeningsFollowEachCsvFileAndTheDatabaseOnceAtTheEnd)

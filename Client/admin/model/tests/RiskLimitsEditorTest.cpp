@@ -80,6 +80,23 @@ TEST_P(RiskRefusals, NameTheFieldAndSendNothing)
     EXPECT_TRUE(link.sent.empty());
 }
 
+// Guards the limits any role could send: a manager's Risk Control window or a trader's loss
+// alert sent them without a word.
+TEST_F(RiskEdit, OnlyAnAdministratorUpdates)
+{
+    RiskForm form = Form();
+    form.Text(RiskForm::IDC_MAX_LOSS) = "500";
+    for (std::int32_t role : {0, st_Trader::kManager})
+    {
+        LogOnAs(1 | role);
+        EXPECT_FALSE(RiskLimitsEditor::MayUpdate());
+        EXPECT_EQ(editor.Update(form, messages), 0);
+        EXPECT_EQ(messages, std::vector<std::string>{"No Authority!"});
+    }
+    EXPECT_TRUE(link.queued.empty());
+    EXPECT_TRUE(link.sent.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RiskRefusals,
     ::testing::Values(

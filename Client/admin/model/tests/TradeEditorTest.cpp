@@ -243,6 +243,21 @@ TEST_F(TradeEdit, ANewTradeIsSentOnceUntilNewOrNewCopy)
     EXPECT_EQ(SentMasks().size(), 2u);
 }
 
+// Guards "Sent" while logged off: a new trade that never left locked the form as booked.
+TEST_F(TradeEdit, ACommitWhileLoggedOffSaysSoAndKeepsTheFormOpen)
+{
+    TradeEditor editor(Stored(), false);
+    TradeForm form;
+    editor.FillForm(form);
+    editor.NewCopy();
+    link.loggedOn = false;
+    TradeEditor::Refusal refusal;
+    EXPECT_EQ(editor.Commit(form, refusal), TradeEditor::CommitResult::NotSent);
+    EXPECT_EQ(refusal.message, "Not connected to the order server: the trade was not sent.");
+    EXPECT_TRUE(editor.CommitEnabled());
+    EXPECT_TRUE(link.sent.empty());
+}
+
 TEST_F(TradeEdit, AFillForAnOrderShowsAsATradeAndIsBookedWithoutTradeId)
 {
     st_Trade fill = Stored();

@@ -1,0 +1,167 @@
+// Who may do what on the order server: every request that changes the broker's records, or
+// shows what only the firm may see, is checked here against the asking trader's role and
+// rights before any handler runs. A refused request stores nothing; the asker is told with a
+// server message (2001, kind 100), which the client shows in a message box.
+
+#include "OrderRole.h"
+#include "Session.h"
+#include "WireReader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace simserver {
+
+namespace {
+
+constexpr const char* kNoAuthority = "No Authority!";
+// A branch's administrator asking for another branch's deal, or to delete one.
+constexpr const char* kNotAuthority = "Not Authority!";
+constexpr const char* kNoBpChange = "No Permission to change BP!";
+
+// Flag word: deal control. First rights word: may allocate executions; may not change buying
+// power; may edit the short list without being a head-office administrator.
+constexpr int32_t kDealControl = 0x01000000;
+constexpr int32_t kAllocation = 0x8;
+constexpr int32_t kNoBuyingPower = 0x8000;
+constexpr int32_t kShortListControl = 0x20000;
+
+// A trade's flag word under its id (the mask of an allocation mark), and the flag of a trade
+// booked as part of an allocation.
+constexpr uint32_t kTradeFlagsMask = 0x1001;
+constexpr int32_t kSubAllocated = 0x2;
+// Part flags of an account change (1101/2): the balance block.
+constexpr uint8_t kBalancePart = 0x10;
+// Trader-change mask bits a trader may send for himself: the id and the password.
+constexpr uint32_t kOwnPasswordBits = 0x1 | 0x4;
+
+} // namespace
+
+const char* OrderRole::Refusal(int32_t asker, uint16_t type, std::span<const uint8_t> packet) const
+{
+    const FixtureUser* me = m_store.FindUserById(asker);
+    if (me == nullptr)
+        return kNoAuthority;
+    const int32_t role = me->trader.flags & 0x30;
+    const bool admin = role == trader_flag::kAdmin;
+    const int32_t branch = me->trader.branch;
+    const int32_t rights = me->trader.rights[0];
+    const char* adminOnly = admin ? nullptr : kNoAuthority;
+    WireReader r(packet, 4);
+    const uint8_t sub = r.Byte();
+    switch (type)
+    {
+    case 11:   // the online traders and their addresses
+    case 1050: // the firm's order flow
+        return adminOnly;
+    case 1003: // access entries: 1 asks, 2 stores, 3 removes
+        return sub == 1 ? nullptr : adminOnly;
+    case 1020: // closing an order takes it off the books
+        return sub == 9 ? adminOnly : nullptr;
+    case 1021: // a trade booked or corrected
+        return sub == 1 && !admin ? AllocationRefusal(asker, rights, packet) : nullptr;
+    case 1102: // a position set
+    case 1104: // a branch added or changed
+        return sub == 2 ? adminOnly : nullptr;
+    case 1101: {
+        if (sub != 2 || !admin)
+            return sub == 2 ? kNoAuthority : nullptr;
+        const uint8_t parts = r.Byte();
+        return (parts & kBalancePart) && (rights & kNoBuyingPower) ? kNoBpChange : nullptr;
+    }
+    case 1100:
+    case 1105: {
+        if (sub != 2 || admin)
+            return nullptr;
+        // A trader may change his own password (the change-password dialog), nothing else.
+        const uint32_t mask = type == 1105 ? static_cast<uint32_t>(r.Int()) : r.Word();
+        const int32_t id = r.Int();
+        return !r.Bad() && id == asker && mask == kOwnPasswordBits ? nullptr : kNoAuthority;
+    }
+    case 1029: // an administrator's accept, reject, cancel or execution of a manual order
+        return sub >= 10 && sub <= 13 ? adminOnly : nullptr;
+    case 1040: {
+        if (sub == 11)
+        {
+            // A trader's branch list: an administrator's, or a manager's of his own branch.
+            const FixtureUser* asked = m_store.FindUserById(r.Int());
+            const bool ownBranch =
+                role == trader_flag::kManager && asked != nullptr && asked->trader.branch == branch;
+            return admin || ownBranch ? nullptr : kNoAuthority;
+        }
+        return adminOnly; // risk limits (2, 3, 5) and a trader's branch list (12)
+    }
+    case 1032:
+    case 1033:
+    case 1034:
+        return sub == 2 ? nullptr : DealRefusal(*me, type, packet);
+    case 2004: // a symbol's shortable record
+    case 2008: // the short size allocated to an account
+        return (admin && branch == 0) || (rights & kShortListControl) ? nullptr : kNoAuthority;
+    case 2005: // the tradable and untradable lists
+        return admin && branch == 0 ? nullptr : kNoAuthority;
+    default:
+        return nullptr;
+    }
+}
+
+const char* OrderRole::AllocationRefusal(int32_t asker, int32_t rights,
+                                         std::span<const uint8_t> packet) const
+{
+    // A trader who may allocate marks his executions (their flag word alone) and books their
+    // parts, sub-allocated, on the sub-accounts: on accounts he may see, and nothing else.
+    if (!(rights & kAllocation))
+        return kNoAuthority;
+    WireReader r(packet, 5);
+    SimTrade sent;
+    const uint32_t mask = DecodeRecord(r, sent);
+    if (r.Bad())
+        return kNoAuthority;
+    if (sent.tradeId == 0)
+        return (sent.status & kSubAllocated) && m_store.MaySee(asker, sent.account) ? nullptr
+                                                                                    : kNoAuthority;
+    const auto stored = std::find_if(m_trades.begin(), m_trades.end(),
+                                     [&](const SimTrade& t) { return t.tradeId == sent.tradeId; });
+    return (mask & ~kTradeFlagsMask) == 0 && stored != m_trades.end() &&
+                   m_store.MaySee(asker, stored->account)
+               ? nullptr
+               : kNoAuthority;
+}
+
+const char* OrderRole::DealRefusal(const FixtureUser& me, uint16_t type,
+                                   std::span<const uint8_t> packet) const
+{
+    if ((me.trader.flags & 0x30) != trader_flag::kAdmin || !(me.trader.flags & kDealControl))
+        return kNoAuthority;
+    const int32_t branch = me.trader.branch;
+    if (branch == 0)
+        return nullptr;
+    // A branch's administrator deletes no deal, and stores only deals of his branch.
+    if (type == 1032)
+        return kNotAuthority;
+    WireReader r(packet, 5);
+    if (type == 1034 && r.Byte() != 1)
+        return nullptr; // a further block of a deal whose first message was taken
+    if (type == 1034)
+    {
+        r.Byte(); // the block count
+        r.Word(); // the body's length
+    }
+    const int32_t id = r.Int();
+    r.Int(); // flag word
+    const int32_t dealBranch = r.Int();
+    const auto stored = m_deals.find(id);
+    const bool theirs = stored != m_deals.end() && stored->second.branch != branch;
+    return r.Bad() || dealBranch != branch || theirs ? kNotAuthority : nullptr;
+}
+
+void OrderRole::RefuseRequest(Session& session, int32_t asker, uint16_t type,
+                              std::span<const uint8_t> packet, const char* reason)
+{
+    const FixtureUser* me = m_store.FindUserById(asker);
+    std::fprintf(stderr, "simserver: order: refused %s from %s: %s\n",
+                 Describe(type, packet).c_str(), me ? me->trader.login.c_str() : "?", reason);
+    session.Send(Message(100, reason));
+}
+
+} // namespace simserver
