@@ -16,12 +16,14 @@
 #include "NetIo.h"
 #include "NetService.h"
 #include "OrderServerLink.h"
+#include "QtPrompts.h"
 #include "QuoteManagerLink.h"
 #include "ScriptedPrompts.h"
 #include "SimBroker.h"
 #include "SimRecords.h"
 #include "SpeechSynth.h"
 #include "TempFolder.h"
+#include "UiRobot.h"
 #include "WireReader.h"
 #include "WndClass.h"
 
@@ -107,6 +109,7 @@ protected:
     }
     ~AppFixture() override
     {
+        robot::Cancel();
         app.reset();
         if (broker)
             broker->Stop();
@@ -159,6 +162,37 @@ protected:
         // after the logon replies; the echo of the heartbeat sent behind its requests ends it.
         // On a busy machine the quote logons can come first.
         ASSERT_TRUE(RunUntil([] { return !GetSystem().IsTriggerSetPassPending(); }));
+    }
+
+    // From here on the program asks through the real Qt message boxes and dialogs, each with
+    // its own event loop, as the user sees them; a robot script (UiRobot.h) answers them. The
+    // notice box of the logon is answered first.
+    void UseRealPrompts()
+    {
+        EXPECT_TRUE(RunUntil([this] {
+            const std::vector<std::string> texts = prompts.Texts();
+            return std::find(texts.begin(), texts.end(), "Notices:") != texts.end();
+        }));
+        platform::SetPrompts(&realPrompts);
+    }
+
+    // Plays a robot script on the program's event loop until it ends; false when it did not
+    // end in time (it is then dropped where it waits).
+    static bool Play(robot::UiTask<> script, std::chrono::milliseconds timeout = 60s)
+    {
+        // A script stuck in a nested loop is dropped there, and the loops are ended.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            robot::Cancel();
+            robot::Unwind();
+        });
+        watchdog.start(timeout);
+        script.Start();
+        if (RunUntil([&] { return script.Done(); }, timeout + 10s) && script.Done())
+            return true;
+        robot::Cancel();
+        return false;
     }
 
     // Runs the event loop, idle passes included, until done() holds.
@@ -352,6 +386,7 @@ protected:
 
     platform::TempFolder folder;
     platform::ScriptedPrompts prompts;
+    platform::QtPrompts realPrompts;
     simserver::SimBrokerOptions brokerOptions = DefaultBrokerOptions();
     std::unique_ptr<simserver::SimBroker> broker;
     std::unique_ptr<CPelmoraApp> app;
