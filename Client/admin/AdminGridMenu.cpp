@@ -3,18 +3,10 @@
 #include "CGridCtrl.h"
 #include "Prompts.h"
 
-#include <QMenu>
-
-void AdminGridMenu::Run(QWidget* parent, CGridCtrl* grid, QPoint globalPoint)
+std::vector<platform::MenuEntry> AdminGridMenu::Entries(CGridCtrl* grid)
 {
-    QMenu menu(parent);
-    QAction* print = menu.addAction(QStringLiteral("Print"));
-    QAction* exportCsv = menu.addAction(QStringLiteral("Export"));
-    QAction* chosen = menu.exec(globalPoint - QPoint(3, 3));
-    if (chosen == print)
-        grid->Print();
-    else if (chosen == exportCsv)
-        grid->ExportCsv();
+    return {platform::MenuEntry::Command("Print", [grid] { grid->Print(); }),
+            platform::MenuEntry::Command("Export", [grid] { grid->ExportCsv(); })};
 }
 
 bool AdminGridMenu::ChooseTextFile(const char* title, std::string& path)

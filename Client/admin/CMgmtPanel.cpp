@@ -15,7 +15,6 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -33,10 +32,7 @@ CMgmtPanel::CMgmtPanel(CWndFrm* owner, int templateId, const char* section)
     setObjectName(QString::number(CWndFrm::kPaneId));
 }
 
-CMgmtPanel::~CMgmtPanel()
-{
-    delete m_menu.data();
-}
+CMgmtPanel::~CMgmtPanel() = default;
 
 void CMgmtPanel::AddGridPlaceholder()
 {
@@ -150,22 +146,13 @@ bool CMgmtPanel::OnCommand(int id)
 
 void CMgmtPanel::ShowContextMenu()
 {
-    delete m_menu.data();
-    m_menu = new QMenu(this);
     std::vector<std::pair<int, const char*>> items = {{ID_CONFIG, "Config"}};
     for (const auto& item : MenuItems())
         items.push_back(item);
     items.emplace_back(ID_PRINT, "Print");
     items.emplace_back(ID_EXPORT, "Export");
-    for (const auto& [command, text] : items)
-    {
-        QAction* action = m_menu->addAction(QString::fromLatin1(text));
-        action->setData(command);
-        const int id = command;
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    }
-    connect(m_menu, &QMenu::aboutToHide, m_menu, &QObject::deleteLater);
-    m_menu->popup(QCursor::pos() - QPoint(3, 3));
+    m_menu.Popup(platform::CommandEntries(items, [this](int id) { OnCommand(id); }),
+                 QCursor::pos() - QPoint(3, 3));
 }
 
 long CMgmtPanel::OnGridNotify(const st_GridNotify& notify)

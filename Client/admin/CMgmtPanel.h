@@ -6,11 +6,10 @@
 // offers "Config", "Print" and "Export" on a right click and runs the configuration dialog.
 // Each panel adds its filter, buttons and commands. GUI thread; a child of its window.
 
+#include "ContextMenu.h"
 #include "GridOwner.h"
 #include "GridRowSink.h"
 
-#include <QMenu>
-#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -72,7 +71,7 @@ public:
     // The right-click menu: "Config", the panel's own items, "Print", "Export"; shown at the
     // cursor less 3 pixels each way.
     void ShowContextMenu();
-    QMenu* GetContextMenu() const { return m_menu.data(); }
+    QMenu* GetContextMenu() const { return m_menu.Menu(); }
 
     long OnGridNotify(const st_GridNotify& notify) override;
 
@@ -146,5 +145,5 @@ private:
     CWndFrm* m_owner;
     const char* m_section;
     CMgmtGrid* m_grid = nullptr;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
 };

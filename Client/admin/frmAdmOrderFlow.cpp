@@ -9,8 +9,6 @@
 #include "OrderFlowRows.h"
 #include "Prompts.h"
 
-#include <QMenu>
-
 namespace {
 
 QPointer<frmAdmOrderFlow> g_open;
@@ -109,12 +107,9 @@ void frmAdmOrderFlow::OnCommand(int id)
 
 void frmAdmOrderFlow::OnPopup(QPoint globalPoint)
 {
-    QMenu menu(m_view);
-    const std::pair<int, const char*> items[] = {{ID_PRINT_DATA, "Print Data"},
-                                                 {ID_EXPORT_DATA, "Export Data"},
-                                                 {ID_REFRESH_DATA, "Refresh Data"}};
-    for (const auto& [id, text] : items)
-        menu.addAction(QString::fromLatin1(text))->setData(id);
-    if (QAction* chosen = menu.exec(globalPoint - QPoint(3, 3)))
-        OnCommand(chosen->data().toInt());
+    m_menu.Popup(platform::CommandEntries({{ID_PRINT_DATA, "Print Data"},
+                                           {ID_EXPORT_DATA, "Export Data"},
+                                           {ID_REFRESH_DATA, "Refresh Data"}},
+                                          [this](int id) { OnCommand(id); }),
+                 globalPoint - QPoint(3, 3), m_view);
 }

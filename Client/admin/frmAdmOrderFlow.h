@@ -4,6 +4,7 @@
 // registered by class name so Admin > Order Flow opens it; it listens on the order event and
 // order flow channels while it exists. GUI thread; lives as a child of its MDI frame.
 
+#include "ContextMenu.h"
 #include "GridRowSink.h"
 #include "MdiFormFrame.h"
 
@@ -48,4 +49,5 @@ public:
 private:
     QPointer<GridView> m_view;
     std::unique_ptr<GridRowSink> m_sink;
+    platform::ContextMenu m_menu{this};
 };

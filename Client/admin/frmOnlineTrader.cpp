@@ -5,8 +5,6 @@
 #include "GridView.h"
 #include "OnlineTraderRows.h"
 
-#include <QMenu>
-
 namespace {
 
 QPointer<frmOnlineTrader> g_open;
@@ -60,12 +58,11 @@ void frmOnlineTrader::OnRefresh()
 
 void frmOnlineTrader::OnPopup(QPoint globalPoint)
 {
-    QMenu menu(m_view);
-    QAction* refresh = menu.addAction(QStringLiteral("Refresh"));
-    QAction* exportCsv = menu.addAction(QStringLiteral("Export"));
-    QAction* chosen = menu.exec(globalPoint - QPoint(3, 3));
-    if (chosen == refresh)
-        OnRefresh();
-    else if (chosen == exportCsv)
-        m_view->Grid()->ExportCsv();
+    auto exportCsv = [this] {
+        if (m_view != nullptr)
+            m_view->Grid()->ExportCsv();
+    };
+    m_menu.Popup({platform::MenuEntry::Command("Refresh", [this] { OnRefresh(); }),
+                  platform::MenuEntry::Command("Export", exportCsv)},
+                 globalPoint - QPoint(3, 3), m_view);
 }

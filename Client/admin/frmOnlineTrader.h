@@ -4,6 +4,7 @@
 // the order server's answer reaches it through AddRow. GUI thread; lives as a child of its
 // MDI frame.
 
+#include "ContextMenu.h"
 #include "GridRowSink.h"
 #include "MdiFormFrame.h"
 
@@ -41,4 +42,5 @@ public:
 private:
     QPointer<GridView> m_view;
     std::unique_ptr<GridRowSink> m_sink;
+    platform::ContextMenu m_menu{this};
 };

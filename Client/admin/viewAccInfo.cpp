@@ -425,7 +425,7 @@ void viewAccInfo::OnRiskControl()
 
 void viewAccInfo::OnGridRClick(QPoint globalPoint)
 {
-    AdminGridMenu::Run(this, m_grid, globalPoint);
+    m_menu.Popup(AdminGridMenu::Entries(m_grid), globalPoint - QPoint(3, 3));
 }
 
 long viewAccInfo::OnGridNotify(const st_GridNotify& notify)

@@ -6,6 +6,7 @@
 
 #include "AccountEditor.h"
 #include "CPermissionGrid.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
 
 #include <QWidget>
@@ -91,4 +92,5 @@ private:
     CAddressPanel* m_address1 = nullptr;
     CAddressPanel* m_address2 = nullptr;
     std::unique_ptr<CResizeLayout> m_layout;
+    platform::ContextMenu m_menu{this};
 };

@@ -386,7 +386,7 @@ void viewAcct_Access::OnSelChanged()
 
 void viewAcct_Access::OnGridRClick(QPoint globalPoint)
 {
-    AdminGridMenu::Run(this, m_grid, globalPoint);
+    m_menu.Popup(AdminGridMenu::Entries(m_grid), globalPoint - QPoint(3, 3));
 }
 
 long viewAcct_Access::OnGridNotify(const st_GridNotify& notify)

@@ -4,6 +4,7 @@
 // filter. The editor model decides; the view routes and shows. GUI thread; owns its controls.
 
 #include "AccessEditor.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
 
 #include <QWidget>
@@ -75,4 +76,5 @@ private:
     bool m_writingNames = false;
     CGridCtrl* m_grid = nullptr;
     std::unique_ptr<CResizeLayout> m_layout;
+    platform::ContextMenu m_menu{this};
 };

@@ -47,6 +47,6 @@ long viewBranchlst::OnGridNotify(const st_GridNotify& notify)
     if (notify.code == controls::kGridNotifySelChanged)
         OnSelChanged();
     else if (notify.code == controls::kGridNotifyRClick)
-        AdminGridMenu::Run(this, m_grid, QCursor::pos());
+        m_menu.Popup(AdminGridMenu::Entries(m_grid), QCursor::pos() - QPoint(3, 3));
     return 0;
 }

@@ -4,6 +4,7 @@
 // GUI thread; owns its grid.
 
 #include "BranchEditor.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
 #include "GridRowSink.h"
 
@@ -32,4 +33,5 @@ private:
     CGridCtrl* m_grid;
     GridRowSink m_sink;
     BranchList m_list;
+    platform::ContextMenu m_menu{this};
 };

@@ -18,7 +18,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -415,15 +414,12 @@ long viewDeal::OnGridNotify(const st_GridNotify& notify)
         return 0;
     case controls::kGridNotifyRClick: {
         SetClickedRow(notify.iRow);
-        QMenu menu(this);
-        const std::pair<int, const char*> items[] = {{ID_DELETE_PATH, "Delete Path"},
-                                                     {ID_NEW_PATH, "New Path"},
-                                                     {ID_PRINT_PATHS, "Print"},
-                                                     {ID_EXPORT_PATHS, "Export"}};
-        for (const auto& [id, text] : items)
-            menu.addAction(QString::fromLatin1(text))->setData(id);
-        if (QAction* chosen = menu.exec(QCursor::pos()))
-            OnPathCommand(chosen->data().toInt());
+        m_menu.Popup(platform::CommandEntries({{ID_DELETE_PATH, "Delete Path"},
+                                               {ID_NEW_PATH, "New Path"},
+                                               {ID_PRINT_PATHS, "Print"},
+                                               {ID_EXPORT_PATHS, "Export"}},
+                                              [this](int id) { OnPathCommand(id); }),
+                     QCursor::pos());
         return 0;
     }
     default:

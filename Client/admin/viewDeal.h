@@ -5,6 +5,7 @@
 // on one process-wide list that the order session's deal notifications walk. GUI thread; owns
 // its controls.
 
+#include "ContextMenu.h"
 #include "DealEditor.h"
 #include "GridOwner.h"
 
@@ -87,4 +88,5 @@ private:
     CDealPathGrid* m_grid = nullptr;
     int m_clickedRow = -1;
     std::unique_ptr<CResizeLayout> m_layout;
+    platform::ContextMenu m_menu{this};
 };

@@ -464,7 +464,7 @@ void viewTrader::OnExtraBranches()
 
 void viewTrader::OnGridRClick(QPoint globalPoint)
 {
-    AdminGridMenu::Run(this, m_grid, globalPoint);
+    m_menu.Popup(AdminGridMenu::Entries(m_grid), globalPoint - QPoint(3, 3));
 }
 
 long viewTrader::OnGridNotify(const st_GridNotify& notify)

@@ -5,6 +5,7 @@
 // thread; owns its controls.
 
 #include "CPermissionGrid.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
 #include "TraderEditor.h"
 
@@ -84,4 +85,5 @@ private:
     CAddressPanel* m_address1 = nullptr;
     CAddressPanel* m_address2 = nullptr;
     std::unique_ptr<CResizeLayout> m_layout;
+    platform::ContextMenu m_menu{this};
 };

@@ -182,9 +182,15 @@ void CGridCellEdit::EndEdit()
         m_pGrid->setFocus(Qt::OtherFocusReason);
     }
     hide();
-    deleteLater();
+    // Deleted only once the report is done: a modal dialog run from it would run a deletion
+    // scheduled before it, under this editor's own key or focus event.
+    QPointer<CGridCellEdit> self(this);
     if (m_pGrid != nullptr)
     {
         m_pGrid->OnEndInPlaceEdit(info, m_lastKeys);
+    }
+    if (self)
+    {
+        deleteLater();
     }
 }

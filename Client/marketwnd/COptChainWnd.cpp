@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -532,19 +531,14 @@ void COptChainWnd::AutoFit()
 
 void COptChainWnd::ShowMenu(const QPoint& globalPos)
 {
-    delete m_menu.data();
-    m_menu = new QMenu(QStringLiteral("Options"), this);
-    QObject::connect(m_menu->addAction(QStringLiteral("Config")), &QAction::triggered, this,
-                     [this] { OnCommand(ID_OPT_CONFIG); });
-    QObject::connect(m_menu->addAction(QStringLiteral("Auto Fit")), &QAction::triggered, this,
-                     [this] { OnCommand(ID_OPT_AUTOFIT); });
-    QObject::connect(m_menu, &QMenu::aboutToHide, m_menu, &QObject::deleteLater);
-    m_menu->popup(globalPos);
+    m_menu.Popup(platform::CommandEntries({{ID_OPT_CONFIG, "Config"}, {ID_OPT_AUTOFIT, "Auto Fit"}},
+                                          [this](int id) { OnCommand(id); }),
+                 globalPos);
 }
 
 QMenu* COptChainWnd::GetContextMenu() const
 {
-    return m_menu.data();
+    return m_menu.Menu();
 }
 
 void COptChainWnd::PostSync()

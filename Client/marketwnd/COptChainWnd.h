@@ -9,10 +9,10 @@
 #include "CFolderTabCtrl.h"
 #include "CGridCtrl.h"
 #include "COLORREF.h"
+#include "ContextMenu.h"
 #include "LOGFONT.h"
 #include "OptChainModel.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -182,7 +182,7 @@ private:
     QScrollBar* m_vBar = nullptr;
     QCheckBox* m_callsBox = nullptr;
     QCheckBox* m_putsBox = nullptr;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
     LOGFONT m_font{};
     OptTabKeys m_keys;
     int m_mode = 1;

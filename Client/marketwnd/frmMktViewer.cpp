@@ -17,39 +17,35 @@
 #include "TextHelpers.h"
 
 #include <QCursor>
-#include <QMenu>
 #include <QMoveEvent>
 
 #include <cstdio>
 
 namespace {
 
-void AddMenuItems(frmMktViewer* viewer, QMenu* menu, const std::vector<MktViewMenuItem>& items)
+std::vector<platform::MenuEntry> MenuEntries(frmMktViewer* viewer,
+                                             const std::vector<MktViewMenuItem>& items)
 {
+    std::vector<platform::MenuEntry> entries;
     for (const MktViewMenuItem& item : items)
     {
-        if (item.text.empty())
-        {
-            menu->addSeparator();
-            continue;
-        }
-        const QString text = QString::fromLatin1(item.text.c_str());
+        platform::MenuEntry entry;
         if (!item.items.empty())
         {
-            QMenu* sub = menu->addMenu(text);
-            sub->menuAction()->setCheckable(true);
-            sub->menuAction()->setChecked(item.checked);
-            AddMenuItems(viewer, sub, item.items);
-            continue;
+            entry = platform::MenuEntry::Submenu(item.text, MenuEntries(viewer, item.items));
+            entry.checkable = true;
         }
-        QAction* action = menu->addAction(text);
-        action->setData(item.command);
-        action->setCheckable(item.checked);
-        action->setChecked(item.checked);
-        const int command = item.command;
-        QObject::connect(action, &QAction::triggered, viewer,
-                         [viewer, command] { viewer->OnCommand(command); });
+        else if (!item.text.empty())
+        {
+            const int command = item.command;
+            entry = platform::MenuEntry::Command(
+                item.text, [viewer, command] { viewer->OnCommand(command); }, command);
+            entry.checkable = item.checked;
+        }
+        entry.checked = item.checked;
+        entries.push_back(std::move(entry));
     }
+    return entries;
 }
 
 } // namespace
@@ -98,7 +94,6 @@ frmMktViewer::~frmMktViewer()
     // The cells report their flashes to this window as they go: they go first.
     delete m_grid;
     m_grid = nullptr;
-    delete m_menu.data();
 }
 
 QSize frmMktViewer::sizeHint() const
@@ -397,16 +392,13 @@ void frmMktViewer::ShowContextMenu(int row)
     const std::string symbol = row >= 1 ? GetRowSymbol(row) : std::string();
     if (!symbol.empty())
         SetContext(symbol.c_str(), 0);
-    delete m_menu.data();
-    m_menu = new QMenu(this);
-    AddMenuItems(this, m_menu, MktViewMenu::Build(!symbol.empty(), m_sortRealTime, m_mode));
-    QObject::connect(m_menu, &QMenu::aboutToHide, m_menu, &QObject::deleteLater);
-    m_menu->popup(QCursor::pos() - QPoint(3, 3));
+    m_menu.Popup(MenuEntries(this, MktViewMenu::Build(!symbol.empty(), m_sortRealTime, m_mode)),
+                 QCursor::pos() - QPoint(3, 3));
 }
 
 QMenu* frmMktViewer::GetContextMenu() const
 {
-    return m_menu.data();
+    return m_menu.Menu();
 }
 
 void frmMktViewer::OnConfig()

@@ -7,13 +7,13 @@
 // its grid, its symbol counts and its list feeds.
 
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
 #include "MktViewFeeds.h"
 #include "MktViewSettings.h"
 #include "MktViewSymbols.h"
 #include "WindowHooks.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <string>
@@ -181,5 +181,5 @@ private:
     MktViewSymbols m_symbols;
     MktViewFeeds m_feeds;
     QTimer m_timer;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
 };

@@ -19,7 +19,6 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QMenu>
 
 #include <algorithm>
 #include <sstream>
@@ -92,7 +91,6 @@ frmNews::frmNews()
 
 frmNews::~frmNews()
 {
-    delete m_menu.data();
     UnregisterWnd();
 }
 
@@ -262,18 +260,7 @@ void frmNews::OnRClick(int row, int column)
 
 void frmNews::ShowContextMenu()
 {
-    delete m_menu.data();
-    m_menu = new QMenu(QStringLiteral("News"), this);
-    for (const MenuItem& item : kMenu)
-    {
-        const int command = item.command;
-        QAction* action = m_menu->addAction(QString::fromLatin1(item.text));
-        action->setData(command);
-        QObject::connect(action, &QAction::triggered, this,
-                         [this, command] { OnCommand(command); });
-    }
-    QObject::connect(m_menu, &QMenu::aboutToHide, m_menu, &QObject::deleteLater);
-    m_menu->popup(QCursor::pos());
+    m_menu.Popup(platform::ListEntries(kMenu, [this](int id) { OnCommand(id); }), QCursor::pos());
 }
 
 void frmNews::OnTimer(int id)

@@ -8,15 +8,13 @@
 
 #include "CWebBrowserWnd.h"
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 #include "ControlTimers.h"
 #include "GridOwner.h"
 #include "NewsFeed.h"
 #include "NewsFilter.h"
 #include "NewsSettings.h"
 #include "NewsThrottle.h"
-
-#include <QMenu>
-#include <QPointer>
 
 #include <cstdint>
 #include <string>
@@ -102,7 +100,7 @@ public:
     // The row of the item; -1 when the grid has none.
     int FindRow(std::uint32_t id) const;
     // The context menu of the last right click while it is open.
-    QMenu* GetContextMenu() const { return m_menu.data(); }
+    QMenu* GetContextMenu() const { return m_menu.Menu(); }
 
 protected:
     void OnDestroy() override;
@@ -131,5 +129,5 @@ private:
     std::uint32_t m_shownId = 0;
     std::string m_pendingSymbol;
     controls::ControlTimers m_timers;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
 };

@@ -7,7 +7,6 @@
 #include "FontSpec.h"
 #include "NumberFormat.h"
 
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -109,9 +108,7 @@ void CLastTickerWnd::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::RightButton)
         return QWidget::mousePressEvent(event);
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction("Last Ticker", this, [this] { OnCommand(kCmdLastTicker); });
-    menu->addAction("VWAP", this, [this] { OnCommand(kCmdVwap); });
-    menu->popup(event->globalPosition().toPoint() - QPoint(3, 3));
+    m_menu.Popup(platform::CommandEntries({{kCmdLastTicker, "Last Ticker"}, {kCmdVwap, "VWAP"}},
+                                          [this](int id) { OnCommand(id); }),
+                 event->globalPosition().toPoint() - QPoint(3, 3));
 }

@@ -6,6 +6,7 @@
 
 #include "CFont.h"
 #include "CRect.h"
+#include "ContextMenu.h"
 #include "PriceActivity.h"
 
 #include <QTimer>
@@ -63,4 +64,5 @@ private:
     CFont m_font;
     QTimer m_timer;
     bool m_created = false;
+    platform::ContextMenu m_menu{this};
 };

@@ -21,7 +21,6 @@
 #include "st_IsldOrder.h"
 #include "st_Option.h"
 
-#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -475,19 +474,13 @@ void CLv2Panel::OnScrollAction(int action)
 
 void CLv2Panel::ShowMenu(const CPoint& at)
 {
-    delete m_menu;
-    m_menu = new QMenu(this);
-    auto add = [this](const char* text, int id) {
-        QAction* action = m_menu->addAction(QString::fromLatin1(text));
-        action->setData(id);
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    };
-    add("Remove Sticky Quotes", ID_REMOVE_STICKY);
+    std::vector<std::pair<int, const char*>> items = {{ID_REMOVE_STICKY, "Remove Sticky Quotes"}};
     if (IsBookShown(3))
-        add("All Single BOOK Level", ID_FULL_SINGLE_BOOK);
-    add("Level2 Config", ID_LV2_CONFIG);
-    add("Layout Config", ID_LAYOUT_CONFIG);
-    m_menu->popup(mapToGlobal(QPoint(at.x - 3, at.y - 3)));
+        items.emplace_back(ID_FULL_SINGLE_BOOK, "All Single BOOK Level");
+    items.emplace_back(ID_LV2_CONFIG, "Level2 Config");
+    items.emplace_back(ID_LAYOUT_CONFIG, "Layout Config");
+    m_menu.Popup(platform::CommandEntries(items, [this](int id) { OnCommand(id); }),
+                 mapToGlobal(QPoint(at.x - 3, at.y - 3)));
 }
 
 void CLv2Panel::mousePressEvent(QMouseEvent* event)

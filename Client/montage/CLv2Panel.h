@@ -10,6 +10,7 @@
 #include "CFolderTabCtrl.h"
 #include "CFont.h"
 #include "CRect.h"
+#include "ContextMenu.h"
 #include "Lv2HeatMap.h"
 #include "Lv2Layout.h"
 #include "Lv2Panel.h"
@@ -24,7 +25,6 @@
 
 class CDC;
 struct st_IsldOrder;
-class QMenu;
 class QScrollBar;
 class QTimer;
 
@@ -89,7 +89,7 @@ public:
     int GetDirtySides() const { return m_dirty; }
     CFolderTabCtrl* GetTabs() const { return m_tabs; }
     QScrollBar* GetScrollBar() const { return m_scroll; }
-    QMenu* GetContextMenu() const { return m_menu; }
+    QMenu* GetContextMenu() const { return m_menu.Menu(); }
     const CPoint& GetRightClickPoint() const { return m_rightClick; }
     const st_Lv2Heat& GetHeat(int side) const { return m_heat[side]; }
 
@@ -148,7 +148,7 @@ private:
     QScrollBar* m_scroll = nullptr;
     CFolderTabCtrl* m_tabs = nullptr;
     QTimer* m_timer = nullptr;
-    QMenu* m_menu = nullptr;
+    platform::ContextMenu m_menu{this};
     QPixmap m_bitmap; // reused by "Less Flicker" while the update rectangles fit in it
 
     int m_dragCode = -1; // the divider being dragged, -1 when none

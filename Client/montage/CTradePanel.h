@@ -8,6 +8,7 @@
 #include "CAdvComboBox.h"
 #include "CLockedStrMap.h"
 #include "CSpinButton.h"
+#include "ContextMenu.h"
 #include "Lv2Click.h"
 #include "OrderPanel.h"
 #include "TradePanelForm.h"
@@ -206,8 +207,9 @@ public:
     // ---- menu and help ----
     // The context menu: route box, order template, trading settings and the styles, the
     // current one checked; its entries run OnCommand.
-    QMenu* BuildContextMenu(QWidget* parent);
+    std::vector<platform::MenuEntry> ContextMenuEntries();
     void ShowContextMenu(const QPoint& global);
+    QMenu* GetContextMenu() const { return m_menu.Menu(); }
     // The "Control info" text of a control; null for a control without one.
     static const char* FieldHelpText(int id);
 
@@ -280,6 +282,7 @@ private:
     int m_shownTick = 0;
     // Set while the panel writes a field itself, so its change handling stays quiet.
     int m_selfChange = 0;
+    platform::ContextMenu m_menu{this};
 };
 
 // The panels of TradePanelList that are CTradePanels, in the order they opened.

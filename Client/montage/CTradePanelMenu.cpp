@@ -11,7 +11,6 @@
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QWhatsThis>
 
 #include <cstdio>
@@ -86,36 +85,28 @@ const char* CTradePanel::FieldHelpText(int id)
     return nullptr;
 }
 
-QMenu* CTradePanel::BuildContextMenu(QWidget* parent)
+std::vector<platform::MenuEntry> CTradePanel::ContextMenuEntries()
 {
-    auto* menu = new QMenu(parent);
-    auto add = [this](QMenu* to, int id, const char* text) {
-        QAction* action = to->addAction(QString::fromLatin1(text));
-        action->setData(id);
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        return action;
+    auto entry = [this](int id, const char* text) {
+        return platform::MenuEntry::Command(
+            text, [this, id] { OnCommand(id); }, id);
     };
-    add(menu, kIdRouteConfig, "Route Config");
-    add(menu, kIdOrderTemplate, "Order Template");
-    add(menu, kIdTradingSettings, "Trading Settings");
-    QMenu* styles = menu->addMenu(QStringLiteral("Style"));
-    add(styles, kIdStyleSetDefault, "Set as default");
-    styles->addSeparator();
-    for (const StyleEntry& entry : kStyleMenu)
+    std::vector<platform::MenuEntry> styles = {entry(kIdStyleSetDefault, "Set as default"),
+                                               platform::MenuEntry::Separator()};
+    for (const StyleEntry& style : kStyleMenu)
     {
-        QAction* action = add(styles, entry.command, entry.name);
-        action->setCheckable(true);
-        action->setChecked(entry.style == m_style);
+        styles.push_back(entry(style.command, style.name));
+        styles.back().checkable = true;
+        styles.back().checked = style.style == m_style;
     }
-    return menu;
+    return {entry(kIdRouteConfig, "Route Config"), entry(kIdOrderTemplate, "Order Template"),
+            entry(kIdTradingSettings, "Trading Settings"),
+            platform::MenuEntry::Submenu("Style", std::move(styles))};
 }
 
 void CTradePanel::ShowContextMenu(const QPoint& global)
 {
-    // The menu outlives a style change its command makes; it goes once the event is handled.
-    QMenu* menu = BuildContextMenu(nullptr);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(global);
+    m_menu.Popup(ContextMenuEntries(), global);
 }
 
 void CTradePanel::contextMenuEvent(QContextMenuEvent* event)

@@ -1,6 +1,7 @@
 #include "CWndMdiFrm.h"
 
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -28,7 +29,8 @@ CWndMdiFrm::CWndMdiFrm(int iconId) : m_iconId(iconId)
     if (menu != nullptr)
     {
         auto* popUp = new QAction(QStringLiteral("PopUp"), menu);
-        connect(popUp, &QAction::triggered, this, [this] { OnPopUp(); });
+        // Popping out closes this frame, the system menu's owner: after the menu has returned.
+        platform::BindCommand(popUp, this, [this] { OnPopUp(); });
         QList<QAction*> actions = menu->actions();
         menu->insertAction(actions.isEmpty() ? nullptr : actions.first(), popUp);
     }

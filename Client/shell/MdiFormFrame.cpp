@@ -3,6 +3,7 @@
 #include "CMainFrame.h"
 #include "CSystem.h"
 #include "CWndMdiFrm.h"
+#include "ContextMenu.h"
 
 #include <QAction>
 #include <QEvent>
@@ -52,6 +53,6 @@ void MdiFormFrame::AddExportToSystemMenu(std::function<void()> run)
     if (menu == nullptr)
         return;
     auto* exportList = new QAction(QStringLiteral("Export"), menu);
-    QObject::connect(exportList, &QAction::triggered, this, std::move(run));
+    platform::BindCommand(exportList, this, std::move(run));
     menu->addAction(exportList);
 }

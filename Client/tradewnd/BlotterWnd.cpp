@@ -2,12 +2,11 @@
 
 #include "CFontSample.h"
 #include "CGridCtrl.h"
-#include "CommandMenu.h"
 #include "FontSpec.h"
 #include "GridLayoutBlock.h"
 #include "GridSamples.h"
 
-#include <QMenu>
+#include <QCursor>
 
 #include <algorithm>
 #include <strings.h>
@@ -145,12 +144,13 @@ void BlotterWnd::TakeSettings(const ListWndSettings& chosen)
 
 QMenu* BlotterWnd::GetContextMenu() const
 {
-    return m_menu.data();
+    return m_menu.Menu();
 }
 
 void BlotterWnd::ShowMenu(const std::vector<std::pair<int, const char*>>& items)
 {
-    PopupCommandMenu(this, m_menu, items);
+    m_menu.Popup(platform::CommandEntries(items, [this](int id) { OnCommand(id); }),
+                 QCursor::pos() - QPoint(3, 3));
 }
 
 int BlotterWnd::OnScriptCmd(const char* statement)

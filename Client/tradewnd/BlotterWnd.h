@@ -10,10 +10,9 @@
 #include "BlotterTexts.h"
 #include "COrderTradeFilter.h"
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
 #include "ListWndSettings.h"
-
-#include <QPointer>
 
 #include <cstdint>
 #include <string>
@@ -116,7 +115,7 @@ protected:
     std::vector<int> m_columns;
 
 private:
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
     const char* m_section;
     const BlotterColumn* m_columnTable;
     int m_columnKinds;

@@ -10,9 +10,7 @@
 #include "TradeColumns.h"
 #include "st_Trade.h"
 
-#include <QAction>
 #include <QCursor>
-#include <QMenu>
 
 CTradeListGrid::CTradeListGrid()
 {
@@ -157,25 +155,17 @@ std::string CTradeListGrid::BodyText(const CGridCtrl& grid)
 
 QMenu* CTradeListGrid::GetContextMenu() const
 {
-    return m_menu.data();
+    return m_menu.Menu();
 }
 
 long CTradeListGrid::OnGridNotify(const st_GridNotify& notify)
 {
     if (notify.code != controls::kGridNotifyRClick)
         return 0;
-    delete m_menu.data();
-    m_menu = new QMenu(this);
-    for (auto [command, text] :
-         {std::pair{ID_CONFIG, "Config"}, {ID_PRINT, "Print"}, {ID_EXPORT, "Export"}})
-    {
-        QAction* action = m_menu->addAction(QString::fromLatin1(text));
-        action->setData(command);
-        const int id = command;
-        QObject::connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    }
-    QObject::connect(m_menu, &QMenu::aboutToHide, m_menu, &QObject::deleteLater);
-    m_menu->popup(QCursor::pos());
+    m_menu.Popup(platform::CommandEntries(
+                     {{ID_CONFIG, "Config"}, {ID_PRINT, "Print"}, {ID_EXPORT, "Export"}},
+                     [this](int id) { OnCommand(id); }),
+                 QCursor::pos());
     return 0;
 }
 

@@ -6,10 +6,9 @@
 
 #include "CGridCtrl.h"
 #include "COrderTradeFilter.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
 #include "ListWndSettings.h"
-
-#include <QPointer>
 
 #include <string>
 
@@ -62,5 +61,5 @@ private:
     ListWndSettings m_settings;
     std::vector<int> m_columns;
     std::string m_section;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
 };

@@ -27,7 +27,6 @@
 #include "wndEventLog.h"
 
 #include <QCursor>
-#include <QMenu>
 #include <QSplitter>
 
 #include <cstring>
@@ -525,27 +524,25 @@ std::vector<std::pair<int, std::string>> frmRiskCtrl::MenuItems(CGridCtrl* grid,
 
 void frmRiskCtrl::ShowMenu(CGridCtrl* grid, int row, int col)
 {
-    delete m_menu;
-    m_menu = new QMenu(m_split);
+    std::vector<platform::MenuEntry> entries;
     for (const auto& [id, text] : MenuItems(grid, row, col))
     {
         if (id == 0)
         {
-            m_menu->addSeparator();
+            entries.push_back(platform::MenuEntry::Separator());
             continue;
         }
-        QAction* action = m_menu->addAction(QString::fromLatin1(text.c_str()));
+        const int command = id;
+        entries.push_back(platform::MenuEntry::Command(
+            text, [this, command] { OnCommand(command); }, command));
         if (id == ID_IGNORE)
         {
-            action->setCheckable(true);
             const st_Account* account = GetAccount(AccountIdOfRow(row));
-            action->setChecked(account != nullptr && IsIgnored(NameOf(*account)));
+            entries.back().checkable = true;
+            entries.back().checked = account != nullptr && IsIgnored(NameOf(*account));
         }
-        const int command = id;
-        QObject::connect(action, &QAction::triggered, this,
-                         [this, command] { OnCommand(command); });
     }
-    m_menu->popup(QCursor::pos());
+    m_menu.Popup(entries, QCursor::pos(), m_split);
 }
 
 int frmRiskCtrl::ClickedAccountRow() const

@@ -7,6 +7,7 @@
 // its accounts hold. GUI thread; lives as a child of its MDI frame.
 
 #include "AppendFile.h"
+#include "ContextMenu.h"
 #include "CoverRun.h"
 #include "GridOwner.h"
 #include "MdiFormFrame.h"
@@ -26,7 +27,6 @@
 
 class CGridCtrl;
 class CSymbolData;
-class QMenu;
 class QSplitter;
 class viewRiskCtrl;
 struct st_Account;
@@ -131,7 +131,7 @@ private:
     QPointer<CGridCtrl> m_accounts;
     QPointer<CGridCtrl> m_detail;
     QPointer<viewRiskCtrl> m_panel;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
     QTimer m_timer;
 
     RiskSettings m_settings;

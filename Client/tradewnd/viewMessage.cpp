@@ -7,7 +7,6 @@
 #include "st_Mail.h"
 #include "viewMsgEdit.h"
 
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -44,10 +43,8 @@ viewMessage::viewMessage(QWidget* parent)
             [this](QTreeWidgetItem* item) { OnClickItem(item); });
     // No control of the form marks every mail read; the tree's menu offers it.
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        QAction* markAll = menu.addAction("Mark All Read");
-        if (menu.exec(m_tree->viewport()->mapToGlobal(at)) == markAll)
-            OnMarkAllRead();
+        m_menu.Popup({platform::MenuEntry::Command("Mark All Read", [this] { OnMarkAllRead(); })},
+                     m_tree->viewport()->mapToGlobal(at));
     });
 }
 

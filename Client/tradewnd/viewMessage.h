@@ -3,6 +3,8 @@
 // while unread) and the mail's lines below it, and the New and Reply buttons. It keeps no
 // mail of its own: an item holds only the mail's identity. GUI thread.
 
+#include "ContextMenu.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -54,4 +56,5 @@ private:
     QPushButton* m_new;
     QPushButton* m_reply;
     std::unique_ptr<CResizeLayout> m_layout;
+    platform::ContextMenu m_menu{this};
 };

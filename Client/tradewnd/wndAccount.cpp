@@ -8,7 +8,6 @@
 #include "CGridCtrl.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
-#include "CommandMenu.h"
 #include "EventBuses.h"
 #include "FontSpec.h"
 #include "Prompts.h"
@@ -16,7 +15,7 @@
 #include "st_Account.h"
 #include "st_Order.h"
 
-#include <QMenu>
+#include <QCursor>
 
 #include <algorithm>
 #include <cstring>
@@ -339,19 +338,14 @@ long wndAccount::OnGridNotify(const st_GridNotify& notify)
     case controls::kGridNotifyRClick: {
         m_clickedRow = notify.iRow;
         const bool onAccount = m_clickedRow > 0 && m_clickedRow < m_grid->GetRowCount();
-        PopupCommandMenu(this, m_menu,
-                         {{ID_WND_CONFIG, "Config"},
-                          {ID_PRINT, "Print"},
-                          {ID_REPORT, "Report"},
-                          {ID_EXPORT, "Export"}});
-        if (m_menu)
-        {
-            for (QAction* action : m_menu->actions())
-            {
-                if (action->data().toInt() == ID_REPORT)
-                    action->setEnabled(onAccount);
-            }
-        }
+        std::vector<platform::MenuEntry> entries =
+            platform::CommandEntries({{ID_WND_CONFIG, "Config"},
+                                      {ID_PRINT, "Print"},
+                                      {ID_REPORT, "Report"},
+                                      {ID_EXPORT, "Export"}},
+                                     [this](int id) { OnCommand(id); });
+        entries[2].enabled = onAccount; // "Report" needs an account row
+        m_menu.Popup(entries, QCursor::pos() - QPoint(3, 3));
         return 0;
     }
     case controls::kGridNotifyDblClick:
@@ -404,7 +398,7 @@ void wndAccount::Configure()
 
 QMenu* wndAccount::GetContextMenu() const
 {
-    return m_menu.data();
+    return m_menu.Menu();
 }
 
 int wndAccount::SaveLayout(void* buffer, int max)

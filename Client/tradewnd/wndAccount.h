@@ -5,10 +5,9 @@
 // accounts' positions move. A row opens its account's P/L report. GUI thread; owns its grid.
 
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
 #include "ListWndSettings.h"
-
-#include <QPointer>
 
 #include <cstdint>
 #include <set>
@@ -107,5 +106,5 @@ private:
     std::set<std::int32_t> m_overnightMarked;
     std::set<std::int32_t> m_onbpMarked;
     int m_idleRowUpdates = 0;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
 };

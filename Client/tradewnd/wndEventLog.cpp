@@ -1,12 +1,11 @@
 #include "wndEventLog.h"
 
 #include "CGridCtrl.h"
-#include "CommandMenu.h"
 #include "EventLogList.h"
 #include "EventLogTabs.h"
 
 #include <QCoreApplication>
-#include <QMenu>
+#include <QCursor>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -166,7 +165,9 @@ bool wndEventLog::OnCommand(int id)
 long wndEventLog::OnGridNotify(const st_GridNotify& notify)
 {
     if (notify.code == controls::kGridNotifyRClick)
-        PopupCommandMenu(this, m_menu, {{ID_PRINT, "Print"}, {ID_EXPORT, "Export"}});
+        m_menu.Popup(platform::CommandEntries({{ID_PRINT, "Print"}, {ID_EXPORT, "Export"}},
+                                              [this](int id) { OnCommand(id); }),
+                     QCursor::pos() - QPoint(3, 3));
     return 0;
 }
 
@@ -192,5 +193,5 @@ void wndEventLog::LayoutChildren()
 
 QMenu* wndEventLog::GetContextMenu() const
 {
-    return m_menu.data();
+    return m_menu.Menu();
 }

@@ -6,9 +6,8 @@
 
 #include "CFolderTabCtrl.h"
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
-
-#include <QPointer>
 
 #include <string>
 
@@ -65,6 +64,6 @@ private:
 
     CGridCtrl* m_grid;
     CFolderTabCtrl* m_tabs;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
     int m_typeFilter = 0;
 };

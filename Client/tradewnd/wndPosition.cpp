@@ -6,7 +6,6 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "ColumnWidthBlock.h"
-#include "CommandMenu.h"
 #include "EventBuses.h"
 #include "FontSpec.h"
 #include "PositionColumns.h"
@@ -17,8 +16,8 @@
 #include "st_Option.h"
 #include "st_Order.h"
 
+#include <QCursor>
 #include <QEvent>
-#include <QMenu>
 
 #include <algorithm>
 #include <cstring>
@@ -540,7 +539,8 @@ long wndPosition::OnGridNotify(const st_GridNotify& notify)
                  {0, nullptr}};
     items.insert(items.end(),
                  {{ID_WND_CONFIG, "Config"}, {ID_PRINT, "Print"}, {ID_EXPORT, "Export"}});
-    PopupCommandMenu(this, m_menu, items);
+    m_menu.Popup(platform::CommandEntries(items, [this](int id) { OnCommand(id); }),
+                 QCursor::pos() - QPoint(3, 3));
     return 0;
 }
 
@@ -631,7 +631,7 @@ void wndPosition::TakeSettings(const std::array<int, kColours>& colours, int sho
 
 QMenu* wndPosition::GetContextMenu() const
 {
-    return m_menu.data();
+    return m_menu.Menu();
 }
 
 int wndPosition::SaveLayout(void* buffer, int max)

@@ -7,9 +7,8 @@
 // Rows drag their symbol to other windows. GUI thread; owns its grid.
 
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
-
-#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -123,5 +122,5 @@ private:
     bool m_indexDirty = true;
     int m_idleRowUpdates = 0;
     int m_clickedRow = 0;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
 };

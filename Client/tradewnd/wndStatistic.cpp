@@ -2,11 +2,10 @@
 
 #include "CDC.h"
 #include "CGridCtrl.h"
-#include "CommandMenu.h"
 #include "StatisticReport.h"
 
 #include <QComboBox>
-#include <QMenu>
+#include <QCursor>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -95,7 +94,9 @@ bool wndStatistic::OnCommand(int id)
 long wndStatistic::OnGridNotify(const st_GridNotify& notify)
 {
     if (notify.code == controls::kGridNotifyRClick)
-        PopupCommandMenu(this, m_menu, {{ID_PRINT, "Print"}, {ID_EXPORT, "Export"}});
+        m_menu.Popup(platform::CommandEntries({{ID_PRINT, "Print"}, {ID_EXPORT, "Export"}},
+                                              [this](int id) { OnCommand(id); }),
+                     QCursor::pos() - QPoint(3, 3));
     return 0;
 }
 
@@ -125,5 +126,5 @@ void wndStatistic::LayoutChildren()
 
 QMenu* wndStatistic::GetContextMenu() const
 {
-    return m_menu.data();
+    return m_menu.Menu();
 }

@@ -4,9 +4,8 @@
 // be open. GUI thread; owns its controls.
 
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
-
-#include <QPointer>
 
 #include <string>
 
@@ -53,5 +52,5 @@ private:
     QComboBox* m_combo;
     QPushButton* m_refresh;
     CGridCtrl* m_grid;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
 };

@@ -2,11 +2,10 @@
 
 #include "CGridCtrl.h"
 #include "CMarketInfo.h"
-#include "CommandMenu.h"
 #include "ShortListRules.h"
 #include "TextHelpers.h"
 
-#include <QMenu>
+#include <QCursor>
 
 #include <cstring>
 
@@ -77,7 +76,9 @@ long wndSymbol::OnGridNotify(const st_GridNotify& notify)
         OnEndEdit(notify.iRow, notify.iColumn);
         return 0;
     case controls::kGridNotifyRClick:
-        PopupCommandMenu(this, m_menu, {{ID_EXPORT, "Export..."}});
+        m_menu.Popup(
+            platform::CommandEntries({{ID_EXPORT, "Export..."}}, [this](int id) { OnCommand(id); }),
+            QCursor::pos() - QPoint(3, 3));
         return 0;
     default:
         return 0;
@@ -154,5 +155,5 @@ int wndSymbol::OnDrop(const QMimeData* /*mime*/)
 
 QMenu* wndSymbol::GetContextMenu() const
 {
-    return m_menu.data();
+    return m_menu.Menu();
 }

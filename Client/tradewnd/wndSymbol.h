@@ -5,9 +5,8 @@
 // GUI thread; owns its grid.
 
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
-
-#include <QPointer>
 
 #include <string>
 
@@ -49,6 +48,6 @@ private:
     void PrepareRow(int row);
 
     CGridCtrl* m_grid;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
     std::string m_editText;
 };

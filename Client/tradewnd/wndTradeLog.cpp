@@ -2,13 +2,12 @@
 
 #include "CGridCtrl.h"
 #include "CSystem.h"
-#include "CommandMenu.h"
 #include "GridSamples.h"
 #include "TradeLogRow.h"
 #include "st_AccAccess.h"
 #include "st_OrderEvent.h"
 
-#include <QMenu>
+#include <QCursor>
 
 #include <algorithm>
 #include <vector>
@@ -123,7 +122,9 @@ bool wndTradeLog::OnCommand(int id)
 long wndTradeLog::OnGridNotify(const st_GridNotify& notify)
 {
     if (notify.code == controls::kGridNotifyRClick)
-        PopupCommandMenu(this, m_menu, {{ID_PRINT, "Print"}, {ID_EXPORT, "Export"}});
+        m_menu.Popup(platform::CommandEntries({{ID_PRINT, "Print"}, {ID_EXPORT, "Export"}},
+                                              [this](int id) { OnCommand(id); }),
+                     QCursor::pos() - QPoint(3, 3));
     return 0;
 }
 
@@ -137,5 +138,5 @@ QSize wndTradeLog::sizeHint() const
 
 QMenu* wndTradeLog::GetContextMenu() const
 {
-    return m_menu.data();
+    return m_menu.Menu();
 }

@@ -4,9 +4,8 @@
 // session announces. At most one is open. GUI thread; owns its grid.
 
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
-
-#include <QPointer>
 
 #include <string>
 
@@ -49,5 +48,5 @@ private:
     void WriteRow(int row, const st_OrderEvent& event);
 
     CGridCtrl* m_grid;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
 };

@@ -10,12 +10,12 @@
 #include "EventBuses.h"
 #include "FileSave.h"
 #include "Prompts.h"
+#include "TriggerWindows.h"
 #include "frmPerDefOrder.h"
 
 #include <QCursor>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -145,7 +145,6 @@ CBasketGridPanel::~CBasketGridPanel()
         RemoveEventListener(EvPerDefOrder, this, &OnBusEvent);
         RemoveEventListener(EvPosition, this, &OnBusEvent);
     }
-    delete m_menu.data();
 }
 
 int CBasketGridPanel::OnBusEvent(int channel, void* context, void* data, int argument)
@@ -361,13 +360,6 @@ std::vector<int> CBasketGridPanel::SelectedIds() const
     return ids;
 }
 
-void CBasketGridPanel::AddMenuEntry(QMenu* menu, const std::string& text, int command)
-{
-    QAction* action = menu->addAction(QString::fromLatin1(text.c_str()));
-    action->setData(command);
-    connect(action, &QAction::triggered, this, [this, command] { OnMenuCommand(command); });
-}
-
 void CBasketGridPanel::EditAndFocus(int code)
 {
     OnEdit();
@@ -389,65 +381,47 @@ void CBasketGridPanel::OnColumnMenu(int column)
             return;
         }
     }
-    delete m_menu.data();
-    m_menu = new QMenu(this);
-    QMenu* menu = m_menu.data();
+    auto run = [this](int command) { OnMenuCommand(command); };
+    auto entry = [&run](const char* text, int command) {
+        return platform::MenuEntry::Command(
+            text, [run, command] { run(command); }, command);
+    };
+    std::vector<platform::MenuEntry> entries;
     if (heading == "Action")
-    {
-        AddMenuEntry(menu, "BUY", BasketGrid::ID_BUY);
-        AddMenuEntry(menu, "SELL", BasketGrid::ID_SELL);
-        AddMenuEntry(menu, "SHORT", BasketGrid::ID_SHORT);
-    }
+        entries = {entry("BUY", BasketGrid::ID_BUY), entry("SELL", BasketGrid::ID_SELL),
+                   entry("SHORT", BasketGrid::ID_SHORT)};
     else if (heading == "Status")
-    {
-        AddMenuEntry(menu, "Enable", BasketGrid::ID_ENABLE);
-        AddMenuEntry(menu, "Disable", BasketGrid::ID_DISABLE);
-    }
+        entries = {entry("Enable", BasketGrid::ID_ENABLE),
+                   entry("Disable", BasketGrid::ID_DISABLE)};
     else if (heading == "Account")
-    {
-        for (const BasketGrid::MenuEntry& entry : m_model.AccountMenu())
-            AddMenuEntry(menu, entry.text, entry.command);
-    }
+        entries = platform::ListEntries(m_model.AccountMenu(), run);
     else if (heading == "BasketId")
-    {
-        for (const BasketGrid::MenuEntry& entry : m_model.BasketMenu())
-            AddMenuEntry(menu, entry.text, entry.command);
-    }
+        entries = platform::ListEntries(m_model.BasketMenu(), run);
     else if (heading == "Triggers")
     {
         m_triggerTable.Build(0);
         if (m_triggerTable.notShownAtTop)
-            AddMenuEntry(menu, "Not Shown Here", TriggerMenu::kNotShown);
-        QMenu* add = menu->addMenu(QStringLiteral("AddTrigger"));
-        QMenu* baskets = add->addMenu(QStringLiteral("AddBasket"));
-        for (const TriggerMenu::Entry& entry : m_triggerTable.addBasket)
-            AddMenuEntry(baskets, entry.text, entry.command);
-        QMenu* singles = add->addMenu(QStringLiteral("AddSingle"));
-        for (const TriggerMenu::Entry& entry : m_triggerTable.addSingle)
-            AddMenuEntry(singles, entry.text, entry.command);
-        AddMenuEntry(add, "Create New", TriggerMenu::kCreateNew);
-        QMenu* remove = menu->addMenu(QStringLiteral("RemoveTrigger"));
-        QMenu* edit = menu->addMenu(QStringLiteral("EditTrigger"));
+            entries.push_back(entry("Not Shown Here", TriggerMenu::kNotShown));
+        entries.push_back(TriggerWindows::AddTriggerMenu(m_triggerTable, run));
+        std::vector<platform::MenuEntry> remove;
+        std::vector<platform::MenuEntry> edit;
         const std::vector<int> focus = SelectedIds();
         CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
         const st_PerDefOrder* order =
             manager && !focus.empty() ? manager->GetOrder(focus.front()) : nullptr;
         if (order != nullptr)
         {
-            for (const auto& entry :
-                 BasketGrid::SlotEntries(*order, TriggerMenu::kRemoveBase, true))
-                AddMenuEntry(remove, entry.text, entry.command);
-            for (const auto& entry : BasketGrid::SlotEntries(*order, TriggerMenu::kEditBase, false))
-                AddMenuEntry(edit, entry.text, entry.command);
+            remove = platform::ListEntries(
+                BasketGrid::SlotEntries(*order, TriggerMenu::kRemoveBase, true), run);
+            edit = platform::ListEntries(
+                BasketGrid::SlotEntries(*order, TriggerMenu::kEditBase, false), run);
         }
+        entries.push_back(platform::MenuEntry::Submenu("RemoveTrigger", std::move(remove)));
+        entries.push_back(platform::MenuEntry::Submenu("EditTrigger", std::move(edit)));
     }
     else
-    {
-        delete m_menu.data();
         return;
-    }
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(QCursor::pos() - QPoint(3, 3));
+    m_menu.Popup(entries, QCursor::pos() - QPoint(3, 3));
 }
 
 void CBasketGridPanel::OnMenuCommand(int command)

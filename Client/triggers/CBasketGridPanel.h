@@ -7,11 +7,9 @@
 #include "BasketGrid.h"
 #include "BasketPanel.h"
 #include "CResizeLayout.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
 #include "TriggerMenu.h"
-
-#include <QMenu>
-#include <QPointer>
 
 class CGridCtrl;
 class QLabel;
@@ -83,7 +81,7 @@ public:
 
     BasketGrid& GetModel() { return m_model; }
     CGridCtrl* GetGrid() const { return m_grid; }
-    QMenu* GetMenu() const { return m_menu.data(); }
+    QMenu* GetMenu() const { return m_menu.Menu(); }
     QTimer* GetTimer() const { return m_timer; }
     std::string GetStaticText(int id) const;
 
@@ -94,14 +92,13 @@ private:
     void Render();
     void RefillRows();
     int RowOf(int id) const;
-    void AddMenuEntry(QMenu* menu, const std::string& text, int command);
     void EditAndFocus(int code);
 
     BasketGrid m_model;
     CGridCtrl* m_grid;
     CResizeLayout m_layout;
     QTimer* m_timer;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
     TriggerMenu m_triggerTable;
     QLabel* m_totals[3] = {};
     bool m_listening = false;

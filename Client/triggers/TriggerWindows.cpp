@@ -17,7 +17,6 @@
 #include "wndTriggerOrders.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,7 +57,8 @@ private:
 TriggerWindows::TriggerWindows()
     : m_context(std::make_unique<QObject>()),
       m_loop(std::make_unique<QtAlertLoop>(m_context.get())),
-      m_engine(std::make_unique<AlertEngine>(*m_loop))
+      m_engine(std::make_unique<AlertEngine>(*m_loop)),
+      m_triggerMenu(std::make_unique<platform::ContextMenu>(m_context.get()))
 {
     m_alertTimer = new QTimer(m_context.get());
     QObject::connect(m_alertTimer, &QTimer::timeout, m_context.get(),
@@ -67,7 +67,7 @@ TriggerWindows::TriggerWindows()
 
 TriggerWindows::~TriggerWindows()
 {
-    delete m_triggerMenu.data();
+    m_triggerMenu.reset();
     // The timers and the posted calls go first: none may reach the engine once it is gone.
     m_context.reset();
     m_engine.reset();
@@ -158,37 +158,31 @@ void TriggerWindows::ShowAlertPopup(const st_Alert& alert)
     popup->activateWindow();
 }
 
+platform::MenuEntry TriggerWindows::AddTriggerMenu(const TriggerMenu& table,
+                                                   const std::function<void(int)>& run)
+{
+    return platform::MenuEntry::Submenu(
+        "AddTrigger",
+        {platform::MenuEntry::Submenu("AddBasket", platform::ListEntries(table.addBasket, run)),
+         platform::MenuEntry::Submenu("AddSingle", platform::ListEntries(table.addSingle, run)),
+         platform::MenuEntry::Command(
+             "Create New", [run] { run(TriggerMenu::kCreateNew); }, TriggerMenu::kCreateNew)});
+}
+
 void TriggerWindows::ShowOrderTriggerMenu(int orderId, int x, int y)
 {
-    delete m_triggerMenu.data();
     m_triggerTable.Build(orderId);
-    m_triggerMenu = new QMenu(QApplication::activeWindow());
-    QMenu* menu = m_triggerMenu.data();
-    auto add = [this, orderId](QMenu* to, const TriggerMenu::Entry& entry) {
-        QAction* action = to->addAction(QString::fromLatin1(entry.text.c_str()));
-        action->setData(entry.command);
-        const int command = entry.command;
-        QObject::connect(action, &QAction::triggered, m_context.get(),
-                         [this, orderId, command] { OnOrderTriggerCommand(orderId, command); });
-    };
+    auto run = [this, orderId](int command) { OnOrderTriggerCommand(orderId, command); };
+    std::vector<platform::MenuEntry> entries;
     if (m_triggerTable.notShownAtTop)
-        add(menu, {"Not Shown Here", TriggerMenu::kNotShown});
-    QMenu* addTrigger = menu->addMenu(QStringLiteral("AddTrigger"));
-    QMenu* baskets = addTrigger->addMenu(QStringLiteral("AddBasket"));
-    for (const TriggerMenu::Entry& entry : m_triggerTable.addBasket)
-        add(baskets, entry);
-    QMenu* singles = addTrigger->addMenu(QStringLiteral("AddSingle"));
-    for (const TriggerMenu::Entry& entry : m_triggerTable.addSingle)
-        add(singles, entry);
-    add(addTrigger, {"Create New", TriggerMenu::kCreateNew});
-    QMenu* remove = menu->addMenu(QStringLiteral("RemoveTrigger"));
-    for (const TriggerMenu::Entry& entry : m_triggerTable.remove)
-        add(remove, entry);
-    QMenu* edit = menu->addMenu(QStringLiteral("EditTrigger"));
-    for (const TriggerMenu::Entry& entry : m_triggerTable.edit)
-        add(edit, entry);
-    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(QPoint(x, y));
+        entries.push_back(platform::MenuEntry::Command(
+            "Not Shown Here", [run] { run(TriggerMenu::kNotShown); }, TriggerMenu::kNotShown));
+    entries.push_back(AddTriggerMenu(m_triggerTable, run));
+    entries.push_back(platform::MenuEntry::Submenu(
+        "RemoveTrigger", platform::ListEntries(m_triggerTable.remove, run)));
+    entries.push_back(platform::MenuEntry::Submenu(
+        "EditTrigger", platform::ListEntries(m_triggerTable.edit, run)));
+    m_triggerMenu->Popup(entries, QPoint(x, y), QApplication::activeWindow());
 }
 
 int TriggerWindows::RunTriggerOrderDialog(const st_Order& primary)
@@ -212,7 +206,7 @@ void TriggerWindows::UpdateTriggerRow(const st_TriggerOrder& record, std::uint32
 
 QMenu* TriggerWindows::GetOrderTriggerMenu() const
 {
-    return m_triggerMenu.data();
+    return m_triggerMenu->Menu();
 }
 
 void TriggerWindows::OnOrderTriggerCommand(int orderId, int command)

@@ -5,11 +5,11 @@
 // GUI thread.
 
 #include "AlertEngine.h"
+#include "ContextMenu.h"
 #include "TriggerMenu.h"
 #include "WindowHooks.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 
@@ -61,8 +61,12 @@ public:
     // A command of the trigger menu: add a basket or predefined order of the menu's table,
     // create a new predefined order and add it ("Create New"), remove or edit a slot.
     void OnOrderTriggerCommand(int orderId, int command);
-    // The trigger menu shown now, or null.
+    // The trigger menu shown last, or null.
     QMenu* GetOrderTriggerMenu() const;
+    // The "AddTrigger" submenu of table: "AddBasket", "AddSingle" and "Create New", each
+    // chosen command handed to run.
+    static platform::MenuEntry AddTriggerMenu(const TriggerMenu& table,
+                                              const std::function<void(int)>& run);
 
 private:
     // Parent of the timers and the posted calls: they go when the object goes.
@@ -71,5 +75,5 @@ private:
     std::unique_ptr<AlertEngine> m_engine;
     QTimer* m_alertTimer = nullptr;
     TriggerMenu m_triggerTable;
-    QPointer<QMenu> m_triggerMenu;
+    std::unique_ptr<platform::ContextMenu> m_triggerMenu;
 };

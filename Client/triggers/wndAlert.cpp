@@ -8,7 +8,6 @@
 #include "Prompts.h"
 
 #include <QCursor>
-#include <QMenu>
 #include <QTimer>
 
 const WndClass wndAlert::kClass{"wndAlert", [] { return static_cast<CWndFrm*>(new wndAlert); }};
@@ -211,18 +210,10 @@ long wndAlert::OnGridNotify(const st_GridNotify& notify)
 
 void wndAlert::ShowMenu()
 {
-    delete m_menu.data();
-    m_menu = new QMenu(QStringLiteral("Alert"), this);
-    const std::pair<int, const char*> items[] = {{ID_ALERT_ADD, "Add"},
-                                                 {ID_ALERT_EDIT, "Edit"},
-                                                 {ID_ALERT_DELETE, "Delete"},
-                                                 {ID_ALERT_SOUNDOFF, "Turn off Sound"}};
-    for (const auto& [command, text] : items)
-    {
-        QAction* action = m_menu->addAction(QString::fromLatin1(text));
-        action->setData(command);
-        connect(action, &QAction::triggered, this, [this, c = command] { OnCommand(c); });
-    }
-    connect(m_menu, &QMenu::aboutToHide, m_menu, &QObject::deleteLater);
-    m_menu->popup(QCursor::pos());
+    m_menu.Popup(platform::CommandEntries({{ID_ALERT_ADD, "Add"},
+                                           {ID_ALERT_EDIT, "Edit"},
+                                           {ID_ALERT_DELETE, "Delete"},
+                                           {ID_ALERT_SOUNDOFF, "Turn off Sound"}},
+                                          [this](int id) { OnCommand(id); }),
+                 QCursor::pos());
 }

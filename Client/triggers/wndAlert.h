@@ -5,12 +5,10 @@
 // One at a time; GUI thread; owns its grid and its pop-up menu.
 
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
 
-#include <QPointer>
-
 class CGridCtrl;
-#include <QMenu>
 
 class wndAlert : public CWndFrm, public controls::GridOwner
 {
@@ -41,7 +39,7 @@ public:
     static int OnTriggerSet(int channel, void* context, void* data, int argument);
 
     CGridCtrl* GetGrid() const { return m_grid; }
-    QMenu* GetContextMenu() const { return m_menu.data(); }
+    QMenu* GetContextMenu() const { return m_menu.Menu(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -52,6 +50,6 @@ private:
     void ShowMenu();
 
     CGridCtrl* m_grid;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
     bool m_listening = false;
 };

@@ -3,7 +3,6 @@
 #include "CCritLock.h"
 #include "CGridCtrl.h"
 #include "COrderSession.h"
-#include "CommandMenu.h"
 #include "CommandRegistry.h"
 #include "Prompts.h"
 #include "TriggerOrderRows.h"
@@ -12,7 +11,7 @@
 #include "st_TriggerOrder.h"
 #include "wndOrders.h"
 
-#include <QMenu>
+#include <QCursor>
 #include <QTimer>
 
 #include <vector>
@@ -202,13 +201,14 @@ bool wndTriggerOrders::OnCommand(int id)
 long wndTriggerOrders::OnGridNotify(const st_GridNotify& notify)
 {
     if (notify.code == controls::kGridNotifyRClick)
-        PopupCommandMenu(this, m_menu,
-                         {{ID_PRIMARY_ORDER, "Primary Order"},
-                          {ID_EDIT, "Edit"},
-                          {ID_DELETE, "Delete"},
-                          {0, nullptr},
-                          {ID_PRINT, "Print"},
-                          {ID_EXPORT, "Export"}});
+        m_menu.Popup(platform::CommandEntries({{ID_PRIMARY_ORDER, "Primary Order"},
+                                               {ID_EDIT, "Edit"},
+                                               {ID_DELETE, "Delete"},
+                                               {0, nullptr},
+                                               {ID_PRINT, "Print"},
+                                               {ID_EXPORT, "Export"}},
+                                              [this](int id) { OnCommand(id); }),
+                     QCursor::pos() - QPoint(3, 3));
     else if (notify.code == controls::kGridNotifyDblClick && notify.iRow >= 1)
         OnEdit(notify.iRow);
     return 0;
@@ -216,7 +216,7 @@ long wndTriggerOrders::OnGridNotify(const st_GridNotify& notify)
 
 QMenu* wndTriggerOrders::GetContextMenu() const
 {
-    return m_menu.data();
+    return m_menu.Menu();
 }
 
 std::string wndTriggerOrders::Dump() const

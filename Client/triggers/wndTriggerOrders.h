@@ -5,9 +5,8 @@
 // deletes it at the server. GUI thread; owns its grid and its pop-up menu.
 
 #include "CWndFrm.h"
+#include "ContextMenu.h"
 #include "GridOwner.h"
-
-#include <QPointer>
 
 #include <cstdint>
 #include <string>
@@ -59,5 +58,5 @@ private:
     const st_Order* OpenPrimary(const st_TriggerOrder& record, const char* closedText) const;
 
     CGridCtrl* m_grid;
-    QPointer<QMenu> m_menu;
+    platform::ContextMenu m_menu{this};
 };

@@ -5,7 +5,6 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -26,11 +25,9 @@ ChartView::ChartView(QtChartEngine& engine, int chart, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QMenu* ChartView::MakeMenu()
+void ChartView::ShowMenu(QPoint global)
 {
-    auto* menu = new QMenu(this);
-    m_engine.FillMenu(m_chart, *menu);
-    return menu;
+    m_menu.Popup(m_engine.MenuEntries(m_chart), global);
 }
 
 void ChartView::paintEvent(QPaintEvent* /*event*/)
@@ -134,9 +131,7 @@ void ChartView::keyPressEvent(QKeyEvent* event)
 
 void ChartView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = MakeMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    ShowMenu(event->globalPos());
 }
 
 } // namespace platform

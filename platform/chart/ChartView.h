@@ -5,10 +5,9 @@
 // type-ahead. Made and owned by its window as the chart's child; GUI thread.
 
 #include "ChartPainter.h"
+#include "ContextMenu.h"
 
 #include <QWidget>
-
-class QMenu;
 
 namespace platform {
 
@@ -21,8 +20,10 @@ public:
 
     int GetChart() const { return m_chart; }
     QPoint GetPointer() const { return m_pointer; }
-    // The chart's menu, filled for the chart as it is now; the caller owns it.
-    QMenu* MakeMenu();
+    // Shows the chart's menu, filled for the chart as it is now, at the global point.
+    void ShowMenu(QPoint global);
+    // The menu shown last, until the next; null before the first.
+    QMenu* GetContextMenu() const { return m_menu.Menu(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +41,7 @@ private:
     QPoint m_pointer{-1, -1};
     int m_dragX = -1;
     ChartBackdrop m_backdrop;
+    ContextMenu m_menu{this};
 };
 
 } // namespace platform

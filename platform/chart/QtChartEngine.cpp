@@ -3,9 +3,7 @@
 #include "ChartView.h"
 #include "Prompts.h"
 
-#include <QActionGroup>
 #include <QInputDialog>
-#include <QMenu>
 
 #include <vector>
 
@@ -68,79 +66,71 @@ void QtChartEngine::Frame()
     }
 }
 
-void QtChartEngine::FillMenu(int id, QMenu& menu)
+std::vector<MenuEntry> QtChartEngine::MenuEntries(int id)
 {
     ChartState* chart = FindChart(id);
     if (chart == nullptr)
-        return;
+        return {};
     auto with = [this, id](auto action) {
         return [this, id, action] {
             if (ChartState* state = FindChart(id))
                 action(*state);
         };
     };
+    // A ticked entry; entries of one group are exclusive.
+    auto choice = [](std::string text, std::function<void()> command, bool checked, int group) {
+        MenuEntry entry = MenuEntry::Command(std::move(text), std::move(command));
+        entry.checkable = true;
+        entry.checked = checked;
+        entry.group = group;
+        return entry;
+    };
+    enum
+    {
+        kNoGroup,
+        kKinds,
+        kIntervals,
+        kAccounts
+    };
 
-    auto* kinds = new QActionGroup(&menu);
+    std::vector<MenuEntry> entries;
     for (int kind : {kChartLine, kChartOhlc, kChartCandle})
-    {
-        QAction* action = menu.addAction(KindName(kind));
-        action->setCheckable(true);
-        action->setChecked(chart->settings.kind == kind);
-        kinds->addAction(action);
-        QObject::connect(action, &QAction::triggered, &menu, with([this, kind](ChartState& c) {
-                             ChangeType(c, kind, c.settings.interval);
-                         }));
-    }
-    menu.addSeparator();
-    auto* intervals = new QActionGroup(&menu);
+        entries.push_back(choice(KindName(kind), with([this, kind](ChartState& c) {
+                                     ChangeType(c, kind, c.settings.interval);
+                                 }),
+                                 chart->settings.kind == kind, kKinds));
+    entries.push_back(MenuEntry::Separator());
     for (int interval : ChartSettings::kIntervals)
-    {
-        QAction* action = menu.addAction(QString::fromStdString(IntervalName(interval)));
-        action->setCheckable(true);
-        action->setChecked(chart->settings.interval == interval);
-        intervals->addAction(action);
-        QObject::connect(action, &QAction::triggered, &menu, with([this, interval](ChartState& c) {
-                             ChangeType(c, c.settings.kind, interval);
-                         }));
-    }
-    menu.addSeparator();
-    QObject::connect(menu.addAction("Zoom In"), &QAction::triggered, &menu,
-                     with([this](ChartState& c) { Zoom(c, 1); }));
-    QObject::connect(menu.addAction("Zoom Out"), &QAction::triggered, &menu,
-                     with([this](ChartState& c) { Zoom(c, -1); }));
-    QAction* crosshair = menu.addAction("Crosshair");
-    crosshair->setCheckable(true);
-    crosshair->setChecked(chart->settings.crosshair);
-    QObject::connect(crosshair, &QAction::triggered, &menu,
-                     with([this](ChartState& c) { SetCrosshair(c, !c.settings.crosshair); }));
-    QAction* volume = menu.addAction("Volume Pane");
-    volume->setCheckable(true);
-    volume->setChecked(chart->settings.volumePane);
-    QObject::connect(volume, &QAction::triggered, &menu,
-                     with([this](ChartState& c) { SetVolumePane(c, !c.settings.volumePane); }));
+        entries.push_back(choice(IntervalName(interval), with([this, interval](ChartState& c) {
+                                     ChangeType(c, c.settings.kind, interval);
+                                 }),
+                                 chart->settings.interval == interval, kIntervals));
+    entries.push_back(MenuEntry::Separator());
+    entries.push_back(MenuEntry::Command("Zoom In", with([this](ChartState& c) { Zoom(c, 1); })));
+    entries.push_back(MenuEntry::Command("Zoom Out", with([this](ChartState& c) { Zoom(c, -1); })));
+    entries.push_back(
+        choice("Crosshair", with([this](ChartState& c) { SetCrosshair(c, !c.settings.crosshair); }),
+               chart->settings.crosshair, kNoGroup));
+    entries.push_back(choice(
+        "Volume Pane", with([this](ChartState& c) { SetVolumePane(c, !c.settings.volumePane); }),
+        chart->settings.volumePane, kNoGroup));
 
-    QMenu* accounts = menu.addMenu("Accounts");
-    auto* accountGroup = new QActionGroup(accounts);
+    std::vector<MenuEntry> accounts;
     std::vector<std::string> names = AccountNames();
     names.insert(names.begin(), std::string());
     for (const std::string& name : names)
-    {
-        QAction* action = accounts->addAction(name.empty() ? QString("All Accounts")
-                                                           : QString::fromStdString(name));
-        action->setCheckable(true);
-        action->setChecked(chart->settings.account == name);
-        accountGroup->addAction(action);
-        QObject::connect(action, &QAction::triggered, &menu,
-                         with([this, name](ChartState& c) { SetAccount(c, name); }));
-    }
-    menu.addSeparator();
-    QObject::connect(menu.addAction("Symbol..."), &QAction::triggered, &menu,
-                     [this, id] { AskSymbol(id); });
-    QObject::connect(menu.addAction("Save as Default"), &QAction::triggered, &menu,
-                     with([this](ChartState& c) {
-                         if (!SaveAsDefault(c))
-                             MessageBox("The chart defaults could not be saved.");
-                     }));
+        accounts.push_back(choice(name.empty() ? "All Accounts" : name,
+                                  with([this, name](ChartState& c) { SetAccount(c, name); }),
+                                  chart->settings.account == name, kAccounts));
+    entries.push_back(MenuEntry::Submenu("Accounts", std::move(accounts)));
+    entries.push_back(MenuEntry::Separator());
+    entries.push_back(MenuEntry::Command("Symbol...", [this, id] { AskSymbol(id); }));
+    entries.push_back(MenuEntry::Command("Save as Default", with([this](ChartState& c) {
+                                             if (!SaveAsDefault(c))
+                                                 MessageBox(
+                                                     "The chart defaults could not be saved.");
+                                         })));
+    return entries;
 }
 
 void QtChartEngine::AskSymbol(int id)

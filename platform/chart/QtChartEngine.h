@@ -5,14 +5,14 @@
 // the views belong to their windows, and a chart goes when its view is destroyed.
 
 #include "ChartCore.h"
+#include "ContextMenu.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <unordered_map>
-
-class QMenu;
+#include <vector>
 
 namespace platform {
 
@@ -27,8 +27,8 @@ public:
     ~QtChartEngine() override;
 
     ChartView* GetView(int chart) const;
-    // Fills menu with the chart's commands.
-    void FillMenu(int chart, QMenu& menu);
+    // The entries of the chart's menu, for the chart as it is now.
+    std::vector<MenuEntry> MenuEntries(int chart);
     // "Symbol...": asks for a symbol through the prompt service and shows it.
     void AskSymbol(int chart);
 

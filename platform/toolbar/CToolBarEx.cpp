@@ -1,5 +1,6 @@
 #include "CToolBarEx.h"
 
+#include "ContextMenu.h"
 #include "LeWriter.h"
 
 #include <QAction>
@@ -173,8 +174,8 @@ void CToolBarEx::Rebuild()
             if (QFile::exists(picture))
                 action->setIcon(QIcon(picture));
         }
-        ToolBarButton copy = button;
-        connect(action, &QAction::triggered, this, [this, copy] { Press(copy); });
+        // A command may rebuild this bar, deleting the button being clicked: it runs after.
+        platform::BindCommand(action, this, [this, copy = button] { Press(copy); });
     }
     UpdateCommandState();
 }

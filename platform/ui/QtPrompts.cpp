@@ -58,48 +58,61 @@ QMessageBox::Icon IconOf(unsigned type)
 
 int QtPrompts::MessageBox(std::string_view text, std::string_view caption, unsigned type)
 {
-    QMessageBox box(IconOf(type), Latin1(caption), Latin1(text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    // Not on the stack: the window it is shown over may close while it runs, taking its child
+    // box with it.
+    QPointer<QMessageBox> box =
+        new QMessageBox(IconOf(type), Latin1(caption), Latin1(text), QMessageBox::NoButton,
+                        QApplication::activeWindow());
     for (size_t i = 0; i < ButtonCount(type); ++i)
-        box.addButton(ToQt(ButtonAnswer(type, i)));
-    box.setDefaultButton(ToQt(DefaultAnswer(type)));
+        box->addButton(ToQt(ButtonAnswer(type, i)));
+    box->setDefaultButton(ToQt(DefaultAnswer(type)));
     int cancel = ButtonAnswer(type, ButtonCount(type) - 1);
-    box.setEscapeButton(ToQt(cancel));
+    box->setEscapeButton(ToQt(cancel));
     // The box queue opens one informative box at a time; questions may open above it.
     const bool informative = (type & MB_TYPEMASK) == MB_OK;
-    QMessageBox* outer = m_informative;
+    QPointer<QMessageBox> outer = m_informative;
     if (informative)
-        m_informative = &box;
-    box.exec();
+        m_informative = box;
+    box->exec();
     if (informative)
         m_informative = outer;
-    QAbstractButton* clicked = box.clickedButton();
+    if (box.isNull())
+        return cancel;
+    int answer = cancel;
+    QAbstractButton* clicked = box->clickedButton();
     for (size_t i = 0; i < ButtonCount(type); ++i)
     {
-        if (clicked && clicked == box.button(ToQt(ButtonAnswer(type, i))))
-            return ButtonAnswer(type, i);
+        if (clicked && clicked == box->button(ToQt(ButtonAnswer(type, i))))
+            answer = ButtonAnswer(type, i);
     }
-    return cancel;
+    delete box.data();
+    return answer;
 }
 
 bool QtPrompts::ChooseFile(const FileRequest& request, std::string& path)
 {
-    QFileDialog dialog(QApplication::activeWindow(), Latin1(request.title),
-                       Latin1(request.initialFolder),
-                       QString::fromStdString(ToQtFilter(request.filter)));
-    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // Not on the stack, for the same reason as the message box.
+    QPointer<QFileDialog> dialog = new QFileDialog(
+        QApplication::activeWindow(), Latin1(request.title), Latin1(request.initialFolder),
+        QString::fromStdString(ToQtFilter(request.filter)));
+    dialog->setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (request.open)
-        dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                               : QFileDialog::AnyFile);
+        dialog->setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                : QFileDialog::AnyFile);
     if (!(request.flags & OFN_OVERWRITEPROMPT))
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.defaultExt.empty())
-        dialog.setDefaultSuffix(Latin1(request.defaultExt));
+        dialog->setDefaultSuffix(Latin1(request.defaultExt));
     if (!request.initialFile.empty())
-        dialog.selectFile(Latin1(request.initialFile));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        dialog->selectFile(Latin1(request.initialFile));
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (dialog.isNull())
         return false;
-    path = dialog.selectedFiles().first().toLatin1().toStdString();
+    const QStringList chosen = dialog->selectedFiles();
+    delete dialog.data();
+    if (!accepted || chosen.isEmpty())
+        return false;
+    path = chosen.first().toLatin1().toStdString();
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include "Prompts.h"
 
+#include <QPointer>
+
 class QDialog;
 class QMessageBox;
 class QWidget;
@@ -20,7 +22,7 @@ public:
     void ReviseMessageBox(std::string_view text) override;
 
 private:
-    QMessageBox* m_informative = nullptr; // the open box with a single OK button
+    QPointer<QMessageBox> m_informative; // the open box with a single OK button
 };
 
 // Runs a modal dialog through the installed prompt service: exec() in interactive mode, the

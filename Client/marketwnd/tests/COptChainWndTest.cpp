@@ -1,6 +1,7 @@
 #include "COptChainWnd.h"
 
 #include "MarketWndFixture.h"
+#include "MenuTesting.h"
 
 #include <QCheckBox>
 #include <QMenu>
@@ -177,7 +178,7 @@ TEST_F(OptChain, ClicksSelectDoubleClicksGoToAMontageAndTheMenuReachesTheOwner)
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "Config");
     EXPECT_EQ(menu->actions()[1]->text(), "Auto Fit");
-    menu->actions()[0]->trigger();
+    ChooseAction(menu->actions()[0]);
     EXPECT_EQ(owner.log, std::vector<std::string>{"config"});
     menu->close();
 
@@ -188,7 +189,7 @@ TEST_F(OptChain, ClicksSelectDoubleClicksGoToAMontageAndTheMenuReachesTheOwner)
     QTest::mouseClick(chain, Qt::RightButton, {}, QPoint(450, 5));
     menu = chain->GetContextMenu();
     ASSERT_NE(menu, nullptr);
-    menu->actions()[1]->trigger();
+    ChooseAction(menu->actions()[1]);
     EXPECT_GT(calls->GetColumnWidth(0), 5);
     EXPECT_GT(puts->GetColumnWidth(0), 5);
     menu->close();

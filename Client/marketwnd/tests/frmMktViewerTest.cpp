@@ -3,6 +3,7 @@
 #include "frmMktViewer.h"
 
 #include "CGridCell_MktView.h"
+#include "MenuTesting.h"
 #include "MktViewMenu.h"
 #include "MktViewerFixture.h"
 
@@ -250,7 +251,7 @@ TEST_F(MktViewer, TheContextMenuRunsItsCommands)
             sort = action;
     }
     ASSERT_NE(sort, nullptr);
-    sort->trigger();
+    ChooseAction(sort);
     EXPECT_TRUE(viewer->IsSortingInRealTime());
 
     notify.iRow = 5;

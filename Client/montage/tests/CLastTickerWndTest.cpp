@@ -1,6 +1,7 @@
 #include "CLastTickerWnd.h"
 
 #include "Clock.h"
+#include "MenuTesting.h"
 #include "RecordingDC.h"
 
 #include <QAction>
@@ -118,7 +119,7 @@ TEST_F(LastTicker, TheMenuSwitchesToTheVwap)
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "Last Ticker");
     EXPECT_EQ(menu->actions()[1]->text(), "VWAP");
-    menu->actions()[1]->trigger();
+    ChooseAction(menu->actions()[1]);
     EXPECT_EQ(strip.GetMode(), CLastTickerWnd::kModeVwap);
     menu->close();
 

@@ -5,6 +5,7 @@
 #include "EventBuses.h"
 #include "Lv2ConfigControls.h"
 #include "MarketLink.h"
+#include "MenuTesting.h"
 #include "MontageFixture.h"
 #include "QtGdi.h"
 #include "RecordingDC.h"
@@ -461,7 +462,7 @@ TEST_F(Lv2PanelTest, RemoveStickyQuotesDropsTheRowAndTheEntryOrOrder)
         items.push_back(action->text().toStdString());
     EXPECT_EQ(items, (Texts{"Remove Sticky Quotes", "All Single BOOK Level", "Level2 Config",
                             "Layout Config"}));
-    panel.GetContextMenu()->actions()[0]->trigger();
+    ChooseAction(panel.GetContextMenu()->actions()[0]);
     EXPECT_EQ(symbol->m_lv2Bid.Find(Code("MMA1")), nullptr);
     EXPECT_NE(symbol->m_lv2Bid.Find(Code("MMB2")), nullptr);
     EXPECT_FALSE(panel.GetRows(0)[0].used);

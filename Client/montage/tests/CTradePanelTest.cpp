@@ -6,6 +6,7 @@
 #include "CRouteCfgDlg.h"
 #include "CTextPopupDlg.h"
 #include "DlgItem.h"
+#include "MenuTesting.h"
 #include "MontageFixture.h"
 #include "TradePanelIds.h"
 #include "WindowHooks.h"
@@ -575,7 +576,8 @@ TEST_F(TradePanelTest, TheMenuSwitchesStylesAndSetsTheDefault)
     panel.State().prepare = OrderPanelState::kPrepareMode;
     panel.State().armed = OrderPanelState::kArmBid | OrderPanelState::kArmBuy;
     panel.State().pendingOrder.OrderID = 77;
-    std::unique_ptr<QMenu> menu(panel.BuildContextMenu(nullptr));
+    panel.ShowContextMenu(QPoint());
+    QMenu* menu = panel.GetContextMenu();
     QMenu* styles = nullptr;
     std::vector<std::string> entries;
     for (QAction* action : menu->actions())
@@ -597,14 +599,15 @@ TEST_F(TradePanelTest, TheMenuSwitchesStylesAndSetsTheDefault)
     };
     EXPECT_TRUE(entry("Default")->isChecked());
     EXPECT_FALSE(entry("Detail")->isChecked());
-    entry("Detail")->trigger();
+    ChooseAction(entry("Detail"));
     EXPECT_EQ(panel.GetStyle(), CTradePanel::kStyleDetail);
     // What the panel holds survives the new form.
     EXPECT_EQ(panel.GetPrepareWord(), OrderPanelState::kPrepareMode);
     EXPECT_EQ(panel.GetArmedWord(), OrderPanelState::kArmBid | OrderPanelState::kArmBuy);
     EXPECT_EQ(panel.GetPendingOrder().OrderID, 77);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    entry("Set as default")->trigger();
+    ChooseAction(entry("Set as default"));
+    menu->close();
     EXPECT_EQ(GetSystem().ReadCfgInt("TRADINGWND", "DefaultStyle"), CTradePanel::kStyleDetail);
     EXPECT_EQ(Open("XAB")->GetTradePanel()->GetStyle(), CTradePanel::kStyleDetail);
 }

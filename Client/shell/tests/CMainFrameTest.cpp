@@ -4,6 +4,7 @@
 #include "CStatusIndicator.h"
 #include "CommandRegistry.h"
 #include "FileSave.h"
+#include "MenuTesting.h"
 #include "RecordingDC.h"
 #include "ShellFixture.h"
 #include "SysColors.h"
@@ -257,7 +258,7 @@ TEST_F(MainFrame, CommandsWithoutHandlersAreDisabledAndToolBarTogglesAreChecked)
     CommandRegistry::Get().Set(32989, [&] { ran = true; });
     main.UpdateCommandUI();
     EXPECT_TRUE(main.GetMenu().Find(32989)->isEnabled());
-    main.GetToolBar(1)->actions().at(3)->trigger();
+    ChooseAction(main.GetToolBar(1)->actions().at(3));
     EXPECT_TRUE(ran);
     CommandRegistry::Get().Remove(32989);
 

@@ -13,6 +13,7 @@
 #include "DlgItem.h"
 #include "EventBuses.h"
 #include "GrabShot.h"
+#include "MenuTesting.h"
 #include "frmPerDefOrder.h"
 
 #include <QAction>
@@ -176,7 +177,7 @@ TEST_F(BasketWindow, ColumnMenusChangeTheSelectedRows)
     Cells().SetSelectedRange(1, status, 2, status);
     Grid().OnColumnMenu(status);
     ASSERT_NE(Grid().GetMenu(), nullptr);
-    Find(Grid().GetMenu(), "Disable")->trigger();
+    ChooseAction(Find(Grid().GetMenu(), "Disable"));
     EXPECT_EQ(Column("Status"), (Strings{"Disable", "Disable"}));
     EXPECT_EQ(Grid().GetStaticText(CBasketGridPanel::IDC_BUYING_POWER), "0.00");
 
@@ -195,7 +196,7 @@ TEST_F(BasketWindow, ColumnMenusChangeTheSelectedRows)
     Grid().OnColumnMenu(account);
     QAction* notShown = Find(Grid().GetMenu(), "Not Shown Here");
     ASSERT_NE(notShown, nullptr);
-    notShown->trigger();
+    ChooseAction(notShown);
     EXPECT_FALSE(Panel().IsPanelHidden());
     EXPECT_EQ(Panel().GetFocusCode(), CBasketOrderPanel::kFocusAccount);
     EXPECT_TRUE(Panel().IsEditMode());

@@ -2,6 +2,7 @@
 #include "CTriggerEditDlg.h"
 #include "DlgItem.h"
 #include "EventBuses.h"
+#include "MenuTesting.h"
 #include "TriggerWindows.h"
 
 #include <QAction>
@@ -125,7 +126,7 @@ TEST_F(TriggerDialogs, MenuAddsFromItsTableAndEditUpdatesTheOrder)
     ASSERT_EQ(singles->actions().size(), 1);
     EXPECT_EQ(Find(add, "AddBasket")->menu()->actions().front()->text(), "GRP---");
     Grab(menu, "-trigger-menu");
-    singles->actions().front()->trigger();
+    ChooseAction(singles->actions().front());
     ASSERT_NE(Set(504), nullptr);
     EXPECT_EQ(Set(504)->triggers[0], 1);
     EXPECT_EQ(predefined, 0);

@@ -2,6 +2,7 @@
 
 #include "ChartView.h"
 #include "Clock.h"
+#include "MenuTesting.h"
 #include "ScriptedPrompts.h"
 
 #include <QAction>
@@ -93,10 +94,11 @@ TEST_F(QtChartEngineTest, MenuChangesTheChartAsksAgainAndTellsTheWindow)
     ChartView* view = engine.GetView(id);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->objectName(), QString::number(0xE900));
-    std::unique_ptr<QMenu> menu(view->MakeMenu());
-    Find(*menu, "Daily")->trigger();
+    view->ShowMenu(QPoint());
+    QMenu* menu = view->GetContextMenu();
+    ChooseAction(Find(*menu, "Daily"));
     EXPECT_EQ(host.messages, (std::vector<std::string>{"request XAA 100", "changed"}));
-    Find(*menu, "Line")->trigger();
+    ChooseAction(Find(*menu, "Line"));
     EXPECT_EQ(engine.FindChart(id)->settings.kind, kChartLine);
     EXPECT_EQ(engine.FindChart(id)->settings.interval, kIntervalDaily);
 
@@ -104,14 +106,15 @@ TEST_F(QtChartEngineTest, MenuChangesTheChartAsksAgainAndTellsTheWindow)
     host.messages.clear();
     prompts.AnswerModal(
         IDOK, [](void* dialog) { static_cast<QInputDialog*>(dialog)->setTextValue("xab"); });
-    Find(*menu, "Symbol...")->trigger();
+    ChooseAction(Find(*menu, "Symbol..."));
     EXPECT_STREQ(engine.FindChart(id)->symbol, "XAB");
     EXPECT_EQ(host.messages, (std::vector<std::string>{"request XAB 100", "changed"}));
     prompts.AnswerModal(
         IDOK, [](void* dialog) { static_cast<QInputDialog*>(dialog)->setTextValue("+XAB^A10"); });
-    Find(*menu, "Symbol...")->trigger();
+    ChooseAction(Find(*menu, "Symbol..."));
     EXPECT_STREQ(engine.FindChart(id)->symbol, "XAB");
     EXPECT_EQ(prompts.Texts().back(), "Not a symbol a chart can show: +XAB^A10");
+    menu->close();
 }
 
 TEST_F(QtChartEngineTest, ABurstOfPrintsRepaintsOncePerFrame)

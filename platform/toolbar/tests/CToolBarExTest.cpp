@@ -1,6 +1,13 @@
 #include "CToolBarEx.h"
 
+#include "MenuTesting.h"
+
+#include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +113,33 @@ TEST(ToolBarButtons, CommandButtonsReachTheHandler)
     Bars bars;
     int pressed = 0;
     bars.first.SetCommandHandler([&](int id) { pressed = id; });
-    bars.first.actions().at(2)->trigger();
+    ChooseAction(bars.first.actions().at(2));
     EXPECT_EQ(pressed, 2);
+}
+
+// Guards a freed button: a command that rebuilt its own bar and then ran a modal dialog freed
+// the clicked button under its mouse release.
+TEST(ToolBarButtons, ACommandThatRebuildsTheBarRunsAfterTheClick)
+{
+    bool clicking = true;
+    bool freedInClick = false;
+    Bars bars;
+    bars.frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bars.frame));
+    int runs = 0;
+    bars.first.SetCommandHandler([&](int) {
+        ++runs;
+        bars.first.LoadToolBar(kDefault);
+        QDialog dialog(&bars.frame);
+        QTimer::singleShot(0, &dialog, &QDialog::accept);
+        dialog.exec();
+    });
+    QPointer<QWidget> button = bars.first.widgetForAction(bars.first.actions().at(0));
+    ASSERT_NE(button, nullptr);
+    QObject::connect(button, &QObject::destroyed, [&] { freedInClick = clicking; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    clicking = false;
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
+    EXPECT_FALSE(freedInClick);
 }

@@ -67,3 +67,28 @@ TEST(QtPrompts, InformativeBoxesOpenOneAtATime)
     EXPECT_EQ(seen, (std::vector<std::string>{"first\n\n(Received 2 times)", "later"}));
     EXPECT_EQ(most, 1u);
 }
+
+// Guards a double free: a box shown over a window that closes while the box runs went with
+// the window and again when the box's caller returned.
+TEST(QtPrompts, ABoxWhoseWindowGoesWhileItRunsAnswersNo)
+{
+    QtPrompts real;
+    ScopedPrompts installed(real);
+    auto* window = new QWidget;
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    bool overWindow = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        std::vector<QMessageBox*> boxes = OpenMessageBoxes();
+        if (boxes.empty() || window == nullptr)
+            return;
+        overWindow = boxes.front()->parentWidget() == window;
+        delete window;
+        window = nullptr;
+    });
+    watch.start(0);
+    EXPECT_EQ(MessageBox("Save changes?", "Pelmora", MB_YESNO), IDNO);
+    EXPECT_TRUE(overWindow);
+}

@@ -6,6 +6,7 @@
 #include "COrderSession.h"
 #include "ChartView.h"
 #include "Clock.h"
+#include "MenuTesting.h"
 #include "QtChartEngine.h"
 #include "frmChart.h"
 #include "st_Order.h"
@@ -106,21 +107,23 @@ TEST_F(ChartEndToEnd, TypedSymbolFillsFromHistoryFollowsPrintsAndReleasesItsData
         [&] { return Data()->minutes.Bars().back().close == GetSymbol(kSymbol, 0)->m_last; }));
 
     // 4. The chart's menu changes interval and kind: a new caption, and a new request.
-    std::unique_ptr<QMenu> menu(Engine().GetView(wnd->GetChartHandle())->MakeMenu());
+    platform::ChartView* view = Engine().GetView(wnd->GetChartHandle());
+    view->ShowMenu(QPoint());
+    QMenu* menu = view->GetContextMenu();
     for (QAction* action : menu->actions())
     {
         if (action->text() == "15 Min")
-            action->trigger();
+            ChooseAction(action);
     }
     EXPECT_EQ(wnd->windowTitle().toStdString(), "XAC  15 Min Candle");
     EXPECT_TRUE(RunUntil([&] { return ChartRequests() == 2; }));
     for (QAction* action : menu->actions())
     {
         if (action->text() == "Bar")
-            action->trigger();
+            ChooseAction(action);
     }
     EXPECT_EQ(wnd->windowTitle().toStdString(), "XAC  15 Min Bar");
-    menu.reset();
+    menu->close();
 
     // 5. Closing gives back level 1 (0), prints (2) and chart data (4).
     wnd->GetHostFrame()->close();

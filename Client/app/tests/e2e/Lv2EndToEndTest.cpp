@@ -6,6 +6,7 @@
 #include "CLv2Panel.h"
 #include "CTradePanel.h"
 #include "Lv2Merge.h"
+#include "MenuTesting.h"
 #include "TradePanelIds.h"
 #include "frmTrade.h"
 #include "st_IsldOrder.h"
@@ -235,7 +236,7 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
     // "Remove Sticky Quotes" on that row drops it and its entry.
     QTest::mousePress(&panel, Qt::RightButton, {}, Cell(panel, 0, quoteRow, 0));
     ASSERT_NE(panel.GetContextMenu(), nullptr);
-    panel.GetContextMenu()->actions().front()->trigger();
+    ChooseAction(panel.GetContextMenu()->actions().front());
     panel.GetContextMenu()->hide();
     EXPECT_EQ(GetSymbol("XAA", 0)->m_lv2Bid.Find(clicked.code), nullptr);
     // A quote of that maker still on its way from the server may bring it back; the panel
@@ -264,7 +265,7 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
     for (QAction* action : panel.GetContextMenu()->actions())
     {
         if (action->text() == "All Single BOOK Level")
-            action->trigger();
+            ChooseAction(action);
     }
     panel.GetContextMenu()->hide();
     EXPECT_TRUE(RunUntil([&] { return ClientSingleBook() == SimulatorSingleBook(); }));

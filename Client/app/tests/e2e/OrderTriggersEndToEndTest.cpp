@@ -11,6 +11,7 @@
 #include "CPerDefOrderManager.h"
 #include "CTriggerEditDlg.h"
 #include "DlgItem.h"
+#include "MenuTesting.h"
 #include "OrderColumns.h"
 #include "TriggerWindows.h"
 #include "st_Order.h"
@@ -185,7 +186,7 @@ TEST_F(OrderTriggersEndToEnd, TriggersAttachedInTheBlotterGoOutOnceAndOutliveANe
     });
     QAction* create = Item(menu, {"AddTrigger", "Create New"});
     ASSERT_NE(create, nullptr);
-    create->trigger();
+    ChooseAction(create);
     auto* filed = GetSystem().GetTriggerSets().Find(first);
     ASSERT_NE(filed, nullptr);
     const st_TriggerSet* set = filed->value;
@@ -216,12 +217,12 @@ TEST_F(OrderTriggersEndToEnd, TriggersAttachedInTheBlotterGoOutOnceAndOutliveANe
     {
         QAction* add = Item(TriggerMenuOf(orders, second), {"AddTrigger", "AddSingle", name});
         ASSERT_NE(add, nullptr) << name;
-        add->trigger();
+        ChooseAction(add);
     }
     EXPECT_EQ(Cell(orders, second), "Buy 200,Buy 300,");
     QAction* remove = Item(TriggerMenuOf(orders, second), {"RemoveTrigger", "Buy 200"});
     ASSERT_NE(remove, nullptr);
-    remove->trigger();
+    ChooseAction(remove);
     EXPECT_EQ(Cell(orders, second), "Buy 300,");
 
     prompts.Answer(IDOK); // "Are you sure you want to disconnect from the servers?"
@@ -244,7 +245,7 @@ TEST_F(OrderTriggersEndToEnd, TriggersAttachedInTheBlotterGoOutOnceAndOutliveANe
     });
     QAction* edit = Item(TriggerMenuOf(orders, second), {"EditTrigger", "Buy 300"});
     ASSERT_NE(edit, nullptr);
-    edit->trigger();
+    ChooseAction(edit);
     EXPECT_EQ(std::string(Cfg("PDO3", "PRICE")).substr(0, 4), "350,");
 
     // The cancelled primary drops its set and its trigger and sends nothing.

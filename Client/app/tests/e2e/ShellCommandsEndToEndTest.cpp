@@ -10,6 +10,7 @@
 #include "CStatusIndicator.h"
 #include "CTrafficStatDlg.h"
 #include "DlgItem.h"
+#include "MenuTesting.h"
 #include "ToolCommands.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ TEST_F(ShellCommandsEndToEnd, LogonAndLogoutButtonsFollowTheSession)
         EXPECT_NE(Item(id), nullptr) << id;
 
     ScriptLogon();
-    Button(1, AppCommands::ID_LOGON)->trigger();
+    ChooseAction(Button(1, AppCommands::ID_LOGON));
     ASSERT_TRUE(RunUntil(LoggedOn));
     ASSERT_TRUE(RunIdlePasses(1));
     EXPECT_FALSE(Button(1, AppCommands::ID_LOGON)->isEnabled());
@@ -87,7 +88,7 @@ TEST_F(ShellCommandsEndToEnd, LogonAndLogoutButtonsFollowTheSession)
 
     // After the logout the status bar shows nobody and Logon is offered again.
     prompts.Answer(IDOK);
-    Button(1, AppCommands::ID_LOGOUT)->trigger();
+    ChooseAction(Button(1, AppCommands::ID_LOGOUT));
     ASSERT_TRUE(RunUntil(LoggedOut));
     ASSERT_TRUE(RunIdlePasses(1));
     EXPECT_TRUE(Button(1, AppCommands::ID_LOGON)->isEnabled());

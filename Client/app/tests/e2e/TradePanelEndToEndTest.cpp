@@ -8,6 +8,7 @@
 #include "CRouteCfgDlg.h"
 #include "CStopOrderDlg.h"
 #include "CTradePanel.h"
+#include "MenuTesting.h"
 #include "ScriptRunner.h"
 #include "TradePanelIds.h"
 #include "WireReader.h"
@@ -519,15 +520,16 @@ TEST_F(TradePanelEndToEnd, TheRouteBoxAndTheStyleMenuChangeEveryPanel)
     }
 
     // "Set as default" from the menu: the next montage opens in that style.
-    std::unique_ptr<QMenu> menu(second.BuildContextMenu(nullptr));
-    QMenu* styles = menu->actions().back()->menu();
+    second.ShowContextMenu(QPoint());
+    QMenu* styles = second.GetContextMenu()->actions().back()->menu();
     ASSERT_NE(styles, nullptr);
     for (QAction* action : styles->actions())
     {
         if (action->text() == "Basic")
-            action->trigger();
+            ChooseAction(action);
     }
     EXPECT_EQ(second.GetStyle(), CTradePanel::kStyleBasic);
-    styles->actions().front()->trigger();
+    ChooseAction(styles->actions().front());
+    second.GetContextMenu()->close();
     EXPECT_EQ(OpenMontage("XAC", "ACC1001").GetStyle(), CTradePanel::kStyleBasic);
 }
