@@ -2,9 +2,10 @@
 // through by the crawler: every menu command, tool bar button, right-click entry and dialog
 // button it can reach. It passes when the program answers after each and AddressSanitizer
 // reported nothing (a report ends the process, and the test with it).
-#include "AppFixture.h"
 #include "AppCommands.h"
+#include "AppFixture.h"
 #include "UiCrawler.h"
+#include "UiRobot.h"
 #include "UrlOpener.h"
 
 #include <QMainWindow>
@@ -83,7 +84,7 @@ protected:
         ASSERT_NE(frame, nullptr);
         const auto start = std::chrono::steady_clock::now();
         robot::UiCrawler crawler(frame);
-        EXPECT_TRUE(Play(crawler.Run(), 20min)) << "the crawl did not end";
+        EXPECT_TRUE(robot::Play(crawler.Run(), 20min)) << "the crawl did not end";
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                                  std::chrono::steady_clock::now() - start)
                                  .count();

@@ -26,11 +26,10 @@
 #include <QTextEdit>
 #include <QToolBar>
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -54,7 +53,8 @@ UiTask<> OpenMenuBarMenu(QWidget* frame, int index)
     if (index >= titles.size())
         co_return;
     co_await Click(bar, bar->actionGeometry(titles[index]).center());
-    co_await Until([] { return OpenMenu() != nullptr; }, 2s);
+    const auto open = [] { return OpenMenu() != nullptr; };
+    co_await Until(open, 2s);
 }
 
 QAction* ActionAt(const QMenu* menu, int index, const QString& text)
@@ -70,9 +70,14 @@ UiTask<> ChooseAt(QWidget* parent, int index, QString text)
 {
     auto* menu = qobject_cast<QMenu*>(parent);
     QAction* entry = menu == nullptr ? nullptr : ActionAt(menu, index, text);
-    if (entry == nullptr || !co_await Choose(menu, entry) || entry->menu() == nullptr)
+    if (entry == nullptr)
         co_return;
-    co_await Until([sub = QPointer<QMenu>(entry->menu())] { return OpenMenu() == sub; }, 2s);
+    QPointer<QMenu> sub = entry->menu();
+    const bool chosen = co_await Choose(menu, entry);
+    if (!chosen || sub.isNull())
+        co_return;
+    const auto open = [sub] { return OpenMenu() == sub; };
+    co_await Until(open, 2s);
 }
 
 UiTask<> PressAt(QWidget* parent, int index, QString text)
@@ -218,7 +223,7 @@ const std::set<QString>& UiCrawler::SessionEnders()
     return names;
 }
 
-UiCrawler::UiCrawler(QMainWindow* frame) : m_frame(frame)
+UiCrawler::UiCrawler(QMainWindow* frame) : m_frame(frame), m_start(std::chrono::steady_clock::now())
 {
     m_root.open = frame;
     m_root.find = [this]() -> QWidget* { return m_frame; };
@@ -232,7 +237,10 @@ std::string UiCrawler::Text(const QString& text)
 
 void UiCrawler::Log(const std::string& path) const
 {
-    std::printf("crawl: %s\n", path.c_str());
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - m_start)
+                        .count();
+    std::printf("crawl %6.1f s: %s\n", static_cast<double>(ms) / 1000, path.c_str());
     std::fflush(stdout);
 }
 
@@ -309,7 +317,17 @@ UiTask<UiCrawler::Appeared> UiCrawler::Open(Level& level)
     if (!IsOpen(level.open) && level.find)
         level.open = level.find();
     if (IsOpen(level.open))
+    {
+        // A window in front, as it was shown, before anything in it is clicked.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(level.open.data()))
+        {
+            if (sub->isMinimized() || sub->isMaximized())
+                sub->showNormal();
+            if (sub->mdiArea() != nullptr && sub->mdiArea()->activeSubWindow() != sub)
+                sub->mdiArea()->setActiveSubWindow(sub);
+        }
         co_return Appeared{KindOf(level.open), level.open};
+    }
     if (!level.act)
         co_return Appeared{};
     QWidget* parentThing = nullptr;
@@ -396,8 +414,8 @@ UiTask<> UiCrawler::ExploreMenu(Level& level, QMenu* menu, int depth)
     {
         if (actions[i]->isSeparator() || !actions[i]->isVisible())
             continue;
-        entries.push_back({i, EntryText(actions[i]), actions[i]->isEnabled(),
-                           actions[i]->menu() != nullptr});
+        entries.push_back(
+            {i, EntryText(actions[i]), actions[i]->isEnabled(), actions[i]->menu() != nullptr});
         signature += Text(entries.back().text) + "|";
     }
     while (QWidget* popup = QApplication::activePopupWidget())
@@ -486,11 +504,6 @@ UiTask<> UiCrawler::ExploreWindow(Level& level, int depth)
     if (!m_crawledClasses.insert(cls).second)
         co_return;
     level.scope = cls;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(level.open.data()))
-    {
-        sub->showNormal();
-        sub->mdiArea()->setActiveSubWindow(sub);
-    }
     co_await ExploreButtons(level, depth);
     co_await ContextMenus(level, depth);
 }
@@ -535,13 +548,15 @@ UiTask<> UiCrawler::AnswerBox(QWidget* box)
     const int n = m_boxAnswers[text]++;
     QAbstractButton* answer = buttons[static_cast<size_t>(n) % buttons.size()];
     Log("box \"" + text.substr(0, 80) + "\" [" + Text(answer->text()) + "]");
+    const QPointer<QWidget> shown = box;
     co_await Click(answer);
-    if (!co_await Closed(box, 5s))
+    if (!co_await Closed(shown, 5s))
         Problem("a message box stayed open: " + text);
 }
 
-UiTask<> UiCrawler::AnswerStdDialog(QWidget* dialog)
+UiTask<> UiCrawler::AnswerStdDialog(QWidget* opened)
 {
+    const QPointer<QWidget> dialog = opened;
     QAbstractButton* button = nullptr;
     if (qobject_cast<QAbstractPrintDialog*>(dialog) && !m_printerAccepted)
     {

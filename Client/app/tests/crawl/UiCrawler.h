@@ -32,13 +32,13 @@ class UiCrawler
 public:
     struct Counts
     {
-        int commands = 0;   // menu bar entries chosen
+        int commands = 0;    // menu bar entries chosen
         int toolButtons = 0; // tool bar buttons pressed
-        int entries = 0;    // right-click menu entries chosen
-        int buttons = 0;    // buttons of dialogs and windows pressed
-        int boxes = 0;      // message boxes answered
-        int disabled = 0;   // entries and buttons seen disabled
-        int skipped = 0;    // entries and buttons that end the session
+        int entries = 0;     // right-click menu entries chosen
+        int buttons = 0;     // buttons of dialogs and windows pressed
+        int boxes = 0;       // message boxes answered
+        int disabled = 0;    // entries and buttons seen disabled
+        int skipped = 0;     // entries and buttons that end the session
     };
 
     // The entries and buttons never pressed, by their text: they end the session or the
@@ -72,8 +72,8 @@ private:
         std::function<UiTask<>(QWidget* parentThing)> act;
         // For a thing that is there without an action (a window of the desktop): finds it.
         std::function<QWidget*()> find;
-        std::string path;  // for the log
-        std::string scope; // the window class whose menus these are
+        std::string path;       // for the log
+        std::string scope;      // the window class whose menus these are
         int* counter = nullptr; // what its menu entries count as
         QPointer<QWidget> open; // the thing while it is open
         Scene before;           // what the user saw before the action
@@ -126,6 +126,7 @@ private:
     static std::string Text(const QString& text);
 
     QPointer<QMainWindow> m_frame;
+    std::chrono::steady_clock::time_point m_start;
     Level m_root;
     Counts m_counts;
     std::vector<std::string> m_problems;

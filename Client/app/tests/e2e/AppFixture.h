@@ -23,7 +23,6 @@
 #include "SimRecords.h"
 #include "SpeechSynth.h"
 #include "TempFolder.h"
-#include "UiRobot.h"
 #include "WireReader.h"
 #include "WndClass.h"
 
@@ -109,7 +108,6 @@ protected:
     }
     ~AppFixture() override
     {
-        robot::Cancel();
         app.reset();
         if (broker)
             broker->Stop();
@@ -174,25 +172,6 @@ protected:
             return std::find(texts.begin(), texts.end(), "Notices:") != texts.end();
         }));
         platform::SetPrompts(&realPrompts);
-    }
-
-    // Plays a robot script on the program's event loop until it ends; false when it did not
-    // end in time (it is then dropped where it waits).
-    static bool Play(robot::UiTask<> script, std::chrono::milliseconds timeout = 60s)
-    {
-        // A script stuck in a nested loop is dropped there, and the loops are ended.
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            robot::Cancel();
-            robot::Unwind();
-        });
-        watchdog.start(timeout);
-        script.Start();
-        if (RunUntil([&] { return script.Done(); }, timeout + 10s) && script.Done())
-            return true;
-        robot::Cancel();
-        return false;
     }
 
     // Runs the event loop, idle passes included, until done() holds.

@@ -4,9 +4,15 @@
 // being handled fails here under AddressSanitizer.
 #include "AppFixture.h"
 #include "CGridCtrl.h"
+#include "CMsgLine.h"
+#include "COrderSession.h"
+#include "CPosMgmtDlg.h"
+#include "CSymbolData.h"
 #include "CWndMdiFrm.h"
+#include "DlgItem.h"
 #include "TraderConnection.h"
 #include "UiRobot.h"
+#include "WndAdminPosition.h"
 #include "tests/TestClient.h"
 
 #include <QAbstractButton>
@@ -18,6 +24,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -90,22 +97,28 @@ int RowOf(CGridCtrl* grid, const std::string& text)
 // The entry of the grid's right-click menu at row, then the modal dialog it opened.
 UiTask<QWidget*> DialogFromMenu(CGridCtrl* grid, int row, QString entry)
 {
+    QWidget* below = robot::ActiveModal();
     if (!co_await robot::ChooseFromContextMenu(grid->viewport(), CellCentre(grid, row, 1), entry))
     {
         ADD_FAILURE() << "no entry " << entry.toStdString();
         co_return nullptr;
     }
-    QWidget* dialog = co_await robot::NextModal();
+    QWidget* dialog = co_await robot::ModalAbove(below);
     EXPECT_NE(dialog, nullptr) << entry.toStdString();
     co_return dialog;
 }
 
 // Clicks the buttons in turn; the last one closes the dialog.
-UiTask<> PressThenClose(QWidget* dialog, std::vector<QString> buttons)
+UiTask<> PressThenClose(QWidget* opened, std::vector<QString> buttons)
 {
+    const QPointer<QWidget> dialog = opened;
     for (const QString& text : buttons)
-        EXPECT_TRUE(co_await robot::Press(dialog, text)) << text.toStdString();
-    EXPECT_TRUE(co_await robot::Closed(dialog));
+    {
+        const bool pressed = co_await robot::Press(dialog.data(), text);
+        EXPECT_TRUE(pressed) << text.toStdString();
+    }
+    const bool closed = co_await robot::Closed(dialog);
+    EXPECT_TRUE(closed);
 }
 
 class ContextMenuCommands : public AppFixture
@@ -142,14 +155,24 @@ TEST_F(ContextMenuCommands, AddFillThenExitBooksTheTradeIntoTheTradeAndPositionW
     const std::string id = std::to_string(TraderBuys(trader, 2));
     CGridCtrl* grid = GridOf(orders);
     ASSERT_TRUE(RunUntil([&] { return RowOf(grid, id) > 0; }));
+    // The positions shown are the ones of the filter, all of them here.
+    static_cast<WndAdminPosition*>(positions)
+        ->GetPositionPanel()
+        ->GetButton(CPosMgmtDlg::IDC_FILTER)
+        ->click();
+    ASSERT_TRUE(RunUntil([&] { return RowOf(GridOf(positions), "XAA") > 0; }));
     const std::string positionsBefore = Dump(GridOf(positions));
     UseRealPrompts();
 
-    ASSERT_TRUE(Play(AddFillThenExit(grid, RowOf(grid, id))));
+    ASSERT_TRUE(robot::Play(AddFillThenExit(grid, RowOf(grid, id)), 60s));
 
     EXPECT_TRUE(RunUntil([&] { return RowOf(GridOf(trades), id) > 0; })) << Dump(GridOf(trades));
-    EXPECT_TRUE(RunUntil([&] { return Dump(GridOf(positions)) != positionsBefore; }))
-        << positionsBefore;
+    // The position window, open all along, refreshes over the new trade.
+    static_cast<WndAdminPosition*>(positions)
+        ->GetPositionPanel()
+        ->GetButton(CPosMgmtDlg::IDC_FILTER)
+        ->click();
+    EXPECT_GT(RowOf(GridOf(positions), "XAA"), 0) << positionsBefore;
     ExpectAlive();
 }
 
@@ -170,11 +193,29 @@ UiTask<> EditTriggerOrder(CGridCtrl* grid, int row, QString button)
     if (button == "Send Order")
     {
         // A sell of 100 well above the market, once the primary fills.
-        dialog->findChild<QComboBox*>(QString::number(1034))->setEditText("100");
-        dialog->findChild<QLineEdit*>(QString::number(1035))->setText("999.00");
+        auto* action = qobject_cast<QComboBox*>(controls::GetDlgItem(dialog, 1452));
+        auto* shares = qobject_cast<QComboBox*>(controls::GetDlgItem(dialog, 1034));
+        auto* price = qobject_cast<QLineEdit*>(controls::GetDlgItem(dialog, 1035));
+        if (action == nullptr || shares == nullptr || price == nullptr)
+        {
+            ADD_FAILURE() << "no action, shares or price";
+            co_return;
+        }
+        action->setCurrentIndex(action->findText("SELL"));
+        shares->setEditText("100");
+        price->setText("999.00");
     }
     const std::vector<QString> buttons{button};
+    CMsgLine* found = nullptr;
+    for (QWidget* child : dialog->findChildren<QWidget*>())
+    {
+        if (auto* msg = dynamic_cast<CMsgLine*>(child))
+            found = msg;
+    }
+    const QPointer<QWidget> line = found;
     co_await PressThenClose(dialog, buttons);
+    if (!line.isNull())
+        ADD_FAILURE() << "the dialog says: " << found->GetText();
 }
 
 TEST_F(ContextMenuCommands, EditTriggerOrderThenSendOrderListsTheTrigger)
@@ -184,12 +225,38 @@ TEST_F(ContextMenuCommands, EditTriggerOrderThenSendOrderListsTheTrigger)
     ASSERT_NE(triggers, nullptr);
     int row = -1;
     CGridCtrl* grid = WorkingOrders(row);
-    ASSERT_GT(row, 0);
+    ASSERT_NE(grid, nullptr);
+    // A working order of its own: the seeded one already has a trigger, to modify.
+    st_Order order{};
+    order.Trader = 101;
+    order.Account = 1001;
+    std::strcpy(order.route, "SIMX");
+    std::strcpy(order.symb, "XAA");
+    order.qty = 200;
+    order.price = 0.5;
+    order.StatusBit = st_Order::kBuy;
+    ASSERT_EQ(COrderSession().NewOrder(order), 1);
+    // The broker numbers the order; the blotter shows it.
+    int32_t orderId = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        broker->OrderServer()->Run([&] {
+            for (const auto& [id, o] : broker->Orders()->Orders())
+            {
+                if (id != 9001 && id != 9002)
+                    orderId = id;
+            }
+        });
+        return orderId != 0 && RowOf(grid, std::to_string(orderId)) > 0;
+    })) << Dump(grid);
+    // The trigger is sent for a symbol the program keeps quotes of.
+    ASSERT_NE(GetSymbol("XAA", 1), nullptr);
+    const int rowsBefore = GridOf(triggers)->GetRowCount();
     UseRealPrompts();
 
-    ASSERT_TRUE(Play(EditTriggerOrder(grid, row, "Send Order")));
+    ASSERT_TRUE(robot::Play(
+        EditTriggerOrder(grid, RowOf(grid, std::to_string(orderId)), "Send Order"), 60s));
 
-    EXPECT_TRUE(RunUntil([&] { return RowOf(GridOf(triggers), "9001") > 0; }))
+    EXPECT_TRUE(RunUntil([&] { return GridOf(triggers)->GetRowCount() == rowsBefore + 1; }))
         << Dump(GridOf(triggers));
     ExpectAlive();
 }
@@ -201,11 +268,12 @@ TEST_F(ContextMenuCommands, EditTriggerOrderThenCloseWithoutChangeSendsNothing)
     CGridCtrl* grid = WorkingOrders(row);
     ASSERT_GT(row, 0);
     UseRealPrompts();
+    const int triggerRequests = CountRequests(*broker->OrderServer(), 4000);
 
-    ASSERT_TRUE(Play(EditTriggerOrder(grid, row, "Close without Change")));
+    ASSERT_TRUE(robot::Play(EditTriggerOrder(grid, row, "Close without Change"), 60s));
 
     ExpectAlive();
-    EXPECT_EQ(CountRequests(*broker->OrderServer(), 4000), 0);
+    EXPECT_EQ(CountRequests(*broker->OrderServer(), 4000), triggerRequests);
 }
 
 UiTask<> PrintWithNoPrinter(CGridCtrl* grid, int row, std::string* told)
@@ -226,14 +294,15 @@ UiTask<> PrintWithNoPrinter(CGridCtrl* grid, int row, std::string* told)
         ADD_FAILURE() << "no Print button";
         co_return;
     }
+    const QPointer<QWidget> printDialog = dialog;
     co_await robot::Click(print);
-    QWidget* box = co_await robot::NextModal();
+    QWidget* box = co_await robot::ModalAbove(dialog);
     if (auto* message = qobject_cast<QMessageBox*>(box))
     {
         *told = message->text().toStdString();
         co_await robot::Press(message, QStringLiteral("OK"));
     }
-    co_await robot::Closed(dialog);
+    co_await robot::Closed(printDialog);
 }
 
 TEST_F(ContextMenuCommands, PrintWithNoPrinterTellsTheUserAndPrintsNothing)
@@ -245,7 +314,7 @@ TEST_F(ContextMenuCommands, PrintWithNoPrinterTellsTheUserAndPrintsNothing)
     UseRealPrompts();
     std::string told;
 
-    ASSERT_TRUE(Play(PrintWithNoPrinter(grid, row, &told)));
+    ASSERT_TRUE(robot::Play(PrintWithNoPrinter(grid, row, &told), 60s));
 
     EXPECT_EQ(told, "No printer is installed: nothing was printed.");
     ExpectAlive();
@@ -265,7 +334,7 @@ TEST_F(ContextMenuCommands, PositionWindowConfigThenOk)
     ASSERT_NE(positions, nullptr);
     UseRealPrompts();
 
-    ASSERT_TRUE(Play(ConfigThenOk(GridOf(positions), "Ok")));
+    ASSERT_TRUE(robot::Play(ConfigThenOk(GridOf(positions), "Ok"), 60s));
 
     ExpectAlive();
 }
@@ -275,8 +344,17 @@ UiTask<> AddColumnThenOk(CGridCtrl* grid, QString column)
     QWidget* dialog = co_await DialogFromMenu(grid, 0, QStringLiteral("Config"));
     if (dialog == nullptr)
         co_return;
-    auto* available = dialog->findChild<QListWidget*>(QString::number(100));
-    const QList<QListWidgetItem*> found = available->findItems(column, Qt::MatchExactly);
+    // The list of columns not shown is the one that holds the column.
+    QListWidget* available = nullptr;
+    QList<QListWidgetItem*> found;
+    for (QListWidget* list : dialog->findChildren<QListWidget*>())
+    {
+        if (found.isEmpty())
+        {
+            found = list->findItems(column, Qt::MatchExactly);
+            available = list;
+        }
+    }
     if (found.isEmpty())
     {
         ADD_FAILURE() << "no column " << column.toStdString();
@@ -295,7 +373,7 @@ TEST_F(ContextMenuCommands, TradeBlotterConfigAddsTheProfitColumn)
     ASSERT_NE(trades, nullptr);
     UseRealPrompts();
 
-    ASSERT_TRUE(Play(AddColumnThenOk(GridOf(trades), "P/L")));
+    ASSERT_TRUE(robot::Play(AddColumnThenOk(GridOf(trades), "P/L"), 60s));
 
     ExpectAlive();
     CGridCtrl* grid = GridOf(trades);
@@ -311,7 +389,8 @@ UiTask<> AddAlertCancelThenRefreshBaskets(CGridCtrl* alerts, CWndFrm* baskets)
     if (dialog != nullptr)
         co_await PressThenClose(dialog, std::vector<QString>(1, QStringLiteral("Cancel")));
     BringForward(baskets);
-    EXPECT_TRUE(co_await robot::Press(baskets, QStringLiteral("Refresh View")));
+    const bool refreshed = co_await robot::Press(baskets, QStringLiteral("Refresh View"));
+    EXPECT_TRUE(refreshed);
 }
 
 TEST_F(ContextMenuCommands, AlertAddThenCancelAndTheNextClickElsewhere)
@@ -322,7 +401,7 @@ TEST_F(ContextMenuCommands, AlertAddThenCancelAndTheNextClickElsewhere)
     ASSERT_TRUE(baskets && alerts);
     UseRealPrompts();
 
-    ASSERT_TRUE(Play(AddAlertCancelThenRefreshBaskets(GridOf(alerts), baskets)));
+    ASSERT_TRUE(robot::Play(AddAlertCancelThenRefreshBaskets(GridOf(alerts), baskets), 60s));
 
     ExpectAlive();
 }

@@ -1,8 +1,10 @@
 #include "UiRobot.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -25,15 +27,47 @@ QWindow* WindowAt(const QWidget* w, QPoint at, QPoint& there)
 
 } // namespace
 
+bool Play(UiTask<> script, std::chrono::milliseconds timeout)
+{
+    bool late = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&late] {
+        late = true;
+        Cancel();
+        Unwind();
+    });
+    watchdog.start(timeout);
+    script.Start();
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+    tick.start(5);
+    while (!script.Done() && !late)
+        loop.exec();
+    Cancel();
+    return script.Done();
+}
+
 UiTask<> Act(std::function<void()> fn)
 {
+    // Run where the window system's input is delivered: from the event loop itself, not from
+    // inside the handling of another event (a timer's). Code that depends on how deep in event
+    // handling it runs, such as deferred deletes, then sees what it sees with a real mouse.
     auto started = std::make_shared<long>(-1);
-    QTimer::singleShot(0, ResumeContext(), [fn = std::move(fn), started] {
-        *started = IdleCount();
-        fn();
-    });
-    co_await Until([started] { return *started >= 0 && IdleCount() >= *started + 2; },
-                   std::chrono::seconds(10));
+    auto pending = std::make_shared<std::function<void()>>(std::move(fn));
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(QAbstractEventDispatcher::instance(),
+                             &QAbstractEventDispatcher::aboutToBlock, ResumeContext(),
+                             [pending, started, once] {
+                                 QObject::disconnect(*once);
+                                 const std::function<void()> run = std::move(*pending);
+                                 *started = IdleCount();
+                                 if (run)
+                                     run();
+                             });
+    const auto ranAndIdle = [started] { return *started >= 0 && IdleCount() >= *started + 2; };
+    co_await Until(ranAndIdle, std::chrono::seconds(10));
 }
 
 QPoint CentreOf(const QWidget* w)
@@ -57,7 +91,7 @@ UiTask<bool> Click(QWidget* w, QPoint at, Qt::MouseButton button)
 {
     if (!Reachable(w, at))
         co_return false;
-    co_await Act([target = QPointer<QWidget>(w), at, button] {
+    const auto click = [target = QPointer<QWidget>(w), at, button] {
         if (target.isNull())
             return;
         QPoint there;
@@ -71,7 +105,8 @@ UiTask<bool> Click(QWidget* w, QPoint at, Qt::MouseButton button)
             QTest::mousePress(window, button, {}, there);
         if (!window.isNull())
             QTest::mouseRelease(window, button, {}, there);
-    });
+    };
+    co_await Act(click);
     co_return true;
 }
 
@@ -82,11 +117,12 @@ UiTask<bool> Click(QWidget* w)
 
 UiTask<> Key(QWidget* w, Qt::Key key)
 {
-    co_await Act([target = QPointer<QWidget>(w), key] {
+    const auto press = [target = QPointer<QWidget>(w), key] {
         if (target.isNull() || target->window()->windowHandle() == nullptr)
             return;
         QTest::keyClick(target->window()->windowHandle(), key);
-    });
+    };
+    co_await Act(press);
 }
 
 QMenu* OpenMenu()
@@ -161,26 +197,23 @@ UiTask<bool> ChooseFromContextMenu(QWidget* w, QPoint at, const QString& text)
     co_return co_await Choose(menu, text);
 }
 
-UiTask<QWidget*> NextModal(std::chrono::milliseconds timeout)
+UiTask<QWidget*> ModalAbove(QWidget* below, std::chrono::milliseconds timeout)
 {
-    QPointer<QWidget> before = ActiveModal();
     QWidget* found = nullptr;
-    co_await Until(
-        [&] {
-            QWidget* now = ActiveModal();
-            if (now != nullptr && now != before && now->isVisible())
-                found = now;
-            return found != nullptr;
-        },
-        timeout);
+    const auto opened = [&] {
+        QWidget* now = ActiveModal();
+        if (now != nullptr && now != below && now->isVisible())
+            found = now;
+        return found != nullptr;
+    };
+    co_await Until(opened, timeout);
     co_return found;
 }
 
-UiTask<bool> Closed(QWidget* w, std::chrono::milliseconds timeout)
+UiTask<bool> Closed(QPointer<QWidget> watched, std::chrono::milliseconds timeout)
 {
-    QPointer<QWidget> watched = w;
-    co_return co_await Until([watched] { return watched.isNull() || !watched->isVisible(); },
-                             timeout);
+    const auto gone = [watched] { return watched.isNull() || !watched->isVisible(); };
+    co_return co_await Until(gone, timeout);
 }
 
 std::vector<QAbstractButton*> Buttons(const QWidget* root)
@@ -209,7 +242,10 @@ QAbstractButton* FindButton(const QWidget* root, const QString& text)
 UiTask<bool> Press(const QWidget* root, const QString& text)
 {
     QAbstractButton* button = root == nullptr ? nullptr : FindButton(root, text);
-    co_return button != nullptr && button->isEnabled() && co_await Click(button);
+    if (button == nullptr || !button->isEnabled())
+        co_return false;
+    const bool clicked = co_await Click(button);
+    co_return clicked;
 }
 
 } // namespace robot

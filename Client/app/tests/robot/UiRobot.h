@@ -10,6 +10,7 @@
 #include "UiTask.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,10 @@ class QMenu;
 class QWidget;
 
 namespace robot {
+
+// Plays a script on the event loop until it ends; false when it did not end within timeout
+// (it is then dropped where it waits, and the menus and dialogs it left open are ended).
+bool Play(UiTask<> script, std::chrono::milliseconds timeout);
 
 // Runs fn from the event loop that runs next and waits until it has run, or has entered a
 // loop of its own (a menu's, a dialog's), and the loops have gone idle.
@@ -58,11 +63,14 @@ UiTask<bool> Choose(QMenu* menu, const QString& text);
 // Right-click at at on w, then the entry text: false when no menu or no such entry.
 UiTask<bool> ChooseFromContextMenu(QWidget* w, QPoint at, const QString& text);
 
-// Waits for a modal dialog other than the one open now to open (above it); null after the
-// time-out.
-UiTask<QWidget*> NextModal(std::chrono::milliseconds timeout = std::chrono::seconds(10));
-// Waits until w is gone or hidden; false after the time-out.
-UiTask<bool> Closed(QWidget* w, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Waits until a modal dialog or box other than below (null: none) is the active one: the one
+// that opened above below; null after the time-out.
+UiTask<QWidget*> ModalAbove(QWidget* below,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Waits until w is gone or hidden; false after the time-out. Take the pointer before the click
+// that closes it: a dialog on its opener's stack is gone when the click returns.
+UiTask<bool> Closed(QPointer<QWidget> w,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // The buttons of a dialog or window the user can press, in their order in the widget tree.
 std::vector<QAbstractButton*> Buttons(const QWidget* root);

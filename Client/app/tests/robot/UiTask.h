@@ -4,6 +4,8 @@
 // co_await is resumed by timers of whichever loop runs, the nested one included, so it goes
 // on pressing buttons in the dialog that is open. Tasks start when first awaited, or with
 // Start() at the top.
+// GCC 12 destroys the captures of a lambda written inside a co_await expression at a wrong
+// address: name the lambda first, then await.
 
 #include <QObject>
 
