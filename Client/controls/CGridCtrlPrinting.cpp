@@ -20,6 +20,8 @@ using namespace controls;
 namespace {
 
 constexpr const char* kSample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ";
+constexpr const char* kNoPrinter = "No printer is installed: nothing was printed.";
+constexpr const char* kPrinterFailed = "The printer could not be started: nothing was printed.";
 constexpr int kSampleLength = 52;
 
 // The first index of each band of sizes that fills a page of pageSize. A size that does not
@@ -99,6 +101,10 @@ void CGridCtrl::Print(QPrinter* printer)
     QPainter painter;
     if (!painter.begin(printer))
     {
+        // With no printer installed, the print dialog still accepts: it leaves a document
+        // with neither a printer nor a file to go to.
+        const bool none = printer->printerName().isEmpty() && printer->outputFileName().isEmpty();
+        platform::MessageBox(none ? kNoPrinter : kPrinterFailed);
         return;
     }
     CDC dc(&painter, CRect(0, 0, printer->width(), printer->height()), true);

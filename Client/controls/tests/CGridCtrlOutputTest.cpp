@@ -212,6 +212,27 @@ TEST(GridPrint, PrintAsShownSplitsWideGridsAcrossPagesWithFixedColumnsOnEach)
     }
 }
 
+TEST(GridPrint, APrinterThatCannotStartTellsTheUserAndPrintsNothing)
+{
+    // With no printer installed the print dialog accepts, and printing ended without a word.
+    platform::ScriptedPrompts prompts;
+    platform::ScopedPrompts scope(prompts);
+    PrintRecordingGrid grid(4, 2, 1, 0);
+    FillGrid(grid);
+    QPrinter none(QPrinter::HighResolution);
+    none.setOutputFormat(QPrinter::PdfFormat);
+    grid.Print(&none);
+    QPrinter unwritable(QPrinter::HighResolution);
+    unwritable.setOutputFormat(QPrinter::PdfFormat);
+    unwritable.setOutputFileName("/nonexistent/folder/grid.pdf");
+    grid.Print(&unwritable);
+
+    EXPECT_TRUE(grid.pages.empty());
+    EXPECT_EQ(prompts.Messages(),
+              (std::vector<std::string>{"No printer is installed: nothing was printed.",
+                                        "The printer could not be started: nothing was printed."}));
+}
+
 TEST(GridSave, WritesSeparatedLinesWithoutQuotesOrTrailingSeparator)
 {
     platform::TempFolder folder;

@@ -16,6 +16,7 @@
 #include "NetIo.h"
 #include "NetService.h"
 #include "OrderServerLink.h"
+#include "QtPrompts.h"
 #include "QuoteManagerLink.h"
 #include "ScriptedPrompts.h"
 #include "SimBroker.h"
@@ -159,6 +160,18 @@ protected:
         // after the logon replies; the echo of the heartbeat sent behind its requests ends it.
         // On a busy machine the quote logons can come first.
         ASSERT_TRUE(RunUntil([] { return !GetSystem().IsTriggerSetPassPending(); }));
+    }
+
+    // From here on the program asks through the real Qt message boxes and dialogs, each with
+    // its own event loop, as the user sees them; a robot script (UiRobot.h) answers them. The
+    // notice box of the logon is answered first.
+    void UseRealPrompts()
+    {
+        EXPECT_TRUE(RunUntil([this] {
+            const std::vector<std::string> texts = prompts.Texts();
+            return std::find(texts.begin(), texts.end(), "Notices:") != texts.end();
+        }));
+        platform::SetPrompts(&realPrompts);
     }
 
     // Runs the event loop, idle passes included, until done() holds.
@@ -352,6 +365,7 @@ protected:
 
     platform::TempFolder folder;
     platform::ScriptedPrompts prompts;
+    platform::QtPrompts realPrompts;
     simserver::SimBrokerOptions brokerOptions = DefaultBrokerOptions();
     std::unique_ptr<simserver::SimBroker> broker;
     std::unique_ptr<CPelmoraApp> app;
