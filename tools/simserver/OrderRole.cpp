@@ -88,7 +88,7 @@ OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_pt
 
 int32_t OrderRole::SeededTime(int32_t now)
 {
-    return std::max(now - now % 86400, now - kSeededAgo);
+    return now - std::min(kSeededAgo, now % 86400 / 2);
 }
 
 void OrderRole::StampSeededTimes()

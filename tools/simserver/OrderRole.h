@@ -112,7 +112,8 @@ public:
     const std::map<int32_t, SimDeal>& Deals() const { return m_deals; }
     static std::map<int32_t, SimDeal> SeedDeals();
     // The seeded records were made earlier in the simulated day: kSeededAgo seconds before
-    // now, or at the day's midnight (UTC) when that is later.
+    // now, or halfway since the day's midnight (UTC) when that is later; never at midnight
+    // itself, a time that reads as none.
     static constexpr int32_t kSeededAgo = 3600;
     static int32_t SeededTime(int32_t now);
     // The trader a session is logged on as; 0 before the logon.

@@ -271,9 +271,9 @@ TEST_F(OrderRoleTest, SeededRecordsCarryATimeOfTheSimulatedDay)
     ASSERT_EQ(times.size(), 10u * 2 + 2 * 2 + 2 + 1);
     for (int32_t time : times)
         EXPECT_EQ(time, kSeeded);
-    // Early in the day, the seeded records are of its first second, not of the day before.
+    // Early in the day, the seeded records are of that day, not of the day before.
     constexpr int32_t kFiveDays = 5 * 86400;
-    EXPECT_EQ(OrderRole::SeededTime(kFiveDays + 600), kFiveDays);
+    EXPECT_EQ(OrderRole::SeededTime(kFiveDays + 600), kFiveDays + 300);
 }
 
 TEST_F(OrderRoleTest, AccountListCarriesAccountAndBalanceParts)

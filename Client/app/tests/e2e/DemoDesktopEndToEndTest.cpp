@@ -3,9 +3,13 @@
 // a figure cut short by its column (the account window showed "9.00" for 614,085.00).
 #include "AppFixture.h"
 #include "CGridCtrl.h"
+#include "CTradePanel.h"
 #include "CellNumber.h"
 #include "DemoDesktop.h"
+#include "TradePanelIds.h"
 #include "frmOptions.h"
+
+#include <QAbstractScrollArea>
 
 #include <sstream>
 #include <string>
@@ -14,6 +18,7 @@
 namespace {
 
 using namespace e2e;
+using namespace tradepanel;
 
 class DemoDesktopEndToEnd : public AppFixture
 {
@@ -48,9 +53,11 @@ protected:
         std::vector<std::pair<CWndFrm*, CGridCtrl*>> grids;
         for (CWndFrm* wnd : CWndFrm::GetRegistered())
         {
-            for (CGridCtrl* grid : wnd->findChildren<CGridCtrl*>())
+            // The grid has no meta-object of its own: find it among the scroll areas.
+            for (QAbstractScrollArea* area : wnd->findChildren<QAbstractScrollArea*>())
             {
-                if (grid->isVisible())
+                auto* grid = dynamic_cast<CGridCtrl*>(area);
+                if (grid != nullptr && grid->isVisible())
                     grids.emplace_back(wnd, grid);
             }
         }
@@ -58,13 +65,15 @@ protected:
     }
 
     // The grids that show no row of data whole: none arrived, or the window leaves no room.
-    // The option window's book of the picked contract is empty until a contract is picked.
+    // The option window's book of the picked contract is empty until a contract is picked,
+    // and the trade log until this program's first order makes an event.
     static std::string GridsWithoutRows()
     {
         std::ostringstream out;
         for (auto [wnd, grid] : Grids())
         {
-            if (Name(wnd) == "frmOptions" && grid->GetDlgCtrlID() == frmOptions::kBookId)
+            if ((Name(wnd) == "frmOptions" && grid->GetDlgCtrlID() == frmOptions::kBookId) ||
+                Name(wnd) == "wndTradeLog")
                 continue;
             const int fixed = grid->GetFixedRowCount();
             const bool rows = grid->GetRowCount() > fixed;
@@ -106,7 +115,7 @@ protected:
 
     void CheckDesktop(const char* grab)
     {
-        ASSERT_TRUE(RunUntil([] { return GridsWithoutRows().empty(); }, 20s)) << GridsWithoutRows();
+        EXPECT_TRUE(RunUntil([] { return GridsWithoutRows().empty(); }, 20s)) << GridsWithoutRows();
         // Let the figures move on a while; each one written must fit.
         ASSERT_TRUE(QuotesFlow("XAA"));
         ASSERT_TRUE(QuotesFlow("XAC"));
@@ -124,6 +133,11 @@ TEST_F(DemoDesktopEndToEnd, TheTradersDesktopShowsEveryWindowsRowsAndNoFigureCut
     ASSERT_NO_FATAL_FAILURE(StartDemo(false));
     ASSERT_TRUE(RunUntil([] { return CWndFrm::GetRegistered().size() >= 25; }));
     CheckDesktop("-trader");
+    // The option window trades on the simulator's option route before a contract is picked.
+    const auto options = CWndFrm::GetRegistered("frmOptions");
+    ASSERT_EQ(options.size(), 1u);
+    EXPECT_EQ(static_cast<frmOptions*>(options.front())->GetTradePanel()->GetText(kIdRoute),
+              "SIMO");
 }
 
 TEST_F(DemoDesktopEndToEnd, TheAdministratorsDesktopShowsEveryWindowsRowsAndNoFigureCutShort)
