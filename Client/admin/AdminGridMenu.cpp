@@ -17,5 +17,5 @@ bool AdminGridMenu::ChooseTextFile(const char* title, std::string& path)
     request.flags = OFN_OVERWRITEPROMPT;
     request.filter = "text file(*.txt)|*.txt *.TXT||";
     request.defaultExt = "txt";
-    return platform::GetPrompts().ChooseFile(request, path);
+    return platform::ChooseFile(request, path);
 }

@@ -51,7 +51,7 @@ void CVoiceAlertDlg::OnBrowse()
     request.flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     request.initialFile = Text();
     std::string path;
-    if (!platform::GetPrompts().ChooseFile(request, path))
+    if (!platform::ChooseFile(request, path))
         return;
     if (path.size() > ManualOrderAlert::kMaxPath)
     {

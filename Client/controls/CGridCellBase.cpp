@@ -5,6 +5,7 @@
 #include "CGridCtrl.h"
 #include "CGridDefaultCell.h"
 #include "CImageList.h"
+#include "CellNumber.h"
 #include "SysColors.h"
 
 #include <QCursor>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 using namespace controls;
 
@@ -177,9 +179,36 @@ bool CGridCellBase::Draw(CDC* dc, int row, int col, CRect rect, bool eraseBkgnd)
     }
 
     GetTextRect(&rect);
-    dc->DrawText(GetText(), &rect, GetFormat() | DT_NOPREFIX);
+    std::string marks;
+    dc->DrawText(ShownText(dc, rect.Width(), marks), &rect, GetFormat() | DT_NOPREFIX);
     dc->RestoreDC(saved);
     return true;
+}
+
+const char* CGridCellBase::ShownText(CDC* dc, int width, std::string& marks)
+{
+    const char* text = GetText();
+    const unsigned format = GetFormat();
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+    {
+        return text;
+    }
+    switch (ClassifyCellText(text))
+    {
+    case CellFigure::kNonFinite:
+        return "";
+    case CellFigure::kNumber: {
+        if (dc->GetTextExtent(text).cx <= width)
+        {
+            return text;
+        }
+        const int mark = dc->GetTextExtent("#").cx;
+        marks.assign(mark > 0 && width > 0 ? static_cast<std::size_t>(width / mark) : 0, '#');
+        return marks.c_str();
+    }
+    default:
+        return text;
+    }
 }
 
 void CGridCellBase::DrawSortMark(CDC* dc, int /*col*/, CRect* rect)
@@ -411,7 +440,8 @@ bool CGridCellBase::PrintCell(CDC* dc, int row, int col, CRect rect)
     }
     (void)row;
     (void)col;
-    dc->DrawText(GetText(), &rect, GetFormat() | DT_NOPREFIX);
+    std::string marks;
+    dc->DrawText(ShownText(dc, rect.Width(), marks), &rect, GetFormat() | DT_NOPREFIX);
     dc->RestoreDC(saved);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "LOGFONT.h"
 
 #include <cstdint>
+#include <string>
 
 class CDC;
 class CFont;
@@ -117,6 +118,9 @@ protected:
 
 private:
     static void DrawHeadingEdge(CDC* dc, CRect* rect);
+    // The text as drawn into width pixels by dc: a figure that does not fit becomes '#' marks
+    // (kept in marks), which cannot be read as a number; a non-finite figure is blank.
+    const char* ShownText(CDC* dc, int width, std::string& marks);
     void DrawSortMark(CDC* dc, int col, CRect* rect);
     // The image's size when the grid's image list knows it; (0, 0) otherwise.
     CSize ImageSize() const;

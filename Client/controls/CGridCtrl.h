@@ -252,6 +252,15 @@ public:
     void AutoSize(int style = 0);
     void ExpandColumnsToFit(bool includeFixed = true);
     void ExpandLastColumn();
+    // Figures: a column widens to show each figure written into it whole (SetItemText, a
+    // width set by code, the first show, a font change), unless it is hidden (width 0) or the
+    // user sized it by hand; a figure that still does not fit is drawn as '#' marks, and a
+    // non-finite one blank. On unless turned off.
+    void SetFitFigures(bool on) { m_bFitFigures = on; }
+    bool GetFitFigures() const { return m_bFitFigures; }
+    // Widens the cell's column to its figure: for a cell whose text was set on the cell itself.
+    void FitColumnToCell(int row, int col);
+    void FitFigureColumns();
 
     // Modified marks and sorting.
     void SetModified(bool modified = true, int row = -1, int col = -1);
@@ -433,6 +442,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Before the rows or columns change: an open edit ends in the cell it edits.
@@ -455,6 +465,15 @@ private:
     bool DrawCellWithLines(int row, int col, CDC* dc);
     // Asks for a paint of a cell's rectangle (right and bottom included).
     void InvalidateClientRect(CRect rect);
+    // The width the cell's figure needs when its column is narrower; 0 when it fits, is no
+    // figure, or its column does not follow figures.
+    int FigureWidthWanted(int row, int col, CGridCellBase* cell);
+    bool FitFigureColumn(int col);
+    bool IsSizedByHand(int col) const
+    {
+        return col >= 0 && col < static_cast<int>(m_colSizedByHand.size()) &&
+               m_colSizedByHand[static_cast<std::size_t>(col)];
+    }
     // Exchanges two rows whole: their cells and their heights.
     void SwapRows(int a, int b);
     void SetMouseCursor(Qt::CursorShape shape);
@@ -516,6 +535,13 @@ private:
     int m_nAutoSizeColumnStyle = controls::kAutoSizeBoth;
     bool m_bPrintColours = true;
     bool m_bModified = false;
+    bool m_bFitFigures = true;
+    // The widest advance of a figure's characters in the normal cells' font, 0 until measured:
+    // a figure of n characters is sure to fit n times this (and the margins).
+    int m_figureCharWidth = 0;
+    // Columns whose border the user dragged: they keep the width given and show marks for a
+    // figure that does not fit. Shorter than the column count when the last were never sized.
+    std::vector<bool> m_colSizedByHand;
 
     int m_nVScrollMax = 0;
     int m_nHScrollMax = 0;

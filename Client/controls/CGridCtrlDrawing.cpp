@@ -340,6 +340,8 @@ void CGridCtrl::OnSetFont(const LOGFONT& font)
     m_cellFixedColDef.SetFont(&bold);
     m_cellFixedRowDef.SetFont(&bold);
     m_cellFixedRowColDef.SetFont(&bold);
+    m_figureCharWidth = 0;
+    FitFigureColumns();
     Refresh();
 }
 

@@ -85,7 +85,7 @@ void CGridCtrl::ExportCsv()
     request.defaultExt = "csv";
     request.filter = "CSV Files (*.csv)|*.csv||";
     std::string path;
-    if (!platform::GetPrompts().ChooseFile(request, path))
+    if (!platform::ChooseFile(request, path))
     {
         return;
     }

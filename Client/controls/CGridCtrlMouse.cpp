@@ -802,6 +802,12 @@ void CGridCtrl::OnLButtonUp(CPoint point)
             GetCellOrigin(0, m_LeftClickDownCell.col, &origin))
         {
             int width = std::max(point.x - origin.x, m_bAllowColHide ? 0 : 1);
+            const auto sized = static_cast<std::size_t>(m_LeftClickDownCell.col);
+            if (m_colSizedByHand.size() <= sized)
+            {
+                m_colSizedByHand.resize(sized + 1);
+            }
+            m_colSizedByHand[sized] = true;
             SetColumnWidth(m_LeftClickDownCell.col, width);
             ResetScrollBars();
         }
@@ -878,6 +884,10 @@ void CGridCtrl::OnLButtonDblClk(CPoint point)
         if (col < 0)
         {
             return;
+        }
+        if (IsSizedByHand(col))
+        {
+            m_colSizedByHand[static_cast<std::size_t>(col)] = false;
         }
         AutoSizeColumn(col, m_nAutoSizeColumnStyle);
         viewport()->update();

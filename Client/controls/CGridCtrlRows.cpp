@@ -122,6 +122,7 @@ bool CGridCtrl::SetColumnCount(int cols)
             m_RowData[static_cast<std::size_t>(row)].resize(static_cast<std::size_t>(cols));
         }
         m_geom.colWidths.resize(static_cast<std::size_t>(cols));
+        m_colSizedByHand.resize(std::min(m_colSizedByHand.size(), static_cast<std::size_t>(cols)));
     }
     else
     {
@@ -355,6 +356,10 @@ int CGridCtrl::InsertColumn(const char* heading, unsigned format, int col)
         auto& cells = m_RowData[static_cast<std::size_t>(row)];
         cells.insert(cells.begin() + at, made[static_cast<std::size_t>(row)]);
     }
+    if (at < static_cast<int>(m_colSizedByHand.size()))
+    {
+        m_colSizedByHand.insert(m_colSizedByHand.begin() + at, false);
+    }
     const char* text = heading != nullptr ? heading : "";
     SetItemText(0, at, text);
     for (int row = 0; row < GetRowCount(); ++row)
@@ -431,6 +436,7 @@ bool CGridCtrl::DeleteAllItems()
     m_RowData.clear();
     m_geom.rowHeights.clear();
     m_geom.colWidths.clear();
+    m_colSizedByHand.clear();
     m_geom.SetFixedRowCount(0);
     m_geom.SetFixedColumnCount(0);
     m_idCurrentCell = {};
@@ -526,6 +532,7 @@ bool CGridCtrl::SetItemText(int row, int col, const char* text)
     }
     cell->SetText(text);
     SetModified(true, row, col);
+    FitColumnToCell(row, col);
     return true;
 }
 
@@ -691,6 +698,7 @@ bool CGridCtrl::SetColumnWidth(int col, int width)
         return false;
     }
     m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(width);
+    FitFigureColumn(col);
     ResetScrollBars();
     return true;
 }

@@ -50,6 +50,8 @@ void CAppEnv::SetConfigFolder(const char* commandLine)
 {
     std::string line = commandLine ? commandLine : "";
     m_configFolder = line.empty() ? m_programFolder : platform::AsFolder(line.substr(0, 298));
+    // The user's other files live here: file dialogs start here too.
+    platform::SetFileFolder(m_configFolder);
 }
 
 void CAppEnv::SetProgramFolder(const std::string& folder)

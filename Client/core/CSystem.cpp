@@ -381,7 +381,7 @@ int CSystem::BrowseFile(std::string& path, bool open, unsigned flags, const char
     request.defaultExt = defaultExt ? defaultExt : "";
     request.initialFile = initialFile ? initialFile : "";
     request.initialFolder = initialFolder ? initialFolder : "";
-    return platform::GetPrompts().ChooseFile(request, path) ? 1 : 0;
+    return platform::ChooseFile(request, path) ? 1 : 0;
 }
 
 int BrowseForFolder(const char* title, const char* initialFolder, std::string& path)

@@ -199,6 +199,9 @@ char* StripZeros(char* text)
         text[--length] = '\0';
     if (length > 0 && text[length - 1] == '.')
         text[--length] = '\0';
+    // A small negative value rounds to "-0": a zero has no sign.
+    if (std::strcmp(text, "-0") == 0)
+        std::memmove(text, text + 1, 2);
     return text;
 }
 

@@ -148,6 +148,7 @@ void frmMktViewer::ShowQuoteRow(int row, CSymbolData* q, int mask)
         if (!MktViewRow::QuoteCell(GetColumnId(column), *q, mask, value))
             continue;
         cell->Show(value, now);
+        m_grid->FitColumnToCell(row, column);
     }
     m_grid->RedrawRow(row);
     if (m_sortRealTime && now - m_lastSortTime > kSortSpacingMs)
@@ -179,6 +180,7 @@ void frmMktViewer::ShowOptionRow(int row, const st_Option* o, int mask)
         if (!MktViewRow::OptionCell(id, *o, mask, value))
             continue;
         cell->Show(value, now);
+        m_grid->FitColumnToCell(row, column);
     }
     m_grid->RedrawRow(row);
     if (m_sortRealTime)

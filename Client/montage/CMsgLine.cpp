@@ -25,8 +25,11 @@ int CMsgLine::ShowMsg(const std::string& text)
 {
     m_colour = kColours[0];
     m_text = text;
-    m_history = (text + "\r\n" + m_history).substr(0, kMaxHistory);
     update();
+    // An empty message clears the line; it is nothing to remember or log.
+    if (text.empty())
+        return 1;
+    m_history = (text + "\r\n" + m_history).substr(0, kMaxHistory);
     CSystem& system = GetSystem();
     if (system.GetSystemFlag() & CSystem::kFlagLogFile)
         system.WriteLog(0, LOG_MSG, "Msg:%s", text.c_str());
@@ -40,6 +43,15 @@ int CMsgLine::ShowMsgColor(const std::string& text, int kind)
         m_colour = kColours[kind];
     update();
     return 1;
+}
+
+void CMsgLine::ReplaceMsg(const std::string& text)
+{
+    const std::string head = m_text + "\r\n";
+    if (!m_text.empty() && m_history.compare(0, head.size(), head) == 0)
+        m_history = (text + "\r\n" + m_history.substr(head.size())).substr(0, kMaxHistory);
+    m_text = text;
+    update();
 }
 
 void CMsgLine::Clear(bool withHistory)

@@ -29,6 +29,9 @@ public:
     int ShowMsg(const std::string& text);
     // ShowMsg, then the colour of kind (another kind keeps the normal one); 1.
     int ShowMsgColor(const std::string& text, int kind);
+    // Shows text in place of the message on show, as its newer form: the head of the history
+    // follows it and nothing is logged.
+    void ReplaceMsg(const std::string& text);
     // Empties the text, and the history too when withHistory.
     void Clear(bool withHistory);
 

@@ -365,6 +365,8 @@ void CTradePanel::SetSymbolData(CSymbolData* symbol, int /*mask*/)
     }
     if (changed)
         InstrumentChanged();
+    else
+        RefreshInstrumentMessage();
     DrawTick(nullptr);
     CheckArmed();
 }
@@ -393,6 +395,8 @@ void CTradePanel::SetOption(st_Option* option, int /*mask*/)
     }
     if (changed)
         InstrumentChanged();
+    else
+        RefreshInstrumentMessage();
     ShowOptionValues();
     DrawTick(nullptr);
     CheckArmed();
@@ -415,11 +419,8 @@ void CTradePanel::InstrumentChanged()
     ShowInstrumentMessage();
 }
 
-void CTradePanel::ShowInstrumentMessage()
+std::string CTradePanel::InstrumentMessage() const
 {
-    CMsgLine* line = GetMsgLine();
-    if (line == nullptr || (m_symbolData == nullptr && m_option == nullptr))
-        return;
     char text[200];
     int n =
         std::snprintf(text, sizeof text, "%s Bid:%g Ask:%g", m_symbol, GetPrice(1), GetPrice(2));
@@ -428,7 +429,28 @@ void CTradePanel::ShowInstrumentMessage()
         std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "    Long:%d", position);
     else if (position < 0)
         std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "    Short:%d", position);
-    line->ShowMsg(text);
+    return text;
+}
+
+void CTradePanel::ShowInstrumentMessage()
+{
+    CMsgLine* line = GetMsgLine();
+    if (line == nullptr || (m_symbolData == nullptr && m_option == nullptr))
+        return;
+    m_instrumentMsg = InstrumentMessage();
+    line->ShowMsg(m_instrumentMsg);
+}
+
+void CTradePanel::RefreshInstrumentMessage()
+{
+    CMsgLine* line = GetMsgLine();
+    if (line == nullptr || m_instrumentMsg.empty() || line->GetText() != m_instrumentMsg)
+        return;
+    std::string text = InstrumentMessage();
+    if (text == m_instrumentMsg)
+        return;
+    m_instrumentMsg = std::move(text);
+    line->ReplaceMsg(m_instrumentMsg);
 }
 
 double CTradePanel::GetPrice(int kind) const

@@ -245,6 +245,11 @@ private:
     // The first entry, then defaultText when the list holds it.
     void SelectDefaultAccount(const std::string& defaultText);
     void ShowInstrumentMessage();
+    // The instrument message with the quote and position of now.
+    std::string InstrumentMessage() const;
+    // While the message line still shows the instrument message, it follows the quote and
+    // position, so it never tells a bid or ask the level 1 no longer shows.
+    void RefreshInstrumentMessage();
     void ShowOptionValues();
     void StepPrice(int id, bool up, bool fine);
     void OnRouteSelChange();
@@ -276,6 +281,8 @@ private:
     bool m_helpMode = false;
     st_Option* m_option = nullptr;
     CSymbolData* m_symbolData = nullptr;
+    // The instrument message as last shown; empty before the first.
+    std::string m_instrumentMsg;
     // Account field text -> trader id, for the entries the field lists.
     CLockedStrMap<int> m_accountNames{100};
     // The tick direction the arrow shows.

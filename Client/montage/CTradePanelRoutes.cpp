@@ -259,8 +259,10 @@ void CTradePanel::ApplyStopType(const char* name)
 
 int CTradePanel::GetDefOrdOpt(st_DefOrdOpt& options, std::string* section, std::string* key) const
 {
-    return options.Load(GetMarket(), st_DefOrdOpt::KeyOf(m_defOrdFlags, m_montageSlot), section,
-                        key);
+    // An option window's panel trades options before a contract is picked too, as its route
+    // list says (RefreshRouteList).
+    const char market = m_optionPanel ? 'O' : GetMarket();
+    return options.Load(market, st_DefOrdOpt::KeyOf(m_defOrdFlags, m_montageSlot), section, key);
 }
 
 void CTradePanel::ApplyDefOrder()

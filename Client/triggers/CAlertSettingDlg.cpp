@@ -299,7 +299,7 @@ void CAlertSettingDlg::OnBrowseSound()
     request.filter = "Wave Files (*.wav)|*.wav||";
     request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     request.initialFile = path;
-    if (!platform::GetPrompts().ChooseFile(request, path))
+    if (!platform::ChooseFile(request, path))
         return;
     if (path.size() > 50)
     {

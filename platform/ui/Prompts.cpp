@@ -5,6 +5,8 @@
 
 #include <array>
 #include <atomic>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -41,7 +43,34 @@ const ButtonSet& SetOf(unsigned type)
     return sets[index < sets.size() ? index : 0];
 }
 
+std::string& FileFolderStore()
+{
+    static std::string* folder = new std::string;
+    return *folder;
+}
+
 } // namespace
+
+void SetFileFolder(std::string folder)
+{
+    FileFolderStore() = std::move(folder);
+}
+
+const std::string& FileFolder()
+{
+    return FileFolderStore();
+}
+
+bool ChooseFile(FileRequest request, std::string& path)
+{
+    if (request.initialFolder.empty() && request.initialFile.rfind('/', 0) != 0)
+        request.initialFolder = FileFolder();
+    if (!GetPrompts().ChooseFile(request, path))
+        return false;
+    if (const size_t slash = path.rfind('/'); slash != std::string::npos)
+        SetFileFolder(path.substr(0, slash + 1));
+    return true;
+}
 
 Prompts& GetPrompts()
 {

@@ -109,6 +109,14 @@ int MessageBox(std::string_view text, std::string_view caption = "Pelmora", unsi
 // program's own boxes, so however many a server sends, the program's boxes are still shown.
 int ServerMessageBox(std::string_view text, std::string_view caption = "Pelmora");
 
+// Where file dialogs start when a request names no folder: the folder set here (the
+// program sets its configuration folder), then the folder of the file last chosen. GUI thread.
+void SetFileFolder(std::string folder);
+const std::string& FileFolder();
+// A file dialog through the installed service, started in FileFolder when the request names
+// no folder and no absolute file; the chosen file's folder becomes FileFolder.
+bool ChooseFile(FileRequest request, std::string& path);
+
 // The answers a type word offers, in button order ({IDOK}, {IDYES, IDNO}, ...).
 std::string_view ButtonsOf(unsigned type);
 int ButtonAnswer(unsigned type, size_t index);

@@ -80,7 +80,7 @@ int PickArchive(bool open, char* path)
         request.initialFile = std::string("PelmoraBackup") + stamp + ".zip";
     }
     std::string chosen;
-    if (!platform::GetPrompts().ChooseFile(request, chosen) || chosen.empty())
+    if (!platform::ChooseFile(request, chosen) || chosen.empty())
         return ZIPERR_CANCELLED;
     return CopyPath(chosen, path) ? 0 : ZIPERR_ARGUMENT;
 }

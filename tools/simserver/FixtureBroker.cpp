@@ -234,11 +234,12 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     m.subject = "Welcome";
     m.flags = 2; // unread
     m.lines = {"Welcome to the simulated broker.", "", "", ""};
-    m.time = 1000;
     mail.push_back(m);
 
-    // SIMX also as market and stop routes.
-    routeEquity = {{"", "SIMX,SIMY,SIMZ,SIMXM,SIMXS,"}, {"O", "SIMO,"}};
+    // SIMX also as market and stop routes: the default list, and the same under the letters
+    // of the markets the symbols trade on, so a market's own route list is never empty.
+    const std::string equity = "SIMX,SIMY,SIMZ,SIMXM,SIMXS,";
+    routeEquity = {{"", equity}, {"Q", equity}, {"N", equity}, {"A", equity}, {"O", "SIMO,"}};
     routePreference = {{"SIMX", "MMA1,MMB2,"}};
     shortable = {{"XAA", 5000}, {"XAB", 0}, {"XAC", 20000}};
 }

@@ -13,6 +13,28 @@ namespace {
 const char* const kMarketMakers[] = {"NSDQ", "ARCX", "EDGX", "BATZ",
                                      "NYSE", "MMA1", "MMB2", "MMC3"};
 constexpr int kMakers = 8;
+// The last maker's quotes are closed: it never makes the quote alone.
+constexpr int kOpenMakers = kMakers - 1;
+
+int64_t CentsOf(double price)
+{
+    return std::llround(price * 100.0);
+}
+
+// The makers standing at price on a side, and their shares.
+std::pair<int, uint32_t> AtPrice(const std::vector<BookEntry>& side, int64_t cents)
+{
+    std::pair<int, uint32_t> at{0, 0};
+    for (const BookEntry& e : side)
+    {
+        if (e.size != 0 && CentsOf(e.price) == cents)
+        {
+            ++at.first;
+            at.second += e.size;
+        }
+    }
+    return at;
+}
 
 uint64_t HashName(const std::string& s)
 {
@@ -276,6 +298,7 @@ Market::State& Market::Get(const std::string& symbol, int32_t now)
         q.bids.push_back(b);
         q.asks.push_back(a);
     }
+    JoinQuote(s, true);
     q.high = std::max({q.open, q.ask, q.prevClose});
     q.low = std::min({q.open, q.bid, q.prevClose});
     for (int p = 0; p < 10; ++p)
@@ -330,6 +353,7 @@ uint16_t Market::StepQuote(const std::string& symbol, int32_t now, SymbolQuote& 
     s.midCents = std::max<int64_t>(1, s.midCents + step);
     SetQuoteFromMid(s, now);
     KeepBooksBehindQuote(s, symbol);
+    JoinQuote(s, true);
     if (Uniform(s.rng, 1, kTradeEvery) == 1)
         Trade(s, symbol, now);
     uint16_t mask = Level1Changes(before, s.quote);
@@ -337,6 +361,26 @@ uint16_t Market::StepQuote(const std::string& symbol, int32_t now, SymbolQuote& 
         mask = 0x0010; // always carry something
     after = s.quote;
     return mask;
+}
+
+void Market::JoinQuote(State& s, bool sizesFromBooks)
+{
+    SymbolQuote& q = s.quote;
+    for (bool ask : {false, true})
+    {
+        auto& side = ask ? q.asks : q.bids;
+        uint32_t& size = ask ? q.askSize : q.bidSize;
+        const int64_t inside = CentsOf(ask ? q.ask : q.bid);
+        if (AtPrice(side, inside).first == 0)
+        {
+            BookEntry& e = side[static_cast<std::size_t>(Uniform(s.rng, 0, kOpenMakers - 1))];
+            e.price = Cents(inside);
+            e.size = size;
+            e.time = q.time;
+        }
+        if (sizesFromBooks)
+            size = AtPrice(side, inside).second;
+    }
 }
 
 void Market::KeepBooksBehindQuote(State& s, const std::string& symbol)
@@ -392,7 +436,13 @@ BookChange Market::StepBook(const std::string& symbol, int32_t now)
     c.ask = Uniform(s.rng, 0, 1) == 1;
     auto& side = c.ask ? s.quote.asks : s.quote.bids;
     BookEntry& e = side[static_cast<std::size_t>(Uniform(s.rng, 0, kMakers - 1))];
-    if (e.size != 0 && Uniform(s.rng, 0, 9) == 0)
+    const int64_t inside = CentsOf(c.ask ? s.quote.ask : s.quote.bid);
+    if (e.size != 0 && CentsOf(e.price) == inside && AtPrice(side, inside).first == 1)
+    {
+        // The only maker at the quote stays there: the quote moves with the walk alone.
+        e.size = static_cast<uint32_t>(Uniform(s.rng, 1, 10) * 100);
+    }
+    else if (e.size != 0 && Uniform(s.rng, 0, 9) == 0)
     {
         e.size = 0; // the market maker leaves this side
     }
@@ -405,6 +455,7 @@ BookChange Market::StepBook(const std::string& symbol, int32_t now)
         e.size = static_cast<uint32_t>(Uniform(s.rng, 1, 10) * 100);
     }
     e.time = now;
+    (c.ask ? s.quote.askSize : s.quote.bidSize) = AtPrice(side, inside).second;
     c.entry = e;
     return c;
 }
@@ -702,6 +753,17 @@ void Market::SetTouch(const std::string& symbol, double bid, double ask, uint32_
     s.quote.bidSize = bidSize;
     s.quote.askSize = askSize;
     KeepBooksBehindQuote(s, symbol);
+    // The touch's sizes are one maker's on each side: the others at it step a cent back.
+    for (bool asks : {false, true})
+    {
+        const int64_t inside = CentsOf(asks ? ask : bid);
+        for (BookEntry& e : asks ? s.quote.asks : s.quote.bids)
+        {
+            if (e.size != 0 && CentsOf(e.price) == inside)
+                e.price = Cents(asks ? inside + 1 : std::max<int64_t>(1, inside - 1));
+        }
+    }
+    JoinQuote(s, false);
 }
 
 namespace {

@@ -158,8 +158,9 @@ struct OptionDay
 // depends only on the seed and how often it was stepped. The walk leans back toward where the
 // symbol's day began, so a day stays within a few percent; every book of a symbol stays
 // behind its quote (no bid above the quote's bid, no ask below its ask), so no book crosses
-// itself or another. Symbols outside the universe are made on first use. Shared by the
-// servers' threads: every call takes the market's lock.
+// itself or another, and the market makers' best quotes are the quote itself. Symbols outside the
+// universe are made on first use. Shared by the servers' threads: every call takes the market's
+// lock.
 class Market
 {
 public:
@@ -305,6 +306,10 @@ private:
     // Every book of the symbol back behind its quote: market makers' quotes through it join
     // it, single-book orders through it leave, single-venue orders through it go.
     void KeepBooksBehindQuote(State& s, const std::string& symbol);
+    // The quote is the best of the market makers' quotes: where no maker stands at the quote
+    // on a side, one (never the closed one) joins it with the quote's size. With
+    // sizesFromBooks the quote's sizes then become the sums of the makers' at it.
+    static void JoinQuote(State& s, bool sizesFromBooks);
     static void Stamp(State& s, int32_t now);
     void Anchor(State& s, const std::string& symbol, int32_t now);
 

@@ -83,6 +83,37 @@ OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_pt
                      "TIF:DAY BAP:1.0000";
     held.message = "Accepted";
     m_extras.triggerOrders[held.id] = held;
+    StampSeededTimes();
+}
+
+int32_t OrderRole::SeededTime(int32_t now)
+{
+    return now - std::min(kSeededAgo, now % 86400 / 2);
+}
+
+void OrderRole::StampSeededTimes()
+{
+    const int32_t seeded = SeededTime(Now());
+    auto stamp = [seeded](int32_t& time) {
+        if (time == 0)
+            time = seeded;
+    };
+    for (auto& [id, order] : m_orders)
+    {
+        stamp(order.created);
+        stamp(order.modified);
+    }
+    for (SimTrade& trade : m_trades)
+    {
+        stamp(trade.executed);
+        stamp(trade.created);
+    }
+    for (SimTicket& ticket : m_tickets)
+        stamp(ticket.time);
+    for (SimMail& mail : m_mail)
+        stamp(mail.time);
+    for (auto& [id, trigger] : m_extras.triggerOrders)
+        stamp(trigger.time);
 }
 
 int32_t OrderRole::TraderOf(Session& session)

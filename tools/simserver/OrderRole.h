@@ -111,6 +111,11 @@ public:
     // The commission deals (OrderRoleDeals.cpp): a chain of three under the standard deal 1.
     const std::map<int32_t, SimDeal>& Deals() const { return m_deals; }
     static std::map<int32_t, SimDeal> SeedDeals();
+    // The seeded records were made earlier in the simulated day: kSeededAgo seconds before
+    // now, or halfway since the day's midnight (UTC) when that is later; never at midnight
+    // itself, a time that reads as none.
+    static constexpr int32_t kSeededAgo = 3600;
+    static int32_t SeededTime(int32_t now);
     // The trader a session is logged on as; 0 before the logon.
     static int32_t TraderOf(Session& session);
 
@@ -134,6 +139,8 @@ private:
     // Tells the asker with a server message and logs the refusal; nothing is stored.
     void RefuseRequest(Session& session, int32_t asker, uint16_t type,
                        std::span<const uint8_t> packet, const char* reason);
+    // Gives the seeded records without a time the time SeededTime of the server's start.
+    void StampSeededTimes();
     void ScheduleFills();
     void WriteQuoteServers(WireWriter& w) const;
     void OnLogon(Session& session, std::span<const uint8_t> packet);

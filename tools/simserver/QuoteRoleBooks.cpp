@@ -434,6 +434,8 @@ bool QuoteRole::BookStream(const Feed& feed)
         return false;
     }
     SyncBooks(feed.session, feed.symbol, feed.now);
+    // The makers at the quote make its sizes: level 1 follows their changes.
+    SyncLevel1(feed.session, feed.symbol, feed.now);
     return true;
 }
 

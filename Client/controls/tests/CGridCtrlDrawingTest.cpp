@@ -106,6 +106,40 @@ TEST(GridDrawing, CellsLandInTheirRectanglesWithTheirColours)
     EXPECT_EQ(fills.substr(0, std::strlen(expected)), expected);
 }
 
+// A figure cut at its column's edge read as another, plausible number ("9.00" for 614,085.00):
+// one that does not fit is drawn as marks; a non-finite one blank; a word keeps its text.
+TEST(GridDrawing, AFigureThatDoesNotFitIsDrawnAsMarksAndANonFiniteOneBlank)
+{
+    DrawnGrid g;
+    g.grid.SetFitFigures(false);
+    g.grid.SetColumnWidth(2, 30);
+    g.grid.SetItemText(1, 2, "614,085.00");
+    g.grid.SetItemText(2, 2, "-nan");
+    g.grid.SetItemText(3, 2, "Symbols");
+    g.grid.SetItemText(3, 1, "614,085.00");
+    g.Draw();
+    std::vector<std::string> texts;
+    for (const DcRecord& text : g.dc.Of("text"))
+    {
+        texts.push_back(text.text);
+    }
+    const DcRecord* whole = g.dc.FindText("614,085.00");
+    ASSERT_NE(whole, nullptr) << "the same figure where it fits";
+    EXPECT_EQ(whole->rect.left, 80 + g.grid.GetDefaultCell(false, false)->GetMargin());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "614,085.00"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "-nan"), 0);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Symbols"), 1);
+    const auto marks = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of('#') == std::string::npos;
+    });
+    ASSERT_NE(marks, texts.end()) << g.dc.Dump();
+    CDC measure;
+    measure.SelectFont(g.grid.GetFont());
+    EXPECT_LE(measure.GetTextExtent(*marks).cx, 30);
+    EXPECT_GT(measure.GetTextExtent(*marks + "#").cx,
+              30 - 1 - 2 * g.grid.GetDefaultCell(false, false)->GetMargin());
+}
+
 struct LineModeCase
 {
     const char* name;

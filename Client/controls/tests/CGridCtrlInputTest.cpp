@@ -249,6 +249,50 @@ TEST_F(GridInput, ColumnBorderDragSetsTheWidthAndDoubleClickAutoSizes)
     EXPECT_EQ(grid->GetColumnWidth(3), kW);
 }
 
+// The account window showed "9.00" for a buying power of 614,085.00, and widening the window
+// did not widen the column.
+TEST_F(GridInput, FiguresWidenTheirColumnUntilTheUserSizesIt)
+{
+    const char* figure = "614,085.00";
+    grid->SetItemText(3, 2, figure);
+    const int fitted = grid->GetColumnWidth(2);
+    EXPECT_GT(fitted, kW);
+    EXPECT_EQ(fitted, grid->GetCellTextExtent(3, 2, figure).cx);
+    // A width given by code (saved settings) gives way to the figures in the column.
+    grid->SetColumnWidth(2, kW);
+    EXPECT_EQ(grid->GetColumnWidth(2), fitted);
+    // Words do not widen a column, and a hidden column stays hidden.
+    grid->SetItemText(3, 3, "a text much wider than fifty pixels");
+    EXPECT_EQ(grid->GetColumnWidth(3), kW);
+    grid->SetColumnWidth(4, 0);
+    grid->SetItemText(3, 4, figure);
+    EXPECT_EQ(grid->GetColumnWidth(4), 0);
+    // A larger font needs more room.
+    LOGFONT large = CFont::MessageLogFont();
+    large.lfHeight = -20;
+    grid->OnSetFont(large);
+    EXPECT_GT(grid->GetColumnWidth(2), fitted);
+    const int larger = grid->GetColumnWidth(2);
+
+    // Narrowed by hand, the column keeps the width the user gave it, for new figures too.
+    CPoint origin;
+    ASSERT_TRUE(grid->GetCellOrigin(0, 2, &origin));
+    Drag(QPoint(origin.x + larger - 1, kH / 2), QPoint(origin.x + 30, kH / 2));
+    EXPECT_EQ(grid->GetColumnWidth(2), 30);
+    grid->SetItemText(4, 2, "1,234,567.00");
+    grid->SetColumnWidth(2, 35);
+    EXPECT_EQ(grid->GetColumnWidth(2), 35);
+    // A double click on its border sizes it to its content again, and it follows figures.
+    QPoint border(origin.x + 35 + 1, kH / 2);
+    Click(border);
+    Send(QEvent::MouseButtonDblClick, border, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, border, Qt::LeftButton, Qt::NoButton);
+    const int autoSized = grid->GetColumnWidth(2);
+    EXPECT_GE(autoSized, grid->GetCellTextExtent(4, 2, "1,234,567.00").cx);
+    grid->SetItemText(5, 2, "1,234,567,890.00");
+    EXPECT_GT(grid->GetColumnWidth(2), autoSized);
+}
+
 TEST_F(GridInput, RowBorderDragSetsTheHeight)
 {
     QPoint border(kW / 2, 3 * kH + kH - 1);

@@ -112,6 +112,9 @@ TEST(FmtChange, WritesDifferenceAndPercentByMode)
     EXPECT_STREQ(buffer, "-0.5%");
     EXPECT_EQ(FmtChange(20, 19.9, 1, buffer), -1);
     EXPECT_STREQ(buffer, "-0.1");
+    // A fall that rounds away shows a zero, never "-0".
+    EXPECT_EQ(FmtChange(94.7, 94.6996, 3, buffer), -1);
+    EXPECT_STREQ(buffer, "0(0%)");
     EXPECT_EQ(FmtChange(0, 5, 1, buffer), 0);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(FmtChange(20, 20, 9, buffer), 0);

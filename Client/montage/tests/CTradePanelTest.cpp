@@ -6,6 +6,7 @@
 #include "CRouteCfgDlg.h"
 #include "CTextPopupDlg.h"
 #include "DlgItem.h"
+#include "EventLogList.h"
 #include "MenuTesting.h"
 #include "MontageFixture.h"
 #include "TradePanelIds.h"
@@ -146,6 +147,40 @@ TEST_F(TradePanelTest, ANewInstrumentShowsItsQuoteAndTheChosenAccountsPosition)
     Quote("XAA", 10.5, 10.75);
     montage->SetSymbol("XAA");
     EXPECT_EQ(Message(), "XAA Bid:10.5 Ask:10.75    Short:-300");
+}
+
+TEST_F(TradePanelTest, TheInstrumentMessageFollowsTheQuoteUntilAnotherMessageTakesTheLine)
+{
+    // The line kept the quote of the symbol change while level 1 moved on.
+    CTradePanel& panel = Panel();
+    CSymbolData* xaa = Quote("XAA", 10.25, 10.5);
+    panel.SetSymbolData(xaa, 0);
+    EXPECT_EQ(Message(), "XAA Bid:10.25 Ask:10.5    Long:500");
+    EXPECT_EQ(panel.GetMsgLine()->GetHistory().rfind("XAA Bid:10.25 Ask:10.5    Long:500\r\n", 0),
+              0u);
+
+    panel.ShowMsg("Order sent");
+    Quote("XAA", 10, 10.5);
+    panel.SetSymbolData(xaa, 0);
+    EXPECT_EQ(Message(), "Order sent");
+}
+
+// A refusal without a reason (the trader answered No to a question) wrote an empty "Msg:"
+// line to the log.
+TEST_F(TradePanelTest, AnEmptyMessageClearsTheLineAndLeavesNoEntry)
+{
+    CTradePanel& panel = Panel();
+    panel.ShowMsg("Order sent");
+    CSystem& system = GetSystem();
+    const int flags = system.GetSystemFlag();
+    system.SetSystemFlag(flags | CSystem::kFlagLogFile);
+    GetEventLogList().TakeUnshown();
+    panel.ShowMsg("");
+    const auto logged = GetEventLogList().TakeUnshown();
+    system.SetSystemFlag(flags);
+    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(Message(), "");
+    EXPECT_EQ(panel.GetMsgLine()->GetHistory().rfind("Order sent\r\n", 0), 0u);
 }
 
 TEST_F(TradePanelTest, TheAccountListFollowsAccessChanges)

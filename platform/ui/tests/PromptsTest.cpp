@@ -226,3 +226,41 @@ TEST_F(BoxQueueTest, AQuestionAnswersAtOnceAndBoxesAskedMeanwhileFollowIt)
     EXPECT_EQ(prompts.shown, (std::vector<std::string>{"Sure?", "info"}));
     EXPECT_EQ(prompts.most, 1);
 }
+
+// Every file dialog opened in the program's working folder (the source tree, in the demo)
+// instead of the configuration folder that holds the user's other files.
+TEST(FileDialogs, StartInTheConfigurationFolderThenWhereTheLastFileWasChosen)
+{
+    struct Folders : ScriptedPrompts
+    {
+        bool ChooseFile(const FileRequest& request, std::string& path) override
+        {
+            started.push_back(request.initialFolder);
+            return ScriptedPrompts::ChooseFile(request, path);
+        }
+        std::vector<std::string> started;
+    } script;
+    ScopedPrompts installed(script);
+    SetFileFolder("/home/u/cfg/");
+    FileRequest plain;
+    FileRequest named;
+    named.initialFile = "Basket.csv";
+    FileRequest placed;
+    placed.initialFolder = "/media/usb/";
+    FileRequest absolute;
+    absolute.initialFile = "/srv/x.txt";
+
+    std::string path;
+    script.AnswerPath("");
+    EXPECT_FALSE(ChooseFile(plain, path)); // cancelled: nothing remembered
+    script.AnswerPath("/home/u/baskets/Demo.csv");
+    EXPECT_TRUE(ChooseFile(named, path));
+    script.AnswerPath("/media/usb/out.csv");
+    EXPECT_TRUE(ChooseFile(placed, path));
+    script.AnswerPath("/srv/x.txt");
+    EXPECT_TRUE(ChooseFile(absolute, path));
+    EXPECT_TRUE(ChooseFile(plain, path));
+    EXPECT_EQ(script.started, (std::vector<std::string>{"/home/u/cfg/", "/home/u/cfg/",
+                                                        "/media/usb/", "", "/srv/"}));
+    SetFileFolder("");
+}

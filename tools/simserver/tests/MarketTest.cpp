@@ -87,8 +87,9 @@ TEST(Market, TheWalkStaysWithinItsReachOfWhereTheDayBegan)
 
 // Whatever moves a symbol, each of its books stays behind the quote (no bid above the quote's
 // bid, no ask below its ask), so no book crosses itself or another; market makers' quotes,
-// single-book and single-venue orders used to stay where the walk left them.
-TEST(Market, NoBookCrossesTheQuoteWhateverMovesTheMarket)
+// single-book and single-venue orders used to stay where the walk left them. The market
+// makers' best quotes are the quote, with its sizes: level 2 trailed level 1 by a few cents.
+TEST(Market, NoBookCrossesTheQuoteAndTheMakersBestIsTheQuoteWhateverMovesTheMarket)
 {
     Market m(4, 10, 0);
     const std::string symbol = "XAB";
@@ -127,9 +128,15 @@ TEST(Market, NoBookCrossesTheQuoteWhateverMovesTheMarket)
         ASSERT_LT(q.bid, q.ask) << "step " << i;
         for (bool ask : {false, true})
         {
+            uint32_t atQuote = 0;
             for (const BookEntry& e : ask ? q.asks : q.bids)
+            {
                 ASSERT_TRUE(e.size == 0 || behind(ask, e.price, q.bid, q.ask))
                     << "step " << i << " " << e.mmid << " " << e.price;
+                if (e.size != 0 && std::abs(e.price - (ask ? q.ask : q.bid)) < 1e-9)
+                    atQuote += e.size;
+            }
+            ASSERT_EQ(atQuote, ask ? q.askSize : q.bidSize) << "step " << i << " ask " << ask;
         }
         for (const SingleBookOrder& o : m.SingleBook(symbol, i))
             ASSERT_TRUE(behind(o.ask, o.cents / 100.0, q.bid, q.ask)) << "step " << i;

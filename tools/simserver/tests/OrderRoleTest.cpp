@@ -215,11 +215,66 @@ INSTANTIATE_TEST_SUITE_P(
                   1034, 4},
         QueryCase{"Mail", "trader1", "pass1", WireWriter(2012).Byte(0).Int(101).Int(0).Finish(),
                   2010, 1},
-        QueryCase{"RouteLists", "trader1", "pass1", WireWriter(600).Finish(), 601, 2},
+        QueryCase{"RouteLists", "trader1", "pass1", WireWriter(600).Finish(), 601, 5},
         QueryCase{"RoutePreferences", "trader1", "pass1", WireWriter(602).Finish(), 603, 1},
         QueryCase{"QuoteAddresses", "trader1", "pass1",
                   WireWriter(9).Byte(2).Byte(20).Byte(21).Finish(), 10, 1}),
     [](const auto& row) { return row.param.name; });
+
+// The seeded orders, trades and tickets went out at time 0 and the welcome mail at 00:16:40 of
+// the first day of 1970.
+TEST_F(OrderRoleTest, SeededRecordsCarryATimeOfTheSimulatedDay)
+{
+    constexpr int32_t kSeeded = kFixedTime - OrderRole::kSeededAgo;
+    TestClient c;
+    LogOn(c, "trader1", "pass1");
+    std::vector<int32_t> times;
+    for (const Bytes& p : Exchange(c, Query(1020, 2)))
+    {
+        if (c.TypeOf(p) == 1020)
+        {
+            const SimOrder o = DecodeOrder(p);
+            times.insert(times.end(), {o.created, o.modified});
+        }
+    }
+    for (uint16_t type : {1021, 1022})
+    {
+        const Bytes request = WireWriter(type).Byte(2).Byte(2).Int(0).Int(type == 1022).Finish();
+        for (const Bytes& p : Exchange(c, request))
+        {
+            if (c.TypeOf(p) != type)
+                continue;
+            WireReader r(p, 5);
+            if (type == 1021)
+            {
+                SimTrade t;
+                DecodeRecord(r, t);
+                times.insert(times.end(), {t.executed, t.created});
+            }
+            else
+            {
+                SimTicket k;
+                DecodeRecord(r, k);
+                times.push_back(k.time);
+            }
+        }
+    }
+    for (const Bytes& p : Exchange(c, WireWriter(2012).Byte(0).Int(101).Int(0).Finish()))
+    {
+        if (c.TypeOf(p) != 2010)
+            continue;
+        WireReader r(p, 4);
+        SimMail m;
+        m.Decode(r);
+        times.push_back(m.time);
+    }
+    ASSERT_EQ(times.size(), 10u * 2 + 2 * 2 + 2 + 1);
+    for (int32_t time : times)
+        EXPECT_EQ(time, kSeeded);
+    // Early in the day, the seeded records are of that day, not of the day before.
+    constexpr int32_t kFiveDays = 5 * 86400;
+    EXPECT_EQ(OrderRole::SeededTime(kFiveDays + 600), kFiveDays + 300);
+}
 
 TEST_F(OrderRoleTest, AccountListCarriesAccountAndBalanceParts)
 {

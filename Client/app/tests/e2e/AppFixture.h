@@ -131,7 +131,8 @@ protected:
             << broker->QuoteServer1()->Port() << "\r\n"
             << "MPID:Server:127.0.0.1\r\n"
             << "MPID:Port:" << broker->NoticeServer()->Port() << "\r\n"
-            << "System:Flag:" << CSystem::kFlagLogFile << "\r\n";
+            << "System:Flag:" << CSystem::kFlagLogFile << "\r\n"
+            << extraConfig;
     }
 
     // The next logon dialog is filled in and its "Login" pressed.
@@ -257,6 +258,32 @@ protected:
         std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
     }
 
+    // The administrator's demo desktop instead.
+    void UseAdminDesktop()
+    {
+        std::ifstream in(PELMORA_ADMIN_DESKTOP, std::ios::binary);
+        ASSERT_TRUE(in) << PELMORA_ADMIN_DESKTOP;
+        std::ofstream(folder / "Default.dsk", std::ios::binary) << in.rdbuf();
+    }
+
+    // The demo's settings (demo/Config.cfg) but for its servers, its program log and its
+    // vendor bridge, which the fixture sets itself.
+    void UseDemoConfig()
+    {
+        std::ifstream in(std::string(PELMORA_DEMO_FOLDER) + "Config.cfg", std::ios::binary);
+        ASSERT_TRUE(in);
+        for (std::string line; std::getline(in, line);)
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const std::string id = line.substr(0, line.find(':'));
+            if (line.empty() || line[0] == '#' || id == "SERVERS" || id == "MPID" ||
+                id == "System" || id == "Quorlane")
+                continue;
+            extraConfig += line + "\r\n";
+        }
+    }
+
     // The program reads the demo's hotkey file (the default name) and script catalogue.
     void UseDemoHotkeys()
     {
@@ -367,6 +394,8 @@ protected:
     platform::ScriptedPrompts prompts;
     platform::QtPrompts realPrompts;
     simserver::SimBrokerOptions brokerOptions = DefaultBrokerOptions();
+    // Lines StartBroker adds to the configuration it writes (UseDemoConfig).
+    std::string extraConfig;
     std::unique_ptr<simserver::SimBroker> broker;
     std::unique_ptr<CPelmoraApp> app;
 };

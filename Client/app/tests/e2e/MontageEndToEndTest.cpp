@@ -4,11 +4,14 @@
 // server's routes, and its subscriptions leave the simulator with the montage.
 #include "AppFixture.h"
 #include "CMsgLine.h"
+#include "CRouteCfgDlg.h"
 #include "CTradePanel.h"
 #include "NumberFormat.h"
 #include "TradePanelIds.h"
 #include "frmTrade.h"
 
+#include <QDialog>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <cmath>
@@ -135,6 +138,37 @@ TEST_F(MontageEndToEnd, TheMenuMontageShowsTheSimulatorsQuotesAccountsRoutesAndP
     }));
     montage.GetHostFrame()->close();
     EXPECT_TRUE(RunUntil([&] { return Subscribed().empty(); }));
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+// With the demo's settings, a montage opened from Trade > Montage had neither route nor time in
+// force (only the desktop's two had defaults), and Route Config for its market listed no
+// routes while the montage traded on SIMX.
+TEST_F(MontageEndToEnd, MenuMontagesTakeTheDemosDefaultOrderAndRouteConfigListsTheRoutes)
+{
+    ASSERT_NO_FATAL_FAILURE(UseDemoConfig());
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(CommandRegistry::Get().Run(AppCommands::ID_MONTAGE));
+    ASSERT_EQ(Montages().size(), 3u);
+    for (frmTrade* montage : Montages())
+    {
+        montage->SetSymbol("XAA");
+        CTradePanel& panel = *montage->GetTradePanel();
+        EXPECT_TRUE(RunUntil([&] { return panel.GetText(kIdRoute) == "SIMX"; }))
+            << panel.GetText(kIdRoute);
+        EXPECT_EQ(panel.GetText(kIdTif), "DAY");
+    }
+
+    std::string listed;
+    prompts.AnswerModal(IDCANCEL, [&](void* dialog) {
+        auto* routes = static_cast<QDialog*>(dialog)->findChild<QPlainTextEdit*>(
+            QString::number(CRouteCfgDlg::IDC_ROUTES));
+        ASSERT_NE(routes, nullptr);
+        listed = routes->toPlainText().toStdString();
+    });
+    Montages().back()->GetTradePanel()->OnRouteConfig();
+    EXPECT_EQ(listed, "SIMX\nSIMY\nSIMZ\nSIMXM\nSIMXS\n");
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 

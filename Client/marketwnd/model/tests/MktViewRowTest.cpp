@@ -45,8 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeRow{"MinusOnePercentUsesTwoDecimals", 9.9, 10, "-0.1", "-1", -1},
                       ChangeRow{"SmallPercentUsesTwoDecimals", 100.5, 100, "0.5", "0.5", 1},
                       ChangeRow{"FiveE8IsNoRise", 10.00000005, 10, "0", "0", 0},
-                      ChangeRow{"MinusFiveE7IsNoFall", 9.9999995, 10, "-0", "-0", 0},
-                      ChangeRow{"MinusTwoE6Falls", 9.999998, 10, "-0", "-0", -1}),
+                      // A fall too small for the decimals shown is a zero, without a sign.
+                      ChangeRow{"MinusFiveE7IsNoFall", 9.9999995, 10, "0", "0", 0},
+                      ChangeRow{"MinusTwoE6Falls", 9.999998, 10, "0", "0", -1}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A quote with its previous values already moved, as the level 1 handler leaves them.

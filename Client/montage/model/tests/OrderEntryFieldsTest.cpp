@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 kRiseColour},
                       ChangeRow{"Fall", 9.5, 10.0, "-0.5   (-5%)", kFallColour},
                       ChangeRow{"Unchanged", 10.0, 10.0, "0   (0%)", kFlatColour},
+                      ChangeRow{"FallBelowTheDecimalsShowsAnUnsignedZero", 94.6996, 94.7,
+                                "0   (0%)", kFallColour},
                       ChangeRow{"NoTradeYet", 0, 10.0, "-10   (-100%)", kFallColour},
                       ChangeRow{"NoPreviousClose", 10.5, 0, "", kFlatColour}),
     [](const auto& row) { return std::string(row.param.name); });
