@@ -116,6 +116,11 @@ int CSystem::WriteCfgStr(const char* id, const char* key, const char* text)
     return 0;
 }
 
+int CSystem::SaveCfgFile()
+{
+    return Cfg().SaveCfg(nullptr);
+}
+
 int CSystem::ReadCfgInt(const char* id, const char* key)
 {
     return static_cast<int>(std::atol(Cfg().Get(id, key)));

@@ -9,7 +9,9 @@
 // (Client/triggers), which defines those members.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CSymbolData;
 struct st_News;
@@ -39,6 +41,31 @@ extern const AlertItem AlertItems[kAlertItemCount];
 // The operator captions of the digits '1' to '5'.
 constexpr int kAlertOperatorCount = 5;
 extern const char* const AlertOperators[kAlertOperatorCount];
+
+// One token of a condition with its value read once: what an evaluation compares.
+struct AlertToken
+{
+    char letter = '\0';
+    char op = '\0';          // the operator digit; '\0' when the token has none
+    bool hasNumber = false;  // the value is a finite number (prices, P/L)
+    bool hasInteger = false; // the value is a 32-bit integer (volume, order id, token)
+    bool hasTime = false;    // the value is a time of day "h:m:s"
+    bool maxLoss = false;    // "P" against the account's loss limit
+    double number = 0;
+    long long integer = 0; // the integer, or the time of day in seconds
+    std::string value;     // the text after the letter and the operator digit
+
+    static AlertToken Parse(const char* token);
+};
+
+// A condition text split into its non-empty tokens, kept with the text it was read from.
+struct AlertCondition
+{
+    std::string text;
+    std::vector<AlertToken> tokens;
+
+    static AlertCondition Parse(const char* condition);
+};
 
 struct st_Alert
 {
@@ -78,6 +105,8 @@ struct st_Alert
     const st_OrderEvent* event = nullptr;
     CSymbolData* quote = nullptr;
     int isGroup = 0;
+    // The condition as last read; read again once its text changes.
+    std::shared_ptr<const AlertCondition> parsed;
 
     // Writes the whole item to its section; 1.
     int SaveCfg() const;
@@ -104,6 +133,9 @@ struct st_Alert
     int Evaluate(st_AlertEvent& event);
     // 1 when one token holds.
     int EvalToken(const char* token, st_AlertEvent& event);
+    int EvalToken(const AlertToken& token, st_AlertEvent& event);
+    // The condition's tokens, read from its text only when that has changed.
+    const std::vector<AlertToken>& Tokens();
     // The readable condition: each token's captions and value run together, joined by ','
     // (a token outside the tables as it stands).
     std::string GetConditionText() const;
@@ -115,8 +147,9 @@ struct st_Alert
     // The token of captions and a value: the letter, the operator digit ("3" for "Acc", none
     // for "Fill" and "Canceled"), the value. False for a caption outside the tables, or a
     // value the item cannot hold (not a finite number, not a 32-bit integer, a time outside
-    // 0:0:0-23:59:59, a ',').
-    static bool MakeToken(const char* item, const char* op, const char* value, std::string& token);
+    // 0:0:0-23:59:59, a ','); reason, when given, then says which.
+    static bool MakeToken(const char* item, const char* op, const char* value, std::string& token,
+                          std::string* reason = nullptr);
     // pl OP the account's maximum loss limit as a P/L level: a limit of 500 is a loss, a P/L
     // of -500. False for an operator outside 1-5.
     static bool CompareMaxLoss(double pl, char op, double limit);

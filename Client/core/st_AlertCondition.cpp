@@ -149,6 +149,55 @@ template <class Visit> bool ForEachToken(const char* condition, Visit visit)
 
 } // namespace
 
+AlertToken AlertToken::Parse(const char* token)
+{
+    AlertToken parsed;
+    parsed.letter = token[0];
+    parsed.op = token[0] != '\0' ? token[1] : '\0';
+    parsed.value = ValueOf(token);
+    if (parsed.op == '\0')
+        return parsed;
+    const char* value = parsed.value.c_str();
+    switch (parsed.letter)
+    {
+    case 'P':
+        parsed.maxLoss = strcasecmp(value, "maxloss") == 0;
+        [[fallthrough]];
+    case 'B':
+    case 'A':
+    case 'L':
+        parsed.hasNumber = ParseFinite(value, parsed.number);
+        break;
+    case 'V':
+    case 'O':
+    case 'K': {
+        int integer = 0;
+        parsed.hasInteger = core::ParseInt(value, integer);
+        parsed.integer = integer;
+        break;
+    }
+    case 'T':
+        parsed.hasTime = ParseTimeOfDay(value, parsed.integer);
+        break;
+    default:
+        break;
+    }
+    return parsed;
+}
+
+AlertCondition AlertCondition::Parse(const char* condition)
+{
+    AlertCondition parsed;
+    char copy[sizeof st_Alert::condition];
+    CopyText(copy, sizeof copy, condition);
+    parsed.text = copy;
+    ForEachToken(condition, [&](const char* token) {
+        parsed.tokens.push_back(AlertToken::Parse(token));
+        return true;
+    });
+    return parsed;
+}
+
 bool CompareByOperator(double x, const char* opValue)
 {
     double value = 0;
@@ -190,14 +239,23 @@ void st_Alert::Reset()
     flags &= ~(kTriggered | kSounding);
 }
 
+const std::vector<AlertToken>& st_Alert::Tokens()
+{
+    // Callers write the text directly: the check is on the text itself.
+    if (!parsed || std::strncmp(parsed->text.c_str(), condition, sizeof condition) != 0)
+        parsed = std::make_shared<const AlertCondition>(AlertCondition::Parse(condition));
+    return parsed->tokens;
+}
+
 bool st_Alert::IsArmed()
 {
     if (!(flags & kEnable) || ((flags & kTriggered) && !(flags & kAutoReset)))
         return false;
     flags &= ~kWatchesFills;
     bool armed = false;
-    ForEachToken(condition, [&](const char* token) {
-        switch (token[0])
+    for (const AlertToken& token : Tokens())
+    {
+        switch (token.letter)
         {
         case 'C':
         case 'F':
@@ -222,8 +280,7 @@ bool st_Alert::IsArmed()
         default:
             break;
         }
-        return true;
-    });
+    }
     return armed;
 }
 
@@ -233,36 +290,52 @@ int st_Alert::Evaluate(st_AlertEvent& context)
     context.quote = quote;
     event = context.event;
     plAccount = 0;
-    bool any = false;
-    const bool holds = ForEachToken(condition, [&](const char* token) {
-        any = true;
-        return EvalToken(token, context) != 0;
-    });
-    return holds && any ? 1 : 0;
+    const std::vector<AlertToken>& tokens = Tokens();
+    if (tokens.empty())
+        return 0;
+    for (const AlertToken& token : tokens)
+    {
+        if (!EvalToken(token, context))
+            return 0;
+    }
+    return 1;
 }
 
 int st_Alert::EvalToken(const char* token, st_AlertEvent& context)
 {
+    return EvalToken(AlertToken::Parse(token), context);
+}
+
+int st_Alert::EvalToken(const AlertToken& token, st_AlertEvent& context)
+{
     const CSymbolData* data = context.quote;
     const st_OrderEvent* orderEvent = context.event;
-    const char* opValue = token + 1;
-    const char* value = ValueOf(token);
-    switch (token[0])
+    const char* value = token.value.c_str();
+    const char op = token.op;
+    auto price = [&](double x) {
+        return x >= kLowestPrice && token.hasNumber && Compare(x, op, token.number, kPriceSlack);
+    };
+    auto integer = [&](long long n) {
+        return token.hasInteger && Compare<long long>(n, op, token.integer, 0);
+    };
+    switch (token.letter)
     {
     case 'B':
-        return data && data->m_bid >= kLowestPrice && CompareByOperator(data->m_bid, opValue);
+        return data && price(data->m_bid);
     case 'A':
-        return data && data->m_ask >= kLowestPrice && CompareByOperator(data->m_ask, opValue);
+        return data && price(data->m_ask);
     case 'L':
-        return data && data->m_last >= kLowestPrice && CompareByOperator(data->m_last, opValue);
+        return data && price(data->m_last);
     case 'V':
-        return data && CompareIntByOperator(data->m_volume, opValue);
+        return data && integer(data->m_volume);
     case 'T': {
+        if (!token.hasTime)
+            return 0;
         CServerClock& clock = GetSystem().GetServerClock();
-        return CompareTimeOfDay(clock.GetNow() - clock.GetDayStart(), opValue);
+        return Compare<long long>(clock.GetNow() - clock.GetDayStart(), op, token.integer, 0);
     }
     case 'a': {
-        if (std::strlen(value) >= sizeof st_Account::AccName)
+        if (token.value.size() >= sizeof st_Account::AccName)
             return 0;
         if (context.kind == st_AlertEvent::kOrderEvent)
         {
@@ -275,7 +348,7 @@ int st_Alert::EvalToken(const char* token, st_AlertEvent& context)
     }
     case 'F':
     case 'C':
-        return orderEvent && orderEvent->GetType() == (token[0] == 'F' ? 9 : 5) &&
+        return orderEvent && orderEvent->GetType() == (token.letter == 'F' ? 9 : 5) &&
                (!data ||
                 std::strncmp(orderEvent->symb, data->m_symbol, sizeof orderEvent->symb) == 0);
     case 'P': {
@@ -283,9 +356,9 @@ int st_Alert::EvalToken(const char* token, st_AlertEvent& context)
         if (!account)
             return 0;
         const double pl = account->GetNetPL();
-        if (strcasecmp(value, "maxloss") == 0)
-            return CompareMaxLoss(pl, token[1], account->Risk ? account->Risk->MaxNetLoss : 0);
-        return CompareByOperator(pl, opValue);
+        if (token.maxLoss)
+            return CompareMaxLoss(pl, op, account->Risk ? account->Risk->MaxNetLoss : 0);
+        return token.hasNumber && Compare(pl, op, token.number, kPriceSlack);
     }
     case 'N': {
         const st_News* news = context.news;
@@ -293,14 +366,14 @@ int st_Alert::EvalToken(const char* token, st_AlertEvent& context)
                (value[0] == '\0' || strcasecmp(value, news->GetCategoryName()) == 0);
     }
     case 'O': {
-        if (!orderEvent || !CompareIntByOperator(orderEvent->OrderID, opValue))
+        if (!orderEvent || !integer(orderEvent->OrderID))
             return 0;
         const st_Order* order = GetOrder(orderEvent->OrderID);
         return order && IsFilled(*order);
     }
     case 'K': {
         const st_Order* order = orderEvent ? GetOrder(orderEvent->OrderID) : nullptr;
-        return order && CompareIntByOperator(order->origoid, opValue) && IsFilled(*order);
+        return order && integer(order->origoid) && IsFilled(*order);
     }
     default:
         return 0;
@@ -327,11 +400,17 @@ bool st_Alert::SplitToken(const char* token, std::string& item, std::string& op,
     return true;
 }
 
-bool st_Alert::MakeToken(const char* item, const char* op, const char* value, std::string& token)
+bool st_Alert::MakeToken(const char* item, const char* op, const char* value, std::string& token,
+                         std::string* reason)
 {
+    auto refuse = [reason](const char* why) {
+        if (reason != nullptr)
+            *reason = why;
+        return false;
+    };
     const AlertItem* row = ItemOfCaption(item);
     if (row == nullptr)
-        return false;
+        return refuse("unknown item");
     const char letter = row->letter;
     if (letter == 'F' || letter == 'C')
     {
@@ -348,37 +427,38 @@ bool st_Alert::MakeToken(const char* item, const char* op, const char* value, st
                 digit = static_cast<char>('1' + i);
         }
         if (digit == '\0')
-            return false;
+            return refuse("unknown operator");
     }
     if (std::strchr(value, ',') != nullptr)
-        return false;
+        return refuse("the value can't contain a comma");
     double number = 0;
     int integer = 0;
     long long seconds = 0;
-    bool valid = true;
     switch (letter)
     {
     case 'B':
     case 'A':
     case 'L':
-        valid = ParseFinite(value, number);
+        if (!ParseFinite(value, number))
+            return refuse("the value must be a number");
         break;
     case 'P':
-        valid = strcasecmp(value, "maxloss") == 0 || ParseFinite(value, number);
+        if (strcasecmp(value, "maxloss") != 0 && !ParseFinite(value, number))
+            return refuse("the value must be a number or maxloss");
         break;
     case 'V':
     case 'O':
     case 'K':
-        valid = core::ParseInt(value, integer);
+        if (!core::ParseInt(value, integer))
+            return refuse("the value must be a whole number");
         break;
     case 'T':
-        valid = ParseTimeOfDay(value, seconds);
+        if (!ParseTimeOfDay(value, seconds))
+            return refuse("the value must be a time of day h:m:s");
         break;
     default:
         break;
     }
-    if (!valid)
-        return false;
     token = std::string(1, letter) + digit + value;
     return true;
 }

@@ -1,12 +1,15 @@
 #include "AlertEngine.h"
 
 #include "CPerDefOrderManager.h"
+#include "CSymbolData.h"
 #include "CSystem.h"
 #include "Clock.h"
 #include "EventBuses.h"
+#include "NumberFormat.h"
 #include "QuoteManagerLink.h"
 #include "SoundPlayer.h"
 #include "SpeechVoice.h"
+#include "TextHelpers.h"
 #include "st_News.h"
 
 #include <cstring>
@@ -70,6 +73,31 @@ void Subscribe(net::QuoteManagerLink& link, const std::string& key, int kind, bo
 }
 
 } // namespace
+
+std::string AlertPriceText(double price)
+{
+    std::string text = core::FormatDouble(price, 'f', 6);
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos)
+        return text;
+    std::size_t end = text.size();
+    while (end > point + 3 && text[end - 1] == '0')
+        --end;
+    text.resize(end);
+    return text;
+}
+
+std::string AlertFiringText(const st_Alert& item)
+{
+    std::string text = "Alert " + std::string(FieldText(item.name)) + " fired";
+    if (item.symbol[0] != '\0')
+        text += " on " + std::string(FieldText(item.symbol));
+    text += ": " + item.GetConditionText();
+    if (const CSymbolData* quote = item.quote)
+        text += " (Bid:" + AlertPriceText(quote->m_bid) + " Ask:" + AlertPriceText(quote->m_ask) +
+                " Last:" + AlertPriceText(quote->m_last) + ")";
+    return text;
+}
 
 AlertEngine::AlertEngine(AlertLoop& loop)
     : m_loop(loop), m_actions(&RunItemActions), m_self(std::make_shared<AlertEngine*>(this))
@@ -149,22 +177,31 @@ void AlertEngine::CheckAll(CAlertManager& manager, int kind, void* data)
     }
 }
 
+const std::vector<std::pair<int, st_Alert*>>& AlertEngine::Items(CAlertManager& manager)
+{
+    const std::uint64_t changes = manager.m_items.GetChanges();
+    if (m_itemsOf == &manager && m_itemsChanges == changes)
+        return m_items;
+    m_items.clear();
+    m_items.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
+    for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
+        m_items.emplace_back(node->key, node->value);
+    m_itemsOf = &manager;
+    m_itemsChanges = changes;
+    return m_items;
+}
+
 void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
 {
     st_AlertEvent event = EventOf(pass);
-    // The items taking part first: the checks then run over a list of their own. A check only
-    // decides and saves, so no item goes away before the list is done.
-    std::vector<std::pair<int, st_Alert*>> items;
-    items.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
-    for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
-    {
-        if (TakesPart(*node->value, pass.kind))
-            items.emplace_back(node->key, node->value);
-    }
+    // The checks run over a list of their own: a check only decides and saves, so no item
+    // goes away before the list is done.
     std::vector<int> deleted;
     bool fired = false;
-    for (auto [id, item] : items)
+    for (auto [id, item] : Items(manager))
     {
+        if (!TakesPart(*item, pass.kind))
+            continue;
         const int result = item->Check(event);
         if (result == 0)
             continue;
@@ -174,6 +211,7 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
         m_fired.push_back(std::move(copy));
         if (result == st_Alert::kFired)
         {
+            GetSystem().WriteLog(0, LOG_TRIGGERLOG, "%s", AlertFiringText(*item).c_str());
             fired = true;
             if (item->flags & st_Alert::kAutoDelete)
                 deleted.push_back(id);
