@@ -245,11 +245,12 @@ TEST_F(TriggerOrdersEndToEnd, FollowsItsPrimaryThroughAReplace)
 
     CTradePanel& panel = *montage->GetTradePanel();
     const std::string lower = Price(std::stod(primaryPrice) - 0.5);
+    panel.SetText(kIdShares, "100");
     panel.SetText(kIdPrice, lower);
     EXPECT_EQ(montage->OnScriptCmd("REPLACE"), 1);
     ASSERT_TRUE(RunUntil([&] {
         return panel.GetPendingOrder().OrderID > primary && panel.GetPendingOrder().IsOpen();
-    }));
+    })) << panel.GetMsgLine()->GetText() << testing::PrintToString(prompts.Messages());
     const int32_t replacement = panel.GetPendingOrder().OrderID;
     ASSERT_TRUE(RunUntil([&] { return FindTriggerOrderByPrimary(replacement) != nullptr; }));
     EXPECT_EQ(FindTriggerOrderByPrimary(primary), nullptr);
