@@ -8,9 +8,12 @@
 // readers here read only the stores; the check and the actions are the alert engine's
 // (Client/triggers), which defines those members.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CSymbolData;
@@ -42,29 +45,46 @@ extern const AlertItem AlertItems[kAlertItemCount];
 constexpr int kAlertOperatorCount = 5;
 extern const char* const AlertOperators[kAlertOperatorCount];
 
-// One token of a condition with its value read once: what an evaluation compares.
+// One token of a condition with its value read once: what an evaluation compares. The
+// operator and the value are kept as the inclusive range the live quantity must lie in (an
+// empty one when the value or the operator is not one the item can hold).
 struct AlertToken
 {
     char letter = '\0';
-    char op = '\0';          // the operator digit; '\0' when the token has none
-    bool hasNumber = false;  // the value is a finite number (prices, P/L)
-    bool hasInteger = false; // the value is a 32-bit integer (volume, order id, token)
-    bool hasTime = false;    // the value is a time of day "h:m:s"
-    bool maxLoss = false;    // "P" against the account's loss limit
-    double number = 0;
-    long long integer = 0; // the integer, or the time of day in seconds
-    std::string value;     // the text after the letter and the operator digit
-
-    static AlertToken Parse(const char* token);
+    char op = '\0';       // the operator digit; '\0' when the token has none
+    bool maxLoss = false; // "P" against the account's loss limit
+    double low = 1;       // prices and P/L
+    double high = 0;
+    long long lowWhole = 1; // volume, order id, token, seconds of the day
+    long long highWhole = 0;
+    double CSymbolData::*quote = nullptr; // the level 1 price a "B", "A" or "L" token reads
+    std::string_view value;               // the text after the letter and the operator digit
 };
 
-// A condition text split into its non-empty tokens, kept with the text it was read from.
+// A condition text split into its non-empty tokens, kept with a copy of the text they were
+// read from, which their values view: built in place, never copied or moved.
 struct AlertCondition
 {
-    std::string text;
+    AlertCondition() = default;
+    AlertCondition(const AlertCondition&) = delete;
+    AlertCondition& operator=(const AlertCondition&) = delete;
+
+    // Reads the condition's tokens.
+    void Read(const char* condition);
+    // Reads the text as one token, commas and all.
+    void ReadToken(const char* token);
+    // Whether condition still is the text the tokens were read from.
+    bool Reads(const char* condition) const
+    {
+        return condition[length] == '\0' && std::memcmp(text, condition, length) == 0;
+    }
+
+    std::size_t length = 0;
+    char text[200] = {};
     std::vector<AlertToken> tokens;
 
-    static AlertCondition Parse(const char* condition);
+private:
+    void Add(std::size_t at, std::size_t end);
 };
 
 struct st_Alert

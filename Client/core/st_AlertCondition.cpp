@@ -13,7 +13,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <strings.h>
+#include <type_traits>
 
 const AlertItem AlertItems[kAlertItemCount] = {
     {'B', "L1 BID"}, {'A', "L1 ASK"}, {'L', "Last Sale"}, {'V', "Volume"},
@@ -74,12 +76,6 @@ bool ParseTimeOfDay(const char* text, long long& seconds)
     }
     seconds = total;
     return true;
-}
-
-// The value of a token: after its letter and operator digit.
-const char* ValueOf(const char* token)
-{
-    return token[0] == '\0' || token[1] == '\0' ? "" : token + 2;
 }
 
 // A filled order: nothing left, nothing cancelled or closed, and executed. A rejected or
@@ -149,53 +145,126 @@ template <class Visit> bool ForEachToken(const char* condition, Visit visit)
 
 } // namespace
 
-AlertToken AlertToken::Parse(const char* token)
+void AlertCondition::Read(const char* condition)
 {
-    AlertToken parsed;
-    parsed.letter = token[0];
-    parsed.op = token[0] != '\0' ? token[1] : '\0';
-    parsed.value = ValueOf(token);
-    if (parsed.op == '\0')
-        return parsed;
-    const char* value = parsed.value.c_str();
-    switch (parsed.letter)
+    CopyText(text, sizeof text, condition);
+    length = std::strlen(text);
+    tokens.clear();
+    for (std::size_t at = 0; at < length;)
     {
-    case 'P':
-        parsed.maxLoss = strcasecmp(value, "maxloss") == 0;
-        [[fallthrough]];
-    case 'B':
-    case 'A':
-    case 'L':
-        parsed.hasNumber = ParseFinite(value, parsed.number);
-        break;
-    case 'V':
-    case 'O':
-    case 'K': {
-        int integer = 0;
-        parsed.hasInteger = core::ParseInt(value, integer);
-        parsed.integer = integer;
-        break;
+        const char* comma = std::strchr(text + at, ',');
+        const std::size_t end = comma != nullptr ? static_cast<std::size_t>(comma - text) : length;
+        if (end > at)
+            Add(at, end);
+        at = end + 1;
     }
-    case 'T':
-        parsed.hasTime = ParseTimeOfDay(value, parsed.integer);
+}
+
+void AlertCondition::ReadToken(const char* token)
+{
+    CopyText(text, sizeof text, token);
+    length = std::strlen(text);
+    tokens.clear();
+    Add(0, length);
+}
+
+// The inclusive range of x for x OP value (slack: the half width of "="); false for an
+// operator outside 1-5.
+template <class T> bool RangeOf(char op, T value, T slack, T& low, T& high)
+{
+    constexpr T kMost = std::numeric_limits<T>::has_infinity ? std::numeric_limits<T>::infinity()
+                                                             : std::numeric_limits<T>::max();
+    constexpr T kLeast = std::numeric_limits<T>::has_infinity ? -std::numeric_limits<T>::infinity()
+                                                              : std::numeric_limits<T>::lowest();
+    auto below = [](T v) {
+        if constexpr (std::is_floating_point_v<T>)
+            return std::nextafter(v, kLeast);
+        else
+            return v - 1;
+    };
+    auto above = [](T v) {
+        if constexpr (std::is_floating_point_v<T>)
+            return std::nextafter(v, kMost);
+        else
+            return v + 1;
+    };
+    switch (op)
+    {
+    case '1':
+        low = kLeast, high = below(value);
+        return true;
+    case '2':
+        low = kLeast, high = value;
+        return true;
+    case '3':
+        low = value - slack, high = value + slack;
+        return true;
+    case '4':
+        low = above(value), high = kMost;
+        return true;
+    case '5':
+        low = value, high = kMost;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The token text[at, end): its letter, its operator digit and its value, read once.
+void AlertCondition::Add(std::size_t at, std::size_t end)
+{
+    AlertToken& token = tokens.emplace_back();
+    const std::string_view whole(text + at, end - at);
+    token.letter = whole.empty() ? '\0' : whole[0];
+    token.op = whole.size() > 1 ? whole[1] : '\0';
+    token.value = whole.size() > 2 ? whole.substr(2) : std::string_view();
+    switch (token.letter)
+    {
+    case 'B':
+        token.quote = &CSymbolData::m_bid;
+        break;
+    case 'A':
+        token.quote = &CSymbolData::m_ask;
+        break;
+    case 'L':
+        token.quote = &CSymbolData::m_last;
         break;
     default:
         break;
     }
-    return parsed;
-}
-
-AlertCondition AlertCondition::Parse(const char* condition)
-{
-    AlertCondition parsed;
-    char copy[sizeof st_Alert::condition];
-    CopyText(copy, sizeof copy, condition);
-    parsed.text = copy;
-    ForEachToken(condition, [&](const char* token) {
-        parsed.tokens.push_back(AlertToken::Parse(token));
-        return true;
-    });
-    return parsed;
+    if (token.op == '\0')
+        return;
+    const std::string value(token.value);
+    switch (token.letter)
+    {
+    case 'P':
+        token.maxLoss = strcasecmp(value.c_str(), "maxloss") == 0;
+        [[fallthrough]];
+    case 'B':
+    case 'A':
+    case 'L': {
+        double number = 0;
+        if (ParseFinite(value.c_str(), number))
+            RangeOf(token.op, number, kPriceSlack, token.low, token.high);
+        break;
+    }
+    case 'V':
+    case 'O':
+    case 'K': {
+        int integer = 0;
+        if (core::ParseInt(value.c_str(), integer))
+            RangeOf<long long>(token.op, integer, 0, token.lowWhole, token.highWhole);
+        break;
+    }
+    case 'T': {
+        long long seconds = 0;
+        if (ParseTimeOfDay(value.c_str(), seconds))
+            RangeOf(token.op, seconds, 0LL, token.lowWhole, token.highWhole);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 bool CompareByOperator(double x, const char* opValue)
@@ -242,8 +311,12 @@ void st_Alert::Reset()
 const std::vector<AlertToken>& st_Alert::Tokens()
 {
     // Callers write the text directly: the check is on the text itself.
-    if (!parsed || std::strncmp(parsed->text.c_str(), condition, sizeof condition) != 0)
-        parsed = std::make_shared<const AlertCondition>(AlertCondition::Parse(condition));
+    if (!parsed || !parsed->Reads(condition))
+    {
+        auto read = std::make_shared<AlertCondition>();
+        read->Read(condition);
+        parsed = std::move(read);
+    }
     return parsed->tokens;
 }
 
@@ -286,63 +359,77 @@ bool st_Alert::IsArmed()
 
 int st_Alert::Evaluate(st_AlertEvent& context)
 {
-    quote = symbol[0] != '\0' ? GetSymbol(symbol, 0) : nullptr;
+    // The scratch is stored only when it differs: a pass then leaves the lines of items it
+    // finds unchanged clean.
+    auto keep = [](auto& field, auto value) {
+        if (field != value)
+            field = value;
+    };
+    keep(quote, symbol[0] != '\0' ? GetSymbol(symbol, 0) : nullptr);
     context.quote = quote;
-    event = context.event;
-    plAccount = 0;
+    keep(event, context.event);
+    keep(plAccount, 0);
     const std::vector<AlertToken>& tokens = Tokens();
     if (tokens.empty())
         return 0;
     for (const AlertToken& token : tokens)
     {
-        if (!EvalToken(token, context))
+        // Level 1 prices, most tokens of a pass, are compared here without the call.
+        if (token.quote != nullptr)
+        {
+            if (quote == nullptr)
+                return 0;
+            const double x = quote->*token.quote;
+            if (!(x >= kLowestPrice && token.low <= x && x <= token.high))
+                return 0;
+        }
+        else if (!EvalToken(token, context))
+        {
             return 0;
+        }
     }
     return 1;
 }
 
 int st_Alert::EvalToken(const char* token, st_AlertEvent& context)
 {
-    return EvalToken(AlertToken::Parse(token), context);
+    AlertCondition read;
+    read.ReadToken(token);
+    return EvalToken(read.tokens.front(), context);
 }
 
 int st_Alert::EvalToken(const AlertToken& token, st_AlertEvent& context)
 {
     const CSymbolData* data = context.quote;
+    // The level 1 prices first: most tokens are one.
+    if (token.quote != nullptr)
+    {
+        if (data == nullptr)
+            return 0;
+        const double x = data->*token.quote;
+        return x >= kLowestPrice && token.low <= x && x <= token.high;
+    }
     const st_OrderEvent* orderEvent = context.event;
-    const char* value = token.value.c_str();
-    const char op = token.op;
-    auto price = [&](double x) {
-        return x >= kLowestPrice && token.hasNumber && Compare(x, op, token.number, kPriceSlack);
-    };
-    auto integer = [&](long long n) {
-        return token.hasInteger && Compare<long long>(n, op, token.integer, 0);
-    };
+    const std::string_view value = token.value;
+    auto whole = [&](long long n) { return token.lowWhole <= n && n <= token.highWhole; };
     switch (token.letter)
     {
-    case 'B':
-        return data && price(data->m_bid);
-    case 'A':
-        return data && price(data->m_ask);
-    case 'L':
-        return data && price(data->m_last);
     case 'V':
-        return data && integer(data->m_volume);
+        return data && whole(data->m_volume);
     case 'T': {
-        if (!token.hasTime)
-            return 0;
         CServerClock& clock = GetSystem().GetServerClock();
-        return Compare<long long>(clock.GetNow() - clock.GetDayStart(), op, token.integer, 0);
+        return whole(clock.GetNow() - clock.GetDayStart());
     }
     case 'a': {
-        if (token.value.size() >= sizeof st_Account::AccName)
+        if (value.size() >= sizeof st_Account::AccName)
             return 0;
         if (context.kind == st_AlertEvent::kOrderEvent)
         {
             const st_Account* account = orderEvent ? GetAccount(orderEvent->Account) : nullptr;
-            return account && std::strcmp(account->AccName, value) == 0;
+            return account && FieldText(account->AccName) == value;
         }
-        if (const st_Account* account = GetAccountByName(value))
+        const std::string accountName(value);
+        if (const st_Account* account = GetAccountByName(accountName.c_str()))
             plAccount = account->AccountId;
         return 1;
     }
@@ -357,23 +444,25 @@ int st_Alert::EvalToken(const AlertToken& token, st_AlertEvent& context)
             return 0;
         const double pl = account->GetNetPL();
         if (token.maxLoss)
-            return CompareMaxLoss(pl, op, account->Risk ? account->Risk->MaxNetLoss : 0);
-        return token.hasNumber && Compare(pl, op, token.number, kPriceSlack);
+            return CompareMaxLoss(pl, token.op, account->Risk ? account->Risk->MaxNetLoss : 0);
+        return token.low <= pl && pl <= token.high;
     }
     case 'N': {
         const st_News* news = context.news;
+        const char* category = news ? news->GetCategoryName() : "";
         return news && (symbol[0] == '\0' || ListsSymbol(news->symbols, symbol)) &&
-               (value[0] == '\0' || strcasecmp(value, news->GetCategoryName()) == 0);
+               (value.empty() || (value.size() == std::strlen(category) &&
+                                  strncasecmp(value.data(), category, value.size()) == 0));
     }
     case 'O': {
-        if (!orderEvent || !integer(orderEvent->OrderID))
+        if (!orderEvent || !whole(orderEvent->OrderID))
             return 0;
         const st_Order* order = GetOrder(orderEvent->OrderID);
         return order && IsFilled(*order);
     }
     case 'K': {
         const st_Order* order = orderEvent ? GetOrder(orderEvent->OrderID) : nullptr;
-        return order && integer(order->origoid) && IsFilled(*order);
+        return order && whole(order->origoid) && IsFilled(*order);
     }
     default:
         return 0;

@@ -20,6 +20,11 @@ namespace {
 
 AlertEngine* g_engine = nullptr;
 
+// How many items ahead a pass fetches an item, its condition read and that read's tokens.
+constexpr std::size_t kFetchItemAhead = 24;
+constexpr std::size_t kFetchReadAhead = 12;
+constexpr std::size_t kFetchTokensAhead = 6;
+
 // The headline of a news pass without its story, which no alert reads.
 std::shared_ptr<const st_News> CopyHeadline(const st_News& news)
 {
@@ -198,8 +203,32 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
     // goes away before the list is done.
     std::vector<int> deleted;
     bool fired = false;
-    for (auto [id, item] : Items(manager))
+    const std::vector<std::pair<int, st_Alert*>>& items = Items(manager);
+    for (std::size_t i = 0; i < items.size(); ++i)
     {
+        // Three steps ahead of the checks, each fetching what the one before brought in
+        // reach: an item, the condition read it points to, the tokens that points to.
+        if (i + kFetchItemAhead < items.size())
+        {
+            const st_Alert* ahead = items[i + kFetchItemAhead].second;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead->condition);
+            __builtin_prefetch(&ahead->parsed);
+        }
+        if (i + kFetchReadAhead < items.size())
+        {
+            if (const AlertCondition* read = items[i + kFetchReadAhead].second->parsed.get())
+            {
+                __builtin_prefetch(read->text);
+                __builtin_prefetch(&read->tokens);
+            }
+        }
+        if (i + kFetchTokensAhead < items.size())
+        {
+            if (const AlertCondition* read = items[i + kFetchTokensAhead].second->parsed.get())
+                __builtin_prefetch(read->tokens.data());
+        }
+        auto [id, item] = items[i];
         if (!TakesPart(*item, pass.kind))
             continue;
         const int result = item->Check(event);
