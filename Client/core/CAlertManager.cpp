@@ -1,6 +1,10 @@
 #include "CAlertManager.h"
 
 #include "CfgSections.h"
+#include "TextHelpers.h"
+#include "st_TriggerSet.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -64,6 +68,17 @@ int CAlertManager::NextId()
 int CAlertManager::LoadAll()
 {
     LoadCfgItems(m_items, FindCfgSections("ALERTNAME", "ALERT"), &m_nextId);
+    // A new item never takes an id a stored record still names: a section without a name,
+    // or a trigger set's slot whose item fired and went (the set's drop deletes by id).
+    for (int n : FindNumberedSections("ALERT"))
+        PassId(m_nextId, n);
+    for (int n : FindNumberedSections("TriggerSet"))
+    {
+        st_TriggerSet set;
+        set.LoadCfg(n);
+        for (int alertId : set.alertIds)
+            PassId(m_nextId, alertId);
+    }
     return Arm();
 }
 
@@ -76,4 +91,20 @@ bool CAlertManager::DeleteAlert(int id)
     alert->DeleteCfg();
     delete alert;
     return true;
+}
+
+st_Alert& CAlertManager::AddOrderTrigger(int orderId, const char* symbol, int actionId, int isGroup)
+{
+    auto* item = new st_Alert;
+    item->id = NextId();
+    item->flags = st_Alert::kEnable | st_Alert::kAutoDelete | st_Alert::kWatchesOrders |
+                  (isGroup ? st_Alert::kGroupAction : st_Alert::kOrderAction);
+    std::snprintf(item->condition, sizeof item->condition, "O3%d", orderId);
+    std::snprintf(item->name, sizeof item->name, "_WndOrder_Tgr_%d", item->id);
+    CopyText(item->symbol, sizeof item->symbol, symbol);
+    item->actionId = actionId;
+    item->isGroup = isGroup;
+    m_items.Add(item->id, item);
+    item->SaveCfg();
+    return *item;
 }

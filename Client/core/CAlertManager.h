@@ -55,6 +55,11 @@ public:
     int LoadAll();
     // Removes the item from the map, deletes its section and the item; false when unknown.
     bool DeleteAlert(int id);
+    // The silent item of a trigger tied to an order: "_WndOrder_Tgr_<id>" on "O3<order id>",
+    // enabled, deleted once it fires, sending the group (isGroup) or the predefined order of
+    // actionId. Entered under a new id and saved; the caller files it in the order's trigger
+    // set and re-arms.
+    st_Alert& AddOrderTrigger(int orderId, const char* symbol, int actionId, int isGroup);
 
     // Items by id; callers add, change and remove items directly, then Arm.
     CLockedIntMap<st_Alert*> m_items{64};

@@ -29,6 +29,9 @@ public:
     int NewOrderId();
     int NewGroupId();
     // Loads every order ("PDONAME" key) and group ("PDOGPNAME" key) of the configuration; 1.
+    // The next ids then pass every id a stored record still names (a deleted group its
+    // orders still carry, a trigger slot, an alert's action), so no new order or group is
+    // taken for one that is gone.
     int LoadAll();
     // Subscribes the level 1 of the symbols of the orders that need a quote and releases the
     // symbols no order needs any more; 1. Defined with the sending (Client/triggers).
@@ -45,6 +48,8 @@ public:
     const void* m_subscribedThrough = nullptr;
 
 private:
+    void PassNamedIds();
+
     int m_nextOrderId = 1;
     int m_nextGroupId = 1;
 };

@@ -117,6 +117,11 @@ int CSystem::WriteCfgStr(const char* id, const char* key, const char* text)
     return 0;
 }
 
+int CSystem::SaveCfgFile()
+{
+    return Cfg().SaveCfg(nullptr);
+}
+
 int CSystem::ReadCfgInt(const char* id, const char* key)
 {
     return AtoiC(Cfg().Get(id, key));

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,7 @@ class QComboBox;
 class QWidget;
 class CAlertManager;
 class CPerDefOrderManager;
+struct st_Order;
 struct st_TriggerSet;
 namespace platform {
 class SpeechVoice;
@@ -91,6 +93,9 @@ public:
     int ReadCfgBuf(const char* id, const char* key, char* buffer, int size);
     int ReadCfgIntList(const char* id, const char* key, int* list, int maxCount);
     void WriteCfgIntList(const char* id, const char* key, const int* list, int count);
+    // Writes the store to its file now, whole (a crash leaves the old file or the new one),
+    // for a change a crash must not undo; 1, or 0 when the file could not be written.
+    int SaveCfgFile();
 
     // kind 0: configuration folder + name; 1: its "Log/" + name; 2: program folder + name;
     // 3: configuration folder + "Log/" + today's "yymmdd" + name. Any other kind gives "".
@@ -284,7 +289,9 @@ public:
     // alerts and sections.
     void OnSessionRequestsAnswered();
     bool IsTriggerSetPassPending() const { return m_triggerSetPassPending; }
-    // Listener on the order channel: a closed order with a trigger tag loses its sets.
+    // Listener on the order channel: a closed order with a trigger tag loses its sets, and
+    // the trader is told; an open order that replaces it (its origoid) takes the triggers
+    // over, each with a new alert item on the new order.
     static int OnOrderEvent(int channel, void* context, void* data, int argument);
     // Once per run, when notices came and prompts are allowed: the notices dialog.
     int ShowNotices();
@@ -297,9 +304,18 @@ public:
     int ShutDown();
 
 private:
+    // A trigger of a closed order: a predefined order or a group.
+    struct ClosedTrigger
+    {
+        int id;
+        int isGroup;
+    };
+
     void DropTriggerSet(int key, st_TriggerSet* set, bool fire);
     void FreeTriggerSets();
     void LoadSavedTriggerSets();
+    void DropClosedOrderTriggers(const st_Order& order);
+    void FollowReplacedOrder(const st_Order& replacement);
 
     GlobalSettings m_settings;
     CHotKeyMap m_hotKeyMap;
@@ -313,6 +329,9 @@ private:
     std::unique_ptr<CAlertManager> m_alertManager;
     std::unique_ptr<CPerDefOrderManager> m_perDefOrderManager;
     CLockedIntMap<st_TriggerSet*> m_triggerSets{16};
+    // The triggers of orders closed unfilled this session, by order id, for an order that
+    // replaces one of them.
+    std::map<int, std::vector<ClosedTrigger>> m_closedTriggers;
     bool m_noticesShown = false;
     bool m_triggerSetPassPending = false;
     bool m_listening = false;

@@ -10,6 +10,7 @@
 #include "OrderRequests.h"
 #include "SpeechVoice.h"
 #include "StartupHooks.h"
+#include "st_Alert.h"
 #include "st_Order.h"
 #include "st_Trader.h"
 #include "st_TriggerSet.h"
@@ -21,6 +22,7 @@
 
 void CSystem::FreeTriggerSets()
 {
+    m_closedTriggers.clear();
     ScopedLock<CLockedIntMap<st_TriggerSet*>> hold(m_triggerSets);
     for (auto* node = m_triggerSets.GetFirst(); node; node = m_triggerSets.GetNext(node))
         delete node->value;
@@ -183,9 +185,100 @@ int CSystem::OnOrderEvent(int, void* context, void* data, int)
 {
     auto* system = static_cast<CSystem*>(context);
     auto* order = static_cast<const st_Order*>(data);
-    if (!system || !order || order->IsOpen() || order->TriggerTag == 0)
+    if (!system || !order)
         return 0;
-    system->RemoveTriggerSet(order->OrderID);
-    system->RemoveTriggerSet(order->origoid);
+    if (order->IsOpen())
+        system->FollowReplacedOrder(*order);
+    else if (order->TriggerTag != 0)
+        system->DropClosedOrderTriggers(*order);
     return 0;
+}
+
+namespace {
+
+// "a,b" of a set's "a,b," names.
+std::string NameList(std::string names)
+{
+    if (!names.empty() && names.back() == ',')
+        names.pop_back();
+    return names;
+}
+
+} // namespace
+
+void CSystem::DropClosedOrderTriggers(const st_Order& order)
+{
+    std::vector<ClosedTrigger> triggers;
+    std::string names;
+    for (const int key : {order.OrderID, order.origoid})
+    {
+        auto* node = key != 0 && m_alertManager ? m_triggerSets.Find(key) : nullptr;
+        if (node != nullptr)
+        {
+            const st_TriggerSet& set = *node->value;
+            names += set.GetTriggerNames();
+            for (int i = 0; i < st_TriggerSet::kSlots; ++i)
+            {
+                if (set.triggers[i] != 0)
+                    triggers.push_back({set.triggers[i], set.isGroup[i]});
+            }
+        }
+        RemoveTriggerSet(key);
+    }
+    if (triggers.empty())
+        return;
+    WriteLog(0, LOG_TRIGGERLOG, "Order %d closed unfilled: its triggers %s were removed",
+             order.OrderID, NameList(names).c_str());
+    m_closedTriggers[order.OrderID] = std::move(triggers);
+    // The replacement may have been told of first.
+    const st_Order* replacement = nullptr;
+    {
+        ScopedLock<CLockedIntMap<st_Order*>> hold(OrderStore);
+        for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
+        {
+            if (node->value->IsOpen() && node->value->origoid == order.OrderID &&
+                node->value->OrderID != order.OrderID)
+                replacement = node->value;
+        }
+    }
+    if (replacement != nullptr)
+        FollowReplacedOrder(*replacement);
+}
+
+void CSystem::FollowReplacedOrder(const st_Order& replacement)
+{
+    if (m_closedTriggers.empty() || replacement.origoid == 0 ||
+        replacement.origoid == replacement.OrderID)
+        return;
+    auto found = m_closedTriggers.find(replacement.origoid);
+    if (found == m_closedTriggers.end())
+        return;
+    const std::vector<ClosedTrigger> triggers = std::move(found->second);
+    m_closedTriggers.erase(found);
+    if (!m_alertManager)
+        return;
+    st_TriggerSet* set = nullptr;
+    if (auto* node = m_triggerSets.Find(replacement.OrderID))
+    {
+        set = node->value;
+    }
+    else
+    {
+        set = new st_TriggerSet;
+        set->id = replacement.OrderID;
+        m_triggerSets.Add(set->id, set);
+    }
+    for (const ClosedTrigger& trigger : triggers)
+    {
+        if (set->CountTriggers() >= st_TriggerSet::kSlots)
+            break;
+        const st_Alert& item = m_alertManager->AddOrderTrigger(
+            replacement.OrderID, replacement.symb, trigger.id, trigger.isGroup);
+        set->AddTrigger(trigger.id, trigger.isGroup, item.id);
+    }
+    set->SaveCfg();
+    m_alertManager->Arm();
+    WriteLog(0, LOG_TRIGGERLOG, "Order %d replaces order %d: its triggers %s follow it",
+             replacement.OrderID, replacement.origoid, NameList(set->GetTriggerNames()).c_str());
+    FireEvent(EvTriggerSet, nullptr, 0);
 }

@@ -1,5 +1,6 @@
 #include "CfgSections.h"
 
+#include <algorithm>
 #include <cstring>
 
 int CfgSectionNumber(const char* id, const char* prefix, int limit)
@@ -29,4 +30,21 @@ std::vector<int> FindCfgSections(const char* key, const char* prefix)
                    ? CfgSectionNumber(id, prefix, std::numeric_limits<int>::max() - 1)
                    : 0;
     });
+}
+
+std::vector<int> FindNumberedSections(const char* prefix)
+{
+    std::vector<int> numbers = FindCfgSections([prefix](const char* id, const char*) {
+        return CfgSectionNumber(id, prefix, std::numeric_limits<int>::max());
+    });
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+void PassId(int& next, int id)
+{
+    constexpr int kTop = std::numeric_limits<int>::max();
+    if (id > 0 && id >= next)
+        next = id < kTop ? id + 1 : kTop;
 }

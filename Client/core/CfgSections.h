@@ -37,6 +37,13 @@ int CfgSectionNumber(const char* id, const char* prefix, int limit);
 // them never takes the next id past the 32-bit range.
 std::vector<int> FindCfgSections(const char* key, const char* prefix);
 
+// The numbers of every section named prefix and a positive 32-bit number, whatever its keys,
+// each once, in ascending order.
+std::vector<int> FindNumberedSections(const char* prefix);
+
+// Moves next past id (a positive id; next stops at the top of the 32-bit range).
+void PassId(int& next, int id);
+
 // Makes, loads and adds an item for each number above 0 that items does not hold yet; nextId,
 // when given, is moved past every number loaded.
 template <class T>

@@ -99,6 +99,7 @@ public:
     void InitHashTable(std::size_t bucketCount)
     {
         ScopedLock<CCritLock> hold(m_lock);
+        ++m_changes;
         std::unique_ptr<Table> table;
         if (bucketCount)
             table = std::make_unique<Table>(bucketCount);
@@ -155,6 +156,7 @@ public:
         if (Node* node = FindFirst(key))
         {
             node->value = value;
+            ++m_changes;
             return node;
         }
         return Insert(key, value);
@@ -238,6 +240,15 @@ public:
     {
         ScopedLock<CCritLock> hold(m_lock);
         return static_cast<int>(m_count);
+    }
+
+    // Grows with every change of the map's nodes or their order (adds, removals, values set,
+    // re-spreads), from a start no other map of its type had: a caller that keeps a list of
+    // the nodes knows it is still this map's and still right.
+    std::uint64_t GetChanges() const
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        return m_changes;
     }
 
     void Lock() const { m_lock.Lock(); }
@@ -327,6 +338,7 @@ private:
     // dropped at the heads.
     int Empty()
     {
+        ++m_changes;
         int count = static_cast<int>(m_count);
         for (std::size_t b = 0; b < ChainCount(); ++b)
         {
@@ -463,6 +475,7 @@ private:
         }
         Publish(head, node);
         ++m_count;
+        ++m_changes;
         return node;
     }
 
@@ -488,6 +501,7 @@ private:
             }
         }
         m_count -= static_cast<std::size_t>(count);
+        m_changes += static_cast<std::uint64_t>(count);
         return count;
     }
 
@@ -508,6 +522,13 @@ private:
     Spare* m_spare = nullptr;
     mutable Node* m_single = nullptr;
     std::size_t m_count = 0;
+    std::uint64_t m_changes = ChangesStart();
+
+    static std::uint64_t ChangesStart()
+    {
+        static std::atomic<std::uint64_t> maps{0};
+        return (maps.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+    }
 };
 
 } // namespace core

@@ -8,8 +8,13 @@
 // readers here read only the stores; the check and the actions are the alert engine's
 // (Client/triggers), which defines those members.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class CSymbolData;
 struct st_News;
@@ -39,6 +44,48 @@ extern const AlertItem AlertItems[kAlertItemCount];
 // The operator captions of the digits '1' to '5'.
 constexpr int kAlertOperatorCount = 5;
 extern const char* const AlertOperators[kAlertOperatorCount];
+
+// One token of a condition with its value read once: what an evaluation compares. The
+// operator and the value are kept as the inclusive range the live quantity must lie in (an
+// empty one when the value or the operator is not one the item can hold).
+struct AlertToken
+{
+    char letter = '\0';
+    char op = '\0';       // the operator digit; '\0' when the token has none
+    bool maxLoss = false; // "P" against the account's loss limit
+    double low = 1;       // prices and P/L
+    double high = 0;
+    long long lowWhole = 1; // volume, order id, token, seconds of the day
+    long long highWhole = 0;
+    double CSymbolData::*quote = nullptr; // the level 1 price a "B", "A" or "L" token reads
+    std::string_view value;               // the text after the letter and the operator digit
+};
+
+// A condition text split into its non-empty tokens, kept with a copy of the text they were
+// read from, which their values view: built in place, never copied or moved.
+struct AlertCondition
+{
+    AlertCondition() = default;
+    AlertCondition(const AlertCondition&) = delete;
+    AlertCondition& operator=(const AlertCondition&) = delete;
+
+    // Reads the condition's tokens.
+    void Read(const char* condition);
+    // Reads the text as one token, commas and all.
+    void ReadToken(const char* token);
+    // Whether condition still is the text the tokens were read from.
+    bool Reads(const char* condition) const
+    {
+        return condition[length] == '\0' && std::memcmp(text, condition, length) == 0;
+    }
+
+    std::size_t length = 0;
+    char text[200] = {};
+    std::vector<AlertToken> tokens;
+
+private:
+    void Add(std::size_t at, std::size_t end);
+};
 
 struct st_Alert
 {
@@ -78,6 +125,8 @@ struct st_Alert
     const st_OrderEvent* event = nullptr;
     CSymbolData* quote = nullptr;
     int isGroup = 0;
+    // The condition as last read; read again once its text changes.
+    std::shared_ptr<const AlertCondition> parsed;
 
     // Writes the whole item to its section; 1.
     int SaveCfg() const;
@@ -104,6 +153,9 @@ struct st_Alert
     int Evaluate(st_AlertEvent& event);
     // 1 when one token holds.
     int EvalToken(const char* token, st_AlertEvent& event);
+    int EvalToken(const AlertToken& token, st_AlertEvent& event);
+    // The condition's tokens, read from its text only when that has changed.
+    const std::vector<AlertToken>& Tokens();
     // The readable condition: each token's captions and value run together, joined by ','
     // (a token outside the tables as it stands).
     std::string GetConditionText() const;
@@ -115,8 +167,9 @@ struct st_Alert
     // The token of captions and a value: the letter, the operator digit ("3" for "Acc", none
     // for "Fill" and "Canceled"), the value. False for a caption outside the tables, or a
     // value the item cannot hold (not a finite number, not a 32-bit integer, a time outside
-    // 0:0:0-23:59:59, a ',').
-    static bool MakeToken(const char* item, const char* op, const char* value, std::string& token);
+    // 0:0:0-23:59:59, a ','); reason, when given, then says which.
+    static bool MakeToken(const char* item, const char* op, const char* value, std::string& token,
+                          std::string* reason = nullptr);
     // pl OP the account's maximum loss limit as a P/L level: a limit of 500 is a loss, a P/L
     // of -500. False for an operator outside 1-5.
     static bool CompareMaxLoss(double pl, char op, double limit);

@@ -13,7 +13,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <strings.h>
+#include <type_traits>
 
 const AlertItem AlertItems[kAlertItemCount] = {
     {'B', "L1 BID"}, {'A', "L1 ASK"}, {'L', "Last Sale"}, {'V', "Volume"},
@@ -74,12 +76,6 @@ bool ParseTimeOfDay(const char* text, long long& seconds)
     }
     seconds = total;
     return true;
-}
-
-// The value of a token: after its letter and operator digit.
-const char* ValueOf(const char* token)
-{
-    return token[0] == '\0' || token[1] == '\0' ? "" : token + 2;
 }
 
 // A filled order: nothing left, nothing cancelled or closed, and executed. A rejected or
@@ -149,6 +145,128 @@ template <class Visit> bool ForEachToken(const char* condition, Visit visit)
 
 } // namespace
 
+void AlertCondition::Read(const char* condition)
+{
+    CopyText(text, sizeof text, condition);
+    length = std::strlen(text);
+    tokens.clear();
+    for (std::size_t at = 0; at < length;)
+    {
+        const char* comma = std::strchr(text + at, ',');
+        const std::size_t end = comma != nullptr ? static_cast<std::size_t>(comma - text) : length;
+        if (end > at)
+            Add(at, end);
+        at = end + 1;
+    }
+}
+
+void AlertCondition::ReadToken(const char* token)
+{
+    CopyText(text, sizeof text, token);
+    length = std::strlen(text);
+    tokens.clear();
+    Add(0, length);
+}
+
+// The inclusive range of x for x OP value (slack: the half width of "="); false for an
+// operator outside 1-5.
+template <class T> bool RangeOf(char op, T value, T slack, T& low, T& high)
+{
+    constexpr T kMost = std::numeric_limits<T>::has_infinity ? std::numeric_limits<T>::infinity()
+                                                             : std::numeric_limits<T>::max();
+    constexpr T kLeast = std::numeric_limits<T>::has_infinity ? -std::numeric_limits<T>::infinity()
+                                                              : std::numeric_limits<T>::lowest();
+    auto below = [](T v) {
+        if constexpr (std::is_floating_point_v<T>)
+            return std::nextafter(v, kLeast);
+        else
+            return v - 1;
+    };
+    auto above = [](T v) {
+        if constexpr (std::is_floating_point_v<T>)
+            return std::nextafter(v, kMost);
+        else
+            return v + 1;
+    };
+    switch (op)
+    {
+    case '1':
+        low = kLeast, high = below(value);
+        return true;
+    case '2':
+        low = kLeast, high = value;
+        return true;
+    case '3':
+        low = value - slack, high = value + slack;
+        return true;
+    case '4':
+        low = above(value), high = kMost;
+        return true;
+    case '5':
+        low = value, high = kMost;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The token text[at, end): its letter, its operator digit and its value, read once.
+void AlertCondition::Add(std::size_t at, std::size_t end)
+{
+    AlertToken& token = tokens.emplace_back();
+    const std::string_view whole(text + at, end - at);
+    token.letter = whole.empty() ? '\0' : whole[0];
+    token.op = whole.size() > 1 ? whole[1] : '\0';
+    token.value = whole.size() > 2 ? whole.substr(2) : std::string_view();
+    switch (token.letter)
+    {
+    case 'B':
+        token.quote = &CSymbolData::m_bid;
+        break;
+    case 'A':
+        token.quote = &CSymbolData::m_ask;
+        break;
+    case 'L':
+        token.quote = &CSymbolData::m_last;
+        break;
+    default:
+        break;
+    }
+    if (token.op == '\0')
+        return;
+    const std::string value(token.value);
+    switch (token.letter)
+    {
+    case 'P':
+        token.maxLoss = strcasecmp(value.c_str(), "maxloss") == 0;
+        [[fallthrough]];
+    case 'B':
+    case 'A':
+    case 'L': {
+        double number = 0;
+        if (ParseFinite(value.c_str(), number))
+            RangeOf(token.op, number, kPriceSlack, token.low, token.high);
+        break;
+    }
+    case 'V':
+    case 'O':
+    case 'K': {
+        int integer = 0;
+        if (core::ParseInt(value.c_str(), integer))
+            RangeOf<long long>(token.op, integer, 0, token.lowWhole, token.highWhole);
+        break;
+    }
+    case 'T': {
+        long long seconds = 0;
+        if (ParseTimeOfDay(value.c_str(), seconds))
+            RangeOf(token.op, seconds, 0LL, token.lowWhole, token.highWhole);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 bool CompareByOperator(double x, const char* opValue)
 {
     double value = 0;
@@ -190,14 +308,27 @@ void st_Alert::Reset()
     flags &= ~(kTriggered | kSounding);
 }
 
+const std::vector<AlertToken>& st_Alert::Tokens()
+{
+    // Callers write the text directly: the check is on the text itself.
+    if (!parsed || !parsed->Reads(condition))
+    {
+        auto read = std::make_shared<AlertCondition>();
+        read->Read(condition);
+        parsed = std::move(read);
+    }
+    return parsed->tokens;
+}
+
 bool st_Alert::IsArmed()
 {
     if (!(flags & kEnable) || ((flags & kTriggered) && !(flags & kAutoReset)))
         return false;
     flags &= ~kWatchesFills;
     bool armed = false;
-    ForEachToken(condition, [&](const char* token) {
-        switch (token[0])
+    for (const AlertToken& token : Tokens())
+    {
+        switch (token.letter)
         {
         case 'C':
         case 'F':
@@ -222,60 +353,89 @@ bool st_Alert::IsArmed()
         default:
             break;
         }
-        return true;
-    });
+    }
     return armed;
 }
 
 int st_Alert::Evaluate(st_AlertEvent& context)
 {
-    quote = symbol[0] != '\0' ? GetSymbol(symbol, 0) : nullptr;
+    // The scratch is stored only when it differs: a pass then leaves the lines of items it
+    // finds unchanged clean.
+    auto keep = [](auto& field, auto value) {
+        if (field != value)
+            field = value;
+    };
+    keep(quote, symbol[0] != '\0' ? GetSymbol(symbol, 0) : nullptr);
     context.quote = quote;
-    event = context.event;
-    plAccount = 0;
-    bool any = false;
-    const bool holds = ForEachToken(condition, [&](const char* token) {
-        any = true;
-        return EvalToken(token, context) != 0;
-    });
-    return holds && any ? 1 : 0;
+    keep(event, context.event);
+    keep(plAccount, 0);
+    const std::vector<AlertToken>& tokens = Tokens();
+    if (tokens.empty())
+        return 0;
+    for (const AlertToken& token : tokens)
+    {
+        // Level 1 prices, most tokens of a pass, are compared here without the call.
+        if (token.quote != nullptr)
+        {
+            if (quote == nullptr)
+                return 0;
+            const double x = quote->*token.quote;
+            if (!(x >= kLowestPrice && token.low <= x && x <= token.high))
+                return 0;
+        }
+        else if (!EvalToken(token, context))
+        {
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int st_Alert::EvalToken(const char* token, st_AlertEvent& context)
 {
+    AlertCondition read;
+    read.ReadToken(token);
+    return EvalToken(read.tokens.front(), context);
+}
+
+int st_Alert::EvalToken(const AlertToken& token, st_AlertEvent& context)
+{
     const CSymbolData* data = context.quote;
-    const st_OrderEvent* orderEvent = context.event;
-    const char* opValue = token + 1;
-    const char* value = ValueOf(token);
-    switch (token[0])
+    // The level 1 prices first: most tokens are one.
+    if (token.quote != nullptr)
     {
-    case 'B':
-        return data && data->m_bid >= kLowestPrice && CompareByOperator(data->m_bid, opValue);
-    case 'A':
-        return data && data->m_ask >= kLowestPrice && CompareByOperator(data->m_ask, opValue);
-    case 'L':
-        return data && data->m_last >= kLowestPrice && CompareByOperator(data->m_last, opValue);
+        if (data == nullptr)
+            return 0;
+        const double x = data->*token.quote;
+        return x >= kLowestPrice && token.low <= x && x <= token.high;
+    }
+    const st_OrderEvent* orderEvent = context.event;
+    const std::string_view value = token.value;
+    auto whole = [&](long long n) { return token.lowWhole <= n && n <= token.highWhole; };
+    switch (token.letter)
+    {
     case 'V':
-        return data && CompareIntByOperator(data->m_volume, opValue);
+        return data && whole(data->m_volume);
     case 'T': {
         CServerClock& clock = GetSystem().GetServerClock();
-        return CompareTimeOfDay(clock.GetNow() - clock.GetDayStart(), opValue);
+        return whole(clock.GetNow() - clock.GetDayStart());
     }
     case 'a': {
-        if (std::strlen(value) >= sizeof st_Account::AccName)
+        if (value.size() >= sizeof st_Account::AccName)
             return 0;
         if (context.kind == st_AlertEvent::kOrderEvent)
         {
             const st_Account* account = orderEvent ? GetAccount(orderEvent->Account) : nullptr;
-            return account && std::strcmp(account->AccName, value) == 0;
+            return account && FieldText(account->AccName) == value;
         }
-        if (const st_Account* account = GetAccountByName(value))
+        const std::string accountName(value);
+        if (const st_Account* account = GetAccountByName(accountName.c_str()))
             plAccount = account->AccountId;
         return 1;
     }
     case 'F':
     case 'C':
-        return orderEvent && orderEvent->GetType() == (token[0] == 'F' ? 9 : 5) &&
+        return orderEvent && orderEvent->GetType() == (token.letter == 'F' ? 9 : 5) &&
                (!data ||
                 std::strncmp(orderEvent->symb, data->m_symbol, sizeof orderEvent->symb) == 0);
     case 'P': {
@@ -283,24 +443,26 @@ int st_Alert::EvalToken(const char* token, st_AlertEvent& context)
         if (!account)
             return 0;
         const double pl = account->GetNetPL();
-        if (strcasecmp(value, "maxloss") == 0)
-            return CompareMaxLoss(pl, token[1], account->Risk ? account->Risk->MaxNetLoss : 0);
-        return CompareByOperator(pl, opValue);
+        if (token.maxLoss)
+            return CompareMaxLoss(pl, token.op, account->Risk ? account->Risk->MaxNetLoss : 0);
+        return token.low <= pl && pl <= token.high;
     }
     case 'N': {
         const st_News* news = context.news;
+        const char* category = news ? news->GetCategoryName() : "";
         return news && (symbol[0] == '\0' || ListsSymbol(news->symbols, symbol)) &&
-               (value[0] == '\0' || strcasecmp(value, news->GetCategoryName()) == 0);
+               (value.empty() || (value.size() == std::strlen(category) &&
+                                  strncasecmp(value.data(), category, value.size()) == 0));
     }
     case 'O': {
-        if (!orderEvent || !CompareIntByOperator(orderEvent->OrderID, opValue))
+        if (!orderEvent || !whole(orderEvent->OrderID))
             return 0;
         const st_Order* order = GetOrder(orderEvent->OrderID);
         return order && IsFilled(*order);
     }
     case 'K': {
         const st_Order* order = orderEvent ? GetOrder(orderEvent->OrderID) : nullptr;
-        return order && CompareIntByOperator(order->origoid, opValue) && IsFilled(*order);
+        return order && whole(order->origoid) && IsFilled(*order);
     }
     default:
         return 0;
@@ -327,11 +489,17 @@ bool st_Alert::SplitToken(const char* token, std::string& item, std::string& op,
     return true;
 }
 
-bool st_Alert::MakeToken(const char* item, const char* op, const char* value, std::string& token)
+bool st_Alert::MakeToken(const char* item, const char* op, const char* value, std::string& token,
+                         std::string* reason)
 {
+    auto refuse = [reason](const char* why) {
+        if (reason != nullptr)
+            *reason = why;
+        return false;
+    };
     const AlertItem* row = ItemOfCaption(item);
     if (row == nullptr)
-        return false;
+        return refuse("unknown item");
     const char letter = row->letter;
     if (letter == 'F' || letter == 'C')
     {
@@ -348,37 +516,38 @@ bool st_Alert::MakeToken(const char* item, const char* op, const char* value, st
                 digit = static_cast<char>('1' + i);
         }
         if (digit == '\0')
-            return false;
+            return refuse("unknown operator");
     }
     if (std::strchr(value, ',') != nullptr)
-        return false;
+        return refuse("the value can't contain a comma");
     double number = 0;
     int integer = 0;
     long long seconds = 0;
-    bool valid = true;
     switch (letter)
     {
     case 'B':
     case 'A':
     case 'L':
-        valid = ParseFinite(value, number);
+        if (!ParseFinite(value, number))
+            return refuse("the value must be a number");
         break;
     case 'P':
-        valid = strcasecmp(value, "maxloss") == 0 || ParseFinite(value, number);
+        if (strcasecmp(value, "maxloss") != 0 && !ParseFinite(value, number))
+            return refuse("the value must be a number or maxloss");
         break;
     case 'V':
     case 'O':
     case 'K':
-        valid = core::ParseInt(value, integer);
+        if (!core::ParseInt(value, integer))
+            return refuse("the value must be a whole number");
         break;
     case 'T':
-        valid = ParseTimeOfDay(value, seconds);
+        if (!ParseTimeOfDay(value, seconds))
+            return refuse("the value must be a time of day h:m:s");
         break;
     default:
         break;
     }
-    if (!valid)
-        return false;
     token = std::string(1, letter) + digit + value;
     return true;
 }

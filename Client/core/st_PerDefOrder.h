@@ -84,6 +84,13 @@ struct st_PerDefOrder
     int AddTrigger(int triggerId, int group);
     void RemoveTriggerAt(int slot);
 
+    // A price field as the editors and the grid show it: an offset from the base its bit
+    // names ("Bid+0.05", "Ask-0.1", lastName + "+0.2"), else the plain value; every digit
+    // the field holds is written (fifteen significant), so the text reads back as the same
+    // price in a form or a basket template.
+    static std::string OffsetText(double value, int flags, int bid, int ask, int last,
+                                  const char* lastName = "Last");
+
     // Text forms for the basket grid, the trigger menus and the descriptions.
     std::string GetSideText() const;
     std::string GetSharesText() const;

@@ -22,18 +22,6 @@ std::string Text(const char* field, std::size_t size)
     return std::string(field, strnlen(field, size));
 }
 
-// value as an offset from one of three bases ("Bid+0.05"), or the plain value.
-std::string Based(double value, int flags, int bid, int ask, int last, const char* lastName)
-{
-    if (flags & bid)
-        return "Bid" + Format("%+g", value);
-    if (flags & ask)
-        return "Ask" + Format("%+g", value);
-    if (flags & last)
-        return lastName + Format("%+g", value);
-    return Format("%g", value);
-}
-
 // The positions a predefined order's held texts read: cash and margin for a buy, the short
 // one otherwise. False when the account is unknown.
 struct Held
@@ -71,6 +59,18 @@ template <typename Value> std::string SumText(const st_PerDefOrder& order, Value
 }
 
 } // namespace
+
+std::string st_PerDefOrder::OffsetText(double value, int flags, int bid, int ask, int last,
+                                       const char* lastName)
+{
+    if (flags & bid)
+        return "Bid" + Format("%+.15g", value);
+    if (flags & ask)
+        return "Ask" + Format("%+.15g", value);
+    if (flags & last)
+        return lastName + Format("%+.15g", value);
+    return Format("%.15g", value);
+}
 
 int st_PerDefOrder::AddTrigger(int triggerId, int group)
 {
@@ -111,14 +111,8 @@ std::string st_PerDefOrder::GetSharesText() const
 
 std::string st_PerDefOrder::GetPriceText() const
 {
-    const char* format = percent ? "%+g%%" : "%+g";
-    if (flags & kPriceBid)
-        return "Bid" + Format(format, price);
-    if (flags & kPriceAsk)
-        return "Ask" + Format(format, price);
-    if (flags & kPriceLast)
-        return "Last" + Format(format, price);
-    return Format("%g", price);
+    const std::string text = OffsetText(price, flags, kPriceBid, kPriceAsk, kPriceLast);
+    return percent && (flags & (kPriceBid | kPriceAsk | kPriceLast)) ? text + "%" : text;
 }
 
 std::string st_PerDefOrder::GetTifText() const
@@ -182,14 +176,16 @@ std::string st_PerDefOrder::GetStopPriceText() const
 {
     if (!(flags & kStop))
         return {};
-    const std::string trigger = Based(thirdPrice, flags, kStopBid, kStopAsk, kStopLast, "Lst");
+    const std::string trigger = OffsetText(thirdPrice, flags, kStopBid, kStopAsk, kStopLast, "Lst");
     if (flags & kRange)
-        return "lo:" + trigger + ";hi:" + Based(price, flags, kHighBid, kHighAsk, kHighLast, "Lst");
+        return "lo:" + trigger +
+               ";hi:" + OffsetText(price, flags, kHighBid, kHighAsk, kHighLast, "Lst");
     if (flags & kTrailing)
-        return "tl:" + Format("%g", secondPrice);
+        return "tl:" + Format("%.15g", secondPrice);
     if (flags & kMarket)
         return "tr:" + trigger;
-    return "tr:" + trigger + ";lmt:" + Based(price, flags, kPriceBid, kPriceAsk, kPriceLast, "Lst");
+    return "tr:" + trigger +
+           ";lmt:" + OffsetText(price, flags, kPriceBid, kPriceAsk, kPriceLast, "Lst");
 }
 
 std::string st_PerDefOrder::GetHeldText() const

@@ -1,5 +1,6 @@
 #include "CAlertPopupDlg.h"
 
+#include "AlertEngine.h"
 #include "AlertListModel.h"
 #include "CAlertManager.h"
 #include "CAlertSettingDlg.h"
@@ -7,14 +8,12 @@
 #include "DlgItem.h"
 #include "Prompts.h"
 #include "TextHelpers.h"
-#include "st_Alert.h"
+#include "WriteBack.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
-
-#include <cstdio>
 
 namespace {
 
@@ -34,7 +33,7 @@ st_Alert* FindItem(int id)
 } // namespace
 
 CAlertPopupDlg::CAlertPopupDlg(QWidget* parent, const st_Alert& item)
-    : QDialog(parent), m_id(item.id), m_nameLine(Place(new QLabel(this), IDC_NAME, 10, 8, 300, 22)),
+    : QDialog(parent), m_fired(item), m_nameLine(Place(new QLabel(this), IDC_NAME, 10, 8, 300, 22)),
       m_text(Place(new QTextEdit(this), IDC_TEXT, 10, 34, 300, 90)),
       m_sound(Place(new QCheckBox(QStringLiteral("Sound"), this), IDC_SOUND, 10, 132, 70, 24))
 {
@@ -42,8 +41,8 @@ CAlertPopupDlg::CAlertPopupDlg(QWidget* parent, const st_Alert& item)
     setModal(false);
     setWindowTitle(QStringLiteral("Alert !"));
     setFixedSize(320, 166);
-    CopyText(m_name, sizeof m_name, item.name);
-    CopyText(m_symbol, sizeof m_symbol, item.symbol);
+    m_fired.event = nullptr;
+    m_fired.quote = nullptr;
     m_text->setReadOnly(true);
     auto* reset = Place(new QPushButton(QStringLiteral("Reset"), this), IDC_RESET, 84, 132, 70, 24);
     auto* edit = Place(new QPushButton(QStringLiteral("Edit"), this), IDC_EDIT, 160, 132, 70, 24);
@@ -57,23 +56,18 @@ CAlertPopupDlg::CAlertPopupDlg(QWidget* parent, const st_Alert& item)
 
 void CAlertPopupDlg::OnInitDialog()
 {
-    m_nameLine->setText(QString::fromLatin1(m_name));
+    const std::string_view name = FieldText(m_fired.name);
+    m_nameLine->setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     std::string text;
-    if (const CSymbolData* quote = GetSymbol(m_symbol, 0))
-    {
-        char line[128];
-        std::snprintf(line, sizeof line, "%s Bid:%g Ask:%g\r\n", m_symbol, quote->m_bid,
-                      quote->m_ask);
-        text = line;
-    }
-    if (const st_Alert* item = FindItem(m_id))
-    {
-        m_sound->setChecked((item->flags & st_Alert::kSounding) != 0);
-        m_sound->setEnabled((item->flags & st_Alert::kLoop) != 0);
-        text += item->GetConditionText();
-    }
-    else
-        m_sound->setEnabled(false);
+    if (const CSymbolData* quote = GetSymbol(m_fired.symbol, 0))
+        text = std::string(FieldText(m_fired.symbol)) + " Bid:" + AlertPriceText(quote->m_bid) +
+               " Ask:" + AlertPriceText(quote->m_ask) + "\r\n";
+    // The live item's sound state when it is still there; the fired copy's otherwise.
+    const st_Alert* live = FindItem(m_fired.id);
+    const st_Alert& shown = live != nullptr ? *live : m_fired;
+    m_sound->setChecked((shown.flags & st_Alert::kSounding) != 0);
+    m_sound->setEnabled((shown.flags & st_Alert::kLoop) != 0);
+    text += m_fired.GetConditionText();
     m_text->setPlainText(QString::fromLatin1(text.c_str()));
     raise();
     activateWindow();
@@ -82,20 +76,23 @@ void CAlertPopupDlg::OnInitDialog()
 void CAlertPopupDlg::OnSound()
 {
     if (CAlertManager* manager = CAlertManager::GetInstance())
-        triggers::SetAlertSounding(*manager, m_id, m_sound->isChecked());
+        triggers::SetAlertSounding(*manager, m_fired.id, m_sound->isChecked());
 }
 
 void CAlertPopupDlg::OnReset()
 {
     if (CAlertManager* manager = CAlertManager::GetInstance())
-        triggers::ResetAlert(*manager, m_id);
+        triggers::ResetAlert(*manager, m_fired.id);
 }
 
 void CAlertPopupDlg::OnEdit()
 {
-    const st_Alert* item = FindItem(m_id);
+    const st_Alert* item = FindItem(m_fired.id);
     if (item == nullptr)
+    {
+        platform::MessageBox(triggers::GoneText(triggers::kAlertWhat, FieldText(m_fired.name)));
         return;
+    }
     CAlertSettingDlg setting(this);
     setting.SetItem(*item);
     if (setting.Run() != IDOK)

@@ -1,15 +1,16 @@
 #pragma once
 // The "Alert !" pop-up of a firing alert item: its name, the quote of its symbol and its
-// readable condition, with "Sound", "Reset", "Edit" and "Quit". Modeless, any number open;
-// it keeps only the item's id, name and symbol, looks the item up for every button, and is
-// deleted when closed. GUI thread.
+// readable condition, with "Sound", "Reset", "Edit" and "Quit". Modeless, any number open.
+// It shows the copy of the item that fired (an item with "Auto Delete" is gone by then),
+// looks the live item up for every button, and is deleted when closed. GUI thread.
+
+#include "st_Alert.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QLabel;
 class QTextEdit;
-struct st_Alert;
 
 class CAlertPopupDlg : public QDialog
 {
@@ -29,15 +30,13 @@ public:
     void OnReset();
     void OnEdit();
 
-    int GetAlertId() const { return m_id; }
+    int GetAlertId() const { return m_fired.id; }
     QLabel* GetNameLine() const { return m_nameLine; }
     QTextEdit* GetText() const { return m_text; }
     QCheckBox* GetSoundBox() const { return m_sound; }
 
 private:
-    int m_id;
-    char m_name[50] = {};
-    char m_symbol[20] = {};
+    st_Alert m_fired;
     QLabel* m_nameLine;
     QTextEdit* m_text;
     QCheckBox* m_sound;

@@ -375,8 +375,13 @@ void CAlertSettingDlg::OnTemplateLoad()
     if (current == nullptr)
         return;
     AlertForm form = ReadForm();
-    if (!m_templates.LoadInto(Text(current->text()), form))
+    std::string error;
+    if (!m_templates.LoadInto(Text(current->text()), form, &error))
+    {
+        if (!error.empty())
+            platform::MessageBox(error);
         return;
+    }
     GetEdit(IDC_NAME)->setText(Latin1(form.name));
     GetEdit(IDC_SYMBOL)->setText(Latin1(form.symbol));
     SetRows(form.rows);

@@ -3,6 +3,7 @@
 #include "CGridCtrl.h"
 #include "CInputBox.h"
 #include "CPerDefOrderManager.h"
+#include "CommaRefusal.h"
 #include "DlgItem.h"
 #include "PdoPrepareForm.h"
 #include "Prompts.h"
@@ -20,6 +21,15 @@ template <class W> W* Place(W* widget, int id, int x, int y, int w, int h)
     widget->setGeometry(x, y, w, h);
     controls::SetDlgCtrlID(widget, id);
     return widget;
+}
+
+// A basket name goes into the lines of a basket template, which are cut at commas.
+bool RefusedName(const std::string& name)
+{
+    const std::string refusal = triggers::CommaRefusal(name, "Basket name");
+    if (!refusal.empty())
+        platform::MessageBox(refusal);
+    return !refusal.empty();
 }
 
 } // namespace
@@ -112,7 +122,8 @@ void CBasketDefineDlg::OnAdd()
 {
     CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
     CInputBox box;
-    if (manager == nullptr || box.DoModal(this, "Add Basket", "Basket Name", "", false) != IDOK)
+    if (manager == nullptr || box.DoModal(this, "Add Basket", "Basket Name", "", false) != IDOK ||
+        RefusedName(box.GetResult()))
         return;
     const st_PerDefOrderGroup& group =
         triggers::AddPdoGroup(*manager, box.GetResult().substr(0, triggers::kGroupNameRead));
@@ -128,7 +139,7 @@ void CBasketDefineDlg::OnRename()
     CInputBox box;
     if (manager == nullptr ||
         box.DoModal(this, "Modify Basket", "Modify group name", "", false) != IDOK ||
-        m_groupId == 0)
+        m_groupId == 0 || RefusedName(box.GetResult()))
         return;
     if (!triggers::RenamePdoGroup(*manager, m_groupId,
                                   box.GetResult().substr(0, triggers::kGroupNameRead)))

@@ -6,6 +6,8 @@
 #include "DlgItem.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
+#include "TextHelpers.h"
+#include "WriteBack.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -115,18 +117,17 @@ void CSelOrdBasketDlg::OnEdit()
     prepare.SetOrder(*order);
     if (prepare.Run() != IDOK)
         return;
-    // The order may have been sent and deleted while its copy was open.
-    st_PerDefOrder* live = manager->GetOrder(id);
-    if (live == nullptr)
-    {
+    const bool written =
+        triggers::WriteBack(manager->GetOrder(id), triggers::kPerDefOrderWhat,
+                            FieldText(prepare.GetOrder().name), [&](st_PerDefOrder& live) {
+                                live = prepare.GetOrder();
+                                live.SaveCfg();
+                                manager->Resubscribe();
+                                m_grid->SetItemText(m_grid->GetFocusCell().row, 1, live.name);
+                                m_grid->Refresh();
+                            });
+    if (!written)
         ShowList(m_mode);
-        return;
-    }
-    *live = prepare.GetOrder();
-    live->SaveCfg();
-    manager->Resubscribe();
-    m_grid->SetItemText(m_grid->GetFocusCell().row, 1, live->name);
-    m_grid->Refresh();
 }
 
 void CSelOrdBasketDlg::OnOK()

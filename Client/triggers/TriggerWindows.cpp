@@ -28,6 +28,10 @@ std::unique_ptr<TriggerWindows> g_windows;
 
 // How often the alert engine's polls (the speech watch) run.
 constexpr int kPollMs = 50;
+// How far each new alert pop-up moves from the one before: the earlier one's title bar and
+// name line stay in sight.
+constexpr int kPopupStep = 28;
+constexpr int kPopupSteps = 12;
 
 // The alert engine's calls on Qt's event loop, tied to a context object.
 class QtAlertLoop : public AlertLoop
@@ -152,7 +156,25 @@ void TriggerWindows::MoveViewerBasket(void* window, int dx, int dy)
 
 void TriggerWindows::ShowAlertPopup(const st_Alert& alert)
 {
+    std::erase_if(m_popups, [](const QPointer<QWidget>& closed) { return closed.isNull(); });
+    const std::vector<QWidget*> open = GetAlertPopups();
     auto* popup = new CAlertPopupDlg(CMainFrame::GetMainFrame(), alert);
+    // The first goes over the middle of the main window; each further one to the first step
+    // of the cascade no open pop-up holds.
+    QWidget* frame = CMainFrame::GetMainFrame();
+    const QPoint middle = frame != nullptr ? frame->geometry().center() : QPoint(400, 300);
+    const QPoint origin = middle - QPoint(popup->width() / 2, popup->height() / 2);
+    QPoint place = origin;
+    for (int step = 0; step < kPopupSteps * 4; ++step)
+    {
+        place = origin + QPoint(kPopupStep, kPopupStep) * (step % kPopupSteps) +
+                QPoint(kPopupStep * 4, 0) * (step / kPopupSteps);
+        if (std::none_of(open.begin(), open.end(),
+                         [&](const QWidget* other) { return other->pos() == place; }))
+            break;
+    }
+    popup->move(place);
+    m_popups.emplace_back(popup);
     popup->show();
     popup->raise();
     popup->activateWindow();
@@ -161,12 +183,24 @@ void TriggerWindows::ShowAlertPopup(const st_Alert& alert)
 platform::MenuEntry TriggerWindows::AddTriggerMenu(const TriggerMenu& table,
                                                    const std::function<void(int)>& run)
 {
-    return platform::MenuEntry::Submenu(
-        "AddTrigger",
-        {platform::MenuEntry::Submenu("AddBasket", platform::ListEntries(table.addBasket, run)),
-         platform::MenuEntry::Submenu("AddSingle", platform::ListEntries(table.addSingle, run)),
-         platform::MenuEntry::Command(
-             "Create New", [run] { run(TriggerMenu::kCreateNew); }, TriggerMenu::kCreateNew)});
+    std::vector<platform::MenuEntry> entries{
+        platform::MenuEntry::Submenu("AddBasket", platform::ListEntries(table.addBasket, run)),
+        platform::MenuEntry::Submenu("AddSingle", platform::ListEntries(table.addSingle, run))};
+    if (table.canAdd)
+        entries.push_back(platform::MenuEntry::Command(
+            "Create New", [run] { run(TriggerMenu::kCreateNew); }, TriggerMenu::kCreateNew));
+    return platform::MenuEntry::Submenu("AddTrigger", std::move(entries));
+}
+
+std::vector<QWidget*> TriggerWindows::GetAlertPopups() const
+{
+    std::vector<QWidget*> open;
+    for (const QPointer<QWidget>& popup : m_popups)
+    {
+        if (popup != nullptr && popup->isVisible())
+            open.push_back(popup.data());
+    }
+    return open;
 }
 
 void TriggerWindows::ShowOrderTriggerMenu(int orderId, int x, int y)
@@ -233,6 +267,8 @@ void TriggerWindows::OnOrderTriggerCommand(int orderId, int command)
         return;
     if (command == TriggerMenu::kCreateNew)
     {
+        if (OrderTriggers::RefuseWhenFull(orderId))
+            return;
         CTriggerEditDlg dialog(QApplication::activeWindow());
         if (dialog.Run() == IDOK && dialog.GetResultCode() == CTriggerEditDlg::kAdded)
             OrderTriggers::Add(orderId, dialog.GetOrderId(), 0, true);

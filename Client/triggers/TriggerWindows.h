@@ -10,8 +10,10 @@
 #include "WindowHooks.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QTimer;
@@ -46,8 +48,11 @@ public:
                                   bool popped) override;
     // A popped-out basket window follows its popped-out viewer.
     void MoveViewerBasket(void* window, int dx, int dy) override;
-    // A fired item with a pop-up: a new "Alert !" window, modeless, over the main window.
+    // A fired item with a pop-up: a new "Alert !" window, modeless, over the main window,
+    // one cascade step from the pop-ups still open so that each stays in sight.
     void ShowAlertPopup(const st_Alert& alert) override;
+    // The pop-ups open now, oldest first.
+    std::vector<QWidget*> GetAlertPopups() const;
     // The orders window's trigger menu of the order, popped up at the global point; its
     // commands act on that order.
     void ShowOrderTriggerMenu(int orderId, int x, int y) override;
@@ -76,4 +81,5 @@ private:
     QTimer* m_alertTimer = nullptr;
     TriggerMenu m_triggerTable;
     std::unique_ptr<platform::ContextMenu> m_triggerMenu;
+    std::vector<QPointer<QWidget>> m_popups;
 };

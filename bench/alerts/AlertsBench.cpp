@@ -1,6 +1,6 @@
-// A timer pass of the alert engine over 1,000 and 10,000 items against a plain evaluator of
-// the same conditions whose tokens were split and parsed in advance: what reading the
-// condition texts on every pass costs. The items watch the quotes of 200 symbols with one to
+// A timer pass of the alert engine over 1,000, 10,000 and 100,000 items against a plain
+// evaluator of the same conditions whose tokens were split and parsed in advance: the floor
+// of a pass that reads no condition text. The items watch the quotes of 200 symbols with one to
 // three tokens each; none fires, as on almost every pass.
 #include "AlertEngine.h"
 #include "CAlertManager.h"
@@ -179,11 +179,13 @@ BENCHMARK(OursCheckAll)
     ->Name("CheckAll/Ours")
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(PeerPlainTokens)
     ->Name("CheckAll/Peer")
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

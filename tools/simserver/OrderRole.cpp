@@ -781,6 +781,8 @@ void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int
     {
         m_refuseNext = false;
         session->Send(NewOrderAck(false, order.clientSeq, 0));
+        if (replaces)
+            OnPrimaryDone(m_orders[replaces], false);
         return;
     }
     order.orderId = m_nextOrderId++;
@@ -822,6 +824,9 @@ void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int
         Broadcast(order.account, OrderRecord(order, SimOrder::kAllFields));
         Broadcast(order.account, OrderEvents({EventFor(order, SimOrderEvent::kSendRej, order.qty,
                                                        order.price, reject)}));
+        // The replaced order is gone and its replacement never lived.
+        if (replaces)
+            OnPrimaryDone(m_orders[replaces], false);
         return;
     }
     order.status |= order_flag::kOpen | order_flag::kAccepted;
@@ -829,6 +834,8 @@ void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int
     Broadcast(order.account, OrderRecord(order, SimOrder::kAllFields));
     Broadcast(order.account,
               OrderEvents({EventFor(order, SimOrderEvent::kAccept, order.qty, order.price, "")}));
+    if (replaces)
+        OnPrimaryReplaced(replaces, order);
     CheckFills();
 }
 

@@ -212,6 +212,8 @@ private:
     // held trigger orders is entered as a new order for its trader, failed when its text does
     // not parse, or canceled (OrderRoleExtras.cpp).
     void OnPrimaryDone(const SimOrder& primary, bool filled);
+    // The trigger orders waiting on a replaced order wait on its replacement from now on.
+    void OnPrimaryReplaced(int32_t replaced, const SimOrder& replacement);
     // The order a trigger order's text describes; false with the reason.
     bool ParseTriggerOrder(const SimTriggerOrder& t, SimOrder& order, std::string& reason) const;
     // A trigger-order answer to every session logged on as the trader, and to also.

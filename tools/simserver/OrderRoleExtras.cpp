@@ -20,6 +20,8 @@ constexpr int32_t kTriggerNew = 0x13;
 constexpr int32_t kTriggered = 0x04, kFailed = 0x20, kTriggerCanceled = 0x40;
 // What an Update of the status carries: status, message and time.
 constexpr uint32_t kStatusMask = 0x10 | 0x80 | 0x100;
+// The primary text of a trigger order.
+constexpr uint32_t kPrimaryMask = 0x4;
 
 // The value after key in an order text ("RT:" in "... RT:ARCAL ..."), up to a blank.
 std::string TokenValue(const std::string& text, const std::string& key)
@@ -352,6 +354,21 @@ void OrderRole::OnPrimaryDone(const SimOrder& primary, bool filled)
     }
     for (SimOrder& order : entered)
         OnNewOrder(nullptr, order.trader, order, 0);
+}
+
+void OrderRole::OnPrimaryReplaced(int32_t replaced, const SimOrder& replacement)
+{
+    const std::string key = "F=" + std::to_string(replaced);
+    for (auto& [id, t] : m_extras.triggerOrders)
+    {
+        if (t.primary != key || (t.status & (kTriggered | kFailed | kTriggerCanceled)))
+            continue;
+        t.primary = "F=" + std::to_string(replacement.orderId);
+        t.message = "Primary order replaced by " + std::to_string(replacement.orderId);
+        t.time = Now();
+        SendToTrader(t.trader, TriggerOrderRecord(kTriggerUpdate, t, kPrimaryMask | kStatusMask),
+                     nullptr);
+    }
 }
 
 // 2 query, 3 new, 4 cancel by the trader; 10 accept, 11 reject, 12 cancel, 13 execute (id,

@@ -1,6 +1,7 @@
 #include "CAlertManager.h"
 #include "CPerDefOrderManager.h"
 #include "EventBuses.h"
+#include "EventLogList.h"
 #include "Folders.h"
 #include "OrderRequests.h"
 #include "SystemFixture.h"
@@ -197,6 +198,111 @@ TEST_F(TriggerSets, SetsSurviveLogonAndReconnectAndOnlyThoseOfOpenOrdersStay)
     EXPECT_FALSE(HasSection("TriggerSet30"));
     EXPECT_EQ(alerts->GetAlert(14), nullptr);
     FreeOrders();
+}
+
+// The log lines written since the last call.
+std::vector<std::string> TakeLog()
+{
+    std::vector<std::string> lines;
+    for (const EventLogEntry& entry : GetEventLogList().TakeUnshown())
+        lines.push_back(entry.message);
+    return lines;
+}
+
+// Guards against triggers left on an order that a replace closed: the trader's "when it
+// fills" followed the old id, which never fills. They follow the replacement (the order whose
+// origin is the closed one), each with a new item on it; a cancel alone removes them, and
+// both are written to the log.
+TEST_F(TriggerSets, TriggersFollowTheOrderThatReplacesTheirs)
+{
+    SaveSet(40, {21, 22});
+    auto* out = new st_PerDefOrder;
+    out->id = 100;
+    std::strcpy(out->name, "Out");
+    system.GetPerDefOrderManager()->m_orders.Add(100, out);
+    CAlertManager* alerts = system.GetAlertManager();
+    alerts->LoadAll();
+    system.LoadTriggerSets();
+    Store(40, true);
+    system.OnSessionRequestsAnswered();
+    ASSERT_EQ(Keys(system.GetTriggerSets()), "40,");
+    TakeLog();
+
+    // Replaced: the old order closes with its leaves cancelled, then its replacement comes.
+    FireEvent(EvOrder, Store(40, false, 0, 100), st_Order::kFullMask);
+    EXPECT_EQ(Keys(system.GetTriggerSets()), "");
+    EXPECT_EQ(alerts->GetAlert(21), nullptr);
+    FireEvent(EvOrder, Store(41, true, 40), st_Order::kFullMask);
+    ASSERT_EQ(Keys(system.GetTriggerSets()), "41,");
+    const st_TriggerSet& set = *system.GetTriggerSets().Find(41)->value;
+    EXPECT_EQ(set.triggers[0], 100);
+    EXPECT_EQ(set.triggers[1], 101);
+    const st_Alert* item = alerts->GetAlert(set.alertIds[0]);
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->condition, "O341");
+    EXPECT_EQ(item->flags, 0x40083);
+    EXPECT_EQ(item->actionId, 100);
+    EXPECT_TRUE(HasSection("TriggerSet41"));
+    EXPECT_TRUE(HasSection("ALERT" + std::to_string(set.alertIds[1])));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"Order 40 closed unfilled: its triggers Out were removed",
+                                        "Order 41 replaces order 40: its triggers Out follow it"}));
+
+    // A replacement told of before its order closed takes them at the close.
+    FireEvent(EvOrder, Store(42, true, 41), st_Order::kFullMask);
+    EXPECT_EQ(Keys(system.GetTriggerSets()), "41,");
+    FireEvent(EvOrder, Store(41, false, 40, 100), st_Order::kFullMask);
+    EXPECT_EQ(Keys(system.GetTriggerSets()), "42,");
+
+    // A cancel: nothing follows.
+    FireEvent(EvOrder, Store(42, false, 41, 100), st_Order::kFullMask);
+    FireEvent(EvOrder, Store(43, true, 7), st_Order::kFullMask);
+    EXPECT_EQ(Keys(system.GetTriggerSets()), "");
+    EXPECT_EQ(alerts->m_items.GetCount(), 0);
+    FreeOrders();
+}
+
+// Guards against ids handed out again after a restart: a deleted basket's orders joined the
+// next new basket, and a fired trigger's id went to a new alert that the trigger's set then
+// deleted.
+TEST_F(TriggerSets, NewIdsPassEveryIdAStoredRecordStillNames)
+{
+    st_PerDefOrder order;
+    order.id = 3;
+    std::strcpy(order.name, "a");
+    order.groupId = 5; // deleted
+    order.AddTrigger(9, 0);
+    order.AddTrigger(6, 1);
+    order.SaveCfg();
+    st_PerDefOrderGroup group;
+    group.id = 2;
+    std::strcpy(group.name, "g");
+    group.SaveCfg();
+    st_Alert groupAction;
+    groupAction.id = 4;
+    std::strcpy(groupAction.name, "x");
+    groupAction.flags = st_Alert::kEnable | st_Alert::kGroupAction;
+    groupAction.actionId = 8;
+    groupAction.SaveCfg();
+    st_Alert orderAction = groupAction;
+    orderAction.id = 7;
+    orderAction.flags = st_Alert::kEnable | st_Alert::kOrderAction;
+    orderAction.actionId = 12;
+    orderAction.SaveCfg();
+    st_TriggerSet set;
+    set.id = 50;
+    set.AddTrigger(15, 0, 30);
+    set.AddTrigger(11, 1, 0);
+    set.SaveCfg();
+    system.WriteCfgStr("PDO20", "SEC", "0,ACC1,XAA,1,ARCA,,0"); // no name: not loaded
+
+    CPerDefOrderManager& manager = *system.GetPerDefOrderManager();
+    manager.LoadAll();
+    EXPECT_EQ(manager.NewGroupId(), 12);
+    EXPECT_EQ(manager.NewOrderId(), 21);
+    CAlertManager& alerts = *system.GetAlertManager();
+    alerts.LoadAll();
+    EXPECT_EQ(alerts.NextId(), 31);
 }
 
 } // namespace

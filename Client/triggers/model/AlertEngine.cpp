@@ -1,12 +1,15 @@
 #include "AlertEngine.h"
 
 #include "CPerDefOrderManager.h"
+#include "CSymbolData.h"
 #include "CSystem.h"
 #include "Clock.h"
 #include "EventBuses.h"
+#include "NumberFormat.h"
 #include "QuoteManagerLink.h"
 #include "SoundPlayer.h"
 #include "SpeechVoice.h"
+#include "TextHelpers.h"
 #include "st_News.h"
 
 #include <cstring>
@@ -16,6 +19,11 @@
 namespace {
 
 AlertEngine* g_engine = nullptr;
+
+// How many items ahead a pass fetches an item, its condition read and that read's tokens.
+constexpr std::size_t kFetchItemAhead = 24;
+constexpr std::size_t kFetchReadAhead = 12;
+constexpr std::size_t kFetchTokensAhead = 6;
 
 // The headline of a news pass without its story, which no alert reads.
 std::shared_ptr<const st_News> CopyHeadline(const st_News& news)
@@ -70,6 +78,31 @@ void Subscribe(net::QuoteManagerLink& link, const std::string& key, int kind, bo
 }
 
 } // namespace
+
+std::string AlertPriceText(double price)
+{
+    std::string text = core::FormatDouble(price, 'f', 6);
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos)
+        return text;
+    std::size_t end = text.size();
+    while (end > point + 3 && text[end - 1] == '0')
+        --end;
+    text.resize(end);
+    return text;
+}
+
+std::string AlertFiringText(const st_Alert& item)
+{
+    std::string text = "Alert " + std::string(FieldText(item.name)) + " fired";
+    if (item.symbol[0] != '\0')
+        text += " on " + std::string(FieldText(item.symbol));
+    text += ": " + item.GetConditionText();
+    if (const CSymbolData* quote = item.quote)
+        text += " (Bid:" + AlertPriceText(quote->m_bid) + " Ask:" + AlertPriceText(quote->m_ask) +
+                " Last:" + AlertPriceText(quote->m_last) + ")";
+    return text;
+}
 
 AlertEngine::AlertEngine(AlertLoop& loop)
     : m_loop(loop), m_actions(&RunItemActions), m_self(std::make_shared<AlertEngine*>(this))
@@ -149,22 +182,55 @@ void AlertEngine::CheckAll(CAlertManager& manager, int kind, void* data)
     }
 }
 
+const std::vector<std::pair<int, st_Alert*>>& AlertEngine::Items(CAlertManager& manager)
+{
+    const std::uint64_t changes = manager.m_items.GetChanges();
+    if (m_itemsOf == &manager && m_itemsChanges == changes)
+        return m_items;
+    m_items.clear();
+    m_items.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
+    for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
+        m_items.emplace_back(node->key, node->value);
+    m_itemsOf = &manager;
+    m_itemsChanges = changes;
+    return m_items;
+}
+
 void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
 {
     st_AlertEvent event = EventOf(pass);
-    // The items taking part first: the checks then run over a list of their own. A check only
-    // decides and saves, so no item goes away before the list is done.
-    std::vector<std::pair<int, st_Alert*>> items;
-    items.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
-    for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
-    {
-        if (TakesPart(*node->value, pass.kind))
-            items.emplace_back(node->key, node->value);
-    }
+    // The checks run over a list of their own: a check only decides and saves, so no item
+    // goes away before the list is done.
     std::vector<int> deleted;
     bool fired = false;
-    for (auto [id, item] : items)
+    const std::vector<std::pair<int, st_Alert*>>& items = Items(manager);
+    for (std::size_t i = 0; i < items.size(); ++i)
     {
+        // Three steps ahead of the checks, each fetching what the one before brought in
+        // reach: an item, the condition read it points to, the tokens that points to.
+        if (i + kFetchItemAhead < items.size())
+        {
+            const st_Alert* ahead = items[i + kFetchItemAhead].second;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead->condition);
+            __builtin_prefetch(&ahead->parsed);
+        }
+        if (i + kFetchReadAhead < items.size())
+        {
+            if (const AlertCondition* read = items[i + kFetchReadAhead].second->parsed.get())
+            {
+                __builtin_prefetch(read->text);
+                __builtin_prefetch(&read->tokens);
+            }
+        }
+        if (i + kFetchTokensAhead < items.size())
+        {
+            if (const AlertCondition* read = items[i + kFetchTokensAhead].second->parsed.get())
+                __builtin_prefetch(read->tokens.data());
+        }
+        auto [id, item] = items[i];
+        if (!TakesPart(*item, pass.kind))
+            continue;
         const int result = item->Check(event);
         if (result == 0)
             continue;
@@ -174,6 +240,7 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
         m_fired.push_back(std::move(copy));
         if (result == st_Alert::kFired)
         {
+            GetSystem().WriteLog(0, LOG_TRIGGERLOG, "%s", AlertFiringText(*item).c_str());
             fired = true;
             if (item->flags & st_Alert::kAutoDelete)
                 deleted.push_back(id);

@@ -17,9 +17,17 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct st_News;
+
+// A price as the alert pop-up and the firing log line show it: at least two decimals, more
+// (up to six) when the price has them, so 94.7 reads 94.70 as in the quote windows.
+std::string AlertPriceText(double price);
+// The log line of a firing: the item, its symbol, its readable condition and the quote it
+// fired on.
+std::string AlertFiringText(const st_Alert& item);
 
 // The file a sound action plays: a name without a folder lives in the program folder, and an
 // empty name is the default alert sound there.
@@ -100,6 +108,8 @@ private:
     static Pass Capture(int kind, void* data);
     static st_AlertEvent EventOf(const Pass& pass);
     void RunPass(CAlertManager& manager, const Pass& pass);
+    // The manager's items in map order, walked again only once the map has changed.
+    const std::vector<std::pair<int, st_Alert*>>& Items(CAlertManager& manager);
     bool WatchVoice();
 
     AlertLoop& m_loop;
@@ -113,6 +123,9 @@ private:
     bool m_holdingVoice = false;
     std::uint64_t m_voiceDeadline = 0;
     std::set<std::string> m_unplayable;
+    std::vector<std::pair<int, st_Alert*>> m_items;
+    const CAlertManager* m_itemsOf = nullptr;
+    std::uint64_t m_itemsChanges = 0;
     // Cleared when the engine goes: a posted call of a dead engine does nothing.
     std::shared_ptr<AlertEngine*> m_self;
 };

@@ -1,6 +1,7 @@
 #include "AlertForm.h"
 
 #include "CPerDefOrderManager.h"
+#include "CommaRefusal.h"
 #include "TextHelpers.h"
 
 #include <cstring>
@@ -74,6 +75,9 @@ std::string AlertForm::ActionName() const
 bool AlertForm::BuildCondition(st_Alert& item, std::string& error) const
 {
     st_Alert built = item;
+    // The symbol leads the "SEC" value: a comma there would cut it on reload.
+    if (error = triggers::CommaRefusal(symbol, "Symbol"); !error.empty())
+        return false;
     CopyText(built.name, sizeof built.name, Cut(name, sizeof built.name).c_str());
     CopyText(built.symbol, sizeof built.symbol, Cut(symbol, sizeof built.symbol).c_str());
     if (built.name[0] == '\0')
@@ -82,8 +86,9 @@ bool AlertForm::BuildCondition(st_Alert& item, std::string& error) const
     // Account tokens lead: the other tokens read the account they name.
     std::string accounts;
     std::string others;
-    for (const AlertConditionRow& row : rows)
+    for (size_t i = 0; i < rows.size(); ++i)
     {
+        const AlertConditionRow& row = rows[i];
         const std::string itemText = Trimmed(row.item);
         const std::string op = Trimmed(row.op);
         const std::string value = Trimmed(row.value);
@@ -92,9 +97,16 @@ bool AlertForm::BuildCondition(st_Alert& item, std::string& error) const
             error = "value is too long";
             return false;
         }
+        // A row that makes no token is refused by name: dropping it would save a condition
+        // other than the one the trader sees, or one that never fires.
         std::string token;
-        if (!st_Alert::MakeToken(itemText.c_str(), op.c_str(), value.c_str(), token))
-            continue;
+        std::string reason;
+        if (!st_Alert::MakeToken(itemText.c_str(), op.c_str(), value.c_str(), token, &reason))
+        {
+            error = "Condition row " + std::to_string(i + 1) + " (" + itemText + " " + op + " " +
+                    value + "): " + reason + "!";
+            return false;
+        }
         std::string& list = itemText == "Acc" ? accounts : others;
         if (list.size() + token.size() + 2 >= kConditionRoom)
         {

@@ -3,6 +3,7 @@
 #include "AlertForm.h"
 #include "CAlertManager.h"
 #include "TextHelpers.h"
+#include "WriteBack.h"
 
 namespace triggers {
 
@@ -39,19 +40,19 @@ bool IsSystemAlert(const st_Alert& item)
 
 bool ApplyEditedAlert(CAlertManager& manager, const st_Alert& edited)
 {
-    st_Alert* item = manager.GetAlert(edited.id);
-    if (item == nullptr)
-        return false;
-    // The live state bits (sounding, what the item watches) may have moved while the copy was
-    // edited; the form decides only the boxes and the order action.
-    constexpr int kFormBits =
-        AlertForm::kBoxFlags | st_Alert::kOrderAction | st_Alert::kGroupAction;
-    const int flags = (item->flags & ~kFormBits) | (edited.flags & kFormBits);
-    *item = edited;
-    item->flags = flags;
-    item->SaveCfg();
-    manager.Arm();
-    return true;
+    return WriteBack(manager.GetAlert(edited.id), kAlertWhat, FieldText(edited.name),
+                     [&](st_Alert& item) {
+                         // The live state bits (sounding, what the item watches) may have
+                         // moved while the copy was edited; the form decides only the boxes
+                         // and the order action.
+                         constexpr int kFormBits =
+                             AlertForm::kBoxFlags | st_Alert::kOrderAction | st_Alert::kGroupAction;
+                         const int flags = (item.flags & ~kFormBits) | (edited.flags & kFormBits);
+                         item = edited;
+                         item.flags = flags;
+                         item.SaveCfg();
+                         manager.Arm();
+                     });
 }
 
 int AddNewAlert(CAlertManager& manager, const st_Alert& item)

@@ -21,6 +21,8 @@ constexpr const char* kEditRefused =
     "Modify System Generated Triggers from Order Window/Basket Window please!";
 constexpr const char* kDeleteRefused = "Delete System Generated Triggers from Order Window please!";
 constexpr const char* kSelectToDelete = "Please Select an Alert to delete!";
+// What the trader is told an alert is when it has gone while its copy was edited.
+constexpr const char* kAlertWhat = "alert";
 
 // "MSG", " SND", " SPK" (the beep) and " ORD" run together.
 std::string AlertActionText(int flags);
@@ -29,8 +31,8 @@ std::array<std::string, kAlertColumns> AlertRowTexts(const st_Alert& item);
 // An item the order and basket windows made for a trigger; they alone change it.
 bool IsSystemAlert(const st_Alert& item);
 
-// Takes the edited copy into the item of its id, saves it and re-arms. False (nothing
-// saved) when the item is gone.
+// Takes the edited copy into the item of its id, saves it and re-arms. False when the item is
+// gone: nothing is saved and the trader is told.
 bool ApplyEditedAlert(CAlertManager& manager, const st_Alert& edited);
 // Enters a new item under the next id, saves it and re-arms; its id.
 int AddNewAlert(CAlertManager& manager, const st_Alert& item);

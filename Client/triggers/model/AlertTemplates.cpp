@@ -1,6 +1,9 @@
 #include "AlertTemplates.h"
 
+#include "CommaRefusal.h"
+
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,13 +97,20 @@ std::string AlertTemplates::Description(const std::string& name) const
     return Element(alert, "Description").substr(0, kMaxDescription);
 }
 
-bool AlertTemplates::LoadInto(const std::string& name, AlertForm& form) const
+bool AlertTemplates::LoadInto(const std::string& name, AlertForm& form, std::string* error) const
 {
     std::string alert;
     if (!Find(name, alert))
         return false;
+    const std::string symbol = Element(alert, "Symbol");
+    if (std::string refusal = triggers::CommaRefusal(symbol, "Symbol"); !refusal.empty())
+    {
+        if (error != nullptr)
+            *error = std::move(refusal);
+        return false;
+    }
     form.name = Element(alert, "Name");
-    form.symbol = Element(alert, "Symbol");
+    form.symbol = symbol;
     form.rows = AlertForm::SplitRows(Element(alert, "Code"));
 
     const std::string config = Section(alert, "Configuration");

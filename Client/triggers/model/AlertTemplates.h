@@ -26,8 +26,9 @@ public:
     std::string Description(const std::string& name) const;
     // Fills the form from the template of that name: name, symbol, rows from its code, the
     // boxes and the sound file. The order action stays. False when there is no such
-    // template.
-    bool LoadInto(const std::string& name, AlertForm& form) const;
+    // template, or when its symbol holds a comma (error, when given, then says so and the
+    // form is unchanged).
+    bool LoadInto(const std::string& name, AlertForm& form, std::string* error = nullptr) const;
 
 private:
     // The content of the template of that name, trimmed name match; false when none.

@@ -4,9 +4,9 @@
 #include "FileSave.h"
 #include "PdoPrepareForm.h"
 #include "PerDefOrderForm.h"
+#include "RouteKind.h"
 #include "TextHelpers.h"
 #include "st_Account.h"
-#include "st_Order.h"
 
 #include <algorithm>
 #include <charconv>
@@ -50,28 +50,44 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The line without blanks, tabs and line ends, wherever they stand.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text without blanks, tabs and line ends, wherever they stand ("At Open" reads as
+// "AtOpen").
 std::string Strip(std::string_view line)
 {
     std::string text;
     text.reserve(line.size());
     for (char c : line)
     {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+        if (!IsBlank(c))
             text.push_back(c);
     }
     return text;
 }
 
-std::vector<std::string> Split(const std::string& text)
+// A name keeps its inner blanks: "My Tech" is not "MyTech".
+std::string TrimEnds(std::string_view field)
+{
+    while (!field.empty() && IsBlank(field.front()))
+        field.remove_prefix(1);
+    while (!field.empty() && IsBlank(field.back()))
+        field.remove_suffix(1);
+    return std::string(field);
+}
+
+std::vector<std::string> Split(std::string_view text)
 {
     std::vector<std::string> fields;
     size_t from = 0;
     for (;;)
     {
         const size_t comma = text.find(',', from);
-        fields.push_back(text.substr(from, comma - from));
-        if (comma == std::string::npos)
+        fields.emplace_back(text.substr(from, comma - from));
+        if (comma == std::string_view::npos)
             return fields;
         from = comma + 1;
     }
@@ -235,9 +251,9 @@ public:
     {
     }
 
-    bool Read(const std::string& text, BasketFileLine& out)
+    bool Read(std::string_view line, BasketFileLine& out)
     {
-        std::vector<std::string> fields = Split(text);
+        std::vector<std::string> fields = Split(line);
         P& order = out.order;
         order.flags = P::kEnabled;
         order.tif = 0xFFFF;
@@ -247,6 +263,9 @@ public:
             if (k >= fields.size() || k >= static_cast<size_t>(BasketFile::kColumns))
                 break;
             std::string& field = fields[k];
+            // Names lose only their outer blanks; every other field loses them all.
+            const bool name = m_columns[k] == kOrderId || m_columns[k] == kBasketId;
+            field = name ? TrimEnds(field) : Strip(field);
             // A field is a C text: it ends at a NUL byte.
             field.resize(std::min(field.find('\0'), field.size()));
             if (field.size() > BasketFile::kMaxField)
@@ -309,12 +328,12 @@ private:
         case kRoute: {
             CopyText(order.route, sizeof order.route, field.c_str());
             order.flags &= ~(P::kMarket | P::kPriceBid | P::kPriceAsk);
-            st_Order probe{};
-            if (probe.SetRoute(field.c_str()) == 0)
+            const RouteKind kind = RouteKind::Of(field);
+            if (!kind.valid)
                 return Stop(out, "Invalid Route!");
-            if (probe.StatusBit & st_Order::kMarket)
+            if (kind.market)
                 order.flags |= P::kMarket;
-            if (probe.StatusBit & st_Order::kStop)
+            if (kind.stop)
                 order.flags |= P::kStop;
             break;
         }
@@ -397,10 +416,9 @@ void BasketFile::Read(std::string_view bytes, const Questions& questions,
             take(stop);
             return;
         }
-        const std::string text = Strip(line);
         if (number == 1)
         {
-            for (const std::string& name : Split(text))
+            for (const std::string& name : Split(Strip(line)))
             {
                 for (int id = 0; id < kColumns && columns.size() < kColumns; ++id)
                 {
@@ -410,11 +428,11 @@ void BasketFile::Read(std::string_view bytes, const Questions& questions,
             }
             continue;
         }
-        if (text.empty())
+        if (Strip(line).empty())
             continue;
         BasketFileLine out;
         out.number = number;
-        const bool read = LineReader(columns, questions, created).Read(text, out);
+        const bool read = LineReader(columns, questions, created).Read(line, out);
         take(out);
         if (!read)
             return;

@@ -451,7 +451,25 @@ int BasketGrid::CopyFocusAttribute(int code, const st_PerDefOrder& source,
         };
         break;
     case 5:
-        change = [from](st_PerDefOrder& o) { std::memcpy(o.route, from.route, sizeof o.route); };
+        // The route with all it decides: the order type and the stop's prices and bases (a
+        // range keeps its high end in the price).
+        change = [from](st_PerDefOrder& o) {
+            using P = st_PerDefOrder;
+            constexpr int kRouteBits = P::kMarket | P::kStop | P::kTrailing | P::kRange |
+                                       P::kStopBid | P::kStopAsk | P::kStopLast | P::kHighBid |
+                                       P::kHighAsk | P::kHighLast;
+            std::memcpy(o.route, from.route, sizeof o.route);
+            o.flags = (o.flags & ~kRouteBits) | (from.flags & kRouteBits);
+            o.stopType = from.stopType;
+            o.thirdPrice = from.thirdPrice;
+            o.secondPrice = from.secondPrice;
+            if (from.flags & P::kRange)
+            {
+                o.flags &= ~kPriceBits;
+                o.percent = 0;
+                o.price = from.price;
+            }
+        };
         break;
     case 6:
         change = [from](st_PerDefOrder& o) { o.groupId = from.groupId; };

@@ -4,12 +4,10 @@
 #include "CPerDefOrderManager.h"
 #include "CSystem.h"
 #include "EventBuses.h"
-#include "TextHelpers.h"
+#include "Prompts.h"
 #include "st_Alert.h"
 #include "st_Order.h"
 #include "st_TriggerSet.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -21,25 +19,33 @@ st_TriggerSet* FindSet(int orderId)
 
 } // namespace
 
+bool OrderTriggers::IsFull(int orderId)
+{
+    const st_TriggerSet* set = FindSet(orderId);
+    return set != nullptr && set->CountTriggers() >= st_TriggerSet::kSlots;
+}
+
+bool OrderTriggers::RefuseWhenFull(int orderId)
+{
+    if (!IsFull(orderId))
+        return false;
+    platform::MessageBox(kLimitText, kLimitTitle, MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
 int OrderTriggers::Add(int orderId, int actionId, int isGroup, bool created)
 {
     CAlertManager* alerts = CAlertManager::GetInstance();
     const st_Order* order = GetOrder(orderId);
     if (alerts == nullptr || order == nullptr || actionId == 0)
         return 0;
-    auto* item = new st_Alert;
-    item->id = alerts->NextId();
-    item->flags = created ? st_Alert::kEnable | st_Alert::kAutoDelete | st_Alert::kOrderAction |
-                                st_Alert::kWatchesOrders
-                          : st_Alert::kEnable | st_Alert::kAutoDelete | st_Alert::kWatchesOrders |
-                                (isGroup ? st_Alert::kGroupAction : st_Alert::kOrderAction);
-    std::snprintf(item->condition, sizeof item->condition, "O3%ld", static_cast<long>(orderId));
-    std::snprintf(item->name, sizeof item->name, "_WndOrder_Tgr_%d", item->id);
-    CopyText(item->symbol, sizeof item->symbol, order->symb);
-    item->actionId = actionId;
-    item->isGroup = created ? 0 : isGroup;
-    alerts->m_items.Add(item->id, item);
-    item->SaveCfg();
+    // An item made for an eleventh trigger would be in no slot: nothing could remove it, yet
+    // it would fire.
+    if (RefuseWhenFull(orderId))
+        return 0;
+    // A predefined order made for this is never a group.
+    const int group = created ? 0 : isGroup;
+    const int alertId = alerts->AddOrderTrigger(orderId, order->symb, actionId, group).id;
     alerts->Arm();
     if (created)
         FireEvent(EvPerDefOrder, nullptr, 0);
@@ -51,10 +57,10 @@ int OrderTriggers::Add(int orderId, int actionId, int isGroup, bool created)
         set->id = orderId;
         GetSystem().GetTriggerSets().Add(orderId, set);
     }
-    set->AddTrigger(actionId, item->isGroup, item->id);
+    set->AddTrigger(actionId, group, alertId);
     set->SaveCfg();
     FireEvent(EvTriggerSet, nullptr, 0);
-    return item->id;
+    return alertId;
 }
 
 void OrderTriggers::Remove(int orderId, int slot)

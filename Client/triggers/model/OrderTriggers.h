@@ -7,11 +7,22 @@
 class OrderTriggers
 {
 public:
+    static constexpr const char* kLimitText =
+        "You are limited to add 10 triggers to each order only. If you do need more than that, "
+        "please organize your predefined order into one single basket and use that basket as "
+        "your only trigger! Thanks.";
+    static constexpr const char* kLimitTitle = "Verode Vadaza's Advice";
+
+    // Whether the order's set has no free slot left.
+    static bool IsFull(int orderId);
+    // IsFull, and then the trader is shown the ten-trigger advice.
+    static bool RefuseWhenFull(int orderId);
     // Attaches the group or predefined order of actionId to the order: the alert item
     // "_WndOrder_Tgr_<alert id>" on "O3<order id>", saved and armed, and the trigger in the
     // first free slot of the order's set (made when missing), saved. created: the predefined
     // order was just made for this, so channel 14 is told too. Channel 13 is told. The alert
-    // id; 0 without an alert manager or an unknown order.
+    // id; 0 without an alert manager, for an unknown order, or when the set is full (the
+    // advice is shown and nothing is made).
     static int Add(int orderId, int actionId, int isGroup, bool created);
     // Clears slot of the order's set and deletes the slot's alert. The set is saved, or its
     // section removed once it holds no trigger. Channel 13 is told.

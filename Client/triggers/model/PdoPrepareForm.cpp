@@ -2,10 +2,12 @@
 
 #include "CPerDefOrderManager.h"
 #include "FieldReader.h"
+#include "CSystem.h"
+#include "CommaRefusal.h"
+#include "RouteKind.h"
 #include "TextHelpers.h"
-#include "st_Order.h"
 
-#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -14,13 +16,6 @@ constexpr double kLowestPrice = 0.0001;
 std::string Cut(const std::string& text, size_t size)
 {
     return text.substr(0, size - 1);
-}
-
-std::string Format(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 } // namespace
@@ -44,14 +39,12 @@ PdoPrepareForm PdoPrepareForm::Fill(const st_PerDefOrder& order)
     form.shares = (order.flags & st_PerDefOrder::kPositionShares) ? std::string("Position")
                                                                   : std::to_string(order.shares);
     form.route = std::string(FieldText(order.route));
+    // This form has no last-sale base: such an order shows its plain offset.
     if (order.flags & st_PerDefOrder::kMarket)
         form.price.clear();
-    else if (order.flags & st_PerDefOrder::kPriceBid)
-        form.price = Format("Bid%+g", order.price);
-    else if (order.flags & st_PerDefOrder::kPriceAsk)
-        form.price = Format("Ask%+g", order.price);
     else
-        form.price = Format("%g", order.price);
+        form.price = st_PerDefOrder::OffsetText(order.price, order.flags, st_PerDefOrder::kPriceBid,
+                                                st_PerDefOrder::kPriceAsk, 0);
     form.account = std::string(FieldText(order.account));
     form.enable = (order.flags & st_PerDefOrder::kEnabled) != 0;
     form.autoDelete = (order.flags & st_PerDefOrder::kAutoDelete) != 0;
@@ -61,13 +54,20 @@ PdoPrepareForm PdoPrepareForm::Fill(const st_PerDefOrder& order)
 
 bool PdoPrepareForm::IsMarketRoute(const std::string& route)
 {
-    st_Order probe{};
-    return probe.SetRoute(route.c_str()) != 0 && (probe.StatusBit & st_Order::kMarket) != 0;
+    return RouteKind::Of(route).market;
 }
 
 bool PdoPrepareForm::Apply(st_PerDefOrder& order, std::string& error) const
 {
     st_PerDefOrder copy = order;
+    // Each of these is written into a comma-joined text: the "SEC" value, a template line.
+    const std::pair<const std::string*, const char*> typed[] = {
+        {&name, "Order name"}, {&symbol, "Symbol"}, {&route, "Route"}, {&account, "Account"}};
+    for (const auto& [text, field] : typed)
+    {
+        if (error = triggers::CommaRefusal(*text, field); !error.empty())
+            return false;
+    }
     CopyText(copy.name, sizeof copy.name, Cut(name, sizeof copy.name).c_str());
 
     if (basketId >= 0)
@@ -108,13 +108,13 @@ bool PdoPrepareForm::Apply(st_PerDefOrder& order, std::string& error) const
     CopyText(copy.route, sizeof copy.route, Cut(route, sizeof copy.route).c_str());
     copy.flags &=
         ~(st_PerDefOrder::kMarket | st_PerDefOrder::kPriceBid | st_PerDefOrder::kPriceAsk);
-    st_Order probe{};
-    if (probe.SetRoute(copy.route) == 0)
+    const RouteKind kind = RouteKind::Of(copy.route);
+    if (!kind.valid)
     {
         error = "Invalid Route";
         return false;
     }
-    const bool market = (probe.StatusBit & st_Order::kMarket) != 0;
+    const bool market = kind.market;
     if (market)
         copy.flags |= st_PerDefOrder::kMarket;
 
@@ -161,6 +161,7 @@ st_PerDefOrderGroup& AddPdoGroup(CPerDefOrderManager& manager, const std::string
     CopyText(group->name, sizeof group->name, Cut(text, sizeof group->name).c_str());
     group->SaveCfg();
     manager.m_groups.Add(group->id, group);
+    GetSystem().SaveCfgFile();
     return *group;
 }
 
@@ -171,6 +172,7 @@ bool RenamePdoGroup(CPerDefOrderManager& manager, int id, const std::string& tex
         return false;
     CopyText(group->name, sizeof group->name, Cut(text, sizeof group->name).c_str());
     group->SaveCfg();
+    GetSystem().SaveCfgFile();
     return true;
 }
 
@@ -182,6 +184,7 @@ bool DeletePdoGroup(CPerDefOrderManager& manager, int id)
     manager.m_groups.Remove(id);
     group->DeleteCfg();
     delete group;
+    GetSystem().SaveCfgFile();
     return true;
 }
 

@@ -35,6 +35,7 @@ namespace triggers {
 
 constexpr size_t kGroupNameRead = 50;
 
+// The group edits write the configuration file at once: a crash after them keeps them.
 // A new group named by the first 19 characters of text, saved and entered in the manager.
 st_PerDefOrderGroup& AddPdoGroup(CPerDefOrderManager& manager, const std::string& text);
 // Renames and saves the group; false when it is gone.

@@ -3,11 +3,15 @@
 #include "CPerDefOrderManager.h"
 #include "CSystem.h"
 #include "FieldReader.h"
+#include "CommaRefusal.h"
+#include "OrderTriggers.h"
+#include "PdoPrepareForm.h"
 #include "Prompts.h"
+#include "RouteKind.h"
 #include "TextHelpers.h"
+#include "WriteBack.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
-#include "st_Order.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,29 +26,16 @@ constexpr const char* kAdvice = "Verode Vadaza's Advice";
 constexpr const char* kAdviceShort = "VerodeVadaza's Advice";
 constexpr const char* kStopTypes[] = {"Market", "Limit", "Trailing", "Range"};
 
-std::string Format(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 std::string Field(const char* text, std::size_t size)
 {
     return std::string(text, strnlen(text, size));
 }
 
-// An offset from one of three bases ("Bid+0.05") or the plain value.
+// An offset from one of three bases ("Bid+0.05", led by prefix) or the plain value.
 std::string Based(double value, int flags, int bid, int ask, int last, const char* prefix = "")
 {
-    const std::string lead = prefix;
-    if (flags & bid)
-        return lead + "Bid" + Format("%+g", value);
-    if (flags & ask)
-        return lead + "Ask" + Format("%+g", value);
-    if (flags & last)
-        return lead + "Last" + Format("%+g", value);
-    return Format("%g", value);
+    const std::string text = st_PerDefOrder::OffsetText(value, flags, bid, ask, last);
+    return (flags & (bid | ask | last)) ? prefix + text : text;
 }
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -80,13 +71,12 @@ bool Fail(const char* text, unsigned type = MB_OK)
     return false;
 }
 
-// A comma would split the "SEC" value on reload and shift every later field.
 bool HasComma(const std::string& text, const char* field)
 {
-    if (text.find(',') == std::string::npos)
+    const std::string refusal = triggers::CommaRefusal(text, field);
+    if (refusal.empty())
         return false;
-    const std::string message = std::string(field) + " can't contain a comma!";
-    platform::MessageBox(message, "Pelmora", MB_OK);
+    platform::MessageBox(refusal, "Pelmora", MB_OK);
     return true;
 }
 
@@ -156,7 +146,8 @@ PerDefOrderForm::PerDefOrderForm(Host host) : m_host(host) {}
 std::vector<std::string> PerDefOrderForm::RouteList()
 {
     std::vector<std::string> routes = GetSystem().GetRouteList('Q', false);
-    routes.insert(routes.begin() + std::min<std::ptrdiff_t>(2, std::ssize(routes)), "STOP");
+    routes.insert(routes.begin() + std::min<std::ptrdiff_t>(2, std::ssize(routes)),
+                  RouteKind::kStopEntry);
     return routes;
 }
 
@@ -290,7 +281,7 @@ void PerDefOrderForm::FillForm(const st_PerDefOrder& order)
             price.text = Based(order.price, order.flags, P::kPriceBid, P::kPriceAsk, P::kPriceLast);
             break;
         case 2:
-            trailerPrice.text = Format("%g", order.secondPrice);
+            trailerPrice.text = st_PerDefOrder::OffsetText(order.secondPrice, 0, 0, 0, 0);
             break;
         case 3:
             triggerPrice.text = trigger;
@@ -335,12 +326,11 @@ void PerDefOrderForm::FillForm(const st_PerDefOrder& order)
 void PerDefOrderForm::OnRouteChange()
 {
     const std::string text = route.Chosen();
-    st_Order probe;
-    probe.Clear();
-    if (text.empty() || !probe.SetRoute(text.c_str()))
+    const RouteKind kind = RouteKind::Of(text);
+    if (text.empty() || !kind.valid)
         return;
-    price.enabled = !probe.IsMarket();
-    if (text == "STOP")
+    price.enabled = !kind.market;
+    if (kind.stopEntry)
     {
         stopType.enabled = true;
         ApplyStopType(true);
@@ -416,11 +406,8 @@ void PerDefOrderForm::OnAddTrigger()
         return;
     const int group = triggerType.Chosen() == "Basket" ? 1 : 0;
     if (!m_work.AddTrigger(triggerList.data[static_cast<size_t>(index)], group))
-        platform::MessageBox(
-            "You are limited to add 10 triggers to each order only. If you do need more than "
-            "that, please organize your predefined order into one single basket and use that "
-            "basket as your only trigger! Thanks.",
-            kAdvice, MB_OK | MB_ICONINFORMATION);
+        platform::MessageBox(OrderTriggers::kLimitText, OrderTriggers::kLimitTitle,
+                             MB_OK | MB_ICONINFORMATION);
 }
 
 int PerDefOrderForm::CreateGroup(const std::string& text)
@@ -428,14 +415,10 @@ int PerDefOrderForm::CreateGroup(const std::string& text)
     CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
     if (manager == nullptr)
         return 0;
-    auto* group = new st_PerDefOrderGroup;
-    group->id = manager->NewGroupId();
-    Copy(group->name, sizeof group->name, text);
-    group->SaveCfg();
-    manager->m_groups.Add(group->id, group);
-    basket.AddSorted(Field(group->name, sizeof group->name), group->id);
-    basket.Select(basket.FindExact(Field(group->name, sizeof group->name)));
-    return group->id;
+    const st_PerDefOrderGroup& group = triggers::AddPdoGroup(*manager, text);
+    basket.AddSorted(Field(group.name, sizeof group.name), group.id);
+    basket.Select(basket.FindExact(Field(group.name, sizeof group.name)));
+    return group.id;
 }
 
 bool PerDefOrderForm::AskCreateGroup(const std::string& text)
@@ -469,7 +452,12 @@ int PerDefOrderForm::Store()
     if (basketText.empty())
         return kNothing;
     if (basket.FindPrefix(basketText) < 0)
+    {
+        // A basket name goes into the lines of a template, cut at commas when read back.
+        if (HasComma(basketText, "Basket name"))
+            return kRefused;
         AskCreateGroup(basketText);
+    }
     if (action.Chosen() != "BUY")
     {
         if (symbol.empty())
@@ -492,16 +480,19 @@ int PerDefOrderForm::Store()
 
     if (m_editing)
     {
-        if (st_PerDefOrder* stored = manager->GetOrder(m_editedId))
-        {
-            stored->CopyFrom(scratch);
-            stored->id = m_editedId;
-            stored->SaveCfg();
-            manager->Resubscribe();
-            m_work = *stored;
-            m_resultId = m_editedId;
-            return kUpdated;
-        }
+        // An order sent with auto delete while its form was open is gone: Update never
+        // enters it again under a new id.
+        const bool written =
+            triggers::WriteBack(manager->GetOrder(m_editedId), triggers::kPerDefOrderWhat,
+                                FieldText(m_work.name), [&](st_PerDefOrder& stored) {
+                                    stored.CopyFrom(scratch);
+                                    stored.id = m_editedId;
+                                    stored.SaveCfg();
+                                    manager->Resubscribe();
+                                    m_work = stored;
+                                    m_resultId = m_editedId;
+                                });
+        return written ? kUpdated : kRefused;
     }
     auto* added = new st_PerDefOrder;
     added->CopyFrom(scratch);
@@ -517,6 +508,8 @@ int PerDefOrderForm::Store()
 bool PerDefOrderForm::Read(st_PerDefOrder& order)
 {
     st_PerDefOrder read = order;
+    if (HasComma(name, "Order name"))
+        return false;
     Copy(read.name, sizeof read.name, name);
 
     const std::string basketText = basket.Chosen();
@@ -562,16 +555,15 @@ bool PerDefOrderForm::Read(st_PerDefOrder& order)
     read.flags &= ~(P::kMarket | P::kStop | P::kTrailing | P::kPriceBid | P::kPriceAsk | P::kRange);
     if (HasComma(routeText, "Route"))
         return false;
-    st_Order probe;
-    probe.Clear();
-    if (!probe.SetRoute(routeText.c_str()))
+    const RouteKind kind = RouteKind::Of(routeText);
+    if (!kind.valid)
         return Fail("Invalid Route");
     Copy(read.route, sizeof read.route, routeText);
-    const bool market = probe.IsMarket();
+    const bool market = kind.market;
     if (market)
         read.flags |= P::kMarket;
 
-    if (routeText == "STOP" || (probe.StatusBit & st_Order::kStop))
+    if (kind.stopEntry || kind.stop)
     {
         // A stop re-read starts from no base for its prices, so a changed base never leaves
         // two behind.

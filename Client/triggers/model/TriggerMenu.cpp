@@ -12,8 +12,10 @@ void TriggerMenu::Build(int orderId)
     CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
     if (manager == nullptr)
         return;
+    auto* found = orderId != 0 ? GetSystem().GetTriggerSets().Find(orderId) : nullptr;
+    canAdd = found == nullptr || found->value->CountTriggers() < st_TriggerSet::kSlots;
     int position = 0;
-    bool full = false;
+    bool full = !canAdd;
     for (auto* node = manager->m_groups.GetFirst(); node && !full;
          node = manager->m_groups.GetNext(node))
     {
@@ -38,7 +40,6 @@ void TriggerMenu::Build(int orderId)
         addSingle.push_back({node->value->GetDescription(), kAddBase + position});
     }
 
-    auto* found = orderId != 0 ? GetSystem().GetTriggerSets().Find(orderId) : nullptr;
     if (found == nullptr)
         return;
     const st_TriggerSet& set = *found->value;

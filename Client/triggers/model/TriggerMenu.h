@@ -40,6 +40,9 @@ public:
     std::vector<Entry> edit;
     // A 21st basket puts "Not Shown Here" at the top level, ahead of "AddTrigger".
     bool notShownAtTop = false;
+    // False when the order's set holds ten triggers: nothing is offered to add, not even
+    // "Create New".
+    bool canAdd = true;
 
 private:
     Position m_table[kPositions + 1] = {};

@@ -7,6 +7,7 @@
 #include "NumberFormat.h"
 #include "OrderServerLink.h"
 #include "Prompts.h"
+#include "RouteKind.h"
 #include "TextHelpers.h"
 #include "st_Account.h"
 
@@ -135,8 +136,8 @@ bool TriggerOrderForm::Open(int serverVersion, const std::vector<std::string>& r
     if (serverVersion < kMinServerVersion)
     {
         sendEnabled = deleteEnabled = false;
-        Fail("ERROR: This order server doesn't surpport trigger order! Please contact your "
-             "admin for any question");
+        Say("ERROR: This order server doesn't surpport trigger order! Please contact your "
+            "admin for any question");
         return false;
     }
     account.Clear();
@@ -241,10 +242,10 @@ bool TriggerOrderForm::FillFromTrigger()
     Select(shares, Token(text, "QTY:"));
     const std::string routeText = Token(text, "RT:");
     Select(route, routeText);
-    st_Order probe{};
-    if (!probe.SetRoute(routeText.c_str()))
+    const RouteKind kind = RouteKind::Of(routeText);
+    if (!kind.valid)
         return false;
-    priceEnabled = !probe.IsMarket();
+    priceEnabled = !kind.market;
     price = Token(text, "PX:");
     Select(tif, Token(text, "TIF:"));
     stopPrice.clear();
@@ -288,12 +289,11 @@ void TriggerOrderForm::ShowButtons()
 
 void TriggerOrderForm::OnRouteChange()
 {
-    const std::string text = route.Chosen();
-    st_Order probe{};
-    if (!probe.SetRoute(text.c_str()))
+    const RouteKind kind = RouteKind::Of(route.Chosen());
+    if (!kind.valid)
         return;
-    priceEnabled = !probe.IsMarket();
-    if (text == "STOP")
+    priceEnabled = !kind.market;
+    if (kind.stopEntry)
     {
         stopType.enabled = true;
         ApplyStopType();
@@ -348,10 +348,15 @@ void TriggerOrderForm::OnPosition()
     Select(shares, std::to_string(position));
 }
 
-bool TriggerOrderForm::Fail(const char* text, int kind)
+void TriggerOrderForm::Say(const char* text, int kind)
 {
     message = text;
     messageKind = kind;
+}
+
+bool TriggerOrderForm::Fail(const char* text, int kind)
+{
+    Say(text, kind);
     return false;
 }
 
@@ -425,7 +430,7 @@ bool TriggerOrderForm::BuildOrderText(st_TriggerOrder& record)
         text += " PX:" + price;
     }
 
-    if (routeText == "STOP")
+    if (routeText == RouteKind::kStopEntry)
     {
         const std::string type = stopType.Chosen();
         text += " StopType:" + type;
@@ -476,8 +481,7 @@ bool TriggerOrderForm::BuildOrderText(st_TriggerOrder& record)
         return Fail("Invalid TIF!");
     text += " TIF:" + tifText;
 
-    const int options = st_Order::SettingsCheckOptions(GetSystem().GetSettings().defOrdFlag) |
-                        st_Order::kCheckReplace;
+    const int options = st_Order::SettingsCheckOptions(GetSystem().GetSettings().defOrdFlag);
     std::string refusal;
     double held = 0;
     const int checked = order.PreCheck(refusal, options, quote->GetPrice(15), 0, &held);
@@ -506,7 +510,7 @@ int TriggerOrderForm::Send()
         if (stored == nullptr || !stored->IsOpen())
         {
             sendEnabled = false;
-            Fail("Error: The trigger order is disabled because the primary order is closed!");
+            Say("Error: The trigger order is disabled because the primary order is closed!");
             return kRefused;
         }
     }
@@ -526,8 +530,8 @@ int TriggerOrderForm::Send()
         platform::MessageBox(kDisconnectedText);
         return kDisconnected;
     }
-    Fail(modify ? "The modification request is sending to the server"
-                : "The trigger order is sending to the server");
+    Say(modify ? "The modification request is sending to the server"
+               : "The trigger order is sending to the server");
     return kSent;
 }
 
@@ -540,7 +544,7 @@ bool TriggerOrderForm::Delete()
         platform::MessageBox(kDisconnectedText);
         return false;
     }
-    Fail("The delete request is sending to the server");
+    Say("The delete request is sending to the server");
     return true;
 }
 
@@ -555,7 +559,7 @@ bool TriggerOrderForm::OnTriggerOrderEvent(int type, int id, const st_TriggerOrd
             return false;
         m_trigger = record;
         FillFromTrigger();
-        Fail("The trigger order has been accepted by the server");
+        Say("The trigger order has been accepted by the server");
         return true;
     case st_TriggerOrder::kUpdate:
         if (m_trigger.ID <= 0 || id != m_trigger.ID)
@@ -563,16 +567,16 @@ bool TriggerOrderForm::OnTriggerOrderEvent(int type, int id, const st_TriggerOrd
         m_trigger = record;
         FillFromTrigger();
         if (!(mask & st_TriggerOrder::kMaskStatus))
-            Fail("The modification has been accepted by the server");
+            Say("The modification has been accepted by the server");
         else if (m_trigger.IsTriggered())
-            Fail("The order has been triggered");
+            Say("The order has been triggered");
         return true;
     case st_TriggerOrder::kDelete:
         if (m_trigger.ID <= 0 || id != m_trigger.ID)
             return false;
         m_trigger = st_TriggerOrder{};
         FillFromPrimary();
-        Fail("The trigger order has been removed from the server");
+        Say("The trigger order has been removed from the server");
         return true;
     default:
         return false;

@@ -91,6 +91,9 @@ public:
     int messageKind = kNormal;
 
 private:
+    // Puts text on the message line.
+    void Say(const char* text, int kind = kNormal);
+    // Say, for a refusal: false.
     bool Fail(const char* text, int kind = kNormal);
     void ApplyStopType();
     void ShowButtons();

@@ -5,6 +5,7 @@
 #include "CAlertSettingDlg.h"
 #include "CGridCtrl.h"
 #include "GrabShot.h"
+#include "TriggerWindows.h"
 #include "wndAlert.h"
 
 #include <QCheckBox>
@@ -198,7 +199,7 @@ TEST_F(AlertWindows, PopUpShowsTheQuoteAndItsButtonsNeedTheItem)
     st_Alert& item = AddItem(1, "XAA", "B510", st_Alert::kEnable | st_Alert::kSounding);
     auto* first = new CAlertPopupDlg(nullptr, item);
     EXPECT_EQ(first->GetText()->toPlainText().toStdString(),
-              "XAA Bid:10.5 Ask:10.75\n" + item.GetConditionText());
+              "XAA Bid:10.50 Ask:10.75\n" + item.GetConditionText());
     // Without "Loop" the sound cannot be stopped here.
     EXPECT_TRUE(first->GetSoundBox()->isChecked());
     EXPECT_FALSE(first->GetSoundBox()->isEnabled());
@@ -215,8 +216,38 @@ TEST_F(AlertWindows, PopUpShowsTheQuoteAndItsButtonsNeedTheItem)
     popup.OnSound();
     popup.OnReset();
     popup.OnEdit();
-    EXPECT_TRUE(prompts.Records().empty());
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"The alert \"item1\" no longer exists: nothing was saved."});
     EXPECT_FALSE(HasSection("ALERT1"));
+}
+
+// Guards against the pop-up of an "Auto Delete" item, which looked its item up after the
+// pass had deleted it: no condition, a dead Sound box. And against pop-ups that fired together
+// and sat on top of each other.
+TEST_F(AlertWindows, PopUpsShowTheFiredCopyAndStepAsideFromTheOpenOnes)
+{
+    TriggerWindows windows;
+    SetTriggerHooks(&windows);
+    AddItem(1, "XAA", "B510",
+            st_Alert::kEnable | st_Alert::kAutoDelete | st_Alert::kShowWindow | st_Alert::kSound |
+                st_Alert::kLoop);
+    AddItem(2, "XAA", "A510", st_Alert::kEnable | st_Alert::kShowWindow);
+    alerts->CheckAll(CAlertManager::kEventTimer, nullptr);
+    ASSERT_EQ(alerts->GetAlert(1), nullptr);
+    loop.RunPosted();
+    SetTriggerHooks(nullptr);
+    const std::vector<QWidget*> popups = windows.GetAlertPopups();
+    ASSERT_EQ(popups.size(), 2u);
+    auto* fired = static_cast<CAlertPopupDlg*>(popups[0]);
+    EXPECT_EQ(fired->GetText()->toPlainText().toStdString(), "XAA Bid:10.50 Ask:10.75\nL1 BID>=10");
+    EXPECT_TRUE(fired->GetSoundBox()->isChecked());
+    EXPECT_TRUE(fired->GetSoundBox()->isEnabled());
+    const QRect a = popups[0]->frameGeometry();
+    const QRect b = popups[1]->frameGeometry();
+    EXPECT_NE(a.topLeft(), b.topLeft());
+    EXPECT_GT(b.top() - a.top(), 20) << "the earlier one's title stays in sight";
+    for (QWidget* popup : popups)
+        popup->close();
 }
 
 } // namespace

@@ -99,6 +99,17 @@ TEST_F(OrderPickers, BasketDefineAddsRenamesAndDeletesGroups)
     EXPECT_EQ(grid.GetItemText(1, 1), "Evening");
     EXPECT_STREQ(orders->GetGroup(id)->name, "Evening");
 
+    // Regression: a comma in a basket's name cut its template lines on loading.
+    prompts.Clear();
+    AnswerInput(IDOK, "Eve,ning");
+    baskets.OnRename();
+    AnswerInput(IDOK, "My,Tech");
+    baskets.OnAdd();
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"Basket name can't contain a comma!",
+                                                            "Basket name can't contain a comma!"}));
+    EXPECT_EQ(grid.GetRowCount(), 2);
+    EXPECT_STREQ(orders->GetGroup(id)->name, "Evening");
+
     baskets.OnDelete();
     EXPECT_EQ(grid.GetRowCount(), 1);
     EXPECT_EQ(orders->GetGroup(id), nullptr);

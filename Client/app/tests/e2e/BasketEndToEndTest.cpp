@@ -5,6 +5,7 @@
 // tells the closed-window channel.
 
 #include "AppFixture.h"
+#include "CBasketDefineDlg.h"
 #include "CBasketExecPanel.h"
 #include "CBasketFilterPanel.h"
 #include "CBasketGridPanel.h"
@@ -18,10 +19,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -197,3 +201,28 @@ TEST_F(BasketEndToEnd, StoresRunsFiltersAndClearsBaskets)
 }
 
 } // namespace
+
+// Guards against "Basket define" changes that reached Config.cfg only at a normal exit: after
+// a crash the file still held the deleted basket and not the added one.
+TEST_F(BasketEndToEnd, BasketDefineWritesTheConfigurationFileAtOnce)
+{
+    Start();
+    auto onDisk = [&] {
+        std::ifstream in(folder / "Config.cfg", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    CBasketDefineDlg baskets(nullptr);
+    prompts.AnswerModal(IDOK, [](void* dialog) {
+        static_cast<QDialog*>(dialog)->findChild<QLineEdit*>()->setText("Swing Trades");
+    });
+    baskets.OnAdd();
+    ASSERT_EQ(baskets.GetGrid()->GetRowCount(), 2);
+    const int id = static_cast<int>(baskets.GetGrid()->GetItemData(1, 0));
+    const std::string entry = "PDOGP" + std::to_string(id) + ":PDOGPNAME:Swing Trades";
+    EXPECT_NE(onDisk().find(entry), std::string::npos);
+
+    baskets.m_groupId = id;
+    baskets.OnDelete();
+    EXPECT_EQ(onDisk().find("PDOGP" + std::to_string(id) + ":"), std::string::npos);
+    EXPECT_EQ(app->ExitInstance(), 0);
+}

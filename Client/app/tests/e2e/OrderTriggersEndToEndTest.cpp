@@ -258,3 +258,48 @@ TEST_F(OrderTriggersEndToEnd, TriggersAttachedInTheBlotterGoOutOnceAndOutliveANe
     EXPECT_EQ(NewOrders().size(), before);
     EXPECT_EQ(app->ExitInstance(), 0);
 }
+
+// Guards against triggers that stayed tied to an order a replace closed: "when it fills" now
+// follows the replacement, whose fill sends the trigger.
+TEST_F(OrderTriggersEndToEnd, TriggersFollowTheirOrderThroughAReplace)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        StartWith(PerDefOrder(1, 100) + PerDefOrder(2, 200) + "WNDORDER:COLID:1,2,3,4,5,7,16\r\n"));
+    ASSERT_TRUE(RunUntil([] {
+        const CSymbolData* xaa = GetSymbol("XAA", 0);
+        return xaa != nullptr && xaa->m_bid > 3;
+    }));
+    CMainFrame::GetMainFrame()->GetMenu().Find(AppCommands::ID_ORDERS)->trigger();
+    auto& orders = *static_cast<wndOrders*>(CWndFrm::GetRegistered(&wndOrders::kClass).front());
+    const int32_t first = SendPrimary(orders);
+    ASSERT_GT(first, 0);
+    QAction* add = Item(TriggerMenuOf(orders, first), {"AddTrigger", "AddSingle", "Buy 200"});
+    ASSERT_NE(add, nullptr);
+    add->trigger();
+    ASSERT_EQ(Cell(orders, first), "Buy 200,");
+
+    st_Order changed = *GetOrder(first);
+    changed.price -= 0.5;
+    ASSERT_EQ(COrderSession().ReplaceOrder(changed), 1);
+    int32_t replacement = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
+        {
+            if (node->value->origoid == first && node->value->IsOpen())
+                replacement = node->value->OrderID;
+        }
+        return replacement != 0 && GetSystem().GetTriggerSets().Find(replacement) != nullptr;
+    }));
+    EXPECT_EQ(GetSystem().GetTriggerSets().Find(first), nullptr);
+    EXPECT_EQ(CountItems("_WndOrder_Tgr_"), 1);
+    EXPECT_TRUE(RunUntil([&] { return Cell(orders, replacement) == "Buy 200,"; }));
+
+    const size_t sent = NewOrders().size();
+    const double price = GetOrder(replacement)->price;
+    broker->OrderServer()->Run([&] { broker->Orders()->FillOrder(replacement, 100, price); });
+    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() == sent + 1; }))
+        << testing::PrintToString(prompts.Messages());
+    EXPECT_EQ(NewOrders().back().qty, 200);
+    EXPECT_TRUE(RunUntil([&] { return CountItems("_WndOrder_Tgr_") == 0; }));
+    EXPECT_EQ(app->ExitInstance(), 0);
+}

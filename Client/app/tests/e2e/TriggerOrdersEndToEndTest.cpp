@@ -223,6 +223,65 @@ TEST_F(TriggerOrdersEndToEnd, AttachedFromTheMontageFollowedAndSentOnTheFill)
     EXPECT_EQ(messages.back(), "Order server is disconnected");
 }
 
+// Guards against a trigger order left waiting on an order the montage replaced: it stayed
+// "Untriggered" on the old id while the replacement filled. It follows the replacement, which
+// the blotter marks, and the replacement's fill sends it.
+TEST_F(TriggerOrdersEndToEnd, FollowsItsPrimaryThroughAReplace)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    const int32_t primary = RestingBuy();
+    ASSERT_GT(primary, 0);
+    const std::string sellPrice = Price(GetSymbol("XAA", 0)->m_ask + 1);
+    prompts.AnswerModal(IDOK, [&](void* shown) {
+        auto* dialog = static_cast<CTriggerOrderDlg*>(shown);
+        dialog->GetCombo(CTriggerOrderDlg::IDC_SHARES)->setEditText("100");
+        dialog->GetEdit(CTriggerOrderDlg::IDC_PRICE)->setText(QString::fromStdString(sellPrice));
+        dialog->GetButton(CTriggerOrderDlg::IDC_SEND)->click();
+    });
+    dynamic_cast<QAbstractButton*>(montage->GetTradePanel()->Item(kIdTrigger))->click();
+    ASSERT_TRUE(RunUntil([&] { return FindTriggerOrderByPrimary(primary) != nullptr; }));
+    ASSERT_TRUE(CommandRegistry::Get().Run(AppCommands::ID_ORDERS));
+    auto& orders = *static_cast<wndOrders*>(CWndFrm::GetRegistered(&wndOrders::kClass).front());
+
+    CTradePanel& panel = *montage->GetTradePanel();
+    const std::string lower = Price(std::stod(primaryPrice) - 0.5);
+    panel.SetText(kIdShares, "100");
+    panel.SetText(kIdPrice, lower);
+    EXPECT_EQ(montage->OnScriptCmd("REPLACE"), 1);
+    ASSERT_TRUE(RunUntil([&] {
+        return panel.GetPendingOrder().OrderID > primary && panel.GetPendingOrder().IsOpen();
+    })) << panel.GetMsgLine()->GetText() << testing::PrintToString(prompts.Messages());
+    const int32_t replacement = panel.GetPendingOrder().OrderID;
+    ASSERT_TRUE(RunUntil([&] { return FindTriggerOrderByPrimary(replacement) != nullptr; }));
+    EXPECT_EQ(FindTriggerOrderByPrimary(primary), nullptr);
+    const int marksColumn = orders.ColumnOf(OrderColumns::kTriggers);
+    if (marksColumn >= 0)
+    {
+        EXPECT_TRUE(RunUntil([&] {
+            const int row = orders.FindRow(replacement);
+            return row > 0 && orders.GetGrid()->GetItemText(row, marksColumn) == "T";
+        }));
+    }
+
+    bool filledNow = false;
+    broker->OrderServer()->Run(
+        [&] { filledNow = broker->Orders()->FillOrder(replacement, 100, std::stod(lower)); });
+    ASSERT_TRUE(filledNow);
+    ASSERT_TRUE(RunUntil([&] {
+        const st_TriggerOrder* record = FindTriggerOrderByPrimary(replacement);
+        return record != nullptr && record->IsTriggered();
+    }));
+    bool entered = false;
+    ASSERT_TRUE(RunUntil([&] {
+        broker->OrderServer()->Run([&] {
+            for (const auto& [id, order] : broker->Orders()->Orders())
+                entered |= id > replacement && order.qty == 100 && order.symbol == "XAA" &&
+                           !(order.status & st_Order::kBuy);
+        });
+        return entered;
+    }));
+}
+
 TEST_F(TriggerOrdersEndToEnd, AnOlderServerOnlyExplains)
 {
     brokerOptions.orderServerVersion = 546;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,41 @@ TEST_F(AlertEngineTest, ALoopingItemSoundsEveryPassUntilTheSoundIsTurnedOff)
     EXPECT_TRUE(flags & st_Alert::kTriggered);
     EXPECT_FALSE(flags & st_Alert::kSounding);
     EXPECT_EQ(Sec(1), "XAA," + std::to_string(flags) + ",0");
+}
+
+// Guards against firings nobody could follow: each one writes a TriggerLog line with the item,
+// its symbol, its condition and the quote, prices as the quote windows print them.
+TEST_F(AlertEngineTest, EachFiringIsLoggedWithItsConditionAndQuote)
+{
+    Start();
+    AddItem(1, "XAA", "B510,A510", kOn);
+    AddItem(2, "XAA", "B520", kOn);
+    GetSymbol("XAA", 0)->m_last = 10.625;
+    TimerPass();
+    EXPECT_EQ(LogMessages(),
+              Strings{"Alert item1 fired on XAA: L1 BID>=10,L1 ASK>=10 (Bid:10.50 Ask:10.75 "
+                      "Last:10.625)"});
+    EXPECT_EQ(AlertPriceText(94.7), "94.70");
+    EXPECT_EQ(AlertPriceText(0.0123), "0.0123");
+    EXPECT_EQ(AlertPriceText(12), "12.00");
+}
+
+// The pass keeps each item's tokens and its list of items between passes: a condition
+// written anew, an item added and an item removed are all seen by the next pass.
+TEST_F(AlertEngineTest, APassSeesTheItemsAndConditionsAsTheyAreNow)
+{
+    Start();
+    st_Alert& first = AddItem(1, "XAA", "B520", kOn);
+    RecordDecisions();
+    TimerPass();
+    EXPECT_TRUE(TakeDecisions().empty());
+
+    std::snprintf(first.condition, sizeof first.condition, "B510");
+    AddItem(2, "XAA", "A510", kOn);
+    AddItem(3, "XAA", "L510", kOn);
+    ASSERT_TRUE(alerts->DeleteAlert(3));
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), (Strings{"1 fired", "2 fired"}));
 }
 
 // Guards against the actions that ran inside the walk: an auto-deleted item was freed under
@@ -323,7 +359,9 @@ TEST_F(AlertEngineTest, AFileThatCannotBePlayedIsLoggedOncePerPath)
     EXPECT_TRUE(sound.Played().empty());
     const std::string expected =
         "The alert sound " + GetSystem().GetPath(2, "missing.wav") + " cannot be played";
-    EXPECT_EQ(LogMessages(), Strings{expected});
+    EXPECT_EQ(LogMessages(), (Strings{"Alert item1 fired on XAA: L1 BID>=10 (Bid:10.50 "
+                                      "Ask:10.75 Last:10.60)",
+                                      expected}));
 }
 
 TEST_F(AlertEngineTest, OrderAndGroupActionsSendAndARefusalShowsItsReason)

@@ -65,13 +65,33 @@ const BuildCase kBuildCases[] = {
      "Error: Too much condition items!", ""},
     {"AnEmptyNameIsMadeFromTheSymbol", "", "XAA", {Row("Fill", "", "")}, "", "F|alert_XAA"},
     {"NamesAreCutToNineteen", "abcdefghijklmnopqrstuvwxyz", "XAA", {}, "", "|abcdefghijklmnopqrs"},
-    {"RowsThatGiveNoTokenAreDropped",
+    // Guards against rows dropped without a word: the item then fired on the other rows
+    // alone, or never.
+    {"ARowWhoseValueIsNoNumberIsRefusedByName",
      "d",
      "XAA",
-     {Row("Bogus", "<", "1"), Row("L1 BID", "<", "abc"), Row("TIME", ">", "25:0:0"),
-      Row("L1 ASK", "<", "11")},
-     "",
-     "A111|d"},
+     {Row("L1 ASK", "<", "11"), Row("L1 BID", "<", "abc")},
+     "Condition row 2 (L1 BID < abc): the value must be a number!",
+     ""},
+    {"AnImpossibleTimeIsRefused",
+     "d",
+     "XAA",
+     {Row("TIME", ">", "25:0:0")},
+     "Condition row 1 (TIME > 25:0:0): the value must be a time of day h:m:s!",
+     ""},
+    {"AnUnknownItemIsRefused",
+     "d",
+     "XAA",
+     {Row("Bogus", "<", "1")},
+     "Condition row 1 (Bogus < 1): unknown item!",
+     ""},
+    // Guards against a symbol that split the "SEC" value at the next start.
+    {"ACommaInTheSymbolIsRefused",
+     "c",
+     "XA,A",
+     {Row("Fill", "", "")},
+     "Symbol can't contain a comma!",
+     ""},
 };
 
 class BuildConditionCase : public AlertStores, public ::testing::WithParamInterface<BuildCase>
@@ -218,6 +238,19 @@ TEST(AlertTemplates, LoadsATemplateIntoTheFormOnly)
     EXPECT_TRUE(form.autoSend);
     EXPECT_EQ(form.actionId, 4);
     EXPECT_FALSE(templates.LoadInto("Nothing", form));
+}
+
+TEST(AlertTemplates, ATemplateWhoseSymbolHoldsACommaIsRefused)
+{
+    AlertTemplates templates;
+    templates.SetText(TemplateFile("<Alert><Name>Two</Name><Symbol>XA,A</Symbol>"
+                                   "<Code>B410</Code></Alert>"));
+    AlertForm form;
+    form.name = "kept";
+    std::string error;
+    EXPECT_FALSE(templates.LoadInto("Two", form, &error));
+    EXPECT_EQ(error, "Symbol can't contain a comma!");
+    EXPECT_EQ(form.name, "kept");
 }
 
 TEST(AlertTemplates, CutsALongDescription)

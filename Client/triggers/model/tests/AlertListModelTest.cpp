@@ -68,7 +68,8 @@ TEST_F(AlertListEdits, OnlyTheItemsTheWindowsMakeAreProtected)
     }
 }
 
-// Guards against writing an item that a check pass deleted while its copy was edited.
+// Guards against writing an item that a check pass deleted while its copy was edited; the
+// trader is told it went.
 TEST_F(AlertListEdits, AnEditedCopyOfADeletedItemSavesNothing)
 {
     Start();
@@ -77,6 +78,8 @@ TEST_F(AlertListEdits, AnEditedCopyOfADeletedItemSavesNothing)
     std::snprintf(copy.condition, sizeof copy.condition, "B520");
     EXPECT_FALSE(ApplyEditedAlert(*alerts, copy));
     EXPECT_FALSE(HasSection("ALERT4"));
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"The alert \"item4\" no longer exists: nothing was saved."});
     EXPECT_FALSE(ResetAlert(*alerts, 4));
     EXPECT_FALSE(SetAlertSounding(*alerts, 4, false));
 }

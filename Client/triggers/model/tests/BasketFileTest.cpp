@@ -183,9 +183,10 @@ const FileCase kFileCases[] = {
      kHeader + "a,BUY\n",
      {"2: a|BUY||0|0|Enable|||LIMIT||DAY+|"}},
     // Blanks go wherever they stand, CR included; blank lines used to make empty orders.
+    // A name keeps its inner blanks; every other field loses them all.
     {"CrLfBlanksAndBlankLines",
      "Order Id,Sym bol\r\n a b , X A A \r\n \t \r\n\r\nc,XAB\r\n\r\n",
-     {"2: ab|SELL|XAA|0|0|Enable|||LIMIT||DAY+|", "5: c|SELL|XAB|0|0|Enable|||LIMIT||DAY+|"}},
+     {"2: a b|SELL|XAA|0|0|Enable|||LIMIT||DAY+|", "5: c|SELL|XAB|0|0|Enable|||LIMIT||DAY+|"}},
     {"Latin1BytesStayBytes",
      "OrderId,Symbol\n\xe9t\xe9,XAA",
      {"2: \xe9t\xe9|SELL|XAA|0|0|Enable|||LIMIT||DAY+|"}},
@@ -259,15 +260,19 @@ protected:
     }
 };
 
+// Regression: names lost their blanks ("My Tech" loaded as a new basket "MyTech") and prices
+// their digits past the sixth (10234.25 loaded as 10234.2).
 TEST_F(BasketTemplate, WritesCrLfLinesThatLoadBackAsTheSameRows)
 {
     using P = st_PerDefOrder;
-    Add(1, "limit", P::kEnabled | P::kBuy | P::kPriceBid).price = -0.02;
+    std::snprintf(orders->GetGroup(5)->name, sizeof st_PerDefOrderGroup::name, "My Tech");
+    orders->GetGroup(5)->SaveCfg();
+    Add(1, "Buy  XAA", P::kEnabled | P::kBuy | P::kPriceBid).price = 0.333333333333333;
     st_PerDefOrder& percent = Add(2, "percent", P::kEnabled | P::kShort | P::kPriceAsk);
     percent.price = 5;
     percent.percent = 1;
     st_PerDefOrder& fixed = Add(3, "fixed", 0);
-    fixed.price = 12.5;
+    fixed.price = 10234.25;
     fixed.tif = 0xFFFE;
     st_PerDefOrder& position = Add(4, "position", P::kEnabled | P::kMarket | P::kPositionShares);
     position.price = 0;
@@ -310,9 +315,15 @@ TEST_F(BasketTemplate, WritesCrLfLinesThatLoadBackAsTheSameRows)
         ASSERT_EQ(line.result, BasketFileLine::kOrder) << line.error;
         BasketFile::Apply(line, *orders);
     }
-    EXPECT_EQ(asker.asked, Strings{"Tech"}) << "Clear dropped the emptied basket";
+    EXPECT_EQ(asker.asked, Strings{"My Tech"}) << "Clear dropped the emptied basket";
     ASSERT_TRUE(grid.Build());
     EXPECT_EQ(grid.Table(), before);
+    std::vector<double> prices;
+    for (auto* node = orders->m_orders.GetFirst(); node; node = orders->m_orders.GetNext(node))
+        prices.push_back(node->value->price);
+    EXPECT_EQ(prices.at(0), 0.333333333333333);
+    EXPECT_EQ(prices.at(2), 10234.25);
+    EXPECT_STREQ(orders->GetOrder(grid.rows.at(0))->name, "Buy  XAA");
 }
 
 TEST_F(BasketFileRead, MarketViewerSymbolsJoinTheViewersBasketAlone)

@@ -290,6 +290,37 @@ TEST_F(Basket, ReverseAndCopiesStopAtAVanishedOrder)
     EXPECT_EQ(reread.shares, 200);
 }
 
+// Regression: the route copied by the column menu ("Route", then Update) took the route's text
+// alone: a stop route left the other orders plain limit orders that named "STOP".
+TEST_F(Basket, CopyingTheRouteTakesItsOrderTypeAndStopPrices)
+{
+    using P = st_PerDefOrder;
+    AddOrder(1, kBuy);
+    st_PerDefOrder& target = AddOrder(2, kBuy | P::kPriceBid);
+    target.price = 0.05;
+    st_PerDefOrder source = *orders->GetOrder(1);
+    std::snprintf(source.route, sizeof source.route, "STOP");
+    source.flags = kBuy | P::kStop | P::kRange | P::kStopBid | P::kHighAsk;
+    source.stopType = 3;
+    source.thirdPrice = -0.1;
+    source.price = 0.2;
+    ASSERT_EQ(BasketGrid::CopyFocusAttribute(5, source, {2}), 1);
+    const st_PerDefOrder& copied = *orders->GetOrder(2);
+    EXPECT_STREQ(copied.route, "STOP");
+    EXPECT_EQ(copied.flags, source.flags);
+    EXPECT_EQ(copied.stopType, 3);
+    EXPECT_EQ(copied.GetStopPriceText(), "lo:Bid-0.1;hi:Ask+0.2");
+
+    // A plain route back: the stop goes, the order's own limit price stays.
+    std::snprintf(source.route, sizeof source.route, "ARCA");
+    source.flags = kBuy;
+    target.flags |= P::kPriceBid;
+    target.price = 0.05;
+    ASSERT_EQ(BasketGrid::CopyFocusAttribute(5, source, {2}), 1);
+    EXPECT_EQ(copied.GetOrderTypeText(), "LIMIT");
+    EXPECT_EQ(copied.GetPriceText(), "Bid+0.05");
+}
+
 struct ColumnsRow
 {
     const char* name;

@@ -192,4 +192,33 @@ TEST_F(OrderTriggerRig, EditReachesOnlyAPredefinedOrderThatStillExists)
     EXPECT_EQ(menu.remove[1].text, "pdo8---XAA,BUY,LIMIT,100,ACC2001 w/ trg: ");
 }
 
+// Guards against an eleventh trigger that made, saved and armed an item in no slot: nothing
+// could remove it, yet it fired on the fill.
+TEST_F(OrderTriggerRig, AFullSetRefusesAnotherTriggerBeforeMakingAnything)
+{
+    AddOrder(8);
+    for (int i = 0; i < st_TriggerSet::kSlots; ++i)
+        ASSERT_NE(OrderTriggers::Add(504, 8, 0, false), 0);
+    const int items = alerts->m_items.GetCount();
+    prompts.Clear();
+
+    EXPECT_EQ(OrderTriggers::Add(504, 8, 0, false), 0);
+    EXPECT_EQ(alerts->m_items.GetCount(), items);
+    EXPECT_EQ(Set(504)->CountTriggers(), st_TriggerSet::kSlots);
+    ASSERT_EQ(prompts.Records().size(), 1u);
+    EXPECT_EQ(prompts.Records()[0].text, OrderTriggers::kLimitText);
+
+    // The menu of a full set offers nothing to add; its slots can still be removed.
+    TriggerMenu menu;
+    menu.Build(504);
+    EXPECT_FALSE(menu.canAdd);
+    EXPECT_TRUE(menu.addBasket.empty() && menu.addSingle.empty());
+    EXPECT_EQ(menu.Find(TriggerMenu::kAddBase + 1), nullptr);
+    EXPECT_EQ(menu.remove.size(), 10u);
+    OrderTriggers::Remove(504, 0);
+    menu.Build(504);
+    EXPECT_TRUE(menu.canAdd);
+    EXPECT_EQ(menu.addSingle.size(), 1u);
+}
+
 } // namespace

@@ -52,6 +52,9 @@ const PrepareCase kCases[] = {
     {"ARefusedRouteIsRefused", [](PdoPrepareForm& f) { f.route = "XY"; }, "Invalid Route", 0, 0},
     {"APriceOfOneTenThousandthIsRefused", [](PdoPrepareForm& f) { f.price = "0.0001"; },
      "Invaliad price!", 0, 0},
+    // Regression: a basket template cut the name at the comma.
+    {"ACommaInTheNameIsRefused", [](PdoPrepareForm& f) { f.name = "XAA,second"; },
+     "Order name can't contain a comma!", 0, 0},
 };
 
 class OrderPrepare : public TriggerRig, public ::testing::WithParamInterface<PrepareCase>

@@ -1,5 +1,6 @@
 #include "PerDefOrderForm.h"
 
+#include "PerDefOrderSending.h"
 #include "TriggerRig.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,17 @@ const SaveCase kSaveCases[] = {
      [](PerDefOrderForm& f) { f.account.Select(-1), f.account.text = "A,1"; },
      "",
      {"Account can't contain a comma!"}},
+    // Regression: a basket template cut such names at the comma and stopped loading.
+    {"CommaInName",
+     Host::Panel,
+     [](PerDefOrderForm& f) { f.name = "XAA,second"; },
+     "",
+     {"Order name can't contain a comma!"}},
+    {"CommaInANewBasket",
+     Host::Dialog,
+     [](PerDefOrderForm& f) { f.basket.Select(-1), f.basket.text = "My,Tech"; },
+     "",
+     {"Basket name can't contain a comma!"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, SaveRule, ::testing::ValuesIn(kSaveCases),
@@ -359,6 +371,24 @@ TEST_F(PerDefOrderForms, RefusedUpdateLeavesTheStoredOrderAlone)
     EXPECT_EQ(stored.secondPrice, 0.25);
 }
 
+// Guards against the Update of an order sent with auto delete while its form was open: it came
+// back as a new enabled order, one more with every further Update.
+TEST_F(PerDefOrderForms, UpdateOfAnOrderThatWentStoresNothingAndSaysSo)
+{
+    st_PerDefOrder& stored = AddOrder(5);
+    PerDefOrderForm form(Host::Panel);
+    form.Reset({"ARCA"}, {"ACC2001"}, true);
+    form.FillForm(stored);
+    form.basket.text = "GRP";
+    DeletePerDefOrder(*orders, 5);
+    const int count = orders->m_orders.GetCount();
+    EXPECT_EQ(form.Store(), PerDefOrderForm::kRefused);
+    EXPECT_EQ(form.Store(), PerDefOrderForm::kRefused);
+    EXPECT_EQ(orders->m_orders.GetCount(), count);
+    const std::string gone = "The predefined order \"pdo5\" no longer exists: nothing was saved.";
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{gone, gone}));
+}
+
 TEST_F(PerDefOrderForms, PercentOffsetGivesWayToAPlainOne)
 {
     PerDefOrderForm form = Ready(Host::Panel);
@@ -427,6 +457,11 @@ const RoundTrip kRoundTrips[] = {
      },
      "Mkt", "", ""},
     {"TifMinutes", Host::Panel, [](P& o) { o.tif = 1800; }, "10.5", "", ""},
+    // Regression: six digits showed 10234.2, and Update stored it.
+    {"EveryDigitOfAPrice", Host::Panel, [](P& o) { o.price = 10234.25; }, "10234.25", "", ""},
+    {"EveryDigitOfAnOffset", Host::Dialog,
+     [](P& o) { o.flags |= P::kPriceBid, o.price = 0.333333333333333; }, "Bid+0.333333333333333",
+     "", ""},
     {"StopMarket", Host::Dialog,
      [](P& o) { StopOrder(o, 0, P::kMarket | P::kStopLast), o.thirdPrice = -0.5, o.price = 0; }, "",
      "Last-0.5", ""},

@@ -249,10 +249,11 @@ protected:
                *GetSystem().ReadCfgStr(id.c_str(), "AlertIDs");
     }
 
+    // The log lines written since the last call (or the rig's start).
     static std::vector<std::string> LogMessages()
     {
         std::vector<std::string> lines;
-        for (const EventLogEntry& entry : GetEventLogList().TakeAll())
+        for (const EventLogEntry& entry : GetEventLogList().TakeUnshown())
             lines.push_back(entry.message);
         return lines;
     }
