@@ -276,21 +276,14 @@ void frmRiskCtrl::WriteSummary()
     const int row = m_accounts->GetRowCount() - 1;
     if (row < 1)
         return;
-    bool ecnShown = false;
-    for (int col = 0; col < m_accounts->GetColumnCount(); ++col)
-        ecnShown |= m_accounts->GetItemData(0, col) == RiskColumns::kEcnFee;
+    // The rows as they show their figures now: the summary never mixes two moments.
     RiskTotals totals;
     for (int r = 1; r < row; ++r)
     {
         const int id = AccountIdOfRow(r);
-        st_Account* account = GetAccount(id);
         auto it = m_figures.find(id);
-        if (account == nullptr || it == m_figures.end())
-            continue;
-        RiskFigures figures = it->second;
-        if (ecnShown)
-            account->SumTrades(nullptr, &figures.ecnFee, nullptr, nullptr);
-        totals.Add(figures);
+        if (GetAccount(id) != nullptr && it != m_figures.end())
+            totals.Add(it->second);
     }
     for (int col = 0; col < m_accounts->GetColumnCount(); ++col)
     {
@@ -383,15 +376,18 @@ void frmRiskCtrl::OnBulkQuote(std::span<CSymbolData* const> symbols)
                 ShowDetail(id, false);
         }
     }
+    WriteSummary();
 }
 
 void frmRiskCtrl::Filter(const std::vector<std::string>& names)
 {
     m_accounts->SetRowCount(1);
     m_accounts->SetRowCount(2);
+    // A search lists an account once per matching position; the grid shows it once.
     for (const std::string& name : names)
     {
-        if (const st_Account* account = GetAccountByName(name.c_str()))
+        const st_Account* account = GetAccountByName(name.c_str());
+        if (account != nullptr && RowOfAccount(account->AccountId) < 0)
             AddRow(*account);
     }
     ShowDetail(0, false);
@@ -435,12 +431,12 @@ void frmRiskCtrl::ShowDetail(int accountId, bool userChange)
         PriceToStr(p.GetMarkPrice(), mark);
         PriceToStr(p.GetRefPrice(), ref);
         m_detail->SetItemTextFmt(row, 4, "%s/%s", mark, ref);
-        m_detail->SetItemTextFmt(row, 5, "%.2f", p.Realized);
+        m_detail->SetItemText(row, 5, core::FormatMoney(p.Realized).c_str());
         m_detail->SetItemFormat(row, 5, kRight);
         double unrealized = 0;
         double value = 0;
         if (p.CalcOpenPL(&unrealized, &value))
-            m_detail->SetItemTextFmt(row, 6, "%.2f", unrealized);
+            m_detail->SetItemText(row, 6, core::FormatMoney(unrealized).c_str());
         m_detail->SetItemFormat(row, 6, kRight);
     }
     m_detail->Refresh();

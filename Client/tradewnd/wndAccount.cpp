@@ -34,7 +34,8 @@ wndAccount::wndAccount() : m_grid(new CGridCtrl)
     m_settings.colours[kBackground] = 0xFFFFFF;
     // "COLOUR" of four characters or fewer holds no colours worth reading.
     char colour[8];
-    if (GetSystem().ReadCfgBuf(kSection, "COLOUR", colour, sizeof colour) <= 4)
+    GetSystem().ReadCfgBuf(kSection, "COLOUR", colour, sizeof colour);
+    if (std::strlen(colour) <= 4)
         m_settings.colourCount = 0;
     m_settings.Load(kSection, AccountColumns::kCount, AccountColumns::kDefaultCount);
     m_settings.colourCount = 4;
