@@ -405,8 +405,27 @@ void frmRiskCtrl::SelectAccount(const std::string& name)
     m_accounts->EnsureVisible(row, 0);
 }
 
+std::set<std::pair<std::string, int>> frmRiskCtrl::SelectedPositions() const
+{
+    std::set<std::pair<std::string, int>> keys;
+    for (int row = 1; row < m_detail->GetRowCount(); ++row)
+    {
+        if (!m_detail->IsCellSelected(row, 0))
+            continue;
+        std::string symbol = m_detail->GetItemText(row, 0);
+        if (!symbol.empty() && symbol[0] == '*')
+            symbol.erase(0, 1);
+        keys.emplace(symbol, m_detail->GetItemInt(row, 1));
+    }
+    return keys;
+}
+
 void frmRiskCtrl::ShowDetail(int accountId, bool userChange)
 {
+    // Quotes and the refresh timer rebuild the rows often: the positions the user selected
+    // stay selected through a rebuild of the same account.
+    const std::set<std::pair<std::string, int>> kept =
+        accountId == m_selected ? SelectedPositions() : std::set<std::pair<std::string, int>>{};
     m_selected = accountId;
     m_detail->SetRowCount(1);
     if (accountId == 0)
@@ -418,6 +437,12 @@ void frmRiskCtrl::ShowDetail(int accountId, bool userChange)
         if (row < 0)
             break;
         const std::string symbol(p.Symbol, strnlen(p.Symbol, sizeof p.Symbol));
+        if (kept.count({symbol, p.PosType}) != 0)
+        {
+            for (int col = 0; col < m_detail->GetColumnCount(); ++col)
+                m_detail->SetItemState(row, col,
+                                       m_detail->GetItemState(row, col) | controls::kCellSelected);
+        }
         m_detail->SetItemText(row, 0, ((p.PosLocal & 1) ? "*" + symbol : symbol).c_str());
         m_detail->SetItemBkColour(row, 0,
                                   CSystem::GetMaintRate(symbol.c_str(), 2) > 0.25
@@ -739,9 +764,14 @@ void frmRiskCtrl::CoverSelected()
                            pick))
             picks.push_back(std::move(pick));
     }
+    const bool picked = !picks.empty();
+    // A symbol an order cannot carry whole would be covered as another one, or with 0 shares.
+    const std::string refused = CoverRun::RefuseLongSymbols(picks);
+    if (!refused.empty())
+        platform::MessageBox(refused, "Pelmora", MB_ICONWARNING);
     if (picks.empty())
     {
-        if (rows > 1)
+        if (rows > 1 && !picked)
             platform::MessageBox("Please select positions to cover.", "Pelmora", MB_ICONWARNING);
         return;
     }

@@ -24,7 +24,7 @@ protected:
         t.StatusBit = flags;
         t.qty = qty;
         t.price = price;
-        t.askprice = ecnFee;
+        t.SetEcnFee(ecnFee);
         std::snprintf(t.symb, sizeof t.symb, "%s", symbol);
         t.Upsert(st_Trade::kFullMask);
     }
@@ -124,8 +124,9 @@ TEST_F(Valuation, UnrealizedPriceFollowsTheSettingAndTheMultiplier)
     ASSERT_EQ(shortPos->CalcOpenPL(&pl, &value), 1);
     EXPECT_DOUBLE_EQ(pl, 90);
     // guards "-nan" for a flat position whose cost is no number
-    ASSERT_EQ(Position("XYZ", 1, 0, std::numeric_limits<double>::quiet_NaN())->CalcOpenPL(&pl, &value),
-              1);
+    ASSERT_EQ(
+        Position("XYZ", 1, 0, std::numeric_limits<double>::quiet_NaN())->CalcOpenPL(&pl, &value),
+        1);
     EXPECT_EQ(pl, 0);
     EXPECT_EQ(value, 0);
     // "Use Last price": without a last, the close.

@@ -97,8 +97,9 @@ TEST(NumberFormat, FiguresThatAreNotFiniteShowBlank)
 {
     // guards "-nan" and "inf" in the money and price columns of the trading windows
     char buffer[kNumTextSize];
-    for (double value : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+    for (double value :
+         {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
     {
         EXPECT_EQ(core::FormatMoney(value), "");
         EXPECT_EQ(core::FormatDouble(value, 'g', 6), "");

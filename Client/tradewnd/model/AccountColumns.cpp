@@ -94,7 +94,9 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
                                     const st_AccBalance& balance, std::uint32_t balanceMask,
                                     const RowSums* sums, int multiplier)
 {
-    const auto bp = [&](double value) { return core::FormatMoney(ScaleBP(value, account, multiplier)); };
+    const auto bp = [&](double value) {
+        return core::FormatMoney(ScaleBP(value, account, multiplier));
+    };
     switch (id)
     {
     case 1:
@@ -166,7 +168,8 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
     case 19:
         // The day's net P/L as the risk window and the P/L report count it: the commissions
         // include the venue fees.
-        return core::FormatMoney(balance.RealizedPL - balance.Commission - sums->secFee - sums->nasdFee);
+        return core::FormatMoney(balance.RealizedPL - balance.Commission - sums->secFee -
+                                 sums->nasdFee);
     case 20:
         return bp(sums->overnightLeft);
     case 21:

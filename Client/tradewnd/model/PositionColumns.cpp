@@ -140,8 +140,8 @@ std::string CellText(int id, const st_Position& position, const Quotes& quotes)
         return position.GetTypeText();
     case 10:
         return core::FormatMoney(quotes.cashAccount && quotes.multiplier != 0
-                                  ? position.WithholdBP / quotes.multiplier
-                                  : position.WithholdBP);
+                                     ? position.WithholdBP / quotes.multiplier
+                                     : position.WithholdBP);
     case 11:
         return SignedShares(position, position.InitShare);
     case 12:

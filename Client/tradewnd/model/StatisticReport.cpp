@@ -102,6 +102,10 @@ std::array<std::string, StatisticReport::kColumns> StatisticReport::Texts(int ki
     char account[24] = {};
     GetAccountName(entry.account, account);
     const double last = kind == kExecutionByRoute ? entry.a + entry.b : entry.a - entry.b;
-    return {account,        entry.key,      std::to_string(entry.shares),
-            core::FormatMoney(entry.a), core::FormatMoney(entry.b), core::FormatMoney(last)};
+    return {account,
+            entry.key,
+            std::to_string(entry.shares),
+            core::FormatMoney(entry.a),
+            core::FormatMoney(entry.b),
+            core::FormatMoney(last)};
 }

@@ -26,7 +26,7 @@ protected:
         trade.Account = account;
         std::strcpy(trade.route, route);
         trade.qty = qty;
-        trade.askprice = fee;
+        trade.SetEcnFee(fee);
         Store(trade);
     }
     static void Position(int account, const char* symbol, double realized)

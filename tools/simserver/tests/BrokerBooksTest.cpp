@@ -62,46 +62,47 @@ TEST_P(BrokerBooksPositions, FollowEveryFillOnePositionPerType)
     std::vector<SimPosition> positions = c.start;
     double realized = 0;
     for (const Fill& f : c.fills)
-        realized += BrokerBooks::ApplyFill(positions, 1, "XAB", f.buy, f.longType, f.qty, f.price)
-                        .realized;
+        realized +=
+            BrokerBooks::ApplyFill(positions, 1, "XAB", f.buy, f.longType, f.qty, f.price).realized;
     EXPECT_EQ(Dump(positions), c.positions);
     EXPECT_NEAR(realized, c.realized, 1e-9);
     for (const SimPosition& p : positions)
         EXPECT_TRUE(std::isfinite(p.avgCost) && std::isfinite(p.realized) && p.shares >= 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fills, BrokerBooksPositions,
-    testing::Values(
-        // guards a buy to cover opening a second (long) row beside the short
-        BooksCase{"BuyCoversTheShortFirst",
-                  {Held(3, 200, 35.5)},
-                  {{true, 2, 100, 77.86}},
-                  "3:100@35.5/-4236 ",
-                  -4236},
-        BooksCase{"BuyPastZeroOpensALong",
-                  {Held(3, 200, 35.5)},
-                  {{true, 2, 300, 40}, {false, 2, 100, 41}},
-                  "3:0@0/-900 2:0@0/100 ",
-                  -800},
-        // guards shares driven below 0 by a sell with no long position, and the division by
-        // zero of the buy that brought them back
-        BooksCase{"SellWithoutLongOpensAShortAndBuyCoversIt",
-                  {Held(2, 0, 0)},
-                  {{false, 2, 100, 10}, {true, 2, 100, 9}},
-                  "2:0@0/0 3:0@0/100 ",
-                  100},
-        BooksCase{"OpeningAddsToTheAverageCost",
-                  {Held(2, 100, 10)},
-                  {{true, 2, 300, 12}},
-                  "2:400@11.5/0 ",
-                  0},
-        BooksCase{"ASellClosesItsOwnLongTypeFirst",
-                  {Held(2, 100, 10), Held(1, 100, 20)},
-                  {{false, 1, 150, 30}},
-                  "2:50@10/1000 1:0@0/1000 ",
-                  2000}),
-    [](const testing::TestParamInfo<BooksCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Fills, BrokerBooksPositions,
+                         testing::Values(
+                             // guards a buy to cover opening a second (long) row beside the short
+                             BooksCase{"BuyCoversTheShortFirst",
+                                       {Held(3, 200, 35.5)},
+                                       {{true, 2, 100, 77.86}},
+                                       "3:100@35.5/-4236 ",
+                                       -4236},
+                             BooksCase{"BuyPastZeroOpensALong",
+                                       {Held(3, 200, 35.5)},
+                                       {{true, 2, 300, 40}, {false, 2, 100, 41}},
+                                       "3:0@0/-900 2:0@0/100 ",
+                                       -800},
+                             // guards shares driven below 0 by a sell with no long position, and
+                             // the division by zero of the buy that brought them back
+                             BooksCase{"SellWithoutLongOpensAShortAndBuyCoversIt",
+                                       {Held(2, 0, 0)},
+                                       {{false, 2, 100, 10}, {true, 2, 100, 9}},
+                                       "2:0@0/0 3:0@0/100 ",
+                                       100},
+                             BooksCase{"OpeningAddsToTheAverageCost",
+                                       {Held(2, 100, 10)},
+                                       {{true, 2, 300, 12}},
+                                       "2:400@11.5/0 ",
+                                       0},
+                             BooksCase{"ASellClosesItsOwnLongTypeFirst",
+                                       {Held(2, 100, 10), Held(1, 100, 20)},
+                                       {{false, 1, 150, 30}},
+                                       "2:50@10/1000 1:0@0/1000 ",
+                                       2000}),
+                         [](const testing::TestParamInfo<BooksCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(BrokerBooks, ARoundTripGivesTheBuyingPowerBackLessItsCharges)
 {

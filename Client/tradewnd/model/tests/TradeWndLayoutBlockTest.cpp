@@ -151,9 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"Fourteen", 14, Ints({15, 1, 17, 1, 80}), true, {17}, {80}},
                       // guards two "Symb" columns from a repeated id, and a width that
                       // overflows the layout
-                      VersionCase{"RepeatsAndHostileWidths", 14,
-                                  Ints({15, 4, 1, 2, 1, 9, 3, 80, 0x7FFFFFFF, -5}), true,
-                                  {1, 2, 9}, {80, -1, -1}}),
+                      VersionCase{"RepeatsAndHostileWidths",
+                                  14,
+                                  Ints({15, 4, 1, 2, 1, 9, 3, 80, 0x7FFFFFFF, -5}),
+                                  true,
+                                  {1, 2, 9},
+                                  {80, -1, -1}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct HostileCase
