@@ -68,18 +68,18 @@ double Ratio(double numerator, double denominator, double guard)
     return denominator > guard ? numerator / denominator * 100 : 9999.0;
 }
 
+RiskCell MoneyCell(double value)
+{
+    return {core::FormatMoney(value),
+            std::isfinite(value) ? RiskCell::kRiskWhite : RiskColumns::kNotFinite, value};
+}
+
 RiskCell RatioCell(double value, double below, COLORREF colour)
 {
     RiskCell cell = MoneyCell(value);
     if (value < below)
         cell.background = colour;
     return cell;
-}
-
-RiskCell MoneyCell(double value)
-{
-    return {core::FormatMoney(value),
-            std::isfinite(value) ? RiskCell::kRiskWhite : RiskColumns::kNotFinite, value};
 }
 
 RiskCell IntCell(int value)

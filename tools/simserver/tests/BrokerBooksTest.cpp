@@ -100,9 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Fills, BrokerBooksPositions,
                                        {{false, 1, 150, 30}},
                                        "2:50@10/1000 1:0@0/1000 ",
                                        2000}),
-                         [](const testing::TestParamInfo<BooksCase>& info) {
-                             return info.param.name;
-                         });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(BrokerBooks, ARoundTripGivesTheBuyingPowerBackLessItsCharges)
 {
@@ -133,8 +131,10 @@ TEST(BrokerBooks, TheFixturesPositionsTradesAndBalancesAgree)
     const FixtureBroker fixture;
     const SimPosition* xab = nullptr;
     for (const SimPosition& p : fixture.positions)
+    {
         if (p.accountId == 1001 && p.symbol == "XAB")
             xab = &p;
+    }
     ASSERT_NE(xab, nullptr);
     EXPECT_EQ(xab->type, BrokerBooks::kShort);
     EXPECT_EQ(xab->initShares, 100);
@@ -143,13 +143,19 @@ TEST(BrokerBooks, TheFixturesPositionsTradesAndBalancesAgree)
     for (const SimTrade& t : fixture.trades)
     {
         if (t.status & trade_flag::kAddedLiquidity)
+        {
             EXPECT_LT(t.ecnFee, 0) << t.tradeId;
+        }
         if (t.account == 2001)
             commissions += t.commission + t.ecnFee;
     }
     for (const SimBalance& b : fixture.balances)
+    {
         if (b.accountId == 2001)
+        {
             EXPECT_NEAR(b.amounts[12], commissions, 1e-9);
+        }
+    }
 }
 
 } // namespace

@@ -203,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"AccountsInOneList", "trader1", "pass1", Query(1101, 1), 1001, 1},
         QueryCase{"Access", "trader1", "pass1",
                   WireWriter(1003).Byte(1).Byte(3).Int(0).Int(101).Byte(0).Finish(), 1003, 1},
-        QueryCase{"Positions", "trader1", "pass1", Query(1102, 1), 1002, 5},
+        // With the training account's XAE, bought by its seeded trade.
+        QueryCase{"Positions", "trader1", "pass1", Query(1102, 1), 1002, 6},
         QueryCase{"Orders", "trader1", "pass1", Query(1020, 2), 1020, 10},
         // ACC1001's trade and ticket, and the training account's.
         QueryCase{"Trades", "trader1", "pass1", Query(1021, 2), 1021, 2},

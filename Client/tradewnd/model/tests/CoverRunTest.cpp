@@ -108,16 +108,10 @@ TEST_F(CoverRunTest, CancelsFirstAndClosesEachPositionOnceItsOrdersAreGone)
 TEST_F(CoverRunTest, ASymbolTooLongForAnOrderIsRefusedNotCoveredCutShort)
 {
     // guards a 20-character symbol queued as 19 characters and "covered" with 0 shares
-    const char kLong[] = "ABCDEFGHIJKLMNOPQRST";
-    st_Position p{};
-    p.AccountId = 1001;
-    std::memcpy(p.Symbol, kLong, sizeof p.Symbol);
-    p.PosType = 2;
-    p.Shares = 100;
-    StorePosition(p, 0xFFF);
     Hold("XAA", 2, 500);
-    std::vector<CoverPick> picks = Picks({{kLong, 2}, {"XAA", 2}});
-    ASSERT_EQ(picks.size(), 2u);
+    const CoverPick cut{"ABCDEFGHIJKLMNOPQRST", 2, 100};
+    std::vector<CoverPick> picks = Picks({{"XAA", 2}});
+    picks.insert(picks.begin(), cut);
     EXPECT_EQ(CoverRun::RefuseLongSymbols(picks),
               "These positions cannot be covered here: their symbols are longer than an order "
               "carries.\r\nABCDEFGHIJKLMNOPQRST");
@@ -126,7 +120,7 @@ TEST_F(CoverRunTest, ASymbolTooLongForAnOrderIsRefusedNotCoveredCutShort)
     EXPECT_EQ(CoverRun::RefuseLongSymbols(picks), "");
 
     // Nor does the run queue one it is handed.
-    picks = Picks({{kLong, 2}, {"XAA", 2}});
+    picks.insert(picks.begin(), cut);
     run.Remember("ARCAL", 0);
     ASSERT_TRUE(run.Start(1001, picks));
     ASSERT_EQ(run.Queue().size(), 1u);
