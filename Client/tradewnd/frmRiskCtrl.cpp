@@ -431,6 +431,8 @@ void frmRiskCtrl::ShowDetail(int accountId, bool userChange)
     if (accountId == 0)
         return;
     const std::vector<st_Position> positions = CopyPositions(accountId);
+    // Inserting a row clears the selection: the kept rows are selected once all are in.
+    std::vector<int> reselect;
     for (const st_Position& p : positions)
     {
         const int row = m_detail->InsertRow("");
@@ -438,11 +440,7 @@ void frmRiskCtrl::ShowDetail(int accountId, bool userChange)
             break;
         const std::string symbol(p.Symbol, strnlen(p.Symbol, sizeof p.Symbol));
         if (kept.count({symbol, p.PosType}) != 0)
-        {
-            for (int col = 0; col < m_detail->GetColumnCount(); ++col)
-                m_detail->SetItemState(row, col,
-                                       m_detail->GetItemState(row, col) | controls::kCellSelected);
-        }
+            reselect.push_back(row);
         m_detail->SetItemText(row, 0, ((p.PosLocal & 1) ? "*" + symbol : symbol).c_str());
         m_detail->SetItemBkColour(row, 0,
                                   CSystem::GetMaintRate(symbol.c_str(), 2) > 0.25
@@ -463,6 +461,12 @@ void frmRiskCtrl::ShowDetail(int accountId, bool userChange)
         if (p.CalcOpenPL(&unrealized, &value))
             m_detail->SetItemText(row, 6, core::FormatMoney(unrealized).c_str());
         m_detail->SetItemFormat(row, 6, kRight);
+    }
+    for (int row : reselect)
+    {
+        for (int col = 0; col < m_detail->GetColumnCount(); ++col)
+            m_detail->SetItemState(row, col,
+                                   m_detail->GetItemState(row, col) | controls::kCellSelected);
     }
     m_detail->Refresh();
     if (userChange && m_settings.linkWithOrders != 0)

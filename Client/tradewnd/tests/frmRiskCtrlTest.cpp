@@ -198,7 +198,8 @@ TEST_F(RiskCtrlTest, TheSummaryIsTheSumOfItsRowsAndLeavesOutARowThatIsNoNumber)
     wnd->Refresh();
     EXPECT_EQ(wnd->AccountGrid()->GetItemText(acc1001, 4), "");
     EXPECT_EQ(wnd->AccountGrid()->GetItemBkColour(acc1001, 4), RiskColumns::kNotFinite);
-    EXPECT_EQ(wnd->AccountGrid()->GetItemText(summary, 1), "(1)");
+    // ACC1002 and ACC2001 are summed; ACC1001 is left out.
+    EXPECT_EQ(wnd->AccountGrid()->GetItemText(summary, 1), "(2)");
     EXPECT_EQ(wnd->AccountGrid()->GetItemText(summary, 3), "0.00");
 }
 
