@@ -9,6 +9,7 @@
 #include "CAccReportFrm.h"
 #include "CAccReportWnd.h"
 #include "CGridCtrl.h"
+#include "CSymDragGrid.h"
 #include "NumberFormat.h"
 #include "TraderConnection.h"
 #include "frmRiskCtrl.h"
