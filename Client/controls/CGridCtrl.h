@@ -138,6 +138,8 @@ public:
     void SetFixedRowSelection(bool on) { m_bFixedRowSelection = on; }
     void SetHeaderSort(bool on) { m_bSortOnClick = on; }
     bool GetHeaderSort() const { return m_bSortOnClick; }
+    // Rows at the bottom that sorting leaves where they are (an entry row, a total row).
+    void SetSortKeepsLastRows(int rows) { m_nSortKeepsLast = rows > 0 ? rows : 0; }
     void SetTrackFocusCell(bool on) { m_bTrackFocusCell = on; }
     bool GetTrackFocusCell() const { return m_bTrackFocusCell; }
     void SetFocusFrame(bool on) { m_bFrameFocus = on; }
@@ -300,6 +302,9 @@ public:
     // The CSV form of the grid: a field with a comma, a quote or a line break is quoted with
     // its quotes doubled; every line ends with a comma.
     std::string CsvText() const;
+    // The rows from firstRow on as text: cells joined by '|', a line each ('\n'). What tests
+    // and diagnostics compare a grid by.
+    std::string TextDump(int firstRow = 1) const;
 
     // Printing. Without a printer the print dialog asks for one.
     void Print(QPrinter* printer = nullptr);
@@ -527,6 +532,7 @@ private:
     bool m_bFixedColumnSelection = true;
     bool m_bFixedRowSelection = true;
     bool m_bSortOnClick = false;
+    int m_nSortKeepsLast = 0;
     bool m_bHandleTabKey = true;
     bool m_bDoubleBuffer = true;
     bool m_bTitleTips = true;

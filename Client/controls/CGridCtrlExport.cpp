@@ -9,6 +9,7 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,6 +74,18 @@ std::string CGridCtrl::CsvText() const
             line += ',';
         }
         platform::AppendCrLfLine(text, line);
+    }
+    return text;
+}
+
+std::string CGridCtrl::TextDump(int firstRow) const
+{
+    std::string text;
+    for (int row = std::max(firstRow, 0); row < GetRowCount(); ++row)
+    {
+        for (int col = 0; col < GetColumnCount(); ++col)
+            text += (col ? "|" : "") + GetItemText(row, col);
+        text += '\n';
     }
     return text;
 }

@@ -42,7 +42,8 @@ bool CGridCtrl::SortItemsWith(CellCompare compare, int col, bool ascending, std:
     m_bAscending = ascending;
     ResetSelectedRange();
     SetFocusCell(-1, -1);
-    return SortRange(compare, col, ascending, value, GetFixedRowCount(), -1);
+    return SortRange(compare, col, ascending, value, GetFixedRowCount(),
+                     m_nSortKeepsLast > 0 ? GetRowCount() - 1 - m_nSortKeepsLast : -1);
 }
 
 namespace {

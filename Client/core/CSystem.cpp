@@ -472,21 +472,33 @@ int CSystem::WriteOrdLog(const st_OrderEvent& event)
     return 1;
 }
 
+namespace {
+
+// Every whole record of a file of fixed records (a record type with kRecordSize and
+// ReadRecord), in file order; none when there is no file. A partial record at the end is
+// left out.
+template <class Record> std::vector<Record> ReadRecords(const std::string& path)
+{
+    std::vector<Record> records;
+    platform::RecordFile file(Record::kRecordSize);
+    if (!platform::FileExists(path) || !file.Open(path))
+        return records;
+    uint8_t bytes[Record::kRecordSize];
+    for (size_t i = 0; file.Read(i, bytes); ++i)
+    {
+        platform::LeReader in(bytes, sizeof bytes);
+        Record record;
+        record.ReadRecord(in);
+        records.push_back(record);
+    }
+    return records;
+}
+
+} // namespace
+
 std::vector<st_OrderEvent> CSystem::ReadOrdLog(const std::string& path)
 {
-    std::vector<st_OrderEvent> events;
-    platform::RecordFile file(st_OrderEvent::kRecordSize);
-    if (!platform::FileExists(path) || !file.Open(path))
-        return events;
-    uint8_t record[st_OrderEvent::kRecordSize];
-    for (size_t i = 0; file.Read(i, record); ++i)
-    {
-        platform::LeReader in(record, sizeof record);
-        st_OrderEvent event;
-        event.ReadRecord(in);
-        events.push_back(event);
-    }
-    return events;
+    return ReadRecords<st_OrderEvent>(path);
 }
 
 // ---- mail store ----
@@ -502,25 +514,25 @@ void CSystem::ClearMailList()
 int CSystem::LoadMail(int traderId)
 {
     ClearMailList();
-    int32_t newest = 0;
-    platform::RecordFile store(st_Mail::kRecordSize);
-    if (store.Open(GetPath(2, "Mail.dat")))
+    // Earlier versions kept the store in the program folder, shared by every user of the
+    // installation: the trader's own mail moves with the configuration once.
+    const std::string store = GetMailStorePath();
+    const std::string legacy = GetPath(2, "Mail.dat");
+    if (legacy != store && !platform::FileExists(store))
     {
-        uint8_t record[st_Mail::kRecordSize];
-        for (size_t i = 0; store.Read(i, record); ++i)
+        for (const st_Mail& mail : ReadRecords<st_Mail>(legacy))
         {
-            platform::LeReader in(record, sizeof record);
-            auto* mail = new st_Mail;
-            mail->ReadRecord(in);
-            if (mail->ReceiverID != traderId || mail->time <= m_tradingDayStart ||
-                !m_mailList.InsertSorted(mail->time, mail))
-            {
-                delete mail;
-                continue;
-            }
-            if (mail->time > newest)
-                newest = mail->time;
+            if (mail.ReceiverID == traderId)
+                AppendMail(mail);
         }
+    }
+    int32_t newest = 0;
+    for (const st_Mail& mail : ReadRecords<st_Mail>(store))
+    {
+        if (mail.ReceiverID != traderId || mail.time <= m_tradingDayStart || !AddMail(mail))
+            continue;
+        if (mail.time > newest)
+            newest = mail.time;
     }
     GetTradingWindowHooks().RefreshMailList();
     // Mail sent while the trader was away; the session asks only when logged on.
@@ -529,17 +541,33 @@ int CSystem::LoadMail(int traderId)
     return 1;
 }
 
-void CSystem::AddMail(const st_Mail& mail)
+bool CSystem::AddMail(const st_Mail& mail)
 {
+    ScopedLock<CLockedList<st_Mail*>> hold(m_mailList);
+    for (auto* node = m_mailList.GetHead(); node; node = node->next)
+    {
+        if (node->value->SameMail(mail))
+            return false;
+    }
     auto* copy = new st_Mail(mail);
     if (!m_mailList.InsertSorted(copy->time, copy))
+    {
         delete copy;
+        return false;
+    }
+    return true;
 }
 
 int CSystem::AppendMail(const st_Mail& mail)
 {
+    const std::string path = GetMailStorePath();
+    for (const st_Mail& stored : ReadRecords<st_Mail>(path))
+    {
+        if (stored.SameMail(mail))
+            return 1;
+    }
     platform::RecordFile store(st_Mail::kRecordSize);
-    if (!store.Open(GetPath(2, "Mail.dat")))
+    if (!store.Open(path))
         return 0;
     uint8_t record[st_Mail::kRecordSize];
     platform::LeWriter out(record, sizeof record);
@@ -550,7 +578,7 @@ int CSystem::AppendMail(const st_Mail& mail)
 int CSystem::SaveMailFlags(const st_Mail& mail)
 {
     platform::RecordFile store(st_Mail::kRecordSize);
-    std::string path = GetPath(2, "Mail.dat");
+    const std::string path = GetMailStorePath();
     if (!platform::FileExists(path) || !store.Open(path))
         return 0;
     uint8_t record[st_Mail::kRecordSize];

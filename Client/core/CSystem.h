@@ -158,17 +158,22 @@ public:
     // path names another day, so readers of the open log ask here.
     std::string GetOrdLogPath();
 
-    // The mail store "Mail.dat" in the program folder and the mail list (time ascending).
-    // LoadMail keeps the trader's mail of the trading day, refreshes the mail window and asks
-    // the order server for what came after the newest mail kept.
+    // The mail store "Mail.dat" in the configuration folder, so that users of one shared
+    // installation keep their mail apart, and the mail list (time ascending). LoadMail keeps
+    // the trader's mail of the trading day (taking over the trader's mail of a store left in
+    // the program folder by earlier versions), refreshes the mail window and asks the order
+    // server for what came after the newest mail kept.
     int LoadMail(int traderId);
-    // Inserts a copy of mail into the mail list by its time, after the mails of the same time.
-    void AddMail(const st_Mail& mail);
-    // Appends mail to the store; 1 when written, 0 when the store cannot be written.
+    // Inserts a copy of mail into the mail list by its time, after the mails of the same time;
+    // false when the list holds that mail already (the server sent it again).
+    bool AddMail(const st_Mail& mail);
+    // Appends mail to the store unless the store holds it already; 1 when stored, 0 when the
+    // store cannot be written.
     int AppendMail(const st_Mail& mail);
     // Rewrites the flag word of the stored copy of mail. 1 when done or when no record
     // matched, 0 when the store cannot be opened.
     int SaveMailFlags(const st_Mail& mail);
+    std::string GetMailStorePath() const { return GetPath(0, "Mail.dat"); }
     bool UpdateUnreadFlag();
     // Marks the mail list's copy of mail read: clears its unread bit, rewrites its flags in
     // the store and recomputes the unread flag. 0 when the list holds no such mail.

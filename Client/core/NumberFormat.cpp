@@ -9,12 +9,19 @@ namespace core {
 
 std::string FormatDouble(double value, char style, int precision)
 {
+    if (!std::isfinite(value))
+        return {};
     char text[512];
     auto format = style == 'f' ? std::chars_format::fixed : std::chars_format::general;
     auto result = std::to_chars(text, text + sizeof text, value, format, precision);
     if (result.ec != std::errc())
         return "0";
     return std::string(text, result.ptr);
+}
+
+std::string FormatMoney(double value, int decimals)
+{
+    return FormatDouble(value, 'f', decimals);
 }
 
 namespace {

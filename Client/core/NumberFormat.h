@@ -15,7 +15,10 @@ constexpr double kBadPrice = -1e38;
 
 namespace core {
 // printf-style "%.*g" (style 'g') or "%.*f" (style 'f') of value, always with a '.' point.
+// A value that is not finite is shown blank: never "nan" or "inf" in a window.
 std::string FormatDouble(double value, char style, int precision);
+// A money figure with fixed decimals ("%.2f" by default), blank when it is not finite.
+std::string FormatMoney(double value, int decimals = 2);
 // Reads a whole decimal number from text (leading blanks and a '+' allowed); false when
 // anything but blanks follows it or there is no number.
 bool ParseDouble(const char* text, double& value);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -181,7 +182,8 @@ int st_Position::CalcOpenPL(double* unrealized, double* marketValue) const
     const bool valued = (IsLong(*this) || PosType == kShortPos) && QuoteOf(*this, quote);
     double pl = 0;
     double value = 0;
-    if (valued)
+    // A flat position has no P/L, whatever its cost reads.
+    if (valued && Shares != 0)
     {
         const double perShare = IsLong(*this) ? quote.price - Avgcost : Avgcost - quote.price;
         pl = perShare * Shares * quote.multiplier;
@@ -267,8 +269,10 @@ double st_Account::CalcMarginNeed(int floor)
     ForPositions(AccountId, [&](const st_Position& p) {
         if (p.PosType != kMarginPos && p.PosType != kShortPos)
             return;
+        // A requirement is never negative, whatever sign a position's shares arrived with.
+        const int shares = std::abs(p.Shares);
         const double mark = p.GetMarkPrice();
-        const double value = mark * p.Shares;
+        const double value = mark * shares;
         if (mark >= GetSystem().GetMarginablePrice())
         {
             double rate = CSystem::GetMaintRate(p.Symbol, p.PosType);
@@ -278,7 +282,7 @@ double st_Account::CalcMarginNeed(int floor)
         }
         else
         {
-            need += p.PosType == kMarginPos ? value : std::max(2.5 * p.Shares, value);
+            need += p.PosType == kMarginPos ? value : std::max(2.5 * shares, value);
         }
     });
     return need;

@@ -4,6 +4,7 @@
 #include "LeWriter.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -40,9 +41,16 @@ void st_Mail::Clear()
 
 bool st_Mail::SameMail(const st_Mail& other) const
 {
-    return std::strncmp(from, other.from, sizeof from) == 0 &&
-           std::strncmp(to, other.to, sizeof to) == 0 && ReceiverID == other.ReceiverID &&
-           time == other.time;
+    if (std::strncmp(from, other.from, sizeof from) != 0 ||
+        std::strncmp(to, other.to, sizeof to) != 0 || ReceiverID != other.ReceiverID ||
+        time != other.time || std::strncmp(subject, other.subject, sizeof subject) != 0)
+        return false;
+    for (std::size_t i = 0; i < std::size(lines); ++i)
+    {
+        if (std::strncmp(lines[i], other.lines[i], sizeof lines[i]) != 0)
+            return false;
+    }
+    return true;
 }
 
 void st_Mail::WriteRecord(platform::LeWriter& out) const

@@ -43,7 +43,9 @@ struct st_Mail
         return 1;
     }
     bool IsUnread() const { return (Flag & kUnread) != 0; }
-    // True when the two names, the receiver and the time stamp are equal: the same mail.
+    // True when everything but the flag word (which says whether it was read) is equal:
+    // names, receiver, subject, text and time. Two mails of one sender in one second differ
+    // by their subject or text; the server sending one mail again does not.
     bool SameMail(const st_Mail& other) const;
 
     void WriteRecord(platform::LeWriter& out) const;

@@ -71,10 +71,13 @@ struct st_Trade : core::FieldRecord<st_Trade>
     bool IsTraining() const { return (StatusBit & kTraining) != 0; }
     // Open and not allocated: the trades that count for the day's P/L.
     bool IsOpenUnallocated() const { return (StatusBit & (kOpen | kAllocated)) == kOpen; }
-    // The venue fee of the execution (field 20), negative for a rebate.
+    // The venue fee of the execution (field 20), negative for a rebate. The field keeps the
+    // name of its place in the record; read and write it through these.
     double GetEcnFee() const { return askprice; }
+    void SetEcnFee(double fee) { askprice = fee; }
     // The P/L the execution realized (field 21).
     double GetRealizedPL() const { return bidprice; }
+    void SetRealizedPL(double pl) { bidprice = pl; }
     // The previous close of the trade's symbol; 0 when the symbol is not in the symbol store
     // or has no previous close above 0.00001.
     double GetPrevClose() const;

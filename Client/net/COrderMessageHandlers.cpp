@@ -997,8 +997,17 @@ int COrderMessageHandlers::OnMail(CPacket& pkt)
     if (!mail.Decode(pkt))
         return DropCut(kMail);
     CSystem& system = GetSystem();
-    system.AddMail(mail);
-    system.AppendMail(mail);
+    // A mail the list holds already came again: it is shown and stored once.
+    if (!system.AddMail(mail))
+        return 1;
+    if (!system.AppendMail(mail))
+    {
+        const std::string text = "A mail from " +
+                                 std::string(mail.from, strnlen(mail.from, sizeof mail.from)) +
+                                 " could not be saved in " + system.GetMailStorePath() +
+                                 ": it is shown until the program closes.";
+        Tell(LOG_ERROR, text.c_str());
+    }
     system.UpdateUnreadFlag();
     GetTradingWindowHooks().RefreshMailList();
     return 1;

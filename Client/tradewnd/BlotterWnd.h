@@ -6,12 +6,12 @@
 // commands. Rows are found through an id-to-row index. GUI thread; owns its grid.
 
 #include "BlotterFilter.h"
-#include "BlotterRows.h"
 #include "BlotterTexts.h"
 #include "COrderTradeFilter.h"
 #include "CWndFrm.h"
 #include "ContextMenu.h"
 #include "GridOwner.h"
+#include "GridRowList.h"
 #include "ListWndSettings.h"
 
 #include <cstdint>
@@ -26,10 +26,10 @@ class BlotterWnd : public CWndFrm, public controls::GridOwner
 {
 public:
     // The colours of "COLOUR", in its order.
-    static constexpr int kReserved = 0;
-    static constexpr int kBackground = 1;
-    static constexpr int kBuyColour = 2;
-    static constexpr int kSellColour = 3;
+    static constexpr int kReserved = GridRowList::kReserved;
+    static constexpr int kBackground = GridRowList::kBackground;
+    static constexpr int kBuyColour = GridRowList::kBuyColour;
+    static constexpr int kSellColour = GridRowList::kSellColour;
     static constexpr int ID_PRINT = 32895;
     static constexpr int ID_EXPORT = 32893;
 
@@ -42,11 +42,11 @@ public:
     void SetWindowFilter(const BlotterFilter& filter) { m_window = filter; }
     const COrderTradeFilter& GetScriptFilter() const { return m_filter; }
     // The record id a body row shows; 0 for none.
-    std::int32_t RowId(int row) const { return m_rows.IdAt(row); }
+    std::int32_t RowId(int row) const { return m_list.Rows().IdAt(row); }
     // The row of a record id; -1 when it is not shown.
-    int FindRow(std::int32_t id) const { return m_rows.Find(id); }
+    int FindRow(std::int32_t id) const { return m_list.Rows().Find(id); }
     // The grid column showing a column id; -1 when it is hidden.
-    int ColumnOf(int id) const;
+    int ColumnOf(int id) const { return m_list.ColumnOf(id); }
     // The body rows as text: cells joined by "|", a line each.
     std::string Dump() const;
     // The menu the last right click opened, while it is open.
@@ -75,32 +75,10 @@ protected:
     // The Configure dialog and what follows it.
     virtual void Configure() = 0;
 
-    // Inserts a body row at row for the id (its item value and the index too); the row.
-    int InsertRow(int row, std::int32_t id);
-    void DeleteRow(int row);
-    // Writes the cells of the shown columns due under mask; text(id) gives a cell's text.
-    // The whole row takes the side's colours when the Side column is written.
-    template <class Text>
-    void WriteCells(int row, std::uint32_t mask, int sideId, int flags, Text text)
-    {
-        for (size_t column = 0; column < m_columns.size(); ++column)
-        {
-            const int id = m_columns[column];
-            const BlotterColumn& kind = m_columnTable[id - 1];
-            if (BlotterTexts::IsDue(kind, mask))
-                SetCell(row, static_cast<int>(column), text(id), kind.right);
-        }
-        if (ColumnOf(sideId) >= 0 && BlotterTexts::IsDue(m_columnTable[sideId - 1], mask))
-            ColourRow(row, BlotterTexts::IsBuy(flags));
-    }
-    void SetCell(int row, int column, const std::string& text, bool right);
-    void ColourRow(int row, bool buy);
     // The menu of the right click, at the cursor less 3 pixels; a command of 0 is a separator.
     void ShowMenu(const std::vector<std::pair<int, const char*>>& items);
     // Takes the colours, font and column ids the Configure dialog chose.
     void TakeSettings(const ListWndSettings& chosen);
-    // Keeps each shown column's current width under its id.
-    void StoreShownWidths();
 
     void OnDestroy() override;
     // A blotter opened from a menu or a script takes the width of its columns.
@@ -110,9 +88,7 @@ protected:
     ListWndSettings m_settings;
     BlotterFilter m_window;
     COrderTradeFilter m_filter;
-    BlotterRows m_rows;
-    // The shown column ids in grid order.
-    std::vector<int> m_columns;
+    GridRowList m_list;
 
 private:
     platform::ContextMenu m_menu{this};

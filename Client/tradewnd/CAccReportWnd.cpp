@@ -220,7 +220,7 @@ void CAccReportWnd::OnClose()
 
 std::string CAccReportWnd::Dump() const
 {
-    return CTradeListGrid::BodyText(*m_grid);
+    return m_grid->TextDump();
 }
 
 void CAccReportWnd::resizeEvent(QResizeEvent* event)

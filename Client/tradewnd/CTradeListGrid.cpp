@@ -6,6 +6,7 @@
 #include "CSystem.h"
 #include "FontSpec.h"
 #include "FrameSession.h"
+#include "PaneGrid.h"
 #include "Prompts.h"
 #include "TradeColumns.h"
 #include "st_Trade.h"
@@ -37,10 +38,7 @@ void CTradeListGrid::SaveSettings()
 {
     if (m_section.empty())
         return;
-    std::vector<int> widths;
-    for (int column = 0; column < GetColumnCount(); ++column)
-        widths.push_back(GetColumnWidth(column));
-    m_settings.TakeWidths(m_columns, widths);
+    PaneGrid::StoreShownWidths(*this, m_list.Columns(), m_settings);
     m_settings.SaveLooks(m_section.c_str());
     m_settings.SaveWidths(m_section.c_str());
 }
@@ -60,16 +58,11 @@ void CTradeListGrid::ApplySettings(bool withFont)
     EnableTitleTips(false);
     SetFocusFrame(false);
     EnableSelection(true);
-    m_columns = m_settings.Columns();
-    SetColumnCount(0);
-    SetColumnCount(static_cast<int>(m_columns.size()));
-    for (size_t column = 0; column < m_columns.size(); ++column)
+    m_list.BuildColumns();
+    const std::vector<int>& columns = m_list.Columns();
+    for (size_t column = 0; column < columns.size(); ++column)
     {
-        const int id = m_columns[column];
-        SetItemText(0, static_cast<int>(column), TradeColumns::Column(id).heading);
-        if (const int width = m_settings.WidthOf(id); width > 0)
-            SetColumnWidth(static_cast<int>(column), width);
-        else
+        if (m_settings.WidthOf(columns[column]) <= 0)
             AutoSizeColumn(static_cast<int>(column));
     }
     FillAllTrades();
@@ -79,7 +72,7 @@ void CTradeListGrid::ApplySettings(bool withFont)
 
 void CTradeListGrid::FillAllTrades()
 {
-    SetRowCount(1);
+    m_list.ClearRows();
     for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
     {
         if (node->value != nullptr)
@@ -94,63 +87,10 @@ void CTradeListGrid::UpdateTradeRow(const st_Trade& trade)
     constexpr int kRoleBits = FrameSession::kRoleManager | FrameSession::kRoleAdmin;
     if ((GetFrameSession().GetTraderFlags() & kRoleBits) == FrameSession::kRoleAdmin)
         m_filter.SetAllAccounts(1);
-    if (!m_filter.MatchTrade(&trade))
-        return;
-    int row = -1;
-    for (int r = 1; r < GetRowCount(); ++r)
-    {
-        if (GetItemData(r, 0) == trade.TradeID)
-        {
-            row = r;
-            break;
-        }
-    }
-    if (row < 0)
-    {
-        if (!trade.IsOpenUnallocated())
-            return;
-        row = InsertRow("", GetRowCount() > 1 ? 1 : -1);
-        if (row < 0)
-            return;
-        SetItemData(row, 0, trade.TradeID);
-    }
-    else if (!trade.IsOpenUnallocated())
-    {
-        DeleteRow(row);
-        return;
-    }
-    for (size_t column = 0; column < m_columns.size(); ++column)
-    {
-        const BlotterColumn& kind = TradeColumns::Column(m_columns[column]);
-        SetItemText(row, static_cast<int>(column),
-                    TradeColumns::Text(m_columns[column], trade).c_str());
-        if (kind.right)
-            SetItemFormat(row, static_cast<int>(column), DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-    }
-    ColourRow(row, trade.IsBuy());
-}
-
-void CTradeListGrid::ColourRow(int row, bool buy)
-{
-    const auto text = static_cast<COLORREF>(m_settings.colours[buy ? kColourBuy : kColourSell]);
-    const auto back = static_cast<COLORREF>(m_settings.colours[kColourBackground]);
-    for (int column = 0; column < GetColumnCount(); ++column)
-    {
-        SetItemFgColour(row, column, text);
-        SetItemBkColour(row, column, back);
-    }
-}
-
-std::string CTradeListGrid::BodyText(const CGridCtrl& grid)
-{
-    std::string text;
-    for (int row = 1; row < grid.GetRowCount(); ++row)
-    {
-        for (int column = 0; column < grid.GetColumnCount(); ++column)
-            text += (column ? "|" : "") + grid.GetItemText(row, column);
-        text += '\n';
-    }
-    return text;
+    if (m_filter.MatchTrade(&trade))
+        m_list.Update(trade.TradeID, trade.IsOpenUnallocated(), st_Trade::kFullMask,
+                      TradeColumns::kSide, trade.StatusBit,
+                      [&](int id) { return TradeColumns::Text(id, trade); });
 }
 
 QMenu* CTradeListGrid::GetContextMenu() const

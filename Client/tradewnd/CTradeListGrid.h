@@ -8,7 +8,9 @@
 #include "COrderTradeFilter.h"
 #include "ContextMenu.h"
 #include "GridOwner.h"
+#include "GridRowList.h"
 #include "ListWndSettings.h"
+#include "TradeColumns.h"
 
 #include <string>
 
@@ -18,10 +20,10 @@ struct st_Trade;
 class CTradeListGrid : public CGridCtrl, public controls::GridOwner
 {
 public:
-    static constexpr int kColourReserved = 0;
-    static constexpr int kColourBackground = 1;
-    static constexpr int kColourBuy = 2;
-    static constexpr int kColourSell = 3;
+    static constexpr int kColourReserved = GridRowList::kReserved;
+    static constexpr int kColourBackground = GridRowList::kBackground;
+    static constexpr int kColourBuy = GridRowList::kBuyColour;
+    static constexpr int kColourSell = GridRowList::kSellColour;
     static constexpr int ID_CONFIG = 32891;
     static constexpr int ID_EXPORT = 32893;
     static constexpr int ID_PRINT = 32895;
@@ -35,7 +37,7 @@ public:
     void SetSection(const char* section) { m_section = section ? section : ""; }
     // A row for every trade of the store that passes the filter.
     void FillAllTrades();
-    // Adds or rewrites the trade's row.
+    // Adds, rewrites or removes the trade's row, by the trade blotter's rule.
     void UpdateTradeRow(const st_Trade& trade);
     // Saves the settings under the section (when there is one).
     void SaveSettings();
@@ -43,9 +45,7 @@ public:
     COrderTradeFilter& GetFilter() { return m_filter; }
     const ListWndSettings& GetSettings() const { return m_settings; }
     // The body rows as text: cells joined by "|", a line each.
-    std::string Dump() const { return BodyText(*this); }
-    // The same of any grid.
-    static std::string BodyText(const CGridCtrl& grid);
+    std::string Dump() const { return TextDump(); }
     QMenu* GetContextMenu() const;
     bool OnCommand(int id);
 
@@ -55,11 +55,10 @@ private:
     void ApplySettings(bool withFont);
     void Configure();
     void Export();
-    void ColourRow(int row, bool buy);
 
     COrderTradeFilter m_filter;
     ListWndSettings m_settings;
-    std::vector<int> m_columns;
+    GridRowList m_list{*this, TradeColumns::Table(), m_settings};
     std::string m_section;
     platform::ContextMenu m_menu{this};
 };

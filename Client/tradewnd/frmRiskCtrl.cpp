@@ -275,21 +275,14 @@ void frmRiskCtrl::WriteSummary()
     const int row = m_accounts->GetRowCount() - 1;
     if (row < 1)
         return;
-    bool ecnShown = false;
-    for (int col = 0; col < m_accounts->GetColumnCount(); ++col)
-        ecnShown |= m_accounts->GetItemData(0, col) == RiskColumns::kEcnFee;
+    // The rows as they show their figures now: the summary never mixes two moments.
     RiskTotals totals;
     for (int r = 1; r < row; ++r)
     {
         const int id = AccountIdOfRow(r);
-        st_Account* account = GetAccount(id);
         auto it = m_figures.find(id);
-        if (account == nullptr || it == m_figures.end())
-            continue;
-        RiskFigures figures = it->second;
-        if (ecnShown)
-            account->SumTrades(nullptr, &figures.ecnFee, nullptr, nullptr);
-        totals.Add(figures);
+        if (GetAccount(id) != nullptr && it != m_figures.end())
+            totals.Add(it->second);
     }
     for (int col = 0; col < m_accounts->GetColumnCount(); ++col)
     {
@@ -382,15 +375,18 @@ void frmRiskCtrl::OnBulkQuote(std::span<CSymbolData* const> symbols)
                 ShowDetail(id, false);
         }
     }
+    WriteSummary();
 }
 
 void frmRiskCtrl::Filter(const std::vector<std::string>& names)
 {
     m_accounts->SetRowCount(1);
     m_accounts->SetRowCount(2);
+    // A search lists an account once per matching position; the grid shows it once.
     for (const std::string& name : names)
     {
-        if (const st_Account* account = GetAccountByName(name.c_str()))
+        const st_Account* account = GetAccountByName(name.c_str());
+        if (account != nullptr && RowOfAccount(account->AccountId) < 0)
             AddRow(*account);
     }
     ShowDetail(0, false);
@@ -408,19 +404,42 @@ void frmRiskCtrl::SelectAccount(const std::string& name)
     m_accounts->EnsureVisible(row, 0);
 }
 
+std::set<std::pair<std::string, int>> frmRiskCtrl::SelectedPositions() const
+{
+    std::set<std::pair<std::string, int>> keys;
+    for (int row = 1; row < m_detail->GetRowCount(); ++row)
+    {
+        if (!m_detail->IsCellSelected(row, 0))
+            continue;
+        std::string symbol = m_detail->GetItemText(row, 0);
+        if (!symbol.empty() && symbol[0] == '*')
+            symbol.erase(0, 1);
+        keys.emplace(symbol, m_detail->GetItemInt(row, 1));
+    }
+    return keys;
+}
+
 void frmRiskCtrl::ShowDetail(int accountId, bool userChange)
 {
+    // Quotes and the refresh timer rebuild the rows often: the positions the user selected
+    // stay selected through a rebuild of the same account.
+    const std::set<std::pair<std::string, int>> kept =
+        accountId == m_selected ? SelectedPositions() : std::set<std::pair<std::string, int>>{};
     m_selected = accountId;
     m_detail->SetRowCount(1);
     if (accountId == 0)
         return;
     const std::vector<st_Position> positions = CopyPositions(accountId);
+    // Inserting a row clears the selection: the kept rows are selected once all are in.
+    std::vector<int> reselect;
     for (const st_Position& p : positions)
     {
         const int row = m_detail->InsertRow("");
         if (row < 0)
             break;
         const std::string symbol(p.Symbol, strnlen(p.Symbol, sizeof p.Symbol));
+        if (kept.count({symbol, p.PosType}) != 0)
+            reselect.push_back(row);
         m_detail->SetItemText(row, 0, ((p.PosLocal & 1) ? "*" + symbol : symbol).c_str());
         m_detail->SetItemBkColour(row, 0,
                                   CSystem::GetMaintRate(symbol.c_str(), 2) > 0.25
@@ -434,13 +453,19 @@ void frmRiskCtrl::ShowDetail(int accountId, bool userChange)
         PriceToStr(p.GetMarkPrice(), mark);
         PriceToStr(p.GetRefPrice(), ref);
         m_detail->SetItemTextFmt(row, 4, "%s/%s", mark, ref);
-        m_detail->SetItemTextFmt(row, 5, "%.2f", p.Realized);
+        m_detail->SetItemText(row, 5, core::FormatMoney(p.Realized).c_str());
         m_detail->SetItemFormat(row, 5, kRight);
         double unrealized = 0;
         double value = 0;
         if (p.CalcOpenPL(&unrealized, &value))
-            m_detail->SetItemTextFmt(row, 6, "%.2f", unrealized);
+            m_detail->SetItemText(row, 6, core::FormatMoney(unrealized).c_str());
         m_detail->SetItemFormat(row, 6, kRight);
+    }
+    for (int row : reselect)
+    {
+        for (int col = 0; col < m_detail->GetColumnCount(); ++col)
+            m_detail->SetItemState(row, col,
+                                   m_detail->GetItemState(row, col) | controls::kCellSelected);
     }
     m_detail->Refresh();
     if (userChange && m_settings.linkWithOrders != 0)
@@ -740,9 +765,14 @@ void frmRiskCtrl::CoverSelected()
                            pick))
             picks.push_back(std::move(pick));
     }
+    const bool picked = !picks.empty();
+    // A symbol an order cannot carry whole would be covered as another one, or with 0 shares.
+    const std::string refused = CoverRun::RefuseLongSymbols(picks);
+    if (!refused.empty())
+        platform::MessageBox(refused, "Pelmora", MB_ICONWARNING);
     if (picks.empty())
     {
-        if (rows > 1)
+        if (rows > 1 && !picked)
             platform::MessageBox("Please select positions to cover.", "Pelmora", MB_ICONWARNING);
         return;
     }

@@ -124,6 +124,8 @@ private:
     void ShowMenu(CGridCtrl* grid, int row, int col);
     // The account of the last click: the clicked account row, else the account grid's focus.
     int ClickedAccountRow() const;
+    // The (symbol, type) of the selected detail rows.
+    std::set<std::pair<std::string, int>> SelectedPositions() const;
 
     frmRiskCtrl* m_next = nullptr;
 

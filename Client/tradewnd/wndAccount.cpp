@@ -10,6 +10,7 @@
 #include "CSystem.h"
 #include "EventBuses.h"
 #include "FontSpec.h"
+#include "PaneGrid.h"
 #include "Prompts.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
@@ -33,21 +34,15 @@ wndAccount::wndAccount() : m_grid(new CGridCtrl)
     m_settings.colours[kBackground] = 0xFFFFFF;
     // "COLOUR" of four characters or fewer holds no colours worth reading.
     char colour[8];
-    if (GetSystem().ReadCfgBuf(kSection, "COLOUR", colour, sizeof colour) <= 4)
+    GetSystem().ReadCfgBuf(kSection, "COLOUR", colour, sizeof colour);
+    if (std::strlen(colour) <= 4)
         m_settings.colourCount = 0;
     m_settings.Load(kSection, AccountColumns::kCount, AccountColumns::kDefaultCount);
     m_settings.colourCount = 4;
     m_flag = GetSystem().ReadCfgInt(kSection, "FLAG");
 
-    m_grid->Create(CRect(0, 0, 600, 200), this, kPaneId);
-    m_grid->setObjectName(QString::number(kPaneId));
-    m_grid->SetOwner(this);
-    m_grid->EnableTitleTips(false);
-    m_grid->SetFocusFrame(false);
-    m_grid->EnableSelection(true);
+    PaneGrid::Create(*m_grid, this, this, CRect(0, 0, 600, 200), true);
     m_grid->SetListMode(true);
-    m_grid->SetRowCount(1);
-    m_grid->SetFixedRowCount(1);
     ApplyFont();
     Rebuild();
     AddLv1Listener(this, &OnLv1);
@@ -78,14 +73,7 @@ int wndAccount::FindRow(std::int32_t accountId) const
 
 std::string wndAccount::Dump() const
 {
-    std::string text;
-    for (int row = 1; row < m_grid->GetRowCount(); ++row)
-    {
-        for (int column = 0; column < m_grid->GetColumnCount(); ++column)
-            text += (column ? "|" : "") + m_grid->GetItemText(row, column);
-        text += '\n';
-    }
-    return text;
+    return m_grid->TextDump();
 }
 
 void wndAccount::Rebuild()
@@ -444,10 +432,7 @@ QSize wndAccount::sizeHint() const
 
 void wndAccount::StoreShownWidths()
 {
-    std::vector<int> widths;
-    for (int column = 0; column < m_grid->GetColumnCount(); ++column)
-        widths.push_back(m_grid->GetColumnWidth(column));
-    m_settings.TakeWidths(m_columns, widths);
+    PaneGrid::StoreShownWidths(*m_grid, m_columns, m_settings);
 }
 
 void wndAccount::OnDestroy()

@@ -3,6 +3,7 @@
 #include "CGridCtrl.h"
 #include "EventLogList.h"
 #include "EventLogTabs.h"
+#include "PaneGrid.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -41,17 +42,12 @@ const WndClass wndEventLog::kClass{"wndEventLog",
 
 wndEventLog::wndEventLog() : m_grid(new CGridCtrl), m_tabs(new CFolderTabCtrl)
 {
-    m_grid->Create(CRect(0, 0, 600, 200), this, kPaneId);
-    m_grid->setObjectName(QString::number(kPaneId));
-    m_grid->SetOwner(this);
-    m_grid->SetRowCount(1);
+    PaneGrid::Create(*m_grid, this, this, CRect(0, 0, 600, 200), false);
     m_grid->SetColumnCount(3);
-    m_grid->SetFixedRowCount(1);
     m_grid->SetItemText(0, 0, "Time");
     m_grid->SetItemText(0, 1, "Event");
     m_grid->SetItemText(0, 2, "Message");
     m_grid->AutoSizeColumns();
-    m_grid->SetEditable(false);
     m_grid->SetFocusFrame(false);
     m_grid->SetListMode(true);
     m_grid->SetSingleRowSelection(true);
@@ -132,11 +128,7 @@ void wndEventLog::ShowNewest()
 
 std::string wndEventLog::Dump() const
 {
-    std::string text;
-    for (int row = 1; row < m_grid->GetRowCount(); ++row)
-        text += m_grid->GetItemText(row, 0) + "|" + m_grid->GetItemText(row, 1) + "|" +
-                m_grid->GetItemText(row, 2) + "\n";
-    return text;
+    return m_grid->TextDump();
 }
 
 long wndEventLog::GetPostedRefreshes()

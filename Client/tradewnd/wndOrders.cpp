@@ -80,7 +80,7 @@ st_Order* wndOrders::FocusOrder() const
 
 int wndOrders::SortedRow(const st_Order& order) const
 {
-    return m_rows.SortedPosition(
+    return m_list.Rows().SortedPosition(
         [&](int row) { return OrderBlotterRules::Compare(&order, RowOrder(row)); });
 }
 
@@ -89,27 +89,27 @@ void wndOrders::UpdateOrderRow(const st_Order& order, std::uint32_t mask)
     // The script filter holds the visibility rule.
     if (!m_window.PassOrder(order) || !m_filter.MatchOrder(&order))
         return;
-    int row = m_rows.Find(order.OrderID);
+    int row = m_list.Rows().Find(order.OrderID);
     const bool added = row < 0;
     if (added)
     {
         if (!order.IsOpen())
             return;
-        const int at = m_rows.Count() == 0 ? 1 : m_sort ? SortedRow(order) : 1;
-        row = InsertRow(at, order.OrderID);
+        const int at = m_list.Rows().Count() == 0 ? 1 : m_sort ? SortedRow(order) : 1;
+        row = m_list.InsertRow(at, order.OrderID);
         if (row < 0)
             return;
         mask = st_Order::kFullMask;
     }
     else if (!order.IsOpen())
     {
-        DeleteRow(row);
+        m_list.DeleteRow(row);
         m_grid->Refresh();
         return;
     }
     const bool triggerOrder = HasTriggerOrder(order);
-    WriteCells(row, mask, OrderColumns::kSide, order.StatusBit,
-               [&](int id) { return OrderColumns::Text(id, order, triggerOrder); });
+    m_list.WriteCells(row, mask, OrderColumns::kSide, order.StatusBit,
+                      [&](int id) { return OrderColumns::Text(id, order, triggerOrder); });
     if (added)
         m_grid->Refresh();
     else
@@ -120,7 +120,7 @@ void wndOrders::MarkTriggerRow(int action, const st_TriggerOrder& record)
 {
     if (!record.HasPrimary())
         return;
-    const int row = m_rows.Find(core::ReadId(record.PrimaryText + 2));
+    const int row = m_list.Rows().Find(core::ReadId(record.PrimaryText + 2));
     if (row < 0)
         return;
     const bool mark = action == st_TriggerOrder::kAccept || action == st_TriggerOrder::kUpdate ||
@@ -145,7 +145,7 @@ void wndOrders::MarkTriggerRow(int action, const st_TriggerOrder& record)
 
 void wndOrders::SelectOrderRow(std::int32_t orderId)
 {
-    const int row = m_rows.Find(orderId);
+    const int row = m_list.Rows().Find(orderId);
     if (row < 0 || m_grid->GetColumnCount() == 0)
         return;
     m_grid->SetFocusCell(row, 0);
@@ -158,7 +158,7 @@ void wndOrders::RewriteTriggerCells()
     const int column = ColumnOf(OrderColumns::kTriggers);
     if (column < 0)
         return;
-    for (int row = 1; row <= m_rows.Count(); ++row)
+    for (int row = 1; row <= m_list.Rows().Count(); ++row)
     {
         if (const st_Order* order = RowOrder(row))
         {
@@ -212,8 +212,9 @@ long wndOrders::OnGridNotify(const st_GridNotify& notify)
 
 void wndOrders::OnRightClick(int row, int column)
 {
-    if (column >= 0 && column < static_cast<int>(m_columns.size()) &&
-        m_columns[static_cast<size_t>(column)] == OrderColumns::kTriggers)
+    const std::vector<int>& columns = m_list.Columns();
+    if (column >= 0 && column < static_cast<int>(columns.size()) &&
+        columns[static_cast<size_t>(column)] == OrderColumns::kTriggers)
     {
         const QPoint at = QCursor::pos() - QPoint(3, 3);
         GetTriggerHooks().ShowOrderTriggerMenu(row >= 1 ? RowId(row) : 0, at.x(), at.y());

@@ -8,6 +8,7 @@
 #include "ColumnWidthBlock.h"
 #include "EventBuses.h"
 #include "FontSpec.h"
+#include "PaneGrid.h"
 #include "PositionColumns.h"
 #include "PositionLayoutBlock.h"
 #include "Prompts.h"
@@ -52,15 +53,7 @@ const WndClass wndPosition::kClass{"wndPosition",
 
 wndPosition::wndPosition() : m_grid(new PositionGrid(*this))
 {
-    m_grid->Create(CRect(0, 0, 600, 200), this, kPaneId);
-    m_grid->setObjectName(QString::number(kPaneId));
-    m_grid->SetOwner(this);
-    m_grid->EnableTitleTips(false);
-    m_grid->SetFocusFrame(false);
-    m_grid->EnableSelection(true);
-    m_grid->SetEditable(false);
-    m_grid->SetRowCount(1);
-    m_grid->SetFixedRowCount(1);
+    PaneGrid::Create(*m_grid, this, this, CRect(0, 0, 600, 200), true);
     SetKind(GetVariant());
     AddLv1Listener(this, &OnLv1);
     AddOptionListener(this, &OnOptionQuote);
@@ -516,14 +509,7 @@ std::string wndPosition::GetDragSymbol(int row) const
 
 std::string wndPosition::Dump() const
 {
-    std::string text;
-    for (int row = 1; row < m_grid->GetRowCount(); ++row)
-    {
-        for (int column = 0; column < m_grid->GetColumnCount(); ++column)
-            text += (column ? "|" : "") + m_grid->GetItemText(row, column);
-        text += '\n';
-    }
-    return text;
+    return m_grid->TextDump();
 }
 
 long wndPosition::OnGridNotify(const st_GridNotify& notify)

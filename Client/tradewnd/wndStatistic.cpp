@@ -63,14 +63,7 @@ void wndStatistic::RunReport()
 
 std::string wndStatistic::Dump() const
 {
-    std::string text;
-    for (int row = 0; row < m_grid->GetRowCount(); ++row)
-    {
-        for (int column = 0; column < m_grid->GetColumnCount(); ++column)
-            text += (column ? "|" : "") + m_grid->GetItemText(row, column);
-        text += '\n';
-    }
-    return text;
+    return m_grid->TextDump(0);
 }
 
 bool wndStatistic::OnCommand(int id)

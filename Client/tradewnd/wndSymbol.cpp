@@ -2,6 +2,7 @@
 
 #include "CGridCtrl.h"
 #include "CMarketInfo.h"
+#include "PaneGrid.h"
 #include "ShortListRules.h"
 #include "TextHelpers.h"
 
@@ -13,13 +14,10 @@ const WndClass wndSymbol::kClass{"wndSymbol", [] { return static_cast<CWndFrm*>(
 
 wndSymbol::wndSymbol() : m_grid(new CGridCtrl)
 {
-    m_grid->Create(CRect(0, 0, 400, 200), this, kPaneId);
-    m_grid->setObjectName(QString::number(kPaneId));
-    m_grid->SetOwner(this);
+    PaneGrid::Create(*m_grid, this, this, CRect(0, 0, 400, 200), false);
     m_grid->SetGridBkColor(kBackground);
     m_grid->SetRowCount(2);
     m_grid->SetColumnCount(ShortListRules::kColumns);
-    m_grid->SetFixedRowCount(1);
     for (int column = 0; column < ShortListRules::kColumns; ++column)
         m_grid->SetItemText(0, column, ShortListRules::Heading(column));
     m_grid->AutoSizeColumns();
@@ -27,6 +25,8 @@ wndSymbol::wndSymbol() : m_grid(new CGridCtrl)
     m_grid->SetListMode(true);
     m_grid->SetSingleRowSelection(true);
     m_grid->SetHeaderSort(true);
+    // The empty entry row stays last whatever the sort: a new symbol is typed there.
+    m_grid->SetSortKeepsLastRows(1);
     m_grid->SetCompareFunction(&CGridCtrl::CompareNumeric);
     m_grid->SetEditable(true);
     setAcceptDrops(false);
@@ -123,14 +123,7 @@ void wndSymbol::OnEndEdit(int row, int column)
 
 std::string wndSymbol::Dump() const
 {
-    std::string text;
-    for (int row = 1; row < m_grid->GetRowCount(); ++row)
-    {
-        for (int column = 0; column < m_grid->GetColumnCount(); ++column)
-            text += (column ? "|" : "") + m_grid->GetItemText(row, column);
-        text += '\n';
-    }
-    return text;
+    return m_grid->TextDump();
 }
 
 bool wndSymbol::OnCommand(int id)

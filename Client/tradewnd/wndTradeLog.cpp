@@ -3,6 +3,7 @@
 #include "CGridCtrl.h"
 #include "CSystem.h"
 #include "GridSamples.h"
+#include "PaneGrid.h"
 #include "TradeLogRow.h"
 #include "st_AccAccess.h"
 #include "st_OrderEvent.h"
@@ -17,18 +18,10 @@ const WndClass wndTradeLog::kClass{"wndTradeLog",
 
 wndTradeLog::wndTradeLog() : m_grid(new CGridCtrl)
 {
-    m_grid->Create(CRect(0, 0, 600, 200), this, kPaneId);
-    m_grid->setObjectName(QString::number(kPaneId));
-    m_grid->SetOwner(this);
-    m_grid->SetRowCount(1);
+    PaneGrid::Create(*m_grid, this, this, CRect(0, 0, 600, 200), true);
     m_grid->SetColumnCount(TradeLogRow::kColumns);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetEditable(false);
     for (int column = 0; column < TradeLogRow::kColumns; ++column)
         m_grid->SetItemText(0, column, TradeLogRow::Heading(column));
-    m_grid->EnableTitleTips(false);
-    m_grid->SetFocusFrame(false);
-    m_grid->EnableSelection(true);
     m_grid->AutoSize();
     // Room for what the columns commonly hold, measured once rather than cell by cell: a
     // day's log may hold tens of thousands of rows.
@@ -94,14 +87,7 @@ void wndTradeLog::WriteRow(int row, const st_OrderEvent& event)
 
 std::string wndTradeLog::Dump() const
 {
-    std::string text;
-    for (int row = 1; row < m_grid->GetRowCount(); ++row)
-    {
-        for (int column = 0; column < m_grid->GetColumnCount(); ++column)
-            text += (column ? "|" : "") + m_grid->GetItemText(row, column);
-        text += '\n';
-    }
-    return text;
+    return m_grid->TextDump();
 }
 
 bool wndTradeLog::OnCommand(int id)

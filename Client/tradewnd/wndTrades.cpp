@@ -48,29 +48,13 @@ int wndTrades::UpdateTradeRow(const st_Trade& trade, std::uint32_t mask)
     // The script filter holds the visibility rule.
     if (!m_filter.MatchTrade(&trade))
         return 1;
-    int row = m_rows.Find(trade.TradeID);
-    const bool added = row < 0;
-    if (added)
-    {
-        if (!trade.IsOpenUnallocated())
-            return 1;
-        row = InsertRow(1, trade.TradeID);
-        if (row < 0)
-            return 1;
-        mask = st_Trade::kFullMask;
-    }
-    else if (!trade.IsOpenUnallocated())
-    {
-        DeleteRow(row);
+    const GridRowList::Change change =
+        m_list.Update(trade.TradeID, trade.IsOpenUnallocated(), mask, TradeColumns::kSide,
+                      trade.StatusBit, [&](int id) { return TradeColumns::Text(id, trade); });
+    if (change == GridRowList::Change::kRewritten)
+        m_grid->RedrawRow(FindRow(trade.TradeID));
+    else if (change != GridRowList::Change::kNone)
         m_grid->Refresh();
-        return 1;
-    }
-    WriteCells(row, mask, TradeColumns::kSide, trade.StatusBit,
-               [&](int id) { return TradeColumns::Text(id, trade); });
-    if (added)
-        m_grid->Refresh();
-    else
-        m_grid->RedrawRow(row);
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "FixtureBroker.h"
 
+#include "BrokerBooks.h"
 #include "Scrambler.h"
 
 #include <algorithm>
@@ -136,6 +137,7 @@ FixtureBroker::FixtureBroker(uint64_t seed)
         addresses.push_back(addr);
     }
 
+    // Positions at the start of the day; the day's trades below are booked on them.
     auto position = [&](int32_t account, const char* symbol, uint8_t type, int32_t shares,
                         double cost) {
         SimPosition p;
@@ -149,7 +151,8 @@ FixtureBroker::FixtureBroker(uint64_t seed)
         positions.push_back(p);
     };
     position(1001, "XAA", 2, 500, 20.0 * scale);
-    position(1001, "XAB", 3, 200, 35.5);
+    // Short 100 overnight; trade 7001 sells 100 more short today.
+    position(1001, "XAB", 3, 100, 35.5);
     position(1002, "XABC", 1, 100, 12.25);
     position(2001, "XAA", 2, 1000, 19.75);
     // Closed during the day: shown only when flat positions are asked for.
@@ -236,12 +239,37 @@ FixtureBroker::FixtureBroker(uint64_t seed)
     m.lines = {"Welcome to the simulated broker.", "", "", ""};
     mail.push_back(m);
 
+    BookSeededTrades();
+
     // SIMX also as market and stop routes: the default list, and the same under the letters
     // of the markets the symbols trade on, so a market's own route list is never empty.
     const std::string equity = "SIMX,SIMY,SIMZ,SIMXM,SIMXS,";
     routeEquity = {{"", equity}, {"Q", equity}, {"N", equity}, {"A", equity}, {"O", "SIMO,"}};
     routePreference = {{"SIMX", "MMA1,MMB2,"}};
     shortable = {{"XAA", 5000}, {"XAB", 0}, {"XAC", 20000}};
+}
+
+void FixtureBroker::BookSeededTrades()
+{
+    for (SimTrade& t : trades)
+    {
+        // Trades closed or allocated away are off the books.
+        if ((t.status & 0x5) != 0x1)
+            continue;
+        const bool buy = (t.status & order_flag::kBuy) != 0;
+        const BrokerBooks::Change change = BrokerBooks::ApplyFill(
+            positions, t.account, t.symbol, buy, BrokerBooks::LongTypeOf(t.status), t.qty, t.price);
+        const BrokerBooks::Charges charges = BrokerBooks::ChargesOf(
+            buy, (t.status & trade_flag::kAddedLiquidity) != 0, t.qty, t.price);
+        t.realized = change.realized;
+        t.ecnFee = charges.ecnFee;
+        t.commission = charges.commission;
+        for (SimBalance& b : balances)
+        {
+            if (b.accountId == t.account)
+                BrokerBooks::BookFill(b, change, charges);
+        }
+    }
 }
 
 const FixtureUser* FixtureBroker::FindUser(const std::string& login) const

@@ -62,6 +62,10 @@ private:
     // symbol, venue trades with and without liquidity marks, a ticket of no shares
     // (FixtureBrokerOrders.cpp).
     void AddAdminListTrades();
+    // Books the day's seeded trades on the start-of-day positions and balances, with the
+    // fees and P/L the order server gives its own fills, so that positions, trades and
+    // balances agree.
+    void BookSeededTrades();
 };
 
 } // namespace simserver

@@ -1,5 +1,6 @@
 #include "OrderRole.h"
 
+#include "BrokerBooks.h"
 #include "Scrambler.h"
 #include "Session.h"
 #include "SimServer.h"
@@ -34,9 +35,6 @@ constexpr uint32_t kFillMask =
 // or closed so far.
 constexpr uint32_t kCancelMask = kFillMask | (1u << 15);
 
-// Venue fees per share: the rebate for liquidity added, the fee for liquidity taken.
-constexpr double kRebatePerShare = 0.002;
-constexpr double kTakeFeePerShare = 0.003;
 // The route whose orders the venue sends on to another one.
 constexpr const char* kRoutedOutRoute = "SIMY";
 
@@ -414,7 +412,8 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
                 p.avgCost = r.Double();
             if (r.Bad())
                 return;
-            SimPosition& stored = PositionFor(p.accountId, p.symbol, p.type);
+            SimPosition& stored =
+                m_positions[BrokerBooks::PositionIndex(m_positions, p.accountId, p.symbol, p.type)];
             stored.int3 = p.int3;
             if (mask & 0x10)
                 stored.initShares = p.initShares;
@@ -959,25 +958,9 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
     Broadcast(o.account, OrderRecord(o, kFillMask));
     Broadcast(o.account, OrderEvents({EventFor(o, SimOrderEvent::kExecute, qty, price, "")}));
 
-    uint8_t type = (o.status & order_flag::kShort) ? 3 : (o.status & order_flag::kCash) ? 1 : 2;
-    SimPosition& p = PositionFor(o.account, o.symbol, type);
-    // Short positions count shares sold short; a buy covers them.
-    bool adds = type == 3 ? !buy : buy;
-    double realized = 0;
-    if (adds)
-    {
-        double cost = p.avgCost * p.shares + price * qty;
-        p.shares += qty;
-        p.avgCost = cost / p.shares;
-    }
-    else
-    {
-        realized = (price - p.avgCost) * qty * (type == 3 ? -1 : 1);
-        p.realized += realized;
-        p.shares -= qty;
-        if (p.shares == 0)
-            p.avgCost = 0;
-    }
+    const BrokerBooks::Change change = BrokerBooks::ApplyFill(
+        m_positions, o.account, o.symbol, buy, BrokerBooks::LongTypeOf(o.status), qty, price);
+    const BrokerBooks::Charges charges = BrokerBooks::ChargesOf(buy, rested, qty, price);
 
     SimTrade t;
     t.tradeId = m_nextTradeId++;
@@ -999,8 +982,8 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
         t.status |= trade_flag::kAddedLiquidity;
     if (o.route == kRoutedOutRoute)
         t.status |= trade_flag::kRoutedOut;
-    t.ecnFee = (rested ? -kRebatePerShare : kTakeFeePerShare) * qty;
-    t.realized = realized;
+    t.ecnFee = charges.ecnFee;
+    t.realized = change.realized;
     t.execNum = o.execCount;
     t.cloid = o.cloid;
     t.qty = qty;
@@ -1008,7 +991,7 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
     t.symbol = o.symbol;
     t.exchange = o.exchange;
     t.rrno = o.rrno;
-    t.commission = std::max(1.0, 0.005 * qty);
+    t.commission = charges.commission;
     t.executed = t.created = now;
     m_trades.push_back(t);
     {
@@ -1040,39 +1023,25 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
         Broadcast(o.account, w.Finish());
     }
 
+    for (std::size_t changed : change.changed)
     {
         WireWriter w(1002);
-        EncodeRecord(w, p, SimPosition::kAllFields);
+        EncodeRecord(w, m_positions[changed], SimPosition::kAllFields);
         Broadcast(o.account, w.Finish());
     }
 
     if (SimBalance* b = BalanceFor(o.account))
     {
-        b->amounts[6] += (buy ? -1 : 1) * price * qty - t.commission;
+        BrokerBooks::BookFill(*b, change, charges);
         b->tickets += 1;
         WireWriter w(1001);
         w.Byte(0x10);
-        EncodeRecord(w, *b, (1u << 0) | (1u << 6) | (1u << 13));
+        EncodeRecord(w, *b, BrokerBooks::kFillBalanceMask);
         w.Byte(0);
         Broadcast(o.account, w.Finish());
     }
     if (o.leaves == 0)
         OnPrimaryDone(o, true);
-}
-
-SimPosition& OrderRole::PositionFor(int32_t account, const std::string& symbol, uint8_t type)
-{
-    auto it = std::find_if(m_positions.begin(), m_positions.end(), [&](const SimPosition& p) {
-        return p.accountId == account && p.symbol == symbol && p.type == type;
-    });
-    if (it != m_positions.end())
-        return *it;
-    SimPosition p;
-    p.accountId = account;
-    p.symbol = symbol;
-    p.type = type;
-    m_positions.push_back(p);
-    return m_positions.back();
 }
 
 SimBalance* OrderRole::BalanceFor(int32_t account)

@@ -236,7 +236,6 @@ private:
     bool IsAdminSession(Session& session) const;
     // The flow's manual order: a trader asks for one, and the administrators see it.
     void FlowManualOrder(const SimAccess& who, const std::string& symbol, double price);
-    SimPosition& PositionFor(int32_t account, const std::string& symbol, uint8_t type);
     SimBalance* BalanceFor(int32_t account);
 
     std::shared_ptr<const FixtureBroker> m_broker;

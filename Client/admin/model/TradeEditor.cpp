@@ -86,8 +86,8 @@ std::string TradeEditor::Properties(const st_Trade& t)
                   "Other Trade Properties:\r\nBranch:%s ;ExeSeq:%d\r\nP/L:%s,EcnFee:%s\r\nEx "
                   "TradeType: %s \r\nCreate:%s; Modify:%s",
                   GetBranchText(t.Branch, false).c_str(), t.execnum,
-                  core::FormatDouble(t.bidprice, 'g', 6).c_str(),
-                  core::FormatDouble(t.askprice, 'g', 6).c_str(), type.c_str(),
+                  core::FormatDouble(t.GetRealizedPL(), 'g', 6).c_str(),
+                  core::FormatDouble(t.GetEcnFee(), 'g', 6).c_str(), type.c_str(),
                   clock.FmtDateTime(t.c_date).c_str(), clock.FmtDateTime(t.TradeInt26).c_str());
     return text;
 }

@@ -24,7 +24,7 @@ protected:
         t.StatusBit = flags;
         t.qty = qty;
         t.price = price;
-        t.askprice = ecnFee;
+        t.SetEcnFee(ecnFee);
         std::snprintf(t.symb, sizeof t.symb, "%s", symbol);
         t.Upsert(st_Trade::kFullMask);
     }
@@ -43,6 +43,7 @@ TEST_F(Valuation, MarginNeedByPriceRateAndLargePositions)
         double bid, ask;
         int floor;
         double need;
+        int shares = 1000;
     } rows[] = {
         {"MarginBelowFiveNeedsItsValue", 2, 4.00, 4.01, 0, 4000},
         {"MarginAtTenTakesTheRate", 2, 10.00, 10.01, 0, 2500},
@@ -51,13 +52,16 @@ TEST_F(Valuation, MarginNeedByPriceRateAndLargePositions)
         {"ShortBelowFiveWorthMore", 3, 3.99, 4.00, 0, 4000},
         {"ShortAtTen", 3, 9.99, 10.00, 0, 3000},
         {"CashNeedsNothing", 1, 10.00, 10.01, 1, 0},
+        // guards a negative requirement ("CurrReq: -16232.1") from shares sent negative
+        {"NegativeSharesNeedAsMuch", 3, 9.99, 10.00, 0, 3000, -1000},
+        {"NegativeMarginBelowFive", 2, 4.00, 4.01, 0, 4000, -1000},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
         FreePositions();
         Quote("XYZ", row.bid, row.ask, 0);
-        Position("XYZ", row.type, 1000);
+        Position("XYZ", row.type, row.shares);
         EXPECT_DOUBLE_EQ(account->CalcMarginNeed(row.floor), row.need);
     }
 }
@@ -119,6 +123,12 @@ TEST_F(Valuation, UnrealizedPriceFollowsTheSettingAndTheMultiplier)
     EXPECT_DOUBLE_EQ(value, 1000);
     ASSERT_EQ(shortPos->CalcOpenPL(&pl, &value), 1);
     EXPECT_DOUBLE_EQ(pl, 90);
+    // guards "-nan" for a flat position whose cost is no number
+    ASSERT_EQ(
+        Position("XYZ", 1, 0, std::numeric_limits<double>::quiet_NaN())->CalcOpenPL(&pl, &value),
+        1);
+    EXPECT_EQ(pl, 0);
+    EXPECT_EQ(value, 0);
     // "Use Last price": without a last, the close.
     GetSystem().GetSettings().unrealizedFlag = 1;
     ASSERT_EQ(longPos->CalcOpenPL(&pl, &value), 1);

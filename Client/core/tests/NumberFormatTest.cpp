@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 #include <string>
 
 namespace {
@@ -101,6 +102,24 @@ TEST(NumberFormat, IntegersDecimalsAndAddresses)
 
     EXPECT_STREQ(IpToStr(0x0100007F, buffer), "127.0.0.1");
     EXPECT_STREQ(IpToStr(0x0100007F, nullptr), "");
+}
+
+TEST(NumberFormat, FiguresThatAreNotFiniteShowBlank)
+{
+    // guards "-nan" and "inf" in the money and price columns of the trading windows
+    char buffer[kNumTextSize];
+    for (double value :
+         {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+    {
+        EXPECT_EQ(core::FormatMoney(value), "");
+        EXPECT_EQ(core::FormatDouble(value, 'g', 6), "");
+        EXPECT_EQ(DoubleToCStr(value), "");
+        EXPECT_STREQ(PriceToStr(value, buffer), "");
+        EXPECT_STREQ(FmtDecimalsS(value, 2), "");
+    }
+    EXPECT_EQ(core::FormatMoney(-1234.565), "-1234.57");
+    EXPECT_EQ(core::FormatMoney(0.5, 3), "0.500");
 }
 
 TEST(FmtChange, WritesDifferenceAndPercentByMode)

@@ -50,7 +50,7 @@ TEST(OrderLogLine, FillsTheTradeFieldsInRecordOrder)
     EXPECT_STREQ(trade.TradeText, "EXEC1");
     EXPECT_EQ(trade.qty, 300);
     EXPECT_STREQ(trade.symb, "MSFT");
-    EXPECT_EQ(trade.bidprice, -2.5);
+    EXPECT_EQ(trade.GetRealizedPL(), -2.5);
     EXPECT_EQ(trade.Commision, 1.25);
     EXPECT_EQ(trade.TradeInt26, 13);
 }

@@ -4,6 +4,7 @@
 #include "LeReader.h"
 #include "LeWriter.h"
 #include "OrderRequests.h"
+#include "RecordFile.h"
 #include "SystemFixture.h"
 #include "WindowHooks.h"
 #include "st_Mail.h"
@@ -174,7 +175,7 @@ TEST_F(MailStore, LoadKeepsTodaysMailOfTheTraderInTimeOrder)
 {
     std::time_t midnight = kNow - (14 * 3600 + 30 * 60 + 15);
     ASSERT_EQ(system.GetTradingDayStart(), midnight);
-    ASSERT_TRUE(platform::MakeFolders(system.GetProgramFolder()));
+    ASSERT_TRUE(platform::MakeFolders(system.GetConfigFolder()));
     auto t = [&](int seconds) { return static_cast<int32_t>(midnight + seconds); };
     system.AppendMail(MakeMail(7, t(300), 0, "late"));
     system.AppendMail(MakeMail(8, t(200), 2, "other trader"));
@@ -211,20 +212,20 @@ TEST_F(MailStore, LoadKeepsTodaysMailOfTheTraderInTimeOrder)
 
 TEST_F(MailStore, SaveFlagsRewritesOnlyTheMatchingRecordInPlace)
 {
-    ASSERT_TRUE(platform::MakeFolders(system.GetProgramFolder()));
-    std::string path = system.GetPath(2, "Mail.dat");
+    ASSERT_TRUE(platform::MakeFolders(system.GetConfigFolder()));
+    std::string path = system.GetMailStorePath();
     st_Mail missing = MakeMail(7, 500, 0, "never stored");
     EXPECT_EQ(system.SaveMailFlags(missing), 0); // no store: not done
 
-    system.AppendMail(MakeMail(7, 100, 2, "a"));
+    // Two mails of one sender in one second: a click on the second marks the second.
+    system.AppendMail(MakeMail(7, 200, 2, "a"));
     system.AppendMail(MakeMail(7, 200, 2, "b"));
     std::string before = platform::ReadWholeFile(path);
     ASSERT_EQ(before.size(), 2 * st_Mail::kRecordSize);
     EXPECT_EQ(system.SaveMailFlags(missing), 1);
     EXPECT_EQ(platform::ReadWholeFile(path), before);
 
-    st_Mail read = MakeMail(7, 200, 0, "subject is not compared");
-    EXPECT_EQ(system.SaveMailFlags(read), 1);
+    EXPECT_EQ(system.SaveMailFlags(MakeMail(7, 200, 0, "b")), 1);
     std::string after = platform::ReadWholeFile(path);
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after.compare(0, st_Mail::kRecordSize, before, 0, st_Mail::kRecordSize), 0);
@@ -232,14 +233,54 @@ TEST_F(MailStore, SaveFlagsRewritesOnlyTheMatchingRecordInPlace)
     EXPECT_EQ(after.substr(st_Mail::kRecordSize + 44, 1), "b");
 }
 
+TEST_F(MailStore, AMailIsStoredAndListedOnceHoweverOftenItComes)
+{
+    // guards 3,000 copies of one mail record growing the store to 3.4 MB
+    ASSERT_TRUE(platform::MakeFolders(system.GetConfigFolder()));
+    const st_Mail mail =
+        MakeMail(7, static_cast<int32_t>(system.GetTradingDayStart() + 10), 2, "x");
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(system.AppendMail(mail), 1);
+        EXPECT_EQ(system.AddMail(mail), i == 0);
+    }
+    EXPECT_EQ(platform::ReadWholeFile(system.GetMailStorePath()).size(), st_Mail::kRecordSize);
+    EXPECT_EQ(system.GetMailList().size(), 1u);
+    system.ClearMailList();
+}
+
+TEST_F(MailStore, MailLivesWithTheConfigurationAndTheTradersOldMailMovesThere)
+{
+    // guards users of a shared installation mixing their mail in the program folder
+    EXPECT_EQ(system.GetMailStorePath(), system.GetConfigFolder() + "Mail.dat");
+    ASSERT_TRUE(platform::MakeFolders(system.GetProgramFolder()));
+    const int32_t today = static_cast<int32_t>(system.GetTradingDayStart() + 10);
+    {
+        platform::RecordFile legacy(st_Mail::kRecordSize);
+        ASSERT_TRUE(legacy.Open(system.GetPath(2, "Mail.dat")));
+        for (const st_Mail& mail : {MakeMail(7, today, 2, "mine"), MakeMail(8, today, 2, "theirs")})
+        {
+            uint8_t record[st_Mail::kRecordSize];
+            platform::LeWriter out(record, sizeof record);
+            mail.WriteRecord(out);
+            ASSERT_TRUE(legacy.Append(record));
+        }
+    }
+    ASSERT_TRUE(platform::MakeFolders(system.GetConfigFolder()));
+    system.LoadMail(7);
+    EXPECT_EQ(Subjects(system.GetMailList()), "mine;");
+    EXPECT_EQ(platform::ReadWholeFile(system.GetMailStorePath()).size(), st_Mail::kRecordSize);
+    system.ClearMailList();
+}
+
 TEST_F(MailStore, ATrailingPartialRecordIsIgnored)
 {
-    ASSERT_TRUE(platform::MakeFolders(system.GetProgramFolder()));
+    ASSERT_TRUE(platform::MakeFolders(system.GetConfigFolder()));
     std::time_t soon = system.GetTradingDayStart() + 10;
     system.AppendMail(MakeMail(7, static_cast<int32_t>(soon), 0, "whole"));
     {
         platform::AppendFile crash;
-        ASSERT_TRUE(crash.Open(system.GetPath(2, "Mail.dat")));
+        ASSERT_TRUE(crash.Open(system.GetMailStorePath()));
         crash.Write(std::string(100, '\0'));
     }
     system.LoadMail(7);

@@ -1,5 +1,6 @@
 #include "AccountColumns.h"
 
+#include "NumberFormat.h"
 #include "st_Account.h"
 
 #include <cstdio>
@@ -39,13 +40,6 @@ constexpr Column kColumns[kCount] = {
     {"PL Daily", "Equity change vs yestreday"},
     {"Unreal Daily", "Unrealized P/L vs Yesterday close"},
 };
-
-std::string Money(double value)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
 
 std::string Count(int value)
 {
@@ -100,7 +94,9 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
                                     const st_AccBalance& balance, std::uint32_t balanceMask,
                                     const RowSums* sums, int multiplier)
 {
-    const auto bp = [&](double value) { return Money(ScaleBP(value, account, multiplier)); };
+    const auto bp = [&](double value) {
+        return core::FormatMoney(ScaleBP(value, account, multiplier));
+    };
     switch (id)
     {
     case 1:
@@ -118,7 +114,7 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
         return std::nullopt;
     case 3:
         if (Bit(balanceMask, 14))
-            return Money(balance.RealizedPL);
+            return core::FormatMoney(balance.RealizedPL);
         return std::nullopt;
     case 5:
         if (Bit(balanceMask, 6) || Bit(balanceMask, 8))
@@ -138,15 +134,15 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
         return std::nullopt;
     case 13:
         if (Bit(balanceMask, 9))
-            return Money(balance.StartEquity);
+            return core::FormatMoney(balance.StartEquity);
         return std::nullopt;
     case 14:
         if (Bit(balanceMask, 10))
-            return Money(balance.StartMarginEquity);
+            return core::FormatMoney(balance.StartMarginEquity);
         return std::nullopt;
     case 15:
         if (Bit(balanceMask, 8))
-            return Money(balance.HeldBP);
+            return core::FormatMoney(balance.HeldBP);
         return std::nullopt;
     default:
         break;
@@ -156,28 +152,30 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
     switch (id)
     {
     case 4:
-        return Money(sums->unrealized);
+        return core::FormatMoney(sums->unrealized);
     case 9:
         return Count(sums->shares);
     case 10:
         return Count(sums->addedShares);
     case 12:
-        return Money(sums->ecnFee);
+        return core::FormatMoney(sums->ecnFee);
     case 16:
-        return Money(sums->secFee);
+        return core::FormatMoney(sums->secFee);
     case 17:
-        return Money(sums->nasdFee);
+        return core::FormatMoney(sums->nasdFee);
     case 18:
-        return Money(balance.Commission - sums->ecnFee);
+        return core::FormatMoney(balance.Commission - sums->ecnFee);
     case 19:
-        return Money(balance.RealizedPL - (balance.Commission - sums->ecnFee) - sums->secFee -
-                     sums->nasdFee);
+        // The day's net P/L as the risk window and the P/L report count it: the commissions
+        // include the venue fees.
+        return core::FormatMoney(balance.RealizedPL - balance.Commission - sums->secFee -
+                                 sums->nasdFee);
     case 20:
         return bp(sums->overnightLeft);
     case 21:
-        return Money(sums->plDaily);
+        return core::FormatMoney(sums->plDaily);
     case 22:
-        return Money(sums->dayUnrealized);
+        return core::FormatMoney(sums->dayUnrealized);
     default:
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "AccountLayoutBlock.h"
 
+#include "ColumnWidthBlock.h"
 #include "LeReader.h"
 #include "LeWriter.h"
 
@@ -24,7 +25,7 @@ int AccountLayoutBlock::Read(const void* block, std::size_t length, int version,
     {
         widths.clear();
         for (int i = 0; i < count; ++i)
-            widths.push_back(in.I32());
+            widths.push_back(CheckedColumnWidth(in.I32()));
         hasWidths = true;
         good = true;
         if (version >= kFlagVersion)

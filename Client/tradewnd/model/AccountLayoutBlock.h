@@ -12,6 +12,7 @@ struct AccountLayoutBlock
     static constexpr int kMaxWidths = 40;
     static constexpr int kFlagVersion = 13;
 
+    // As read: -1 for a width no column can take.
     std::vector<int> widths;
     int flag = 0;
     bool hasWidths = false;

@@ -33,6 +33,26 @@ bool CoverRun::Pick(std::int32_t accountId, std::string symbol, int type, CoverP
     return true;
 }
 
+std::string CoverRun::RefuseLongSymbols(std::vector<CoverPick>& picks)
+{
+    std::string refused;
+    for (auto it = picks.begin(); it != picks.end();)
+    {
+        if (it->symbol.size() <= kMaxSymbol)
+        {
+            ++it;
+            continue;
+        }
+        refused += (refused.empty() ? "" : ", ") + it->symbol;
+        it = picks.erase(it);
+    }
+    if (refused.empty())
+        return refused;
+    return "These positions cannot be covered here: their symbols are longer than an order "
+           "carries.\r\n" +
+           refused;
+}
+
 void CoverRun::Remember(const std::string& route, int strategy)
 {
     m_route = route;
@@ -45,6 +65,8 @@ bool CoverRun::Start(std::int32_t accountId, const std::vector<CoverPick>& picks
         return false;
     for (const CoverPick& pick : picks)
     {
+        if (pick.symbol.size() > kMaxSymbol)
+            continue;
         std::vector<st_Order*> open;
         GetOpenOrderShares(accountId, pick.symbol.c_str(), &open);
         for (const st_Order* order : open)

@@ -5,6 +5,7 @@
 // settling ticks follow, each refreshing the window. The window's timers only call Tick and
 // SettleTick. Keeps the last route and strategy for the next command. GUI thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,11 +52,17 @@ public:
                          int strategy);
     };
 
+    // The longest symbol a closing order (and the queue) carries whole.
+    static constexpr std::size_t kMaxSymbol = sizeof(st_CoverItem::symbol) - 1;
+
     explicit CoverRun(Orders* orders = nullptr);
 
     // The position of the account behind a detail row (symbol without its mark), with its
     // signed shares; none when the account holds no shares of it.
     static bool Pick(std::int32_t accountId, std::string symbol, int type, CoverPick& pick);
+    // The message for picks whose symbol is too long to cover, which are taken out of picks;
+    // "" when there are none.
+    static std::string RefuseLongSymbols(std::vector<CoverPick>& picks);
 
     bool IsRunning() const { return m_countdown > 0; }
     bool IsSettling() const { return m_settle > 0; }
@@ -65,8 +72,9 @@ public:
 
     // Keeps the route and strategy for the next command.
     void Remember(const std::string& route, int strategy);
-    // Cancels the open orders of each pick and queues it on the last route and strategy; true
-    // when the run started (the cover timer is to start).
+    // Cancels the open orders of each pick and queues it on the last route and strategy (a
+    // pick whose symbol is too long is never queued cut short); true when the run started
+    // (the cover timer is to start).
     bool Start(std::int32_t accountId, const std::vector<CoverPick>& picks);
 
     struct TickResult

@@ -38,13 +38,6 @@ constexpr Column kColumns[kCount] = {
     {"Company Name", "The Company name"},
 };
 
-std::string Format(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 std::string Price(double value)
 {
     char text[64];
@@ -136,9 +129,9 @@ std::string CellText(int id, const st_Position& position, const Quotes& quotes)
     case 4:
         return DoubleToCStr(position.Avgcost);
     case 5:
-        return Format("%.2f", position.Realized);
+        return core::FormatMoney(position.Realized);
     case 6:
-        return Format("%.2f", quotes.unrealized);
+        return core::FormatMoney(quotes.unrealized);
     case 7:
         return Price(quotes.bid);
     case 8:
@@ -146,17 +139,17 @@ std::string CellText(int id, const st_Position& position, const Quotes& quotes)
     case 9:
         return position.GetTypeText();
     case 10:
-        return Format("%.2f", quotes.cashAccount && quotes.multiplier != 0
-                                  ? position.WithholdBP / quotes.multiplier
-                                  : position.WithholdBP);
+        return core::FormatMoney(quotes.cashAccount && quotes.multiplier != 0
+                                     ? position.WithholdBP / quotes.multiplier
+                                     : position.WithholdBP);
     case 11:
         return SignedShares(position, position.InitShare);
     case 12:
-        return Format("%.2f", quotes.marketValue);
+        return core::FormatMoney(quotes.marketValue);
     case 13:
-        return Format("%g", Diff(position, quotes.markPrice));
+        return core::FormatDouble(Diff(position, quotes.markPrice), 'g', 6);
     case 14:
-        return Format("%.2f", quotes.dayUnrealized);
+        return core::FormatMoney(quotes.dayUnrealized);
     case 15:
         return Price(quotes.prevClose);
     case 16:

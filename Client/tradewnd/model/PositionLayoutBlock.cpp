@@ -1,5 +1,6 @@
 #include "PositionLayoutBlock.h"
 
+#include "ColumnWidthBlock.h"
 #include "LeReader.h"
 #include "LeWriter.h"
 #include "PositionColumns.h"
@@ -76,7 +77,9 @@ int PositionLayoutBlock::Read(const void* block, std::size_t length, int version
                 const int id = in.I32();
                 if (id < 1 || id > PositionColumns::kCount)
                     return finish(false);
-                read.push_back(id);
+                // A column shows once: a repeated id is dropped.
+                if (std::find(read.begin(), read.end(), id) == read.end())
+                    read.push_back(id);
             }
             ids = read;
         }
@@ -97,7 +100,7 @@ int PositionLayoutBlock::Read(const void* block, std::size_t length, int version
         return finish(false);
     widths.clear();
     for (int i = 0; i < count; ++i)
-        widths.push_back(in.I32());
+        widths.push_back(CheckedColumnWidth(in.I32()));
     hasWidths = true;
     return finish(true);
 }

@@ -19,6 +19,7 @@ struct PositionLayoutBlock
 
     int showFlags = 0;
     std::vector<int> ids;
+    // As read: -1 for a width no column can take.
     std::vector<int> widths;
     bool hasShow = false;
     bool hasIds = false;

@@ -1,6 +1,7 @@
 #include "RiskColumns.h"
 
 #include "CLockedIntMap.h"
+#include "NumberFormat.h"
 #include "RiskSettings.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
@@ -56,13 +57,6 @@ constexpr ColumnText kColumns[RiskColumns::kCount] = {
     {"PosBP", "Current Buying power held by position"},
 };
 
-std::string Money(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
-}
-
 std::string Int(int value)
 {
     return std::to_string(value);
@@ -74,17 +68,18 @@ double Ratio(double numerator, double denominator, double guard)
     return denominator > guard ? numerator / denominator * 100 : 9999.0;
 }
 
+RiskCell MoneyCell(double value)
+{
+    return {core::FormatMoney(value),
+            std::isfinite(value) ? RiskCell::kRiskWhite : RiskColumns::kNotFinite, value};
+}
+
 RiskCell RatioCell(double value, double below, COLORREF colour)
 {
-    RiskCell cell{Money(value), RiskCell::kRiskWhite, value};
+    RiskCell cell = MoneyCell(value);
     if (value < below)
         cell.background = colour;
     return cell;
-}
-
-RiskCell MoneyCell(double value)
-{
-    return {Money(value), RiskCell::kRiskWhite, value};
 }
 
 RiskCell IntCell(int value)
@@ -138,8 +133,25 @@ RiskFigures RiskFigures::Collect(st_Account& account)
     return f;
 }
 
+bool RiskFigures::IsFinite() const
+{
+    for (double figure : {equity, marginEquity, requiredEquity, marketValue, startEquity,
+                          buyingPower, startOvernightBP, startBP, heldBP, ordBP, posBP, commission,
+                          ecnFee, secFee, nasdFee, netPL, realizedPL, unrealizedPL})
+    {
+        if (!std::isfinite(figure))
+            return false;
+    }
+    return true;
+}
+
 void RiskTotals::Add(const RiskFigures& f)
 {
+    if (!f.IsFinite())
+    {
+        ++skipped;
+        return;
+    }
     ++accounts;
     sum.equity += f.equity;
     sum.marginEquity += f.marginEquity;
@@ -238,7 +250,8 @@ RiskCell Cell(int id, const RiskFigures& f, const RiskSettings& s)
         return RatioCell(Ratio(f.equity, f.marketValue, 1.0), 30, kLowEquity);
     case 11: {
         RiskCell cell = MoneyCell(f.DayPL());
-        cell.background = PnlColour(f.DayPL(), s);
+        if (std::isfinite(f.DayPL()))
+            cell.background = PnlColour(f.DayPL(), s);
         return cell;
     }
     case 12: {
@@ -246,8 +259,7 @@ RiskCell Cell(int id, const RiskFigures& f, const RiskSettings& s)
         return need > 0 ? MoneyCell(need) : RiskCell{};
     }
     case 13: {
-        const double value = Ratio(f.marginEquity, f.buyingPower, 100);
-        return {Money(value), RiskCell::kRiskWhite, value};
+        return MoneyCell(Ratio(f.marginEquity, f.buyingPower, 100));
     }
     case 14:
         return RatioCell(Ratio(f.equity, f.buyingPower, 100), 25, kLowEquity);
@@ -275,9 +287,8 @@ RiskCell Cell(int id, const RiskFigures& f, const RiskSettings& s)
         if (std::fabs(f.startBP) < 0.0001)
             return {"N/A", RiskCell::kRiskWhite, 0};
         const double value = (f.buyingPower + f.ordBP) / f.startBP * 100;
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.2f%%", value);
-        return {buffer, RiskCell::kRiskWhite, value};
+        const std::string text = core::FormatMoney(value);
+        return {text.empty() ? text : text + "%", RiskCell::kRiskWhite, value};
     }
     case 25:
         return MoneyCell(f.heldBP);
@@ -312,41 +323,41 @@ std::string SummaryText(int id, const RiskTotals& t)
     case 2:
         return "(" + Int(t.accounts) + ")";
     case 3:
-        return Money(s.equity);
+        return core::FormatMoney(s.equity);
     case 4:
-        return Money(s.marginEquity);
+        return core::FormatMoney(s.marginEquity);
     case 5:
-        return Money(s.requiredEquity);
+        return core::FormatMoney(s.requiredEquity);
     case 6:
-        return Money(s.marketValue);
+        return core::FormatMoney(s.marketValue);
     case 11:
-        return Money(t.pnl);
+        return core::FormatMoney(t.pnl);
     case 12:
-        return Money(t.need);
+        return core::FormatMoney(t.need);
     case 15:
-        return Money(s.buyingPower);
+        return core::FormatMoney(s.buyingPower);
     case 16:
-        return Money(s.startOvernightBP);
+        return core::FormatMoney(s.startOvernightBP);
     case 17:
         return Int(s.tickets);
     case 20:
-        return Money(s.ecnFee);
+        return core::FormatMoney(s.ecnFee);
     case 21:
-        return Money(s.secFee);
+        return core::FormatMoney(s.secFee);
     case 22:
-        return Money(s.nasdFee);
+        return core::FormatMoney(s.nasdFee);
     case 26:
         return Int(s.shares);
     case 27:
-        return Money(s.commission);
+        return core::FormatMoney(s.commission);
     case 28:
-        return Money(s.netPL);
+        return core::FormatMoney(s.netPL);
     case 31:
         return Int(s.openOrders);
     case 32:
-        return Money(s.ordBP);
+        return core::FormatMoney(s.ordBP);
     case 33:
-        return Money(s.posBP);
+        return core::FormatMoney(s.posBP);
     default:
         return {};
     }

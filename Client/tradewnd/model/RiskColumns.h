@@ -40,6 +40,9 @@ struct RiskFigures
     // Recomputes the account's valuation and takes its figures.
     static RiskFigures Collect(st_Account& account);
     double DayPL() const { return equity - startEquity; }
+    // False when a figure the row or the summary shows is not a number (a position without
+    // a usable cost or price): such a row is marked and left out of the summary.
+    bool IsFinite() const;
 };
 
 struct RiskCell
@@ -52,10 +55,12 @@ struct RiskCell
     static constexpr COLORREF kRiskWhite = 0xFFFFFF;
 };
 
-// The sums of the summary row.
+// The sums of the summary row: the rows it shows, as they show them.
 struct RiskTotals
 {
     int accounts = 0;
+    // Rows left out because a figure of theirs is not finite.
+    int skipped = 0;
     RiskFigures sum;
     double need = 0;
     double pnl = 0;
@@ -83,6 +88,8 @@ constexpr COLORREF kIgnored = 0xC8FFFF;
 constexpr COLORREF kSummaryBack = 0xC8C8C8;
 constexpr COLORREF kSummaryText = 0xC80000;
 constexpr COLORREF kMarginHeavy = 0xC8C8FF;
+// The blank cell of a figure that is not finite.
+constexpr COLORREF kNotFinite = 0xC0C0C0;
 
 // The heading of an id; "" outside 1 to 33.
 const char* Name(int id);

@@ -1,5 +1,6 @@
 #include "StatisticReport.h"
 
+#include "NumberFormat.h"
 #include "st_Account.h"
 #include "st_Trade.h"
 
@@ -18,13 +19,6 @@ constexpr const char* kRouteHeadings[StatisticReport::kColumns] = {"Account", "R
 template <size_t N> std::string Field(const char (&text)[N])
 {
     return std::string(text, strnlen(text, N));
-}
-
-std::string Money(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
 }
 
 using Entries = std::map<std::pair<std::string, std::int32_t>, StatisticReport::Entry>;
@@ -66,7 +60,9 @@ std::vector<StatisticReport::Entry> StatisticReport::Run(int kind)
         for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
         {
             const st_Trade* trade = node->value;
-            if (trade == nullptr)
+            // The trades the account window and the P/L report count: a busted trade or a
+            // master allocated away would count its shares and fees twice.
+            if (trade == nullptr || !trade->IsOpenUnallocated())
                 continue;
             const double fee = trade->GetEcnFee();
             if (kind == kPnlByPosition)
@@ -106,6 +102,10 @@ std::array<std::string, StatisticReport::kColumns> StatisticReport::Texts(int ki
     char account[24] = {};
     GetAccountName(entry.account, account);
     const double last = kind == kExecutionByRoute ? entry.a + entry.b : entry.a - entry.b;
-    return {account,        entry.key,      std::to_string(entry.shares),
-            Money(entry.a), Money(entry.b), Money(last)};
+    return {account,
+            entry.key,
+            std::to_string(entry.shares),
+            core::FormatMoney(entry.a),
+            core::FormatMoney(entry.b),
+            core::FormatMoney(last)};
 }

@@ -2,7 +2,8 @@
 // The statistics window's two day reports over the trade and position stores: P/L by
 // position (per symbol and account: shares traded, realized P/L, venue fees) and executions
 // by route (per route and account: shares, fees of liquidity-adding and liquidity-removing
-// executions). Rows follow the key and then the account id. GUI thread.
+// executions). Both count the trades that are open and not allocated away, as the account
+// window and the P/L report do. Rows follow the key and then the account id. GUI thread.
 
 #include <array>
 #include <cstdint>

@@ -26,6 +26,8 @@ void TradeAllocation::Clear()
     m_subs.clear();
     m_subTrades.clear();
     m_chain.clear();
+    m_sentMasters.clear();
+    m_sentSubs = 0;
 }
 
 std::string TradeAllocation::Allocate(const std::vector<SubRow>& rows,
@@ -104,7 +106,7 @@ std::string TradeAllocation::MergeTrades(const std::vector<int>& tradeIds)
         if (qty != 0)
             merged.price = (merged.qty * merged.price + trade->qty * trade->price) / qty;
         merged.qty = qty;
-        merged.askprice = merged.GetEcnFee() + trade->GetEcnFee();
+        merged.SetEcnFee(merged.GetEcnFee() + trade->GetEcnFee());
     }
     return {};
 }
@@ -121,14 +123,14 @@ void TradeAllocation::Split()
             if (i + 1 < m_subs.size())
             {
                 sub.qty = static_cast<int>(std::trunc(merged.qty * m_subs[i].fraction));
-                sub.askprice = merged.GetEcnFee() * m_subs[i].fraction;
+                sub.SetEcnFee(merged.GetEcnFee() * m_subs[i].fraction);
                 sharesLeft -= sub.qty;
-                feeLeft -= sub.askprice;
+                feeLeft -= sub.GetEcnFee();
             }
             else
             {
                 sub.qty = sharesLeft;
-                sub.askprice = feeLeft;
+                sub.SetEcnFee(feeLeft);
             }
             sub.TradeID = 0;
             sub.storigacc = merged.Account;
@@ -142,18 +144,23 @@ void TradeAllocation::Split()
 std::string TradeAllocation::Commit(std::vector<int>* marked)
 {
     if (!net::GetOrderServerLink().IsLoggedOn())
-        return kNotConnected;
+        return StoppedReport();
     if (m_selected.empty())
         return "Please do allocate first.";
+    // The masters a stopped commit sent are allocated now: only the others must be as they
+    // were allocated.
     for (int id : m_selected)
     {
         const st_Trade* trade = GetTrade(id);
-        if (trade == nullptr || (trade->StatusBit & kStateBits) != st_Trade::kOpen)
+        if (m_sentMasters.count(id) == 0 &&
+            (trade == nullptr || (trade->StatusBit & kStateBits) != st_Trade::kOpen))
             return kChanged;
     }
     COrderSession session;
     for (int id : m_selected)
     {
+        if (m_sentMasters.count(id) != 0)
+            continue;
         st_Trade* trade = GetTrade(id);
         if (trade == nullptr)
             return kChanged;
@@ -161,17 +168,38 @@ std::string TradeAllocation::Commit(std::vector<int>* marked)
         copy.StatusBit |= st_Trade::kAllocated;
         // The trade is marked only once the server has been sent the change.
         if (session.SendTrade(copy, kStatusMask) != 1)
-            return kNotConnected;
+            return StoppedReport();
         trade->StatusBit |= st_Trade::kAllocated;
+        m_sentMasters.insert(id);
         if (marked)
             marked->push_back(id);
     }
-    for (const st_Trade& sub : m_subTrades)
+    for (; m_sentSubs < m_subTrades.size(); ++m_sentSubs)
     {
-        if (session.SendTrade(sub, kAllFields) != 1)
-            return kNotConnected;
+        if (session.SendTrade(m_subTrades[m_sentSubs], kAllFields) != 1)
+            return StoppedReport();
     }
+    Clear();
     return {};
+}
+
+std::string TradeAllocation::StoppedReport() const
+{
+    // Nothing sent yet: the plain refusal, as before any send.
+    if (m_sentMasters.empty() && m_sentSubs == 0)
+        return kNotConnected;
+    std::string sent;
+    std::string unsent;
+    for (int id : m_selected)
+    {
+        std::string& list = m_sentMasters.count(id) != 0 ? sent : unsent;
+        list += (list.empty() ? "" : ",") + std::to_string(id);
+    }
+    return std::string(kNotConnected) +
+           "\r\nTrades marked allocated: " + (sent.empty() ? "none" : sent) +
+           "\r\nTrades not sent: " + (unsent.empty() ? "none" : unsent) +
+           "\r\nSub trades sent: " + std::to_string(m_sentSubs) + " of " +
+           std::to_string(m_subTrades.size()) + "\r\nCommit Allocation again to send the rest.";
 }
 
 void TradeAllocation::Chain(const std::vector<int>& tradeIds)

@@ -8,7 +8,9 @@
 
 #include "st_Trade.h"
 
+#include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,9 @@ public:
     std::string Allocate(const std::vector<SubRow>& rows, const std::vector<int>& tradeIds,
                          Cell* bad = nullptr);
     // Marks the selected trades allocated and sends them, then sends the new sub trades. The
-    // ids of the trades marked are added to marked.
+    // ids of the trades marked are added to marked. A commit that loses the connection midway
+    // says which masters were sent and which were not; the next commit sends the rest, none of
+    // them twice. A finished commit empties the working lists.
     std::string Commit(std::vector<int>* marked = nullptr);
     // The trades of the orders of the selected trades.
     void Chain(const std::vector<int>& tradeIds);
@@ -66,9 +70,14 @@ private:
     std::string MergeTrades(const std::vector<int>& tradeIds);
     void Split();
 
+    // What a commit stopped midway leaves: the masters sent and the sub trades sent.
+    std::string StoppedReport() const;
+
     std::vector<int> m_selected;
     std::map<int, st_Trade> m_merged;
     std::vector<SubAccount> m_subs;
     std::vector<st_Trade> m_subTrades;
     std::vector<int> m_chain;
+    std::set<int> m_sentMasters;
+    std::size_t m_sentSubs = 0;
 };

@@ -19,13 +19,6 @@ constexpr BlotterColumn kColumns[TradeColumns::kCount] = {
     {"P/L", -1, false, "-10000.00"},
 };
 
-std::string Money(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
 } // namespace
 
 const BlotterColumn& TradeColumns::Column(int id)
@@ -75,9 +68,9 @@ std::string TradeColumns::Text(int id, const st_Trade& trade)
     case kLiq:
         return LiquidityText(trade);
     case kEcnFee:
-        return Money(trade.GetEcnFee());
+        return core::FormatMoney(trade.GetEcnFee());
     case kPL:
-        return Money(trade.GetRealizedPL());
+        return core::FormatMoney(trade.GetRealizedPL());
     default:
         return {};
     }

@@ -88,7 +88,7 @@ TEST_F(AllocationDlg, LoadsSplitsAndCommits)
     dialog.OnAllocate();
     EXPECT_EQ("0|SubAlloc|ACC1002|XAB|B|133|10.15|SIMX|500\n"
               "0|SubAlloc|ACC2001|XAB|B|267|10.15|SIMX|500\n",
-              CTradeListGrid::BodyText(*dialog.GetResultGrid()));
+              dialog.GetResultGrid()->TextDump());
     dialog.resize(720, 520);
     GrabShot(&dialog, "-allocation");
 

@@ -82,7 +82,7 @@ protected:
     // The flag words of the stored records by subject, "subject=flags;".
     std::string StoredFlags() const
     {
-        std::string all = platform::ReadWholeFile(GetSystem().GetPath(2, "Mail.dat"));
+        std::string all = platform::ReadWholeFile(GetSystem().GetMailStorePath());
         std::string text;
         for (size_t at = 0; at + st_Mail::kRecordSize <= all.size(); at += st_Mail::kRecordSize)
         {
@@ -169,6 +169,20 @@ TEST_F(MailWindows, AClickOnALineMarksItsMailReadInTheTreeTheStoreAndTheMailLigh
                       tree->visualItemRect(tree->topLevelItem(0)).center());
     EXPECT_EQ(StoredFlags(), "first=0;second=0;");
     EXPECT_FALSE(GetSystem().HasUnreadMail());
+}
+
+TEST_F(MailWindows, TwoMailsOfOneSenderInOneSecondAreToldApart)
+{
+    // guards a click marking the other mail of the same sender and second read
+    Arrive(10, true, "first", "a");
+    Arrive(10, true, "second", "b");
+    frmMessage* wnd = OpenMail();
+    QTreeWidget* tree = wnd->GetView()->GetTree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(tree->topLevelItem(1)).center());
+    EXPECT_EQ(StoredFlags(), "first=2;second=0;");
+    EXPECT_TRUE(tree->topLevelItem(0)->font(0).bold());
+    EXPECT_FALSE(tree->topLevelItem(1)->font(0).bold());
 }
 
 TEST_F(MailWindows, MarkAllReadClearsEveryMailAndTheMailLight)

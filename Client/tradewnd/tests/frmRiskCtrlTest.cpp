@@ -6,6 +6,7 @@
 #include "CMarketInfo.h"
 #include "CRiskCfgDlg.h"
 #include "CSelectRouteDlg.h"
+#include "CSymbolData.h"
 #include "CWndMdiFrm.h"
 #include "DlgItem.h"
 #include "FileSave.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -54,6 +56,7 @@ protected:
     ~RiskCtrlTest() override
     {
         CloseAll();
+        FreeSymbolStore();
         CSystem::SetTickSource(nullptr);
         SetAdminHooks(nullptr);
         platform::SetSoundPlayer(nullptr);
@@ -153,6 +156,51 @@ TEST_F(RiskCtrlTest, ListsTheVisibleAccountsWithTheSummaryLast)
     wnd->Panel()->OnButton(viewRiskCtrl::IDC_FILTER);
     EXPECT_EQ(Rows(wnd, 1), "(0)\n");
     EXPECT_EQ(wnd->DetailGrid()->GetRowCount(), 1);
+}
+
+TEST_F(RiskCtrlTest, FilterShowsAnAccountOnceHoweverManyPositionsMatch)
+{
+    // guards "(2)" and doubled figures for one account holding two futures
+    Hold(1001, "#FA", 1);
+    Hold(1001, "#FB", 1);
+    frmRiskCtrl* wnd = Open();
+    ASSERT_NE(wnd, nullptr);
+    wnd->Panel()->OnButton(viewRiskCtrl::IDC_FUTURES);
+    EXPECT_EQ(wnd->Panel()->Listed(), (std::vector<std::string>{"ACC1001", "ACC1001"}));
+    wnd->Panel()->OnButton(viewRiskCtrl::IDC_FILTER);
+    EXPECT_EQ(Rows(wnd, 1), "ACC1001\n(1)\n");
+}
+
+TEST_F(RiskCtrlTest, TheSummaryIsTheSumOfItsRowsAndLeavesOutARowThatIsNoNumber)
+{
+    GetSystem().WriteCfgStr("RISK", "COLUMN", "1,2,3,11,30");
+    CSymbolData* xaa = GetSymbol("XAA", 1);
+    xaa->m_bid = 10;
+    xaa->m_ask = 10.01;
+    xaa->m_prevClose = 9;
+    frmRiskCtrl* wnd = Open();
+    ASSERT_NE(wnd, nullptr);
+    const int acc1001 = RowOf(wnd, "ACC1001");
+    const int summary = wnd->LastAccountRow() + 1;
+    ASSERT_GT(acc1001, 0);
+    // guards a summary that followed the rows only on the refresh timer
+    xaa->m_bid = 12;
+    CSymbolData* const quoted[] = {xaa};
+    wnd->OnBulkQuote(quoted);
+    EXPECT_EQ(wnd->AccountGrid()->GetItemText(acc1001, 3), "300.00");
+    EXPECT_EQ(wnd->AccountGrid()->GetItemText(summary, 3), "300.00");
+    EXPECT_EQ(wnd->AccountGrid()->GetItemText(summary, 2), "300.00");
+
+    // guards one position of no cost turning the firm's figures into "-nan"
+    st_Position bad = *GetPosition(1001, "XAA", 1);
+    bad.Avgcost = std::numeric_limits<double>::quiet_NaN();
+    StorePosition(bad, 0xFFFF);
+    wnd->Refresh();
+    EXPECT_EQ(wnd->AccountGrid()->GetItemText(acc1001, 4), "");
+    EXPECT_EQ(wnd->AccountGrid()->GetItemBkColour(acc1001, 4), RiskColumns::kNotFinite);
+    // ACC1002 and ACC2001 are summed; ACC1001 is left out.
+    EXPECT_EQ(wnd->AccountGrid()->GetItemText(summary, 1), "(2)");
+    EXPECT_EQ(wnd->AccountGrid()->GetItemText(summary, 3), "0.00");
 }
 
 TEST_F(RiskCtrlTest, BulkFeedAsksOnlyForWhatChangedAndReleasesAllAtClose)
@@ -441,10 +489,12 @@ TEST_F(RiskCtrlTest, CoverCommandAsksFirstAndKeepsTheSelectionItTookBefore)
             routes->setCurrentIndex(routes->count() - 1);
             DlgItemOf<QComboBox>(dlg, CSelectRouteDlg::IDC_STRATEGY)
                 ->setCurrentIndex(CSelectRouteDlg::kAggressively);
-            // The refresh timer refills the detail grid while the dialog is up: the
-            // selection is gone when the dialog returns. Two rows were still covered.
+            // The refresh timer refills the detail grid while the dialog is up; the
+            // selection stays (it was lost on every rebuild, so covering with quotes
+            // streaming answered "Please select positions to cover.").
             wnd->Refresh();
-            EXPECT_FALSE(detail->IsCellSelected(1, 0));
+            EXPECT_TRUE(detail->IsCellSelected(1, 0));
+            EXPECT_TRUE(detail->IsCellSelected(2, 0));
             if (flow.dialog == IDOK)
                 DlgItemOf<QPushButton>(dlg, IDOK)->click();
         });

@@ -185,6 +185,24 @@ TEST_F(AccountWindow, ReportIsGreyedOnTheHeadingRow)
     EXPECT_EQ(ids, (std::vector<int>{32891, 32895, 32771, 33131}));
 }
 
+TEST_F(AccountWindow, ColoursSetInTheDialogComeBackInTheNextWindow)
+{
+    // guards "COLOUR" written on Commit but never read back
+    auto* wnd = Make<wndAccount>();
+    ListWndSettings chosen = wnd->GetSettings();
+    chosen.colours[wndAccount::kText] = 0x102030;
+    chosen.colours[wndAccount::kStrip1] = 0x405060;
+    chosen.colours[wndAccount::kStrip2] = 0x708090;
+    chosen.colours[wndAccount::kBackground] = 0xA0B0C0;
+    wnd->TakeSettings(chosen, 0);
+    delete wnd;
+
+    auto* again = Make<wndAccount>();
+    EXPECT_EQ(again->GetSettings().colours, chosen.colours);
+    EXPECT_EQ(again->GetGrid()->GetItemBkColour(1, 0), 0x405060u);
+    EXPECT_EQ(again->GetGrid()->GetItemBkColour(2, 0), 0x708090u);
+}
+
 TEST_F(AccountWindow, LevelOneOfAHeldSymbolRefreshesItsAccountsOncePerIdlePass)
 {
     Hold(1001, "XAA", 100, 0);

@@ -26,7 +26,7 @@ protected:
         trade.Account = account;
         std::strcpy(trade.route, route);
         trade.qty = qty;
-        trade.askprice = fee;
+        trade.SetEcnFee(fee);
         Store(trade);
     }
     static void Position(int account, const char* symbol, double realized)
@@ -82,6 +82,23 @@ TEST_F(Statistic, ExecutionByRouteSplitsRebatesFromFeesAndRefreshReplacesTheRows
     wnd->GetCombo()->setCurrentIndex(-1);
     wnd->OnCommand(wndStatistic::ID_REFRESH);
     EXPECT_EQ(wnd->Dump(), expected);
+}
+
+TEST_F(Statistic, BothReportsCountOnlyTradesThatAreOpenAndNotAllocatedAway)
+{
+    // guards busted trades and allocated masters counted beside their sub-trades
+    Execution(1, 1001, "XAA", "SIMX", 100, 0.30);
+    Execution(2, 1001, "XAA", "SIMX", 400, 1.20);
+    Execution(3, 1001, "XAA", "SIMX", 300, 0.90);
+    GetTrade(2)->StatusBit |= st_Trade::kAllocated;
+    GetTrade(3)->StatusBit &= ~st_Trade::kOpen;
+    auto* wnd = Make<wndStatistic>();
+    Run(*wnd, 0);
+    EXPECT_EQ(wnd->Dump(), "ACCID|SYMB|Shares|Realized|ECNFEE|P & L\n"
+                           "ACC1001|XAA|100|0.00|0.30|-0.30\n");
+    Run(*wnd, 1);
+    EXPECT_EQ(wnd->Dump(), "Account|Route|Shares|AddLiq|RemLiq|TotalLiq\n"
+                           "ACC1001|SIMX|100|0.00|0.30|0.30\n");
 }
 
 TEST_F(Statistic, TheButtonSitsTopRightAboveTheGrid)

@@ -77,6 +77,21 @@ TEST_F(ShortList, ErasingAMiddleRowDeletesItAndErasingTheLastEmptiesIt)
     EXPECT_EQ(wnd->Dump(), "XAA|||\nXAC|||\n|||\n");
 }
 
+TEST_F(ShortList, TheEntryRowStaysLastWhateverTheSort)
+{
+    // guards a heading click sorting the empty row to the top, after which no new row came
+    auto* wnd = Make<wndSymbol>();
+    Type(*wnd, 1, "XBB");
+    Type(*wnd, 2, "XAA");
+    CGridCtrl* grid = wnd->GetGrid();
+    grid->OnFixedRowClick(CGridCellPos(0, 0));
+    EXPECT_EQ(wnd->Dump(), "XAA|||\nXBB|||\n|||\n");
+    grid->OnFixedRowClick(CGridCellPos(0, 0));
+    EXPECT_EQ(wnd->Dump(), "XBB|||\nXAA|||\n|||\n");
+    Type(*wnd, 3, "XCC");
+    EXPECT_EQ(wnd->Dump(), "XBB|||\nXAA|||\nXCC|||\n|||\n");
+}
+
 TEST_F(ShortList, ARecordRewritesEveryRowOfItsSymbol)
 {
     auto* wnd = Make<wndSymbol>();

@@ -38,13 +38,13 @@ TEST_F(Trades, ANewTradeGoesOnTopWithItsFeeLiquidityAndPL)
     st_Trade first = Trade(7001);
     first.e_date = static_cast<std::int32_t>(kNow);
     first.StatusBit |= st_Trade::kAddedLiquidity;
-    first.askprice = -0.2;
+    first.SetEcnFee(-0.2);
     Fire(first);
     st_Trade second = Trade(7002, "XAB");
     second.e_date = static_cast<std::int32_t>(kNow);
     second.StatusBit = st_Trade::kOpen | st_Trade::kShort;
-    second.askprice = 0.3;
-    second.bidprice = 125.5;
+    second.SetEcnFee(0.3);
+    second.SetRealizedPL(125.5);
     Fire(second);
     EXPECT_EQ(wnd->Dump(), "15:00:00|XAB|SS|10.5|100|ACC1001|Short|-|0.30|125.50\n"
                            "15:00:00|XAA|B|10.5|100|ACC1001|Margin|+|-0.20|0.00\n");

@@ -203,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"AccountsInOneList", "trader1", "pass1", Query(1101, 1), 1001, 1},
         QueryCase{"Access", "trader1", "pass1",
                   WireWriter(1003).Byte(1).Byte(3).Int(0).Int(101).Byte(0).Finish(), 1003, 1},
-        QueryCase{"Positions", "trader1", "pass1", Query(1102, 1), 1002, 5},
+        // With the training account's XAE, bought by its seeded trade.
+        QueryCase{"Positions", "trader1", "pass1", Query(1102, 1), 1002, 6},
         QueryCase{"Orders", "trader1", "pass1", Query(1020, 2), 1020, 10},
         // ACC1001's trade and ticket, and the training account's.
         QueryCase{"Trades", "trader1", "pass1", Query(1021, 2), 1021, 2},
@@ -428,6 +429,35 @@ TEST_F(OrderRoleTest, FillsCarryTheVenueFeeTheLiquidityAndTheRealizedPL)
     EXPECT_EQ(out.status & (trade_flag::kAddedLiquidity | trade_flag::kRoutedOut),
               trade_flag::kRoutedOut);
     EXPECT_GT(out.ecnFee, 0.0);
+}
+
+TEST_F(OrderRoleTest, EveryFillSendsTheBalanceItMoved)
+{
+    // guards balances whose realized P/L and commissions stayed at their seed after fills
+    TestClient c;
+    LogOn(c);
+    SimBalance before;
+    server->Run([&] { before = *orders->Balance(1001); });
+    SimOrder sell = LimitBuy("XAA", 100, 0.0, 3);
+    sell.status = order_flag::kMarket;
+    c.Send(NewOrder(sell));
+    auto exec = c.NextOfType(1021);
+    ASSERT_TRUE(exec);
+    WireReader tr(*exec, 5);
+    SimTrade t;
+    DecodeRecord(tr, t);
+    auto packet = c.NextOfType(1001);
+    ASSERT_TRUE(packet);
+    WireReader r(*packet, 4);
+    ASSERT_EQ(r.Byte(), 0x10);
+    SimBalance sent;
+    EXPECT_EQ(DecodeRecord(r, sent), 0x7041u);
+    EXPECT_NEAR(sent.double14, before.double14 + t.realized, 1e-9);
+    EXPECT_NEAR(sent.amounts[12], before.amounts[12] + t.commission + t.ecnFee, 1e-9);
+    const double sellFees = 100 * t.price * 25.7 / 1000000 + 0.01;
+    EXPECT_NEAR(sent.amounts[6],
+                before.amounts[6] + 100 * t.price - t.commission - t.ecnFee - sellFees, 1e-6);
+    EXPECT_EQ(sent.tickets, before.tickets + 1);
 }
 
 TEST_F(OrderRoleTest, AnOptionOrderFillsAtTheOptionsOwnQuote)

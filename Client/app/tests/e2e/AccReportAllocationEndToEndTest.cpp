@@ -76,8 +76,9 @@ TEST_F(AccReportEndToEnd, ShowAccountReportsTheBrokersDayAndItsTrades)
     EXPECT_EQ(frm->windowTitle().toStdString(), "Account Report  --- ACC1001");
     CAccReportWnd& report = *frm->GetReport();
 
-    // XAB: the broker's sell of 100 at 35.50 and the overnight short of 200 at 35.50; XAA: the
-    // overnight long alone; and an overnight option position.
+    // XAB: the broker's sell of 100 at 35.50 on the overnight short of 100 at 35.50, short 200
+    // as the position window shows it; XAA: the overnight long alone; and an overnight option
+    // position.
     double xaaCost = 0;
     for (const auto& p : fixture.positions)
     {
@@ -91,8 +92,10 @@ TEST_F(AccReportEndToEnd, ShowAccountReportsTheBrokersDayAndItsTrades)
     })) << report.Dump();
     EXPECT_NE(Row(report, "XAA").find("|500|" + cost + "|"), std::string::npos);
     const std::string xab = Row(report, "XAB");
-    EXPECT_EQ(xab.rfind("XAB|1|0|0.000|100|35.500|-300|", 0), 0u) << xab;
-    EXPECT_NE(xab.find("|-200|35.500|"), std::string::npos) << xab;
+    EXPECT_EQ(xab.rfind("XAB|1|0|0.000|100|35.500|-200|", 0), 0u) << xab;
+    EXPECT_NE(xab.find("|-100|35.500|"), std::string::npos) << xab;
+    ASSERT_NE(GetPosition(1001, "XAB", 3), nullptr);
+    EXPECT_EQ(GetPosition(1001, "XAB", 3)->GetSignedShares(), -200);
     for (const auto& b : fixture.balances)
     {
         if (b.accountId != 1001)
@@ -159,9 +162,8 @@ TEST_F(AccReportEndToEnd, AllocationSplitsCommitsChainsAndCancels)
             subs.SetItemText(subs.GetRowCount() - 1, 1, percent);
         }
         dlg.OnAllocate();
-        EXPECT_EQ(CTradeListGrid::BodyText(*dlg.GetResultGrid()),
-                  "0|SubAlloc|ACC1002|XAB|S|50|35.5|SIMX|9002\n"
-                  "0|SubAlloc|TRN1003|XAB|S|50|35.5|SIMX|9002\n");
+        EXPECT_EQ(dlg.GetResultGrid()->TextDump(), "0|SubAlloc|ACC1002|XAB|S|50|35.5|SIMX|9002\n"
+                                                   "0|SubAlloc|TRN1003|XAB|S|50|35.5|SIMX|9002\n");
         AppFixture::Grab(&dlg, "-allocation-e2e");
         dlg.OnCommit();
 
@@ -189,7 +191,7 @@ TEST_F(AccReportEndToEnd, AllocationSplitsCommitsChainsAndCancels)
         EXPECT_TRUE(RunUntil([&] {
             dlg.OnChain();
             return dlg.GetResultGrid()->GetRowCount() - 1 == 3;
-        })) << CTradeListGrid::BodyText(*dlg.GetResultGrid());
+        })) << dlg.GetResultGrid()->TextDump();
         dlg.OnCancelAllocation();
         auto cancelled = [&] {
             int closed = 0;

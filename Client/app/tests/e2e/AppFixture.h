@@ -25,8 +25,10 @@
 #include "TempFolder.h"
 #include "WireReader.h"
 #include "WndClass.h"
+#include "frmRiskCtrl.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -248,6 +250,30 @@ protected:
             orders.push_back(order);
         }
         return orders;
+    }
+
+    // admin1's own access entry on an account, which lets him trade it beside what an
+    // administrator sees; for a fixture's prepare step.
+    static void GrantAdministrator(simserver::FixtureBroker& fixture, int32_t account)
+    {
+        simserver::SimAccess access;
+        access.trader = 301;
+        access.account = account;
+        access.permissions = 0x09;
+        access.deal = 1;
+        fixture.access.push_back(access);
+    }
+
+    // The risk window that the "Account Monitor" menu command opens; null when none opens.
+    static frmRiskCtrl* OpenRiskMonitor()
+    {
+        QAction* item = CMainFrame::GetMainFrame()->GetMenu().Find(32869);
+        if (item == nullptr)
+            return nullptr;
+        item->trigger();
+        if (!RunUntil([] { return !frmRiskCtrl::OpenWindows().empty(); }))
+            return nullptr;
+        return frmRiskCtrl::OpenWindows().front();
     }
 
     // The program loads the demo's default desktop at its logon.

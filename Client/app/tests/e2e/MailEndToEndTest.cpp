@@ -96,7 +96,7 @@ protected:
 
     std::string StoredFlags() const
     {
-        std::string all = platform::ReadWholeFile(GetSystem().GetPath(2, "Mail.dat"));
+        std::string all = platform::ReadWholeFile(GetSystem().GetMailStorePath());
         std::string text;
         for (size_t at = 0; at + st_Mail::kRecordSize <= all.size(); at += st_Mail::kRecordSize)
         {

@@ -39,28 +39,13 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(StartAndLogOn(
             [](simserver::FixtureBroker& fixture) {
-                simserver::SimAccess access;
-                access.trader = 301;
-                access.account = 1001;
-                access.permissions = 0x09;
-                access.deal = 1;
-                fixture.access.push_back(access);
+                GrantAdministrator(fixture, 1001);
                 for (auto& p : fixture.positions)
                     if (p.accountId == 1001 && p.symbol == "XAA")
                         p.realized = 125;
             },
             "SIM.admin1", "admin"));
         ASSERT_TRUE(RunUntil([] { return GetAccountByName("ACC4002") != nullptr; }));
-    }
-    static frmRiskCtrl* OpenMonitor()
-    {
-        QAction* item = CMainFrame::GetMainFrame()->GetMenu().Find(32869);
-        if (item == nullptr)
-            return nullptr;
-        item->trigger();
-        if (!RunUntil([] { return !frmRiskCtrl::OpenWindows().empty(); }))
-            return nullptr;
-        return frmRiskCtrl::OpenWindows().front();
     }
     static int DetailRow(frmRiskCtrl* wnd, const char* symbol)
     {
@@ -109,7 +94,7 @@ template <class Widget> Widget* DlgItemOf(QWidget* dialog, int id)
 TEST_F(RiskCoverPnlEndToEnd, CalculatorAndCoverActOnTheBrokersAccount)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
-    frmRiskCtrl* wnd = OpenMonitor();
+    frmRiskCtrl* wnd = OpenRiskMonitor();
     ASSERT_NE(wnd, nullptr);
     st_Account* account = GetAccountByName("ACC1001");
     ASSERT_NE(account, nullptr);

@@ -173,7 +173,7 @@ TEST_F(AccReportAccounts, SummaryLabelsAndTotalComeFromTheAccount)
     account->Balance.RealizedPL = -20;
     st_Trade sell = Trade(1, "XAB");
     sell.StatusBit = st_Trade::kOpen;
-    sell.askprice = 0.5;
+    sell.SetEcnFee(0.5);
     sell.price = 10;
     Store(sell);
     st_Trade allocated = Trade(2, "XAC");

@@ -1,6 +1,6 @@
 #pragma once
 // An order-server link for one test that counts the packets the order session queues while
-// it is logged on and refuses them otherwise.
+// it is logged on and refuses them otherwise; it can drop after a number of packets.
 
 #include "OrderServerLink.h"
 
@@ -18,6 +18,8 @@ public:
     bool IsAttached() const override { return loggedOn; }
     bool QueuePkg(const char* /*packet*/) override
     {
+        if (loggedOn && queued == dropAfter)
+            loggedOn = false;
         if (loggedOn)
             ++queued;
         return loggedOn;
@@ -25,6 +27,8 @@ public:
 
     bool loggedOn = true;
     int queued = 0;
+    // The connection drops when this many packets were queued; -1 never.
+    int dropAfter = -1;
 };
 
 } // namespace tradewndtest

@@ -105,6 +105,28 @@ TEST_F(CoverRunTest, CancelsFirstAndClosesEachPositionOnceItsOrdersAreGone)
     EXPECT_FALSE(run.IsSettling());
 }
 
+TEST_F(CoverRunTest, ASymbolTooLongForAnOrderIsRefusedNotCoveredCutShort)
+{
+    // guards a 20-character symbol queued as 19 characters and "covered" with 0 shares
+    Hold("XAA", 2, 500);
+    const CoverPick cut{"ABCDEFGHIJKLMNOPQRST", 2, 100};
+    std::vector<CoverPick> picks = Picks({{"XAA", 2}});
+    picks.insert(picks.begin(), cut);
+    EXPECT_EQ(CoverRun::RefuseLongSymbols(picks),
+              "These positions cannot be covered here: their symbols are longer than an order "
+              "carries.\r\nABCDEFGHIJKLMNOPQRST");
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_EQ(picks[0].symbol, "XAA");
+    EXPECT_EQ(CoverRun::RefuseLongSymbols(picks), "");
+
+    // Nor does the run queue one it is handed.
+    picks.insert(picks.begin(), cut);
+    run.Remember("ARCAL", 0);
+    ASSERT_TRUE(run.Start(1001, picks));
+    ASSERT_EQ(run.Queue().size(), 1u);
+    EXPECT_STREQ(run.Queue()[0].symbol, "XAA");
+}
+
 TEST_F(CoverRunTest, EndsAtTheFirstTickWithNothingToSendAndAfterTwentyTicks)
 {
     Hold("XAA", 2, 500);

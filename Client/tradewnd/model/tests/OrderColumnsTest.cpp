@@ -129,8 +129,8 @@ TEST_F(TradeWndFixture, CellsOfAnOrderAndATrade)
 
     st_Trade trade = Trade(7001);
     trade.StatusBit |= st_Trade::kCash;
-    trade.askprice = -0.2;
-    trade.bidprice = 12.346;
+    trade.SetEcnFee(-0.2);
+    trade.SetRealizedPL(12.346);
     row.clear();
     for (int id = 1; id <= TradeColumns::kCount; ++id)
         row += (id == TradeColumns::kTime ? "" : TradeColumns::Text(id, trade)) + "|";

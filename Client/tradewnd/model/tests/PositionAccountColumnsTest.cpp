@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -59,6 +60,20 @@ TEST(AccountColumns, WritesOnlyTheCellsTheUpdateCarries)
     EXPECT_FALSE(AccountColumns::CellText(9, &account, 0xFFFF, balance, 0xFFFF, nullptr, 1));
 }
 
+TEST(AccountColumns, NetPLTakesTheVenueFeesWithTheCommissions)
+{
+    // guards "Net PL" adding the venue fees back (95.04 where the risk window showed 94.94)
+    st_AccBalance balance{};
+    balance.RealizedPL = 100;
+    balance.Commission = 5.0; // 4.90 of commission and 0.10 of venue fees
+    AccountColumns::RowSums sums;
+    sums.ecnFee = 0.10;
+    sums.secFee = 0.05;
+    sums.nasdFee = 0.01;
+    EXPECT_EQ(AccountColumns::CellText(18, nullptr, 0, balance, 0, &sums, 1), "4.90");
+    EXPECT_EQ(AccountColumns::CellText(19, nullptr, 0, balance, 0, &sums, 1), "94.94");
+}
+
 st_Position Short300()
 {
     st_Position p{};
@@ -84,6 +99,19 @@ TEST(PositionColumns, ShortShowsNegativeSharesAndGainsWhenThePriceFalls)
     EXPECT_EQ(PositionColumns::DiffColour(PositionColumns::Diff(p, 10.0), false), 0xFF8080u);
     EXPECT_EQ(PositionColumns::DiffColour(PositionColumns::Diff(p, 11.0), false), 0x8080FFu);
     EXPECT_EQ(PositionColumns::DiffColour(PositionColumns::Diff(p, 11.0), true), 0x6464FFu);
+}
+
+TEST(PositionColumns, FiguresThatAreNotNumbersShowBlank)
+{
+    // guards "-nan" average costs and P/L in the position rows
+    st_Position p = Short300();
+    p.Avgcost = std::numeric_limits<double>::quiet_NaN();
+    p.Realized = -std::numeric_limits<double>::quiet_NaN();
+    PositionColumns::Quotes quotes;
+    quotes.unrealized = std::numeric_limits<double>::infinity();
+    quotes.markPrice = 10.0;
+    for (int id : {4, 5, 6, 13})
+        EXPECT_EQ(PositionColumns::CellText(id, p, quotes), "") << id;
 }
 
 TEST(PositionColumns, WithheldBuyingPowerOfCashAccountsIsDividedByTheMultiplier)

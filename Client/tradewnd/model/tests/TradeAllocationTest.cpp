@@ -25,7 +25,7 @@ protected:
         trade.OrderID = orderId;
         trade.qty = qty;
         trade.price = price;
-        trade.askprice = fee;
+        trade.SetEcnFee(fee);
         return Store(trade);
     }
     static std::string Split(const TradeAllocation& allocation)
@@ -154,9 +154,42 @@ TEST_F(TradeAllocationTest, CommitMarksTheMastersAndSendsEveryTrade)
     EXPECT_EQ((std::vector<int>{1, 2}), marked);
     EXPECT_EQ(4, link.queued);
     EXPECT_STREQ("Alloced", GetTrade(1)->GetAllocText());
-    // A second commit finds the trades allocated already.
-    EXPECT_EQ("Some trade status has been changed!", allocation.Commit());
+    // A finished commit leaves nothing to send again.
+    EXPECT_EQ("Please do allocate first.", allocation.Commit());
     EXPECT_EQ(4, link.queued);
+}
+
+TEST_F(TradeAllocationTest, ACommitCutShortSaysWhatWasSentAndTheNextSendsOnlyTheRest)
+{
+    // guards masters marked sent without their sub-trades, with nothing saying which, and
+    // a second commit refused for the masters the first had sent
+    Fill(1, 500, 100, 10.0);
+    Fill(2, 501, 100, 10.0);
+    ASSERT_EQ("", allocation.Allocate({{"ACC1002", "50"}, {"ACC2001", "50"}}, {1, 2}));
+    ASSERT_EQ(4u, allocation.GetSubTrades().size());
+    link.dropAfter = 1;
+    std::vector<int> marked;
+    EXPECT_EQ("Not connected to Orderserver.\r\nTrades marked allocated: 1\r\nTrades not "
+              "sent: 2\r\nSub trades sent: 0 of 4\r\nCommit Allocation again to send the rest.",
+              allocation.Commit(&marked));
+    EXPECT_EQ(std::vector<int>{1}, marked);
+    EXPECT_STREQ("Alloced", GetTrade(1)->GetAllocText());
+    EXPECT_STREQ("Open", GetTrade(2)->GetAllocText());
+
+    // Back on line, and cut again after the second master and two sub trades.
+    link.loggedOn = true;
+    link.dropAfter = 4;
+    marked.clear();
+    EXPECT_EQ("Not connected to Orderserver.\r\nTrades marked allocated: 1,2\r\nTrades not "
+              "sent: none\r\nSub trades sent: 2 of 4\r\nCommit Allocation again to send the "
+              "rest.",
+              allocation.Commit(&marked));
+    EXPECT_EQ(std::vector<int>{2}, marked);
+
+    link.loggedOn = true;
+    link.dropAfter = -1;
+    EXPECT_EQ("", allocation.Commit(&marked));
+    EXPECT_EQ(1 + 3 + 2, link.queued) << "every trade once";
 }
 
 TEST_F(TradeAllocationTest, CommitRefusesTradesThatChanged)

@@ -33,6 +33,17 @@ TEST(AccountLayoutBlock, WritesCountWidthsAndFlagFromVersionThirteen)
     EXPECT_EQ(block.Write(buffer, 15, 14), 0);
 }
 
+TEST(AccountLayoutBlock, AWidthNoColumnCanTakeReadsAsNone)
+{
+    // guards a hostile desktop width reaching the grid unbounded
+    const auto bytes = Ints({3, 60, 0x7FFFFFFF, -2});
+    AccountLayoutBlock block;
+    bool ok = false;
+    block.Read(bytes.data(), bytes.size(), 12, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(block.widths, (std::vector<int>{60, -1, -1}));
+}
+
 TEST(AccountLayoutBlock, ReadsTheFlagOnlyFromVersionThirteen)
 {
     const auto bytes = Ints({2, 60, 70, 1});
@@ -137,7 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VersionCase{"One", 1, Ints({2, 40, 50}), false, {}, {40, 50}},
                       VersionCase{"Five", 5, kOldColumns, true, {9, 1, 2}, {40}},
                       VersionCase{"Six", 6, Ints({15, 2, 2, 1, 0}), true, {2, 1}, {}},
-                      VersionCase{"Fourteen", 14, Ints({15, 1, 17, 1, 80}), true, {17}, {80}}),
+                      VersionCase{"Fourteen", 14, Ints({15, 1, 17, 1, 80}), true, {17}, {80}},
+                      // guards two "Symb" columns from a repeated id, and a width that
+                      // overflows the layout
+                      VersionCase{"RepeatsAndHostileWidths",
+                                  14,
+                                  Ints({15, 4, 1, 2, 1, 9, 3, 80, 0x7FFFFFFF, -5}),
+                                  true,
+                                  {1, 2, 9},
+                                  {80, -1, -1}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct HostileCase
