@@ -243,7 +243,8 @@ void CSecCtrlCfgDlg::OnAllocCommit()
     {
         std::int32_t size = 0;
         core::FieldReader read;
-        if (!read.Whole("ShortSize", Text(IDC_ALLOC_SIZE), size))
+        // An allocation may be set below zero, as the server stores it.
+        if (!read.Whole("ShortSize", Text(IDC_ALLOC_SIZE), size, -core::kMaxWhole))
         {
             platform::MessageBox(read.Refusal());
             return;
