@@ -167,7 +167,7 @@ TEST_F(MontageEndToEnd, MenuMontagesTakeTheDemosDefaultOrderAndRouteConfigListsT
         ASSERT_NE(routes, nullptr);
         listed = routes->toPlainText().toStdString();
     });
-    Montages().back()->GetTradePanel()->OnRouteConfig();
+    Montages().back()->GetTradePanel()->OnCommand(kIdRouteConfig);
     EXPECT_EQ(listed, "SIMX\nSIMY\nSIMZ\nSIMXM\nSIMXS\n");
     EXPECT_EQ(app->ExitInstance(), 0);
 }
