@@ -58,7 +58,9 @@ function(pelmora_add_tests target)
         set(label tsan-${target})
         set_property(GLOBAL APPEND PROPERTY PELMORA_TSAN_TESTS ${target})
     endif()
-    gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+    # Tests are listed when ctest runs, not after each link: a program run at link time can
+    # meet "Text file busy" while a parallel build still holds it open.
+    gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
                          PROPERTIES TIMEOUT 300 LABELS ${label})
 endfunction()
 

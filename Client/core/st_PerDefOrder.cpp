@@ -5,6 +5,7 @@
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,8 @@ template <int N> struct Fields
     double Double(int i) const
     {
         double value = 0;
-        return at[i] && core::ParseDouble(at[i], value) ? value : 0;
+        // A price that is no finite number reads as none, as the file writes it back.
+        return at[i] && core::ParseDouble(at[i], value) && std::isfinite(value) ? value : 0;
     }
 };
 

@@ -76,6 +76,9 @@ public:
     // Stores an account's risk limits and sends them (1040 sub-code 2) to every logged-on
     // session that sees the account, as an administrator's change would reach them.
     void SetAccRisk(const SimAccRisk& risk);
+    // Stores a limits packet (1040, sub-code 2, 3 or 5) as an administrator's change and sends
+    // the stored limits to every session that sees the account.
+    void SetLimits(std::span<const uint8_t> packet);
     const std::vector<SimTrade>& Trades() const { return m_trades; }
     // Delivers a mail to the trader of its receiver id, as a mail sent through the server:
     // kept for the mail query, pushed to the trader's sessions, unread, stamped now when its
@@ -220,6 +223,9 @@ private:
     void SendToTrader(int32_t trader, const std::vector<uint8_t>& packet, Session* also);
     void OnManualOrderRequest(Session& session, int32_t trader, WireReader& r);
     void OnRiskRequest(Session& session, WireReader& r);
+    // Stores the limits of sub-code 2, 3 or 5 read from r; the packet that echoes them (empty
+    // when r holds none), and the account they are for.
+    std::vector<uint8_t> StoreLimits(uint8_t sub, WireReader& r, int32_t& account);
     void OnShortableRequest(Session& session, uint16_t type, WireReader& r);
     void OnTradableListRequest(Session& session, WireReader& r);
     void OnSecInfoRequest(Session& session, WireReader& r);

@@ -488,25 +488,24 @@ void OrderRole::FlowManualOrder(const SimAccess& who, const std::string& symbol,
 
 // 2 limits, 3 per-symbol limits, 5 route limits: stored and echoed in the server's forms;
 // 11 asks for a trader's branches, 12 sets them; both answered with sub-code 12.
-void OrderRole::OnRiskRequest(Session& session, WireReader& r)
+std::vector<uint8_t> OrderRole::StoreLimits(uint8_t sub, WireReader& r, int32_t& account)
 {
-    uint8_t sub = r.Byte();
     switch (sub)
     {
     case 2: {
         SimAccRisk risk;
         risk.Decode(r);
         if (r.Bad())
-            return;
+            return {};
+        account = risk.account;
         m_extras.risk[risk.account] = risk;
         WireWriter w(1040);
         w.Byte(2);
         risk.Encode(w);
-        session.Send(w.Finish());
-        return;
+        return w.Finish();
     }
     case 3: {
-        int32_t account = r.Int();
+        account = r.Int();
         std::vector<SimSymbolLimit> limits;
         while (!r.Bad() && r.Remaining() > 0)
         {
@@ -523,11 +522,10 @@ void OrderRole::OnRiskRequest(Session& session, WireReader& r)
         w.Byte(3).Int(account);
         for (const auto& l : limits)
             w.Str(l.symbol).Byte(7).Int(l.maxPosition).Double(l.maxLoss).Int(l.maxOutstanding);
-        session.Send(w.Finish());
-        return;
+        return w.Finish();
     }
     case 5: {
-        int32_t account = r.Int();
+        account = r.Int();
         std::vector<std::pair<std::string, int32_t>> routes;
         while (!r.Bad() && r.Remaining() > 0)
         {
@@ -541,7 +539,41 @@ void OrderRole::OnRiskRequest(Session& session, WireReader& r)
         w.Byte(5).Int(account);
         for (const auto& [route, flags] : routes)
             w.Str(route).Int(flags);
-        session.Send(w.Finish());
+        return w.Finish();
+    }
+    default:
+        return {};
+    }
+}
+
+void OrderRole::SetLimits(std::span<const uint8_t> packet)
+{
+    WireReader r(packet, 4);
+    const uint8_t sub = r.Byte();
+    int32_t account = 0;
+    const std::vector<uint8_t> bytes = StoreLimits(sub, r, account);
+    if (bytes.empty())
+        return;
+    for (auto& session : m_server->Sessions())
+    {
+        const int32_t trader = TraderOf(*session);
+        if (trader && m_store.MaySee(trader, account))
+            session->Send(bytes);
+    }
+}
+
+void OrderRole::OnRiskRequest(Session& session, WireReader& r)
+{
+    uint8_t sub = r.Byte();
+    switch (sub)
+    {
+    case 2:
+    case 3:
+    case 5: {
+        int32_t account = 0;
+        const std::vector<uint8_t> bytes = StoreLimits(sub, r, account);
+        if (!bytes.empty())
+            session.Send(bytes);
         return;
     }
     case 11:

@@ -199,12 +199,13 @@ TEST_F(TopListWindows, TopListDesktopBlockKeepsTheColumnWidths)
 {
     MakeFrame();
     frmToplist* window = Make<frmToplist>();
-    const int widths[7] = {30, 120, 80, 81, 82, 83, 84};
+    // Wide enough for their figures, which a narrower column widens to fit.
+    const int widths[7] = {40, 120, 80, 81, 82, 83, 84};
     for (int column = 0; column < 7; ++column)
         window->GetGrid()->SetColumnWidth(column, widths[column]);
     char block[100] = {};
     ASSERT_EQ(window->SaveLayout(block, sizeof block), CWndFrm::kLayoutSize + 28);
-    EXPECT_EQ(std::string(block + CWndFrm::kLayoutSize, 8), std::string("\x1e\0\0\0\x78\0\0\0", 8));
+    EXPECT_EQ(std::string(block + CWndFrm::kLayoutSize, 8), std::string("\x28\0\0\0\x78\0\0\0", 8));
     EXPECT_EQ(window->SaveLayout(block, CWndFrm::kLayoutSize + 27), 0);
     const std::string own(block + CWndFrm::kLayoutSize, 28);
     delete window;

@@ -207,7 +207,9 @@ TEST_F(OrderServerSession, NewOrderLivesFromAcknowledgementToItsLastFill)
     EXPECT_TRUE(stored->IsOpen());
     EXPECT_EQ(TradeStore.GetCount(), trades + 1);
     EXPECT_EQ(position->Shares, shares + 200);
-    EXPECT_NEAR(account->Balance.BuyingPower, buyingPower - 200 * 50.01 - 1.0, 1e-6);
+    // Each fill costs $1 of commission and its venue fee: the first took liquidity ($0.003 a
+    // share), the rest waited on the book and added it (a $0.002 rebate a share).
+    EXPECT_NEAR(account->Balance.BuyingPower, buyingPower - 200 * 50.01 - 1.0 - 200 * 0.003, 1e-6);
 
     market->SetTouch("XAA", 50.00, 50.01, 500, 500);
     server.Run([&] { Role(server).CheckFills(); });
@@ -216,7 +218,8 @@ TEST_F(OrderServerSession, NewOrderLivesFromAcknowledgementToItsLastFill)
     EXPECT_FALSE(stored->IsOpen());
     EXPECT_EQ(position->Shares, shares + 300);
     EXPECT_NEAR(position->Avgcost, (cost + 300 * 50.01) / (shares + 300), 1e-6);
-    EXPECT_NEAR(account->Balance.BuyingPower, buyingPower - 300 * 50.01 - 2.0, 1e-6);
+    EXPECT_NEAR(account->Balance.BuyingPower,
+                buyingPower - 300 * 50.01 - 2.0 - 200 * 0.003 + 100 * 0.002, 1e-6);
 
     // One trade per fill, each for its part of the order.
     std::vector<int32_t> fills;

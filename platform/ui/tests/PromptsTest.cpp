@@ -259,6 +259,7 @@ TEST(FileDialogs, StartInTheConfigurationFolderThenWhereTheLastFileWasChosen)
     EXPECT_TRUE(ChooseFile(placed, path));
     script.AnswerPath("/srv/x.txt");
     EXPECT_TRUE(ChooseFile(absolute, path));
+    script.AnswerPath("/srv/y.txt");
     EXPECT_TRUE(ChooseFile(plain, path));
     EXPECT_EQ(script.started, (std::vector<std::string>{"/home/u/cfg/", "/home/u/cfg/",
                                                         "/media/usb/", "", "/srv/"}));

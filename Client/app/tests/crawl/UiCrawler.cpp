@@ -599,7 +599,19 @@ UiTask<> UiCrawler::Close(QWidget* thing)
         else
             w->close();
     }
-    if (!co_await Closed(w, 5s))
+    // A window may hold on to finish its work (an export): it closes once that is done, after
+    // the box that reports it has been answered.
+    for (int chain = 0; chain < kMaxChain && IsOpen(w); ++chain)
+    {
+        if (co_await Closed(w, 15s))
+            co_return;
+        QWidget* above = ActiveModal();
+        if (above != nullptr && above != w)
+            co_await AnswerBox(above);
+        else if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+    }
+    if (IsOpen(w))
         Problem("would not close: " + (w ? ClassName(w) : std::string("?")));
 }
 

@@ -68,11 +68,10 @@ protected:
     }
 
     // Sends a risk-limit packet as the administrator's tools do; the broker echoes it back.
-    static void PushLimit(std::vector<uint8_t> packet)
+    // Limits are an administrator's to set: the broker stores them and sends them to trader1.
+    void PushLimit(std::vector<uint8_t> packet)
     {
-        net::OrderServerLink& link = net::GetOrderServerLink();
-        ASSERT_TRUE(link.QueuePkg(reinterpret_cast<const char*>(packet.data())));
-        link.StartSend();
+        broker->OrderServer()->Run([&] { broker->Orders()->SetLimits(packet); });
     }
 
     // The new-order requests (1020 sub-code 3) the broker received.

@@ -275,7 +275,7 @@ TEST_F(OrderTriggersEndToEnd, TriggersFollowTheirOrderThroughAReplace)
     ASSERT_GT(first, 0);
     QAction* add = Item(TriggerMenuOf(orders, first), {"AddTrigger", "AddSingle", "Buy 200"});
     ASSERT_NE(add, nullptr);
-    add->trigger();
+    ChooseAction(add);
     ASSERT_EQ(Cell(orders, first), "Buy 200,");
 
     st_Order changed = *GetOrder(first);

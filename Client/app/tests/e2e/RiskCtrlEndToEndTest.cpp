@@ -67,6 +67,13 @@ protected:
         }
         return out;
     }
+    static std::string Joined(const std::multiset<std::string>& symbols)
+    {
+        std::string out;
+        for (const std::string& symbol : symbols)
+            out += symbol + " ";
+        return out;
+    }
     // The symbols of the positions with shares of the accounts in the store.
     static std::multiset<std::string> HeldSymbols(bool training)
     {
@@ -144,12 +151,13 @@ TEST_F(RiskCtrlEndToEnd, TheMonitorListsTheFirmsAccountsAndFollowsTheirSymbols)
     wnd->Panel()->TrainingCheck()->setChecked(false);
     wnd->Panel()->OnButton(viewRiskCtrl::IDC_ALL);
 
-    // The quote server hears the held symbols once and the flags at every refresh.
+    // The quote server hears the held symbols once and the flags at every refresh: those of
+    // the training accounts too, as the window showed them a moment ago.
     wnd->Refresh();
-    const std::multiset<std::string> held = HeldSymbols(false);
+    const std::multiset<std::string> held = HeldSymbols(true);
     ASSERT_FALSE(held.empty());
     ASSERT_TRUE(RunUntil([&] { return BulkRequests(1) == held && BulkRequests(3).size() >= 3; }))
-        << BulkRequests(1).size() << " " << held.size();
+        << Joined(BulkRequests(1)) << " / " << Joined(held);
     EXPECT_EQ(*BulkRequests(3).begin(), "19");
 
     // The feed's quotes move ACC1001's market value and P&L.
