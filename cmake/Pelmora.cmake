@@ -5,6 +5,12 @@ set(PELMORA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
 if(PELMORA_WERROR)
     list(APPEND PELMORA_WARNINGS -Werror)
 endif()
+option(PELMORA_UNITY "Compile each target's files in groups (see pelmora_unity_groups)" ON)
+if(PELMORA_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a unity build every file is an included one, and GCC warns there of a class that derives
+    # from a type of an anonymous namespace (a test fixture, say), a warning meant for headers.
+    list(APPEND PELMORA_WARNINGS -Wno-subobject-linkage)
+endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${PELMORA_WARNINGS}>")
 
 if(PELMORA_SANITIZE)
@@ -157,7 +163,74 @@ if(PELMORA_ODR_CHECK)
         VERBATIM)
 endif()
 
+# Unity builds: each target compiles its files in groups, one compiler run per group, so that the
+# standard, Qt and GoogleTest headers that make up most of what a file parses are parsed once a
+# group. A file's group follows from a hash of its path, and a target has a power of two of them,
+# at most PELMORA_UNITY_GROUP_SIZE files each on average: a new file joins one group without
+# moving any other, and when the count of groups doubles each group splits in two, so files that
+# build apart never meet later. File-local names (anonymous namespaces, statics, usings) must
+# still differ between the files of one group; the files listed in cmake/UnityApart.cmake are
+# compiled on their own; they still count for the number of groups, so that taking a file out
+# moves no other.
+set(PELMORA_UNITY_GROUP_SIZE 16)
+include(UnityApart)
+
+# pelmora_folder_targets(<dir> <var>): the targets declared in a folder and those below it.
+function(pelmora_folder_targets dir var)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        pelmora_folder_targets(${sub} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${var} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(pelmora_unity_groups target)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+        return()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(files "")
+    set(count 0)
+    foreach(source IN LISTS sources)
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+        file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${path})
+        if(path MATCHES "\\.cpp$" AND NOT name MATCHES "^\\.\\.")
+            math(EXPR count "${count} + 1")
+            if(NOT name IN_LIST PELMORA_UNITY_APART)
+                list(APPEND files ${name})
+            endif()
+        endif()
+    endforeach()
+    if(count LESS 2)
+        return()
+    endif()
+    set(groups 1)
+    set(room ${PELMORA_UNITY_GROUP_SIZE})
+    while(room LESS count)
+        math(EXPR groups "${groups} * 2")
+        math(EXPR room "${groups} * ${PELMORA_UNITY_GROUP_SIZE}")
+    endwhile()
+    foreach(name IN LISTS files)
+        string(MD5 hash ${name})
+        string(SUBSTRING ${hash} 0 7 hash)
+        math(EXPR group "0x${hash} % ${groups}")
+        set_source_files_properties(${PROJECT_SOURCE_DIR}/${name} TARGET_DIRECTORY ${target}
+                                    PROPERTIES UNITY_GROUP ${target}_${group})
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 function(pelmora_finish)
+    if(PELMORA_UNITY)
+        pelmora_folder_targets(${PROJECT_SOURCE_DIR} targets)
+        foreach(target IN LISTS targets)
+            pelmora_unity_groups(${target})
+        endforeach()
+    endif()
     get_property(tsan_tests GLOBAL PROPERTY PELMORA_TSAN_TESTS)
     if(tsan_tests)
         add_custom_target(tsan-tests DEPENDS ${tsan_tests})
