@@ -112,6 +112,17 @@ void OrderRole::StampSeededTimes()
         stamp(mail.time);
     for (auto& [id, trigger] : m_extras.triggerOrders)
         stamp(trigger.time);
+    // Branches' and traders' creation and last change.
+    for (SimBranch& branch : m_store.branches)
+    {
+        stamp(branch.ints[2]);
+        stamp(branch.ints[3]);
+    }
+    for (FixtureUser& user : m_store.users)
+    {
+        stamp(user.trader.ints[3]);
+        stamp(user.trader.ints[4]);
+    }
 }
 
 int32_t OrderRole::TraderOf(Session& session)

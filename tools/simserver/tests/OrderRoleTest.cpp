@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return row.param.name; });
 
 // The seeded orders, trades and tickets went out at time 0 and the welcome mail at 00:16:40 of
-// the first day of 1970.
+// the first day of 1970; the branches and traders were made at time 0.
 TEST_F(OrderRoleTest, SeededRecordsCarryATimeOfTheSimulatedDay)
 {
     constexpr int32_t kSeeded = kFixedTime - OrderRole::kSeededAgo;
@@ -270,6 +270,12 @@ TEST_F(OrderRoleTest, SeededRecordsCarryATimeOfTheSimulatedDay)
         times.push_back(m.time);
     }
     ASSERT_EQ(times.size(), 10u * 2 + 2 * 2 + 2 + 1);
+    server->Run([&] {
+        for (const SimBranch& branch : orders->Store().branches)
+            times.insert(times.end(), {branch.ints[2], branch.ints[3]});
+        for (const FixtureUser& user : orders->Store().users)
+            times.insert(times.end(), {user.trader.ints[3], user.trader.ints[4]});
+    });
     for (int32_t time : times)
         EXPECT_EQ(time, kSeeded);
     // Early in the day, the seeded records are of that day, not of the day before.
