@@ -164,7 +164,13 @@ TEST_F(ReportEndToEnd, TheAdministratorExportsTheDaysRecords)
     ASSERT_FALSE(trades.empty());
     ASSERT_FALSE(tickets.empty());
     ASSERT_FALSE(orders.empty());
-    EXPECT_EQ(trades.count(Row(simTrades.back().tradeId, "XAA", 100)), 1u);
+    for (const auto& t : simTrades)
+    {
+        if (t.orderId == order)
+        {
+            EXPECT_EQ(trades.count(Row(t.tradeId, "XAA", 100)), 1u);
+        }
+    }
     std::size_t ticketLines = 0, tradeLines = 0, orderLines = 0;
     EXPECT_EQ(CsvRows(out + "/Tickets.csv", 11, ticketLines), tickets);
     EXPECT_EQ(CsvRows(out + "/Trades.csv", 11, tradeLines), trades);
