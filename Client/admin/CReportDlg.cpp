@@ -75,6 +75,9 @@ CReportDlg::CReportDlg(QWidget* parent) : QDialog(parent)
     controls::SetDlgCtrlID(m_progress, IDC_PROGRESS);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
+    m_wrote = new QLabel(this);
+    controls::SetDlgCtrlID(m_wrote, IDC_WROTE);
+    m_wrote->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -89,6 +92,7 @@ CReportDlg::CReportDlg(QWidget* parent) : QDialog(parent)
     layout->addLayout(options);
     layout->addLayout(path);
     layout->addWidget(m_progress);
+    layout->addWidget(m_wrote);
     layout->addLayout(buttons);
 
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
@@ -170,11 +174,12 @@ void CReportDlg::OnExport()
         platform::MessageBox("Invalid Directory!");
         return;
     }
-    auto job =
-        std::make_shared<const ReportExport>(ReportExport::Collect(settings, ReportDbPath()));
+    auto job = std::make_shared<const ReportExport>(
+        ReportExport::Collect(settings, ReportDbPath(settings.path)));
     m_export->setEnabled(false);
     m_quit->setEnabled(false);
     m_progress->setValue(0);
+    m_wrote->clear();
     m_worker = std::thread([this, job, settings] {
         auto steps = job->Run([this](int percent) {
             QMetaObject::invokeMethod(
@@ -194,6 +199,9 @@ void CReportDlg::Finish(const std::vector<ReportExport::Step>& steps,
     {
         if (step.kind == ReportExport::Step::Message)
             platform::MessageBox(step.text);
+        else if (step.kind == ReportExport::Step::Wrote)
+            m_wrote->setText(QStringLiteral("Database written: ") +
+                             QString::fromLatin1(step.text.c_str()));
         else
             AppCommands::ShellExecute("open", step.text);
     }

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 
@@ -36,6 +37,8 @@ public:
     static constexpr int IDC_EXPORT = 1011;
     static constexpr int IDC_QUIT = 1012;
     static constexpr int IDC_PROGRESS = 1013;
+    // Names the database file the last export wrote.
+    static constexpr int IDC_WROTE = 1014;
 
     explicit CReportDlg(QWidget* parent = nullptr);
     ~CReportDlg() override;
@@ -72,5 +75,6 @@ private:
     QPushButton* m_export = nullptr;
     QPushButton* m_quit = nullptr;
     QProgressBar* m_progress = nullptr;
+    QLabel* m_wrote = nullptr;
     std::thread m_worker;
 };

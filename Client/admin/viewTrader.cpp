@@ -463,7 +463,7 @@ void viewTrader::OnExtraBranches()
 {
     if (!TraderEditor::MayCommit())
     {
-        platform::MessageBox("No Authority!");
+        platform::MessageBox(core::kNoAuthorityAdmin);
         return;
     }
     CTraderBranchDlg dialog(m_editor.Working().TraderId, this);

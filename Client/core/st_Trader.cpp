@@ -183,23 +183,27 @@ int FreeTraders()
 int CheckTraderChange(const st_Trader& admin, const st_Trader& current, const st_Trader& requested,
                       char* text)
 {
-    std::strcpy(text, "No Authority!");
-    if (!(admin.TraderFlags & st_Trader::kAdmin))
+    static_assert(sizeof core::kNoAuthorityBranchRights <= core::kTraderChangeTextSize);
+    static_assert(sizeof core::kNoAuthorityFeed <= core::kTraderChangeTextSize);
+    auto refuse = [text](const char* why) {
+        std::strcpy(text, why);
         return 0;
+    };
+    text[0] = '\0';
+    if (!(admin.TraderFlags & st_Trader::kAdmin))
+        return refuse(core::kNoAuthorityAdmin);
     bool feedControl = (admin.TraderFlags & st_Trader::kFeedControl) != 0;
     if (core::IsOpenStatus(requested.TraderFlags) && !feedControl)
     {
         if (!core::IsOpenStatus(current.TraderFlags))
-            return 0;
-        std::strcpy(text, "No Authority to turn on Feed!");
+            return refuse(core::kNoAuthorityOpen);
         std::int32_t addedFlags = requested.TraderFlags & ~current.TraderFlags;
         std::int32_t addedRights = requested.TraderRights[0] & ~current.TraderRights[0];
         if ((addedFlags & kFeedFlags) || (addedRights & kFeedRights))
-            return 0;
+            return refuse(core::kNoAuthorityFeed);
     }
-    std::strcpy(text, "No Authority!");
     if (admin.BranchId != 0 &&
         ((current.TraderRights[0] ^ requested.TraderRights[0]) & kBranchAdminRights) != 0)
-        return 0;
+        return refuse(core::kNoAuthorityBranchRights);
     return 1;
 }

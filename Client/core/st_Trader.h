@@ -116,7 +116,21 @@ int GetTraderName(std::int32_t traderId, char* buffer);
 st_Trader* StoreTrader(const st_Trader& decoded, std::uint32_t mask);
 int FreeTraders();
 
+namespace core {
+// Refusals of an administrator's work, each naming the right the logged-on trader lacks.
+inline constexpr char kNoAuthorityAdmin[] = "No Authority! This needs the Admin role.";
+inline constexpr char kNoAuthorityOpen[] = "No Authority! Opening a trader needs \"Feed Control\".";
+inline constexpr char kNoAuthorityFeed[] =
+    "No Authority to turn on Feed! This needs \"Feed Control\".";
+inline constexpr char kNoAuthorityBranchRights[] =
+    "No Authority! A branch administrator may not change the password or BP rights.";
+inline constexpr char kNoAuthorityDeal[] =
+    "No Authority! This needs the Admin role and \"Deal Control\".";
+// The size of CheckTraderChange's text.
+inline constexpr std::size_t kTraderChangeTextSize = 96;
+} // namespace core
+
 // Whether administrator admin may change trader current into requested. 1 allowed; 0 refused
-// with the reason in text (at least 32 bytes).
+// with the reason in text (core::kTraderChangeTextSize bytes).
 int CheckTraderChange(const st_Trader& admin, const st_Trader& current, const st_Trader& requested,
                       char* text);

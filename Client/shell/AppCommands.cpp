@@ -17,6 +17,7 @@
 #include "UrlOpener.h"
 #include "WindowHooks.h"
 #include "WndClass.h"
+#include "st_Trader.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -644,7 +645,7 @@ void AppCommands::Execute(int id)
         if ((flags & FrameSession::kRoleAdmin) != 0 && (flags & kFlagDealManager) != 0)
             OpenMdiFrame("frmDealEdit", 178, false, false);
         else
-            platform::MessageBox("No Authority!");
+            platform::MessageBox(core::kNoAuthorityDeal);
         break;
     case 32862:
         OpenMdiFrame("frmBranch", 130, true, true);

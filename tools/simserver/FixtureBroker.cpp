@@ -57,7 +57,10 @@ FixtureBroker::FixtureBroker(uint64_t seed)
         MakeUser(101, "trader1", "pass1", 1, kOpen | kQuoteRights, kNewsRights),
         MakeUser(102, "trader2", "pass2", 2, kOpen | kQuoteRights | kSplitSell, 0),
         MakeUser(201, "manager1", "pass3", 1, kOpen | kManager | kQuoteRights, kStoryRight),
-        MakeUser(301, "admin1", "admin", 0, kOpen | kAdmin | kQuoteRights | 0x20000000 | 0x01000000,
+        // The head office's administrator: deal control, no limits, and feed control, which
+        // opening a trader takes.
+        MakeUser(301, "admin1", "admin", 0,
+                 kOpen | kAdmin | kFeedControl | kQuoteRights | 0x20000000 | 0x01000000,
                  kStoryRight),
         MakeUser(401, "closed1", "pass4", 3, 0, kStoryRight),
     };
@@ -103,10 +106,14 @@ FixtureBroker::FixtureBroker(uint64_t seed)
         b.accountId = s.id;
         double equity = 50000.0 * scale * static_cast<double>(1 + s.id % 3);
         b.amounts[1] = (s.flags & 0x10) ? equity * 4 : equity; // start buying power
+        b.amounts[2] = (s.flags & 0x10) ? equity * 2 : equity; // start overnight
         b.amounts[3] = equity;                                 // start equity
         b.amounts[4] = equity;                                 // start margin equity
-        b.amounts[6] = b.amounts[1];                           // before holds
-        b.amounts[7] = (s.flags & 0x10) ? equity * 2 : equity; // overnight
+        // The current figures start where the day opened.
+        b.amounts[6] = b.amounts[1];
+        b.amounts[7] = b.amounts[2];
+        b.amounts[9] = b.amounts[3];
+        b.amounts[10] = b.amounts[4];
         balances.push_back(b);
 
         SimAccess e;
@@ -324,6 +331,13 @@ bool FixtureBroker::MaySee(int32_t traderId, int32_t accountId) const
     auto list = AccessOf(traderId);
     return std::any_of(list.begin(), list.end(),
                        [&](const SimAccess& e) { return e.account == accountId; });
+}
+
+const SimAccount* FixtureBroker::FindAccount(int32_t accountId) const
+{
+    auto it = std::find_if(accounts.begin(), accounts.end(),
+                           [&](const SimAccount& a) { return a.accountId == accountId; });
+    return it == accounts.end() ? nullptr : &*it;
 }
 
 } // namespace simserver

@@ -9,6 +9,11 @@
 
 namespace simserver {
 
+// Account flag bits of the fixture's accounts.
+namespace account_flag {
+constexpr int32_t kOpen = 0x1, kDeleted = 0x2, kMtsSub = 0x8, kMargin = 0x10, kTraining = 0x20;
+}
+
 // A trader the order server lets log on, with the clear password it checks.
 struct FixtureUser
 {
@@ -33,6 +38,7 @@ public:
     // The access entries a trader holds; administrators see every account.
     std::vector<SimAccess> AccessOf(int32_t traderId) const;
     bool MaySee(int32_t traderId, int32_t accountId) const;
+    const SimAccount* FindAccount(int32_t accountId) const;
 
     std::string firmPrefix = "SIM";
     std::vector<SimBranch> branches;

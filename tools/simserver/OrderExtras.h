@@ -53,7 +53,7 @@ struct SimManualOrder
 // Manual order flag bits the simulator sets.
 namespace manual_flag {
 constexpr int32_t kSending = 0x1, kExecuted = 0x2, kCanceled = 0x4, kRejected = 0x8,
-                  kAccepted = 0x10;
+                  kAccepted = 0x10, kBuy = 0x40;
 }
 
 // An account's risk limits as the limits packet (message 1040, sub-code 2) carries them:

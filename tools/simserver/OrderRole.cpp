@@ -112,6 +112,17 @@ void OrderRole::StampSeededTimes()
         stamp(mail.time);
     for (auto& [id, trigger] : m_extras.triggerOrders)
         stamp(trigger.time);
+    // Branches' and traders' creation and last change.
+    for (SimBranch& branch : m_store.branches)
+    {
+        stamp(branch.ints[2]);
+        stamp(branch.ints[3]);
+    }
+    for (FixtureUser& user : m_store.users)
+    {
+        stamp(user.trader.ints[3]);
+        stamp(user.trader.ints[4]);
+    }
 }
 
 int32_t OrderRole::TraderOf(Session& session)
@@ -796,6 +807,13 @@ void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int
     order.triggerTag = 0;
     order.execCount = 0;
     order.options |= 0x4; // released: not held
+    // The broker marks every order of a training account, and files it under the account's
+    // representative when the order names none.
+    if (IsTrainingAccount(order.account))
+        order.status |= order_flag::kTraining;
+    if (order.rrno.empty())
+        if (const SimAccount* account = m_store.FindAccount(order.account))
+            order.rrno = account->rrno;
     std::string reject = std::move(m_rejectNext);
     m_rejectNext.clear();
     if (reject.empty())
@@ -947,7 +965,6 @@ void OrderRole::CheckFills()
 void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
 {
     const int32_t now = Now();
-    bool buy = o.status & order_flag::kBuy;
     const bool rested = m_rested.count(o.orderId) != 0;
     o.leaves -= qty;
     o.execCount = static_cast<uint8_t>(o.execCount + 1);
@@ -957,7 +974,15 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
     o.modified = now;
     Broadcast(o.account, OrderRecord(o, kFillMask));
     Broadcast(o.account, OrderEvents({EventFor(o, SimOrderEvent::kExecute, qty, price, "")}));
+    BookExecution(o, qty, price, rested);
+    if (o.leaves == 0)
+        OnPrimaryDone(o, true);
+}
 
+void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool rested)
+{
+    const int32_t now = Now();
+    const bool buy = o.status & order_flag::kBuy;
     const BrokerBooks::Change change = BrokerBooks::ApplyFill(
         m_positions, o.account, o.symbol, buy, BrokerBooks::LongTypeOf(o.status), qty, price);
     const BrokerBooks::Charges charges = BrokerBooks::ChargesOf(buy, rested, qty, price);
@@ -975,7 +1000,7 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
     t.route = o.route;
     t.brokerSymbol = o.brokerSymbol;
     t.status = 1 | (o.status & (order_flag::kBuy | order_flag::kShort | order_flag::kCash |
-                                order_flag::kMarket));
+                                order_flag::kMarket | order_flag::kTraining));
     // An order that waited on the book added liquidity and earns a rebate; one that took it
     // pays the venue. Route SIMY sends the order on to another venue.
     if (rested)
@@ -1040,8 +1065,12 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
         w.Byte(0);
         Broadcast(o.account, w.Finish());
     }
-    if (o.leaves == 0)
-        OnPrimaryDone(o, true);
+}
+
+bool OrderRole::IsTrainingAccount(int32_t account) const
+{
+    const SimAccount* a = m_store.FindAccount(account);
+    return a != nullptr && (a->flags & account_flag::kTraining);
 }
 
 SimBalance* OrderRole::BalanceFor(int32_t account)

@@ -159,6 +159,12 @@ private:
     // A plug-in packet (3000) goes back to the session that sent it, unchanged.
     void OnPlugInPacket(Session& session, std::span<const uint8_t> packet);
     void Fill(SimOrder& order, int32_t qty, double price);
+    // Books an execution of the order as the broker does: the trade, its ticket, the
+    // position change and the balance, each sent to who may see the account.
+    void BookExecution(const SimOrder& order, int32_t qty, double price, bool rested);
+    // True for an account the broker keeps for training: every record of it carries the
+    // training bit.
+    bool IsTrainingAccount(int32_t account) const;
     void SendQueryReplies(Session& session, int32_t trader, uint16_t type,
                           std::span<const uint8_t> packet);
     void SendAccounts(Session& session, int32_t trader, int32_t only);
@@ -222,6 +228,8 @@ private:
     // A trigger-order answer to every session logged on as the trader, and to also.
     void SendToTrader(int32_t trader, const std::vector<uint8_t>& packet, Session* also);
     void OnManualOrderRequest(Session& session, int32_t trader, WireReader& r);
+    // An administrator's execution of a manual order, booked as a fill of the order.
+    void BookManualExecution(const SimManualOrder& order, int32_t shares, double price);
     void OnRiskRequest(Session& session, WireReader& r);
     // Stores the limits of sub-code 2, 3 or 5 read from r; the packet that echoes them (empty
     // when r holds none), and the account they are for.

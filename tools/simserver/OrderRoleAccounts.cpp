@@ -173,11 +173,26 @@ void OrderRole::OnBalanceChange(Session& session, WireReader& r)
 
 void OrderRole::StoreAmounts(SimBalance& stored, const SimBalance& balance, uint32_t mask)
 {
-    for (int i = 1; i <= 12; ++i)
+    auto& amounts = stored.amounts;
+    // An opening figure changed without its current ones moves them by as much, as the
+    // broker's books do: daily and overnight buying power, and equity with its margin
+    // equity and requirements.
+    struct Follower
+    {
+        std::size_t open, current;
+        double sign;
+    };
+    constexpr Follower kFollowers[] = {{1, 6, 1},  {2, 7, 1},  {3, 4, 1},  {3, 9, 1},
+                                       {3, 10, 1}, {3, 5, -1}, {3, 11, -1}};
+    for (const Follower& f : kFollowers)
+    {
+        if ((mask & (1u << f.open)) && !(mask & (1u << f.current)))
+            amounts[f.current] += f.sign * (balance.amounts[f.open] - amounts[f.open]);
+    }
+    for (std::size_t i = 1; i <= 12; ++i)
     {
         if (mask & (1u << i))
-            stored.amounts[static_cast<std::size_t>(i)] =
-                balance.amounts[static_cast<std::size_t>(i)];
+            amounts[i] = balance.amounts[i];
     }
 }
 

@@ -22,6 +22,8 @@ constexpr int32_t kTriggered = 0x04, kFailed = 0x20, kTriggerCanceled = 0x40;
 constexpr uint32_t kStatusMask = 0x10 | 0x80 | 0x100;
 // The primary text of a trigger order.
 constexpr uint32_t kPrimaryMask = 0x4;
+// The route of the trades an administrator books for manual orders.
+constexpr const char* kManualRoute = "MANUAL";
 
 // The value after key in an order text ("RT:" in "... RT:ARCAL ..."), up to a blank.
 std::string TokenValue(const std::string& text, const std::string& key)
@@ -443,6 +445,7 @@ void OrderRole::OnManualOrderRequest(Session& session, int32_t trader, WireReade
         m.flags |= manual_flag::kExecuted;
         if (m.leftShares == 0)
             m.flags &= ~manual_flag::kSending;
+        BookManualExecution(m, shares, price);
         break;
     }
     default:
@@ -452,6 +455,28 @@ void OrderRole::OnManualOrderRequest(Session& session, int32_t trader, WireReade
     if (sub >= 10)
         m.int14 = trader;
     echo(m);
+}
+
+void OrderRole::BookManualExecution(const SimManualOrder& m, int32_t shares, double price)
+{
+    // The execution is booked as an order's fill would be, under the manual order's id.
+    SimOrder order;
+    order.orderId = m.id;
+    order.trader = order.enteredBy = m.trader;
+    order.account = m.account;
+    if (const FixtureUser* user = m_store.FindUserById(m.trader))
+        order.branch = user->trader.branch;
+    order.route = kManualRoute;
+    order.status = (m.flags & manual_flag::kBuy) ? order_flag::kBuy : 0;
+    if (IsTrainingAccount(m.account))
+        order.status |= order_flag::kTraining;
+    order.execCount = 1;
+    order.cloid = std::to_string(m.id);
+    order.symbol = m.symbol;
+    order.exchange = m.exchange.empty() ? 0 : static_cast<uint8_t>(m.exchange[0]);
+    if (const SimAccount* account = m_store.FindAccount(m.account))
+        order.rrno = account->rrno;
+    BookExecution(order, shares, price, false);
 }
 
 bool OrderRole::IsAdminSession(Session& session) const

@@ -20,6 +20,16 @@ constexpr int32_t kShareLots[] = {100, 200, 300, 500};
 constexpr std::size_t kFlowSymbols = 6;
 // Every so many steps a trader asks for a manual order instead.
 constexpr uint32_t kManualEvery = 15;
+// Every so many steps a trader sends an order on an account he may not trade, which the
+// broker rejects.
+constexpr uint32_t kRejectEvery = 19;
+// An access entry's right to enter orders.
+constexpr int32_t kTradeRight = 0x08;
+
+bool IsOpenAccount(const SimAccount& account)
+{
+    return (account.flags & (account_flag::kOpen | account_flag::kDeleted)) == account_flag::kOpen;
+}
 
 } // namespace
 
@@ -55,18 +65,31 @@ void OrderRole::FlowStep()
         }
     }
 
-    // The traders who may trade an account of their own.
+    // The open traders who may trade an open account of their own, and the accounts no
+    // trader may trade: closed or deleted.
     std::vector<SimAccess> traders;
     for (const SimAccess& entry : m_store.access)
     {
-        if (entry.permissions & 0x08)
+        const FixtureUser* user = m_store.FindUserById(entry.trader);
+        const SimAccount* account = m_store.FindAccount(entry.account);
+        if ((entry.permissions & kTradeRight) && user &&
+            (user->trader.flags & trader_flag::kOpen) && account && IsOpenAccount(*account))
             traders.push_back(entry);
+    }
+    std::vector<int32_t> closed;
+    for (const SimAccount& account : m_store.accounts)
+    {
+        if (!IsOpenAccount(account))
+            closed.push_back(account.accountId);
     }
     std::vector<std::string> symbols = m_market->Universe();
     if (traders.empty() || symbols.empty())
         return;
     symbols.resize(std::min(symbols.size(), kFlowSymbols));
-    const SimAccess& who = traders[m_flowRng() % traders.size()];
+    SimAccess who = traders[m_flowRng() % traders.size()];
+    const bool reject = m_flowSteps % kRejectEvery == 0 && !closed.empty();
+    if (reject)
+        who.account = closed[m_flowRng() % closed.size()];
     const std::string& symbol = symbols[m_flowRng() % symbols.size()];
     const bool buy = m_flowRng() % 2 == 0;
     double bid = 0, ask = 0;
@@ -81,7 +104,7 @@ void OrderRole::FlowStep()
                     : ask + 0.05 * static_cast<double>(1 + m_flowRng() % 4);
     if (price <= 0)
         return;
-    if (m_flowSteps % kManualEvery == 0)
+    if (m_flowSteps % kManualEvery == 0 && !reject)
     {
         FlowManualOrder(who, symbol, price);
         return;
@@ -97,11 +120,6 @@ void OrderRole::FlowStep()
     order.clientSeq = -static_cast<int32_t>(m_flowSteps);
     order.route = "SIMX";
     order.status = buy ? order_flag::kBuy : 0;
-    for (const SimAccount& account : m_store.accounts)
-    {
-        if (account.accountId == who.account && (account.flags & 0x20))
-            order.status |= order_flag::kTraining;
-    }
     order.qty = kShareLots[m_flowRng() % std::size(kShareLots)];
     order.symbol = symbol;
     order.exchange = 'Q';

@@ -14,7 +14,19 @@ namespace simserver {
 
 namespace {
 
-constexpr const char* kNoAuthority = "No Authority!";
+// Each refusal names what the asker lacks.
+constexpr const char* kNoAuthority = "No Authority! This needs the Admin role.";
+constexpr const char* kNotOwnPassword =
+    "No Authority! This needs the Admin role for more than your own password.";
+constexpr const char* kNoBranchList =
+    "No Authority! This needs the Admin role, or a manager of the trader's branch.";
+constexpr const char* kNoAllocation =
+    "No Authority! This needs \"Allocation Enable\" and an account of your own.";
+constexpr const char* kNoDealControl =
+    "No Authority! This needs the Admin role and \"Deal Control\".";
+constexpr const char* kNoShortList =
+    "No Authority! This needs a head-office administrator or \"Allow ShortList Control\".";
+constexpr const char* kNoHeadOffice = "No Authority! This needs a head-office administrator.";
 // A branch's administrator asking for another branch's deal, or to delete one.
 constexpr const char* kNotAuthority = "Not Authority!";
 constexpr const char* kNoBpChange = "No Permission to change BP!";
@@ -76,7 +88,7 @@ const char* OrderRole::Refusal(int32_t asker, uint16_t type, std::span<const uin
         // A trader may change his own password (the change-password dialog), nothing else.
         const uint32_t mask = type == 1105 ? static_cast<uint32_t>(r.Int()) : r.Word();
         const int32_t id = r.Int();
-        return !r.Bad() && id == asker && mask == kOwnPasswordBits ? nullptr : kNoAuthority;
+        return !r.Bad() && id == asker && mask == kOwnPasswordBits ? nullptr : kNotOwnPassword;
     }
     case 1029: // an administrator's accept, reject, cancel or execution of a manual order
         return sub >= 10 && sub <= 13 ? adminOnly : nullptr;
@@ -87,7 +99,7 @@ const char* OrderRole::Refusal(int32_t asker, uint16_t type, std::span<const uin
             const FixtureUser* asked = m_store.FindUserById(r.Int());
             const bool ownBranch =
                 role == trader_flag::kManager && asked != nullptr && asked->trader.branch == branch;
-            return admin || ownBranch ? nullptr : kNoAuthority;
+            return admin || ownBranch ? nullptr : kNoBranchList;
         }
         return adminOnly; // risk limits (2, 3, 5) and a trader's branch list (12)
     }
@@ -97,9 +109,9 @@ const char* OrderRole::Refusal(int32_t asker, uint16_t type, std::span<const uin
         return sub == 2 ? nullptr : DealRefusal(*me, type, packet);
     case 2004: // a symbol's shortable record
     case 2008: // the short size allocated to an account
-        return (admin && branch == 0) || (rights & kShortListControl) ? nullptr : kNoAuthority;
+        return (admin && branch == 0) || (rights & kShortListControl) ? nullptr : kNoShortList;
     case 2005: // the tradable and untradable lists
-        return admin && branch == 0 ? nullptr : kNoAuthority;
+        return admin && branch == 0 ? nullptr : kNoHeadOffice;
     default:
         return nullptr;
     }
@@ -111,28 +123,28 @@ const char* OrderRole::AllocationRefusal(int32_t asker, int32_t rights,
     // A trader who may allocate marks his executions (their flag word alone) and books their
     // parts, sub-allocated, on the sub-accounts: on accounts he may see, and nothing else.
     if (!(rights & kAllocation))
-        return kNoAuthority;
+        return kNoAllocation;
     WireReader r(packet, 5);
     SimTrade sent;
     const uint32_t mask = DecodeRecord(r, sent);
     if (r.Bad())
-        return kNoAuthority;
+        return kNoAllocation;
     if (sent.tradeId == 0)
         return (sent.status & kSubAllocated) && m_store.MaySee(asker, sent.account) ? nullptr
-                                                                                    : kNoAuthority;
+                                                                                    : kNoAllocation;
     const auto stored = std::find_if(m_trades.begin(), m_trades.end(),
                                      [&](const SimTrade& t) { return t.tradeId == sent.tradeId; });
     return (mask & ~kTradeFlagsMask) == 0 && stored != m_trades.end() &&
                    m_store.MaySee(asker, stored->account)
                ? nullptr
-               : kNoAuthority;
+               : kNoAllocation;
 }
 
 const char* OrderRole::DealRefusal(const FixtureUser& me, uint16_t type,
                                    std::span<const uint8_t> packet) const
 {
     if ((me.trader.flags & 0x30) != trader_flag::kAdmin || !(me.trader.flags & kDealControl))
-        return kNoAuthority;
+        return kNoDealControl;
     const int32_t branch = me.trader.branch;
     if (branch == 0)
         return nullptr;

@@ -224,7 +224,7 @@ struct SimTraderWide : SimTrader
 
 // Trader flag word: status in bits 0-1 (1 open), role in bits 4-5.
 namespace trader_flag {
-constexpr int32_t kOpen = 1, kManager = 0x10, kAdmin = 0x20;
+constexpr int32_t kOpen = 1, kManager = 0x10, kAdmin = 0x20, kFeedControl = 0x40;
 // Sells beyond the long position leave as a sell and a short sale.
 constexpr int32_t kSplitSell = static_cast<int32_t>(0x80000000u);
 } // namespace trader_flag

@@ -90,7 +90,7 @@ BranchEditor::CommitResult BranchEditor::Commit(const BranchForm& form, st_Perso
     message.clear();
     if (!MayCommit())
     {
-        message = "No Authority!";
+        message = core::kNoAuthorityAdmin;
         return CommitResult::Refused;
     }
     // A branch is chosen by its code everywhere: it must have one, and no other branch may.

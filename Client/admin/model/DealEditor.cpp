@@ -223,7 +223,7 @@ bool DealEditor::Save(const DealForm& form, std::string& message)
 {
     if (!Trader().IsAdmin())
     {
-        message = "No Authority!";
+        message = core::kNoAuthorityAdmin;
         return false;
     }
     if (!BuildDeal(form, message))
@@ -254,7 +254,7 @@ bool DealEditor::Delete(const DealForm& form, const std::function<bool(const cha
 {
     if (!Trader().IsAdmin())
     {
-        message = "No Authority!";
+        message = core::kNoAuthorityAdmin;
         return false;
     }
     if (Trader().BranchId != 0)

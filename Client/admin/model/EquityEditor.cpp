@@ -146,7 +146,7 @@ EquityEditor::CommitResult EquityEditor::Commit(std::string& message) const
     const st_Trader& trader = GetSystem().GetLogonTrader();
     if (!trader.IsAdmin())
     {
-        message = "No Authority!";
+        message = core::kNoAuthorityAdmin;
         return CommitResult::Refused;
     }
     if (m_working.AccountId == 0)
@@ -175,7 +175,8 @@ EquityEditor::CommitResult EquityEditor::Commit(std::string& message) const
     const std::uint32_t mask = m_saved.Compare(m_working);
     if ((mask & 0xE) == 0)
         return CommitResult::NoChange;
+    // Every field the typing moved goes, so the broker keeps the figures the dialog shows.
     COrderSession session;
-    const int sent = session.SendAccBalance(m_working, mask & 0xF);
+    const int sent = session.SendAccBalance(m_working, mask | 0x1);
     return sent == COrderSession::kSent ? CommitResult::Sent : CommitResult::NotSent;
 }

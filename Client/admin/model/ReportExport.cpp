@@ -202,9 +202,9 @@ void ReportSettings::Save() const
     system.WriteCfgStr("REPORT", "PATH", path.c_str());
 }
 
-std::string ReportDbPath()
+std::string ReportDbPath(const std::string& folder)
 {
-    return GetSystem().GetPath(0, "Report.db");
+    return JoinPath(folder, "Report.db");
 }
 
 const char* const kReportDbSchema =
@@ -372,10 +372,16 @@ ReportDb::Row rstRptOrder::MakeRow(const st_Order& o)
             Int(bits)};
 }
 
-bool ReportExport::Passes(std::uint32_t flags, std::int32_t statusBit, const char* symbol)
+bool ReportExport::Passes(std::uint32_t flags, std::int32_t statusBit, std::int32_t account,
+                          const char* symbol)
 {
-    if (!(flags & ReportSettings::kTraining) && (statusBit & kTrainingBit))
-        return false;
+    if (!(flags & ReportSettings::kTraining))
+    {
+        // A record of a training account is one, marked or not.
+        const st_Account* owner = GetAccount(account);
+        if ((statusBit & kTrainingBit) || (owner != nullptr && owner->IsTraining()))
+            return false;
+    }
     return !CSystem::IsTestSymbol(symbol);
 }
 
@@ -394,7 +400,7 @@ std::string ReportExport::LiquiditySummary(std::uint32_t flags)
         const st_Trade& trade = *node->value;
         char symbol[sizeof trade.symb + 1] = {};
         std::memcpy(symbol, trade.symb, sizeof trade.symb);
-        if (!Passes(flags, trade.StatusBit, symbol))
+        if (!Passes(flags, trade.StatusBit, trade.Account, symbol))
             continue;
         auto& entries = accounts[trade.Account];
         const std::string route(Text(trade.route));
@@ -460,7 +466,7 @@ ReportExport ReportExport::Collect(const ReportSettings& settings, const std::st
         for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
         {
             const st_Ticket& t = *node->value;
-            if (!Passes(flags, t.StatusBit, symbolOf(t).c_str()))
+            if (!Passes(flags, t.StatusBit, t.Account, symbolOf(t).c_str()))
                 continue;
             if (csv)
                 TicketCsv(t, tickets.csv);
@@ -478,7 +484,7 @@ ReportExport ReportExport::Collect(const ReportSettings& settings, const std::st
         for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
         {
             const st_Order& o = *node->value;
-            if (!Passes(flags, o.StatusBit, symbolOf(o).c_str()))
+            if (!Passes(flags, o.StatusBit, o.Account, symbolOf(o).c_str()))
                 continue;
             if (csv)
                 OrderCsv(o, orders.csv);
@@ -516,7 +522,7 @@ ReportExport ReportExport::Collect(const ReportSettings& settings, const std::st
                          "Market,symb,qty,price,time\r\n";
         for (const st_Trade& t : copies)
         {
-            if (!Passes(flags, t.StatusBit, symbolOf(t).c_str()))
+            if (!Passes(flags, t.StatusBit, t.Account, symbolOf(t).c_str()))
                 continue;
             if (csv)
                 TradeCsv(t, trades.csv);
@@ -569,12 +575,17 @@ bool ReportExport::SaveTables(std::vector<Step>& steps) const
     // One transaction over every table: a failure or a kill leaves the tables of one export.
     ReportDb db;
     if (!db.Open(m_dbPath, kReportDbSchema))
+    {
         steps.push_back({Step::Message, "Couldn't open database: " + db.Error()});
-    else if (!db.ReplaceTables(tables))
+        return false;
+    }
+    if (!db.ReplaceTables(tables))
+    {
         steps.push_back({Step::Message, db.Error()});
-    else
-        return true;
-    return false;
+        return false;
+    }
+    steps.push_back({Step::Wrote, m_dbPath});
+    return true;
 }
 
 std::vector<ReportExport::Step> ReportExport::Run(const std::function<void(int)>& progress) const

@@ -37,8 +37,8 @@ struct ReportSettings
     void Save() const;
 };
 
-// "Report.db" of the configuration folder.
-std::string ReportDbPath();
+// "Report.db" of the export folder, beside the CSV files, so one folder holds the export.
+std::string ReportDbPath(const std::string& folder);
 
 // The three record sets of the report database: their tables, columns in bound order, the
 // statement that empties each, and one row made from a record.
@@ -83,13 +83,15 @@ public:
         const std::vector<const char*>* columns = nullptr;
         std::vector<ReportDb::Row> rows;
     };
-    // What the user sees after the export: a message box, or a file opened with "open".
+    // What the user sees after the export: a message box, a file opened with "open", or the
+    // database file that was written, named in the dialog.
     struct Step
     {
         enum Kind
         {
             Message,
             Open,
+            Wrote,
         };
         Kind kind;
         std::string text;
@@ -102,8 +104,10 @@ public:
     // Writes the files and tables (any thread; touches no store). progress gets 0-100.
     std::vector<Step> Run(const std::function<void(int percent)>& progress = {}) const;
 
-    // The record filter: training records only with kTraining set; never a test symbol.
-    static bool Passes(std::uint32_t flags, std::int32_t statusBit, const char* symbol);
+    // The record filter: training records (marked so, or of a training account) only with
+    // kTraining set; never a test symbol.
+    static bool Passes(std::uint32_t flags, std::int32_t statusBit, std::int32_t account,
+                       const char* symbol);
 
     // Lines "<account>,<route>,Add Liq <n>, Remove Liq <n>\r\n" by account id, then by the
     // order in which each route of the account first appears.

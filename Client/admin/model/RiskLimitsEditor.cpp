@@ -4,6 +4,7 @@
 #include "CSystem.h"
 #include "FieldReader.h"
 #include "st_Account.h"
+#include "st_Trader.h"
 
 #include <cstdio>
 #include <cstring>
@@ -117,7 +118,7 @@ int RiskLimitsEditor::Update(const RiskForm& form, std::vector<std::string>& mes
     messages.clear();
     if (!MayUpdate())
     {
-        messages.push_back("No Authority!");
+        messages.push_back(core::kNoAuthorityAdmin);
         return 0;
     }
     if (m_risk.AccountId == 0)

@@ -234,13 +234,13 @@ TraderEditor::SaveResult TraderEditor::Save(const TraderForm& form, const Words&
     const st_Trader& logon = GetSystem().GetLogonTrader();
     if (!logon.IsAdmin())
     {
-        message = "No Authority!";
+        message = core::kNoAuthorityAdmin;
         return SaveResult::Refused;
     }
     st_Trader copy{};
     if (!CheckMaster(form, words, parts, copy, message))
         return SaveResult::Refused;
-    char text[80];
+    char text[core::kTraderChangeTextSize];
     if (!CheckTraderChange(logon, m_trader, copy, text))
     {
         message = text;

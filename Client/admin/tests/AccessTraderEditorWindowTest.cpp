@@ -240,7 +240,7 @@ TEST_F(TraderEditorWindow, OnlyAnAdministratorSetsATradersBranches)
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->Item(viewTrader::IDC_EXTRA_BRANCHES)->isEnabled());
     view->OnExtraBranches();
-    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"No Authority!"});
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{core::kNoAuthorityAdmin});
     EXPECT_TRUE(link.sent.empty());
 }
 

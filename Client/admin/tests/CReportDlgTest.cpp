@@ -7,6 +7,7 @@
 #include "st_Ticket.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -101,7 +102,9 @@ TEST_F(ReportDialog, ExportsTheCheckedItemsAndOpensWhatItWrote)
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{});
     EXPECT_EQ(opened, (std::vector<std::string>{
                           "open " + out + "/Tickets.csv", "open " + out + "/Orders.csv",
-                          "open " + out + "/Trades.csv", "open " + temp / "Report.db"}));
+                          "open " + out + "/Trades.csv", "open " + out + "/Report.db"}));
+    EXPECT_EQ(static_cast<QLabel*>(dialog.Item(CReportDlg::IDC_WROTE))->text().toStdString(),
+              "Database written: " + out + "/Report.db");
     EXPECT_EQ(Cfg("FLAG"), std::to_string(0x7000007));
     EXPECT_EQ(Cfg("PATH"), out);
 

@@ -168,7 +168,7 @@ TEST_P(TraderChange, IsDecidedByRoleFeedControlAndBranch)
     st_Trader requested{};
     requested.TraderFlags = row.requestedFlags;
     requested.TraderRights[0] = row.requestedRights;
-    char text[40];
+    char text[core::kTraderChangeTextSize];
     EXPECT_EQ(CheckTraderChange(admin, current, requested, text), row.allowed);
     if (!row.allowed)
     {
@@ -179,15 +179,16 @@ TEST_P(TraderChange, IsDecidedByRoleFeedControlAndBranch)
 INSTANTIATE_TEST_SUITE_P(
     Rules, TraderChange,
     ::testing::Values(
-        ChangeRow{"NotAdmin", 0x10 | 0x40, 0, 1, 0, 1, 0, 0, "No Authority!"},
+        ChangeRow{"NotAdmin", 0x10 | 0x40, 0, 1, 0, 1, 0, 0, core::kNoAuthorityAdmin},
         ChangeRow{"FeedWithoutFeedControl", 0x20, 0, 1, 0, 1 | 0x2000, 0, 0,
-                  "No Authority to turn on Feed!"},
+                  core::kNoAuthorityFeed},
         ChangeRow{"RightsFeedWithoutFeedControl", 0x20, 0, 1, 0, 1, 0x100000, 0,
-                  "No Authority to turn on Feed!"},
+                  core::kNoAuthorityFeed},
         ChangeRow{"FeedWithFeedControl", 0x60, 0, 1, 0, 1 | 0x2000, 0x10, 1, ""},
         ChangeRow{"FeedAlreadyOn", 0x20, 0, 1 | 0x2000, 0, 1 | 0x2000, 0, 1, ""},
-        ChangeRow{"ReopenWithoutFeedControl", 0x20, 0, 0, 0, 1, 0, 0, "No Authority!"},
-        ChangeRow{"BranchAdminChangesPasswordRight", 0x60, 3, 1, 0, 1, 0x4000, 0, "No Authority!"},
+        ChangeRow{"ReopenWithoutFeedControl", 0x20, 0, 0, 0, 1, 0, 0, core::kNoAuthorityOpen},
+        ChangeRow{"BranchAdminChangesPasswordRight", 0x60, 3, 1, 0, 1, 0x4000, 0,
+                  core::kNoAuthorityBranchRights},
         ChangeRow{"HeadOfficeAdminChangesPasswordRight", 0x60, 0, 1, 0, 1, 0x4000, 1, ""}),
     RowName);
 

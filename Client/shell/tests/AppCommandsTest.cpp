@@ -10,6 +10,7 @@
 #include "ToolCommands.h"
 #include "UrlOpener.h"
 #include "WindowHooks.h"
+#include "st_Trader.h"
 
 #include <QFile>
 #include <QTest>
@@ -243,7 +244,7 @@ TEST_F(Commands, SingleMdiFramesAreMadeOnceAndOthersEachTime)
 
     session.flags = kAdmin;
     commands.OnCommand(AppCommands::ID_DEAL_MANAGER);
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"No Authority!"});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{core::kNoAuthorityDeal});
 }
 
 struct LimitCase

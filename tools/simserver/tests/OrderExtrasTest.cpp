@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace simserver {
 namespace {
 
@@ -195,8 +197,29 @@ TEST_F(OrderExtrasTest, ManualOrderIsEchoedToItsTraderAndHandledByAnAdministrato
     Exchange(admin, WireWriter(1029).Byte(10).Int(entered.id).Finish());
     replies =
         Exchange(admin, WireWriter(1029).Byte(13).Int(entered.id).Int(200).Double(10.5).Finish());
-    ASSERT_EQ(replies.size(), 1u);
-    SimManualOrder executed = Manual(replies[0]);
+    // The execution is booked as a broker books a fill: the trade, its ticket, the position
+    // and the balance, then the manual order itself (it booked nothing at first).
+    std::vector<uint16_t> types;
+    for (const Bytes& p : replies)
+        types.push_back(admin.TypeOf(p));
+    ASSERT_EQ(types, (std::vector<uint16_t>{1021, 1022, 1002, 1001, 1029}));
+    WireReader tr(replies[0], 5);
+    SimTrade trade;
+    DecodeRecord(tr, trade);
+    EXPECT_EQ(
+        std::tuple(trade.orderId, trade.trader, trade.account, trade.branch, trade.qty, trade.price,
+                   trade.symbol, trade.rrno, trade.status & order_flag::kBuy),
+        std::tuple(entered.id, 101, 1001, 1, 200, 10.5, std::string("XAA"), std::string("RR1"), 0));
+    WireReader kr(replies[1], 5);
+    SimTicket ticket;
+    DecodeRecord(kr, ticket);
+    EXPECT_EQ(ticket.tradeId, trade.tradeId);
+    WireReader pr(replies[2], 4);
+    SimPosition position;
+    DecodeRecord(pr, position);
+    EXPECT_EQ(std::tuple(position.accountId, position.symbol, position.shares),
+              std::tuple(1001, std::string("XAA"), 300));
+    SimManualOrder executed = Manual(replies.back());
     EXPECT_EQ(executed.leftShares, 300);
     EXPECT_EQ(executed.flags,
               manual_flag::kSending | manual_flag::kAccepted | manual_flag::kExecuted);

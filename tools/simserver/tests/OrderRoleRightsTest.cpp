@@ -347,8 +347,11 @@ TEST_P(OrderRoleRights, RefusesTradersAndManagersAndTakesTheAdministrators)
     for (TestClient* refused : {&trader, &manager})
     {
         const auto replies = Exchange(*refused, row.request);
-        EXPECT_EQ(Messages(replies), std::vector<std::string>{"100:No Authority!"})
-            << (refused == &trader ? "trader1" : "manager1");
+        // The refusal names what is missing, not a bare "No Authority!".
+        const std::vector<std::string> messages = Messages(replies);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("100:No Authority! This needs ", 0), 0u)
+            << messages[0] << (refused == &trader ? " to trader1" : " to manager1");
         EXPECT_FALSE(row.answer && HasType(replies, row.answer));
         EXPECT_EQ(Changed(before, Snapshot()), "");
     }
@@ -447,11 +450,12 @@ TEST_F(OrderRoleOwnRights, ATraderWhoMayAllocateBooksTradesOnHisAccountsAlone)
     WireWriter changed(1021);
     changed.Byte(1);
     EncodeRecord(changed, mark, 0x11001u);
-    EXPECT_EQ(Messages(Exchange(trader, changed.Finish())),
-              std::vector<std::string>{"100:No Authority!"});
+    const std::string noAllocation = "100:No Authority! This needs \"Allocation Enable\" and an "
+                                     "account of your own.";
+    EXPECT_EQ(Messages(Exchange(trader, changed.Finish())), std::vector<std::string>{noAllocation});
     for (const auto& [account, refusals] :
          {std::pair{1002, std::vector<std::string>{}},
-          std::pair{2001, std::vector<std::string>{"100:No Authority!"}}})
+          std::pair{2001, std::vector<std::string>{noAllocation}}})
     {
         SimTrade part;
         part.account = account;

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return row.param.name; });
 
 // The seeded orders, trades and tickets went out at time 0 and the welcome mail at 00:16:40 of
-// the first day of 1970.
+// the first day of 1970; the branches and traders were made at time 0.
 TEST_F(OrderRoleTest, SeededRecordsCarryATimeOfTheSimulatedDay)
 {
     constexpr int32_t kSeeded = kFixedTime - OrderRole::kSeededAgo;
@@ -270,6 +270,12 @@ TEST_F(OrderRoleTest, SeededRecordsCarryATimeOfTheSimulatedDay)
         times.push_back(m.time);
     }
     ASSERT_EQ(times.size(), 10u * 2 + 2 * 2 + 2 + 1);
+    server->Run([&] {
+        for (const SimBranch& branch : orders->Store().branches)
+            times.insert(times.end(), {branch.ints[2], branch.ints[3]});
+        for (const FixtureUser& user : orders->Store().users)
+            times.insert(times.end(), {user.trader.ints[3], user.trader.ints[4]});
+    });
     for (int32_t time : times)
         EXPECT_EQ(time, kSeeded);
     // Early in the day, the seeded records are of that day, not of the day before.
@@ -807,6 +813,53 @@ TEST_F(OrderFlowTest, FixtureTradersSendOrdersThatFillAndNowAndThenACancelOrAMan
     });
 }
 
+// Guards the flow that sent a third of its orders on administrator-only, closed and deleted
+// accounts as trader 0, with no branch and no representative.
+TEST_F(OrderFlowTest, TradersSendOnAccountsTheyMayTradeAndTheRejectsNameTheirTrader)
+{
+    TestClient admin;
+    LogOn(admin, "admin1", "admin");
+    for (bool rejected = false; !rejected;)
+    {
+        auto packet = admin.NextOfType(1020);
+        ASSERT_TRUE(packet) << "no rejected flow order";
+        rejected = (DecodeOrder(*packet).status & order_flag::kRejected) != 0;
+    }
+    server->Run([&] {
+        const FixtureBroker& store = orders->Store();
+        int accepted = 0, rejected = 0;
+        for (const auto& [id, o] : orders->Orders())
+        {
+            if (o.clientSeq >= 0)
+                continue;
+            const FixtureUser* user = store.FindUserById(o.trader);
+            const SimAccount* account = store.FindAccount(o.account);
+            ASSERT_NE(user, nullptr) << id;
+            ASSERT_NE(account, nullptr) << id;
+            EXPECT_EQ(o.branch, user->trader.branch) << id;
+            EXPECT_EQ(o.rrno, account->rrno) << id;
+            EXPECT_EQ((o.status & order_flag::kTraining) != 0,
+                      (account->flags & account_flag::kTraining) != 0)
+                << id;
+            const bool open = (account->flags & (account_flag::kOpen | account_flag::kDeleted)) ==
+                              account_flag::kOpen;
+            if (o.status & order_flag::kRejected)
+            {
+                ++rejected;
+                EXPECT_FALSE(open) << id;
+                continue;
+            }
+            ++accepted;
+            EXPECT_TRUE(open) << id;
+            EXPECT_TRUE(std::any_of(store.access.begin(), store.access.end(), [&](const auto& e) {
+                return e.trader == o.trader && e.account == o.account && (e.permissions & 0x08);
+            })) << id;
+        }
+        EXPECT_GT(accepted, rejected);
+        EXPECT_GE(rejected, 1);
+    });
+}
+
 TEST_F(OrderRoleTest, AccountChangesAreStoredAndAnnouncedToWhoMaySeeTheAccount)
 {
     StartServer({});
@@ -860,7 +913,13 @@ TEST_F(OrderRoleTest, AccountChangesAreStoredAndAnnouncedToWhoMaySeeTheAccount)
     server->Run([&] { start = orders->Balance(1002)->amounts[1]; });
     EXPECT_EQ(start, 777);
 
-    // The balance block alone, as the equity dialog sends it, is stored and announced.
+    // The balance block alone, as the equity dialog sends it, is stored and announced. The
+    // current buying power moves with the open one; the current equity stays as it was (it
+    // was announced as 0, which the client took over its own figures).
+    SimBalance before;
+    server->Run([&] { before = *orders->Balance(1002); });
+    ASSERT_NE(before.amounts[9], 0.0);
+    ASSERT_NE(before.amounts[10], 0.0);
     balance.amounts[1] = 888;
     WireWriter equity(1101);
     equity.Byte(2).Byte(0x10);
@@ -873,8 +932,26 @@ TEST_F(OrderRoleTest, AccountChangesAreStoredAndAnnouncedToWhoMaySeeTheAccount)
     EXPECT_EQ(again.Byte(), 0x11);
     DecodeRecord(again, stored);
     EXPECT_EQ(stored.accountId, 1002);
-    server->Run([&] { start = orders->Balance(1002)->amounts[1]; });
-    EXPECT_EQ(start, 888);
+    SimBalance announced;
+    DecodeRecord(again, announced);
+    EXPECT_EQ(announced.amounts[1], 888);
+    EXPECT_EQ(announced.amounts[6], before.amounts[6] + 888 - 777);
+    for (std::size_t field : {3, 4, 9, 10})
+        EXPECT_EQ(announced.amounts[field], before.amounts[field]) << field;
+
+    // Equity at the open moves the current equity and the requirements with it.
+    balance.amounts[3] = before.amounts[3] + 100;
+    WireWriter total(1101);
+    total.Byte(2).Byte(0x10);
+    EncodeRecord(total, balance, 0x9u);
+    total.Byte(0);
+    Exchange(admin, total.Finish());
+    SimBalance after;
+    server->Run([&] { after = *orders->Balance(1002); });
+    for (std::size_t field : {3, 4, 9, 10})
+        EXPECT_EQ(after.amounts[field], before.amounts[field] + 100) << field;
+    for (std::size_t field : {5, 11})
+        EXPECT_EQ(after.amounts[field], before.amounts[field] - 100) << field;
 }
 
 } // namespace

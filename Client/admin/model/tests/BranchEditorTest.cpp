@@ -118,7 +118,7 @@ TEST_F(BranchEdit, CommitSendsOnlyAChangeAndOnlyForAnAdministrator)
     renamed.name = "Head";
     EXPECT_EQ(editor.Commit(renamed, editor.LoadPerson(), editor.LoadAddress(), message),
               BranchEditor::CommitResult::Refused);
-    EXPECT_EQ(message, "No Authority!");
+    EXPECT_EQ(message, core::kNoAuthorityAdmin);
     EXPECT_TRUE(link.sent.empty());
 }
 

@@ -385,7 +385,7 @@ TEST_F(DealEditorFixture, CommitNeedsAnAdministratorOfTheDealsBranchOrOfNone)
     std::string message;
     LogOnAs(0);
     EXPECT_FALSE(editor.Save(editor.FillForm(), message));
-    EXPECT_EQ(message, "No Authority!");
+    EXPECT_EQ(message, core::kNoAuthorityAdmin);
     st_Trader trader = *GetTrader(kAdmin);
     trader.BranchId = 1;
     TradingStores::LogOn(trader);

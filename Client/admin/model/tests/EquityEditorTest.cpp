@@ -75,10 +75,12 @@ TEST_F(EquityEdit, ACashAccountShowsAndTakesBuyingPowerOverTheMultiplier)
     std::string message;
     EXPECT_EQ(editor.Commit(message), E::CommitResult::Sent);
     ASSERT_EQ(link.sent.size(), 1u);
-    // Balance part 0x10; mask 0x3 (bit 6 changed too, but only bits 0-3 go).
-    const std::vector<char> expected = {0x15, 0,          0x4D, 0x04, 2,          0x10, 3,
-                                        0,    char(0xE9), 3,    0,    0,          0,    0,
-                                        0,    0,          0,    0x70, char(0xB7), 0x40, 0};
+    // Balance part 0x10; mask 0x43: the current buying power moved with the open one goes
+    // too (it was held back, and the broker announced a balance unlike the dialog's).
+    const std::vector<char> expected = {0x1D,       0,          0x4D,       0x04, 2, 0x10, 0x43, 0,
+                                        char(0xE9), 3,          0,          0,    0, 0,    0,    0,
+                                        0,          0x70,       char(0xB7), 0x40, 0, 0,    0,    0,
+                                        0,          char(0x88), char(0xC3), 0x40, 0};
     EXPECT_EQ(link.sent[0], expected);
 }
 
@@ -153,13 +155,13 @@ TEST_P(EquityCommits, AreRefusedWithTheirMessage)
     EXPECT_TRUE(link.sent.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EquityEditor, EquityCommits,
-                         ::testing::Values(CommitCase{"NotAnAdmin", 1, 0, 1001, "No Authority!"},
-                                           CommitCase{"NoAccount", 0x21, 0, 0,
-                                                      "Account is invalid!"},
-                                           CommitCase{"AdminWithoutBpRight", 0x21, 0x8000, 1001,
-                                                      "No Permission to change BP!"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EquityEditor, EquityCommits,
+    ::testing::Values(CommitCase{"NotAnAdmin", 1, 0, 1001, core::kNoAuthorityAdmin},
+                      CommitCase{"NoAccount", 0x21, 0, 0, "Account is invalid!"},
+                      CommitCase{"AdminWithoutBpRight", 0x21, 0x8000, 1001,
+                                 "No Permission to change BP!"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(EquityEdit, NothingTypedSendsNothing)
 {

@@ -89,6 +89,8 @@ protected:
         return ReportExport::Collect(Settings(flags), DbPath()).Run();
     }
     std::string DbPath() const { return temp / "Report.db"; }
+    // What an export that wrote the database tells.
+    std::vector<Step> Wrote() const { return {{Step::Wrote, DbPath()}}; }
     std::string File(const char* name) const { return platform::ReadWholeFile(temp / name); }
 
     // The rows of a query as "a|b|NULL" lines.
@@ -203,7 +205,7 @@ TEST_F(ReportExportTest, TablesHoldTheRowsWithCommissionsFeesAndNullTimes)
     Put(trade);
     Put(MakeOrder(9001));
 
-    EXPECT_EQ(Run(kAllItems | kDb), std::vector<Step>{});
+    EXPECT_EQ(Run(kAllItems | kDb), Wrote());
     // Commision is commission less RouteFee; the quantity-0 ticket is not in the table.
     EXPECT_EQ(Query("select ticketid, Commision, EcnFee, e_date, c_date, \"Limit\", sttrid, "
                     "stentrid, Orderid from rpttickets order by ticketid"),
@@ -219,7 +221,7 @@ TEST_F(ReportExportTest, TablesHoldTheRowsWithCommissionsFeesAndNullTimes)
 
     // An empty store leaves its table emptied.
     FreeStoredOrders();
-    EXPECT_EQ(Run(ReportSettings::kOrders | kDb), std::vector<Step>{});
+    EXPECT_EQ(Run(ReportSettings::kOrders | kDb), Wrote());
     EXPECT_EQ(Query("select count(*) from rptOrders"), "0\n");
     EXPECT_EQ(Query("select count(*) from rpttickets"), "2\n");
 }
@@ -245,7 +247,7 @@ TEST_F(ReportExportTest, FailingInsertKeepsEveryTableOfTheLastExport)
         create += std::string("\"") + column + "\",";
     Exec(create + " check (qty < 1000)); insert into rpttickets (ticketid) values (42)");
     Put(MakeOrder(9001));
-    EXPECT_EQ(Run(ReportSettings::kOrders | kDb), std::vector<Step>{});
+    EXPECT_EQ(Run(ReportSettings::kOrders | kDb), Wrote());
     Put(Ticket(1, 100, 2.5));
     Put(Ticket(2, 5000, 2.5));
     Put(MakeOrder(9002));
@@ -273,7 +275,7 @@ TEST_F(ReportExportTest, AKilledExportLeavesEveryTableOfOneExport)
         Put(MakeOrder(id));
     }
     const ReportExport b = ReportExport::Collect(Settings(kAllItems | kDb), DbPath());
-    ASSERT_EQ(a.Run(), std::vector<Step>{});
+    ASSERT_EQ(a.Run(), Wrote());
     for (int attempt = 0; attempt < 12; ++attempt)
     {
         int done[2];
@@ -340,6 +342,7 @@ TEST_F(ReportExportTest, OpeningsFollowEachCsvFileAndTheDatabaseOnceAtTheEnd)
                                    {Step::Open, temp / "Trades.csv"}};
     EXPECT_EQ(Run(kAllItems | kCsv | kOpen), csv);
     std::vector<Step> both = csv;
+    both.push_back({Step::Wrote, DbPath()});
     both.push_back({Step::Open, DbPath()});
     EXPECT_EQ(Run(kAllItems | kCsv | kDb | kOpen), both);
 }
@@ -356,6 +359,34 @@ TEST_F(ReportExportTest, LiquiditySummaryCountsSharesPerAccountAndRoute)
                                 "ACC1001,ARCA,Add Liq 0, Remove Liq 200\r\n";
     EXPECT_EQ(ReportExport::LiquiditySummary(0), summary);
     EXPECT_EQ(Run(ReportSettings::kLiquidity), (std::vector<Step>{{Step::Message, summary}}));
+}
+
+// Guards the training account's trades and tickets that were exported (and summed in the
+// liquidity summary) with training unticked because their own training bit was clear.
+TEST_F(ReportExportTest, EveryRecordOfATrainingAccountIsLeftOutUnlessTrainingIsShown)
+{
+    st_Ticket ticket = Ticket(1, 100, 2.5);
+    ticket.Account = kTraining;
+    Put(ticket);
+    st_Trade trade = Trade(7001, "SIMX", 100, true);
+    trade.Account = kTraining;
+    Put(trade);
+    st_Order order = MakeOrder(9001);
+    order.Account = kTraining;
+    Put(order);
+
+    EXPECT_EQ(Run(kAllItems | kCsv | kDb | ReportSettings::kLiquidity), Wrote());
+    for (const char* name : {"Tickets.csv", "Trades.csv", "Orders.csv"})
+        EXPECT_EQ(File(name).find("TRN1003"), std::string::npos) << name;
+    EXPECT_EQ(Query("select (select count(*) from rpttickets) + (select count(*) from rpttrades)"
+                    " + (select count(*) from rptOrders)"),
+              "0\n");
+
+    const std::string summary = "TRN1003,SIMX,Add Liq 100, Remove Liq 0\r\n";
+    EXPECT_EQ(ReportExport::LiquiditySummary(ReportSettings::kTraining), summary);
+    Run(kAllItems | kCsv | ReportSettings::kTraining);
+    for (const char* name : {"Tickets.csv", "Trades.csv", "Orders.csv"})
+        EXPECT_NE(File(name).find("TRN1003"), std::string::npos) << name;
 }
 
 TEST_F(ReportExportTest, SettingsRoundTripAndAMissingFolderReadsAsTheConfigurationFolder)

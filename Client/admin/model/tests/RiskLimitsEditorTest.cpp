@@ -91,7 +91,7 @@ TEST_F(RiskEdit, OnlyAnAdministratorUpdates)
         LogOnAs(1 | role);
         EXPECT_FALSE(RiskLimitsEditor::MayUpdate());
         EXPECT_EQ(editor.Update(form, messages), 0);
-        EXPECT_EQ(messages, std::vector<std::string>{"No Authority!"});
+        EXPECT_EQ(messages, std::vector<std::string>{core::kNoAuthorityAdmin});
     }
     EXPECT_TRUE(link.queued.empty());
     EXPECT_TRUE(link.sent.empty());

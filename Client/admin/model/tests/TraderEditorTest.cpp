@@ -195,8 +195,8 @@ TEST_P(TraderRefusal, SendsNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, TraderRefusal,
     ::testing::Values(RefusalCase{"FeedOnWithoutFeedControl", 1, 1 | 0x40, "",
-                                  "No Authority to turn on Feed!"},
-                      RefusalCase{"OpeningWithoutFeedControl", 0, 1, "", "No Authority!"},
+                                  core::kNoAuthorityFeed},
+                      RefusalCase{"OpeningWithoutFeedControl", 0, 1, "", core::kNoAuthorityOpen},
                       RefusalCase{"UnknownMaster", 1, 1, "nobody", "Invalid Master Trader!"}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -204,7 +204,7 @@ TEST_F(TraderEdit, OnlyAnAdministratorCommits)
 {
     LogOnAs(1);
     EXPECT_EQ(Save(editor.FillForm()), TraderEditor::SaveResult::Refused);
-    EXPECT_EQ(message, "No Authority!");
+    EXPECT_EQ(message, core::kNoAuthorityAdmin);
     EXPECT_TRUE(link.sent.empty());
 }
 

@@ -31,15 +31,10 @@ using namespace e2e;
 class AccessTraderEditorEndToEnd : public AppFixture
 {
 protected:
-    // feedControl: admin1 may open traders with their feeds.
-    void StartAsAdministrator(bool feedControl = false)
+    // admin1 as the demo has him: with the rights of an administrator.
+    void StartAsAdministrator()
     {
-        const auto prepare = [feedControl](simserver::FixtureBroker& fixture) {
-            for (auto& u : fixture.users)
-                if (feedControl && u.trader.login == "admin1")
-                    u.trader.flags |= 0x40;
-        };
-        ASSERT_NO_FATAL_FAILURE(StartAndLogOn(prepare, "SIM.admin1", "admin"));
+        ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.admin1", "admin"));
         ASSERT_TRUE(RunUntil([] { return GetAccountByName("ACC4002") != nullptr; }));
     }
     simserver::FixtureBroker Store()
@@ -161,7 +156,7 @@ TEST_F(AccessTraderEditorEndToEnd, TheAdministratorGivesChangesAndRemovesAnAcces
 
 TEST_F(AccessTraderEditorEndToEnd, TheAdministratorEditsAndAddsTraders)
 {
-    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator(true));
+    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
     ASSERT_NE(MenuItem(32872), nullptr);
     MenuItem(32872)->trigger();
     frmTraderlist* frame = frmTraderlist::Get();
@@ -223,7 +218,8 @@ TEST_F(AccessTraderEditorEndToEnd, TheAdministratorEditsAndAddsTraders)
         return kept == std::vector<int32_t>{2, 3};
     }));
 
-    // A new trader with a password can log on with it.
+    // The demo's administrator opens a new trader, who can log on with his password (guards
+    // the administrator without "Feed Control", refused with a bare "No Authority!").
     view->OnClear();
     static_cast<QLineEdit*>(view->Item(TraderForm::IDC_LOGIN))->setText("trader3");
     static_cast<QLineEdit*>(view->Item(TraderForm::IDC_PASSWORD))->setText("pass33");

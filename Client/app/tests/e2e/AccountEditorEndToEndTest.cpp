@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -264,6 +265,55 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
     MenuItem(32861)->trigger();
     ASSERT_NE(frmAcclist::Get(), nullptr);
     EXPECT_EQ(frmAcclist::Get()->Frame()->geometry(), placed);
+}
+
+// Guards the Commit that zeroed the account's current equity: the dialog sent the typed open
+// figures alone and the simulator announced current figures it had never kept.
+TEST_F(AccountEditorEndToEnd, EquityCommitKeepsTheFiguresTheDialogShowed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
+    MenuItem(32861)->trigger();
+    viewAccInfo* view = frmAcclist::Get()->GetView();
+    view->OnFilter();
+    Select(view, "ACC1002");
+    using E = EquityEditor;
+    const int shown[] = {E::IDC_DAY_OPEN,  E::IDC_DAY_NOW,     E::IDC_TOTAL_OPEN,
+                         E::IDC_TOTAL_NOW, E::IDC_MARGIN_OPEN, E::IDC_MARGIN_NOW};
+    auto read = [&](CEquityDlg* equity) {
+        std::map<int, std::string> texts;
+        for (int id : shown)
+        {
+            QWidget* item = equity->Item(id);
+            if (auto* edit = qobject_cast<QLineEdit*>(item))
+                texts[id] = edit->text().toStdString();
+            else if (auto* label = qobject_cast<QLabel*>(item))
+                texts[id] = label->text().toStdString();
+        }
+        return texts;
+    };
+    std::map<int, std::string> committed, reopened;
+    prompts.AnswerModal(IDCANCEL, [&](void* dialog) {
+        auto* equity = static_cast<CEquityDlg*>(dialog);
+        static_cast<QLineEdit*>(equity->Item(E::IDC_DAY_OPEN))->setText("60000");
+        committed = read(equity);
+        equity->OnCommit();
+    });
+    view->OnEquity();
+    ASSERT_EQ(committed[E::IDC_DAY_OPEN], "60000");
+    for (int id : {E::IDC_TOTAL_NOW, E::IDC_MARGIN_NOW})
+        EXPECT_NE(committed[id], "0") << id;
+    const int multiplier = LogonPriceMult > 0 ? LogonPriceMult : 1;
+    ASSERT_TRUE(RunUntil([&] { return view->Editor().Balance().StartBP == 60000.0 * multiplier; }));
+    prompts.AnswerModal(IDCANCEL,
+                        [&](void* dialog) { reopened = read(static_cast<CEquityDlg*>(dialog)); });
+    view->OnEquity();
+    EXPECT_EQ(reopened, committed);
+    broker->OrderServer()->Run([&] {
+        const simserver::SimBalance* b = broker->Orders()->Balance(1002);
+        ASSERT_NE(b, nullptr);
+        EXPECT_NE(b->amounts[9], 0.0);
+        EXPECT_NE(b->amounts[10], 0.0);
+    });
 }
 
 // A field typed as no value of its kind is refused by its name before any question is asked,

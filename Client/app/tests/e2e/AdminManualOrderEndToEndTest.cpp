@@ -26,6 +26,9 @@
 #include "frmAdmFilter.h"
 #include "frmAdmManualOrder.h"
 #include "frmTraderlist.h"
+#include "st_Account.h"
+#include "st_Ticket.h"
+#include "st_Trade.h"
 #include "viewAccInfo.h"
 #include "viewAcct_Access.h"
 #include "viewAdmFilter.h"
@@ -160,6 +163,9 @@ TEST_F(AdminManualOrderEndToEnd, OpensByItselfRingsAndSendsTheAdministratorsDeci
     }));
     const int accepedRow = view.Grid()->FindRow(id);
     view.Grid()->SetSelectedRange(accepedRow, 0, accepedRow, 0);
+    const st_Position* held = GetPosition(1001, "XAA", 2);
+    ASSERT_NE(held, nullptr);
+    const int sharesBefore = held->GetSignedShares();
     view.OnExecute();
     ASSERT_TRUE(RunUntil([&] { return Requests(1029, 13).size() == 1; }));
     auto executed = trader.NextOfType(1029);
@@ -169,6 +175,34 @@ TEST_F(AdminManualOrderEndToEnd, OpensByItselfRingsAndSendsTheAdministratorsDeci
     simserver::DecodeRecord(xr, done);
     EXPECT_EQ(done.leftShares, 200);
     EXPECT_EQ(done.priceText.substr(0, 5), "10.25");
+
+    // Guards the execution that booked nothing: the broker books the fill as a trade with its
+    // ticket, and the position takes the shares.
+    const st_Trade* booked = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        booked = nullptr;
+        TradeStore.Lock();
+        for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+            if (node->value->OrderID == id)
+                booked = node->value;
+        TradeStore.Unlock();
+        return booked != nullptr &&
+               GetPosition(1001, "XAA", 2)->GetSignedShares() == sharesBefore + 300;
+    }));
+    EXPECT_EQ(booked->Account, 1001);
+    EXPECT_EQ(booked->Trader, 101);
+    EXPECT_EQ(booked->qty, 300);
+    EXPECT_DOUBLE_EQ(booked->price, 10.25);
+    EXPECT_NE(booked->StatusBit & st_Trade::kBuy, 0);
+    const std::int32_t tradeId = booked->TradeID;
+    ASSERT_TRUE(RunUntil([&] {
+        bool found = false;
+        TicketStore.Lock();
+        for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
+            found = found || (node->value->TradeID == tradeId && node->value->qty == 300);
+        TicketStore.Unlock();
+        return found;
+    }));
     Grab(frmAdmManualOrder::Get()->Frame(), "manual");
 }
 

@@ -252,4 +252,43 @@ TEST_F(PositionCheckEndToEnd, TheAdministratorComparesReportsAndCorrectsOvernigh
     }));
 }
 
+// The README's samples in demo/positioncheck: each layout's file holds lines that match the
+// demo's overnight positions, one that differs and one the system lacks, and leaves the
+// option position out.
+TEST_F(PositionCheckEndToEnd, TheDemosSampleFilesShowEachKindOfDifference)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.admin1", "admin"));
+    const std::size_t count = SimPositions().size();
+    ASSERT_TRUE(RunUntil([&] { return PositionStore.GetCount() == static_cast<int>(count); }));
+    const std::string differences = "ACC1002|XABC|1|100|150|\n"
+                                    "ACC1001|+XAA^F1H25|2|10\n"
+                                    "ACC2001|XAD|2|300|9.500";
+    const struct
+    {
+        const char* file;
+        int button;
+        std::string grids;
+    } kSamples[] = {
+        {"iboss.txt", CPosCheckDlg::IDC_IBOSS, differences},
+        {"newosi.txt", CPosCheckDlg::IDC_NEW_OSI, differences},
+        {"penson.txt", CPosCheckDlg::IDC_PENSON, differences},
+        {"positions-demo.txt", CPosCheckDlg::IDC_SAVED,
+         "ACC1002|XABC|1|100|150|12.25\nACC1001|+XAA^F1H25|2|10\nACC2001|XAD|2|300|9.5"},
+    };
+    bool ran = false;
+    prompts.AnswerModal(IDCANCEL, [&](void* d) {
+        ran = true;
+        auto& dialog = *static_cast<CPosCheckDlg*>(static_cast<QDialog*>(d));
+        for (const auto& sample : kSamples)
+        {
+            prompts.AnswerPath(std::string(PELMORA_DEMO_FOLDER) + "positioncheck/" + sample.file);
+            Click(dialog, sample.button);
+            EXPECT_EQ(Grids(dialog), sample.grids) << sample.file;
+        }
+        Click(dialog, CPosCheckDlg::IDC_QUIT);
+    });
+    CMainFrame::GetMainFrame()->GetMenu().Find(CPosCheckDlg::ID_POSITION_CHECK)->trigger();
+    EXPECT_TRUE(ran);
+}
+
 } // namespace

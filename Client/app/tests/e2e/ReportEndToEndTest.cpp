@@ -1,7 +1,7 @@
 // The report export in the running program against the simulated broker: the program logs on
-// as admin1, trader1 has an order filled through a connection of its own, and Trade > Report
-// writes the day's tickets, executions and orders as CSV files and into "Report.db", which
-// the sqlite3 program then reads.
+// as admin1, trader1 has orders filled through a connection of its own, one on the training
+// account, and Trade > Report writes the day's tickets, executions and orders as CSV files and
+// into "Report.db" of the same folder, which the sqlite3 program then reads.
 #include "AppCommands.h"
 #include "AppFixture.h"
 #include "COrderSession.h"
@@ -15,6 +15,7 @@
 #include "tests/TestClient.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -89,11 +90,13 @@ protected:
             return !dialog.IsExporting() && dialog.Item(CReportDlg::IDC_EXPORT)->isEnabled();
         }));
         Grab(&dialog, "-report");
+        wrote = static_cast<QLabel*>(dialog.Item(CReportDlg::IDC_WROTE))->text().toStdString();
         static_cast<QPushButton*>(dialog.Item(CReportDlg::IDC_QUIT))->click();
     }
 
     simserver::test::TestClient trader;
     std::string out;
+    std::string wrote; // what the dialog said of the database after the export
 };
 
 TEST_F(ReportEndToEnd, TheAdministratorExportsTheDaysRecords)
@@ -102,9 +105,15 @@ TEST_F(ReportEndToEnd, TheAdministratorExportsTheDaysRecords)
     ASSERT_NO_FATAL_FAILURE(TraderLogOn(trader, broker->OrderServer()->Port()));
     const std::int32_t order = TraderBuys(trader, 2);
     ASSERT_GT(order, 0);
-    bool filled = false;
-    broker->OrderServer()->Run([&] { filled = broker->Orders()->FillOrder(order, 100, 2.0); });
-    ASSERT_TRUE(filled);
+    // An order on the training account that its trader did not mark as training.
+    const std::int32_t training = TraderBuys(trader, 3, 1003);
+    ASSERT_GT(training, 0);
+    for (std::int32_t id : {order, training})
+    {
+        bool filled = false;
+        broker->OrderServer()->Run([&] { filled = broker->Orders()->FillOrder(id, 100, 2.0); });
+        ASSERT_TRUE(filled);
+    }
     const auto simTrades = OnServer([&] { return broker->Orders()->Trades(); });
     const auto simOrders = OnServer([&] { return broker->Orders()->Orders(); });
     ASSERT_TRUE(RunUntil([&] {
@@ -116,6 +125,14 @@ TEST_F(ReportEndToEnd, TheAdministratorExportsTheDaysRecords)
     const auto simTickets = OnServer([&] { return broker->Orders()->Tickets(); });
     ASSERT_TRUE(
         RunUntil([&] { return TicketStore.GetCount() == static_cast<int>(simTickets.size()); }));
+    // The broker marks every record of the training account.
+    constexpr std::int32_t kTrainingBit = 0x1000000;
+    for (const auto& k : simTickets)
+        EXPECT_TRUE(k.account != 1003 || (k.flags & kTrainingBit)) << "ticket " << k.ticketId;
+    for (const auto& t : simTrades)
+        EXPECT_TRUE(t.account != 1003 || (t.status & kTrainingBit)) << "trade " << t.tradeId;
+    for (const auto& [id, o] : simOrders)
+        EXPECT_TRUE(o.account != 1003 || (o.status & kTrainingBit)) << "order " << id;
 
     out = folder / "reports";
     QAction* command = CMainFrame::GetMainFrame()->GetMenu().Find(CReportDlg::ID_TRADE_REPORT);
@@ -147,16 +164,29 @@ TEST_F(ReportEndToEnd, TheAdministratorExportsTheDaysRecords)
     ASSERT_FALSE(trades.empty());
     ASSERT_FALSE(tickets.empty());
     ASSERT_FALSE(orders.empty());
-    EXPECT_EQ(trades.count(Row(simTrades.back().tradeId, "XAA", 100)), 1u);
+    for (const auto& t : simTrades)
+    {
+        if (t.orderId == order)
+        {
+            EXPECT_EQ(trades.count(Row(t.tradeId, "XAA", 100)), 1u);
+        }
+    }
     std::size_t ticketLines = 0, tradeLines = 0, orderLines = 0;
     EXPECT_EQ(CsvRows(out + "/Tickets.csv", 11, ticketLines), tickets);
     EXPECT_EQ(CsvRows(out + "/Trades.csv", 11, tradeLines), trades);
     EXPECT_EQ(CsvRows(out + "/Orders.csv", 11, orderLines), orders);
+    for (const char* file : {"/Tickets.csv", "/Trades.csv", "/Orders.csv"})
+    {
+        std::string text;
+        ASSERT_TRUE(platform::LoadFile(out + file, text));
+        EXPECT_EQ(text.find(",TRN1003,"), std::string::npos) << file;
+    }
+    EXPECT_EQ(wrote, "Database written: " + out + "/Report.db");
 
     // Any SQLite tool reads the tables.
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"),
-                 {QString::fromStdString(GetSystem().GetPath(0, "Report.db")),
+                 {QString::fromStdString(out + "/Report.db"),
                   QStringLiteral("select count(*) from rpttickets; select count(*) from "
                                  "rpttrades; select count(*) from rptOrders;")});
     ASSERT_TRUE(sqlite.waitForFinished(10000));

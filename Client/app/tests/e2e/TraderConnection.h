@@ -21,13 +21,14 @@ inline void TraderLogOn(simserver::test::TestClient& trader, std::uint16_t port)
     ASSERT_EQ((*reply)[4], 1);
 }
 
-// trader1 buys 100 XAA far below the market, with the client sequence seq; the new order's id,
-// 0 without an acknowledgement.
-inline std::int32_t TraderBuys(simserver::test::TestClient& trader, std::int32_t seq)
+// trader1 buys 100 XAA far below the market on the account (ACC1001 unless named), with the
+// client sequence seq; the new order's id, 0 without an acknowledgement.
+inline std::int32_t TraderBuys(simserver::test::TestClient& trader, std::int32_t seq,
+                               std::int32_t account = 1001)
 {
     simserver::SimOrder order;
     order.trader = 101;
-    order.account = 1001;
+    order.account = account;
     order.clientSeq = seq;
     order.route = "SIMX";
     order.symbol = "XAA";
