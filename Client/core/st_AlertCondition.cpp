@@ -150,14 +150,7 @@ void AlertCondition::Read(const char* condition)
     CopyText(text, sizeof text, condition);
     length = std::strlen(text);
     tokens.clear();
-    for (std::size_t at = 0; at < length;)
-    {
-        const char* comma = std::strchr(text + at, ',');
-        const std::size_t end = comma != nullptr ? static_cast<std::size_t>(comma - text) : length;
-        if (end > at)
-            Add(at, end);
-        at = end + 1;
-    }
+    ReadAlertTokens(std::string_view(text, length), tokens);
 }
 
 void AlertCondition::ReadToken(const char* token)
@@ -165,7 +158,20 @@ void AlertCondition::ReadToken(const char* token)
     CopyText(text, sizeof text, token);
     length = std::strlen(text);
     tokens.clear();
-    Add(0, length);
+    AddAlertToken(std::string_view(text, length), tokens);
+}
+
+void ReadAlertTokens(std::string_view text, std::vector<AlertToken>& tokens)
+{
+    for (std::size_t at = 0; at < text.size();)
+    {
+        std::size_t end = text.find(',', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > at)
+            AddAlertToken(text.substr(at, end - at), tokens);
+        at = end + 1;
+    }
 }
 
 // The inclusive range of x for x OP value (slack: the half width of "="); false for an
@@ -210,11 +216,9 @@ template <class T> bool RangeOf(char op, T value, T slack, T& low, T& high)
     }
 }
 
-// The token text[at, end): its letter, its operator digit and its value, read once.
-void AlertCondition::Add(std::size_t at, std::size_t end)
+void AddAlertToken(std::string_view whole, std::vector<AlertToken>& tokens)
 {
     AlertToken& token = tokens.emplace_back();
-    const std::string_view whole(text + at, end - at);
     token.letter = whole.empty() ? '\0' : whole[0];
     token.op = whole.size() > 1 ? whole[1] : '\0';
     token.value = whole.size() > 2 ? whole.substr(2) : std::string_view();
@@ -359,6 +363,11 @@ bool st_Alert::IsArmed()
 
 int st_Alert::Evaluate(st_AlertEvent& context)
 {
+    return Evaluate(context, Tokens());
+}
+
+int st_Alert::Evaluate(st_AlertEvent& context, std::span<const AlertToken> tokens)
+{
     // The scratch is stored only when it differs: a pass then leaves the lines of items it
     // finds unchanged clean.
     auto keep = [](auto& field, auto value) {
@@ -369,7 +378,6 @@ int st_Alert::Evaluate(st_AlertEvent& context)
     context.quote = quote;
     keep(event, context.event);
     keep(plAccount, 0);
-    const std::vector<AlertToken>& tokens = Tokens();
     if (tokens.empty())
         return 0;
     for (const AlertToken& token : tokens)

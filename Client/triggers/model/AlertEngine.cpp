@@ -14,16 +14,16 @@
 
 #include <cstring>
 #include <map>
+#include <span>
+#include <string_view>
 #include <utility>
 
 namespace {
 
 AlertEngine* g_engine = nullptr;
 
-// How many items ahead a pass fetches an item, its condition read and that read's tokens.
-constexpr std::size_t kFetchItemAhead = 24;
-constexpr std::size_t kFetchReadAhead = 12;
-constexpr std::size_t kFetchTokensAhead = 6;
+// How many items ahead a pass fetches an item.
+constexpr std::size_t kFetchAhead = 16;
 
 // The headline of a news pass without its story, which no alert reads.
 std::shared_ptr<const st_News> CopyHeadline(const st_News& news)
@@ -182,18 +182,33 @@ void AlertEngine::CheckAll(CAlertManager& manager, int kind, void* data)
     }
 }
 
-const std::vector<std::pair<int, st_Alert*>>& AlertEngine::Items(CAlertManager& manager)
+void AlertEngine::Store(CAlertManager& manager)
 {
     const std::uint64_t changes = manager.m_items.GetChanges();
-    if (m_itemsOf == &manager && m_itemsChanges == changes)
-        return m_items;
-    m_items.clear();
-    m_items.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
+    if (m_itemsOf == &manager && m_itemsChanges == changes && !m_storeStale)
+        return;
+    m_slots.clear();
+    m_texts.clear();
+    m_tokens.clear();
+    m_slots.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
     for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
-        m_items.emplace_back(node->key, node->value);
+    {
+        const char* text = node->value->condition;
+        const std::size_t length = strnlen(text, st_Alert::kMaxCondition);
+        m_slots.push_back({node->value, node->key, static_cast<std::uint32_t>(m_texts.size()), 0,
+                           static_cast<std::uint16_t>(length), 0});
+        m_texts.insert(m_texts.end(), text, text + length);
+    }
+    // The tokens view the copies: read once every copy is in place.
+    for (Slot& slot : m_slots)
+    {
+        slot.tokens = static_cast<std::uint32_t>(m_tokens.size());
+        ReadAlertTokens(std::string_view(m_texts.data() + slot.text, slot.length), m_tokens);
+        slot.count = static_cast<std::uint16_t>(m_tokens.size() - slot.tokens);
+    }
     m_itemsOf = &manager;
     m_itemsChanges = changes;
-    return m_items;
+    m_storeStale = false;
 }
 
 void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
@@ -203,47 +218,43 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
     // goes away before the list is done.
     std::vector<int> deleted;
     bool fired = false;
-    const std::vector<std::pair<int, st_Alert*>>& items = Items(manager);
-    for (std::size_t i = 0; i < items.size(); ++i)
+    Store(manager);
+    const std::size_t count = m_slots.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        // Three steps ahead of the checks, each fetching what the one before brought in
-        // reach: an item, the condition read it points to, the tokens that points to.
-        if (i + kFetchItemAhead < items.size())
+        if (i + kFetchAhead < count)
         {
-            const st_Alert* ahead = items[i + kFetchItemAhead].second;
+            const char* ahead = reinterpret_cast<const char*>(m_slots[i + kFetchAhead].item);
             __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead->condition);
-            __builtin_prefetch(&ahead->parsed);
+            __builtin_prefetch(ahead + 64);
         }
-        if (i + kFetchReadAhead < items.size())
-        {
-            if (const AlertCondition* read = items[i + kFetchReadAhead].second->parsed.get())
-            {
-                __builtin_prefetch(read->text);
-                __builtin_prefetch(&read->tokens);
-            }
-        }
-        if (i + kFetchTokensAhead < items.size())
-        {
-            if (const AlertCondition* read = items[i + kFetchTokensAhead].second->parsed.get())
-                __builtin_prefetch(read->tokens.data());
-        }
-        auto [id, item] = items[i];
-        if (!TakesPart(*item, pass.kind))
+        const Slot& slot = m_slots[i];
+        st_Alert* item = slot.item;
+        if (!(item->flags & st_Alert::kEnable) || !TakesPart(*item, pass.kind))
             continue;
-        const int result = item->Check(event);
+        // A condition is read again only once its text has changed (the tokens read only the
+        // first kMaxCondition characters); the store follows at the next pass.
+        const char* copy = m_texts.data() + slot.text;
+        std::span<const AlertToken> tokens(m_tokens.data() + slot.tokens, slot.count);
+        if (std::memcmp(item->condition, copy, slot.length) != 0 ||
+            (slot.length < st_Alert::kMaxCondition && item->condition[slot.length] != '\0'))
+        {
+            tokens = item->Tokens();
+            m_storeStale = true;
+        }
+        const int result = item->Check(event, tokens);
         if (result == 0)
             continue;
-        Fired copy{*item, result, pass};
-        copy.item.event = nullptr;
-        copy.item.quote = nullptr;
-        m_fired.push_back(std::move(copy));
+        Fired copyOf{*item, result, pass};
+        copyOf.item.event = nullptr;
+        copyOf.item.quote = nullptr;
+        m_fired.push_back(std::move(copyOf));
         if (result == st_Alert::kFired)
         {
             GetSystem().WriteLog(0, LOG_TRIGGERLOG, "%s", AlertFiringText(*item).c_str());
             fired = true;
             if (item->flags & st_Alert::kAutoDelete)
-                deleted.push_back(id);
+                deleted.push_back(slot.id);
         }
     }
     for (int id : deleted)

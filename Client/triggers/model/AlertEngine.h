@@ -108,8 +108,19 @@ private:
     static Pass Capture(int kind, void* data);
     static st_AlertEvent EventOf(const Pass& pass);
     void RunPass(CAlertManager& manager, const Pass& pass);
-    // The manager's items in map order, walked again only once the map has changed.
-    const std::vector<std::pair<int, st_Alert*>>& Items(CAlertManager& manager);
+    // The manager's items in map order, each with a copy of its condition text and the
+    // tokens read from that copy. Made again once the map has changed, or after a pass met
+    // an item whose text no longer is the copy.
+    struct Slot
+    {
+        st_Alert* item;
+        int id;
+        std::uint32_t text;   // the copy: m_texts[text, text + length)
+        std::uint32_t tokens; // its tokens: m_tokens[tokens, tokens + count)
+        std::uint16_t length;
+        std::uint16_t count;
+    };
+    void Store(CAlertManager& manager);
     bool WatchVoice();
 
     AlertLoop& m_loop;
@@ -123,9 +134,12 @@ private:
     bool m_holdingVoice = false;
     std::uint64_t m_voiceDeadline = 0;
     std::set<std::string> m_unplayable;
-    std::vector<std::pair<int, st_Alert*>> m_items;
+    std::vector<Slot> m_slots;
+    std::vector<char> m_texts;
+    std::vector<AlertToken> m_tokens;
     const CAlertManager* m_itemsOf = nullptr;
     std::uint64_t m_itemsChanges = 0;
+    bool m_storeStale = false;
     // Cleared when the engine goes: a posted call of a dead engine does nothing.
     std::shared_ptr<AlertEngine*> m_self;
 };

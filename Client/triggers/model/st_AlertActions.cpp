@@ -97,16 +97,23 @@ int st_Alert::Check(st_AlertEvent& context)
 {
     if (!(flags & kEnable))
         return 0;
+    return Check(context, Tokens());
+}
+
+int st_Alert::Check(st_AlertEvent& context, std::span<const AlertToken> tokens)
+{
+    if (!(flags & kEnable))
+        return 0;
     if (flags & kTriggered)
     {
-        if ((flags & kAutoReset) && !Evaluate(context))
+        if ((flags & kAutoReset) && !Evaluate(context, tokens))
         {
             Reset();
             SaveState();
         }
         return (flags & (kLoop | kSounding)) == (kLoop | kSounding) ? kRepeats : 0;
     }
-    if (!Evaluate(context))
+    if (!Evaluate(context, tokens))
         return 0;
     flags |= kTriggered | kSounding;
     SaveState();
