@@ -62,6 +62,18 @@ struct AlertToken
     std::string_view value;               // the text after the letter and the operator digit
 };
 
+// What a pass compares for one token, a quarter of the token's size: a level 1 price token's
+// range, any other token through its full reading.
+struct AlertTest
+{
+    double low = 1;
+    double high = 0;
+    double CSymbolData::*quote = nullptr; // set for a level 1 price token
+    const AlertToken* token = nullptr;    // set for any other token
+
+    explicit AlertTest(const AlertToken& read);
+};
+
 // A condition text split into its non-empty tokens, kept with a copy of the text they were
 // read from, which their values view: built in place, never copied or moved.
 struct AlertCondition
@@ -126,12 +138,12 @@ struct alignas(64) st_Alert
     const st_OrderEvent* event = nullptr;
     CSymbolData* quote = nullptr;
     int plAccount = 0;
-    int isGroup = 0;
     char symbol[20] = {};
     char condition[200] = {};
     char name[20] = {};
     char soundFile[50] = {};
     int actionId = 0;
+    int isGroup = 0;
     // The condition as last read; read again once its text changes.
     std::shared_ptr<const AlertCondition> parsed;
 
@@ -158,8 +170,9 @@ struct alignas(64) st_Alert
     // fails), else 0; an empty condition never holds. Looks the symbol up (not created) into
     // quote here and in event, takes event's order event and clears the P/L account.
     int Evaluate(st_AlertEvent& event);
-    // The same over tokens read from the condition's current text.
+    // The same over tokens, or their tests, read from the condition's current text.
     int Evaluate(st_AlertEvent& event, std::span<const AlertToken> tokens);
+    int Evaluate(st_AlertEvent& event, std::span<const AlertTest> tests);
     // 1 when one token holds.
     int EvalToken(const char* token, st_AlertEvent& event);
     int EvalToken(const AlertToken& token, st_AlertEvent& event);
@@ -190,8 +203,9 @@ struct alignas(64) st_Alert
     // Armed: when the condition holds, kTriggered and kSounding are set and saved: kFired.
     // Runs no action: the caller runs them once the pass is over.
     int Check(st_AlertEvent& event);
-    // The same over tokens read from the condition's current text.
+    // The same over tokens, or their tests, read from the condition's current text.
     int Check(st_AlertEvent& event, std::span<const AlertToken> tokens);
+    int Check(st_AlertEvent& event, std::span<const AlertTest> tests);
     // The actions of a fired item, in order: ShowPopup, PlaySound, RunOrder.
     void ShowPopup() const;
     // The sound file (kSound), the beeps (kBeep) and the speech (kSpeak).

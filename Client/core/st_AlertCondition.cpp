@@ -297,6 +297,61 @@ bool st_Alert::CompareMaxLoss(double pl, char op, double limit)
     return Compare(pl, op, -limit, kPriceSlack);
 }
 
+AlertTest::AlertTest(const AlertToken& read)
+    : low(read.low), high(read.high), quote(read.quote), token(read.quote ? nullptr : &read)
+{
+}
+
+namespace {
+
+const AlertToken& FullOf(const AlertToken& token)
+{
+    return token;
+}
+
+const AlertToken& FullOf(const AlertTest& test)
+{
+    return *test.token;
+}
+
+// Evaluate over tokens or their tests.
+template <class Test>
+int EvaluateEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> tests)
+{
+    // The scratch is stored only when it differs: a pass then leaves the lines of items it
+    // finds unchanged clean.
+    auto keep = [](auto& field, auto value) {
+        if (field != value)
+            field = value;
+    };
+    keep(item.quote, item.symbol[0] != '\0' ? GetSymbol(item.symbol, 0) : nullptr);
+    context.quote = item.quote;
+    keep(item.event, context.event);
+    keep(item.plAccount, 0);
+    if (tests.empty())
+        return 0;
+    const CSymbolData* quote = item.quote;
+    for (const Test& test : tests)
+    {
+        // Level 1 prices, most tokens of a pass, are compared here without the call.
+        if (test.quote != nullptr)
+        {
+            if (quote == nullptr)
+                return 0;
+            const double x = quote->*test.quote;
+            if (!(x >= kLowestPrice && test.low <= x && x <= test.high))
+                return 0;
+        }
+        else if (!item.EvalToken(FullOf(test), context))
+        {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
 void st_Alert::CopyFrom(const st_Alert& other)
 {
     id = other.id;
@@ -368,35 +423,12 @@ int st_Alert::Evaluate(st_AlertEvent& context)
 
 int st_Alert::Evaluate(st_AlertEvent& context, std::span<const AlertToken> tokens)
 {
-    // The scratch is stored only when it differs: a pass then leaves the lines of items it
-    // finds unchanged clean.
-    auto keep = [](auto& field, auto value) {
-        if (field != value)
-            field = value;
-    };
-    keep(quote, symbol[0] != '\0' ? GetSymbol(symbol, 0) : nullptr);
-    context.quote = quote;
-    keep(event, context.event);
-    keep(plAccount, 0);
-    if (tokens.empty())
-        return 0;
-    for (const AlertToken& token : tokens)
-    {
-        // Level 1 prices, most tokens of a pass, are compared here without the call.
-        if (token.quote != nullptr)
-        {
-            if (quote == nullptr)
-                return 0;
-            const double x = quote->*token.quote;
-            if (!(x >= kLowestPrice && token.low <= x && x <= token.high))
-                return 0;
-        }
-        else if (!EvalToken(token, context))
-        {
-            return 0;
-        }
-    }
-    return 1;
+    return EvaluateEach(*this, context, tokens);
+}
+
+int st_Alert::Evaluate(st_AlertEvent& context, std::span<const AlertTest> tests)
+{
+    return EvaluateEach(*this, context, tests);
 }
 
 int st_Alert::EvalToken(const char* token, st_AlertEvent& context)

@@ -39,6 +39,27 @@ std::shared_ptr<const st_News> CopyHeadline(const st_News& news)
     return copy;
 }
 
+// Whether the tokens read from the copy (length characters, at most kMaxCondition) are the
+// condition's: the same characters, then the condition's end or its last readable one.
+bool SameText(const char* condition, const char* copy, std::size_t length)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8)
+    {
+        std::uint64_t a, b;
+        std::memcpy(&a, condition + i, 8);
+        std::memcpy(&b, copy + i, 8);
+        if (a != b)
+            return false;
+    }
+    for (; i < length; ++i)
+    {
+        if (condition[i] != copy[i])
+            return false;
+    }
+    return length == st_Alert::kMaxCondition || condition[length] == '\0';
+}
+
 bool TakesPart(const st_Alert& item, int kind)
 {
     switch (kind)
@@ -206,6 +227,11 @@ void AlertEngine::Store(CAlertManager& manager)
         ReadAlertTokens(std::string_view(m_texts.data() + slot.text, slot.length), m_tokens);
         slot.count = static_cast<std::uint16_t>(m_tokens.size() - slot.tokens);
     }
+    // The tests point at the tokens: made once every token is in place.
+    m_tests.clear();
+    m_tests.reserve(m_tokens.size());
+    for (const AlertToken& token : m_tokens)
+        m_tests.emplace_back(token);
     m_itemsOf = &manager;
     m_itemsChanges = changes;
     m_storeStale = false;
@@ -234,15 +260,17 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
             continue;
         // A condition is read again only once its text has changed (the tokens read only the
         // first kMaxCondition characters); the store follows at the next pass.
-        const char* copy = m_texts.data() + slot.text;
-        std::span<const AlertToken> tokens(m_tokens.data() + slot.tokens, slot.count);
-        if (std::memcmp(item->condition, copy, slot.length) != 0 ||
-            (slot.length < st_Alert::kMaxCondition && item->condition[slot.length] != '\0'))
+        int result = 0;
+        if (SameText(item->condition, m_texts.data() + slot.text, slot.length))
         {
-            tokens = item->Tokens();
+            result = item->Check(
+                event, std::span<const AlertTest>(m_tests.data() + slot.tokens, slot.count));
+        }
+        else
+        {
+            result = item->Check(event, item->Tokens());
             m_storeStale = true;
         }
-        const int result = item->Check(event, tokens);
         if (result == 0)
             continue;
         Fired copyOf{*item, result, pass};

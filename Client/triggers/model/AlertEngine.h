@@ -137,6 +137,7 @@ private:
     std::vector<Slot> m_slots;
     std::vector<char> m_texts;
     std::vector<AlertToken> m_tokens;
+    std::vector<AlertTest> m_tests; // one per token, the pass walks these
     const CAlertManager* m_itemsOf = nullptr;
     std::uint64_t m_itemsChanges = 0;
     bool m_storeStale = false;

@@ -100,24 +100,41 @@ int st_Alert::Check(st_AlertEvent& context)
     return Check(context, Tokens());
 }
 
+namespace {
+
+// Check over tokens or their tests.
+template <class Test>
+int CheckEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> tests)
+{
+    if (!(item.flags & st_Alert::kEnable))
+        return 0;
+    if (item.flags & st_Alert::kTriggered)
+    {
+        if ((item.flags & st_Alert::kAutoReset) && !item.Evaluate(context, tests))
+        {
+            item.Reset();
+            item.SaveState();
+        }
+        constexpr int kRepeating = st_Alert::kLoop | st_Alert::kSounding;
+        return (item.flags & kRepeating) == kRepeating ? st_Alert::kRepeats : 0;
+    }
+    if (!item.Evaluate(context, tests))
+        return 0;
+    item.flags |= st_Alert::kTriggered | st_Alert::kSounding;
+    item.SaveState();
+    return st_Alert::kFired;
+}
+
+} // namespace
+
 int st_Alert::Check(st_AlertEvent& context, std::span<const AlertToken> tokens)
 {
-    if (!(flags & kEnable))
-        return 0;
-    if (flags & kTriggered)
-    {
-        if ((flags & kAutoReset) && !Evaluate(context, tokens))
-        {
-            Reset();
-            SaveState();
-        }
-        return (flags & (kLoop | kSounding)) == (kLoop | kSounding) ? kRepeats : 0;
-    }
-    if (!Evaluate(context, tokens))
-        return 0;
-    flags |= kTriggered | kSounding;
-    SaveState();
-    return kFired;
+    return CheckEach(*this, context, tokens);
+}
+
+int st_Alert::Check(st_AlertEvent& context, std::span<const AlertTest> tests)
+{
+    return CheckEach(*this, context, tests);
 }
 
 void st_Alert::ShowPopup() const
