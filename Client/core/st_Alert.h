@@ -170,9 +170,11 @@ struct alignas(64) st_Alert
     // fails), else 0; an empty condition never holds. Looks the symbol up (not created) into
     // quote here and in event, takes event's order event and clears the P/L account.
     int Evaluate(st_AlertEvent& event);
-    // The same over tokens, or their tests, read from the condition's current text.
+    // The same over tokens read from the condition's current text.
     int Evaluate(st_AlertEvent& event, std::span<const AlertToken> tokens);
-    int Evaluate(st_AlertEvent& event, std::span<const AlertTest> tests);
+    // The same over their tests, with found what the symbol store holds now for the symbol
+    // (null when nothing), which the caller looked up.
+    int Evaluate(st_AlertEvent& event, std::span<const AlertTest> tests, CSymbolData* found);
     // 1 when one token holds.
     int EvalToken(const char* token, st_AlertEvent& event);
     int EvalToken(const AlertToken& token, st_AlertEvent& event);
@@ -203,9 +205,10 @@ struct alignas(64) st_Alert
     // Armed: when the condition holds, kTriggered and kSounding are set and saved: kFired.
     // Runs no action: the caller runs them once the pass is over.
     int Check(st_AlertEvent& event);
-    // The same over tokens, or their tests, read from the condition's current text.
+    // The same over tokens read from the condition's current text, or over their tests with
+    // the symbol looked up (as Evaluate's).
     int Check(st_AlertEvent& event, std::span<const AlertToken> tokens);
-    int Check(st_AlertEvent& event, std::span<const AlertTest> tests);
+    int Check(st_AlertEvent& event, std::span<const AlertTest> tests, CSymbolData* found);
     // The actions of a fired item, in order: ShowPopup, PlaySound, RunOrder.
     void ShowPopup() const;
     // The sound file (kSound), the beeps (kBeep) and the speech (kSpeak).

@@ -314,9 +314,9 @@ const AlertToken& FullOf(const AlertTest& test)
     return *test.token;
 }
 
-// Evaluate over tokens or their tests.
-template <class Test>
-int EvaluateEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> tests)
+// Evaluate over tokens or their tests; lookUp gives the symbol's record.
+template <class Test, class LookUp>
+int EvaluateEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> tests, LookUp lookUp)
 {
     // The scratch is stored only when it differs: a pass then leaves the lines of items it
     // finds unchanged clean.
@@ -324,7 +324,7 @@ int EvaluateEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> t
         if (field != value)
             field = value;
     };
-    keep(item.quote, item.symbol[0] != '\0' ? GetSymbol(item.symbol, 0) : nullptr);
+    keep(item.quote, lookUp());
     context.quote = item.quote;
     keep(item.event, context.event);
     keep(item.plAccount, 0);
@@ -423,12 +423,13 @@ int st_Alert::Evaluate(st_AlertEvent& context)
 
 int st_Alert::Evaluate(st_AlertEvent& context, std::span<const AlertToken> tokens)
 {
-    return EvaluateEach(*this, context, tokens);
+    return EvaluateEach(*this, context, tokens,
+                        [this] { return symbol[0] != '\0' ? GetSymbol(symbol, 0) : nullptr; });
 }
 
-int st_Alert::Evaluate(st_AlertEvent& context, std::span<const AlertTest> tests)
+int st_Alert::Evaluate(st_AlertEvent& context, std::span<const AlertTest> tests, CSymbolData* found)
 {
-    return EvaluateEach(*this, context, tests);
+    return EvaluateEach(*this, context, tests, [found] { return found; });
 }
 
 int st_Alert::EvalToken(const char* token, st_AlertEvent& context)

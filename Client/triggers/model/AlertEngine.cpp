@@ -24,6 +24,7 @@ AlertEngine* g_engine = nullptr;
 
 // How many items ahead a pass fetches an item.
 constexpr std::size_t kFetchAhead = 16;
+constexpr std::size_t kLine = 64;
 
 // The headline of a news pass without its story, which no alert reads.
 std::shared_ptr<const st_News> CopyHeadline(const st_News& news)
@@ -39,25 +40,29 @@ std::shared_ptr<const st_News> CopyHeadline(const st_News& news)
     return copy;
 }
 
-// Whether the tokens read from the copy (length characters, at most kMaxCondition) are the
-// condition's: the same characters, then the condition's end or its last readable one.
-bool SameText(const char* condition, const char* copy, std::size_t length)
+// The characters of a symbol a look-up reads.
+constexpr std::size_t kSymbolMost = sizeof st_Alert::symbol - 1;
+
+// Whether what was read from a copy of a field (length characters; at most most are read) is
+// what would be read from the field now: the same characters, then the field's end or the
+// last character read.
+bool SameText(const char* field, const char* copy, std::size_t length, std::size_t most)
 {
     std::size_t i = 0;
     for (; i + 8 <= length; i += 8)
     {
         std::uint64_t a, b;
-        std::memcpy(&a, condition + i, 8);
+        std::memcpy(&a, field + i, 8);
         std::memcpy(&b, copy + i, 8);
         if (a != b)
             return false;
     }
     for (; i < length; ++i)
     {
-        if (condition[i] != copy[i])
+        if (field[i] != copy[i])
             return false;
     }
-    return length == st_Alert::kMaxCondition || condition[length] == '\0';
+    return length == most || field[length] == '\0';
 }
 
 bool TakesPart(const st_Alert& item, int kind)
@@ -206,35 +211,56 @@ void AlertEngine::CheckAll(CAlertManager& manager, int kind, void* data)
 void AlertEngine::Store(CAlertManager& manager)
 {
     const std::uint64_t changes = manager.m_items.GetChanges();
-    if (m_itemsOf == &manager && m_itemsChanges == changes && !m_storeStale)
-        return;
-    m_slots.clear();
-    m_texts.clear();
-    m_tokens.clear();
-    m_slots.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
-    for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
+    if (m_itemsOf != &manager || m_itemsChanges != changes || m_storeStale)
     {
-        const char* text = node->value->condition;
-        const std::size_t length = strnlen(text, st_Alert::kMaxCondition);
-        m_slots.push_back({node->value, node->key, static_cast<std::uint32_t>(m_texts.size()), 0,
-                           static_cast<std::uint16_t>(length), 0});
-        m_texts.insert(m_texts.end(), text, text + length);
+        m_slots.clear();
+        m_texts.clear();
+        m_tokens.clear();
+        m_slots.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
+        for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
+        {
+            const st_Alert& item = *node->value;
+            const std::size_t length = strnlen(item.condition, st_Alert::kMaxCondition);
+            const std::size_t symbolLength = strnlen(item.symbol, kSymbolMost);
+            const auto textEnd = static_cast<std::size_t>(item.condition + length + 1 -
+                                                          reinterpret_cast<const char*>(&item));
+            m_slots.push_back({node->value, nullptr, node->key,
+                               static_cast<std::uint32_t>(m_texts.size()), 0,
+                               static_cast<std::uint16_t>(length), 0,
+                               static_cast<std::uint8_t>(symbolLength), textEnd > kLine});
+            m_texts.insert(m_texts.end(), item.condition, item.condition + length);
+            m_texts.insert(m_texts.end(), item.symbol, item.symbol + symbolLength);
+            m_texts.push_back('\0');
+        }
+        // The tokens view the copies: read once every copy is in place.
+        for (Slot& slot : m_slots)
+        {
+            slot.tokens = static_cast<std::uint32_t>(m_tokens.size());
+            ReadAlertTokens(std::string_view(m_texts.data() + slot.text, slot.length), m_tokens);
+            slot.count = static_cast<std::uint16_t>(m_tokens.size() - slot.tokens);
+        }
+        // The tests point at the tokens: made once every token is in place.
+        m_tests.clear();
+        m_tests.reserve(m_tokens.size());
+        for (const AlertToken& token : m_tokens)
+            m_tests.emplace_back(token);
+        m_itemsOf = &manager;
+        m_itemsChanges = changes;
+        m_storeStale = false;
+        m_symbolsRead = false;
     }
-    // The tokens view the copies: read once every copy is in place.
+    // The symbols are looked up again only once the symbol store has changed: until then each
+    // look-up would find what it found before.
+    const std::uint64_t symbols = SymbolStore.GetChanges();
+    if (m_symbolsRead && m_symbolChanges == symbols)
+        return;
     for (Slot& slot : m_slots)
     {
-        slot.tokens = static_cast<std::uint32_t>(m_tokens.size());
-        ReadAlertTokens(std::string_view(m_texts.data() + slot.text, slot.length), m_tokens);
-        slot.count = static_cast<std::uint16_t>(m_tokens.size() - slot.tokens);
+        const char* symbol = m_texts.data() + slot.text + slot.length;
+        slot.quote = slot.symbolLength != 0 ? GetSymbol(symbol, 0) : nullptr;
     }
-    // The tests point at the tokens: made once every token is in place.
-    m_tests.clear();
-    m_tests.reserve(m_tokens.size());
-    for (const AlertToken& token : m_tokens)
-        m_tests.emplace_back(token);
-    m_itemsOf = &manager;
-    m_itemsChanges = changes;
-    m_storeStale = false;
+    m_symbolChanges = symbols;
+    m_symbolsRead = true;
 }
 
 void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
@@ -250,9 +276,14 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
     {
         if (i + kFetchAhead < count)
         {
-            const char* ahead = reinterpret_cast<const char*>(m_slots[i + kFetchAhead].item);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
+            // The item's lines the check reads, and the quote it compares.
+            const Slot& ahead = m_slots[i + kFetchAhead];
+            const char* at = reinterpret_cast<const char*>(ahead.item);
+            __builtin_prefetch(at);
+            if (ahead.farText)
+                __builtin_prefetch(at + kLine);
+            if (ahead.quote != nullptr)
+                __builtin_prefetch(&ahead.quote->m_bid);
         }
         const Slot& slot = m_slots[i];
         st_Alert* item = slot.item;
@@ -261,10 +292,13 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
         // A condition is read again only once its text has changed (the tokens read only the
         // first kMaxCondition characters); the store follows at the next pass.
         int result = 0;
-        if (SameText(item->condition, m_texts.data() + slot.text, slot.length))
+        const char* copy = m_texts.data() + slot.text;
+        if (SameText(item->condition, copy, slot.length, st_Alert::kMaxCondition) &&
+            SameText(item->symbol, copy + slot.length, slot.symbolLength, kSymbolMost))
         {
             result = item->Check(
-                event, std::span<const AlertTest>(m_tests.data() + slot.tokens, slot.count));
+                event, std::span<const AlertTest>(m_tests.data() + slot.tokens, slot.count),
+                slot.quote);
         }
         else
         {

@@ -108,17 +108,21 @@ private:
     static Pass Capture(int kind, void* data);
     static st_AlertEvent EventOf(const Pass& pass);
     void RunPass(CAlertManager& manager, const Pass& pass);
-    // The manager's items in map order, each with a copy of its condition text and the
-    // tokens read from that copy. Made again once the map has changed, or after a pass met
-    // an item whose text no longer is the copy.
+    // The manager's items in map order, each with a copy of its condition and symbol, the
+    // tokens read from that copy and the symbol's record. Made again once the map has
+    // changed, or after a pass met an item whose texts no longer are the copies; the records
+    // are looked up again once the symbol store has changed.
     struct Slot
     {
         st_Alert* item;
+        CSymbolData* quote; // the symbol's record, or null
         int id;
         std::uint32_t text;   // the copy: m_texts[text, text + length)
-        std::uint32_t tokens; // its tokens: m_tokens[tokens, tokens + count)
+        std::uint32_t tokens; // its tokens: m_tokens[tokens, tokens + count), and their tests
         std::uint16_t length;
         std::uint16_t count;
+        std::uint8_t symbolLength; // the symbol's copy follows the condition's
+        bool farText;              // the condition runs into the item's second cache line
     };
     void Store(CAlertManager& manager);
     bool WatchVoice();
@@ -141,6 +145,8 @@ private:
     const CAlertManager* m_itemsOf = nullptr;
     std::uint64_t m_itemsChanges = 0;
     bool m_storeStale = false;
+    std::uint64_t m_symbolChanges = 0;
+    bool m_symbolsRead = false;
     // Cleared when the engine goes: a posted call of a dead engine does nothing.
     std::shared_ptr<AlertEngine*> m_self;
 };

@@ -102,15 +102,15 @@ int st_Alert::Check(st_AlertEvent& context)
 
 namespace {
 
-// Check over tokens or their tests.
-template <class Test>
-int CheckEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> tests)
+// Check over tokens, or over their tests with the symbol's record.
+template <class Test, class... Found>
+int CheckEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> tests, Found... found)
 {
     if (!(item.flags & st_Alert::kEnable))
         return 0;
     if (item.flags & st_Alert::kTriggered)
     {
-        if ((item.flags & st_Alert::kAutoReset) && !item.Evaluate(context, tests))
+        if ((item.flags & st_Alert::kAutoReset) && !item.Evaluate(context, tests, found...))
         {
             item.Reset();
             item.SaveState();
@@ -118,7 +118,7 @@ int CheckEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> test
         constexpr int kRepeating = st_Alert::kLoop | st_Alert::kSounding;
         return (item.flags & kRepeating) == kRepeating ? st_Alert::kRepeats : 0;
     }
-    if (!item.Evaluate(context, tests))
+    if (!item.Evaluate(context, tests, found...))
         return 0;
     item.flags |= st_Alert::kTriggered | st_Alert::kSounding;
     item.SaveState();
@@ -132,9 +132,9 @@ int st_Alert::Check(st_AlertEvent& context, std::span<const AlertToken> tokens)
     return CheckEach(*this, context, tokens);
 }
 
-int st_Alert::Check(st_AlertEvent& context, std::span<const AlertTest> tests)
+int st_Alert::Check(st_AlertEvent& context, std::span<const AlertTest> tests, CSymbolData* found)
 {
-    return CheckEach(*this, context, tests);
+    return CheckEach(*this, context, tests, found);
 }
 
 void st_Alert::ShowPopup() const
