@@ -184,6 +184,27 @@ TEST_F(AlertEngineTest, AConditionEditedInPlaceIsReadAgain)
     EXPECT_EQ(TakeDecisions(), expected);
 }
 
+// The pass keeps what each item's symbol looked up: a symbol that appears in the store later,
+// and a symbol written anew in place, are both seen by the next pass.
+TEST_F(AlertEngineTest, APassSeesSymbolsAsTheyAreNow)
+{
+    Start();
+    AddItem(1, "XQN", "B510", kOn);
+    st_Alert& moved = AddItem(2, "XQM", "B510", kOn);
+    RecordDecisions();
+    TimerPass();
+    EXPECT_TRUE(TakeDecisions().empty());
+
+    GetSymbol("XQN", 1)->m_bid = 10.5;
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), Strings{"1 fired"});
+
+    Bid(10.5);
+    std::snprintf(moved.symbol, sizeof moved.symbol, "XAA");
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), Strings{"2 fired"});
+}
+
 // Past 64 items the map gets more buckets: every item is still found, and a pass decides on
 // each once.
 TEST_F(AlertEngineTest, AMapOfManyItemsFindsAndChecksEachOnce)
