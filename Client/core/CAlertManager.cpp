@@ -39,8 +39,19 @@ int CAlertManager::CheckAll(int kind, void* data)
 
 int CAlertManager::Arm()
 {
+    Grow();
     g_evaluator->Arm(*this);
     return 1;
+}
+
+void CAlertManager::Grow()
+{
+    const auto count = static_cast<std::size_t>(m_items.GetCount());
+    if (count <= m_buckets)
+        return;
+    while (m_buckets < count)
+        m_buckets *= 2;
+    m_items.InitHashTable(m_buckets);
 }
 
 int CAlertManager::TurnOffSound()

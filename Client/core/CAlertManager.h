@@ -7,6 +7,7 @@
 #include "CLockedIntMap.h"
 #include "st_Alert.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -61,8 +62,11 @@ public:
     // set and re-arms.
     st_Alert& AddOrderTrigger(int orderId, const char* symbol, int actionId, int isGroup);
 
-    // Items by id; callers add, change and remove items directly, then Arm.
-    CLockedIntMap<st_Alert*> m_items{64};
+    // Items by id; callers add, change and remove items directly, then Arm, which gives the
+    // map more buckets once it holds more items than buckets (a map of up to 64 items keeps
+    // its first 64 buckets and their order).
+    static constexpr std::size_t kFirstBuckets = 64;
+    CLockedIntMap<st_Alert*> m_items{kFirstBuckets};
 
     // The subscriptions held for the armed items: symbol -> kSubscribeQuote, "" ->
     // kSubscribeNews. Kept by the evaluator, with the quote link (opaque) they went through.
@@ -72,5 +76,8 @@ public:
     const void* m_subscribedThrough = nullptr;
 
 private:
+    void Grow();
+
     int m_nextId = 1;
+    std::size_t m_buckets = kFirstBuckets;
 };

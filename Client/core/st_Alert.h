@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,18 @@ struct AlertToken
     std::string_view value;               // the text after the letter and the operator digit
 };
 
+// What a pass compares for one token, a quarter of the token's size: a level 1 price token's
+// range, any other token through its full reading.
+struct AlertTest
+{
+    double low = 1;
+    double high = 0;
+    double CSymbolData::*quote = nullptr; // set for a level 1 price token
+    const AlertToken* token = nullptr;    // set for any other token
+
+    explicit AlertTest(const AlertToken& read);
+};
+
 // A condition text split into its non-empty tokens, kept with a copy of the text they were
 // read from, which their values view: built in place, never copied or moved.
 struct AlertCondition
@@ -82,12 +95,18 @@ struct AlertCondition
     std::size_t length = 0;
     char text[200] = {};
     std::vector<AlertToken> tokens;
-
-private:
-    void Add(std::size_t at, std::size_t end);
 };
 
-struct st_Alert
+// Appends the non-empty tokens of a condition text, split at ',', to tokens; their values
+// view text.
+void ReadAlertTokens(std::string_view text, std::vector<AlertToken>& tokens);
+// Appends one token, its letter, operator digit and value read once; its value views whole.
+void AddAlertToken(std::string_view whole, std::vector<AlertToken>& tokens);
+
+// The fields a check pass reads or writes (flags, scratch, symbol, the start of the condition)
+// lead, and an item starts a cache line: a pass over many items touches one or two lines of
+// each.
+struct alignas(64) st_Alert
 {
     // Flag bits.
     static constexpr int kEnable = 0x1;
@@ -115,15 +134,15 @@ struct st_Alert
 
     int id = 0;
     int flags = kNewFlags;
-    char name[20] = {};
-    char symbol[20] = {};
-    char condition[200] = {};
-    char soundFile[50] = {};
-    int actionId = 0;
     // Scratch of one evaluation.
-    int plAccount = 0;
     const st_OrderEvent* event = nullptr;
     CSymbolData* quote = nullptr;
+    int plAccount = 0;
+    char symbol[20] = {};
+    char condition[200] = {};
+    char name[20] = {};
+    char soundFile[50] = {};
+    int actionId = 0;
     int isGroup = 0;
     // The condition as last read; read again once its text changes.
     std::shared_ptr<const AlertCondition> parsed;
@@ -151,6 +170,11 @@ struct st_Alert
     // fails), else 0; an empty condition never holds. Looks the symbol up (not created) into
     // quote here and in event, takes event's order event and clears the P/L account.
     int Evaluate(st_AlertEvent& event);
+    // The same over tokens read from the condition's current text.
+    int Evaluate(st_AlertEvent& event, std::span<const AlertToken> tokens);
+    // The same over their tests, with found what the symbol store holds now for the symbol
+    // (null when nothing), which the caller looked up.
+    int Evaluate(st_AlertEvent& event, std::span<const AlertTest> tests, CSymbolData* found);
     // 1 when one token holds.
     int EvalToken(const char* token, st_AlertEvent& event);
     int EvalToken(const AlertToken& token, st_AlertEvent& event);
@@ -181,6 +205,10 @@ struct st_Alert
     // Armed: when the condition holds, kTriggered and kSounding are set and saved: kFired.
     // Runs no action: the caller runs them once the pass is over.
     int Check(st_AlertEvent& event);
+    // The same over tokens read from the condition's current text, or over their tests with
+    // the symbol looked up (as Evaluate's).
+    int Check(st_AlertEvent& event, std::span<const AlertToken> tokens);
+    int Check(st_AlertEvent& event, std::span<const AlertTest> tests, CSymbolData* found);
     // The actions of a fired item, in order: ShowPopup, PlaySound, RunOrder.
     void ShowPopup() const;
     // The sound file (kSound), the beeps (kBeep) and the speech (kSpeak).

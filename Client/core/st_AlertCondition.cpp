@@ -150,14 +150,7 @@ void AlertCondition::Read(const char* condition)
     CopyText(text, sizeof text, condition);
     length = std::strlen(text);
     tokens.clear();
-    for (std::size_t at = 0; at < length;)
-    {
-        const char* comma = std::strchr(text + at, ',');
-        const std::size_t end = comma != nullptr ? static_cast<std::size_t>(comma - text) : length;
-        if (end > at)
-            Add(at, end);
-        at = end + 1;
-    }
+    ReadAlertTokens(std::string_view(text, length), tokens);
 }
 
 void AlertCondition::ReadToken(const char* token)
@@ -165,7 +158,20 @@ void AlertCondition::ReadToken(const char* token)
     CopyText(text, sizeof text, token);
     length = std::strlen(text);
     tokens.clear();
-    Add(0, length);
+    AddAlertToken(std::string_view(text, length), tokens);
+}
+
+void ReadAlertTokens(std::string_view text, std::vector<AlertToken>& tokens)
+{
+    for (std::size_t at = 0; at < text.size();)
+    {
+        std::size_t end = text.find(',', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > at)
+            AddAlertToken(text.substr(at, end - at), tokens);
+        at = end + 1;
+    }
 }
 
 // The inclusive range of x for x OP value (slack: the half width of "="); false for an
@@ -210,11 +216,9 @@ template <class T> bool RangeOf(char op, T value, T slack, T& low, T& high)
     }
 }
 
-// The token text[at, end): its letter, its operator digit and its value, read once.
-void AlertCondition::Add(std::size_t at, std::size_t end)
+void AddAlertToken(std::string_view whole, std::vector<AlertToken>& tokens)
 {
     AlertToken& token = tokens.emplace_back();
-    const std::string_view whole(text + at, end - at);
     token.letter = whole.empty() ? '\0' : whole[0];
     token.op = whole.size() > 1 ? whole[1] : '\0';
     token.value = whole.size() > 2 ? whole.substr(2) : std::string_view();
@@ -293,6 +297,61 @@ bool st_Alert::CompareMaxLoss(double pl, char op, double limit)
     return Compare(pl, op, -limit, kPriceSlack);
 }
 
+AlertTest::AlertTest(const AlertToken& read)
+    : low(read.low), high(read.high), quote(read.quote), token(read.quote ? nullptr : &read)
+{
+}
+
+namespace {
+
+const AlertToken& FullOf(const AlertToken& token)
+{
+    return token;
+}
+
+const AlertToken& FullOf(const AlertTest& test)
+{
+    return *test.token;
+}
+
+// Evaluate over tokens or their tests; lookUp gives the symbol's record.
+template <class Test, class LookUp>
+int EvaluateEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> tests, LookUp lookUp)
+{
+    // The scratch is stored only when it differs: a pass then leaves the lines of items it
+    // finds unchanged clean.
+    auto keep = [](auto& field, auto value) {
+        if (field != value)
+            field = value;
+    };
+    keep(item.quote, lookUp());
+    context.quote = item.quote;
+    keep(item.event, context.event);
+    keep(item.plAccount, 0);
+    if (tests.empty())
+        return 0;
+    const CSymbolData* quote = item.quote;
+    for (const Test& test : tests)
+    {
+        // Level 1 prices, most tokens of a pass, are compared here without the call.
+        if (test.quote != nullptr)
+        {
+            if (quote == nullptr)
+                return 0;
+            const double x = quote->*test.quote;
+            if (!(x >= kLowestPrice && test.low <= x && x <= test.high))
+                return 0;
+        }
+        else if (!item.EvalToken(FullOf(test), context))
+        {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
 void st_Alert::CopyFrom(const st_Alert& other)
 {
     id = other.id;
@@ -359,36 +418,18 @@ bool st_Alert::IsArmed()
 
 int st_Alert::Evaluate(st_AlertEvent& context)
 {
-    // The scratch is stored only when it differs: a pass then leaves the lines of items it
-    // finds unchanged clean.
-    auto keep = [](auto& field, auto value) {
-        if (field != value)
-            field = value;
-    };
-    keep(quote, symbol[0] != '\0' ? GetSymbol(symbol, 0) : nullptr);
-    context.quote = quote;
-    keep(event, context.event);
-    keep(plAccount, 0);
-    const std::vector<AlertToken>& tokens = Tokens();
-    if (tokens.empty())
-        return 0;
-    for (const AlertToken& token : tokens)
-    {
-        // Level 1 prices, most tokens of a pass, are compared here without the call.
-        if (token.quote != nullptr)
-        {
-            if (quote == nullptr)
-                return 0;
-            const double x = quote->*token.quote;
-            if (!(x >= kLowestPrice && token.low <= x && x <= token.high))
-                return 0;
-        }
-        else if (!EvalToken(token, context))
-        {
-            return 0;
-        }
-    }
-    return 1;
+    return Evaluate(context, Tokens());
+}
+
+int st_Alert::Evaluate(st_AlertEvent& context, std::span<const AlertToken> tokens)
+{
+    return EvaluateEach(*this, context, tokens,
+                        [this] { return symbol[0] != '\0' ? GetSymbol(symbol, 0) : nullptr; });
+}
+
+int st_Alert::Evaluate(st_AlertEvent& context, std::span<const AlertTest> tests, CSymbolData* found)
+{
+    return EvaluateEach(*this, context, tests, [found] { return found; });
 }
 
 int st_Alert::EvalToken(const char* token, st_AlertEvent& context)

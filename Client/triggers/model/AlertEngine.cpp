@@ -14,16 +14,17 @@
 
 #include <cstring>
 #include <map>
+#include <span>
+#include <string_view>
 #include <utility>
 
 namespace {
 
 AlertEngine* g_engine = nullptr;
 
-// How many items ahead a pass fetches an item, its condition read and that read's tokens.
-constexpr std::size_t kFetchItemAhead = 24;
-constexpr std::size_t kFetchReadAhead = 12;
-constexpr std::size_t kFetchTokensAhead = 6;
+// How many items ahead a pass fetches an item.
+constexpr std::size_t kFetchAhead = 16;
+constexpr std::size_t kLine = 64;
 
 // The headline of a news pass without its story, which no alert reads.
 std::shared_ptr<const st_News> CopyHeadline(const st_News& news)
@@ -37,6 +38,31 @@ std::shared_ptr<const st_News> CopyHeadline(const st_News& news)
     std::memcpy(copy->headline, news.headline, sizeof copy->headline);
     copy->bodySize = news.bodySize;
     return copy;
+}
+
+// The characters of a symbol a look-up reads.
+constexpr std::size_t kSymbolMost = sizeof st_Alert::symbol - 1;
+
+// Whether what was read from a copy of a field (length characters; at most most are read) is
+// what would be read from the field now: the same characters, then the field's end or the
+// last character read.
+bool SameText(const char* field, const char* copy, std::size_t length, std::size_t most)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8)
+    {
+        std::uint64_t a, b;
+        std::memcpy(&a, field + i, 8);
+        std::memcpy(&b, copy + i, 8);
+        if (a != b)
+            return false;
+    }
+    for (; i < length; ++i)
+    {
+        if (field[i] != copy[i])
+            return false;
+    }
+    return length == most || field[length] == '\0';
 }
 
 bool TakesPart(const st_Alert& item, int kind)
@@ -182,18 +208,59 @@ void AlertEngine::CheckAll(CAlertManager& manager, int kind, void* data)
     }
 }
 
-const std::vector<std::pair<int, st_Alert*>>& AlertEngine::Items(CAlertManager& manager)
+void AlertEngine::Store(CAlertManager& manager)
 {
     const std::uint64_t changes = manager.m_items.GetChanges();
-    if (m_itemsOf == &manager && m_itemsChanges == changes)
-        return m_items;
-    m_items.clear();
-    m_items.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
-    for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
-        m_items.emplace_back(node->key, node->value);
-    m_itemsOf = &manager;
-    m_itemsChanges = changes;
-    return m_items;
+    if (m_itemsOf != &manager || m_itemsChanges != changes || m_storeStale)
+    {
+        m_slots.clear();
+        m_texts.clear();
+        m_tokens.clear();
+        m_slots.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
+        for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
+        {
+            const st_Alert& item = *node->value;
+            const std::size_t length = strnlen(item.condition, st_Alert::kMaxCondition);
+            const std::size_t symbolLength = strnlen(item.symbol, kSymbolMost);
+            const auto textEnd = static_cast<std::size_t>(item.condition + length + 1 -
+                                                          reinterpret_cast<const char*>(&item));
+            m_slots.push_back({node->value, nullptr, node->key,
+                               static_cast<std::uint32_t>(m_texts.size()), 0,
+                               static_cast<std::uint16_t>(length), 0,
+                               static_cast<std::uint8_t>(symbolLength), textEnd > kLine});
+            m_texts.insert(m_texts.end(), item.condition, item.condition + length);
+            m_texts.insert(m_texts.end(), item.symbol, item.symbol + symbolLength);
+            m_texts.push_back('\0');
+        }
+        // The tokens view the copies: read once every copy is in place.
+        for (Slot& slot : m_slots)
+        {
+            slot.tokens = static_cast<std::uint32_t>(m_tokens.size());
+            ReadAlertTokens(std::string_view(m_texts.data() + slot.text, slot.length), m_tokens);
+            slot.count = static_cast<std::uint16_t>(m_tokens.size() - slot.tokens);
+        }
+        // The tests point at the tokens: made once every token is in place.
+        m_tests.clear();
+        m_tests.reserve(m_tokens.size());
+        for (const AlertToken& token : m_tokens)
+            m_tests.emplace_back(token);
+        m_itemsOf = &manager;
+        m_itemsChanges = changes;
+        m_storeStale = false;
+        m_symbolsRead = false;
+    }
+    // The symbols are looked up again only once the symbol store has changed: until then each
+    // look-up would find what it found before.
+    const std::uint64_t symbols = SymbolStore.GetChanges();
+    if (m_symbolsRead && m_symbolChanges == symbols)
+        return;
+    for (Slot& slot : m_slots)
+    {
+        const char* symbol = m_texts.data() + slot.text + slot.length;
+        slot.quote = slot.symbolLength != 0 ? GetSymbol(symbol, 0) : nullptr;
+    }
+    m_symbolChanges = symbols;
+    m_symbolsRead = true;
 }
 
 void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
@@ -203,47 +270,53 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
     // goes away before the list is done.
     std::vector<int> deleted;
     bool fired = false;
-    const std::vector<std::pair<int, st_Alert*>>& items = Items(manager);
-    for (std::size_t i = 0; i < items.size(); ++i)
+    Store(manager);
+    const std::size_t count = m_slots.size();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        // Three steps ahead of the checks, each fetching what the one before brought in
-        // reach: an item, the condition read it points to, the tokens that points to.
-        if (i + kFetchItemAhead < items.size())
+        if (i + kFetchAhead < count)
         {
-            const st_Alert* ahead = items[i + kFetchItemAhead].second;
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead->condition);
-            __builtin_prefetch(&ahead->parsed);
+            // The item's lines the check reads, and the quote it compares.
+            const Slot& ahead = m_slots[i + kFetchAhead];
+            const char* at = reinterpret_cast<const char*>(ahead.item);
+            __builtin_prefetch(at);
+            if (ahead.farText)
+                __builtin_prefetch(at + kLine);
+            if (ahead.quote != nullptr)
+                __builtin_prefetch(&ahead.quote->m_bid);
         }
-        if (i + kFetchReadAhead < items.size())
-        {
-            if (const AlertCondition* read = items[i + kFetchReadAhead].second->parsed.get())
-            {
-                __builtin_prefetch(read->text);
-                __builtin_prefetch(&read->tokens);
-            }
-        }
-        if (i + kFetchTokensAhead < items.size())
-        {
-            if (const AlertCondition* read = items[i + kFetchTokensAhead].second->parsed.get())
-                __builtin_prefetch(read->tokens.data());
-        }
-        auto [id, item] = items[i];
-        if (!TakesPart(*item, pass.kind))
+        const Slot& slot = m_slots[i];
+        st_Alert* item = slot.item;
+        if (!(item->flags & st_Alert::kEnable) || !TakesPart(*item, pass.kind))
             continue;
-        const int result = item->Check(event);
+        // A condition is read again only once its text has changed (the tokens read only the
+        // first kMaxCondition characters); the store follows at the next pass.
+        int result = 0;
+        const char* copy = m_texts.data() + slot.text;
+        if (SameText(item->condition, copy, slot.length, st_Alert::kMaxCondition) &&
+            SameText(item->symbol, copy + slot.length, slot.symbolLength, kSymbolMost))
+        {
+            result = item->Check(
+                event, std::span<const AlertTest>(m_tests.data() + slot.tokens, slot.count),
+                slot.quote);
+        }
+        else
+        {
+            result = item->Check(event, item->Tokens());
+            m_storeStale = true;
+        }
         if (result == 0)
             continue;
-        Fired copy{*item, result, pass};
-        copy.item.event = nullptr;
-        copy.item.quote = nullptr;
-        m_fired.push_back(std::move(copy));
+        Fired copyOf{*item, result, pass};
+        copyOf.item.event = nullptr;
+        copyOf.item.quote = nullptr;
+        m_fired.push_back(std::move(copyOf));
         if (result == st_Alert::kFired)
         {
             GetSystem().WriteLog(0, LOG_TRIGGERLOG, "%s", AlertFiringText(*item).c_str());
             fired = true;
             if (item->flags & st_Alert::kAutoDelete)
-                deleted.push_back(id);
+                deleted.push_back(slot.id);
         }
     }
     for (int id : deleted)

@@ -108,8 +108,23 @@ private:
     static Pass Capture(int kind, void* data);
     static st_AlertEvent EventOf(const Pass& pass);
     void RunPass(CAlertManager& manager, const Pass& pass);
-    // The manager's items in map order, walked again only once the map has changed.
-    const std::vector<std::pair<int, st_Alert*>>& Items(CAlertManager& manager);
+    // The manager's items in map order, each with a copy of its condition and symbol, the
+    // tokens read from that copy and the symbol's record. Made again once the map has
+    // changed, or after a pass met an item whose texts no longer are the copies; the records
+    // are looked up again once the symbol store has changed.
+    struct Slot
+    {
+        st_Alert* item;
+        CSymbolData* quote; // the symbol's record, or null
+        int id;
+        std::uint32_t text;   // the copy: m_texts[text, text + length)
+        std::uint32_t tokens; // its tokens: m_tokens[tokens, tokens + count), and their tests
+        std::uint16_t length;
+        std::uint16_t count;
+        std::uint8_t symbolLength; // the symbol's copy follows the condition's
+        bool farText;              // the condition runs into the item's second cache line
+    };
+    void Store(CAlertManager& manager);
     bool WatchVoice();
 
     AlertLoop& m_loop;
@@ -123,9 +138,15 @@ private:
     bool m_holdingVoice = false;
     std::uint64_t m_voiceDeadline = 0;
     std::set<std::string> m_unplayable;
-    std::vector<std::pair<int, st_Alert*>> m_items;
+    std::vector<Slot> m_slots;
+    std::vector<char> m_texts;
+    std::vector<AlertToken> m_tokens;
+    std::vector<AlertTest> m_tests; // one per token, the pass walks these
     const CAlertManager* m_itemsOf = nullptr;
     std::uint64_t m_itemsChanges = 0;
+    bool m_storeStale = false;
+    std::uint64_t m_symbolChanges = 0;
+    bool m_symbolsRead = false;
     // Cleared when the engine goes: a posted call of a dead engine does nothing.
     std::shared_ptr<AlertEngine*> m_self;
 };

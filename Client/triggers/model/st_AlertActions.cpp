@@ -97,20 +97,44 @@ int st_Alert::Check(st_AlertEvent& context)
 {
     if (!(flags & kEnable))
         return 0;
-    if (flags & kTriggered)
-    {
-        if ((flags & kAutoReset) && !Evaluate(context))
-        {
-            Reset();
-            SaveState();
-        }
-        return (flags & (kLoop | kSounding)) == (kLoop | kSounding) ? kRepeats : 0;
-    }
-    if (!Evaluate(context))
+    return Check(context, Tokens());
+}
+
+namespace {
+
+// Check over tokens, or over their tests with the symbol's record.
+template <class Test, class... Found>
+int CheckEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> tests, Found... found)
+{
+    if (!(item.flags & st_Alert::kEnable))
         return 0;
-    flags |= kTriggered | kSounding;
-    SaveState();
-    return kFired;
+    if (item.flags & st_Alert::kTriggered)
+    {
+        if ((item.flags & st_Alert::kAutoReset) && !item.Evaluate(context, tests, found...))
+        {
+            item.Reset();
+            item.SaveState();
+        }
+        constexpr int kRepeating = st_Alert::kLoop | st_Alert::kSounding;
+        return (item.flags & kRepeating) == kRepeating ? st_Alert::kRepeats : 0;
+    }
+    if (!item.Evaluate(context, tests, found...))
+        return 0;
+    item.flags |= st_Alert::kTriggered | st_Alert::kSounding;
+    item.SaveState();
+    return st_Alert::kFired;
+}
+
+} // namespace
+
+int st_Alert::Check(st_AlertEvent& context, std::span<const AlertToken> tokens)
+{
+    return CheckEach(*this, context, tokens);
+}
+
+int st_Alert::Check(st_AlertEvent& context, std::span<const AlertTest> tests, CSymbolData* found)
+{
+    return CheckEach(*this, context, tests, found);
 }
 
 void st_Alert::ShowPopup() const

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,96 @@ TEST_F(AlertEngineTest, APassSeesTheItemsAndConditionsAsTheyAreNow)
     ASSERT_TRUE(alerts->DeleteAlert(3));
     TimerPass();
     EXPECT_EQ(TakeDecisions(), (Strings{"1 fired", "2 fired"}));
+}
+
+// A condition written anew in place, the items staying as they are, is read again: the
+// same length, a longer text that starts as the old one, a shorter one, and a change in the
+// last character a condition keeps. The pass after keeps deciding on the new texts.
+TEST_F(AlertEngineTest, AConditionEditedInPlaceIsReadAgain)
+{
+    Start();
+    const std::string commas(st_Alert::kMaxCondition - 5, ',');
+    struct Edit
+    {
+        std::string before, after;
+        bool fires;
+    };
+    const std::vector<Edit> edits = {
+        {"B520", "B510", true},
+        {"B510", "B510,A520", false},
+        {"B510,A520", "B510", true},
+        {"B510" + commas + "N", "B510" + commas + "a", true},
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        AddItem(static_cast<int>(i + 1), "XAA", edits[i].before.c_str(), kOn);
+    RecordDecisions();
+    Bid(5);
+    GetSymbol("XAA", 0)->m_ask = 10.6;
+    TimerPass();
+    ASSERT_TRUE(TakeDecisions().empty());
+
+    Strings expected;
+    for (std::size_t i = 0; i < edits.size(); ++i)
+    {
+        st_Alert* item = alerts->GetAlert(static_cast<int>(i + 1));
+        ASSERT_EQ(std::strlen(item->condition), edits[i].before.size());
+        std::snprintf(item->condition, sizeof item->condition, "%s", edits[i].after.c_str());
+        if (edits[i].fires)
+            expected.push_back(std::to_string(i + 1) + " fired");
+    }
+    Bid(10.5);
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), expected);
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        alerts->GetAlert(static_cast<int>(i + 1))->Reset();
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), expected);
+}
+
+// The pass keeps what each item's symbol looked up: a symbol that appears in the store later,
+// and a symbol written anew in place, are both seen by the next pass.
+TEST_F(AlertEngineTest, APassSeesSymbolsAsTheyAreNow)
+{
+    Start();
+    AddItem(1, "XQN", "B510", kOn);
+    st_Alert& moved = AddItem(2, "XQM", "B510", kOn);
+    RecordDecisions();
+    TimerPass();
+    EXPECT_TRUE(TakeDecisions().empty());
+
+    GetSymbol("XQN", 1)->m_bid = 10.5;
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), Strings{"1 fired"});
+
+    Bid(10.5);
+    std::snprintf(moved.symbol, sizeof moved.symbol, "XAA");
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), Strings{"2 fired"});
+}
+
+// Past 64 items the map gets more buckets: every item is still found, and a pass decides on
+// each once.
+TEST_F(AlertEngineTest, AMapOfManyItemsFindsAndChecksEachOnce)
+{
+    Start();
+    constexpr int kCount = 300;
+    for (int id = 1; id <= kCount; ++id)
+        AddItem(id, "XAA", id % 2 ? "B510" : "B520", kOn);
+    alerts->Arm();
+    RecordDecisions();
+    Bid(10.5);
+    TimerPass();
+    Strings fired = TakeDecisions();
+    std::sort(fired.begin(), fired.end());
+    Strings expected;
+    for (int id = 1; id <= kCount; ++id)
+    {
+        ASSERT_NE(alerts->GetAlert(id), nullptr);
+        if (id % 2)
+            expected.push_back(std::to_string(id) + " fired");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(fired, expected);
 }
 
 // Guards against the actions that ran inside the walk: an auto-deleted item was freed under
