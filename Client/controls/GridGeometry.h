@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CGridCellPos.h"
 #include "BlockList.h"
+#include "CGridCellPos.h"
 #include "CRect.h"
 
 #include <cstdint>

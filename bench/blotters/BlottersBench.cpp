@@ -2,14 +2,15 @@
 // Rewrite: a record's open shares (an order's leaves, a trade's quantity) change.
 // CloseReopen: a record in the middle closes and comes back on top. InsertTop: a new record on
 // top, the oldest closing. Sorted (orders): with the rows kept sorted by account, symbol and
-// price, a new order goes to its place and the oldest closes. Fill: a sorted order blotter
-// opens on a store of that many open orders and paints. Ours: wndOrders::UpdateOrderRow and
-// wndTrades::UpdateTradeRow with their id-to-row index, and the windows' fill from the store.
-// Peer: a QTableView over a QStandardItemModel with the same cells and colours, its rows found
-// through a QHash of persistent indexes, sorted places by a binary search over the model; it
-// fills by collecting the open records, sorting them (stable, by the same rule) or putting the
-// newest first, appending the rows and then indexing them. The views repaint after every 50
-// notices.
+// price, a new order goes to its place and the oldest closes. FillSorted: a sorted order
+// blotter opens on a store of that many open orders and paints. Ours: wndOrders::UpdateOrderRow
+// and wndTrades::UpdateTradeRow with their id-to-row index, and the window's fill from the
+// store. Two peers, each a QTableView over a QStandardItemModel with the same cells and
+// colours, sorted places found by a binary search over the model: "Index" finds a record's row
+// through a QHash of persistent indexes, "Items" through a QHash of its first item and
+// QStandardItem::row(). Both fill by collecting the open records, sorting them (stable, by the
+// same rule) or putting the newest first, appending the rows and then indexing them. The ratio
+// is taken against the faster peer. The views repaint after every 50 notices.
 #include "BlotterTexts.h"
 #include "CCfgFile.h"
 #include "CSystem.h"
@@ -180,7 +181,8 @@ struct Trades
     static bool Counts(const st_Trade& t) { return t.IsOpenUnallocated(); }
     static void SetOpen(st_Trade& t, bool open)
     {
-        t.StatusBit = open ? t.StatusBit & ~st_Trade::kAllocated : t.StatusBit | st_Trade::kAllocated;
+        t.StatusBit =
+            open ? t.StatusBit & ~st_Trade::kAllocated : t.StatusBit | st_Trade::kAllocated;
     }
     static void Rewrite(st_Trade& t) { t.qty = t.qty > 1 ? t.qty - 1 : 100; }
     static const BlotterColumn& Column(int id) { return TradeColumns::Column(id); }
@@ -207,8 +209,27 @@ struct Trades
     };
 };
 
+// A record's row through a persistent index.
+struct ByIndex
+{
+    using Entry = QPersistentModelIndex;
+    static Entry Make(QStandardItemModel& model, int row)
+    {
+        return QPersistentModelIndex(model.index(row, 0));
+    }
+    static int Row(const Entry& entry) { return entry.row(); }
+};
+
+// A record's row through its first item, which knows its row.
+struct ByItem
+{
+    using Entry = QStandardItem*;
+    static Entry Make(QStandardItemModel& model, int row) { return model.item(row, 0); }
+    static int Row(const Entry& entry) { return entry->row(); }
+};
+
 // The peer's blotter of one kind of record.
-template <class R> struct Peer
+template <class R, class Find> struct Peer
 {
     using Record = typename R::Record;
 
@@ -243,15 +264,14 @@ template <class R> struct Peer
                 shown.push_back(&record);
         });
         if (sorted)
-            std::stable_sort(shown.begin(), shown.end(), [](const Record* a, const Record* b) {
-                return R::Compare(a, b) < 0;
-            });
+            std::stable_sort(shown.begin(), shown.end(),
+                             [](const Record* a, const Record* b) { return R::Compare(a, b) < 0; });
         else
             std::reverse(shown.begin(), shown.end());
         for (const Record* record : shown)
             model.appendRow(MakeItems(*record));
         for (int row = 0; row < model.rowCount(); ++row)
-            rows.insert(model.item(row, 0)->data().toInt(), QPersistentModelIndex(model.index(row, 0)));
+            rows.insert(model.item(row, 0)->data().toInt(), Find::Make(model, row));
     }
 
     int SortedRow(const Record& record) const
@@ -280,10 +300,10 @@ template <class R> struct Peer
                 return;
             const int row = sorted ? SortedRow(record) : 0;
             model.insertRow(row, MakeItems(record));
-            rows.insert(R::Id(record), QPersistentModelIndex(model.index(row, 0)));
+            rows.insert(R::Id(record), Find::Make(model, row));
             return;
         }
-        const int row = found->row();
+        const int row = Find::Row(*found);
         if (!R::Counts(record))
         {
             rows.erase(found);
@@ -307,7 +327,7 @@ template <class R> struct Peer
     bool sorted;
     QStandardItemModel model;
     QTableView view;
-    QHash<int, QPersistentModelIndex> rows;
+    QHash<int, typename Find::Entry> rows;
 };
 
 // Notices of one kind into a blotter that opened on rows open records.
@@ -386,7 +406,10 @@ template <class R> void AddNotices(const char* name, int kind, int rows)
     const std::string head = name + std::string("/") + std::to_string(rows);
     Add(head + "/Ours",
         [=](benchmark::State& state) { Notices<R, typename R::Ours>(state, kind, rows); });
-    Add(head + "/Peer", [=](benchmark::State& state) { Notices<R, Peer<R>>(state, kind, rows); });
+    Add(head + "/PeerIndex",
+        [=](benchmark::State& state) { Notices<R, Peer<R, ByIndex>>(state, kind, rows); });
+    Add(head + "/PeerItems",
+        [=](benchmark::State& state) { Notices<R, Peer<R, ByItem>>(state, kind, rows); });
 }
 
 void Register()
@@ -401,8 +424,12 @@ void Register()
         AddNotices<Trades>("TradesCloseReopen", kCloseReopen, rows);
         AddNotices<Trades>("TradesInsertTop", kInsertTop, rows);
         const std::string fill = "OrdersFillSorted/" + std::to_string(rows);
-        Add(fill + "/Ours", [=](benchmark::State& state) { Fill<Orders, Orders::Ours>(state, rows); });
-        Add(fill + "/Peer", [=](benchmark::State& state) { Fill<Orders, Peer<Orders>>(state, rows); });
+        Add(fill + "/Ours",
+            [=](benchmark::State& state) { Fill<Orders, Orders::Ours>(state, rows); });
+        Add(fill + "/PeerIndex",
+            [=](benchmark::State& state) { Fill<Orders, Peer<Orders, ByIndex>>(state, rows); });
+        Add(fill + "/PeerItems",
+            [=](benchmark::State& state) { Fill<Orders, Peer<Orders, ByItem>>(state, rows); });
     }
 }
 

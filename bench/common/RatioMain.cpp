@@ -69,9 +69,9 @@ public:
                 continue;
             }
             // Against the fastest peer: a slower one would flatter ours.
-            const auto& [peerName, peer] = *std::min_element(
-                peers->second.begin(), peers->second.end(),
-                [](const auto& a, const auto& b) { return a.second < b.second; });
+            const auto& [peerName, peer] =
+                *std::min_element(peers->second.begin(), peers->second.end(),
+                                  [](const auto& a, const auto& b) { return a.second < b.second; });
             std::string line = peers->second.size() < 2 ? key : key + "/vs" + peerName;
             std::printf("%-56s %14.1f %14.1f %10.2f\n", line.c_str(), ours, peer,
                         ours > 0 ? peer / ours : 0.0);

@@ -131,7 +131,8 @@ void Lines_Peer(benchmark::State& state)
         const std::size_t skip = lines.size() > kKept ? lines.size() - kKept : 0;
         for (std::size_t i = skip; i < lines.size(); ++i)
             model.appendRow({new QStandardItem(QStringLiteral("15:00:00")),
-                             new QStandardItem(QStringLiteral("Msg")), new QStandardItem(lines[i])});
+                             new QStandardItem(QStringLiteral("Msg")),
+                             new QStandardItem(lines[i])});
         if (model.rowCount() > kKept)
             model.removeRows(0, model.rowCount() - kKept);
         view.scrollToBottom();

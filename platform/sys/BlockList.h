@@ -132,17 +132,32 @@ public:
 
     BlockList() = default;
     explicit BlockList(Placed placed) : m_placed(std::move(placed)) {}
-    BlockList(const BlockList&) = delete;
-    BlockList& operator=(const BlockList&) = delete;
+    // A copy has blocks of its own and tells Placed nothing: copy only a list whose owner keeps
+    // no record of where its elements are.
+    BlockList(const BlockList& other) : m_size(other.m_size), m_placed(other.m_placed)
+    {
+        m_blocks.reserve(other.m_blocks.size());
+        for (const auto& block : other.m_blocks)
+            m_blocks.push_back(std::make_unique<Block>(*block));
+    }
+    BlockList& operator=(const BlockList& other)
+    {
+        if (this != &other)
+        {
+            BlockList copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    BlockList(BlockList&&) noexcept = default;
+    BlockList& operator=(BlockList&&) noexcept = default;
+    ~BlockList() = default;
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
 
     T& operator[](std::size_t index) { return At(index); }
-    const T& operator[](std::size_t index) const
-    {
-        return const_cast<BlockList*>(this)->At(index);
-    }
+    const T& operator[](std::size_t index) const { return const_cast<BlockList*>(this)->At(index); }
     T& front() { return m_blocks.front()->items.front(); }
     const T& front() const { return m_blocks.front()->items.front(); }
     T& back() { return m_blocks.back()->items.back(); }
@@ -169,8 +184,7 @@ public:
         std::size_t b = index >= m_size ? m_blocks.size() - 1 : BlockAt(index);
         Block& block = *m_blocks[b];
         const std::size_t at = std::min(index - std::min(index, block.start), block.items.size());
-        block.items.insert(block.items.begin() + static_cast<std::ptrdiff_t>(at),
-                           std::move(value));
+        block.items.insert(block.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(value));
         m_placed(block.items[at], &block);
         ++m_size;
         Renumber(b + 1, +1);
@@ -231,7 +245,8 @@ private:
     void Renumber(std::size_t from, int delta)
     {
         for (std::size_t b = from; b < m_blocks.size(); ++b)
-            m_blocks[b]->start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_blocks[b]->start) + delta);
+            m_blocks[b]->start =
+                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_blocks[b]->start) + delta);
     }
 
     void Split(std::size_t b)
@@ -239,8 +254,9 @@ private:
         Block& block = *m_blocks[b];
         auto tail = std::make_unique<Block>();
         const std::size_t half = block.items.size() / 2;
-        tail->items.assign(std::make_move_iterator(block.items.begin() + static_cast<std::ptrdiff_t>(half)),
-                           std::make_move_iterator(block.items.end()));
+        tail->items.assign(
+            std::make_move_iterator(block.items.begin() + static_cast<std::ptrdiff_t>(half)),
+            std::make_move_iterator(block.items.end()));
         block.items.resize(half);
         tail->start = block.start + half;
         for (const T& item : tail->items)

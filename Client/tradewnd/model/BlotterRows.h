@@ -15,6 +15,11 @@
 class BlotterRows
 {
 public:
+    BlotterRows() = default;
+    // The block list tells this object's own map where each id is.
+    BlotterRows(const BlotterRows&) = delete;
+    BlotterRows& operator=(const BlotterRows&) = delete;
+
     // The row of the id; -1 when none shows it.
     int Find(std::int32_t id) const;
     // The id of a body row; 0 for a row that does not exist.
