@@ -375,6 +375,16 @@ CSize CGridCellBase::GetCellExtent(CDC* dc)
     return {text.cx + image.cx, std::max(text.cy, image.cy)};
 }
 
+int CGridCellBase::GetCellHeight()
+{
+    CSize image = ImageSize();
+    if (image.cx > 0)
+    {
+        image.cy += 1;
+    }
+    return std::max(GetTextHeight(GetText()), image.cy);
+}
+
 bool CGridCellBase::PrintCell(CDC* dc, int row, int col, CRect rect)
 {
     CGridCtrl* grid = GetGrid();

@@ -93,6 +93,8 @@ public:
     // text, so no width is measured (new rows take the height of their heading).
     virtual int GetTextHeight(const char* text);
     virtual CSize GetCellExtent(CDC* dc);
+    // GetCellExtent's height alone, without measuring the text's width.
+    int GetCellHeight();
 
     virtual bool Edit(int /*row*/, int /*col*/, CRect /*rect*/, CPoint /*point*/, int /*id*/,
                       unsigned /*character*/)

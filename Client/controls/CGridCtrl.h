@@ -19,7 +19,6 @@
 
 #include <cstdarg>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -502,8 +501,8 @@ private:
     CCritLock m_lock;
 
     controls::GridGeometry m_geom;
-    // One vector of cells per row; a deque, so a row goes in or out at either end in place.
-    std::deque<std::vector<CGridCellBase*>> m_RowData;
+    // One vector of cells per row, in blocks, so a row goes in or out anywhere in place.
+    platform::BlockList<std::vector<CGridCellBase*>> m_RowData;
     controls::CellFactory m_pfnCellFactory = &controls::MakeCell<CGridCell>;
 
     CGridDefaultCell m_cellDefault;

@@ -274,14 +274,14 @@ int CGridCtrl::InsertRow(const char* heading, int row)
         std::vector<CGridCellBase*> cells = MakeRow(at);
         try
         {
-            m_geom.rowHeights.insert(m_geom.rowHeights.begin() + at, 0);
-            m_RowData.insert(m_RowData.begin() + at, std::move(cells));
+            m_geom.rowHeights.insert(static_cast<std::size_t>(at), 0);
+            m_RowData.insert(static_cast<std::size_t>(at), std::move(cells));
         }
         catch (const std::bad_alloc&)
         {
             if (m_geom.rowHeights.size() > m_RowData.size())
             {
-                m_geom.rowHeights.erase(m_geom.rowHeights.begin() + at);
+                m_geom.rowHeights.erase(static_cast<std::size_t>(at));
             }
             for (CGridCellBase* cell : cells)
             {
@@ -390,8 +390,8 @@ bool CGridCtrl::DeleteRow(int row)
     {
         DestroyCell(row, col);
     }
-    m_RowData.erase(m_RowData.begin() + row);
-    m_geom.rowHeights.erase(m_geom.rowHeights.begin() + row);
+    m_RowData.erase(static_cast<std::size_t>(row));
+    m_geom.rowHeights.erase(static_cast<std::size_t>(row));
     if (row < GetFixedRowCount())
     {
         m_geom.SetFixedRowCount(GetFixedRowCount() - 1);
@@ -738,13 +738,13 @@ bool CGridCtrl::AutoSizeRow(int row, bool resetScroll)
     {
         return false;
     }
-    CDC dc;
+    // Heights only: a row of one-line cells is sized without shaping each cell's text.
     int height = 0;
     for (int col = 0; col < GetColumnCount(); ++col)
     {
         if (CGridCellBase* cell = GetCell(row, col))
         {
-            height = std::max(height, cell->GetCellExtent(&dc).cy);
+            height = std::max(height, cell->GetCellHeight());
         }
     }
     m_geom.rowHeights[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(height);

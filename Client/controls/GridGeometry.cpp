@@ -249,19 +249,54 @@ CGridCellPos GridGeometry::CellFromPoint(CPoint point, bool allowFixed) const
     return {row, col};
 }
 
-bool GridGeometry::IsCellVisible(int row, int col) const
+bool GridGeometry::VisibleOrigin(int row, int col, CPoint* origin) const
 {
-    CPoint origin;
-    if (!CellOrigin(row, col, &origin))
+    if (!IsValid(row, col))
     {
         return false;
     }
-    return origin.x < m_client.cx && origin.y < m_client.cy;
+    CGridCellPos topLeft = TopLeftNonFixedCell();
+    if ((row >= m_fixedRows && row < topLeft.row) || (col >= m_fixedCols && col < topLeft.col))
+    {
+        return false;
+    }
+    origin->x = col < m_fixedCols ? Sum(colWidths, 0, col)
+                                  : FixedColumnWidth() + Sum(colWidths, topLeft.col, col);
+    if (row < m_fixedRows)
+    {
+        origin->y = Sum(rowHeights, 0, row);
+    }
+    else
+    {
+        // The rows above are added only until the client's bottom is passed: a row far down
+        // the list is known to be out of sight without a walk over every row above it.
+        std::int64_t y = FixedRowHeight();
+        auto it = rowHeights.begin() + topLeft.row;
+        for (int i = topLeft.row; i < row && y < m_client.cy; ++i, ++it)
+        {
+            y += *it;
+        }
+        origin->y = static_cast<int>(std::min<std::int64_t>(y, 0x7FFFFFFF));
+    }
+    return origin->x < m_client.cx && origin->y < m_client.cy;
+}
+
+bool GridGeometry::IsCellVisible(int row, int col) const
+{
+    CPoint origin;
+    return VisibleOrigin(row, col, &origin);
 }
 
 bool GridGeometry::VisibleCellRect(int row, int col, CRect* rect) const
 {
-    return CellRect(row, col, rect) && rect->left < m_client.cx && rect->top < m_client.cy;
+    CPoint origin;
+    if (rect == nullptr || !VisibleOrigin(row, col, &origin))
+    {
+        return false;
+    }
+    rect->SetRect(origin.x, origin.y, origin.x + ColumnWidth(col) - 1,
+                  origin.y + RowHeight(row) - 1);
+    return true;
 }
 
 ScrollBarLayout GridGeometry::LayoutScrollBars(CSize clientSize, int barWidth, int barHeight,

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "BlockList.h"
 #include "CGridCellPos.h"
 #include "CRect.h"
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace controls {
@@ -41,9 +41,9 @@ struct ScrollBarLayout
 class GridGeometry
 {
 public:
-    // Rows are inserted and removed at both ends of long lists (a print at the top, the
-    // oldest at the bottom): a deque takes either without moving the others.
-    std::deque<std::uint32_t> rowHeights;
+    // Rows are inserted and removed anywhere in long lists (a print at the top, the oldest
+    // at the bottom, a sorted place in the middle): blocks take each without moving the rest.
+    platform::BlockList<std::uint32_t> rowHeights;
     std::vector<std::uint32_t> colWidths;
 
     int RowCount() const { return static_cast<int>(rowHeights.size()); }
@@ -98,6 +98,9 @@ public:
     int HorzScrollTarget(int code, int range, int trackPos) const;
 
 private:
+    // The cell's origin, when the cell starts inside the client area.
+    bool VisibleOrigin(int row, int col, CPoint* origin) const;
+
     int m_fixedRows = 0;
     int m_fixedCols = 0;
     CSize m_client;

@@ -17,6 +17,7 @@
 
 #include <QCursor>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -59,11 +60,34 @@ int wndOrders::OnTriggerSet(int channel, void* context, void* /*data*/, int /*ar
 
 void wndOrders::FillRows()
 {
+    // The rows are made in the order that a notice per order would leave them (newest on top,
+    // or sorted with equal orders in store order) and appended, so a day of orders opens in
+    // one sort instead of an insert per order.
+    std::vector<const st_Order*> shown;
     for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
     {
-        if (node->value != nullptr && m_window.PassOrder(*node->value))
-            UpdateOrderRow(*node->value, st_Order::kFullMask);
+        const st_Order* order = node->value;
+        if (order != nullptr && order->IsOpen() && m_window.PassOrder(*order) &&
+            m_filter.MatchOrder(order) && m_list.Rows().Find(order->OrderID) < 0)
+            shown.push_back(order);
     }
+    if (m_sort)
+        OrderBlotterRules::Sort(shown);
+    else
+        std::reverse(shown.begin(), shown.end());
+    for (const st_Order* order : shown)
+        WriteRow(m_list.InsertRow(m_list.Rows().Count() + 1, order->OrderID), *order,
+                 st_Order::kFullMask);
+    m_grid->Refresh();
+}
+
+void wndOrders::WriteRow(int row, const st_Order& order, std::uint32_t mask)
+{
+    if (row < 0)
+        return;
+    const bool triggerOrder = HasTriggerOrder(order);
+    m_list.WriteCells(row, mask, OrderColumns::kSide, order.StatusBit,
+                      [&](int id) { return OrderColumns::Text(id, order, triggerOrder); });
 }
 
 st_Order* wndOrders::RowOrder(int row) const
@@ -107,9 +131,7 @@ void wndOrders::UpdateOrderRow(const st_Order& order, std::uint32_t mask)
         m_grid->Refresh();
         return;
     }
-    const bool triggerOrder = HasTriggerOrder(order);
-    m_list.WriteCells(row, mask, OrderColumns::kSide, order.StatusBit,
-                      [&](int id) { return OrderColumns::Text(id, order, triggerOrder); });
+    WriteRow(row, order, mask);
     if (added)
         m_grid->Refresh();
     else

@@ -54,6 +54,8 @@ private:
     st_Order* RowOrder(int row) const;
     st_Order* FocusOrder() const;
     int SortedRow(const st_Order& order) const;
+    // Writes the cells of the order's row due under mask (none for a row of -1).
+    void WriteRow(int row, const st_Order& order, std::uint32_t mask);
     void RewriteTriggerCells();
     void CancelOrders(const char* symbol);
     void OnRightClick(int row, int column);

@@ -261,7 +261,9 @@ void CBasketGridPanel::RefreshPrices()
     m_totals[0]->setText(QString::asprintf("%d", totals.orders));
     m_totals[1]->setText(QString::asprintf("%d", totals.shares));
     m_totals[2]->setText(QString::asprintf("%4.2f", totals.buyingPower));
-    update();
+    // The grid alone shows the new prices (the totals' labels repaint themselves): repainting
+    // the whole panel would redraw its frames on every tick too.
+    m_grid->Refresh();
 }
 
 void CBasketGridPanel::ExecuteRows(const BasketOptions& options)

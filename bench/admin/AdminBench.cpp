@@ -5,7 +5,8 @@
 // QStandardItemModel of the same 21 columns, rows found by order id through a hash of
 // persistent indexes, the same cell texts and colours, a new row inserted on top.
 // Filter: the grid rebuilt from a store of 10,000 orders and its columns sized; the peer
-// clears its model and hash, inserts the same rows on top and sizes its columns.
+// clears its model and hash, appends the same rows in the same order (newest on top), then
+// indexes them by id and sizes its columns.
 #include "CMgmtGrid.h"
 #include "COrderMgmtDlg.h"
 #include "CSystem.h"
@@ -31,6 +32,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -176,14 +178,11 @@ public:
         {
             if (!passes)
                 return;
-            QList<QStandardItem*> items;
-            for (int col = 0; col <= OrderMgmtColumns::kCount; ++col)
-                items.append(new QStandardItem);
-            m_model.insertRow(0, items);
-            found = m_rows.insert(order.OrderID, QPersistentModelIndex(m_model.index(0, 0)));
-            m_model.item(0, 0)->setText(QString::number(order.OrderID));
+            m_model.insertRow(0, MakeItems(order));
+            m_rows.insert(order.OrderID, QPersistentModelIndex(m_model.index(0, 0)));
+            return;
         }
-        else if (!passes)
+        if (!passes)
         {
             m_model.removeRow(found->row());
             m_rows.erase(found);
@@ -199,17 +198,42 @@ public:
             item->setForeground(text);
         }
     }
+    // A linear rebuild: the rows are appended newest first, and indexed once all are in.
     void Filter()
     {
-        m_model.removeRows(0, m_model.rowCount());
         m_rows.clear();
+        m_model.removeRows(0, m_model.rowCount());
+        std::vector<const st_Order*> shown;
         for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
-            SetRow(*node->value);
+        {
+            if (node->value->IsOpen())
+                shown.push_back(node->value);
+        }
+        for (auto order = shown.rbegin(); order != shown.rend(); ++order)
+            m_model.appendRow(MakeItems(**order));
+        for (int row = 0; row < m_model.rowCount(); ++row)
+            m_rows.insert(m_model.item(row, 0)->text().toInt(),
+                          QPersistentModelIndex(m_model.index(row, 0)));
         m_view.resizeColumnsToContents();
     }
     int RowCount() const { return m_model.rowCount(); }
 
 private:
+    // A row's cells: the id, then the columns' texts in the side's colour.
+    static QList<QStandardItem*> MakeItems(const st_Order& order)
+    {
+        QList<QStandardItem*> items;
+        items.append(new QStandardItem(QString::number(order.OrderID)));
+        const QBrush text(order.IsBuy() ? QColor(0, 0, 255) : QColor(255, 0, 0));
+        for (const MgmtColumn<st_Order>& column : OrderMgmtColumns::Table())
+        {
+            auto* item = new QStandardItem(QString::fromLatin1(column.format(order).c_str()));
+            item->setForeground(text);
+            items.append(item);
+        }
+        return items;
+    }
+
     QStandardItemModel m_model;
     QTableView m_view;
     QHash<std::int32_t, QPersistentModelIndex> m_rows;

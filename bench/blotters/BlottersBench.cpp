@@ -1,20 +1,29 @@
-// Order notices into a blotter of 5,000 rows, per second. Rewrite: an order's leaves change.
-// CloseReopen: an order in the middle closes and comes back on top. InsertTop: a new order on
-// top, the oldest closing. Sorted: with the rows kept sorted by account, symbol and price, a
-// new order goes to its place and closes again. Ours: wndOrders::UpdateOrderRow with its
-// id-to-row index. Peer: a QTableView over a QStandardItemModel with the same cells, its rows
-// found through a QHash of persistent indexes, sorted places by a binary search over the model.
-// The view repaints after every 50 notices.
+// Notices into the order and trade blotters holding 10,000 and 100,000 rows, per notice.
+// Rewrite: a record's open shares (an order's leaves, a trade's quantity) change.
+// CloseReopen: a record in the middle closes and comes back on top. InsertTop: a new record on
+// top, the oldest closing. Sorted (orders): with the rows kept sorted by account, symbol and
+// price, a new order goes to its place and the oldest closes. FillSorted: a sorted order
+// blotter opens on a store of that many open orders and paints. Ours: wndOrders::UpdateOrderRow
+// and wndTrades::UpdateTradeRow with their id-to-row index, and the window's fill from the
+// store. Two peers, each a QTableView over a QStandardItemModel with the same cells and
+// colours, sorted places found by a binary search over the model: "Index" finds a record's row
+// through a QHash of persistent indexes, "Items" through a QHash of its first item and
+// QStandardItem::row(). Both fill by collecting the open records, sorting them (stable, by the
+// same rule) or putting the newest first, appending the rows and then indexing them. The ratio
+// is taken against the faster peer. The views repaint after every 50 notices.
 #include "BlotterTexts.h"
 #include "CCfgFile.h"
 #include "CSystem.h"
 #include "OrderBlotterRules.h"
 #include "OrderColumns.h"
 #include "TempFolder.h"
+#include "TradeColumns.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
 #include "st_Order.h"
+#include "st_Trade.h"
 #include "wndOrders.h"
+#include "wndTrades.h"
 
 #include <QApplication>
 #include <QHash>
@@ -24,16 +33,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kRows = 5000;
 constexpr int kNoticesPerPaint = 50;
-constexpr std::uint32_t kLeavesMask = 1u << 14;
+
+enum Kind
+{
+    kRewrite,
+    kCloseReopen,
+    kInsertTop,
+    kSorted,
+};
 
 platform::TempFolder& Folder()
 {
@@ -70,107 +88,202 @@ void EnsureApp()
     (void)app;
 }
 
-// The stored order of id, made open on first use: its account, symbol and price spread by id.
-st_Order* OrderOf(int id)
+// How each blotter's records are made, changed and shown.
+struct Orders
 {
-    if (st_Order* stored = GetOrder(id))
-        return stored;
-    st_Order o{};
-    o.OrderID = id;
-    o.Trader = 101;
-    o.Account = 1001 + id % 4;
-    o.stentrid = 101;
-    std::strcpy(o.route, "SIMX");
-    o.StatusBit = st_Order::kOpen | st_Order::kAccepted | (id % 2 ? st_Order::kBuy : 0);
-    o.OrderOpts = st_Order::kOptReleased;
-    o.qty = o.lvsqty = 100 + id % 900;
-    std::snprintf(o.symb, sizeof o.symb, "S%03d", (id * 7919) % 600);
-    o.price = 10 + (id * 31 % 1000) * 0.01;
-    o.Tif = st_Order::kTifDay;
-    return StoreOrder(o, st_Order::kFullMask);
-}
+    using Record = st_Order;
+    static constexpr int kColumns = OrderColumns::kDefaultCount;
+    static constexpr int kSide = OrderColumns::kSide;
+    static constexpr std::uint32_t kFullMask = st_Order::kFullMask;
+    static constexpr std::uint32_t kRewriteMask = 1u << 14; // leaves
 
-void SetOpen(st_Order& order, bool open)
-{
-    order.StatusBit = open ? (order.StatusBit | st_Order::kOpen) & ~st_Order::kCanceled
-                           : (order.StatusBit & ~st_Order::kOpen) | st_Order::kCanceled;
-}
-
-// How each kind of notice moves the rows, for ours and the peer alike.
-template <class Blotter> void Run(benchmark::State& state, Blotter& blotter, int kind)
-{
-    for (int id = 1; id <= kRows; ++id)
-        blotter.Update(*OrderOf(id), st_Order::kFullMask);
-    QApplication::processEvents();
-    int notices = 0;
-    int next = kRows + 1;
-    int oldest = 1;
-    int i = 0;
-    for (auto _ : state)
+    // The stored order of id, made open on first use: its account, symbol and price spread.
+    static st_Order* Of(int id)
     {
-        st_Order& order = *OrderOf(1 + (i++ * 37) % kRows);
-        switch (kind)
+        if (st_Order* stored = GetOrder(id))
+            return stored;
+        st_Order o{};
+        o.OrderID = id;
+        o.Trader = 101;
+        o.Account = 1001 + id % 4;
+        o.stentrid = 101;
+        std::strcpy(o.route, "SIMX");
+        o.StatusBit = st_Order::kOpen | st_Order::kAccepted | (id % 2 ? st_Order::kBuy : 0);
+        o.OrderOpts = st_Order::kOptReleased;
+        o.qty = o.lvsqty = 100 + id % 900;
+        std::snprintf(o.symb, sizeof o.symb, "S%03d", (id * 7919) % 600);
+        o.price = 10 + (id * 31 % 1000) * 0.01;
+        o.Tif = st_Order::kTifDay;
+        return StoreOrder(o, st_Order::kFullMask);
+    }
+    static std::int32_t Id(const st_Order& o) { return o.OrderID; }
+    static bool Counts(const st_Order& o) { return o.IsOpen(); }
+    static void SetOpen(st_Order& o, bool open)
+    {
+        o.StatusBit = open ? (o.StatusBit | st_Order::kOpen) & ~st_Order::kCanceled
+                           : (o.StatusBit & ~st_Order::kOpen) | st_Order::kCanceled;
+    }
+    static void Rewrite(st_Order& o) { o.lvsqty = o.lvsqty > 1 ? o.lvsqty - 1 : o.qty; }
+    static const BlotterColumn& Column(int id) { return OrderColumns::Column(id); }
+    static std::string Text(int id, const st_Order& o) { return OrderColumns::Text(id, o, false); }
+    static bool Buy(const st_Order& o) { return (o.StatusBit & st_Order::kBuy) != 0; }
+    static int Compare(const st_Order* a, const st_Order* b)
+    {
+        return OrderBlotterRules::Compare(a, b);
+    }
+    template <class Visit> static void ForEach(Visit visit)
+    {
+        for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
+            visit(*node->value);
+    }
+    static void Free() { FreeStoredOrders(); }
+
+    struct Ours
+    {
+        explicit Ours(bool sorted)
         {
-        case 0:
-            order.lvsqty = order.lvsqty > 1 ? order.lvsqty - 1 : order.qty;
-            blotter.Update(order, kLeavesMask);
-            notices += 1;
-            break;
-        case 1:
-            SetOpen(order, false);
-            blotter.Update(order, st_Order::kFullMask);
-            SetOpen(order, true);
-            blotter.Update(order, st_Order::kFullMask);
-            notices += 2;
-            break;
-        default: {
-            // Insert on top (or at the sorted place), then the oldest row closes.
-            blotter.Update(*OrderOf(next++), st_Order::kFullMask);
-            st_Order& gone = *OrderOf(oldest++);
-            SetOpen(gone, false);
-            blotter.Update(gone, st_Order::kFullMask);
-            notices += 2;
-            break;
+            GetSystem().WriteCfgInt(wndOrders::kSection, "BSORT", sorted ? 1 : 0);
+            wnd = std::make_unique<wndOrders>();
+            wnd->resize(900, 600);
+            wnd->show();
         }
-        }
-        if (notices % kNoticesPerPaint < 2)
-            QApplication::processEvents();
-    }
-    state.SetItemsProcessed(notices);
-    FreeStoredOrders();
-}
-
-struct Ours
-{
-    explicit Ours(bool sorted)
-    {
-        GetSystem().WriteCfgInt(wndOrders::kSection, "BSORT", sorted ? 1 : 0);
-        wnd = std::make_unique<wndOrders>();
-        wnd->resize(900, 600);
-        wnd->show();
-    }
-    void Update(const st_Order& order, std::uint32_t mask) { wnd->UpdateOrderRow(order, mask); }
-    std::unique_ptr<wndOrders> wnd;
+        void Update(const st_Order& o, std::uint32_t mask) { wnd->UpdateOrderRow(o, mask); }
+        std::unique_ptr<wndOrders> wnd;
+    };
 };
 
-struct Peer
+struct Trades
 {
-    explicit Peer(bool keepSorted) : sorted(keepSorted), model(0, OrderColumns::kDefaultCount)
+    using Record = st_Trade;
+    static constexpr int kColumns = TradeColumns::kDefaultCount;
+    static constexpr int kSide = TradeColumns::kSide;
+    static constexpr std::uint32_t kFullMask = st_Trade::kFullMask;
+    static constexpr std::uint32_t kRewriteMask = 1u << 16; // quantity
+
+    static st_Trade* Of(int id)
+    {
+        if (st_Trade* stored = GetTrade(id))
+            return stored;
+        st_Trade t{};
+        t.TradeID = id;
+        t.OrderID = id;
+        t.Trader = 101;
+        t.Account = 1001 + id % 4;
+        std::strcpy(t.route, "SIMX");
+        t.StatusBit = st_Trade::kOpen | (id % 2 ? st_Trade::kBuy : 0);
+        t.qty = 100 + id % 900;
+        std::snprintf(t.symb, sizeof t.symb, "S%03d", (id * 7919) % 600);
+        t.price = 10 + (id * 31 % 1000) * 0.01;
+        t.e_date = 1700000000 + id;
+        return t.Upsert(st_Trade::kFullMask);
+    }
+    static std::int32_t Id(const st_Trade& t) { return t.TradeID; }
+    static bool Counts(const st_Trade& t) { return t.IsOpenUnallocated(); }
+    static void SetOpen(st_Trade& t, bool open)
+    {
+        t.StatusBit =
+            open ? t.StatusBit & ~st_Trade::kAllocated : t.StatusBit | st_Trade::kAllocated;
+    }
+    static void Rewrite(st_Trade& t) { t.qty = t.qty > 1 ? t.qty - 1 : 100; }
+    static const BlotterColumn& Column(int id) { return TradeColumns::Column(id); }
+    static std::string Text(int id, const st_Trade& t) { return TradeColumns::Text(id, t); }
+    static bool Buy(const st_Trade& t) { return (t.StatusBit & st_Trade::kBuy) != 0; }
+    static int Compare(const st_Trade*, const st_Trade*) { return 0; }
+    template <class Visit> static void ForEach(Visit visit)
+    {
+        for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+            visit(*node->value);
+    }
+    static void Free() { FreeTrades(); }
+
+    struct Ours
+    {
+        explicit Ours(bool)
+        {
+            wnd = std::make_unique<wndTrades>();
+            wnd->resize(900, 600);
+            wnd->show();
+        }
+        void Update(const st_Trade& t, std::uint32_t mask) { wnd->UpdateTradeRow(t, mask); }
+        std::unique_ptr<wndTrades> wnd;
+    };
+};
+
+// A record's row through a persistent index.
+struct ByIndex
+{
+    using Entry = QPersistentModelIndex;
+    static Entry Make(QStandardItemModel& model, int row)
+    {
+        return QPersistentModelIndex(model.index(row, 0));
+    }
+    static int Row(const Entry& entry) { return entry.row(); }
+};
+
+// A record's row through its first item, which knows its row.
+struct ByItem
+{
+    using Entry = QStandardItem*;
+    static Entry Make(QStandardItemModel& model, int row) { return model.item(row, 0); }
+    static int Row(const Entry& entry) { return entry->row(); }
+};
+
+// The peer's blotter of one kind of record.
+template <class R, class Find> struct Peer
+{
+    using Record = typename R::Record;
+
+    explicit Peer(bool keepSorted) : sorted(keepSorted), model(0, R::kColumns)
     {
         view.setModel(&model);
         view.resize(900, 600);
+        Fill();
         view.show();
     }
 
-    int SortedRow(const st_Order& order) const
+    static QList<QStandardItem*> MakeItems(const Record& record)
+    {
+        QList<QStandardItem*> items;
+        const QBrush colour(R::Buy(record) ? Qt::blue : Qt::red);
+        for (int id = 1; id <= R::kColumns; ++id)
+        {
+            auto* item = new QStandardItem(QString::fromLatin1(R::Text(id, record).c_str()));
+            item->setForeground(colour);
+            items.append(item);
+        }
+        items.front()->setData(R::Id(record));
+        return items;
+    }
+
+    // The open records, sorted or newest first, appended and then indexed.
+    void Fill()
+    {
+        std::vector<const Record*> shown;
+        R::ForEach([&](const Record& record) {
+            if (R::Counts(record))
+                shown.push_back(&record);
+        });
+        if (sorted)
+            std::stable_sort(shown.begin(), shown.end(),
+                             [](const Record* a, const Record* b) { return R::Compare(a, b) < 0; });
+        else
+            std::reverse(shown.begin(), shown.end());
+        for (const Record* record : shown)
+            model.appendRow(MakeItems(*record));
+        for (int row = 0; row < model.rowCount(); ++row)
+            rows.insert(model.item(row, 0)->data().toInt(), Find::Make(model, row));
+    }
+
+    int SortedRow(const Record& record) const
     {
         int low = 0;
         int high = model.rowCount();
         while (low < high)
         {
             const int mid = (low + high) / 2;
-            const st_Order* other = GetOrder(model.item(mid, 0)->data().toInt());
-            if (OrderBlotterRules::Compare(&order, other) < 0)
+            const int id = model.item(mid, 0)->data().toInt();
+            const Record* other = R::Of(id);
+            if (R::Compare(&record, other) < 0)
                 high = mid;
             else
                 low = mid + 1;
@@ -178,39 +291,34 @@ struct Peer
         return low;
     }
 
-    void Update(const st_Order& order, std::uint32_t mask)
+    void Update(const Record& record, std::uint32_t mask)
     {
-        auto found = rows.find(order.OrderID);
-        int row = found == rows.end() ? -1 : found->row();
-        if (row < 0)
+        auto found = rows.find(R::Id(record));
+        if (found == rows.end())
         {
-            if (!order.IsOpen())
+            if (!R::Counts(record))
                 return;
-            QList<QStandardItem*> items;
-            for (int column = 0; column < OrderColumns::kDefaultCount; ++column)
-                items.append(new QStandardItem);
-            items.front()->setData(order.OrderID);
-            row = sorted ? SortedRow(order) : 0;
-            model.insertRow(row, items);
-            rows.insert(order.OrderID, QPersistentModelIndex(model.index(row, 0)));
-            mask = st_Order::kFullMask;
+            const int row = sorted ? SortedRow(record) : 0;
+            model.insertRow(row, MakeItems(record));
+            rows.insert(R::Id(record), Find::Make(model, row));
+            return;
         }
-        else if (!order.IsOpen())
+        const int row = Find::Row(*found);
+        if (!R::Counts(record))
         {
             rows.erase(found);
             model.removeRow(row);
             return;
         }
-        for (int id = 1; id <= OrderColumns::kDefaultCount; ++id)
+        for (int id = 1; id <= R::kColumns; ++id)
         {
-            if (!BlotterTexts::IsDue(OrderColumns::Column(id), mask))
+            if (!BlotterTexts::IsDue(R::Column(id), mask))
                 continue;
-            QStandardItem* item = model.item(row, id - 1);
-            item->setText(QString::fromLatin1(OrderColumns::Text(id, order, false).c_str()));
-            if (id == OrderColumns::kSide)
+            model.item(row, id - 1)->setText(QString::fromLatin1(R::Text(id, record).c_str()));
+            if (id == R::kSide)
             {
-                const QBrush colour(order.StatusBit & st_Order::kBuy ? Qt::blue : Qt::red);
-                for (int column = 0; column < OrderColumns::kDefaultCount; ++column)
+                const QBrush colour(R::Buy(record) ? Qt::blue : Qt::red);
+                for (int column = 0; column < R::kColumns; ++column)
                     model.item(row, column)->setForeground(colour);
             }
         }
@@ -219,32 +327,112 @@ struct Peer
     bool sorted;
     QStandardItemModel model;
     QTableView view;
-    QHash<int, QPersistentModelIndex> rows;
+    QHash<int, typename Find::Entry> rows;
 };
 
-void Notices_Ours(benchmark::State& state)
+// Notices of one kind into a blotter that opened on rows open records.
+template <class R, class Blotter> void Notices(benchmark::State& state, int kind, int rows)
 {
     EnsureApp();
-    const int kind = static_cast<int>(state.range(0));
-    Ours ours(kind == 3);
-    Run(state, ours, kind);
+    for (int id = 1; id <= rows; ++id)
+        R::Of(id);
+    {
+        Blotter blotter(kind == kSorted);
+        QApplication::processEvents();
+        int notices = 0;
+        int next = rows + 1;
+        int oldest = 1;
+        int i = 0;
+        for (auto _ : state)
+        {
+            auto& record = *R::Of(1 + (i++ * 37) % rows);
+            switch (kind)
+            {
+            case kRewrite:
+                R::Rewrite(record);
+                blotter.Update(record, R::kRewriteMask);
+                notices += 1;
+                break;
+            case kCloseReopen:
+                R::SetOpen(record, false);
+                blotter.Update(record, R::kFullMask);
+                R::SetOpen(record, true);
+                blotter.Update(record, R::kFullMask);
+                notices += 2;
+                break;
+            default: {
+                // Insert on top (or at the sorted place), then the oldest row closes.
+                blotter.Update(*R::Of(next++), R::kFullMask);
+                auto& gone = *R::Of(oldest++);
+                R::SetOpen(gone, false);
+                blotter.Update(gone, R::kFullMask);
+                notices += 2;
+                break;
+            }
+            }
+            if (notices % kNoticesPerPaint < 2)
+                QApplication::processEvents();
+        }
+        state.SetItemsProcessed(notices);
+    }
+    R::Free();
 }
 
-void Notices_Peer(benchmark::State& state)
+// A sorted blotter opening on rows open records and painting.
+template <class R, class Blotter> void Fill(benchmark::State& state, int rows)
 {
     EnsureApp();
-    const int kind = static_cast<int>(state.range(0));
-    Peer peer(kind == 3);
-    Run(state, peer, kind);
+    for (int id = 1; id <= rows; ++id)
+        R::Of(id);
+    for (auto _ : state)
+    {
+        auto blotter = std::make_unique<Blotter>(true);
+        QApplication::processEvents();
+        state.PauseTiming();
+        blotter.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    R::Free();
 }
+
+template <class Run> void Add(const std::string& name, Run run)
+{
+    benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond);
+}
+
+template <class R> void AddNotices(const char* name, int kind, int rows)
+{
+    const std::string head = name + std::string("/") + std::to_string(rows);
+    Add(head + "/Ours",
+        [=](benchmark::State& state) { Notices<R, typename R::Ours>(state, kind, rows); });
+    Add(head + "/PeerIndex",
+        [=](benchmark::State& state) { Notices<R, Peer<R, ByIndex>>(state, kind, rows); });
+    Add(head + "/PeerItems",
+        [=](benchmark::State& state) { Notices<R, Peer<R, ByItem>>(state, kind, rows); });
+}
+
+void Register()
+{
+    for (int rows : {10000, 100000})
+    {
+        AddNotices<Orders>("OrdersRewrite", kRewrite, rows);
+        AddNotices<Orders>("OrdersCloseReopen", kCloseReopen, rows);
+        AddNotices<Orders>("OrdersInsertTop", kInsertTop, rows);
+        AddNotices<Orders>("OrdersSorted", kSorted, rows);
+        AddNotices<Trades>("TradesRewrite", kRewrite, rows);
+        AddNotices<Trades>("TradesCloseReopen", kCloseReopen, rows);
+        AddNotices<Trades>("TradesInsertTop", kInsertTop, rows);
+        const std::string fill = "OrdersFillSorted/" + std::to_string(rows);
+        Add(fill + "/Ours",
+            [=](benchmark::State& state) { Fill<Orders, Orders::Ours>(state, rows); });
+        Add(fill + "/PeerIndex",
+            [=](benchmark::State& state) { Fill<Orders, Peer<Orders, ByIndex>>(state, rows); });
+        Add(fill + "/PeerItems",
+            [=](benchmark::State& state) { Fill<Orders, Peer<Orders, ByItem>>(state, rows); });
+    }
+}
+
+const bool registered = (Register(), true);
 
 } // namespace
-
-BENCHMARK(Notices_Ours)->Name("Rewrite/Ours")->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Notices_Peer)->Name("Rewrite/Peer")->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Notices_Ours)->Name("CloseReopen/Ours")->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Notices_Peer)->Name("CloseReopen/Peer")->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Notices_Ours)->Name("InsertTop/Ours")->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Notices_Peer)->Name("InsertTop/Peer")->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Notices_Ours)->Name("Sorted/Ours")->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Notices_Peer)->Name("Sorted/Peer")->Arg(3)->Unit(benchmark::kMicrosecond);

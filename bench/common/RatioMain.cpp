@@ -1,9 +1,11 @@
 // Benchmarks come in pairs named "<Case>/Ours..." and "<Case>/Peer..." (the same name with
 // "Ours" and "Peer" swapped). After the run every pair is printed with the ratio
 // peer time / our time: above 1 means ours is faster. A case with several peers names them
-// "<Case>/PeerName" (letters after "Peer", up to the next '/'); each pairs with "<Case>/Ours".
+// "<Case>/PeerName" (letters after "Peer", up to the next '/'); the ratio is then taken against
+// the fastest of them, whose name follows the case.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -66,12 +68,13 @@ public:
             {
                 continue;
             }
-            for (const auto& [peerName, peer] : peers->second)
-            {
-                std::string line = peerName.empty() ? key : key + " vs " + peerName;
-                std::printf("%-56s %14.1f %14.1f %10.2f\n", line.c_str(), ours, peer,
-                            ours > 0 ? peer / ours : 0.0);
-            }
+            // Against the fastest peer: a slower one would flatter ours.
+            const auto& [peerName, peer] =
+                *std::min_element(peers->second.begin(), peers->second.end(),
+                                  [](const auto& a, const auto& b) { return a.second < b.second; });
+            std::string line = peers->second.size() < 2 ? key : key + "/vs" + peerName;
+            std::printf("%-56s %14.1f %14.1f %10.2f\n", line.c_str(), ours, peer,
+                        ours > 0 ? peer / ours : 0.0);
         }
     }
 

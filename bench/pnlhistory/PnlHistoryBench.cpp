@@ -1,8 +1,10 @@
 // One frame-timer tick of the per-account P/L minute histories: 200 accounts, each with two
-// positions whose realized P/L moves every tick, at bar 1,000, so each tick pushes the three
-// whole series of every account. Ours: UpdateMinutePnl handing the bar tables to a chart engine
-// that keeps a copy of each series. Peer: the same sums and bars, each series rebuilt as a
-// QVector<QPointF> of (minute, close) as a Qt chart series would take it.
+// positions whose realized P/L moves every tick, at bar 1,000. Each account keeps three series
+// (realized, unrealized, total); a tick moves the realized and total ones, so both sides push
+// those two whole series of every account and leave the unchanged one alone. Ours:
+// UpdateMinutePnl handing the bar tables to a chart engine that keeps a copy of each series.
+// Peer: the same sums and bars, each moved series rebuilt as a QVector<QPointF> of (minute,
+// close) as a Qt chart series would take it.
 #include "CAccPnlHistory.h"
 #include "CServerClock.h"
 #include "Clock.h"

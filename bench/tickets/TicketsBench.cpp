@@ -1,9 +1,11 @@
 // A branch-wide ticket query: the ticket store is emptied, then every ticket of the branch
 // arrives as a decoded record and is upserted under its id; a second pass updates each one
-// under a partial mask (fees and time), as later ticket changes do. The peer keeps the same
-// records by value in a std::unordered_map keyed by ticket id, whose nodes come from a pool
-// that keeps them across the clear, as our store keeps its nodes and record blocks for the
-// next query. Sizes of 1,000 to 100,000 show whether the store stays linear as the query grows.
+// under a partial mask (fees and time), as later ticket changes do. Ours: the ticket store's
+// Upsert. Two peers keep the same records by value in a std::unordered_map keyed by ticket id
+// and copy the masked fields the same way: "Map" a plain map, "Pool" one whose nodes come from
+// a pool kept across the clear (as our store keeps its nodes for the next query); the ratio is
+// taken against the faster. Sizes of 1,000 to 100,000 show whether the store stays linear as
+// the query grows.
 #include "st_Ticket.h"
 
 #include <benchmark/benchmark.h>
@@ -59,11 +61,10 @@ void QueryOurs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
-void QueryPeer(benchmark::State& state)
+// The peer's query into store, a std::unordered_map or its pooled form.
+template <class Map> void RunPeer(benchmark::State& state, Map& store)
 {
     std::vector<st_Ticket> tickets = MakeTickets(static_cast<int>(state.range(0)));
-    std::pmr::unsynchronized_pool_resource nodes;
-    std::pmr::unordered_map<std::int32_t, st_Ticket> store(&nodes);
     for (auto _ : state)
     {
         store.clear();
@@ -86,6 +87,19 @@ void QueryPeer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
+void QueryPeerMap(benchmark::State& state)
+{
+    std::unordered_map<std::int32_t, st_Ticket> store;
+    RunPeer(state, store);
+}
+
+void QueryPeerPool(benchmark::State& state)
+{
+    std::pmr::unsynchronized_pool_resource nodes;
+    std::pmr::unordered_map<std::int32_t, st_Ticket> store(&nodes);
+    RunPeer(state, store);
+}
+
 } // namespace
 
 BENCHMARK(QueryOurs)
@@ -94,8 +108,14 @@ BENCHMARK(QueryOurs)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(QueryPeer)
-    ->Name("BM_TicketQuery/Peer")
+BENCHMARK(QueryPeerMap)
+    ->Name("BM_TicketQuery/PeerMap")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(QueryPeerPool)
+    ->Name("BM_TicketQuery/PeerPool")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

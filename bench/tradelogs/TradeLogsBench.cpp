@@ -1,6 +1,8 @@
 // Lines: 10,000 log lines from 4 threads into an open event log until the window shows the
 // last. Ours: AddEventLogEntry and the window's posted refreshes. Peer: a QTableView over a
-// QStandardItemModel, each line a queued appendRow (the oldest row dropped past 300).
+// QStandardItemModel; the writers add their lines to a locked batch and the first line of a
+// batch posts one queued call, which appends the batch's last 300 lines, drops the rows past
+// 300 from the top in one removeRows and scrolls to the bottom once.
 // OpenLog: a trade log opening on an order log of 50,000 records. Ours: wndTradeLog reading
 // the open log. Peer: the same records read and their texts filled, newest first, into a
 // QStandardItemModel under a QTableView.
@@ -25,6 +27,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,24 +118,39 @@ void Lines_Peer(benchmark::State& state)
     view.setModel(&model);
     view.resize(600, 300);
     view.show();
+    std::mutex lock;
+    std::vector<QString> batch;
     std::atomic<int> appended{0};
+    const auto drain = [&] {
+        std::vector<QString> lines;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            lines.swap(batch);
+        }
+        // Lines that would scroll out of the kept rows at once are not made.
+        const std::size_t skip = lines.size() > kKept ? lines.size() - kKept : 0;
+        for (std::size_t i = skip; i < lines.size(); ++i)
+            model.appendRow({new QStandardItem(QStringLiteral("15:00:00")),
+                             new QStandardItem(QStringLiteral("Msg")),
+                             new QStandardItem(lines[i])});
+        if (model.rowCount() > kKept)
+            model.removeRows(0, model.rowCount() - kKept);
+        view.scrollToBottom();
+        appended += static_cast<int>(lines.size());
+    };
     for (auto _ : state)
     {
         appended = 0;
         RunWriters(
             [&](const char* message) {
-                const QString text = QString::fromLatin1(message);
-                QMetaObject::invokeMethod(
-                    &model,
-                    [&, text] {
-                        model.appendRow({new QStandardItem("15:00:00"), new QStandardItem("Msg"),
-                                         new QStandardItem(text)});
-                        if (model.rowCount() > kKept)
-                            model.removeRow(0);
-                        view.scrollToBottom();
-                        ++appended;
-                    },
-                    Qt::QueuedConnection);
+                bool first = false;
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    first = batch.empty();
+                    batch.push_back(QString::fromLatin1(message));
+                }
+                if (first)
+                    QMetaObject::invokeMethod(&model, drain, Qt::QueuedConnection);
             },
             [&] {
                 QApplication::processEvents();

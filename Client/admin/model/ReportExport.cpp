@@ -35,13 +35,12 @@ template <std::size_t N> std::string_view Text(const char (&field)[N])
     return {field, strnlen(field, N)};
 }
 
-// "%g" in the C locale, whatever the process's locale says.
-std::string Num(double value)
+// "%g" in the C locale, whatever the process's locale says; the text's length.
+std::size_t FormatNum(double value, char (&buffer)[32])
 {
-    char buffer[32];
     auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return {buffer, result.ptr};
+    return static_cast<std::size_t>(result.ptr - buffer);
 }
 
 std::string TraderName(std::int32_t id)
@@ -109,27 +108,35 @@ std::int64_t MarginType(std::int32_t bits)
     return (bits & kCash) ? 1 : (bits & kShort) ? 3 : 2;
 }
 
-// Appends the fields, each quoted when it must be, separated by commas.
+// Appends one line straight to its file's text: the fields, each quoted when it must be,
+// separated by commas, numbers formatted without the locale; End() closes the line.
 class CsvLine
 {
 public:
+    explicit CsvLine(std::string& text) : m_text(text) {}
     CsvLine& operator<<(std::string_view field)
     {
         if (!m_first)
-            m_line += ',';
+            m_text += ',';
         m_first = false;
-        platform::AppendCsvField(m_line, field);
+        platform::AppendCsvField(m_text, field);
         return *this;
     }
     CsvLine& operator<<(std::int32_t value)
     {
-        return *this << std::string_view(std::to_string(value));
+        char buffer[16];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return *this << std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
     }
-    CsvLine& operator<<(double value) { return *this << std::string_view(Num(value)); }
-    void AppendTo(std::string& text) const { platform::AppendCrLfLine(text, m_line); }
+    CsvLine& operator<<(double value)
+    {
+        char buffer[32];
+        return *this << std::string_view(buffer, FormatNum(value, buffer));
+    }
+    void End() { platform::AppendCrLfLine(m_text, {}); }
 
 private:
-    std::string m_line;
+    std::string& m_text;
     bool m_first = true;
 };
 
@@ -143,33 +150,33 @@ std::string JoinPath(const std::string& folder, const char* name)
 
 void TicketCsv(const st_Ticket& t, std::string& text)
 {
-    CsvLine line;
+    CsvLine line(text);
     line << t.TicketID << t.TradeID << TraderName(t.Trader) << AccountName(t.Account)
          << GetBranchText(t.Branch, true) << Text(t.route) << Text(t.bkrsym) << Text(t.rrno)
          << BuySell(t.StatusBit) << YesNo(t.StatusBit, kShort) << MktLmt(t.StatusBit)
          << Text(t.symb) << t.qty << t.price << t.commission << t.RouteFee << CsvTime(t.time);
-    line.AppendTo(text);
+    line.End();
 }
 
 void TradeCsv(const st_Trade& t, std::string& text)
 {
-    CsvLine line;
+    CsvLine line(text);
     line << t.TradeID << t.OrderID << TraderName(t.Trader) << AccountName(t.Account)
          << GetBranchText(t.Branch, true) << Text(t.route) << Text(t.bkrsym) << Text(t.rrno)
          << BuySell(t.StatusBit) << YesNo(t.StatusBit, kShort) << MktLmt(t.StatusBit)
          << Text(t.symb) << t.qty << t.price << CsvTime(t.c_date);
-    line.AppendTo(text);
+    line.End();
 }
 
 void OrderCsv(const st_Order& o, std::string& text)
 {
-    CsvLine line;
+    CsvLine line(text);
     line << o.OrderID << TraderName(o.Trader) << AccountName(o.Account)
          << GetBranchText(o.Branch, true) << Text(o.route) << Text(o.bkrsym) << Text(o.rrno)
          << BuySell(o.StatusBit) << YesNo(o.StatusBit, kShort) << MktLmt(o.StatusBit)
          << ((o.StatusBit & kStop) ? "Stop" : "") << Text(o.symb) << o.qty << o.lvsqty << o.price
          << o.stopprice << o.trailprice << CsvTime(o.c_date);
-    line.AppendTo(text);
+    line.End();
 }
 
 // An existing file the user may not write: read-only, or another's.

@@ -1,14 +1,20 @@
 #include "BlotterRows.h"
 
+#include <algorithm>
+
 int BlotterRows::Find(std::int32_t id) const
 {
-    auto it = m_entries.find(id);
-    return it == m_entries.end() ? -1 : static_cast<int>(it->second.slot - m_first + 1);
+    auto it = m_where.find(id);
+    if (it == m_where.end())
+        return -1;
+    const Block& block = *it->second;
+    const auto at = std::find(block.items.begin(), block.items.end(), id);
+    return static_cast<int>(block.start + static_cast<std::size_t>(at - block.items.begin()) + 1);
 }
 
 std::int32_t BlotterRows::IdAt(int row) const
 {
-    return row >= 1 && row <= Count() ? m_order[static_cast<size_t>(row - 1)]->id : 0;
+    return row >= 1 && row <= Count() ? m_ids[static_cast<std::size_t>(row - 1)] : 0;
 }
 
 void BlotterRows::Insert(int row, std::int32_t id)
@@ -22,50 +28,21 @@ void BlotterRows::Insert(int row, std::int32_t id)
     const int count = Count();
     if (row < 1 || row > count + 1)
         row = count + 1;
-    const size_t at = static_cast<size_t>(row - 1);
-    if (at < static_cast<size_t>(count) - at)
-    {
-        // The rows above move up a slot, and the first slot with them.
-        for (size_t i = 0; i < at; ++i)
-            --m_order[i]->slot;
-        --m_first;
-    }
-    else
-    {
-        for (size_t i = at; i < m_order.size(); ++i)
-            ++m_order[i]->slot;
-    }
-    Entry& entry = m_entries[id];
-    entry = Entry{id, m_first + static_cast<std::int64_t>(at)};
-    m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(at), &entry);
+    m_ids.insert(static_cast<std::size_t>(row - 1), id);
 }
 
 void BlotterRows::Remove(int row)
 {
     if (row < 1 || row > Count())
         return;
-    const size_t at = static_cast<size_t>(row - 1);
-    const std::int32_t id = m_order[at]->id;
-    if (at < m_order.size() - 1 - at)
-    {
-        for (size_t i = 0; i < at; ++i)
-            ++m_order[i]->slot;
-        ++m_first;
-    }
-    else
-    {
-        for (size_t i = at + 1; i < m_order.size(); ++i)
-            --m_order[i]->slot;
-    }
-    m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(at));
-    m_entries.erase(id);
+    m_where.erase(m_ids[static_cast<std::size_t>(row - 1)]);
+    m_ids.erase(static_cast<std::size_t>(row - 1));
 }
 
 void BlotterRows::Clear()
 {
-    m_order.clear();
-    m_entries.clear();
-    m_first = 0;
+    m_ids.clear();
+    m_where.clear();
 }
 
 int BlotterRows::SortedPosition(const std::function<int(int row)>& compare) const

@@ -1,25 +1,31 @@
 #pragma once
 // Which record each body row of a blotter shows, and the row of each record id, kept on every
-// insert and delete so that a notice finds its row without a scan. Rows are numbered as the
-// grid numbers them, the first body row being 1. Each id holds a slot number that grows
-// down the rows; row = slot - first slot + 1. An insert or delete renumbers only the rows on
-// its shorter side, so rows come and go at the top or the bottom in constant time. Also
-// finds where a record goes when the rows are kept sorted. GUI thread.
+// insert and delete so that a notice finds its row without a scan of the rows. Rows are
+// numbered as the grid numbers them, the first body row being 1. The ids are kept in blocks
+// of a few hundred rows and each id knows its block, so finding a row, inserting and deleting
+// anywhere cost about the same at 100,000 rows as at 10,000. Also finds where a record goes
+// when the rows are kept sorted. GUI thread.
+
+#include "BlockList.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <unordered_map>
 
 class BlotterRows
 {
 public:
+    BlotterRows() = default;
+    // The block list tells this object's own map where each id is.
+    BlotterRows(const BlotterRows&) = delete;
+    BlotterRows& operator=(const BlotterRows&) = delete;
+
     // The row of the id; -1 when none shows it.
     int Find(std::int32_t id) const;
     // The id of a body row; 0 for a row that does not exist.
     std::int32_t IdAt(int row) const;
     // Body rows.
-    int Count() const { return static_cast<int>(m_order.size()); }
+    int Count() const { return static_cast<int>(m_ids.size()); }
     // The id now shows at row (1 to Count() + 1; anything else appends); the rows from
     // there move down. An id already shown is moved.
     void Insert(int row, std::int32_t id);
@@ -34,14 +40,17 @@ public:
     int SortedPosition(const std::function<int(int row)>& compare) const;
 
 private:
-    struct Entry
+    using Block = platform::ListBlock<std::int32_t>;
+    using Where = std::unordered_map<std::int32_t, const Block*>;
+    // Keeps the block of every id placed.
+    struct Track
     {
-        std::int32_t id;
-        std::int64_t slot;
+        Where* where;
+        void operator()(std::int32_t id, const Block* block) const { (*where)[id] = block; }
     };
+    using Ids = platform::BlockList<std::int32_t, Track>;
 
-    std::unordered_map<std::int32_t, Entry> m_entries;
-    // The entries in row order (pointers into m_entries, whose nodes stay put).
-    std::deque<Entry*> m_order;
-    std::int64_t m_first = 0;
+    // The block of each shown id.
+    Where m_where;
+    Ids m_ids{Track{&m_where}};
 };

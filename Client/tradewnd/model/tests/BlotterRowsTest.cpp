@@ -9,17 +9,18 @@
 namespace {
 
 // The index against a plain list of ids after every step of a mixed run of inserts and
-// removes at the top, the bottom and in between.
+// removes at the top, the bottom and in between, long enough for the rows to fill several
+// blocks.
 TEST(BlotterRows, EveryIdFindsItsRowAfterInsertsAndRemovesAnywhere)
 {
     BlotterRows rows;
     std::vector<int> shown;
     std::mt19937 random(7);
     int next = 1;
-    for (int step = 0; step < 400; ++step)
+    for (int step = 0; step < 1200; ++step)
     {
         const int count = static_cast<int>(shown.size());
-        if (count > 0 && random() % 3 == 0)
+        if (count > 0 && random() % 4 == 0)
         {
             const int row = 1 + static_cast<int>(random() % static_cast<unsigned>(count));
             rows.Remove(row);
