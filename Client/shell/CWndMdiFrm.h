@@ -25,6 +25,13 @@ public:
     // Shows the frame, or keeps it hidden while a desktop is being read.
     void ActivateFrame(bool show = true);
 
+    // A new window's place: a frame showing a pane of client size (as far as the area
+    // allows) inside the visible part of the MDI area, at the first free cascade step.
+    void PlaceInVisibleArea(QSize client);
+    // A placement restored from the configuration stays when it lies inside the visible part
+    // of the area and shows a pane of client size; else the frame is placed as a new one is.
+    void KeepInVisibleArea(QSize client);
+
     // The caption that frames of a resource id take (the resources of the windows' own
     // subsystems register them).
     static void SetResourceTitle(int iconId, const std::string& title);
@@ -36,5 +43,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The frame's size around a pane of client size.
+    QSize FrameSizeFor(QSize client) const;
+
     int m_iconId;
 };

@@ -28,8 +28,11 @@ bool MdiFormFrame::Create(int iconId, QWidget* view)
     setParent(frame);
     frame->setWidget(view);
     frame->installEventFilter(this);
-    frame->resize(frame->sizeHint());
-    GetSystem().LoadWindowPos(m_className.c_str(), frame);
+    const QSize client = view->sizeHint().expandedTo(view->minimumSizeHint());
+    if (GetSystem().LoadWindowPos(m_className.c_str(), frame))
+        frame->KeepInVisibleArea(client);
+    else
+        frame->PlaceInVisibleArea(client);
     frame->ActivateFrame(true);
     return true;
 }
