@@ -73,8 +73,9 @@ public:
     // cursor less 3 pixels each way. Its commands act on the record marked when it opened.
     void ShowContextMenu();
     // The data row a command acts on: the row of the record that was marked (the focus row)
-    // when the command was chosen, found again by the record's key in column 0, wherever live
-    // rows have moved it since; -1 when there is none or it has left the grid.
+    // when the command was chosen, found again by the record's key in column 0 (the panels
+    // that keep their key there), wherever live rows have moved it since; -1 when there is
+    // none or it has left the grid.
     int MarkedRow() const;
     QMenu* GetContextMenu() const { return m_menu.Menu(); }
 

@@ -153,13 +153,17 @@ void CWndMdiFrm::PlaceInVisibleArea(QSize client)
     setGeometry(platform::ToQRect(MdiGeometry::PlaceNew(area, wanted, taken)));
 }
 
-void CWndMdiFrm::KeepInVisibleArea(QSize client)
+void CWndMdiFrm::KeepInVisibleArea()
 {
     QMdiArea* mdi = mdiArea();
-    if (mdi == nullptr || !mdi->isVisible())
+    const QWidget* pane = widget();
+    if (mdi == nullptr || pane == nullptr || !mdi->isVisible())
         return;
+    const QSize client = pane->sizeHint().expandedTo(pane->minimumSizeHint());
+    // A pane without a minimum of its own still shows more than a title bar.
+    const QSize least = pane->minimumSizeHint().expandedTo(kLeastPane).boundedTo(client);
     const QRect area(QPoint(0, 0), mdi->viewport()->size());
-    const QSize needed = FrameSizeFor(client).boundedTo(area.size());
+    const QSize needed = FrameSizeFor(least).boundedTo(area.size());
     if (area.contains(geometry()) && width() >= needed.width() && height() >= needed.height())
         return;
     PlaceInVisibleArea(client);

@@ -28,11 +28,10 @@ bool MdiFormFrame::Create(int iconId, QWidget* view)
     setParent(frame);
     frame->setWidget(view);
     frame->installEventFilter(this);
-    const QSize client = view->sizeHint().expandedTo(view->minimumSizeHint());
     if (GetSystem().LoadWindowPos(m_className.c_str(), frame))
-        frame->KeepInVisibleArea(client);
+        frame->KeepInVisibleArea();
     else
-        frame->PlaceInVisibleArea(client);
+        frame->PlaceInVisibleArea(view->sizeHint().expandedTo(view->minimumSizeHint()));
     frame->ActivateFrame(true);
     return true;
 }

@@ -36,7 +36,7 @@ void MailFramePlacement::Apply(QMdiSubWindow* frame, const char* id)
     }
     frame->setGeometry(pos.x, pos.y, pos.cx, pos.cy);
     if (host != nullptr)
-        host->KeepInVisibleArea(client);
+        host->KeepInVisibleArea();
 }
 
 void MailFramePlacement::Save(const QRect& rect, const char* id)

@@ -233,11 +233,15 @@ TEST_F(DealEditorEndToEnd, TheFormKeepsWhatWasTypedAndLetsNoDeletedDealBack)
 
     ASSERT_NO_FATAL_FAILURE(SelectDeal(view, 4));
     ASSERT_EQ(Names(view), "BATS;ARCA;;NSDQ;");
+    view->SetClickedRow(2);
+    view->OnPathCommand(viewDeal::ID_NEW_PATH);
+    const std::string added = view->Grid()->GetItemText(3, 0);
+    ASSERT_EQ(added.rfind("PATH", 0), 0u);
     prompts.Clear();
-    view->Grid()->EditCellText(2, 0, "BATS");
+    view->Grid()->EditCellText(3, 0, "BATS");
     ASSERT_TRUE(RunUntil([&] { return !prompts.Messages().empty(); }));
     EXPECT_EQ(prompts.Messages().back(), "The deal has a path named BATS already.");
-    EXPECT_EQ(Names(view), "BATS;ARCA;;NSDQ;");
+    EXPECT_EQ(Names(view), "BATS;ARCA;" + added + ";;NSDQ;");
 
     view->Grid()->EditCellText(2, 1, "0.25");
     prompts.Answer(IDNO);

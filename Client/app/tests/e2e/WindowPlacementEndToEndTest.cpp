@@ -12,6 +12,8 @@
 #include "frmAdmManualOrder.h"
 #include "frmHotkeyCfg.h"
 #include "tests/TestClient.h"
+#include "viewAdmFilter.h"
+#include "viewAdmManualOrder.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -258,7 +260,7 @@ TEST_F(WindowPlacementEndToEnd, AdministratorWindowsOpenInsideTheVisibleAreaShow
         QAction* item = Frame().GetMenu().Find(id);
         ASSERT_NE(item, nullptr) << id;
         Frame().UpdateCommandUI();
-        ASSERT_TRUE(item->isEnabled()) << id;
+        EXPECT_TRUE(item->isEnabled()) << id;
         const QList<QMdiSubWindow*> before = mdi->subWindowList();
         item->trigger();
         ASSERT_TRUE(RunIdlePasses(2));
