@@ -1,7 +1,8 @@
 #pragma once
-// "Account Control": the small trading window that holds one account's risk limits dialog.
-// Made for an account by the account editor and the risk control window, popped out; never
-// stored in desktops. GUI thread; owns its dialog.
+// "Account Control": the small trading window that holds one account's risk limits dialog and
+// a "Close" button, which closes it on a desktop without a window manager's title bar. Made for
+// an account by the account editor and the risk control window, popped out; never stored in
+// desktops. GUI thread; owns its dialog.
 
 #include "CWndFrm.h"
 
@@ -13,7 +14,7 @@ class CAccInfoFrm : public CWndFrm
 {
 public:
     static constexpr int kIconId = 61221;
-    static constexpr const char* kTitle = "Account\tControl";
+    static constexpr const char* kTitle = "Account Control";
 
     CAccInfoFrm() = default;
 

@@ -151,8 +151,36 @@ void CMgmtPanel::ShowContextMenu()
         items.push_back(item);
     items.emplace_back(ID_PRINT, "Print");
     items.emplace_back(ID_EXPORT, "Export");
-    m_menu.Popup(platform::CommandEntries(items, [this](int id) { OnCommand(id); }),
+    // The rows may move before an entry is chosen (live rows come in on top): the command
+    // takes the record marked now.
+    m_menu.Popup(platform::CommandEntries(items,
+                                          [this, mark = FocusKey()](int id) {
+                                              m_menuMark = mark;
+                                              OnCommand(id);
+                                              m_menuMark.reset();
+                                          }),
                  QCursor::pos() - QPoint(3, 3));
+}
+
+std::optional<std::intptr_t> CMgmtPanel::FocusKey() const
+{
+    const int row = m_grid->GetFocusCell().row;
+    if (row < m_grid->GetFixedRowCount() || row >= m_grid->GetRowCount())
+        return std::nullopt;
+    return m_grid->GetItemData(row, 0);
+}
+
+int CMgmtPanel::MarkedRow() const
+{
+    const std::optional<std::intptr_t> key = m_menuMark ? *m_menuMark : FocusKey();
+    if (!key)
+        return -1;
+    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row)
+    {
+        if (m_grid->GetItemData(row, 0) == *key)
+            return row;
+    }
+    return -1;
 }
 
 long CMgmtPanel::OnGridNotify(const st_GridNotify& notify)

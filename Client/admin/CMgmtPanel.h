@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,8 +70,13 @@ public:
     virtual void OnRowsSorted() = 0;
 
     // The right-click menu: "Config", the panel's own items, "Print", "Export"; shown at the
-    // cursor less 3 pixels each way.
+    // cursor less 3 pixels each way. Its commands act on the record marked when it opened.
     void ShowContextMenu();
+    // The data row a command acts on: the row of the record that was marked (the focus row)
+    // when the command was chosen, found again by the record's key in column 0 (the panels
+    // that keep their key there), wherever live rows have moved it since; -1 when there is
+    // none or it has left the grid.
+    int MarkedRow() const;
     QMenu* GetContextMenu() const { return m_menu.Menu(); }
 
     long OnGridNotify(const st_GridNotify& notify) override;
@@ -144,6 +150,11 @@ public:
 private:
     CWndFrm* m_owner;
     const char* m_section;
+    // The key of the focus row's record, if any.
+    std::optional<std::intptr_t> FocusKey() const;
+
     CMgmtGrid* m_grid = nullptr;
     platform::ContextMenu m_menu{this};
+    // While a menu command runs: the record marked when the menu opened (none: no row was).
+    std::optional<std::optional<std::intptr_t>> m_menuMark;
 };

@@ -301,7 +301,7 @@ void COrderMgmtDlg::ShowTotals()
 
 void COrderMgmtDlg::OnCancel()
 {
-    m_model.Cancel(GetGrid()->GetFocusCell().row);
+    m_model.Cancel(MarkedRow());
 }
 
 void COrderMgmtDlg::OnCancelAll()
@@ -311,7 +311,7 @@ void COrderMgmtDlg::OnCancelAll()
 
 void COrderMgmtDlg::OnCloseOrder()
 {
-    const int row = GetGrid()->GetFocusCell().row;
+    const int row = MarkedRow();
     m_model.CloseOrder(row, row >= 0 && GetGrid()->IsCellSelected(row, 0));
 }
 
@@ -326,7 +326,7 @@ void COrderMgmtDlg::OnCloseAll()
 void COrderMgmtDlg::OnAddFill()
 {
     st_Trade trade{};
-    if (!m_model.MakeFill(GetGrid()->GetFocusCell().row, trade))
+    if (!m_model.MakeFill(MarkedRow(), trade))
         return;
     CTradeModifyDlg editor(trade, true);
     editor.Run();

@@ -114,6 +114,17 @@ CSecCtrlCfgDlg::CSecCtrlCfgDlg(QWidget* parent) : QDialog(parent)
                 [this, h = handler] { (this->*h)(); });
     connect(static_cast<QPushButton*>(Item(IDC_DONE)), &QPushButton::clicked, this,
             [this] { done(IDOK); });
+    // The size and flags shown are the loaded symbol's: another symbol typed starts blank, so
+    // a "Commit" never gives it what the one before had.
+    connect(static_cast<QLineEdit*>(Item(IDC_SYMBOL)), &QLineEdit::textEdited, this,
+            [this] { ClearShortable(); });
+}
+
+void CSecCtrlCfgDlg::ClearShortable()
+{
+    SetText(IDC_SHORT_SIZE, "");
+    for (int id : {IDC_LIST0, IDC_MARGINABLE, IDC_LIST1})
+        static_cast<QCheckBox*>(Item(id))->setChecked(false);
 }
 
 QWidget* CSecCtrlCfgDlg::Item(int id) const

@@ -61,6 +61,8 @@ public:
     QWidget* Item(int id) const;
 
 private:
+    // The size and the flag boxes emptied.
+    void ClearShortable();
     std::string Text(int id) const;
     void SetText(int id, const std::string& text);
     // The allocated-short request's checks: the account id with the symbol read, or 0 after

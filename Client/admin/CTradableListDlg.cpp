@@ -114,7 +114,7 @@ void CTradableListDlg::OnRefresh()
         return;
     m_grid->SetRowCount(0);
     COrderSession().SendTradableList(list, COrderSession::kListRefresh);
-    m_grid->update();
+    m_grid->Refresh();
 }
 
 void CTradableListDlg::OnListEntry(int list, const char* symbol)
@@ -122,7 +122,7 @@ void CTradableListDlg::OnListEntry(int list, const char* symbol)
     if (list != GetListNumber() || !symbol)
         return;
     AppendRow(symbol);
-    m_grid->update();
+    m_grid->Refresh();
 }
 
 void CTradableListDlg::OnAdd()
@@ -147,7 +147,7 @@ void CTradableListDlg::OnAdd()
     }
     edit->clear();
     AppendRow(symbol);
-    m_grid->update();
+    m_grid->Refresh();
 }
 
 void CTradableListDlg::OnRemove()
@@ -179,7 +179,7 @@ void CTradableListDlg::OnRemove()
         const int row = selected[i] - static_cast<int>(sent);
         m_grid->SetItemState(row, 0, m_grid->GetItemState(row, 0) | controls::kCellSelected);
     }
-    m_grid->update();
+    m_grid->Refresh();
 }
 
 void CTradableListDlg::OnRemoveAll()
@@ -193,7 +193,7 @@ void CTradableListDlg::OnRemoveAll()
         return;
     }
     m_grid->SetRowCount(0);
-    m_grid->update();
+    m_grid->Refresh();
 }
 
 void CTradableListDlg::OnFind()
@@ -214,5 +214,5 @@ void CTradableListDlg::OnSort()
 {
     m_ascending = !m_ascending;
     m_grid->SortTextItems(0, m_ascending);
-    m_grid->update();
+    m_grid->Refresh();
 }

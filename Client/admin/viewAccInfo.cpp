@@ -207,6 +207,8 @@ void viewAccInfo::OnInitialUpdate()
     m_grid->SetOwner(this);
     m_grid->SetEditable(false);
     m_grid->SetListMode(true);
+    // A click on the grey "ID" and "Account" cells selects their row too.
+    m_grid->SetFixedColumnSelection(true);
     m_grid->SetSingleRowSelection(true);
     m_grid->SetHeaderSort(true);
     m_grid->SetColumnCount(AccountEditor::kColumnCount);

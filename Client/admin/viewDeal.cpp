@@ -12,6 +12,7 @@
 #include "st_Deal.h"
 #include "st_Trader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -186,7 +187,9 @@ void viewDeal::resizeEvent(QResizeEvent* event)
 bool viewDeal::eventFilter(QObject* watched, QEvent* event)
 {
     auto* id = static_cast<QComboBox*>(Item(IDC_DEAL_ID));
-    if (id != nullptr && watched == id->lineEdit() && event->type() == QEvent::FocusOut)
+    // A press on "Commit" takes the focus first: "Commit" reads the form before the id.
+    if (id != nullptr && watched == id->lineEdit() && event->type() == QEvent::FocusOut &&
+        QApplication::focusWidget() != Item(IDC_COMMIT))
         OnIdKillFocus();
     return QWidget::eventFilter(watched, event);
 }
@@ -225,7 +228,7 @@ void viewDeal::FillForm(bool combosOnly)
     else
     {
         id->setCurrentIndex(-1);
-        id->setEditText(deal.DealId != 0 ? QString::number(deal.DealId) : QString());
+        id->setEditText(deal.DealId > 0 ? QString::number(deal.DealId) : QString());
     }
     parent->setCurrentIndex(std::max(0, parent->findData(deal.defaultdeal)));
     if (combosOnly)
@@ -291,21 +294,48 @@ void viewDeal::OnCheck(int n)
     edit->setText(Q(m_editor.ParamText(n, own)));
 }
 
+bool viewDeal::MayDropPathEdits(std::int32_t next)
+{
+    if (next == m_editor.Working().DealId || !m_editor.Paths().Changed())
+        return true;
+    m_asking = true;
+    const int answer = platform::MessageBox(
+        "The paths of this deal were changed and not committed.\r\nDrop the changes?", "Pelmora",
+        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    m_asking = false;
+    if (answer == IDYES)
+        return true;
+    // The id box shows the deal still being edited.
+    FillForm(true);
+    return false;
+}
+
 void viewDeal::OnIdSelected(int index)
 {
     auto* id = static_cast<QComboBox*>(Item(IDC_DEAL_ID));
-    if (index >= 0 && m_editor.Select(id->itemData(index).toInt()))
+    if (index < 0)
+        return;
+    const std::int32_t next = id->itemData(index).toInt();
+    if (MayDropPathEdits(next) && m_editor.Select(next))
         FillForm();
+}
+
+bool viewDeal::TakeIdBox()
+{
+    auto* id = static_cast<QComboBox*>(Item(IDC_DEAL_ID));
+    const bool picked =
+        id->currentIndex() >= 0 && id->currentText() == id->itemText(id->currentIndex());
+    const std::string typed = Latin1(id->currentText());
+    const std::int32_t next =
+        picked ? id->itemData(id->currentIndex()).toInt() : DealEditor::ReadId(typed);
+    if (!MayDropPathEdits(next))
+        return false;
+    return picked ? m_editor.Select(next) : m_editor.TypeId(typed);
 }
 
 void viewDeal::OnIdKillFocus()
 {
-    auto* id = static_cast<QComboBox*>(Item(IDC_DEAL_ID));
-    const bool changed =
-        id->currentIndex() >= 0 && id->currentText() == id->itemText(id->currentIndex())
-            ? m_editor.Select(id->itemData(id->currentIndex()).toInt())
-            : m_editor.TypeId(Latin1(id->currentText()));
-    if (changed)
+    if (!m_asking && TakeIdBox())
         FillForm();
 }
 
@@ -338,10 +368,12 @@ DealForm viewDeal::ReadForm() const
 
 void viewDeal::OnSave()
 {
-    // A typed id is read before the form, as the box's loss of focus would.
-    OnIdKillFocus();
+    // The form is read before a typed id is taken: a new id would refill it with a blank deal
+    // and lose what was typed.
+    const DealForm form = ReadForm();
+    TakeIdBox();
     std::string message;
-    if (!m_editor.Save(ReadForm(), message) && !message.empty())
+    if (!m_editor.Save(form, message) && !message.empty())
         platform::MessageBox(message);
 }
 
@@ -352,7 +384,9 @@ void viewDeal::OnDelete()
         return platform::MessageBox(text, "Pelmora",
                                     MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
     };
-    if (!m_editor.Delete(ReadForm(), confirm, message) && !message.empty())
+    if (m_editor.Delete(ReadForm(), confirm, message))
+        FillForm();
+    else if (!message.empty())
         platform::MessageBox(message);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class CDealPathGrid;
@@ -78,6 +79,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the deal may change to next: true unless path edits not yet committed would be
+    // lost and the user keeps them.
+    bool MayDropPathEdits(std::int32_t next);
+    // The deal the id box names becomes the working deal; true when it changed.
+    bool TakeIdBox();
     void WriteRow(int row, const DealPathRow& cells);
     void OnEndEditPath(int row, int col);
     long OnBeginEditPath(int row, int col);
@@ -87,6 +93,8 @@ private:
     DealEditor m_editor;
     CDealPathGrid* m_grid = nullptr;
     int m_clickedRow = -1;
+    // A question of MayDropPathEdits is open: the focus it takes is no loss of the id box's.
+    bool m_asking = false;
     std::unique_ptr<CResizeLayout> m_layout;
     platform::ContextMenu m_menu{this};
 };

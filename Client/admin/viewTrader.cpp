@@ -177,7 +177,10 @@ viewTrader::viewTrader()
         Make<QWidget>(this, c);
     static_cast<QLineEdit*>(Item(F::IDC_ID))->setReadOnly(true);
     static_cast<QLineEdit*>(Item(F::IDC_LOGIN))->setMaxLength(9);
-    static_cast<QLineEdit*>(Item(F::IDC_PASSWORD))->setMaxLength(19);
+    auto* password = static_cast<QLineEdit*>(Item(F::IDC_PASSWORD));
+    password->setMaxLength(19);
+    // A typed password is masked as the stored one is.
+    password->setEchoMode(QLineEdit::Password);
     static_cast<QLineEdit*>(Item(F::IDC_NOTE))->setMaxLength(255);
     auto* setExpire = new QCheckBox(QStringLiteral("Set Expire Date"), this);
     setExpire->setGeometry(kLeft, 234, 130, 22);

@@ -362,6 +362,47 @@ void CGridCtrl::ClearSelectionMaps()
     m_PrevSelectedCellMap.clear();
 }
 
+void CGridCtrl::ShiftRowMarks(int from, int delta)
+{
+    auto shift = [from, delta](std::unordered_map<std::uint64_t, CGridCellPos>& cells) {
+        std::unordered_map<std::uint64_t, CGridCellPos> moved;
+        moved.reserve(cells.size());
+        for (auto [key, cell] : cells)
+        {
+            if (cell.row >= from)
+            {
+                cell.row += delta;
+            }
+            moved.emplace(CellKey(cell.row, cell.col), cell);
+        }
+        cells.swap(moved);
+    };
+    shift(m_SelectedCellMap);
+    shift(m_PrevSelectedCellMap);
+    for (CGridCellPos* cell : {&m_idCurrentCell, &m_SelectionStartCell, &m_LeftClickDownCell})
+    {
+        if (cell->row >= from)
+        {
+            cell->row += delta;
+        }
+    }
+}
+
+void CGridCtrl::DropRowMarks(int row)
+{
+    for (auto* cells : {&m_SelectedCellMap, &m_PrevSelectedCellMap})
+    {
+        std::erase_if(*cells, [row](const auto& entry) { return entry.second.row == row; });
+    }
+    for (CGridCellPos* cell : {&m_idCurrentCell, &m_SelectionStartCell, &m_LeftClickDownCell})
+    {
+        if (cell->row == row)
+        {
+            *cell = {};
+        }
+    }
+}
+
 bool CGridCtrl::SetItemState(int row, int col, unsigned state)
 {
     CGridCellBase* cell = GetCell(row, col);

@@ -463,6 +463,12 @@ private:
     void ScrollBarsStale();
     void OnScrollAction(Qt::Orientation bar, int action);
     void ClearSelectionMaps();
+    // Rows from `from` on moved by delta (a row inserted before them, or one taken out above
+    // them): the selection, the focus and the cells a press or a drag started from follow
+    // their rows, so a live row coming in above does not move what the user marked.
+    void ShiftRowMarks(int from, int delta);
+    // The marks on a row about to be taken out go.
+    void DropRowMarks(int row);
     void MarkFixed(int fromRow, int toRow, int fromCol, int toCol, unsigned add, unsigned remove,
                    bool defaultColours);
     std::vector<CGridCellBase*> MakeRow(int row);

@@ -261,7 +261,6 @@ int CGridCtrl::InsertRow(const char* heading, int row)
         return -1;
     }
     m_geom.InvalidateTopLeft();
-    ClearSelectionMaps();
     if (GetColumnCount() == 0 && !SetColumnCount(1))
     {
         return -1;
@@ -301,10 +300,7 @@ int CGridCtrl::InsertRow(const char* heading, int row)
     m_geom.rowHeights[static_cast<std::size_t>(at)] = static_cast<std::uint32_t>(
         *text != '\0' && first != nullptr ? first->GetTextHeight(text)
                                           : m_cellFixedRowDef.GetHeight());
-    if (m_idCurrentCell.row != -1 && at < m_idCurrentCell.row)
-    {
-        m_idCurrentCell.row++;
-    }
+    ShiftRowMarks(at, 1);
     ScrollBarsStale();
     SetModified(true, -1, -1);
     return at;
@@ -385,7 +381,7 @@ bool CGridCtrl::DeleteRow(int row)
         return false;
     }
     ScopedLock<CCritLock> guard(m_lock);
-    ClearSelectionMaps();
+    DropRowMarks(row);
     for (int col = 0; col < GetColumnCount(); ++col)
     {
         DestroyCell(row, col);
@@ -397,14 +393,7 @@ bool CGridCtrl::DeleteRow(int row)
         m_geom.SetFixedRowCount(GetFixedRowCount() - 1);
     }
     m_geom.InvalidateTopLeft();
-    if (m_idCurrentCell.row == row)
-    {
-        m_idCurrentCell = {};
-    }
-    else if (m_idCurrentCell.row > row)
-    {
-        m_idCurrentCell.row--;
-    }
+    ShiftRowMarks(row + 1, -1);
     ScrollBarsStale();
     SetModified(true, -1, -1);
     return true;

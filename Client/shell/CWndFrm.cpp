@@ -214,25 +214,7 @@ QSize CWndFrm::sizeHint() const
 
 void CWndFrm::PlaceNewDocked(CWndMdiFrm* host)
 {
-    QMdiArea* mdi = host->mdiArea();
-    if (mdi == nullptr)
-        return;
-    const QSize client = sizeHint().expandedTo(minimumSizeHint());
-    const QSize frame = host->size() - host->contentsRect().size();
-    const CSize wanted(client.width() + frame.width(), client.height() + frame.height());
-    // Windows lie in the coordinates of the area's visible part, whatever it is scrolled to.
-    // Before the main window is shown the area has no size to go by.
-    const QSize visible = mdi->viewport()->size();
-    const CRect area = mdi->isVisible() ? CRect(0, 0, visible.width(), visible.height())
-                                        : CRect(0, 0, wanted.cx, wanted.cy);
-    std::vector<CPoint> taken;
-    for (QMdiSubWindow* other : mdi->subWindowList())
-    {
-        if (other != host && other->isVisible())
-            taken.emplace_back(other->x(), other->y());
-    }
-    const CRect r = MdiGeometry::PlaceNew(area, wanted, taken);
-    host->setGeometry(platform::ToQRect(r));
+    host->PlaceInVisibleArea(sizeHint().expandedTo(minimumSizeHint()));
 }
 
 void CWndFrm::PlaceNewPoppedOut()

@@ -2,6 +2,8 @@
 
 #include "CWndFrm.h"
 #include "ContextMenu.h"
+#include "MdiGeometry.h"
+#include "QtGdi.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -123,4 +125,46 @@ void CWndMdiFrm::mousePressEvent(QMouseEvent* event)
         return;
     }
     QMdiSubWindow::mousePressEvent(event);
+}
+
+QSize CWndMdiFrm::FrameSizeFor(QSize client) const
+{
+    return client + (size() - contentsRect().size());
+}
+
+void CWndMdiFrm::PlaceInVisibleArea(QSize client)
+{
+    QMdiArea* mdi = mdiArea();
+    if (mdi == nullptr)
+        return;
+    const QSize frame = FrameSizeFor(client);
+    const CSize wanted(frame.width(), frame.height());
+    // Windows lie in the coordinates of the area's visible part, whatever it is scrolled to.
+    // Before the main window is shown the area has no size to go by.
+    const QSize visible = mdi->viewport()->size();
+    const CRect area = mdi->isVisible() ? CRect(0, 0, visible.width(), visible.height())
+                                        : CRect(0, 0, wanted.cx, wanted.cy);
+    std::vector<CPoint> taken;
+    for (QMdiSubWindow* other : mdi->subWindowList())
+    {
+        if (other != this && other->isVisible())
+            taken.emplace_back(other->x(), other->y());
+    }
+    setGeometry(platform::ToQRect(MdiGeometry::PlaceNew(area, wanted, taken)));
+}
+
+void CWndMdiFrm::KeepInVisibleArea()
+{
+    QMdiArea* mdi = mdiArea();
+    const QWidget* pane = widget();
+    if (mdi == nullptr || pane == nullptr || !mdi->isVisible())
+        return;
+    const QSize client = pane->sizeHint().expandedTo(pane->minimumSizeHint());
+    // A pane without a minimum of its own still shows more than a title bar.
+    const QSize least = pane->minimumSizeHint().expandedTo(kLeastPane).boundedTo(client);
+    const QRect area(QPoint(0, 0), mdi->viewport()->size());
+    const QSize needed = FrameSizeFor(least).boundedTo(area.size());
+    if (area.contains(geometry()) && width() >= needed.width() && height() >= needed.height())
+        return;
+    PlaceInVisibleArea(client);
 }

@@ -14,6 +14,8 @@ class CWndMdiFrm : public QMdiSubWindow
 {
 public:
     static constexpr int ID_POPUP = 32906;
+    // The least pane a restored placement may show.
+    static constexpr QSize kLeastPane{150, 50};
 
     explicit CWndMdiFrm(int iconId);
     ~CWndMdiFrm() override;
@@ -24,6 +26,14 @@ public:
     void OnPopUp();
     // Shows the frame, or keeps it hidden while a desktop is being read.
     void ActivateFrame(bool show = true);
+
+    // A new window's place: a frame showing a pane of client size (as far as the area
+    // allows) inside the visible part of the MDI area, at the first free cascade step.
+    void PlaceInVisibleArea(QSize client);
+    // A placement restored from the configuration stays when it lies inside the visible part
+    // of the area and shows the pane at its minimum size at least (the size the user chose is
+    // kept; a bare title bar is not); else the frame is placed as a new one is.
+    void KeepInVisibleArea();
 
     // The caption that frames of a resource id take (the resources of the windows' own
     // subsystems register them).
@@ -36,5 +46,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The frame's size around a pane of client size.
+    QSize FrameSizeFor(QSize client) const;
+
     int m_iconId;
 };

@@ -28,8 +28,10 @@ bool MdiFormFrame::Create(int iconId, QWidget* view)
     setParent(frame);
     frame->setWidget(view);
     frame->installEventFilter(this);
-    frame->resize(frame->sizeHint());
-    GetSystem().LoadWindowPos(m_className.c_str(), frame);
+    if (GetSystem().LoadWindowPos(m_className.c_str(), frame))
+        frame->KeepInVisibleArea();
+    else
+        frame->PlaceInVisibleArea(view->sizeHint().expandedTo(view->minimumSizeHint()));
     frame->ActivateFrame(true);
     return true;
 }

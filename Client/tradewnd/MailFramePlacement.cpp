@@ -1,6 +1,7 @@
 #include "MailFramePlacement.h"
 
 #include "CSystem.h"
+#include "CWndMdiFrm.h"
 #include "MailWndPos.h"
 
 #include <QMdiArea>
@@ -15,19 +16,27 @@ constexpr size_t kValueChars = 49;
 
 void MailFramePlacement::Apply(QMdiSubWindow* frame, const char* id)
 {
+    auto* host = dynamic_cast<CWndMdiFrm*>(frame);
+    const QWidget* view = frame->widget();
+    const QSize client =
+        view != nullptr ? view->sizeHint().expandedTo(view->minimumSizeHint()) : frame->size();
     const char* stored = GetSystem().ReadCfgStr(id, kKey);
     std::string text = stored != nullptr ? stored : "";
     if (text.size() > kValueChars)
         text.resize(kValueChars);
-    if (text.empty())
-        return;
     const MailWndPos pos = MailWndPos::Parse(text);
     const QWidget* area = frame->parentWidget();
     const int width = area != nullptr ? area->width() : 0;
     const int height = area != nullptr ? area->height() : 0;
-    if (!pos.Usable(width, height))
+    if (text.empty() || !pos.Usable(width, height))
+    {
+        if (host != nullptr)
+            host->PlaceInVisibleArea(client);
         return;
+    }
     frame->setGeometry(pos.x, pos.y, pos.cx, pos.cy);
+    if (host != nullptr)
+        host->KeepInVisibleArea();
 }
 
 void MailFramePlacement::Save(const QRect& rect, const char* id)

@@ -9,7 +9,9 @@ class QRect;
 class MailFramePlacement
 {
 public:
-    // Moves and sizes frame to the stored placement when one is stored and usable.
+    // Moves and sizes frame to the stored placement when one is stored and usable; a frame
+    // with none, or one that leaves the visible area or hides the form, is placed as a new
+    // window is.
     static void Apply(QMdiSubWindow* frame, const char* id);
     // Stores a frame's placement in its MDI area (rect) when it has a width.
     static void Save(const QRect& rect, const char* id);

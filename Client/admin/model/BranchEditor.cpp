@@ -4,6 +4,7 @@
 #include "CSystem.h"
 #include "FieldReader.h"
 #include "MgmtRowSink.h"
+#include "TextHelpers.h"
 #include "st_Trader.h"
 
 #include <algorithm>
@@ -92,6 +93,20 @@ BranchEditor::CommitResult BranchEditor::Commit(const BranchForm& form, st_Perso
     {
         message = core::kNoAuthorityAdmin;
         return CommitResult::Refused;
+    }
+    // A new branch is its code and its name: say which is missing before anything else.
+    if (IsNew())
+    {
+        const bool noCode = Trimmed(form.code).empty();
+        const bool noName = Trimmed(form.name).empty();
+        if (noCode || noName)
+        {
+            message = std::string("A new branch needs its ") + (noCode && noName
+                                                                    ? "Short code and its Name."
+                                                                : noCode ? "Short code."
+                                                                         : "Name.");
+            return CommitResult::Refused;
+        }
     }
     // A branch is chosen by its code everywhere: it must have one, and no other branch may.
     core::FieldReader read;

@@ -133,30 +133,39 @@ std::vector<DealEditor::ComboItem> DealEditor::DealItems()
     return items;
 }
 
+std::int32_t DealEditor::ReadId(const std::string& text)
+{
+    // A text that is no deal id gives -1, which "Commit" refuses.
+    std::int32_t id = -1;
+    if (!core::ReadWhole(text, 0, core::kMaxWhole, id))
+        id = -1;
+    return id;
+}
+
 bool DealEditor::Select(std::int32_t id)
 {
     const st_Deal* stored = GetDeal(id);
     if (!stored || id == m_deal->DealId)
         return false;
     m_deal->Assign(*stored);
+    m_paths.ResetChanged();
     return true;
 }
 
 bool DealEditor::TypeId(const std::string& text)
 {
-    // A text that is no deal id gives -1, which "Commit" refuses.
-    std::int32_t id = -1;
-    if (!core::ReadWhole(text, 0, core::kMaxWhole, id))
-        id = -1;
+    const std::int32_t id = ReadId(text);
     if (id == m_deal->DealId)
         return false;
     if (const st_Deal* stored = GetDeal(id))
     {
         m_deal->Assign(*stored);
+        m_paths.ResetChanged();
         return true;
     }
     m_deal->Clear();
     m_deal->DealId = id;
+    m_paths.ResetChanged();
     return true;
 }
 
@@ -277,6 +286,9 @@ bool DealEditor::Delete(const DealForm& form, const std::function<bool(const cha
         message = "Not connected to the order server!";
         return false;
     }
+    m_deal->Clear();
+    m_deal->DealId = -1;
+    m_paths.ResetChanged();
     return true;
 }
 
@@ -285,12 +297,16 @@ DealEditor::Refill DealEditor::OnDealChanged(const st_Deal* deal)
     if (deal == nullptr)
     {
         if (const st_Deal* first = GetDeal(0))
+        {
             m_deal->Assign(*first);
+            m_paths.ResetChanged();
+        }
         return Refill::kForm;
     }
     if (deal->DealId != m_deal->DealId)
         return Refill::kCombos;
     m_deal->Assign(*deal);
+    m_paths.ResetChanged();
     return Refill::kForm;
 }
 

@@ -65,6 +65,9 @@ public:
     };
     static std::vector<ComboItem> DealItems();
 
+    // The deal id a text of the id box names: -1 when it is no id.
+    static std::int32_t ReadId(const std::string& text);
+
     // The deal id box chose a stored deal: copied in; false when it is the working deal or
     // not stored.
     bool Select(std::int32_t id);
@@ -79,7 +82,7 @@ public:
     // "Commit": checks, reads the form and sends the deal; message tells why nothing went.
     bool Save(const DealForm& form, std::string& message);
     // "Delete Deal": checks, reads the form, asks twice (confirm answers OK) and sends the
-    // removal.
+    // removal; the working deal is then emptied, with no id, so no "Commit" brings it back.
     bool Delete(const DealForm& form, const std::function<bool(const char*)>& confirm,
                 std::string& message);
 

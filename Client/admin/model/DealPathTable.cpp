@@ -136,9 +136,11 @@ DealPathTable::EditResult DealPathTable::EndEdit(const std::array<std::string, k
                                                  int col, const std::string& text)
 {
     const std::string typed = Trim(text);
-    if (col == kColName)
-        return EndEditName(typed, row);
-    return EndEditValue(Upper(Trim(row[kColName])), col, typed);
+    EditResult result = col == kColName ? EndEditName(typed, row)
+                                        : EndEditValue(Upper(Trim(row[kColName])), col, typed);
+    if (result.action != Edit::kKeep && result.action != Edit::kPutBack)
+        m_changed = true;
+    return result;
 }
 
 DealPathTable::EditResult DealPathTable::EndEditName(const std::string& typed,
@@ -154,6 +156,7 @@ DealPathTable::EditResult DealPathTable::EndEditName(const std::string& typed,
         if (other && other != own)
         {
             result.action = Edit::kPutBack;
+            result.message = "The deal has a path named " + name + " already.";
             return result;
         }
         SetName(*own, name);
@@ -252,6 +255,7 @@ DealPathRow DealPathTable::NewPath(const std::string& afterName)
         path.SetCost(type, true, 0.0);
     st_DealPath* added = st_Deal::NewPath(path);
     m_deal.InsertPathAfter(added, afterName.c_str());
+    m_changed = true;
     DealPathRow row = OwnRow(added ? *added : path);
     row.cells[kColName].readOnly = false;
     row.cells[kColName].back = kNewName;
@@ -268,6 +272,7 @@ bool DealPathTable::DeletePaths(const std::vector<std::string>& names)
             continue;
         m_deal.RemovePath(name.c_str());
         removed = true;
+        m_changed = true;
     }
     return removed;
 }

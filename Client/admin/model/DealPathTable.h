@@ -85,6 +85,10 @@ public:
     // Removes the own paths of these names; true when one was removed.
     bool DeletePaths(const std::vector<std::string>& names);
 
+    // Whether the paths were changed since the deal was loaded: edits not committed yet.
+    bool Changed() const { return m_changed; }
+    void ResetChanged() { m_changed = false; }
+
     // Held back around a cut or delete of many cells, so the grid is rebuilt once at the end.
     void BeginBulkEdit();
     // Ends the bulk edit; true when a path was removed and the grid must be rebuilt.
@@ -98,5 +102,6 @@ private:
     st_Deal& m_deal;
     std::string m_oldText;
     bool m_suppressRefill = false;
+    bool m_changed = false;
     bool m_pathRemoved = false;
 };

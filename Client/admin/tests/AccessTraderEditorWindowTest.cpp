@@ -133,6 +133,9 @@ TEST_F(TraderEditorWindow, ListsShowsAndExportsTraders)
     EXPECT_EQ(Headings(*view->Grid()), "ID|Logon|Brid|Type|Status|Owner|Addr 1|Addr 2|Note|"
                                        "CreateDate|ModifyDate|ExpireDate");
     EXPECT_EQ(static_cast<QLineEdit*>(view->Item(TraderForm::IDC_ID))->text(), "New");
+    EXPECT_EQ(static_cast<QLineEdit*>(view->Item(TraderForm::IDC_PASSWORD))->echoMode(),
+              QLineEdit::Password)
+        << "a typed password is masked as the stored one";
     view->OnFilter();
     EXPECT_EQ(view->Grid()->GetRowCount(), 3) << "the deleted trader is never listed";
 

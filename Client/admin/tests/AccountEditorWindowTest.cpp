@@ -12,9 +12,12 @@
 #include "viewAccInfo.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -217,6 +220,52 @@ TEST_F(AccountEditorWindow, TheRiskWindowFollowsItsAccountOnly)
     EXPECT_EQ(Rows(*dialog->RouteGrid()), "LONGRT08|Y|||Y|||");
     Grab(window, "-risk");
     delete window;
+}
+
+TEST_F(AccountEditorWindow, TheRiskWindowHasACleanTitleAndClosesByItsButton)
+{
+    QPointer<CAccInfoFrm> window = CAccInfoFrm::Open(kAccount);
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> host = window->GetHostFrame();
+    EXPECT_EQ(host->windowTitle().toStdString(), "Account Control");
+    QPushButton* close = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == "Close")
+            close = button;
+    ASSERT_NE(close, nullptr);
+    close->click();
+    for (int n = 0; n < 20 && window; ++n)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(window.isNull());
+}
+
+// Guards the list's grey cells: a click on the "ID" or "Account" cell loads the row's account
+// as a click on a white cell does.
+TEST_F(AccountEditorWindow, AClickAnywhereOnARowLoadsItsAccount)
+{
+    frmAcclist* acclist = Open();
+    ASSERT_NE(acclist, nullptr);
+    viewAccInfo* view = acclist->GetView();
+    acclist->Frame()->resize(1000, 600);
+    view->OnFilter();
+    CGridCtrl& grid = *view->Grid();
+    ASSERT_GE(grid.GetRowCount(), 3);
+    auto* id = static_cast<QLineEdit*>(view->Item(AccountForm::IDC_ID));
+    for (int col : {0, 1, 3})
+    {
+        for (int row : {1, 2})
+        {
+            CRect rect;
+            ASSERT_TRUE(grid.GetCellRect(row, col, &rect));
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                              QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+            EXPECT_EQ(id->text().toStdString(), grid.GetItemText(row, 0))
+                << "row " << row << " column " << col;
+        }
+    }
 }
 
 } // namespace

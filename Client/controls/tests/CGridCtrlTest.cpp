@@ -123,6 +123,34 @@ TEST(CGridCtrl, InsertingRowsAndColumnsFollowsTheirIndexRules)
     EXPECT_EQ(grid.GetRowHeight(4), grid.GetDefaultCell(true, false)->GetHeight());
 }
 
+// Guards the marked row of a live list: a row coming in on top of it (at its own place too)
+// or a row taken out above it moves the focus and the selection with it, not under it.
+TEST(CGridCtrl, FocusAndSelectionFollowTheirRowWhenRowsComeInOrGoAbove)
+{
+    CGridCtrl grid(4, 3, 1, 0);
+    grid.SetListMode(true);
+    Fill(grid, 0, {"a", "b", "c"});
+    grid.SetFocusCell(1, 0);
+    grid.SetSelectedRange(CGridCellSpan(1, 0, 1, 2));
+    auto marked = [&] {
+        const CGridCellSpan range = grid.GetSelectedCellRange();
+        return grid.GetItemText(grid.GetFocusCell().row, 0) + " " +
+               grid.GetItemText(range.minRow, 0) + "-" + grid.GetItemText(range.maxRow, 0) + " " +
+               std::to_string(grid.GetSelectedCount());
+    };
+    ASSERT_EQ(marked(), "a a-a 3");
+    grid.InsertRow("", 1);
+    grid.SetItemText(1, 0, "new");
+    EXPECT_EQ(marked(), "a a-a 3") << "a row inserted at the marked row's place";
+    EXPECT_TRUE(grid.IsCellSelected(2, 0));
+    EXPECT_FALSE(grid.IsCellSelected(1, 0));
+    EXPECT_TRUE(grid.DeleteRow(1));
+    EXPECT_EQ(marked(), "a a-a 3") << "a row taken out above";
+    EXPECT_TRUE(grid.DeleteRow(1));
+    EXPECT_EQ(grid.GetFocusCell(), CGridCellPos());
+    EXPECT_EQ(grid.GetSelectedCount(), 0) << "the marked row itself went";
+}
+
 namespace {
 int g_cellsBeforeFailure = 0;
 CGridCellBase* FailingFactory()

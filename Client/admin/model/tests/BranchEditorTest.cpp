@@ -130,7 +130,7 @@ TEST_F(BranchEdit, ABranchNeedsACodeOfItsOwn)
     form.name = "Second East";
     const std::pair<const char*, const char*> codes[] = {
         {"EST", "Short: EST is the code of another branch"},
-        {"", "Short: 1 to 4 characters, without blanks or commas"},
+        {"", "A new branch needs its Short code."},
         {"E:1", "Short: a code without a colon"}};
     for (const auto& [code, refusal] : codes)
     {

@@ -39,6 +39,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <fstream>
 #include <set>
@@ -106,6 +107,66 @@ protected:
     platform::RecordingSoundPlayer player;
 };
 
+// Guards two lists of Symbol Control: the first list refreshed in a freshly opened dialog
+// shows its rows and takes an added one; and the short list's flags belong to the symbol
+// loaded, so typing another symbol leaves none of them for its "Commit".
+TEST_F(AdminManualOrderEndToEnd, AFreshListShowsItsRowsAndAnotherSymbolStartsWithoutFlags)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
+    bool ran = false;
+    prompts.AnswerModal(IDCANCEL, [&](void* d) {
+        ran = true;
+        auto* dialog = static_cast<CTradableListDlg*>(d);
+        CGridCtrl& grid = *dialog->Grid();
+        dialog->show();
+        ASSERT_TRUE(RunIdlePasses(2));
+        // The rows are painted in the grid's viewport: its paints after each change.
+        struct PaintCount : QObject
+        {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } count;
+        grid.viewport()->installEventFilter(&count);
+        Item<QComboBox>(dialog, CTradableListDlg::IDC_LIST)->setCurrentIndex(0);
+        dialog->OnRefresh();
+        EXPECT_TRUE(RunUntil([&] { return grid.GetRowCount() == 3; }));
+        EXPECT_TRUE(RunIdlePasses(2));
+        EXPECT_EQ(Symbols(grid), (std::vector<std::string>{"XUA", "XUB", "XUC"}));
+        EXPECT_GT(count.paints, 0) << "the rows that came in are shown";
+        count.paints = 0;
+        Item<QLineEdit>(dialog, CTradableListDlg::IDC_SYMBOL)->setText("XUD");
+        dialog->OnAdd();
+        EXPECT_TRUE(RunIdlePasses(2));
+        EXPECT_EQ(grid.GetRowCount(), 4);
+        EXPECT_EQ(grid.GetItemText(3, 0), "XUD");
+        EXPECT_GT(count.paints, 0) << "the added row is shown";
+        grid.viewport()->removeEventFilter(&count);
+    });
+    ASSERT_NO_FATAL_FAILURE(Menu(CTradableListDlg::ID_SYMBOL_CONTROL));
+    ASSERT_TRUE(ran);
+
+    ran = false;
+    prompts.AnswerModal(IDOK, [&](void* d) {
+        ran = true;
+        auto* dialog = static_cast<CSecCtrlCfgDlg*>(d);
+        auto* symbol = Item<QLineEdit>(dialog, CSecCtrlCfgDlg::IDC_SYMBOL);
+        auto* list0 = Item<QCheckBox>(dialog, CSecCtrlCfgDlg::IDC_LIST0);
+        symbol->setText("XAA");
+        dialog->OnLoad();
+        EXPECT_TRUE(RunUntil([&] { return list0->isChecked(); })) << "XAA is on list 0";
+        symbol->selectAll();
+        QTest::keyClicks(symbol, "XAB");
+        EXPECT_FALSE(list0->isChecked());
+        EXPECT_EQ(Item<QLineEdit>(dialog, CSecCtrlCfgDlg::IDC_SHORT_SIZE)->text(), "");
+    });
+    ASSERT_NO_FATAL_FAILURE(Menu(CSecCtrlCfgDlg::ID_SHORT_LIST));
+    ASSERT_TRUE(ran);
+}
+
 } // namespace
 
 TEST_F(AdminManualOrderEndToEnd, OpensByItselfRingsAndSendsTheAdministratorsDecisions)
@@ -114,17 +175,7 @@ TEST_F(AdminManualOrderEndToEnd, OpensByItselfRingsAndSendsTheAdministratorsDeci
     EXPECT_EQ(frmAdmManualOrder::Get(), nullptr);
     simserver::test::TestClient trader;
     ASSERT_NO_FATAL_FAILURE(TraderLogOn(trader, broker->OrderServer()->Port()));
-    simserver::SimManualOrder m;
-    m.account = 1001;
-    m.shares = 500;
-    m.symbol = "XAA";
-    m.priceText = "10.25";
-    m.exchange = "NYSE";
-    m.flags = 0x40;
-    simserver::WireWriter send(1029);
-    send.Byte(3);
-    simserver::EncodeRecord(send, m, simserver::SimManualOrder::kAllFields);
-    trader.Send(send.Finish());
+    TraderSendsManualOrder(trader);
     auto entered = trader.NextOfType(1029);
     ASSERT_TRUE(entered);
     simserver::WireReader er(*entered, 5);

@@ -6,8 +6,10 @@
 #include "COrderMgmtDlg.h"
 #include "CTradeModifyDlg.h"
 #include "TraderConnection.h"
+#include "UiRobot.h"
 #include "WndAdminOrder.h"
 #include "st_Order.h"
+#include "st_Trade.h"
 #include "tests/TestClient.h"
 
 #include <QComboBox>
@@ -185,6 +187,81 @@ TEST_F(AdminOrdersEndToEnd, TheAdministratorWatchesCancelsClosesAndFillsTheFirms
         if (t.tradeId == booked.tradeId)
             break;
     } while (true);
+}
+
+// Guards the live list's actions: orders coming in on top while one is marked move it down,
+// and "Cancel", "Close" and "Add Fill" still take the marked order, not the one that came to
+// its row number, with the marked row still selected.
+TEST_F(AdminOrdersEndToEnd, ActionsTakeTheMarkedOrderWhileNewOrdersComeInOnTop)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
+    MenuItem(32865)->trigger();
+    auto* window = static_cast<WndAdminOrder*>(CWndFrm::GetRegistered("WndAdminOrder").at(0));
+    window->GetHostFrame()->resize(1000, 400);
+    BringForward(window);
+    COrderMgmtDlg& panel = *window->GetOrderPanel();
+    CMgmtGrid& grid = *panel.GetGrid();
+    panel.GetButton(COrderMgmtDlg::IDC_FILTER)->click();
+    ASSERT_NO_FATAL_FAILURE(TraderLogOn());
+    int32_t seq = 2;
+    auto rowOf = [&](int32_t id) {
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            if (grid.GetItemText(row, 0) == std::to_string(id))
+                return row;
+        return -1;
+    };
+    // trader1 sends two orders, which come in above the marked one.
+    auto twoOnTop = [&] {
+        const int32_t last = (TraderBuys(seq++), TraderBuys(seq++));
+        return RunUntil([&] { return rowOf(last) == 1; });
+    };
+    // A click on the order's row, as the administrator marks it.
+    auto mark = [&](int32_t id) {
+        return robot::Play(
+            [](CGridCtrl* g, QPoint at) -> robot::UiTask<> {
+                co_await robot::Click(g->viewport(), at);
+            }(&grid, CellCentre(&grid, rowOf(id), 1)),
+            10s);
+    };
+
+    const int32_t cancelled = TraderBuys(seq++);
+    ASSERT_TRUE(RunUntil([&] { return rowOf(cancelled) == 1; }));
+    ASSERT_TRUE(mark(cancelled));
+    ASSERT_TRUE(twoOnTop());
+    EXPECT_EQ(grid.GetFocusCell().row, rowOf(cancelled));
+    panel.GetButton(COrderMgmtDlg::IDC_CANCEL)->click();
+    ASSERT_TRUE(RunUntil([&] { return !OrderRequests(4).empty(); }));
+    EXPECT_EQ(OrderRequests(4), std::vector<int32_t>{cancelled});
+
+    // "Close" asks for the order's id cell to be selected: the selection stays with it too.
+    const int32_t closed = TraderBuys(seq++);
+    ASSERT_TRUE(RunUntil([&] { return rowOf(closed) == 1; }));
+    ASSERT_TRUE(mark(closed));
+    ASSERT_TRUE(twoOnTop());
+    EXPECT_TRUE(grid.IsCellSelected(rowOf(closed), 0));
+    prompts.Answer(IDYES);
+    panel.GetButton(COrderMgmtDlg::IDC_CLOSE)->click();
+    ASSERT_TRUE(RunUntil([&] { return !OrderRequests(9).empty(); }));
+    EXPECT_EQ(OrderRequests(9), std::vector<int32_t>{closed});
+
+    // "Add Fill" chosen from the menu after orders came in while it was open.
+    const int32_t filled = TraderBuys(seq++);
+    ASSERT_TRUE(RunUntil([&] { return rowOf(filled) == 1; }));
+    int32_t fillFor = 0;
+    prompts.AnswerModal(IDCANCEL, [&](void* dialog) {
+        fillFor = static_cast<CTradeModifyDlg*>(dialog)->GetEditor().Loaded().OrderID;
+    });
+    auto fillFromMenu = [&]() -> robot::UiTask<> {
+        QMenu* menu = co_await robot::RightClick(grid.viewport(), CellCentre(&grid, 1, 1));
+        if (menu == nullptr)
+            co_return;
+        const int32_t last = (TraderBuys(seq++), TraderBuys(seq++));
+        co_await robot::Until([&] { return rowOf(last) == 1; }, 10s);
+        co_await robot::Choose(menu, QStringLiteral("Add Fill"));
+    };
+    ASSERT_TRUE(robot::Play(fillFromMenu(), 30s));
+    ASSERT_TRUE(RunUntil([&] { return fillFor != 0; }));
+    EXPECT_EQ(fillFor, filled);
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 // CTest runs each test in its own process.
 
 #include "AppCommands.h"
+#include "CGridCtrl.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
 #include "CPelmoraApp.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "CWndFrm.h"
+#include "CWndMdiFrm.h"
 #include "CommandRegistry.h"
 #include "NetIo.h"
 #include "NetService.h"
@@ -32,6 +34,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -54,6 +57,25 @@
 namespace e2e {
 
 using namespace std::chrono_literals;
+
+// The window moved to the top left of the window area and made the active one, as the user
+// drags and clicks it.
+inline void BringForward(CWndFrm* wnd)
+{
+    if (CWndMdiFrm* frame = wnd->GetMdiFrame())
+    {
+        frame->move(0, 0);
+        frame->mdiArea()->setActiveSubWindow(frame);
+    }
+}
+
+// The centre of a cell of the grid, in its viewport, where the mouse clicks it.
+inline QPoint CellCentre(CGridCtrl* grid, int row, int col)
+{
+    CRect rect;
+    EXPECT_TRUE(grid->GetCellRect(row, col, &rect));
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
 
 // The threads of this process, but for the idle threads of Qt's shared pool, which Qt
 // keeps for a while after its own image work.

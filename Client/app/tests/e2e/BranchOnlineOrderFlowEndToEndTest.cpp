@@ -129,6 +129,27 @@ TEST_F(BranchOnlineOrderFlowEndToEnd, TheAdministratorEditsBranchesOverTheServer
     AppFixture::Grab(frame->Frame(), "-branches-e2e");
 }
 
+// Guards an empty form: "Commit" of a new branch with nothing typed says what is missing and
+// sends nothing.
+TEST_F(BranchOnlineOrderFlowEndToEnd, CommitOfAnEmptyNewBranchSaysWhatIsMissing)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
+    frmBranch* frame = Open<frmBranch>(32862);
+    ASSERT_NE(frame, nullptr);
+    viewBranch* form = frame->Form();
+    form->OnNew();
+    prompts.Clear();
+    form->OnCommit();
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0], "A new branch needs its Short code and its Name.");
+    static_cast<QLineEdit*>(form->Item(viewBranch::IDC_CODE))->setText("NRT");
+    form->OnCommit();
+    ASSERT_EQ(prompts.Messages().size(), 2u);
+    EXPECT_EQ(prompts.Messages()[1], "A new branch needs its Name.");
+    EXPECT_TRUE(RunIdlePasses(5));
+    EXPECT_EQ(Store().branches.size(), 3u);
+}
+
 TEST_F(BranchOnlineOrderFlowEndToEnd, OnlineTradersShowTheAdministratorAndTheTrader)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());

@@ -33,17 +33,6 @@ using namespace e2e;
 using namespace std::chrono_literals;
 using robot::UiTask;
 
-// The window moved to the top left of the window area and made the active one, as the user
-// drags and clicks it.
-void BringForward(CWndFrm* wnd)
-{
-    if (CWndMdiFrm* frame = wnd->GetMdiFrame())
-    {
-        frame->move(0, 0);
-        frame->mdiArea()->setActiveSubWindow(frame);
-    }
-}
-
 // The window of the class opened by its menu command, in front and in reach of the mouse.
 CWndFrm* Open(int command, const char* className)
 {
@@ -58,14 +47,6 @@ CWndFrm* Open(int command, const char* className)
 CGridCtrl* GridOf(CWndFrm* wnd)
 {
     return wnd->findChild<CGridCtrl*>();
-}
-
-// The centre of a cell of the grid, in its viewport, where the mouse clicks it.
-QPoint CellCentre(CGridCtrl* grid, int row, int col)
-{
-    CRect rect;
-    EXPECT_TRUE(grid->GetCellRect(row, col, &rect));
-    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
 // The grid's rows as text, one line a row, cells separated by '|'.

@@ -213,4 +213,58 @@ TEST_F(DealEditorEndToEnd, AnOldServerGetsTheWholeDealMessageAndNoDealItCannotHo
     EXPECT_EQ(SimDeal(60).id, -1);
 }
 
+// Guards the form against losing what was typed: a new id typed last does not wipe the form
+// before "Commit" reads it, path edits are not dropped without a question, a rename onto an
+// existing path says why it is refused, and a deleted deal leaves the form.
+TEST_F(DealEditorEndToEnd, TheFormKeepsWhatWasTypedAndLetsNoDeletedDealBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
+    viewDeal* view = OpenEditor();
+    ASSERT_NE(view, nullptr);
+
+    static_cast<QLineEdit*>(view->Item(viewDeal::IDC_NAME))->setText("FRESH");
+    static_cast<QCheckBox*>(view->Item(1225))->click();
+    static_cast<QLineEdit*>(view->Item(1227))->setText("700");
+    Combo(view, viewDeal::IDC_DEAL_ID)->setEditText("9");
+    view->OnSave();
+    ASSERT_TRUE(RunUntil([&] { return SimDeal(9).id == 9; }));
+    EXPECT_EQ(SimDeal(9).name, "FRESH");
+    EXPECT_EQ(SimDeal(9).sharelmt, 700);
+
+    ASSERT_NO_FATAL_FAILURE(SelectDeal(view, 4));
+    ASSERT_EQ(Names(view), "BATS;ARCA;;NSDQ;");
+    view->SetClickedRow(2);
+    view->OnPathCommand(viewDeal::ID_NEW_PATH);
+    const std::string added = view->Grid()->GetItemText(3, 0);
+    ASSERT_EQ(added.rfind("PATH", 0), 0u);
+    prompts.Clear();
+    view->Grid()->EditCellText(3, 0, "BATS");
+    ASSERT_TRUE(RunUntil([&] { return !prompts.Messages().empty(); }));
+    EXPECT_EQ(prompts.Messages().back(), "The deal has a path named BATS already.");
+    EXPECT_EQ(Names(view), "BATS;ARCA;" + added + ";;NSDQ;");
+
+    view->Grid()->EditCellText(2, 1, "0.25");
+    prompts.Answer(IDNO);
+    ASSERT_NO_FATAL_FAILURE(SelectDeal(view, 3));
+    EXPECT_EQ(view->Editor().Working().DealId, 4) << "the edits are kept";
+    EXPECT_EQ(Combo(view, viewDeal::IDC_DEAL_ID)->currentData().toInt(), 4);
+    prompts.Answer(IDYES);
+    ASSERT_NO_FATAL_FAILURE(SelectDeal(view, 3));
+    EXPECT_EQ(view->Editor().Working().DealId, 3);
+
+    ASSERT_NO_FATAL_FAILURE(SelectDeal(view, 9));
+    prompts.Answer(IDOK);
+    prompts.Answer(IDOK);
+    view->OnDelete();
+    EXPECT_EQ(static_cast<QLineEdit*>(view->Item(viewDeal::IDC_NAME))->text(), "");
+    EXPECT_EQ(Combo(view, viewDeal::IDC_DEAL_ID)->currentText(), "");
+    ASSERT_TRUE(RunUntil([&] { return SimDeal(9).id == -1 && GetDeal(9) == nullptr; }));
+    prompts.Clear();
+    view->OnSave();
+    ASSERT_FALSE(prompts.Messages().empty());
+    EXPECT_EQ(prompts.Messages().back(), "Deal id is invalid!");
+    EXPECT_TRUE(RunIdlePasses(5));
+    EXPECT_EQ(SimDeal(9).id, -1);
+}
+
 } // namespace

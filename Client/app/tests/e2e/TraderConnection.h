@@ -2,6 +2,7 @@
 // trader1 on a connection of its own to the simulated order server, beside the program under
 // test: what the trader sends and receives while an administrator watches.
 
+#include "OrderExtras.h"
 #include "SimRecords.h"
 #include "tests/TestClient.h"
 
@@ -46,6 +47,22 @@ inline std::int32_t TraderBuys(simserver::test::TestClient& trader, std::int32_t
     r.Byte();
     r.Int();
     return r.Int();
+}
+
+// trader1 asks the firm for a manual order: ACC1001 buys 500 XAA at 10.25 on NYSE.
+inline void TraderSendsManualOrder(simserver::test::TestClient& trader)
+{
+    simserver::SimManualOrder m;
+    m.account = 1001;
+    m.shares = 500;
+    m.symbol = "XAA";
+    m.priceText = "10.25";
+    m.exchange = "NYSE";
+    m.flags = 0x40;
+    simserver::WireWriter send(1029);
+    send.Byte(3);
+    simserver::EncodeRecord(send, m, simserver::SimManualOrder::kAllFields);
+    trader.Send(send.Finish());
 }
 
 } // namespace e2e

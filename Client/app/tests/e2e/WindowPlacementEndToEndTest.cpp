@@ -7,7 +7,13 @@
 #include "DemoDesktop.h"
 #include "MdiGeometry.h"
 #include "QtGdi.h"
+#include "TraderConnection.h"
+#include "frmAdmFilter.h"
+#include "frmAdmManualOrder.h"
 #include "frmHotkeyCfg.h"
+#include "tests/TestClient.h"
+#include "viewAdmFilter.h"
+#include "viewAdmManualOrder.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,6 +43,23 @@ protected:
     {
         const std::vector<CWndFrm*> open = CWndFrm::GetRegistered();
         return {open.begin(), open.end()};
+    }
+
+    // The frame lies inside the visible part of the MDI area and shows its whole form, as far
+    // as the area allows.
+    void ExpectPlaced(QMdiSubWindow* frame, const std::string& name)
+    {
+        const QRect area = platform::ToQRect(Frame().GetVisibleMdiArea());
+        EXPECT_TRUE(area.contains(frame->geometry()))
+            << name << " at " << frame->x() << "," << frame->y() << " " << frame->width() << "x"
+            << frame->height();
+        QWidget* form = frame->widget();
+        ASSERT_NE(form, nullptr) << name;
+        const QSize margins = frame->size() - frame->contentsRect().size();
+        const QSize needed =
+            form->sizeHint().expandedTo(form->minimumSizeHint()).boundedTo(area.size() - margins);
+        EXPECT_GE(form->width(), needed.width()) << name;
+        EXPECT_GE(form->height(), needed.height()) << name;
     }
 
     // Every docked window lies inside the visible part of the MDI area.
@@ -209,4 +232,55 @@ TEST_F(WindowPlacementEndToEnd, CascadeAndTileArrangeTheWindowsAndKeepTheMainWin
     }
     EXPECT_GE(covered, area.width() * area.height() * 9 / 10);
     Grab(&Frame(), "-tile");
+}
+
+// Guards the administrator's windows against opening as a bare title bar at the bottom edge or
+// past the right edge: every Admin menu window, the Manual Order window the flow opens by
+// itself, the Filter window restored from maximised and the mail window.
+TEST_F(WindowPlacementEndToEnd, AdministratorWindowsOpenInsideTheVisibleAreaShowingTheirForms)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.admin1", "admin"));
+    ASSERT_NO_FATAL_FAILURE(FullHdFrame());
+    QMdiArea* mdi = Frame().GetMdiClient();
+
+    // A trader's manual order opens its window by itself.
+    simserver::test::TestClient trader;
+    ASSERT_NO_FATAL_FAILURE(TraderLogOn(trader, broker->OrderServer()->Port()));
+    TraderSendsManualOrder(trader);
+    ASSERT_TRUE(RunUntil([] { return frmAdmManualOrder::Get() != nullptr; }));
+    ASSERT_TRUE(RunIdlePasses(2));
+    ExpectPlaced(frmAdmManualOrder::Get()->Frame(), "Manual Order by itself");
+
+    // The Admin menu's windows (its dialogs aside) and the mail window.
+    const int commands[] = {32865, 32873, 32866, 32998, 32872, 32861, 32867, 32871,
+                            32863, 32862, 32869, 32864, 32773, 32774, 32925};
+    int opened = 0;
+    for (int id : commands)
+    {
+        QAction* item = Frame().GetMenu().Find(id);
+        ASSERT_NE(item, nullptr) << id;
+        Frame().UpdateCommandUI();
+        EXPECT_TRUE(item->isEnabled()) << id;
+        const QList<QMdiSubWindow*> before = mdi->subWindowList();
+        item->trigger();
+        ASSERT_TRUE(RunIdlePasses(2));
+        for (QMdiSubWindow* frame : mdi->subWindowList())
+        {
+            if (before.contains(frame))
+                continue;
+            ++opened;
+            ExpectPlaced(frame, item->text().toStdString());
+        }
+    }
+    EXPECT_GE(opened, 14);
+
+    // The Filter window maximised, then restored.
+    ASSERT_NE(frmAdmFilter::Get(), nullptr);
+    QMdiSubWindow* filter = frmAdmFilter::Get()->Frame();
+    filter->showMaximized();
+    ASSERT_TRUE(RunIdlePasses(2));
+    filter->showNormal();
+    ASSERT_TRUE(RunIdlePasses(2));
+    ExpectPlaced(filter, "Filter restored");
+    Grab(&Frame(), "-admin-windows");
 }
