@@ -6,7 +6,7 @@
 #include "COrderSession.h"
 #include "CWndFrm.h"
 #include "DlgItem.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "MgmtSettings.h"
 #include "Prompts.h"
 
@@ -63,8 +63,8 @@ void CMgmtPanel::SetupGrid(bool applyFont)
     const MgmtSettings& settings = Settings();
     if (applyFont && !settings.font.empty())
     {
-        FontSpec spec{};
-        ParseFontSpec(spec, settings.font.c_str());
+        FontDesc spec{};
+        ParseFontDesc(spec, settings.font.c_str());
         m_grid->OnSetFont(ToLogFont(spec));
         m_grid->SetGridBkColor(settings.back);
     }

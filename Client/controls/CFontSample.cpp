@@ -3,7 +3,7 @@
 #include "CColorSwatch.h"
 #include "CDC.h"
 #include "DlgItem.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "QtGdi.h"
 #include "QtPrompts.h"
 #include "SysColors.h"
@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <cstring>
 
-LOGFONT ToLogFont(const FontSpec& spec)
+LOGFONT ToLogFont(const FontDesc& spec)
 {
     LOGFONT lf;
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", spec.faceName);
@@ -33,9 +33,9 @@ LOGFONT ToLogFont(const FontSpec& spec)
 
 namespace {
 
-FontSpec ToFontSpec(const LOGFONT& lf)
+FontDesc ToFontDesc(const LOGFONT& lf)
 {
-    FontSpec spec{};
+    FontDesc spec{};
     std::snprintf(spec.faceName, sizeof spec.faceName, "%s", lf.lfFaceName);
     spec.height = lf.lfHeight;
     spec.width = lf.lfWidth;
@@ -107,8 +107,8 @@ int CFontSample::CreateFromDlgItem(int id, QWidget* parent)
 void CFontSample::SetFontDesc(const std::string& desc)
 {
     m_desc = desc.substr(0, kMaxDesc);
-    FontSpec spec{};
-    ParseFontSpec(spec, m_desc.c_str());
+    FontDesc spec{};
+    ParseFontDesc(spec, m_desc.c_str());
     m_font.CreateFontIndirect(ToLogFont(spec));
     update();
 }
@@ -147,13 +147,13 @@ void CFontSample::OnClicked()
 {
     if (m_mode == 1)
     {
-        FontSpec spec{};
-        ParseFontSpec(spec, m_desc.c_str());
+        FontDesc spec{};
+        ParseFontDesc(spec, m_desc.c_str());
         FontPickDialog dialog(this, platform::ToQFont(ToLogFont(spec)), m_textColour);
         if (platform::ExecModal(dialog) == IDOK)
         {
             char desc[kMaxDesc + 1];
-            FormatFontSpec(ToFontSpec(platform::FromQFont(dialog.SelectedFont())), desc,
+            FormatFontDesc(ToFontDesc(platform::FromQFont(dialog.SelectedFont())), desc,
                            sizeof desc);
             SetFontDesc(desc);
             m_textColour = dialog.Colour();

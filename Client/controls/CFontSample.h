@@ -11,10 +11,10 @@
 
 class CDC;
 class QFontDialog;
-struct FontSpec;
+struct FontDesc;
 
 // The LOGFONT of a stored font description's fields.
-LOGFONT ToLogFont(const FontSpec& spec);
+LOGFONT ToLogFont(const FontDesc& spec);
 
 // The sample static of the configuration dialogs: its text in a chosen font and colours; a
 // click opens the font picker (mode 1) or the background colour picker (mode 2). The owner

@@ -4,7 +4,7 @@
 #include "CFontSample.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "QtGdi.h"
 #include "SysColors.h"
 #include "SysMetrics.h"
@@ -130,8 +130,8 @@ void COptChainWnd::SetupGrids()
     const auto end = std::find(m_columnIds.begin(), m_columnIds.end(), 0);
     if (std::find(m_columnIds.begin(), end, OptChainColumns::kSymbol) == end)
         m_columnIds[0] = OptChainColumns::kSymbol;
-    FontSpec spec{};
-    ParseFontSpec(spec, m_lv1Font);
+    FontDesc spec{};
+    ParseFontDesc(spec, m_lv1Font);
     m_font = ToLogFont(spec);
 
     if (m_callsBox != nullptr)

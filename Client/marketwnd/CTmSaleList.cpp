@@ -8,7 +8,7 @@
 #include "CSystem.h"
 #include "CTmSaleCfgDlg.h"
 #include "EventBuses.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "NumberFormat.h"
 #include "Prompts.h"
 #include "QtGdi.h"
@@ -186,8 +186,8 @@ void CTmSaleList::ClearRows()
 
 void CTmSaleList::ApplyFont()
 {
-    FontSpec spec{};
-    ParseFontSpec(spec, m_settings.font.c_str());
+    FontDesc spec{};
+    ParseFontDesc(spec, m_settings.font.c_str());
     if (m_font.CreateFontIndirect(ToLogFont(spec)))
     {
         CDC measure;

@@ -6,7 +6,7 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "Clock.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "Prompts.h"
 
 #include <cstring>
@@ -172,8 +172,8 @@ int frmIsldBook::OnIdleUpdate(int pass)
 
 void frmIsldBook::ApplyFont()
 {
-    FontSpec spec{};
-    ParseFontSpec(spec, GetSystem().GetSettings().isbookFont.c_str());
+    FontDesc spec{};
+    ParseFontDesc(spec, GetSystem().GetSettings().isbookFont.c_str());
     CFont font;
     if (!font.CreateFontIndirect(ToLogFont(spec)))
         return;

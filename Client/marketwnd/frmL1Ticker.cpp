@@ -5,7 +5,7 @@
 #include "CL1TickerDlg.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "GridSamples.h"
 #include "Prompts.h"
 #include "TickerTable.h"
@@ -100,8 +100,8 @@ void frmL1Ticker::SetSettings(const L1TickerSettings& settings)
 
 void frmL1Ticker::ApplySettings()
 {
-    FontSpec spec{};
-    ParseFontSpec(spec, m_settings.font.c_str());
+    FontDesc spec{};
+    ParseFontDesc(spec, m_settings.font.c_str());
     CFont font;
     if (font.CreateFontIndirect(ToLogFont(spec)))
     {

@@ -6,7 +6,7 @@
 #include "CMktMoverCfgDlg.h"
 #include "CSystem.h"
 #include "EventBuses.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "FrameSession.h"
 #include "Prompts.h"
 #include "QuoteManagerLink.h"
@@ -61,8 +61,8 @@ void CMktMoverList::ApplyFonts()
 {
     for (size_t i = 0; i < m_fonts.size(); ++i)
     {
-        FontSpec spec{};
-        ParseFontSpec(spec, m_settings.fonts[i].c_str());
+        FontDesc spec{};
+        ParseFontDesc(spec, m_settings.fonts[i].c_str());
         m_fonts[i].CreateFontIndirect(ToLogFont(spec));
     }
     update();

@@ -8,7 +8,7 @@
 #include "CMktViewGrid.h"
 #include "CSystem.h"
 #include "EventBuses.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "MktViewBlock.h"
 #include "MktViewListModes.h"
 #include "MktViewMenu.h"
@@ -205,8 +205,8 @@ void frmMktViewer::ApplyColumns(int rebuild)
             LoadSymbolList();
     }
 
-    FontSpec spec{};
-    ParseFontSpec(spec, m_settings.font.c_str());
+    FontDesc spec{};
+    ParseFontDesc(spec, m_settings.font.c_str());
     CFont font;
     if (font.CreateFontIndirect(ToLogFont(spec)))
         m_grid->OnSetFont(font.GetLogFont());

@@ -9,7 +9,7 @@
 #include "CPaneSplitter.h"
 #include "CSystem.h"
 #include "Clock.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "NewsBlock.h"
 #include "NewsStory.h"
 #include "Prompts.h"
@@ -392,8 +392,8 @@ void frmNews::OnConfig()
 
 void frmNews::ApplyLooks()
 {
-    FontSpec spec{};
-    ParseFontSpec(spec, m_settings.gridFont.c_str());
+    FontDesc spec{};
+    ParseFontDesc(spec, m_settings.gridFont.c_str());
     CFont font;
     if (font.CreateFontIndirect(ToLogFont(spec)))
         m_grid->OnSetFont(font.GetLogFont());

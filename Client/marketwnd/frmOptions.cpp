@@ -8,7 +8,7 @@
 #include "CSystem.h"
 #include "CTradePanel.h"
 #include "EventBuses.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "LeAppender.h"
 #include "LeReader.h"
 #include "NumberFormat.h"
@@ -229,8 +229,8 @@ void frmOptions::SetupBookGrid()
 
 void frmOptions::FitBookColumns()
 {
-    FontSpec spec{};
-    ParseFontSpec(spec, m_lv2Font);
+    FontDesc spec{};
+    ParseFontDesc(spec, m_lv2Font);
     m_book->OnSetFont(ToLogFont(spec));
     // Fitted to what a row holds (an exchange name, a price, a size), not to empty cells.
     static constexpr const char* kSample[kBookColumns] = {"WWW", "9999.99", "99999", "",

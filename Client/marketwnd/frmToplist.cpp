@@ -4,7 +4,7 @@
 #include "CGridCtrl.h"
 #include "CMarketInfo.h"
 #include "CToplistCfgDlg.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "Prompts.h"
 #include "QuoteManagerLink.h"
 #include "TextHelpers.h"
@@ -99,8 +99,8 @@ void frmToplist::RefreshLists()
 
 void frmToplist::ApplyStyle()
 {
-    FontSpec spec{};
-    ParseFontSpec(spec, m_style.font.c_str());
+    FontDesc spec{};
+    ParseFontDesc(spec, m_style.font.c_str());
     CFont font;
     if (font.CreateFontIndirect(ToLogFont(spec)))
     {

@@ -7,7 +7,7 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "EventBuses.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "NumberFormat.h"
 #include "Prompts.h"
 
@@ -120,8 +120,8 @@ void wndEcnTmSell::ApplyStyle()
         m_grid->SetItemText(row, kColShares, m_settings.SharesText(shares).c_str());
         ColourRow(row, static_cast<int>(m_grid->GetItemData(row, kColEcn)));
     }
-    FontSpec spec{};
-    if (ParseFontSpec(spec, m_settings.font.c_str()))
+    FontDesc spec{};
+    if (ParseFontDesc(spec, m_settings.font.c_str()))
     {
         m_grid->OnSetFont(ToLogFont(spec));
         m_grid->SetDefCellMargin(2);

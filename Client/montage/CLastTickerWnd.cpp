@@ -4,7 +4,7 @@
 #include "CFontSample.h"
 #include "Clock.h"
 #include "DlgItem.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "NumberFormat.h"
 
 #include <QMouseEvent>
@@ -14,8 +14,8 @@
 
 CLastTickerWnd::CLastTickerWnd()
 {
-    FontSpec spec{};
-    ParseFontSpec(spec, kFontSpec);
+    FontDesc spec{};
+    ParseFontDesc(spec, kFontDesc);
     m_font.CreateFontIndirect(ToLogFont(spec));
     m_timer.setInterval(kTimerMs);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { update(); });

@@ -22,7 +22,7 @@ public:
     static constexpr int kCmdLastTicker = 33121;
     static constexpr int kCmdVwap = 33122;
     static constexpr int kTimerMs = 1000;
-    static constexpr const char* kFontSpec = "Arial,-11,0,400,0,0,1634300481";
+    static constexpr const char* kFontDesc = "Arial,-11,0,400,0,0,1634300481";
     // Strip colours (COLORREF).
     static constexpr unsigned kBelowBid = 0xC8C8FF;
     static constexpr unsigned kAboveAsk = 0xC8FFC8;

@@ -8,7 +8,7 @@
 #include "CWndFrm.h"
 #include "DlgItem.h"
 #include "EventBuses.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "Lv2Click.h"
 #include "Lv2Merge.h"
 #include "MarketLink.h"
@@ -65,8 +65,8 @@ int CLv2Panel::IsBookShown(int type) const
 void CLv2Panel::BuildControls()
 {
     const st_Lv2Settings& s = Settings();
-    FontSpec spec{};
-    ParseFontSpec(spec, s.Font);
+    FontDesc spec{};
+    ParseFontDesc(spec, s.Font);
     LOGFONT lf = ToLogFont(spec);
     CFont rowFont;
     if (rowFont.CreateFontIndirect(lf))

@@ -2,7 +2,7 @@
 
 #include "CFontSample.h"
 #include "CGridCtrl.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "GridLayoutBlock.h"
 #include "GridSamples.h"
 #include "PaneGrid.h"
@@ -47,8 +47,8 @@ void BlotterWnd::Rebuild()
 void BlotterWnd::FullRefill()
 {
     m_list.ClearRows();
-    FontSpec spec{};
-    ParseFontSpec(spec, m_settings.font.c_str());
+    FontDesc spec{};
+    ParseFontDesc(spec, m_settings.font.c_str());
     m_grid->OnSetFont(ToLogFont(spec));
     m_grid->SetGridBkColor(static_cast<COLORREF>(m_settings.colours[kBackground]));
     Rebuild();

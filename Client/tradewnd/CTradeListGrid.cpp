@@ -4,7 +4,7 @@
 #include "CFontSample.h"
 #include "COrdColDlg.h"
 #include "CSystem.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "FrameSession.h"
 #include "PaneGrid.h"
 #include "Prompts.h"
@@ -48,8 +48,8 @@ void CTradeListGrid::ApplySettings(bool withFont)
     SetRowCount(1);
     if (withFont)
     {
-        FontSpec spec{};
-        ParseFontSpec(spec, m_settings.font.c_str());
+        FontDesc spec{};
+        ParseFontDesc(spec, m_settings.font.c_str());
         OnSetFont(ToLogFont(spec));
     }
     SetGridBkColor(static_cast<COLORREF>(m_settings.colours[kColourBackground]));

@@ -9,7 +9,7 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "EventBuses.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "PaneGrid.h"
 #include "Prompts.h"
 #include "st_AccAccess.h"
@@ -107,8 +107,8 @@ void wndAccount::Rebuild()
 
 void wndAccount::ApplyFont()
 {
-    FontSpec spec{};
-    ParseFontSpec(spec, m_settings.font.c_str());
+    FontDesc spec{};
+    ParseFontDesc(spec, m_settings.font.c_str());
     m_grid->OnSetFont(ToLogFont(spec));
     m_grid->SetGridBkColor(static_cast<COLORREF>(m_settings.colours[kBackground]));
     // A row sized with no columns gets height 0, which the grid keeps as a hidden row: before

@@ -7,7 +7,7 @@
 #include "CSystem.h"
 #include "ColumnWidthBlock.h"
 #include "EventBuses.h"
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "PaneGrid.h"
 #include "PositionColumns.h"
 #include "PositionLayoutBlock.h"
@@ -180,8 +180,8 @@ void wndPosition::Layout(bool withFonts)
 {
     if (withFonts)
     {
-        FontSpec spec{};
-        ParseFontSpec(spec, m_font.c_str());
+        FontDesc spec{};
+        ParseFontDesc(spec, m_font.c_str());
         m_grid->OnSetFont(ToLogFont(spec));
         m_grid->SetGridBkColor(static_cast<COLORREF>(m_colours[kBackground]));
         m_grid->SetRowCount(1);

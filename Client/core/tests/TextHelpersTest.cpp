@@ -1,6 +1,6 @@
 #include "TextHelpers.h"
 
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "OptionCode.h"
 
 #include <gtest/gtest.h>
@@ -55,20 +55,20 @@ TEST(TextHelpers, IntListsRoundTripAndStayInsideTheArray)
     EXPECT_EQ(StrToIntList("", two, 2), 0);
 }
 
-TEST(FontSpec, ParsesTheDefaultAndRefusesShortSpecs)
+TEST(FontDesc, ParsesTheDefaultAndRefusesShortSpecs)
 {
-    FontSpec font{};
-    EXPECT_EQ(ParseFontSpec(font, ""), 1);
+    FontDesc font{};
+    EXPECT_EQ(ParseFontDesc(font, ""), 1);
     EXPECT_STREQ(font.faceName, "Arial");
     EXPECT_EQ(font.height, -11);
     EXPECT_EQ(font.weight, 400);
-    EXPECT_EQ(ParseFontSpec(font, "Tahoma,-12"), 0);
+    EXPECT_EQ(ParseFontDesc(font, "Tahoma,-12"), 0);
     EXPECT_STREQ(font.faceName, "Tahoma");
     EXPECT_EQ(font.height, -12);
 
-    ASSERT_EQ(ParseFontSpec(font, "Courier New,-13,0,700,1,0,5"), 1);
+    ASSERT_EQ(ParseFontDesc(font, "Courier New,-13,0,700,1,0,5"), 1);
     char text[100];
-    FormatFontSpec(font, text, sizeof text);
+    FormatFontDesc(font, text, sizeof text);
     EXPECT_STREQ(text, "Courier New,-13,0,700,1,0,0");
 }
 

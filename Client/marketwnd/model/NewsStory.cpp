@@ -1,6 +1,6 @@
 #include "NewsStory.h"
 
-#include "FontSpec.h"
+#include "FontDesc.h"
 #include "NewsSettings.h"
 
 #include <cctype>
@@ -67,8 +67,8 @@ std::string CssFont(const std::string& description)
 {
     if (description.empty())
         return "";
-    FontSpec spec{};
-    if (ParseFontSpec(spec, description.c_str()) == 0)
+    FontDesc spec{};
+    if (ParseFontDesc(spec, description.c_str()) == 0)
         return "";
     std::string face;
     for (const char* p = spec.faceName; *p != '\0'; ++p)

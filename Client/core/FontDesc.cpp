@@ -1,4 +1,4 @@
-#include "FontSpec.h"
+#include "FontDesc.h"
 
 #include "TextHelpers.h"
 
@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-int ParseFontSpec(FontSpec& font, const char* text)
+int ParseFontDesc(FontDesc& font, const char* text)
 {
-    font = FontSpec{};
+    font = FontDesc{};
     if (!text || !*text)
-        text = kDefaultFontSpec;
+        text = kDefaultFontDesc;
     char copy[100];
     std::snprintf(copy, sizeof copy, "%s", text);
     char* fields[7];
@@ -35,7 +35,7 @@ int ParseFontSpec(FontSpec& font, const char* text)
     return 1;
 }
 
-int FormatFontSpec(const FontSpec& font, char* destination, std::size_t size)
+int FormatFontDesc(const FontDesc& font, char* destination, std::size_t size)
 {
     if (size == 0)
         return 1;

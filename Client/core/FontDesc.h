@@ -4,7 +4,7 @@
 
 // A font as the configuration stores it: "face,height,width,weight,italic,underline,colour".
 // A negative height means pixels. The seventh field is written but never read back.
-struct FontSpec
+struct FontDesc
 {
     char faceName[32];
     int height;
@@ -14,9 +14,9 @@ struct FontSpec
     unsigned char underline;
 };
 
-constexpr const char* kDefaultFontSpec = "Arial,-11,0,400,0,0,1240048";
+constexpr const char* kDefaultFontDesc = "Arial,-11,0,400,0,0,1240048";
 
 // Fills font from text (the default spec when text is empty); 0 when one of the first six
 // fields is missing (those read so far stay set).
-int ParseFontSpec(FontSpec& font, const char* text);
-int FormatFontSpec(const FontSpec& font, char* destination, std::size_t size);
+int ParseFontDesc(FontDesc& font, const char* text);
+int FormatFontDesc(const FontDesc& font, char* destination, std::size_t size);
