@@ -42,12 +42,14 @@ function(pelmora_glob var dir)
     set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# pelmora_add_tests(<target> SOURCES ... LIBS ... [QT | QTCORE] [TSAN])
+# pelmora_add_tests(<target> SOURCES ... LIBS ... [QT | QTCORE] [TSAN] [PROCESS_PER_CASE])
 # One test program per module. QT: the shared main that starts an offscreen QApplication;
 # QTCORE: the one that starts a QCoreApplication (an event loop, no windows).
 # TSAN: the program is also built and run in the ThreadSanitizer pass of scripts/test.
+# PROCESS_PER_CASE: each case runs in a process of its own (for programs whose cases load what
+# stays loaded for the process, such as plug-in libraries).
 function(pelmora_add_tests target)
-    cmake_parse_arguments(T "QT;QTCORE;TSAN" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "QT;QTCORE;TSAN;PROCESS_PER_CASE" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
     if(T_QT)
@@ -66,8 +68,21 @@ function(pelmora_add_tests target)
     endif()
     # Tests are listed when ctest runs, not after each link: a program run at link time can
     # meet "Text file busy" while a parallel build still holds it open.
-    gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-                         PROPERTIES TIMEOUT 300 LABELS ${label})
+    if(T_PROCESS_PER_CASE)
+        gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+                             DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300 LABELS ${label})
+        return()
+    endif()
+    # Otherwise one ctest test per test suite: a suite's cases share one process, so a table of
+    # cases does not start a sanitized program per row.
+    set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+    file(GENERATE OUTPUT ${include} CONTENT
+"set(PROGRAM \"$<TARGET_FILE:${target}>\")
+set(LABEL ${label})
+set(WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+include(\"${PELMORA_SOURCE_DIR}/cmake/GTestSuites.cmake\")
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # pelmora_add_bench(<target> SOURCES ... LIBS ...): a Google Benchmark program; it measures
