@@ -2,6 +2,7 @@
 
 #include "CPacket.h"
 #include "CSystem.h"
+#include "OrderServerLink.h"
 #include "TextHelpers.h"
 
 #include <cstring>
@@ -192,6 +193,10 @@ void CMsgCenterSocket::OnNotices(const char* packet)
         }
         NoticeTable.SetAt(notice.id, notice);
     }
+    // The order logon shows the notices that were in by then; notices that come after it (the
+    // notice server answered late, or came back later) are shown once they are in.
+    if (NoticeTable.GetCount() > 0 && net::GetOrderServerLink().IsLoggedOn())
+        GetSystem().ShowNotices();
 }
 
 CMsgCenterSocket& GetMsgCenter()

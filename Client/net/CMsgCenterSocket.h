@@ -2,8 +2,9 @@
 // The client of the notice server: it connects at start-up, and again after a loss, a refused
 // logon or a logout when the main frame's timer asks (NeedsReconnect), logs on with the fixed
 // credential and keeps the two tables the server sends, the firm table (firm id to the host and
-// port of the firm's order server) and the notices shown after the order logon. Runs on the socket
-// layer like every other connection; every call and every packet handler runs on the GUI thread.
+// port of the firm's order server) and the notices, shown after the order logon (or as they
+// come, when they come after it). Runs on the socket layer like every other connection; every
+// call and every packet handler runs on the GUI thread.
 // The tables live as long as the process.
 
 #include "CLockedIntMap.h"

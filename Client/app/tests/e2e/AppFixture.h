@@ -125,10 +125,12 @@ protected:
     }
     void SetUp() override
     {
-        // The program is one per process: its log, stores and sockets are process-wide.
+        // The program is one per process: its log, stores and sockets are process-wide. A
+        // second test in the process fails rather than skips, so that a runner that puts
+        // several in one process cannot pass without running them.
         static int programs = 0;
         if (programs++ > 0)
-            GTEST_SKIP() << "run one test per process (as CTest does)";
+            FAIL() << "run one test per process (as CTest does, or with --gtest_filter)";
     }
     ~AppFixture() override
     {
@@ -192,10 +194,12 @@ protected:
     // notice box of the logon is answered first.
     void UseRealPrompts()
     {
-        EXPECT_TRUE(RunUntil([this] {
-            const std::vector<std::string> texts = prompts.Texts();
-            return std::find(texts.begin(), texts.end(), "Notices:") != texts.end();
-        }));
+        EXPECT_TRUE(RunUntil(
+            [this] {
+                const std::vector<std::string> texts = prompts.Texts();
+                return std::find(texts.begin(), texts.end(), "Notices:") != texts.end();
+            },
+            30s));
         platform::SetPrompts(&realPrompts);
     }
 

@@ -1,12 +1,14 @@
 // What the running program does around a session: the shared images at start-up, the mail
 // that waited on the server, the store saved at exit, the connection indicator through a
-// dropped quote connection, and order packets handled while the notices dialog is open.
+// dropped quote connection, order packets handled while the notices dialog is open, and notices
+// that come after the logon.
 
 #include "AppFixture.h"
 #include "CCfgFile.h"
 #include "CFont.h"
 #include "CImageList.h"
 #include "CMsgCenterSocket.h"
+#include "CNoticesDlg.h"
 #include "CStatusIndicator.h"
 #include "Clock.h"
 #include "Session.h"
@@ -121,6 +123,40 @@ TEST_F(SessionEndToEnd, OrderPacketsAreHandledWhileTheNoticesDialogIsOpen)
     ASSERT_TRUE(RunUntil([&] { return prompts.Pending() == 0; }));
     EXPECT_TRUE(handled);
     EXPECT_TRUE(net::GetOrderServerLink().IsLoggedOn());
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+// The notice server may answer after the order logon (a loaded machine, or the server was
+// down at start-up): its notices are shown when they come, once a session.
+TEST_F(SessionEndToEnd, NoticesThatComeAfterTheLogonAreShownWhenTheyCome)
+{
+    platform::FixedClock clock(platform::Now());
+    clock.SetTicks(1000000);
+    platform::ScopedClock installed(clock);
+    StartBroker();
+    simserver::SimServer& notices = *broker->NoticeServer();
+    const uint16_t port = notices.Port();
+    notices.Stop();
+    ASSERT_NO_FATAL_FAILURE(ScriptLogon());
+    app = std::make_unique<CPelmoraApp>();
+    ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
+    ASSERT_TRUE(RunUntil(LoggedOn));
+    ASSERT_TRUE(RunUntil([] { return !GetSystem().IsTriggerSetPassPending(); }));
+    const auto noticesShown = [this] {
+        const std::vector<std::string> texts = prompts.Texts();
+        return std::count(texts.begin(), texts.end(), "Notices:");
+    };
+    EXPECT_EQ(noticesShown(), 0);
+    EXPECT_FALSE(HasNotices());
+
+    ASSERT_TRUE(notices.Start(port));
+    ASSERT_TRUE(RunUntil([&] {
+        clock.AdvanceTicks(100);
+        return noticesShown() == 1;
+    }));
+    // Notices the server sends again are not shown again in the session.
+    EXPECT_EQ(GetSystem().ShowNotices(), 0);
+    EXPECT_EQ(noticesShown(), 1);
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
