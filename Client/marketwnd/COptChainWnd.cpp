@@ -561,7 +561,7 @@ void COptChainWnd::SyncRows()
         if (grid != nullptr && grid->GetScrollPos32(Qt::Vertical) != pos)
         {
             grid->SetScrollPos32(Qt::Vertical, pos);
-            grid->update();
+            grid->Refresh();
         }
     }
 }

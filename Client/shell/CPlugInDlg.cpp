@@ -102,7 +102,7 @@ void CPlugInDlg::Renumber()
     for (int row = 1; row < m_grid->GetRowCount(); ++row)
         m_grid->SetItemText(row, 0, std::to_string(row - 1).c_str());
     m_add->setEnabled(m_grid->GetRowCount() - 1 < kMaxPlugIns);
-    m_grid->update();
+    m_grid->Refresh();
 }
 
 void CPlugInDlg::OnAdd()

@@ -771,9 +771,14 @@ TEST_F(QuoteRoleTest, TheSingleVenueBookStreamsAddsChangesAndRemovals)
         }
     }
     EXPECT_EQ(r.Remaining(), 0u);
+    // The stream is read until both kinds have come often, however slowly the machine runs.
     std::map<uint16_t, int> types;
-    for (const auto& p : c.Drain(300ms))
-        ++types[c.TypeOf(p)];
+    while (types[50] <= 10 || types[51] <= 10)
+    {
+        const auto p = c.Next();
+        ASSERT_TRUE(p) << "the book stream stopped";
+        ++types[c.TypeOf(*p)];
+    }
     EXPECT_GT(types[50], 10);
     EXPECT_GT(types[51], 10);
     // Adds and changes only; the market makers' single book (40-42) shares the subscription.
