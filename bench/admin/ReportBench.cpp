@@ -2,7 +2,12 @@
 // reads the stores and writes the three files; the peer writes the same lines from the stores
 // through a QTextStream on a QFile. The database export gives its rows per second; the full
 // export (files and tables) gives the share of its time spent reading the stores, the part
-// that runs on the GUI thread.
+// that runs on the GUI thread. A day of 1,000,000 trades (the 100,000 above and 900,000 more):
+// the trades' CSV file, ours against the same QTextStream writer, and the trades' table, ours
+// (reading the store and writing the table) against the floor of SQLite's own shell importing
+// our CSV file into a new database ("sqlite3 <db> .import --csv"); each gives its rows per
+// second and its peak memory above what the process held before (Linux: VmHWM after a reset
+// through /proc/self/clear_refs; the shell's from its resource usage).
 #include "CSystem.h"
 #include "ReportExport.h"
 #include "TempFolder.h"
@@ -23,11 +28,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
 constexpr int kRecords = 100000;
+constexpr int kMillion = 1000000;
 
 platform::TempFolder& Folder()
 {
@@ -103,7 +115,8 @@ void Csv_Ours(benchmark::State& state)
     EnsureDay();
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            ReportExport::Collect(Settings(ReportSettings::kCsv), ReportDbPath()).Run());
+            ReportExport::Collect(Settings(ReportSettings::kCsv), ReportDbPath(Folder().Path()))
+                .Run());
 }
 
 QString Name(int (*lookup)(std::int32_t, char*), std::int32_t id)
@@ -111,6 +124,24 @@ QString Name(int (*lookup)(std::int32_t, char*), std::int32_t id)
     char buffer[16] = {};
     lookup(id, buffer);
     return QString::fromLatin1(buffer);
+}
+
+// The peer's trade lines, as ours writes them.
+void PeerTrades(QTextStream& out)
+{
+    auto& clock = GetSystem().GetServerClock();
+    out << "TradeID,OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,Market,symb,"
+           "qty,price,time\r\n";
+    for (auto* n = TradeStore.GetFirst(); n; n = TradeStore.GetNext(n))
+    {
+        const st_Trade& t = *n->value;
+        out << t.TradeID << ',' << t.OrderID << ',' << Name(GetTraderName, t.Trader) << ','
+            << Name(GetAccountName, t.Account) << ','
+            << QString::fromStdString(GetBranchText(t.Branch, true)) << ',' << t.route << ",,,"
+            << (t.IsBuy() ? "B" : "S") << ",N,Lmt," << t.symb << ',' << t.qty << ',' << t.price
+            << ',' << QString::fromStdString(clock.FmtDateTime(t.c_date)) << "\r\n";
+    }
+    out.flush();
 }
 
 void Csv_Peer(benchmark::State& state)
@@ -145,18 +176,7 @@ void Csv_Peer(benchmark::State& state)
         if (!open(file, "PeerTrades.csv"))
             state.SkipWithError("cannot write");
         out.setDevice(&file);
-        out << "TradeID,OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,Market,symb,"
-               "qty,price,time\r\n";
-        for (auto* n = TradeStore.GetFirst(); n; n = TradeStore.GetNext(n))
-        {
-            const st_Trade& t = *n->value;
-            out << t.TradeID << ',' << t.OrderID << ',' << Name(GetTraderName, t.Trader) << ','
-                << Name(GetAccountName, t.Account) << ','
-                << QString::fromStdString(GetBranchText(t.Branch, true)) << ',' << t.route << ",,,"
-                << (t.IsBuy() ? "B" : "S") << ",N,Lmt," << t.symb << ',' << t.qty << ',' << t.price
-                << ',' << QString::fromStdString(clock.FmtDateTime(t.c_date)) << "\r\n";
-        }
-        out.flush();
+        PeerTrades(out);
         file.close();
         if (!open(file, "PeerOrders.csv"))
             state.SkipWithError("cannot write");
@@ -184,7 +204,8 @@ void Database(benchmark::State& state)
     std::int64_t rows = 0;
     for (auto _ : state)
     {
-        const auto job = ReportExport::Collect(Settings(ReportSettings::kDatabase), ReportDbPath());
+        const auto job = ReportExport::Collect(Settings(ReportSettings::kDatabase),
+                                               ReportDbPath(Folder().Path()));
         rows += static_cast<std::int64_t>(job.Tickets().rows.size() + job.Trades().rows.size() +
                                           job.Orders().rows.size());
         benchmark::DoNotOptimize(job.Run());
@@ -201,8 +222,9 @@ void FullExport(benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = Clock::now();
-        const auto job = ReportExport::Collect(
-            Settings(ReportSettings::kCsv | ReportSettings::kDatabase), ReportDbPath());
+        const auto job =
+            ReportExport::Collect(Settings(ReportSettings::kCsv | ReportSettings::kDatabase),
+                                  ReportDbPath(Folder().Path()));
         const auto collected = Clock::now();
         benchmark::DoNotOptimize(job.Run());
         gui += collected - start;
@@ -212,9 +234,161 @@ void FullExport(benchmark::State& state)
                                   std::chrono::duration<double>(gui + worker).count();
 }
 
+// The day grown to 1,000,000 trades: 900,000 more after the 100,000 of the day's cases, which
+// run first.
+void EnsureMillion()
+{
+    EnsureDay();
+    static bool ready = [] {
+        for (int i = kRecords; i < kMillion; ++i)
+        {
+            st_Trade trade{};
+            trade.TradeID = 700000 + i;
+            trade.OrderID = 500000 + i;
+            trade.Trader = 101;
+            trade.Account = 1001;
+            trade.Branch = 1;
+            std::strcpy(trade.route, "SIMX");
+            std::snprintf(trade.symb, sizeof trade.symb, "Y%04d", i % 5000);
+            trade.StatusBit = st_Trade::kBuy | st_Trade::kOpen;
+            trade.qty = 100 + i % 900;
+            trade.price = 10 + (i % 1000) / 100.0;
+            trade.c_date = 1700000000 + i;
+            trade.Upsert(st_Trade::kFullMask);
+        }
+        return true;
+    }();
+    (void)ready;
+}
+
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
+long StatusKb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    const std::string prefix = std::string(key) + ":";
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind(prefix, 0) == 0)
+            return std::atol(line.c_str() + prefix.size());
+    }
+    return 0;
+}
+
+// The peak resident memory that body adds to the process, in MB.
+template <class Body> double PeakMb(Body&& body)
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKb("VmRSS");
+    body();
+    return static_cast<double>(StatusKb("VmHWM") - before) / 1024.0;
+}
+
+void Report(benchmark::State& state, double peakMb)
+{
+    state.counters["rows/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kMillion, benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = peakMb;
+}
+
+ReportSettings TradesOnly(std::uint32_t format)
+{
+    return {ReportSettings::kTrades | format, Folder().Path()};
+}
+
+void CsvMillion_Ours(benchmark::State& state)
+{
+    EnsureMillion();
+    double peak = 0;
+    for (auto _ : state)
+        peak = std::max(peak, PeakMb([] {
+                            benchmark::DoNotOptimize(
+                                ReportExport::Collect(TradesOnly(ReportSettings::kCsv),
+                                                      ReportDbPath(Folder().Path()))
+                                    .Run());
+                        }));
+    Report(state, peak);
+}
+
+void CsvMillion_Peer(benchmark::State& state)
+{
+    EnsureMillion();
+    double peak = 0;
+    for (auto _ : state)
+        peak = std::max(peak, PeakMb([&] {
+                            QFile file(QString::fromStdString(Folder() / "PeerTrades.csv"));
+                            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                                state.SkipWithError("cannot write");
+                            QTextStream out(&file);
+                            out.setRealNumberPrecision(6);
+                            PeerTrades(out);
+                        }));
+    Report(state, peak);
+}
+
+void DbMillion_Ours(benchmark::State& state)
+{
+    EnsureMillion();
+    double peak = 0;
+    for (auto _ : state)
+        peak = std::max(peak, PeakMb([] {
+                            benchmark::DoNotOptimize(
+                                ReportExport::Collect(TradesOnly(ReportSettings::kDatabase),
+                                                      ReportDbPath(Folder().Path()))
+                                    .Run());
+                        }));
+    Report(state, peak);
+}
+
+// SQLite's shell importing our trades' CSV into a new database: the floor for writing the
+// same rows into a table.
+void DbMillion_PeerSqliteImport(benchmark::State& state)
+{
+    EnsureMillion();
+    const std::string csv = Folder() / "Trades.csv";
+    ReportExport::Collect(TradesOnly(ReportSettings::kCsv), ReportDbPath(Folder().Path())).Run();
+    const std::string db = Folder() / "Import.db";
+    long peakKb = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::remove(db.c_str());
+        state.ResumeTiming();
+        const std::string command = ".import --csv " + csv + " rptTrades";
+        char* argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>(db.c_str()),
+                        const_cast<char*>(command.c_str()), nullptr};
+        pid_t pid = 0;
+        int status = 0;
+        rusage usage{};
+        if (posix_spawnp(&pid, "sqlite3", nullptr, nullptr, argv, environ) != 0 ||
+            wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        {
+            state.SkipWithError("sqlite3 .import failed (is the sqlite3 shell installed?)");
+            break;
+        }
+        peakKb = std::max(peakKb, usage.ru_maxrss);
+    }
+    Report(state, static_cast<double>(peakKb) / 1024.0);
+}
+
 } // namespace
 
 BENCHMARK(Csv_Ours)->Name("ReportCsv100000/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Csv_Peer)->Name("ReportCsv100000/Peer")->Unit(benchmark::kMillisecond);
 BENCHMARK(Database)->Name("ReportDb100000")->Unit(benchmark::kMillisecond);
 BENCHMARK(FullExport)->Name("ReportFullExport100000")->Unit(benchmark::kMillisecond);
+BENCHMARK(CsvMillion_Ours)
+    ->Name("ReportCsv1000000/Ours")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(CsvMillion_Peer)
+    ->Name("ReportCsv1000000/Peer")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(DbMillion_Ours)
+    ->Name("ReportDb1000000/Ours")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(DbMillion_PeerSqliteImport)
+    ->Name("ReportDb1000000/PeerSqliteImport")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

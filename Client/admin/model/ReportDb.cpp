@@ -30,8 +30,9 @@ int Bind(sqlite3_stmt* statement, int index, const ReportDb::Value& value)
     if (const auto* d = std::get_if<double>(&value))
         return sqlite3_bind_double(statement, index, *d);
     if (const auto* s = std::get_if<std::string>(&value))
+        // The row outlives the statement's step and reset: SQLite need not copy its text.
         return sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()),
-                                 SQLITE_TRANSIENT);
+                                 SQLITE_STATIC);
     return sqlite3_bind_null(statement, index);
 }
 
@@ -125,7 +126,9 @@ bool ReportDb::Insert(const Table& table)
 
 bool ReportDb::ReplaceTables(const std::vector<Table>& tables)
 {
-    if (!Exec("begin immediate"))
+    // A day's rows are hundreds of megabytes: with SQLite's small default page cache the
+    // transaction spills to the file again and again, each spill syncing the journal first.
+    if (!Exec("pragma cache_size=-131072") || !Exec("begin immediate"))
         return false;
     bool ok = true;
     for (const Table& table : tables)

@@ -10,6 +10,7 @@
 #include "st_Trade.h"
 #include "st_Trader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -177,6 +178,15 @@ void OrderCsv(const st_Order& o, std::string& text)
          << ((o.StatusBit & kStop) ? "Stop" : "") << Text(o.symb) << o.qty << o.lvsqty << o.price
          << o.stopprice << o.trailprice << CsvTime(o.c_date);
     line.End();
+}
+
+// A file's text starts with its header, with room for its lines: a day's file is hundreds of
+// megabytes, which growing by doubling would copy again and again.
+void StartCsv(std::string& text, const char* header, int records)
+{
+    constexpr std::size_t kLineRoom = 128;
+    text = header;
+    text.reserve(text.size() + static_cast<std::size_t>(std::max(records, 0)) * kLineRoom);
 }
 
 // An existing file the user may not write: read-only, or another's.
@@ -466,10 +476,12 @@ ReportExport ReportExport::Collect(const ReportSettings& settings, const std::st
 
     if (tickets.selected)
     {
-        if (csv)
-            tickets.csv = "TicketID,TradeID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,"
-                          "Market,symb,qty,price,commission,RouteFee,time\r\n";
         TicketStore.Lock();
+        if (csv)
+            StartCsv(tickets.csv,
+                     "TicketID,TradeID,Trader,Account,Branch,route,bkrsym,rrno,B/S,"
+                     "SHORT,Market,symb,qty,price,commission,RouteFee,time\r\n",
+                     TicketStore.GetCount());
         for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
         {
             const st_Ticket& t = *node->value;
@@ -484,10 +496,12 @@ ReportExport ReportExport::Collect(const ReportSettings& settings, const std::st
     }
     if (orders.selected)
     {
-        if (csv)
-            orders.csv = "OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,Market,stop,"
-                         "symb,qty,lvsqty,price,stopprice,trailprice,time\r\n";
         OrderStore.Lock();
+        if (csv)
+            StartCsv(orders.csv,
+                     "OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,"
+                     "Market,stop,symb,qty,lvsqty,price,stopprice,trailprice,time\r\n",
+                     OrderStore.GetCount());
         for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
         {
             const st_Order& o = *node->value;
@@ -502,39 +516,55 @@ ReportExport ReportExport::Collect(const ReportSettings& settings, const std::st
     }
     if (trades.selected)
     {
-        // Private copies carry the commissions of their tickets; the stored trades stay as
-        // the server sent them.
-        std::vector<st_Trade> copies;
-        std::unordered_map<std::int32_t, std::size_t> byId;
-        TradeStore.Lock();
-        copies.reserve(static_cast<std::size_t>(TradeStore.GetCount()));
-        for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
-        {
-            byId.emplace(node->value->TradeID, copies.size());
-            copies.push_back(*node->value);
-            copies.back().Commision = 0;
-        }
-        TradeStore.Unlock();
-        TicketStore.Lock();
-        for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
-        {
-            const st_Ticket& t = *node->value;
-            auto found = byId.find(t.TradeID);
-            if (t.qty != 0 && found != byId.end())
-                copies[found->second].Commision += t.commission;
-        }
-        TicketStore.Unlock();
         if (csv)
-            trades.csv = "TradeID,OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,"
-                         "Market,symb,qty,price,time\r\n";
-        for (const st_Trade& t : copies)
-        {
+            StartCsv(trades.csv,
+                     "TradeID,OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,"
+                     "SHORT,Market,symb,qty,price,time\r\n",
+                     TradeStore.GetCount());
+        auto add = [&](const st_Trade& t) {
             if (!Passes(flags, t.StatusBit, t.Account, symbolOf(t).c_str()))
-                continue;
+                return;
             if (csv)
                 TradeCsv(t, trades.csv);
             if (db)
                 trades.rows.push_back(rstRptTrade::MakeRow(t));
+        };
+        if (!db)
+        {
+            // The file shows no commission: the trades are read where they are stored.
+            TradeStore.Lock();
+            for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+                add(*node->value);
+            TradeStore.Unlock();
+        }
+        else
+        {
+            // Private copies carry the commissions of their tickets; the stored trades stay
+            // as the server sent them.
+            std::vector<st_Trade> copies;
+            std::unordered_map<std::int32_t, std::size_t> byId;
+            TradeStore.Lock();
+            copies.reserve(static_cast<std::size_t>(TradeStore.GetCount()));
+            byId.reserve(copies.capacity());
+            for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+            {
+                byId.emplace(node->value->TradeID, copies.size());
+                copies.push_back(*node->value);
+                copies.back().Commision = 0;
+            }
+            TradeStore.Unlock();
+            TicketStore.Lock();
+            for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
+            {
+                const st_Ticket& t = *node->value;
+                auto found = byId.find(t.TradeID);
+                if (t.qty != 0 && found != byId.end())
+                    copies[found->second].Commision += t.commission;
+            }
+            TicketStore.Unlock();
+            trades.rows.reserve(copies.size());
+            for (const st_Trade& t : copies)
+                add(t);
         }
     }
     if (settings.Has(ReportSettings::kLiquidity))
