@@ -6,9 +6,11 @@
 #include "CPermissionGrid.h"
 #include "CPersonPanel.h"
 #include "CResizeLayout.h"
+#include "CSystem.h"
 #include "DlgItem.h"
 #include "FieldReader.h"
 #include "Prompts.h"
+#include "st_Trader.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -242,6 +244,11 @@ void RecordEditorView::WriteTexts(int row, std::span<const std::string> texts,
 std::string RecordEditorView::CellText(int row, int col) const
 {
     return m_grid->GetItemText(row, col);
+}
+
+std::int32_t RecordEditorView::LogonFlags()
+{
+    return GetSystem().GetLogonTrader().TraderFlags;
 }
 
 int RecordEditorView::AddRow()

@@ -199,12 +199,25 @@ protected:
         EndFill();
     }
 
+    // The list refilled with the records of store that filter passes for the logged-on
+    // trader, each row written whole (mask: every field).
+    template <class Editor, class Map, class Filter>
+    void FillRecordRows(Map& store, const Filter& filter, std::uint32_t mask)
+    {
+        const std::int32_t logonFlags = LogonFlags();
+        FillRows(
+            store, [&](const auto& record) { return filter.Match(record, logonFlags); },
+            [&](int row, const auto& record) { WriteRecordRow<Editor>(row, record, mask); });
+    }
+
     // An editor's commit: save runs it and may leave a message, which is shown.
     static void RunCommit(const std::function<void(std::string& message)>& save);
     // A question with OK and Cancel (exclamation when warn, else question); true for OK.
     static bool Confirm(const std::string& text, bool warn);
 
 private:
+    // The logged-on trader's flag word.
+    static std::int32_t LogonFlags();
     void PlaceWidget(QWidget* widget, const Control& control);
     std::string CellText(int row, int col) const;
     int AddRow();

@@ -1,9 +1,8 @@
 #pragma once
 // The MDI frame of a record editor (accounts, traders, access rights): one at most, registered
-// by class name so its Admin menu entry opens it; it hosts one view of its kind. Kind names the
-// class, icon, title and view; a kind with an export dialog title (kExportTitle) also exports
-// the view's list from the system menu, a line per row by the view's ExportLine(row). GUI
-// thread; lives as a child of its MDI frame.
+// by class name so its Admin menu entry opens it; it hosts one View. A kind with an export
+// dialog title also exports the view's list from the system menu, a line per row by the view's
+// ExportLine(row). GUI thread; lives as a child of its MDI frame.
 
 #include "AdminGridMenu.h"
 #include "CGridCtrl.h"
@@ -17,15 +16,25 @@
 
 class QWidget;
 
-template <class Kind> class RecordListFrame : public MdiFormFrame
+// What names a record editor's frame.
+struct RecordFrameKind
+{
+    const char* className;
+    int iconId;
+    const char* title;
+    // The export dialog's title; null when the frame exports nothing.
+    const char* exportTitle;
+};
+
+template <class ViewType, const RecordFrameKind& Kind> class RecordListFrame : public MdiFormFrame
 {
 public:
-    using View = typename Kind::View;
-    static constexpr const char* kClass = Kind::kClass;
-    static constexpr int kIconId = Kind::kIconId;
-    static constexpr const char* kTitle = Kind::kTitle;
+    using View = ViewType;
+    static constexpr const char* kClass = Kind.className;
+    static constexpr int kIconId = Kind.iconId;
+    static constexpr const char* kTitle = Kind.title;
     static constexpr int ID_EXPORT_LIST = 32812;
-    static constexpr bool kExports = requires { Kind::kExportTitle; };
+    static constexpr bool kExports = Kind.exportTitle != nullptr;
 
     RecordListFrame() : MdiFormFrame(kClass) {}
 
@@ -55,7 +64,7 @@ public:
     void ExportList()
     {
         std::string path;
-        if (!AdminGridMenu::ChooseTextFile(Kind::kExportTitle, path))
+        if (!AdminGridMenu::ChooseTextFile(Kind.exportTitle, path))
             return;
         if (!WriteList(path))
             platform::MessageBox("Open File Error!");

@@ -5,13 +5,5 @@
 #include "RecordListFrame.h"
 #include "viewAccInfo.h"
 
-struct AccountListKind
-{
-    using View = viewAccInfo;
-    static constexpr const char* kClass = "frmAcclist";
-    static constexpr int kIconId = 174;
-    static constexpr const char* kTitle = "Accounts";
-    static constexpr const char* kExportTitle = "";
-};
-
-using frmAcclist = RecordListFrame<AccountListKind>;
+inline constexpr RecordFrameKind kAccountListFrame{"frmAcclist", 174, "Accounts", ""};
+using frmAcclist = RecordListFrame<viewAccInfo, kAccountListFrame>;

@@ -5,12 +5,6 @@
 #include "RecordListFrame.h"
 #include "viewAcct_Access.h"
 
-struct AccessListKind
-{
-    using View = viewAcct_Access;
-    static constexpr const char* kClass = "frmAcct_Access";
-    static constexpr int kIconId = 179;
-    static constexpr const char* kTitle = "Trading Control";
-};
-
-using frmAcct_Access = RecordListFrame<AccessListKind>;
+inline constexpr RecordFrameKind kAccessEditorFrame{"frmAcct_Access", 179, "Trading Control",
+                                                    nullptr};
+using frmAcct_Access = RecordListFrame<viewAcct_Access, kAccessEditorFrame>;

@@ -5,13 +5,6 @@
 #include "RecordListFrame.h"
 #include "viewTrader.h"
 
-struct TraderListKind
-{
-    using View = viewTrader;
-    static constexpr const char* kClass = "frmTraderlist";
-    static constexpr int kIconId = 161;
-    static constexpr const char* kTitle = "Traders";
-    static constexpr const char* kExportTitle = "Export Trader List";
-};
-
-using frmTraderlist = RecordListFrame<TraderListKind>;
+inline constexpr RecordFrameKind kTraderListFrame{"frmTraderlist", 161, "Traders",
+                                                  "Export Trader List"};
+using frmTraderlist = RecordListFrame<viewTrader, kTraderListFrame>;

@@ -3,10 +3,8 @@
 #include "BranchCombo.h"
 #include "CAccInfoFrm.h"
 #include "CEquityDlg.h"
-#include "CSystem.h"
 #include "Prompts.h"
 #include "frmAcclist.h"
-#include "st_Trader.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -188,12 +186,7 @@ void viewAccInfo::FillList()
 {
     const AccountFilter filter = AccountFilter::FromTexts(
         ReadText(F::IDC_BRANCH), ReadText(F::IDC_NAME), ReadText(F::IDC_STATUS));
-    const std::int32_t traderFlags = GetSystem().GetLogonTrader().TraderFlags;
-    FillRows(
-        AccountStore, [&](const st_Account& account) { return filter.Match(account, traderFlags); },
-        [&](int row, const st_Account& account) {
-            WriteRecordRow<AccountEditor>(row, account, 0xFFFF);
-        });
+    FillRecordRows<AccountEditor>(AccountStore, filter, 0xFFFF);
 }
 
 void viewAccInfo::OnSelChanged()

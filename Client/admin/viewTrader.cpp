@@ -244,12 +244,7 @@ void viewTrader::OnFilter()
     const TraderFilter filter =
         TraderFilter::FromTexts(ReadText(F::IDC_BRANCH), ReadText(F::IDC_LOGIN),
                                 ReadText(F::IDC_TYPE), ReadText(F::IDC_STATUS));
-    const std::int32_t logonFlags = GetSystem().GetLogonTrader().TraderFlags;
-    FillRows(
-        TraderStore, [&](const st_Trader& trader) { return filter.Match(trader, logonFlags); },
-        [&](int row, const st_Trader& trader) {
-            WriteRecordRow<TraderEditor>(row, trader, 0x1FFFF);
-        });
+    FillRecordRows<TraderEditor>(TraderStore, filter, 0x1FFFF);
 }
 
 void viewTrader::OnSelChanged()
