@@ -98,28 +98,28 @@ void RecordEditorView::MakePanels(const PanelPlaces& places, const PermissionIte
     m_permissions->SetItems(permissions);
 }
 
-void RecordEditorView::MakeList(const ListSpec& spec)
+void RecordEditorView::MakeList(const ListShape& shape)
 {
-    m_fitColumns = spec.fitColumns;
+    m_fitColumns = shape.fitColumns;
     m_grid = new CGridCtrl;
     m_grid->CreateFromDlgItem(IDC_LIST, this);
     m_grid->SetOwner(this);
     m_grid->SetEditable(false);
     m_grid->SetListMode(true);
-    if (spec.fixedColumnSelection)
+    if (shape.fixedColumnSelection)
         m_grid->SetFixedColumnSelection(true);
     m_grid->SetSingleRowSelection(true);
     m_grid->SetHeaderSort(true);
-    if (spec.numericSort)
+    if (shape.numericSort)
         m_grid->SetCompareFunction(&CGridCtrl::CompareNumeric);
-    const int columns = static_cast<int>(spec.headings.size());
+    const int columns = static_cast<int>(shape.headings.size());
     m_grid->SetColumnCount(columns);
     m_grid->SetFixedRowCount(1);
-    if (spec.fixedColumns > 0)
-        m_grid->SetFixedColumnCount(spec.fixedColumns);
+    if (shape.fixedColumns > 0)
+        m_grid->SetFixedColumnCount(shape.fixedColumns);
     m_grid->SetRowCount(1);
     for (int col = 0; col < columns; ++col)
-        m_grid->SetItemText(0, col, spec.headings[static_cast<std::size_t>(col)]);
+        m_grid->SetItemText(0, col, shape.headings[static_cast<std::size_t>(col)]);
     m_grid->AutoSizeColumns();
     if (m_fitColumns)
         m_grid->ExpandColumnsToFit();

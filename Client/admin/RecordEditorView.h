@@ -9,7 +9,9 @@
 // by id; the list grid with its headings, selection, right-click menu and resizing; the person
 // and address panels and the permission grid, when it has them; the list filled from a record
 // store through its filter; rows found, added, rewritten and removed; and the commit flow (the
-// OK/Cancel question and the message an editor leaves).
+// OK/Cancel question and the message an editor leaves). Its frame is a RecordListFrame of its
+// kind; its editor model keeps the owner's person and addresses as OwnerParts and builds its
+// list rows and filter with the helpers of RecordRows.h.
 // GUI thread; owns its controls.
 
 #include "CCritLock.h"
@@ -75,7 +77,7 @@ public:
         QRect list;
     };
     // The list grid's make-up.
-    struct ListSpec
+    struct ListShape
     {
         std::span<const char* const> headings;
         int fixedColumns = 0;
@@ -132,7 +134,7 @@ protected:
     // The person, address and permission panels, and the place of the list.
     void MakePanels(const PanelPlaces& places, const PermissionItem* permissions);
     // The list grid in place of the IDC_LIST placeholder.
-    void MakeList(const ListSpec& spec);
+    void MakeList(const ListShape& shape);
     // The layout: the list stretches, the permission grid grows down, the buttons of moveDown
     // follow the bottom edge.
     void AttachLayout(std::initializer_list<int> moveDown);
