@@ -8,7 +8,6 @@ set(PELMORA_UNITY_APART
     Client/admin/frmAdmOrderFlow.cpp
     Client/admin/frmBranch.cpp
     Client/admin/frmOnlineTrader.cpp
-    Client/admin/frmTraderlist.cpp
     Client/admin/model/DealEditor.cpp
     Client/admin/model/OrderMgmtColumns.cpp
     Client/admin/model/PosMgmtModel.cpp

@@ -1,11 +1,6 @@
 #include "viewTrader.h"
 
-#include "AdminGridMenu.h"
 #include "BranchCombo.h"
-#include "CAddressPanel.h"
-#include "CGridCtrl.h"
-#include "CPersonPanel.h"
-#include "CResizeLayout.h"
 #include "CSystem.h"
 #include "CTraderBranchDlg.h"
 #include "DlgItem.h"
@@ -16,12 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QDateEdit>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QResizeEvent>
 
 const PermissionItem viewTrader::kTraderPermissions[] = {
     {2, "MTS Master"},
@@ -85,19 +76,11 @@ namespace {
 
 using F = TraderForm;
 
-// The template's controls: id, label, where.
-struct Control
-{
-    int id;
-    const char* label;
-    QRect rect;
-};
-
 constexpr int kLeft = 8;
 constexpr int kField = 78;
 constexpr int kFieldWidth = 280;
 
-const Control kEdits[] = {
+const RecordEditorView::Control kEdits[] = {
     {F::IDC_ID, "ID", QRect(kField, 8, 100, 22)},
     {F::IDC_LOGIN, "Login", QRect(kField, 36, 120, 22)},
     {F::IDC_PASSWORD, "Pwd", QRect(kField, 64, 120, 22)},
@@ -105,58 +88,22 @@ const Control kEdits[] = {
     {F::IDC_NOTE, "Note:", QRect(kField, 204, kFieldWidth, 22)},
 };
 
-const Control kCombos[] = {
+const RecordEditorView::Control kCombos[] = {
     {F::IDC_TYPE, "Type", QRect(kField, 92, 120, 22)},
     {F::IDC_STATUS, "Status", QRect(kField, 120, 120, 22)},
     {F::IDC_BRANCH, "Br#", QRect(kField, 148, kFieldWidth, 22)},
 };
 
-const Control kButtons[] = {
-    {viewTrader::IDC_CLEAR, "Clr", QRect(kLeft, 574, 56, 26)},
-    {viewTrader::IDC_FILTER, "Filter", QRect(kLeft + 62, 574, 64, 26)},
-    {viewTrader::IDC_COMMIT, "Commit", QRect(kLeft + 132, 574, 72, 26)},
-    {viewTrader::IDC_EXTRA_BRANCHES, "ExBr", QRect(kLeft + 210, 574, 64, 26)},
+const RecordEditorView::PanelPlaces kPanels{"Contact", 264, kFieldWidth,
+                                            366,       200, QRect(372, 8, 728, 592)};
+
+const RecordEditorView::Button<viewTrader> kButtons[] = {
+    {viewTrader::IDC_CLEAR, "Clr", QRect(kLeft, 574, 56, 26), &viewTrader::OnClear},
+    {viewTrader::IDC_FILTER, "Filter", QRect(kLeft + 62, 574, 64, 26), &viewTrader::OnFilter},
+    {viewTrader::IDC_COMMIT, "Commit", QRect(kLeft + 132, 574, 72, 26), &viewTrader::OnSave},
+    {viewTrader::IDC_EXTRA_BRANCHES, "ExBr", QRect(kLeft + 210, 574, 64, 26),
+     &viewTrader::OnExtraBranches},
 };
-
-const Control kPlaceholders[] = {
-    {viewTrader::IDC_PERSON, "Contact", QRect(kField, 264, kFieldWidth, 28)},
-    {viewTrader::IDC_ADDRESS1, "Address 1", QRect(kField, 298, kFieldWidth, 28)},
-    {viewTrader::IDC_ADDRESS2, "Address 2", QRect(kField, 332, kFieldWidth, 28)},
-    {viewTrader::IDC_PERMISSIONS, nullptr, QRect(kLeft, 366, kField + kFieldWidth - kLeft, 200)},
-    {viewTrader::IDC_LIST, nullptr, QRect(372, 8, 728, 592)},
-};
-
-constexpr int kWidth = 1108;
-constexpr int kHeight = 608;
-
-std::string Latin1(const QString& text)
-{
-    return text.toLatin1().toStdString();
-}
-
-QString Q(const std::string& text)
-{
-    return QString::fromLatin1(text.c_str());
-}
-
-template <class W> W* Make(QWidget* parent, const Control& c)
-{
-    auto* widget = new W(parent);
-    widget->setGeometry(c.rect);
-    controls::SetDlgCtrlID(widget, c.id);
-    if (c.label != nullptr)
-    {
-        auto* label = new QLabel(QString::fromLatin1(c.label), parent);
-        label->setGeometry(kLeft, c.rect.top(), kField - kLeft - 4, c.rect.height());
-    }
-    return widget;
-}
-
-viewTrader* OpenView()
-{
-    frmTraderlist* frame = frmTraderlist::Get();
-    return frame ? frame->GetView() : nullptr;
-}
 
 bool ExpiryShown()
 {
@@ -165,16 +112,10 @@ bool ExpiryShown()
 
 } // namespace
 
-viewTrader::viewTrader()
+viewTrader::viewTrader() : RecordEditorView(1108, 608, kField)
 {
-    resize(kWidth, kHeight);
-    setMinimumSize(400, 300);
-    for (const Control& c : kEdits)
-        Make<QLineEdit>(this, c);
-    for (const Control& c : kCombos)
-        Make<QComboBox>(this, c);
-    for (const Control& c : kPlaceholders)
-        Make<QWidget>(this, c);
+    MakeAll<QLineEdit>(kEdits);
+    MakeAll<QComboBox>(kCombos);
     static_cast<QLineEdit*>(Item(F::IDC_ID))->setReadOnly(true);
     static_cast<QLineEdit*>(Item(F::IDC_LOGIN))->setMaxLength(9);
     auto* password = static_cast<QLineEdit*>(Item(F::IDC_PASSWORD));
@@ -189,64 +130,16 @@ viewTrader::viewTrader()
     picker->setGeometry(kLeft + 136, 234, 120, 22);
     controls::SetDlgCtrlID(picker, F::IDC_EXPIRE);
     connect(setExpire, &QCheckBox::toggled, picker, &QWidget::setEnabled);
-    const std::pair<int, void (viewTrader::*)()> commands[] = {
-        {IDC_CLEAR, &viewTrader::OnClear},
-        {IDC_FILTER, &viewTrader::OnFilter},
-        {IDC_COMMIT, &viewTrader::OnSave},
-        {IDC_EXTRA_BRANCHES, &viewTrader::OnExtraBranches}};
-    for (const Control& c : kButtons)
-    {
-        auto* button = Make<QPushButton>(this, Control{c.id, nullptr, c.rect});
-        button->setText(QString::fromLatin1(c.label));
-        for (const auto& [command, handler] : commands)
-        {
-            if (command == c.id)
-                connect(button, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
-        }
-    }
+    MakeButtons<viewTrader>(kButtons);
     OnInitialUpdate();
-}
-
-viewTrader::~viewTrader() = default;
-
-QWidget* viewTrader::Item(int id) const
-{
-    return controls::GetDlgItem(this, id);
 }
 
 void viewTrader::OnInitialUpdate()
 {
-    m_person = new CPersonPanel;
-    m_person->CreateFromDlgItem(IDC_PERSON, this);
-    m_address1 = new CAddressPanel;
-    m_address1->CreateFromDlgItem(IDC_ADDRESS1, this);
-    m_address2 = new CAddressPanel;
-    m_address2->CreateFromDlgItem(IDC_ADDRESS2, this);
-    m_permissions = new CPermissionGrid;
-    m_permissions->CreateFromDlgItem(IDC_PERMISSIONS, this);
-    m_permissions->SetItems(kTraderPermissions);
-    m_grid = new CGridCtrl;
-    m_grid->CreateFromDlgItem(IDC_LIST, this);
-    m_grid->SetOwner(this);
-    m_grid->SetEditable(false);
-    m_grid->SetListMode(true);
-    m_grid->SetSingleRowSelection(true);
-    m_grid->SetHeaderSort(true);
-    m_grid->SetCompareFunction(&CGridCtrl::CompareNumeric);
-    m_grid->SetColumnCount(TraderEditor::kColumnCount);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetFixedColumnCount(2);
-    m_grid->SetRowCount(1);
-    for (int col = 0; col < TraderEditor::kColumnCount; ++col)
-        m_grid->SetItemText(0, col, TraderEditor::kHeadings[col]);
-    m_grid->AutoSizeColumns();
+    MakePanels(kPanels, kTraderPermissions);
+    MakeList({.headings = TraderEditor::kHeadings, .fixedColumns = 2, .numericSort = true});
     OnClear();
-    m_layout = std::make_unique<CResizeLayout>(this);
-    m_layout->Attach(this, kWidth, kHeight);
-    m_layout->AddControl(m_grid, CResizeLayout::kStretchWidth | CResizeLayout::kStretchHeight);
-    m_layout->AddControl(m_permissions, CResizeLayout::kStretchHeight);
-    for (int id : {IDC_CLEAR, IDC_FILTER, IDC_COMMIT, IDC_EXTRA_BRANCHES})
-        m_layout->AddControl(Item(id), CResizeLayout::kMoveDown);
+    AttachLayout({IDC_CLEAR, IDC_FILTER, IDC_COMMIT, IDC_EXTRA_BRANCHES});
     auto* picker = static_cast<QDateEdit*>(Item(F::IDC_EXPIRE));
     picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     picker->setEnabled(false);
@@ -257,49 +150,24 @@ void viewTrader::OnInitialUpdate()
     }
 }
 
-QSize viewTrader::sizeHint() const
-{
-    return {kWidth, kHeight};
-}
-
-void viewTrader::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (m_layout)
-        m_layout->Reposition();
-}
-
 void viewTrader::FillForm()
 {
     // A trader's extra branches are an administrator's to set, as the trader is.
     for (int id : {IDC_COMMIT, IDC_EXTRA_BRANCHES})
         Item(id)->setEnabled(TraderEditor::MayCommit());
     const TraderForm form = m_editor.FillForm();
-    static_cast<QLineEdit*>(Item(F::IDC_ID))->setText(Q(form.id));
-    static_cast<QLineEdit*>(Item(F::IDC_LOGIN))->setText(Q(form.login));
-    const std::pair<int, const char* const*> boxes[] = {{F::IDC_TYPE, F::kTypes},
-                                                        {F::IDC_STATUS, F::kStatuses}};
-    for (const auto& [id, texts] : boxes)
-    {
-        auto* box = static_cast<QComboBox*>(Item(id));
-        box->clear();
-        for (int n = 0; n < 4; ++n)
-            box->addItem(QString::fromLatin1(texts[n]));
-        const std::string& shown = id == F::IDC_TYPE ? form.type : form.status;
-        box->setCurrentIndex(std::max(0, box->findText(Q(shown))));
-    }
+    ShowText(F::IDC_ID, form.id);
+    ShowText(F::IDC_LOGIN, form.login);
+    ShowChoices(F::IDC_TYPE, F::kTypes, form.type);
+    ShowChoices(F::IDC_STATUS, F::kStatuses, form.status);
     FillBranchCombo(static_cast<QComboBox*>(Item(F::IDC_BRANCH)), m_editor.FormBranch());
-    static_cast<QLineEdit*>(Item(F::IDC_NOTE))->setText(Q(form.note));
-    static_cast<QLineEdit*>(Item(F::IDC_MASTER))->setText(Q(form.master));
-    auto* password = static_cast<QLineEdit*>(Item(F::IDC_PASSWORD));
-    password->setText(Q(form.password));
-    password->setEnabled(TraderEditor::MayChangePassword());
-    const TraderEditor::Parts parts = m_editor.LoadParts();
-    m_person->SetPerson(parts.person);
-    m_address1->SetAddress(parts.address1);
-    m_address2->SetAddress(parts.address2);
+    ShowText(F::IDC_NOTE, form.note);
+    ShowText(F::IDC_MASTER, form.master);
+    ShowText(F::IDC_PASSWORD, form.password);
+    Item(F::IDC_PASSWORD)->setEnabled(TraderEditor::MayChangePassword());
+    ShowParts(m_editor.LoadParts());
     const TraderEditor::Words words = m_editor.FormWords();
-    m_permissions->SetBits(words.data(), static_cast<int>(words.size()));
+    Permissions()->SetBits(words.data(), static_cast<int>(words.size()));
     auto* setExpire = static_cast<QCheckBox*>(Item(F::IDC_SET_EXPIRE));
     auto* picker = static_cast<QDateEdit*>(Item(F::IDC_EXPIRE));
     setExpire->setChecked(form.expires);
@@ -314,14 +182,14 @@ void viewTrader::FillForm()
 TraderForm viewTrader::ReadForm() const
 {
     TraderForm form;
-    form.id = Latin1(static_cast<QLineEdit*>(Item(F::IDC_ID))->text());
-    form.login = Latin1(static_cast<QLineEdit*>(Item(F::IDC_LOGIN))->text());
-    form.password = Latin1(static_cast<QLineEdit*>(Item(F::IDC_PASSWORD))->text());
-    form.type = Latin1(static_cast<QComboBox*>(Item(F::IDC_TYPE))->currentText());
-    form.status = Latin1(static_cast<QComboBox*>(Item(F::IDC_STATUS))->currentText());
-    form.branch = Latin1(static_cast<QComboBox*>(Item(F::IDC_BRANCH))->currentText());
-    form.master = Latin1(static_cast<QLineEdit*>(Item(F::IDC_MASTER))->text());
-    form.note = Latin1(static_cast<QLineEdit*>(Item(F::IDC_NOTE))->text());
+    form.id = ReadText(F::IDC_ID);
+    form.login = ReadText(F::IDC_LOGIN);
+    form.password = ReadText(F::IDC_PASSWORD);
+    form.type = ReadText(F::IDC_TYPE);
+    form.status = ReadText(F::IDC_STATUS);
+    form.branch = ReadText(F::IDC_BRANCH);
+    form.master = ReadText(F::IDC_MASTER);
+    form.note = ReadText(F::IDC_NOTE);
     form.expires = static_cast<QCheckBox*>(Item(F::IDC_SET_EXPIRE))->isChecked();
     if (form.expires)
     {
@@ -336,33 +204,22 @@ TraderForm viewTrader::ReadForm() const
 TraderEditor::Words viewTrader::ReadWords() const
 {
     TraderEditor::Words words = m_editor.FormWords();
-    m_permissions->GetBits(words.data(), static_cast<int>(words.size()));
+    Permissions()->GetBits(words.data(), static_cast<int>(words.size()));
     return words;
-}
-
-TraderEditor::Parts viewTrader::ReadParts() const
-{
-    TraderEditor::Parts parts;
-    m_person->GetPerson(parts.person);
-    m_address1->GetAddress(parts.address1);
-    m_address2->GetAddress(parts.address2);
-    return parts;
 }
 
 void viewTrader::OnSave()
 {
-    std::string message;
-    const auto confirm = [](const std::string& text) {
-        return platform::MessageBox(text, "Pelmora", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
-    };
-    m_editor.Save(ReadForm(), ReadWords(), ReadParts(), confirm, message);
-    if (!message.empty())
-        platform::MessageBox(message);
+    RunCommit([this](std::string& message) {
+        m_editor.Save(
+            ReadForm(), ReadWords(), ReadParts(),
+            [](const std::string& text) { return Confirm(text, false); }, message);
+    });
 }
 
 void viewTrader::OnTraderChanged(const st_Trader& trader)
 {
-    viewTrader* view = OpenView();
+    viewTrader* view = frmTraderlist::OpenView();
     if (view == nullptr)
         return;
     view->SetRow(trader, 0x1FFFF);
@@ -373,84 +230,29 @@ void viewTrader::OnTraderChanged(const st_Trader& trader)
 void viewTrader::ShowTraderByName(const char* name)
 {
     OnClear();
-    static_cast<QLineEdit*>(Item(F::IDC_LOGIN))->setText(QString::fromLatin1(name));
+    ShowText(F::IDC_LOGIN, name);
     OnFilter();
-}
-
-int viewTrader::FindRow(std::int32_t traderId) const
-{
-    const std::string id = std::to_string(traderId);
-    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row)
-    {
-        if (m_grid->GetItemText(row, TraderEditor::kColId) == id)
-            return row;
-    }
-    return -1;
-}
-
-void viewTrader::WriteRow(int row, const st_Trader& trader, std::uint32_t mask)
-{
-    const auto texts = TraderEditor::RowTexts(trader, mask, true);
-    for (int col = 0; col < TraderEditor::kColumnCount; ++col)
-    {
-        if (TraderEditor::ColumnInMask(col, mask))
-            m_grid->SetItemText(row, col, texts[col].c_str());
-    }
 }
 
 void viewTrader::SetRow(const st_Trader& trader, std::uint32_t mask)
 {
-    int row = FindRow(trader.TraderId);
-    if (trader.IsDeleted())
-    {
-        if (row >= 0)
-        {
-            m_grid->DeleteRow(row);
-            m_grid->Refresh();
-        }
-        return;
-    }
-    if (row < 0)
-    {
-        row = m_grid->InsertRow("");
-        m_grid->SetItemText(row, TraderEditor::kColId, std::to_string(trader.TraderId).c_str());
-    }
-    WriteRow(row, trader, mask);
-    m_grid->RedrawRow(row);
+    PutRecordRow<TraderEditor>(trader.TraderId, trader, mask, trader.IsDeleted());
 }
 
 void viewTrader::OnFilter()
 {
-    const TraderFilter filter = TraderFilter::FromTexts(
-        Latin1(static_cast<QComboBox*>(Item(F::IDC_BRANCH))->currentText()),
-        Latin1(static_cast<QLineEdit*>(Item(F::IDC_LOGIN))->text()),
-        Latin1(static_cast<QComboBox*>(Item(F::IDC_TYPE))->currentText()),
-        Latin1(static_cast<QComboBox*>(Item(F::IDC_STATUS))->currentText()));
-    const std::int32_t logonFlags = GetSystem().GetLogonTrader().TraderFlags;
-    m_grid->SetRedraw(false);
-    m_grid->SetRowCount(1);
-    {
-        ScopedLock<CLockedIntMap<st_Trader*>> hold(TraderStore);
-        for (auto* node = TraderStore.GetFirst(); node; node = TraderStore.GetNext(node))
-        {
-            const st_Trader& trader = *node->value;
-            if (!filter.Match(trader, logonFlags))
-                continue;
-            const int row = m_grid->InsertRow("");
-            WriteRow(row, trader, 0x1FFFF);
-        }
-    }
-    m_grid->AutoSizeColumns();
-    m_grid->SetRedraw(true);
-    m_grid->Refresh();
+    const TraderFilter filter =
+        TraderFilter::FromTexts(ReadText(F::IDC_BRANCH), ReadText(F::IDC_LOGIN),
+                                ReadText(F::IDC_TYPE), ReadText(F::IDC_STATUS));
+    FillRecordRows<TraderEditor>(TraderStore, filter, 0x1FFFF);
 }
 
 void viewTrader::OnSelChanged()
 {
-    const CGridCellSpan range = m_grid->GetSelectedCellRange();
-    if (!range.IsValid() || range.minRow < m_grid->GetFixedRowCount())
+    std::int32_t id = 0;
+    if (!SelectedId(id))
         return;
-    m_editor.Select(core::ReadId(m_grid->GetItemText(range.minRow, TraderEditor::kColId)));
+    m_editor.Select(id);
     FillForm();
 }
 
@@ -458,8 +260,7 @@ void viewTrader::OnClear()
 {
     m_editor.Clear();
     FillForm();
-    static_cast<QComboBox*>(Item(F::IDC_TYPE))->setCurrentIndex(0);
-    static_cast<QComboBox*>(Item(F::IDC_STATUS))->setCurrentIndex(0);
+    SelectFirst({F::IDC_TYPE, F::IDC_STATUS});
 }
 
 void viewTrader::OnExtraBranches()
@@ -473,26 +274,12 @@ void viewTrader::OnExtraBranches()
     dialog.Run();
 }
 
-void viewTrader::OnGridRClick(QPoint globalPoint)
-{
-    m_menu.Popup(AdminGridMenu::Entries(m_grid), globalPoint - QPoint(3, 3));
-}
-
-long viewTrader::OnGridNotify(const st_GridNotify& notify)
-{
-    if (notify.hwndFrom != m_grid)
-        return 0;
-    if (notify.code == controls::kGridNotifySelChanged)
-        OnSelChanged();
-    else if (notify.code == controls::kGridNotifyRClick)
-        OnGridRClick(QCursor::pos());
-    return 0;
-}
-
 std::array<std::string, TraderEditor::kColumnCount> viewTrader::RowTexts(int row) const
 {
-    std::array<std::string, TraderEditor::kColumnCount> texts;
-    for (int col = 0; col < TraderEditor::kColumnCount; ++col)
-        texts[col] = m_grid->GetItemText(row, col);
-    return texts;
+    return GridRowTexts<TraderEditor::kColumnCount>(row);
+}
+
+std::string viewTrader::ExportLine(int row) const
+{
+    return TraderEditor::ExportLine(RowTexts(row));
 }

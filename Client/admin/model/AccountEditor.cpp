@@ -62,58 +62,20 @@ std::int32_t TypeFromText(const std::string& text)
 
 } // namespace
 
-void AppendExportField(std::string& line, const std::string& text)
-{
-    for (char c : text)
-        line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
-}
-
-bool ColumnInChangeMask(std::span<const ColumnBit> columns, int idColumn, int column,
-                        std::uint32_t mask)
-{
-    for (const ColumnBit& entry : columns)
-    {
-        if (entry.column == column)
-            return (mask & (1u << entry.bit)) != 0;
-    }
-    return column == idColumn;
-}
-
-std::int32_t BranchOfText(const std::string& text, std::int32_t none)
-{
-    std::string code = text.substr(std::min(text.find_first_not_of(' '), text.size()));
-    if (code.empty())
-        return none;
-    const st_Branch* branch = GetBranchByCode(code.c_str());
-    return branch ? branch->BranchId : 0;
-}
-
 AccountFilter AccountFilter::FromTexts(const std::string& branchText, const std::string& name,
                                        const std::string& statusText)
 {
     AccountFilter filter;
     filter.branch = BranchOfText(branchText, -1);
     filter.prefix = name.substr(0, 19);
-    if (statusText == "Open")
-        filter.status = 1;
-    else if (statusText == "Close")
-        filter.status = 2;
-    else if (statusText == "Deleted")
-        filter.status = 3;
+    filter.status = StatusOfFilterText(statusText);
     return filter;
 }
 
 bool AccountFilter::Match(const st_Account& account, std::int32_t traderFlags) const
 {
-    if ((traderFlags & 0xC) == 0 && (account.AccFlags & 0xC) == 0x8)
-        return false;
-    if (branch != -1 && branch != account.AccInt2)
-        return false;
-    const std::int32_t bits = account.AccFlags & 3;
-    if ((status == 1 && bits != 1) || (status == 2 && bits != 0) ||
-        (status == 3 && (bits & 2) == 0))
-        return false;
-    return prefix.empty() || std::strncmp(account.AccName, prefix.c_str(), prefix.size()) == 0;
+    return MatchRecordFilter(branch, status, prefix, account.AccFlags, account.AccInt2,
+                             account.AccName, traderFlags);
 }
 
 void AccountEditor::Clear()
@@ -176,14 +138,7 @@ std::int32_t AccountEditor::FormBranch() const
 
 AccountEditor::Parts AccountEditor::LoadParts() const
 {
-    Parts parts;
-    parts.person.Load(m_account.AccInt7);
-    parts.address1.Load(m_account.AccInt8);
-    parts.address2.Load(m_account.AccInt9);
-    parts.person.RecvMask = 0;
-    parts.address1.RecvMask = 0;
-    parts.address2.RecvMask = 0;
-    return parts;
+    return OwnerParts::Load(m_account.AccInt7, m_account.AccInt8, m_account.AccInt9);
 }
 
 bool AccountEditor::CheckAccount(const AccountForm& form, std::int32_t permissions,
@@ -267,29 +222,11 @@ AccountEditor::SaveResult AccountEditor::Save(const AccountForm& form, std::int3
             return SaveResult::Refused;
     }
     const std::uint32_t mask = copy.Compare(m_account);
-    int partFlags = 0;
-    if (parts.person.RecvMask & ~1u)
-        partFlags |= COrderSession::kPartPerson;
-    if (parts.address1.RecvMask & ~1u)
-        partFlags |= COrderSession::kPartAddress1;
-    if (parts.address2.RecvMask & ~1u)
-        partFlags |= COrderSession::kPartAddress2;
+    const int partFlags = static_cast<int>(parts.EditedBits(
+        COrderSession::kPartPerson, COrderSession::kPartAddress1, COrderSession::kPartAddress2));
     if (mask == 0 && partFlags == 0)
         return SaveResult::NoChange;
-    // The holder and the addresses belong to the account's branch.
-    if (parts.person.BranchId != copy.AccInt2)
-    {
-        parts.person.BranchId = copy.AccInt2;
-        parts.person.RecvMask |= 2;
-    }
-    for (st_Address* address : {&parts.address1, &parts.address2})
-    {
-        if (address->BranchId != copy.AccInt2)
-        {
-            address->BranchId = copy.AccInt2;
-            address->RecvMask |= 2;
-        }
-    }
+    parts.TakeBranch(copy.AccInt2);
     COrderSession session;
     const int sent =
         session.SendAccount(copy, mask, partFlags, parts.person, parts.address1, parts.address2);
@@ -341,7 +278,6 @@ AccountEditor::RowTexts(const st_Account& a, std::uint32_t mask, bool ask)
 {
     std::array<std::string, kColumnCount> row;
     row[kColId] = Number(a.AccountId);
-    COrderSession session;
     if (mask & (1u << 1))
         row[kColAccount] = Text(a.AccName, sizeof a.AccName);
     if (mask & (1u << 2))
@@ -355,19 +291,11 @@ AccountEditor::RowTexts(const st_Account& a, std::uint32_t mask, bool ask)
     if (mask & (1u << 4))
         row[kColRrno] = Text(a.rrno, sizeof a.rrno);
     if (mask & (1u << 7))
-    {
-        const st_Person* person = session.FindPerson(a.AccInt7, ask ? 1 : 0);
-        row[kColOwner] = person ? person->GetText() : Number(a.AccInt7);
-    }
-    const int addressCols[2][2] = {{kColAddr1, 8}, {kColAddr2, 9}};
-    const std::int32_t addressIds[2] = {a.AccInt8, a.AccInt9};
-    for (int n = 0; n < 2; ++n)
-    {
-        if (!(mask & (1u << addressCols[n][1])))
-            continue;
-        const st_Address* address = session.FindAddress(addressIds[n], ask ? 1 : 0);
-        row[addressCols[n][0]] = address ? address->GetText() : Number(addressIds[n]);
-    }
+        row[kColOwner] = PersonText(a.AccInt7, ask);
+    if (mask & (1u << 8))
+        row[kColAddr1] = AddressText(a.AccInt8, ask);
+    if (mask & (1u << 9))
+        row[kColAddr2] = AddressText(a.AccInt9, ask);
     if (mask & (1u << 12))
         row[kColNote] = Text(a.AccNote, sizeof a.AccNote);
     CServerClock& clock = GetSystem().GetServerClock();
@@ -382,12 +310,5 @@ std::string AccountEditor::ExportLine(const std::array<std::string, kColumnCount
 {
     static constexpr int kExported[] = {kColAccount, kColBranch, kColStatus, kColRrno,  kColOwner,
                                         kColAddr1,   kColAddr2,  kColNote,   kColModify};
-    std::string line;
-    for (int column : kExported)
-    {
-        AppendExportField(line, row[column]);
-        line += '\t';
-    }
-    line += "\r\n";
-    return line;
+    return ExportColumns(row, kExported, true);
 }

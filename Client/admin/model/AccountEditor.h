@@ -5,32 +5,14 @@
 // of the account and its balance block; the order server's stored record comes back through
 // the order session. GUI thread.
 
+#include "OwnerParts.h"
+#include "RecordRows.h"
 #include "st_Account.h"
-#include "st_Person.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
-
-// The branch of a branch box's text (its code up to the ':', leading blanks dropped): none
-// for an empty text, 0 for an unknown code.
-std::int32_t BranchOfText(const std::string& text, std::int32_t none);
-// Appends an export field: tabs and line ends inside it become blanks so the columns and
-// lines hold.
-void AppendExportField(std::string& line, const std::string& text);
-
-// The list column a record field fills, and the bit of the change mask that carries it.
-struct ColumnBit
-{
-    int column;
-    int bit;
-};
-// Whether a change under mask rewrites column: its field's bit is set, or it is the id
-// column, which every change carries.
-bool ColumnInChangeMask(std::span<const ColumnBit> columns, int idColumn, int column,
-                        std::uint32_t mask);
 
 // The form's texts as the controls show them or as they were typed.
 struct AccountForm
@@ -104,12 +86,7 @@ public:
     static constexpr std::int32_t kTypeMask = 7 << kTypeShift;
 
     // The working account's person and addresses as the panels hold them.
-    struct Parts
-    {
-        st_Person person{};
-        st_Address address1{};
-        st_Address address2{};
-    };
+    using Parts = OwnerParts;
 
     // A question with OK and Cancel (exclamation when warn, else question); true for OK.
     using Confirm = std::function<bool(const std::string& text, bool warn)>;

@@ -4,6 +4,7 @@
 #include "CSystem.h"
 #include "FieldReader.h"
 #include "MgmtRowSink.h"
+#include "OwnerParts.h"
 #include "TextHelpers.h"
 #include "st_Trader.h"
 
@@ -150,24 +151,14 @@ BranchEditor::CommitResult BranchEditor::Commit(const BranchForm& form, st_Perso
         change(true, kAddressBit);
     }
     std::uint32_t send = mask | 1u;
-    if (person.RecvMask & ~1u)
+    if (PartEdited(person.RecvMask))
         send |= COrderSession::kBranchPersonBit;
-    if (address.RecvMask & ~1u)
+    if (PartEdited(address.RecvMask))
         send |= COrderSession::kBranchAddressBit;
     if (!changed && send == (before | 1u))
         return CommitResult::Unchanged;
-    // The person and address belong to the branch; the link is sent with them. (The address
-    // link is its own field, bit 0x2, like the person's: any other bit would leave it unsent.)
-    if (person.BranchId != m_branch.BranchId)
-    {
-        person.BranchId = m_branch.BranchId;
-        person.RecvMask |= 0x2;
-    }
-    if (address.BranchId != m_branch.BranchId)
-    {
-        address.BranchId = m_branch.BranchId;
-        address.RecvMask |= 0x2;
-    }
+    // The person and address belong to the branch; the link is sent with them.
+    TakeOwnerBranch(m_branch.BranchId, person, {&address});
     const int sent = COrderSession().SendBranch(m_branch, send, person, address);
     if (sent == COrderSession::kSent)
         return CommitResult::Sent;
@@ -226,10 +217,8 @@ void BranchList::OnBranchChanged(const st_Branch& branch)
     m_sink.SetText(row, kColCode, Text(branch.BranchCode));
     m_sink.SetText(row, kColName, Text(branch.BranchName));
     m_sink.SetText(row, kColStatus, branch.GetStatusText());
-    const st_Person* person = COrderSession().FindPerson(branch.BrInt4, 1);
-    m_sink.SetText(row, kColPerson, person ? person->GetText() : std::to_string(branch.BrInt4));
-    const st_Address* address = COrderSession().FindAddress(branch.BrInt5, 1);
-    m_sink.SetText(row, kColAddress, address ? address->GetText() : std::to_string(branch.BrInt5));
+    m_sink.SetText(row, kColPerson, PersonText(branch.BrInt4, true));
+    m_sink.SetText(row, kColAddress, AddressText(branch.BrInt5, true));
     const CServerClock& clock = GetSystem().GetServerClock();
     m_sink.SetText(row, kColCreate, clock.FmtDateTime(branch.BrInt6));
     m_sink.SetText(row, kColModify, clock.FmtDateTime(branch.BrInt7));

@@ -1,10 +1,10 @@
 #include "TraderEditor.h"
 
-#include "AccountEditor.h"
 #include "COrderSession.h"
 #include "CPwdScrambler.h"
 #include "CSystem.h"
 #include "FieldReader.h"
+#include "RecordRows.h"
 #include "st_Branch.h"
 
 #include <algorithm>
@@ -55,12 +55,7 @@ TraderFilter TraderFilter::FromTexts(const std::string& branchText, const std::s
         filter.role = 2;
     else if (typeText == "Admin")
         filter.role = 3;
-    if (statusText == "Open")
-        filter.status = 1;
-    else if (statusText == "Close")
-        filter.status = 2;
-    else if (statusText == "Deleted")
-        filter.status = 3;
+    filter.status = StatusOfFilterText(statusText);
     return filter;
 }
 
@@ -68,19 +63,12 @@ bool TraderFilter::Match(const st_Trader& trader, std::int32_t logonFlags) const
 {
     if (trader.IsDeleted())
         return false;
-    if ((logonFlags & 0xC) == 0 && (trader.TraderFlags & 0xC) == 0x8)
-        return false;
-    if (branch != -1 && branch != trader.BranchId)
-        return false;
     const std::int32_t roleBits = trader.TraderFlags & st_Trader::kRoleMask;
     if ((role == 1 && roleBits != 0) || (role == 2 && (roleBits & st_Trader::kManager) == 0) ||
         (role == 3 && (roleBits & st_Trader::kAdmin) == 0))
         return false;
-    const std::int32_t bits = trader.TraderFlags & 3;
-    if ((status == 1 && bits != 1) || (status == 2 && bits != 0) ||
-        (status == 3 && (bits & 2) == 0))
-        return false;
-    return prefix.empty() || std::strncmp(trader.LoginName, prefix.c_str(), prefix.size()) == 0;
+    return MatchRecordFilter(branch, status, prefix, trader.TraderFlags, trader.BranchId,
+                             trader.LoginName, logonFlags);
 }
 
 void TraderEditor::Clear()
@@ -141,14 +129,7 @@ TraderEditor::Words TraderEditor::FormWords() const
 
 TraderEditor::Parts TraderEditor::LoadParts() const
 {
-    Parts parts;
-    parts.person.Load(m_trader.PersonId);
-    parts.address1.Load(m_trader.AddressId1);
-    parts.address2.Load(m_trader.AddressId2);
-    parts.person.RecvMask = 0;
-    parts.address1.RecvMask = 0;
-    parts.address2.RecvMask = 0;
-    return parts;
+    return OwnerParts::Load(m_trader.PersonId, m_trader.AddressId1, m_trader.AddressId2);
 }
 
 bool TraderEditor::CheckMaster(const TraderForm& form, const Words& words, const Parts& parts,
@@ -216,12 +197,7 @@ bool TraderEditor::CheckMaster(const TraderForm& form, const Words& words, const
 std::uint32_t TraderEditor::ChangeMask(const st_Trader& copy, const Parts& parts) const
 {
     std::uint32_t mask = copy.Compare(m_trader) | 1u;
-    if (parts.person.RecvMask & ~1u)
-        mask |= 1u << 11;
-    if (parts.address1.RecvMask & ~1u)
-        mask |= 1u << 12;
-    if (parts.address2.RecvMask & ~1u)
-        mask |= 1u << 13;
+    mask |= parts.EditedBits(1u << 11, 1u << 12, 1u << 13);
     if (copy.ExpireDate != m_trader.ExpireDate)
         mask |= st_Trader::kExpireBit;
     return mask;
@@ -260,20 +236,7 @@ TraderEditor::SaveResult TraderEditor::Save(const TraderForm& form, const Words&
     TraderEditor measured;
     measured.m_trader = base;
     const std::uint32_t mask = measured.ChangeMask(copy, parts);
-    // The person and addresses belong to the trader's branch.
-    if (parts.person.BranchId != copy.BranchId)
-    {
-        parts.person.BranchId = copy.BranchId;
-        parts.person.RecvMask |= 2;
-    }
-    for (st_Address* address : {&parts.address1, &parts.address2})
-    {
-        if (address->BranchId != copy.BranchId)
-        {
-            address->BranchId = copy.BranchId;
-            address->RecvMask = static_cast<std::uint16_t>(address->RecvMask | 2);
-        }
-    }
+    parts.TakeBranch(copy.BranchId);
     const int sent =
         COrderSession().SendTrader(copy, mask, parts.person, parts.address1, parts.address2);
     if (sent == COrderSession::kSent)
@@ -301,7 +264,6 @@ TraderEditor::RowTexts(const st_Trader& t, std::uint32_t mask, bool ask)
 {
     std::array<std::string, kColumnCount> row;
     row[kColId] = std::to_string(t.TraderId);
-    COrderSession session;
     if (mask & (1u << 1))
         row[kColLogon] = Text(t.LoginName, sizeof t.LoginName);
     if (mask & (1u << 3))
@@ -316,19 +278,11 @@ TraderEditor::RowTexts(const st_Trader& t, std::uint32_t mask, bool ask)
         row[kColStatus] = t.GetStatusText();
     }
     if (mask & (1u << 5))
-    {
-        const st_Person* person = session.FindPerson(t.PersonId, ask ? 1 : 0);
-        row[kColOwner] = person ? person->GetText() : std::to_string(t.PersonId);
-    }
-    const int addressCols[2][2] = {{kColAddr1, 6}, {kColAddr2, 7}};
-    const std::int32_t addressIds[2] = {t.AddressId1, t.AddressId2};
-    for (int n = 0; n < 2; ++n)
-    {
-        if (!(mask & (1u << addressCols[n][1])))
-            continue;
-        const st_Address* address = session.FindAddress(addressIds[n], ask ? 1 : 0);
-        row[addressCols[n][0]] = address ? address->GetText() : std::to_string(addressIds[n]);
-    }
+        row[kColOwner] = PersonText(t.PersonId, ask);
+    if (mask & (1u << 6))
+        row[kColAddr1] = AddressText(t.AddressId1, ask);
+    if (mask & (1u << 7))
+        row[kColAddr2] = AddressText(t.AddressId2, ask);
     if (mask & (1u << 10))
         row[kColNote] = Text(t.TraderNote, sizeof t.TraderNote);
     CServerClock& clock = GetSystem().GetServerClock();
@@ -345,15 +299,7 @@ std::string TraderEditor::ExportLine(const std::array<std::string, kColumnCount>
 {
     static constexpr int kExported[] = {kColLogon, kColBranch, kColType,   kColStatus, kColOwner,
                                         kColAddr1, kColAddr2,  kColCreate, kColModify};
-    std::string line;
-    for (int column : kExported)
-    {
-        if (!line.empty())
-            line += '\t';
-        AppendExportField(line, row[column]);
-    }
-    line += "\r\n";
-    return line;
+    return ExportColumns(row, kExported, false);
 }
 
 std::string TraderBranchList::Lines(const st_TraderBranches& block)

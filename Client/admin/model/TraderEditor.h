@@ -5,8 +5,8 @@
 // keeps the working copy of the trader; the order server's stored record comes back through
 // the order session. GUI thread.
 
+#include "OwnerParts.h"
 #include "st_AccRisk.h"
-#include "st_Person.h"
 #include "st_Trader.h"
 
 #include <array>
@@ -93,12 +93,7 @@ public:
     // The permission grid's words: the flag word and the three rights words.
     using Words = std::array<std::int32_t, 4>;
 
-    struct Parts
-    {
-        st_Person person{};
-        st_Address address1{};
-        st_Address address2{};
-    };
+    using Parts = OwnerParts;
 
     // A question with OK and Cancel; true for OK.
     using Confirm = std::function<bool(const std::string& text)>;

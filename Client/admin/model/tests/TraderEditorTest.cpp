@@ -271,6 +271,8 @@ TEST_F(TraderEdit, RowExportAndFilterTexts)
     EXPECT_EQ(row[TraderEditor::kColExpire], "");
     row[TraderEditor::kColOwner] = "Ann\tLee";
     EXPECT_EQ(TraderEditor::ExportLine(row), "trader1\tHQ\tTrader\tOpen\tAnn Lee\t0\t0\t\t\r\n");
+    // Regression: empty leading fields dropped their tabs and shifted every later column left.
+    EXPECT_EQ(TraderEditor::ExportLine({}), "\t\t\t\t\t\t\t\t\r\n");
 }
 
 TEST_F(TraderEdit, BranchListLinesAndRequests)

@@ -1,0 +1,87 @@
+#pragma once
+// The MDI frame of a record editor (accounts, traders, access rights): one at most, registered
+// by class name so its Admin menu entry opens it; it hosts one View. A kind with an export
+// dialog title also exports the view's list from the system menu, a line per row by the view's
+// ExportLine(row). GUI thread; lives as a child of its MDI frame.
+
+#include "AdminGridMenu.h"
+#include "CGridCtrl.h"
+#include "FileSave.h"
+#include "MdiFormFrame.h"
+#include "Prompts.h"
+
+#include <QPointer>
+
+#include <string>
+
+class QWidget;
+
+// What names a record editor's frame.
+struct RecordFrameKind
+{
+    const char* className;
+    int iconId;
+    const char* title;
+    // The export dialog's title; null when the frame exports nothing.
+    const char* exportTitle;
+};
+
+template <class ViewType, const RecordFrameKind& Kind> class RecordListFrame : public MdiFormFrame
+{
+public:
+    using View = ViewType;
+    static constexpr const char* kClass = Kind.className;
+    static constexpr int kIconId = Kind.iconId;
+    static constexpr const char* kTitle = Kind.title;
+    static constexpr int ID_EXPORT_LIST = 32812;
+    static constexpr bool kExports = Kind.exportTitle != nullptr;
+
+    RecordListFrame() : MdiFormFrame(kClass) {}
+
+    // The registered class's maker: the open frame is kept and nothing is made.
+    static QWidget* CreateFrame(int iconId)
+    {
+        // One at most: a second request leaves the open frame the only one.
+        if (s_open != nullptr)
+            return s_open->Frame();
+        auto* frame = new RecordListFrame;
+        auto* view = new View;
+        frame->m_view = view;
+        if (!frame->Create(iconId, view))
+            return nullptr;
+        s_open = frame;
+        if constexpr (kExports)
+            frame->AddExportToSystemMenu([frame] { frame->ExportList(); });
+        return frame->Frame();
+    }
+    // The open frame, or null.
+    static RecordListFrame* Get() { return s_open; }
+    // The open frame's view, or null.
+    static View* OpenView() { return s_open != nullptr ? s_open->GetView() : nullptr; }
+
+    View* GetView() const { return m_view; }
+    // The list into a tab-separated text file chosen by the user.
+    void ExportList()
+    {
+        std::string path;
+        if (!AdminGridMenu::ChooseTextFile(Kind.exportTitle, path))
+            return;
+        if (!WriteList(path))
+            platform::MessageBox("Open File Error!");
+    }
+    // The list's rows into path, whole or not at all; false when it could not be written.
+    bool WriteList(const std::string& path) const
+    {
+        if (m_view == nullptr)
+            return false;
+        const CGridCtrl* grid = m_view->Grid();
+        std::string text;
+        for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
+            text += m_view->ExportLine(row);
+        return platform::SaveFileAtomic(path, text);
+    }
+
+private:
+    inline static QPointer<RecordListFrame> s_open;
+    QPointer<View> m_view;
+};
