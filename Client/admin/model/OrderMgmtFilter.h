@@ -3,6 +3,8 @@
 // texts and selections of the panel's filter band; every field starts at its "any" value.
 // GUI thread (reading looks traders, accounts and branches up in the stores).
 
+#include "MgmtFilter.h"
+
 #include <cstdint>
 #include <string>
 
@@ -25,14 +27,9 @@ struct OrderFilterInput
     int category = -1;
 };
 
-struct OrderMgmtFilter
+struct OrderMgmtFilter : MgmtFilter
 {
     static constexpr int kAnyTif = 12345;
-    static constexpr int kAnyId = -1;
-    // Categories.
-    static constexpr int kBoth = 0;
-    static constexpr int kReal = 1;
-    static constexpr int kTraining = 2;
     // The entries of the "TIF" box, in order; the first five select a code, the others give
     // minutes by their text.
     static constexpr const char* kTifEntries[] = {"DAY",  "IOC",  "GTC",  "At Open", "At Close",
@@ -41,11 +38,7 @@ struct OrderMgmtFilter
     int orderId = 0;
     int tif = kAnyTif;
     std::string status;
-    int branch = kAnyId;
-    std::string symbol;
     std::string route;
-    int trader = kAnyId;
-    int account = kAnyId;
     std::string token;
     int category = kBoth;
 
