@@ -361,18 +361,23 @@ void CMgmtPanel::FillRouteCombo(int id)
     box->setCurrentIndex(0);
 }
 
-OrderFilterInput CMgmtPanel::ReadOrderBand() const
+void CMgmtPanel::ReadBand(MgmtFilterInput& band) const
 {
-    OrderFilterInput band;
-    band.orderId = EditText(IDC_ORDER_ID);
     band.status = ComboText(IDC_STATUS);
     band.branch = ComboText(IDC_BRANCH);
     band.symbol = EditText(IDC_SYMBOL);
     band.route = ComboText(IDC_ROUTE);
     band.trader = EditText(IDC_TRADER);
     band.account = EditText(IDC_ACCOUNT);
-    band.token = EditText(IDC_TOKEN);
     band.category = GetCombo(IDC_CATEGORY)->currentIndex();
+}
+
+OrderFilterInput CMgmtPanel::ReadOrderBand() const
+{
+    OrderFilterInput band;
+    ReadBand(band);
+    band.orderId = EditText(IDC_ORDER_ID);
+    band.token = EditText(IDC_TOKEN);
     return band;
 }
 

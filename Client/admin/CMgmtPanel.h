@@ -30,6 +30,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class MgmtModel;
+struct MgmtFilterInput;
 struct OrderFilterInput;
 
 class CMgmtPanel : public QWidget, public controls::GridOwner, public GridRowSink
@@ -176,7 +177,9 @@ protected:
     // (the fields, then the buttons, the first of them the default), the grid's placeholder,
     // the settings read and the grid made and set up in its place.
     void Open(std::span<const BandField> fields, std::span<const BandButton> buttons);
-    // The band's fields common to the order and trade windows, as they stand.
+    // The band's status, branch, symbol, route, trader, account and category into band.
+    void ReadBand(MgmtFilterInput& band) const;
+    // Those, the order id and the token: the band of the order and trade windows.
     OrderFilterInput ReadOrderBand() const;
     // What a click on a row of the order or trade window puts into the band.
     static BandValues OrderBandValues(const OrderFilterInput& values);
@@ -218,4 +221,21 @@ private:
     platform::ContextMenu m_menu{this};
     // While a menu command runs: the record marked when the menu opened (none: no row was).
     std::optional<std::optional<std::intptr_t>> m_menuMark;
+};
+
+// A panel over its model, which writes the panel's rows into the grid.
+template <class M> class CMgmtPanelOf : public CMgmtPanel
+{
+public:
+    M& GetModel() { return m_model; }
+
+protected:
+    CMgmtPanelOf(CWndFrm* owner, int templateId, const char* section)
+        : CMgmtPanel(owner, templateId, section), m_model(*this)
+    {
+    }
+
+    MgmtModel& Model() override { return m_model; }
+
+    M m_model;
 };

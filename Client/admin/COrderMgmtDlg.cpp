@@ -51,8 +51,7 @@ const COrderMgmtDlg::BandButton COrderMgmtDlg::kButtons[] = {
     {"Close All", IDC_CLOSE_ALL, {666, 31, 70, 24}},
 };
 
-COrderMgmtDlg::COrderMgmtDlg(CWndFrm* owner)
-    : CMgmtPanel(owner, IDD, OrderMgmtModel::kSection), m_model(*this)
+COrderMgmtDlg::COrderMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, OrderMgmtModel::kSection)
 {
     Open(kFields, kButtons);
     GetCombo(IDC_TIF)->setCurrentIndex(-1);
@@ -115,7 +114,7 @@ bool COrderMgmtDlg::OnCommand(int id)
         OnAddFill();
         return true;
     default:
-        return CMgmtPanel::OnCommand(id);
+        return CMgmtPanelOf::OnCommand(id);
     }
 }
 

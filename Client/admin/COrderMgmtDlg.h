@@ -7,7 +7,7 @@
 #include "CMgmtPanel.h"
 #include "OrderMgmtModel.h"
 
-class COrderMgmtDlg : public CMgmtPanel
+class COrderMgmtDlg : public CMgmtPanelOf<OrderMgmtModel>
 {
 public:
     static constexpr int IDD = 416;
@@ -23,8 +23,6 @@ public:
 
     explicit COrderMgmtDlg(CWndFrm* owner);
 
-    OrderMgmtModel& GetModel() { return m_model; }
-
     // The order channel's listener: the order's row with every field.
     void OnRecordChanged(void* record) override;
     void OnFilter() override;
@@ -37,7 +35,6 @@ public:
     void OnAddFill();
 
 protected:
-    MgmtModel& Model() override { return m_model; }
     bool HasRowCap() const override { return true; }
     BandValues RowClickValues(int row) const override;
     std::vector<std::pair<int, const char*>> MenuItems() const override;
@@ -47,6 +44,4 @@ private:
     static const BandButton kButtons[];
 
     OrderFilterInput ReadBand() const;
-
-    OrderMgmtModel m_model;
 };

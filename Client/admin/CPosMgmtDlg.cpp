@@ -27,8 +27,7 @@ const CPosMgmtDlg::BandButton CPosMgmtDlg::kButtons[] = {
     {"Clr", IDC_CLEAR, {522, 3, 44, 24}},
 };
 
-CPosMgmtDlg::CPosMgmtDlg(CWndFrm* owner)
-    : CMgmtPanel(owner, IDD, PosMgmtModel::kSection), m_model(*this)
+CPosMgmtDlg::CPosMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, PosMgmtModel::kSection)
 {
     Open(kFields, kButtons);
 }
@@ -55,7 +54,7 @@ void CPosMgmtDlg::OnRecordChanged(void* record)
 bool CPosMgmtDlg::OnCommand(int id)
 {
     // The position window prints from its menu only.
-    return id != ID_FILE_PRINT && CMgmtPanel::OnCommand(id);
+    return id != ID_FILE_PRINT && CMgmtPanelOf::OnCommand(id);
 }
 
 CMgmtPanel::BandValues CPosMgmtDlg::RowClickValues(int row) const

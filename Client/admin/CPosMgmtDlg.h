@@ -6,7 +6,7 @@
 #include "CMgmtPanel.h"
 #include "PosMgmtModel.h"
 
-class CPosMgmtDlg : public CMgmtPanel
+class CPosMgmtDlg : public CMgmtPanelOf<PosMgmtModel>
 {
 public:
     static constexpr int IDD = 421;
@@ -15,20 +15,15 @@ public:
 
     explicit CPosMgmtDlg(CWndFrm* owner);
 
-    PosMgmtModel& GetModel() { return m_model; }
-
     void OnRecordChanged(void* record) override;
     void OnFilter() override;
     bool OnCommand(int id) override;
 
 protected:
-    MgmtModel& Model() override { return m_model; }
     BandValues RowClickValues(int row) const override;
     void OnRowDoubleClick(int row, int col) override;
 
 private:
     static const BandField kFields[];
     static const BandButton kButtons[];
-
-    PosMgmtModel m_model;
 };

@@ -3,8 +3,6 @@
 #include "Prompts.h"
 #include "st_Ticket.h"
 
-#include <QComboBox>
-
 const CTicketMgmtDlg::BandField CTicketMgmtDlg::kFields[] = {
     {"Stat", IDC_STATUS, {4, 4, 84, 22}, 28, BandKind::Combo, kOpenStatuses},
     {"Br#", IDC_BRANCH, {122, 4, 120, 22}, 26, BandKind::Combo, {}, BandList::Branches},
@@ -25,8 +23,7 @@ const CTicketMgmtDlg::BandButton CTicketMgmtDlg::kButtons[] = {
     {"CreateUpload", IDC_UPLOAD, {566, 31, 90, 24}},
 };
 
-CTicketMgmtDlg::CTicketMgmtDlg(CWndFrm* owner)
-    : CMgmtPanel(owner, IDD, TicketMgmtModel::kSection), m_model(*this)
+CTicketMgmtDlg::CTicketMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, TicketMgmtModel::kSection)
 {
     Open(kFields, kButtons);
 }
@@ -34,13 +31,7 @@ CTicketMgmtDlg::CTicketMgmtDlg(CWndFrm* owner)
 void CTicketMgmtDlg::OnFilter()
 {
     TicketFilterInput band;
-    band.status = ComboText(IDC_STATUS);
-    band.branch = ComboText(IDC_BRANCH);
-    band.route = ComboText(IDC_ROUTE);
-    band.category = GetCombo(IDC_CATEGORY)->currentIndex();
-    band.symbol = EditText(IDC_SYMBOL);
-    band.trader = EditText(IDC_TRADER);
-    band.account = EditText(IDC_ACCOUNT);
+    ReadBand(band);
     const std::string refusal = m_model.Filter().Read(band);
     if (!refusal.empty())
     {
@@ -73,6 +64,6 @@ bool CTicketMgmtDlg::OnCommand(int id)
     case IDC_UPLOAD:
         return true;
     default:
-        return CMgmtPanel::OnCommand(id);
+        return CMgmtPanelOf::OnCommand(id);
     }
 }

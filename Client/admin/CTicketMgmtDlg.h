@@ -7,7 +7,7 @@
 #include "CMgmtPanel.h"
 #include "TicketMgmtModel.h"
 
-class CTicketMgmtDlg : public CMgmtPanel
+class CTicketMgmtDlg : public CMgmtPanelOf<TicketMgmtModel>
 {
 public:
     static constexpr int IDD = 423;
@@ -17,20 +17,13 @@ public:
 
     explicit CTicketMgmtDlg(CWndFrm* owner);
 
-    TicketMgmtModel& GetModel() { return m_model; }
-
     void OnRefresh();
 
     void OnRecordChanged(void* record) override;
     void OnFilter() override;
     bool OnCommand(int id) override;
 
-protected:
-    MgmtModel& Model() override { return m_model; }
-
 private:
     static const BandField kFields[];
     static const BandButton kButtons[];
-
-    TicketMgmtModel m_model;
 };

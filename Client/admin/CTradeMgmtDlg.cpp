@@ -27,8 +27,7 @@ const CTradeMgmtDlg::BandButton CTradeMgmtDlg::kButtons[] = {
     {"Stat.", IDC_TOTALS, {924, 3, 44, 24}},
 };
 
-CTradeMgmtDlg::CTradeMgmtDlg(CWndFrm* owner)
-    : CMgmtPanel(owner, IDD, TradeMgmtModel::kSection), m_model(*this)
+CTradeMgmtDlg::CTradeMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, TradeMgmtModel::kSection)
 {
     Open(kFields, kButtons);
 }

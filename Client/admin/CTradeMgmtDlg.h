@@ -6,7 +6,7 @@
 #include "CMgmtPanel.h"
 #include "TradeMgmtModel.h"
 
-class CTradeMgmtDlg : public CMgmtPanel
+class CTradeMgmtDlg : public CMgmtPanelOf<TradeMgmtModel>
 {
 public:
     static constexpr int IDD = 418;
@@ -15,19 +15,14 @@ public:
 
     explicit CTradeMgmtDlg(CWndFrm* owner);
 
-    TradeMgmtModel& GetModel() { return m_model; }
-
     void OnRecordChanged(void* record) override;
     void OnFilter() override;
 
 protected:
-    MgmtModel& Model() override { return m_model; }
     BandValues RowClickValues(int row) const override;
     void OnRowDoubleClick(int row, int col) override;
 
 private:
     static const BandField kFields[];
     static const BandButton kButtons[];
-
-    TradeMgmtModel m_model;
 };

@@ -8,6 +8,19 @@
 #include <cstdint>
 #include <string>
 
+// The band fields every filter but the position window's reads, as typed or selected (-1:
+// no category selected).
+struct MgmtFilterInput
+{
+    std::string status;
+    std::string branch;
+    std::string symbol;
+    std::string route;
+    std::string trader;
+    std::string account;
+    int category = -1;
+};
+
 struct MgmtFilter
 {
     static constexpr int kAnyId = -1;

@@ -5,8 +5,8 @@
 // coloured), how the store fills the grid and the text of its totals. From here it gets the
 // settings, the index of its rows (key to row, kept across insertions, removals and sorts,
 // with the tag column 0 keeps for a key that is no number), the placing and taking out of
-// rows, the cells written from the column table, the kind of each column for "Sort" and the
-// sums by side of its totals. GUI thread.
+// rows, the row cap for live rows, the cells written from the column table, the kind of each
+// column for "Sort" and the sums by side of its totals. GUI thread.
 
 #include "MgmtColumn.h"
 #include "MgmtRowIndex.h"
@@ -14,6 +14,7 @@
 #include "MgmtSettings.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -81,6 +82,18 @@ public:
         m_rows.Clear();
         m_tagOf.clear();
         m_keyOf.clear();
+        m_byArrival.clear();
+        m_arrival.clear();
+    }
+    // The grid emptied and refilled from the store; the count shown. A fill keeps the rows it
+    // brings in whatever the cap (the order window stops its own at the cap).
+    int FillGrid() override
+    {
+        ClearRows();
+        m_filling = true;
+        const int count = FillFromStore();
+        m_filling = false;
+        return count;
     }
     void Reorder(const std::vector<std::intptr_t>& tags) override
     {
@@ -104,11 +117,19 @@ public:
 protected:
     // The stored record of a key, or null.
     virtual Record* Find(const Key& key) const = 0;
+    // The rows of the store that pass the filter, into the emptied grid; the count shown.
+    virtual int FillFromStore() = 0;
 
     // A new row for key, on top (at the end of an empty grid) or at the end; column 0 keeps
-    // the key (its text as well) when it is a number, else a tag of it. The new row.
+    // the key (its text as well) when it is a number, else a tag of it. The new row. Outside
+    // a fill, a row that comes when the grid holds the cap's rows (or more, after a fill)
+    // first takes the oldest row out, so live rows never grow the grid.
     int AddRow(const Key& key, bool onTop)
     {
+        if (!m_filling && !m_byArrival.empty() && m_rows.Count() >= m_settings.RowCap())
+            RemoveRow(m_rows.Find(m_byArrival.begin()->second));
+        m_arrival[key] = m_nextArrival;
+        m_byArrival.emplace(m_nextArrival++, key);
         int row;
         if (onTop && m_rows.Count() > 0)
         {
@@ -137,9 +158,12 @@ protected:
     // Takes a data row out; the rows below move up.
     void RemoveRow(int row)
     {
+        const Key& key = m_rows.KeyAt(row);
+        const auto arrived = m_arrival.find(key);
+        m_byArrival.erase(arrived->second);
+        m_arrival.erase(arrived);
         if constexpr (!std::is_integral_v<Key>)
         {
-            const Key& key = m_rows.KeyAt(row);
             m_keyOf.erase(m_tagOf[key]);
             m_tagOf.erase(key);
         }
@@ -179,4 +203,9 @@ private:
     std::unordered_map<Key, std::intptr_t> m_tagOf;
     std::unordered_map<std::intptr_t, Key> m_keyOf;
     std::intptr_t m_nextTag = 1;
+    // The shown keys in the order they came in, oldest first, and each key's place there.
+    std::map<std::uint64_t, Key> m_byArrival;
+    std::unordered_map<Key, std::uint64_t> m_arrival;
+    std::uint64_t m_nextArrival = 0;
+    bool m_filling = false;
 };

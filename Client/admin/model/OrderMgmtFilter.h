@@ -10,21 +10,14 @@
 
 struct st_Order;
 
-// The filter band as the user left it: texts as typed or selected, and the selections of
-// the combo boxes whose position matters (-1 none).
-struct OrderFilterInput
+// The filter band as the user left it: texts as typed or selected, and the selection of the
+// time in force, whose position matters (-1 none).
+struct OrderFilterInput : MgmtFilterInput
 {
     std::string orderId;
     int tifIndex = -1;
     std::string tifText;
-    std::string status;
-    std::string branch;
-    std::string symbol;
-    std::string route;
-    std::string trader;
-    std::string account;
     std::string token;
-    int category = -1;
 };
 
 struct OrderMgmtFilter : MgmtFilter

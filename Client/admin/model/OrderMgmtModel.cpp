@@ -91,9 +91,8 @@ OrderMgmtModel::RowChange OrderMgmtModel::SetRow(const st_Order& order, std::uin
     return inserted ? RowChange::Inserted : RowChange::Rewritten;
 }
 
-int OrderMgmtModel::FillGrid()
+int OrderMgmtModel::FillFromStore()
 {
-    ClearRows();
     const int cap = m_settings.RowCap();
     int count = 0;
     for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))

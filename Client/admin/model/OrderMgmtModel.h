@@ -50,9 +50,6 @@ public:
     // (at the end of an empty grid), an order that no longer passes leaves, a shown one has
     // the columns of mask rewritten (every column when it came in).
     RowChange SetRow(const st_Order& order, std::uint32_t mask);
-    // The rows of the order store that pass the filter, up to the row cap (with a message
-    // when it is reached); the count shown.
-    int FillGrid() override;
     // The stored order of a data row; null for any other row or an order no longer stored.
     st_Order* OrderAt(int row) const { return RecordAt(row); }
 
@@ -75,6 +72,9 @@ public:
     bool RowClickValues(int row, OrderFilterInput& values) const;
 
 protected:
+    // The rows of the order store that pass the filter, up to the row cap (with a message
+    // when it is reached); the count shown.
+    int FillFromStore() override;
     st_Order* Find(const std::int32_t& id) const override;
 
 private:

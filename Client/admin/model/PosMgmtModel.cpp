@@ -180,9 +180,8 @@ void PosMgmtModel::SetRow(const st_Position& position)
     m_sink.RowsChanged(row, inserted);
 }
 
-int PosMgmtModel::FillGrid()
+int PosMgmtModel::FillFromStore()
 {
-    ClearRows();
     for (auto* node = PositionStore.GetFirst(); node; node = PositionStore.GetNext(node))
         OnPositionChanged(*node->value);
     return m_rows.Count();

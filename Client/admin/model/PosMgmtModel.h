@@ -82,7 +82,6 @@ public:
     // position", nor for a missing or deleted account, which also take a shown row out),
     // else rewritten.
     void SetRow(const st_Position& position);
-    int FillGrid() override;
     // The key of a data row; null for any other row.
     const PosKey* KeyAt(int row) const;
 
@@ -91,6 +90,7 @@ public:
     bool RowClickValues(int row, PosFilterInput& values) const;
 
 protected:
+    int FillFromStore() override;
     st_Position* Find(const PosKey& key) const override;
 
 private:

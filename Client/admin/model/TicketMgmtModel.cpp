@@ -110,9 +110,8 @@ void TicketMgmtModel::SetRow(const st_Ticket& ticket, std::uint32_t mask)
     m_sink.RowsChanged(row, inserted);
 }
 
-int TicketMgmtModel::FillGrid()
+int TicketMgmtModel::FillFromStore()
 {
-    ClearRows();
     for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
         SetRow(*node->value, st_Ticket::kFullMask);
     return m_rows.Count();

@@ -15,16 +15,7 @@
 struct st_Ticket;
 
 // The filter band of the ticket window, as typed or selected.
-struct TicketFilterInput
-{
-    std::string status;
-    std::string branch;
-    std::string symbol;
-    std::string route;
-    std::string trader;
-    std::string account;
-    int category = -1;
-};
+using TicketFilterInput = MgmtFilterInput;
 
 struct TicketMgmtFilter : MgmtFilter
 {
@@ -55,8 +46,6 @@ public:
     TicketMgmtFilter& Filter() { return m_filter; }
 
     void SetRow(const st_Ticket& ticket, std::uint32_t mask);
-    // Every ticket of the store, in store order, through SetRow.
-    int FillGrid() override;
     // The text of "Count".
     std::string Totals() const override;
     // "Refresh": with the order server logged on, the grid and the ticket store are emptied
@@ -65,6 +54,8 @@ public:
     std::string Refresh();
 
 protected:
+    // Every ticket of the store, in store order, through SetRow.
+    int FillFromStore() override;
     st_Ticket* Find(const std::int32_t& id) const override;
 
 private:

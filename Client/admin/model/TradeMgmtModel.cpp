@@ -96,9 +96,8 @@ void TradeMgmtModel::SetRow(const st_Trade& trade, std::uint32_t mask)
     m_sink.RowsChanged(row, inserted);
 }
 
-int TradeMgmtModel::FillGrid()
+int TradeMgmtModel::FillFromStore()
 {
-    ClearRows();
     for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
         SetRow(*node->value, st_Trade::kFullMask);
     return m_rows.Count();

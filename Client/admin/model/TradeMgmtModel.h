@@ -40,8 +40,6 @@ public:
     // A passing trade not shown comes in on top (at the end of an empty grid), a shown one
     // that no longer passes leaves, a shown one is rewritten.
     void SetRow(const st_Trade& trade, std::uint32_t mask);
-    // Every trade of the store that passes, in store order.
-    int FillGrid() override;
     // The stored trade of a data row; null for any other row or a trade no longer stored.
     st_Trade* TradeAt(int row) const { return RecordAt(row); }
     // Column 0, the trade id, sorts by number as well.
@@ -54,6 +52,8 @@ public:
     bool RowClickValues(int row, OrderFilterInput& values) const;
 
 protected:
+    // Every trade of the store that passes, in store order.
+    int FillFromStore() override;
     st_Trade* Find(const std::int32_t& id) const override;
 
 private:
