@@ -65,7 +65,7 @@ void CMgmtPanel::Open(std::span<const BandField> fields, std::span<const BandBut
 void CMgmtPanel::CreateGrid()
 {
     MgmtSettings& settings = Model().Settings();
-    settings.Load(m_section, static_cast<int>(Model().ColumnTitles().size()), HasRowCap());
+    settings.Load(m_section, static_cast<int>(Model().ColumnTitles().size()), Model().HasRowCap());
     m_grid = new CMgmtGrid(this);
     if (!m_grid->CreateFromDlgItem(IDC_GRID, this))
         m_grid->Create(CRect(kGridMargin, kGridTop, 400, 260), this, IDC_GRID);
@@ -108,14 +108,14 @@ void CMgmtPanel::SetupGrid(bool applyFont)
 
 void CMgmtPanel::OnConfig()
 {
-    CMgmtCfgDlg dialog(this, Model().Settings(), Model().ColumnTitles(), HasRowCap());
+    CMgmtCfgDlg dialog(this, Model().Settings(), Model().ColumnTitles(), Model().HasRowCap());
     if (dialog.Run() != IDOK)
         return;
     MgmtSettings& settings = Model().Settings();
     settings = dialog.GetSettings();
     Model().ClearRows();
     SetupGrid(true);
-    settings.Save(m_section, HasRowCap());
+    settings.Save(m_section, Model().HasRowCap());
 }
 
 void CMgmtPanel::OnFit()

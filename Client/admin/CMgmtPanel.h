@@ -1,13 +1,14 @@
 #pragma once
 // The skeleton of an administrator management window's panel: a filter band on top and the
 // list grid below (in place of the placeholder 1137), its looks kept in the panel's
-// configuration section. A new panel writes its band as two tables (fields and buttons), its
-// model (see MgmtModel.h: columns, filter, row rules), how the band is read into the filter
-// ("Filter"), what a click on a row puts into the band, and its own commands. From here it
-// gets the band built from its tables, the grid made and set up from the model's columns and
-// settings, the rows written through the grid, the idle repaint, the common commands
-// ("Filter", "Clr", "Sort", "Fit", the totals button, "Config", "Print", "Export") for the
-// buttons its band has, the right-click menu and the settings block read and written.
+// configuration section. A new panel derives from CMgmtPanelOf<its model> and writes its band
+// as two tables (fields and buttons), its model (see MgmtModel.h: columns, filter, row rules),
+// how the band is read into the filter ("Filter"), what a click on a row puts into the band,
+// and its own commands. From here it gets the band built from its tables, the grid made and
+// set up from the model's columns and settings, the channel's records handed to the model,
+// the rows written through the grid, the idle repaint, the common commands ("Filter", "Clr",
+// "Sort", "Fit", the totals button, "Config", "Print", "Export") for the buttons its band
+// has, the right-click menu and the settings block read and written.
 // GUI thread; a child of its window.
 
 #include "ContextMenu.h"
@@ -164,8 +165,6 @@ protected:
 
     // The panel's model.
     virtual MgmtModel& Model() = 0;
-    // Whether the panel keeps a row cap ("MAXROWCOUNT").
-    virtual bool HasRowCap() const { return false; }
     // What a click on the id of a data row puts into the band; none for no record.
     virtual BandValues RowClickValues(int /*row*/) const { return {}; }
     // A double click on a cell (row 0 and -1: the heading or outside the rows).
@@ -223,16 +222,24 @@ private:
     std::optional<std::optional<std::intptr_t>> m_menuMark;
 };
 
-// A panel over its model, which writes the panel's rows into the grid.
+// A panel over its model, which writes the panel's rows into the grid: opened from the
+// band's tables once the model exists, and handing the model the records of its channel.
 template <class M> class CMgmtPanelOf : public CMgmtPanel
 {
 public:
     M& GetModel() { return m_model; }
 
-protected:
-    CMgmtPanelOf(CWndFrm* owner, int templateId, const char* section)
-        : CMgmtPanel(owner, templateId, section), m_model(*this)
+    void OnRecordChanged(void* record) override
     {
+        m_model.OnRecordChanged(*static_cast<const typename M::RecordType*>(record));
+    }
+
+protected:
+    CMgmtPanelOf(CWndFrm* owner, int templateId, std::span<const BandField> fields,
+                 std::span<const BandButton> buttons)
+        : CMgmtPanel(owner, templateId, M::kSection), m_model(*this)
+    {
+        Open(fields, buttons);
     }
 
     MgmtModel& Model() override { return m_model; }

@@ -51,9 +51,8 @@ const COrderMgmtDlg::BandButton COrderMgmtDlg::kButtons[] = {
     {"Close All", IDC_CLOSE_ALL, {666, 31, 70, 24}},
 };
 
-COrderMgmtDlg::COrderMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, OrderMgmtModel::kSection)
+COrderMgmtDlg::COrderMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, kFields, kButtons)
 {
-    Open(kFields, kButtons);
     GetCombo(IDC_TIF)->setCurrentIndex(-1);
     const OrderMgmtRights rights = OrderMgmtRights::Current();
     GetButton(IDC_CLOSE)->setEnabled(rights.close && rights.cancel);
@@ -87,11 +86,6 @@ void COrderMgmtDlg::OnFilter()
         return;
     }
     FillGrid();
-}
-
-void COrderMgmtDlg::OnRecordChanged(void* record)
-{
-    m_model.SetRow(*static_cast<const st_Order*>(record), st_Order::kFullMask);
 }
 
 bool COrderMgmtDlg::OnCommand(int id)

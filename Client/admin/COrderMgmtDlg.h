@@ -23,8 +23,6 @@ public:
 
     explicit COrderMgmtDlg(CWndFrm* owner);
 
-    // The order channel's listener: the order's row with every field.
-    void OnRecordChanged(void* record) override;
     void OnFilter() override;
     bool OnCommand(int id) override;
 
@@ -35,7 +33,6 @@ public:
     void OnAddFill();
 
 protected:
-    bool HasRowCap() const override { return true; }
     BandValues RowClickValues(int row) const override;
     std::vector<std::pair<int, const char*>> MenuItems() const override;
 

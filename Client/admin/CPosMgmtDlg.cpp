@@ -27,10 +27,7 @@ const CPosMgmtDlg::BandButton CPosMgmtDlg::kButtons[] = {
     {"Clr", IDC_CLEAR, {522, 3, 44, 24}},
 };
 
-CPosMgmtDlg::CPosMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, PosMgmtModel::kSection)
-{
-    Open(kFields, kButtons);
-}
+CPosMgmtDlg::CPosMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, kFields, kButtons) {}
 
 void CPosMgmtDlg::OnFilter()
 {
@@ -44,11 +41,6 @@ void CPosMgmtDlg::OnFilter()
     if (!m_model.Filter().Read(band))
         return;
     FillGrid();
-}
-
-void CPosMgmtDlg::OnRecordChanged(void* record)
-{
-    m_model.OnPositionChanged(*static_cast<const st_Position*>(record));
 }
 
 bool CPosMgmtDlg::OnCommand(int id)

@@ -15,7 +15,6 @@ public:
 
     explicit CPosMgmtDlg(CWndFrm* owner);
 
-    void OnRecordChanged(void* record) override;
     void OnFilter() override;
     bool OnCommand(int id) override;
 

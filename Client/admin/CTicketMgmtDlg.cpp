@@ -23,10 +23,7 @@ const CTicketMgmtDlg::BandButton CTicketMgmtDlg::kButtons[] = {
     {"CreateUpload", IDC_UPLOAD, {566, 31, 90, 24}},
 };
 
-CTicketMgmtDlg::CTicketMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, TicketMgmtModel::kSection)
-{
-    Open(kFields, kButtons);
-}
+CTicketMgmtDlg::CTicketMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, kFields, kButtons) {}
 
 void CTicketMgmtDlg::OnFilter()
 {
@@ -39,11 +36,6 @@ void CTicketMgmtDlg::OnFilter()
         return;
     }
     FillGrid();
-}
-
-void CTicketMgmtDlg::OnRecordChanged(void* record)
-{
-    m_model.SetRow(*static_cast<const st_Ticket*>(record), st_Ticket::kFullMask);
 }
 
 void CTicketMgmtDlg::OnRefresh()

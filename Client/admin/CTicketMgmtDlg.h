@@ -19,7 +19,6 @@ public:
 
     void OnRefresh();
 
-    void OnRecordChanged(void* record) override;
     void OnFilter() override;
     bool OnCommand(int id) override;
 

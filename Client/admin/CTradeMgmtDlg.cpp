@@ -27,10 +27,7 @@ const CTradeMgmtDlg::BandButton CTradeMgmtDlg::kButtons[] = {
     {"Stat.", IDC_TOTALS, {924, 3, 44, 24}},
 };
 
-CTradeMgmtDlg::CTradeMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, TradeMgmtModel::kSection)
-{
-    Open(kFields, kButtons);
-}
+CTradeMgmtDlg::CTradeMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, kFields, kButtons) {}
 
 void CTradeMgmtDlg::OnFilter()
 {
@@ -43,11 +40,6 @@ void CTradeMgmtDlg::OnFilter()
         return;
     }
     FillGrid();
-}
-
-void CTradeMgmtDlg::OnRecordChanged(void* record)
-{
-    m_model.SetRow(*static_cast<const st_Trade*>(record), st_Trade::kFullMask);
 }
 
 CMgmtPanel::BandValues CTradeMgmtDlg::RowClickValues(int row) const

@@ -15,7 +15,6 @@ public:
 
     explicit CTradeMgmtDlg(CWndFrm* owner);
 
-    void OnRecordChanged(void* record) override;
     void OnFilter() override;
 
 protected:

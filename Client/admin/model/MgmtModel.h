@@ -2,7 +2,8 @@
 // The skeleton of an administrator management window's model. A new window's model writes
 // its record type and key, its column table, its filter, how a key finds its stored record,
 // its row rule (SetRow: when a record comes in, where, when it leaves, how its row is
-// coloured), how the store fills the grid and the text of its totals. From here it gets the
+// coloured), what an event of its channel does (OnRecordChanged), how the store fills the
+// grid, the text of its totals and whether it keeps "MAXROWCOUNT". From here it gets the
 // settings, the index of its rows (key to row, kept across insertions, removals and sorts,
 // with the tag column 0 keeps for a key that is no number), the placing and taking out of
 // rows, the row cap for live rows, the cells written from the column table, the kind of each
@@ -44,6 +45,8 @@ public:
     virtual bool IsNumericColumn(int col) const = 0;
     // The text of the totals button ("Stat." or "Count").
     virtual std::string Totals() const { return {}; }
+    // Whether the window keeps its row cap in its settings ("MAXROWCOUNT").
+    virtual bool HasRowCap() const { return false; }
 
 protected:
     MgmtRowSink& m_sink;
@@ -69,6 +72,8 @@ struct MgmtSideTotals
 template <class Record, class Key = std::int32_t> class MgmtModelOf : public MgmtModel
 {
 public:
+    using RecordType = Record;
+
     MgmtModelOf(MgmtRowSink& sink, MgmtColumnTable<Record> table) : MgmtModel(sink), m_table(table)
     {
     }
@@ -107,6 +112,9 @@ public:
     {
         return IsNumericMgmtColumn(m_table, m_settings.columns, col);
     }
+
+    // A record the window's event channel delivered, with every field.
+    virtual void OnRecordChanged(const Record& record) = 0;
 
     // The stored record of a data row; null for any other row or a record no longer stored.
     Record* RecordAt(int row) const

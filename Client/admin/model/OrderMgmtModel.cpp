@@ -91,6 +91,11 @@ OrderMgmtModel::RowChange OrderMgmtModel::SetRow(const st_Order& order, std::uin
     return inserted ? RowChange::Inserted : RowChange::Rewritten;
 }
 
+void OrderMgmtModel::OnRecordChanged(const st_Order& order)
+{
+    SetRow(order, st_Order::kFullMask);
+}
+
 int OrderMgmtModel::FillFromStore()
 {
     const int cap = m_settings.RowCap();

@@ -50,6 +50,7 @@ public:
     // (at the end of an empty grid), an order that no longer passes leaves, a shown one has
     // the columns of mask rewritten (every column when it came in).
     RowChange SetRow(const st_Order& order, std::uint32_t mask);
+    void OnRecordChanged(const st_Order& order) override;
     // The stored order of a data row; null for any other row or an order no longer stored.
     st_Order* OrderAt(int row) const { return RecordAt(row); }
 
@@ -63,6 +64,7 @@ public:
     void CloseAll(int firstRow, int lastRow, const std::function<bool(int row)>& idSelected);
     // The text of "Stat.".
     std::string Totals() const override;
+    bool HasRowCap() const override { return true; }
     // "Add Fill": the trade booked for the order of the row; false for an order not stored
     // or a user who may not book it.
     bool MakeFill(int row, st_Trade& trade) const;

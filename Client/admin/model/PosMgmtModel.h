@@ -78,6 +78,7 @@ public:
     // The position channel's listener: SetRow when the position passes the filter; a shown
     // position that stopped passing keeps its row as it was.
     void OnPositionChanged(const st_Position& position);
+    void OnRecordChanged(const st_Position& position) override { OnPositionChanged(position); }
     // The position's row: a new one at the end (not for a flat position without "Closed
     // position", nor for a missing or deleted account, which also take a shown row out),
     // else rewritten.

@@ -110,6 +110,11 @@ void TicketMgmtModel::SetRow(const st_Ticket& ticket, std::uint32_t mask)
     m_sink.RowsChanged(row, inserted);
 }
 
+void TicketMgmtModel::OnRecordChanged(const st_Ticket& ticket)
+{
+    SetRow(ticket, st_Ticket::kFullMask);
+}
+
 int TicketMgmtModel::FillFromStore()
 {
     for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))

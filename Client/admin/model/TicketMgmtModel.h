@@ -46,6 +46,7 @@ public:
     TicketMgmtFilter& Filter() { return m_filter; }
 
     void SetRow(const st_Ticket& ticket, std::uint32_t mask);
+    void OnRecordChanged(const st_Ticket& ticket) override;
     // The text of "Count".
     std::string Totals() const override;
     // "Refresh": with the order server logged on, the grid and the ticket store are emptied

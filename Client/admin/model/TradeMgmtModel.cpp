@@ -96,6 +96,11 @@ void TradeMgmtModel::SetRow(const st_Trade& trade, std::uint32_t mask)
     m_sink.RowsChanged(row, inserted);
 }
 
+void TradeMgmtModel::OnRecordChanged(const st_Trade& trade)
+{
+    SetRow(trade, st_Trade::kFullMask);
+}
+
 int TradeMgmtModel::FillFromStore()
 {
     for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))

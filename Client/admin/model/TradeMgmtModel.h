@@ -40,6 +40,7 @@ public:
     // A passing trade not shown comes in on top (at the end of an empty grid), a shown one
     // that no longer passes leaves, a shown one is rewritten.
     void SetRow(const st_Trade& trade, std::uint32_t mask);
+    void OnRecordChanged(const st_Trade& trade) override;
     // The stored trade of a data row; null for any other row or a trade no longer stored.
     st_Trade* TradeAt(int row) const { return RecordAt(row); }
     // Column 0, the trade id, sorts by number as well.
