@@ -3,10 +3,12 @@
 // texts and selections of the panel's filter band; every field starts at its "any" value.
 // GUI thread (reading looks traders, accounts and branches up in the stores).
 
+#include "MgmtCells.h"
 #include "MgmtFilter.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct st_Order;
 
@@ -18,6 +20,23 @@ struct OrderFilterInput : MgmtFilterInput
     int tifIndex = -1;
     std::string tifText;
     std::string token;
+
+    // What a click on a row of the order or trade window puts into the band from its record:
+    // the status and branch texts given, then the record's route, symbol, trader, account and
+    // token.
+    template <class Record>
+    static OrderFilterInput OfRow(const Record& r, std::string status, std::string branch)
+    {
+        OrderFilterInput values;
+        values.status = std::move(status);
+        values.branch = std::move(branch);
+        values.route = MgmtCells::Text(r.route, sizeof r.route);
+        values.symbol = MgmtCells::Text(r.symb, sizeof r.symb);
+        values.trader = MgmtCells::TraderName(r.Trader);
+        values.account = MgmtCells::AccountName(r.Account);
+        values.token = MgmtCells::Text(r.Cloid, sizeof r.Cloid);
+        return values;
+    }
 };
 
 struct OrderMgmtFilter : MgmtFilter

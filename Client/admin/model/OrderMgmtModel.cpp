@@ -228,16 +228,8 @@ bool OrderMgmtModel::RowClickValues(int row, OrderFilterInput& values) const
     const st_Order* order = OrderAt(row);
     if (order == nullptr)
         return false;
-    values = OrderFilterInput{};
-    values.status = order->GetStatusText();
-    values.branch = order->Branch == 0 ? "In House" : GetBranchText(order->Branch, true);
-    values.route.assign(order->route, strnlen(order->route, sizeof order->route));
-    values.symbol.assign(order->symb, strnlen(order->symb, sizeof order->symb));
-    char name[16];
-    GetTraderName(order->Trader, name);
-    values.trader = name;
-    GetAccountName(order->Account, name);
-    values.account = name;
-    values.token.assign(order->Cloid, strnlen(order->Cloid, sizeof order->Cloid));
+    values = OrderFilterInput::OfRow(*order, order->GetStatusText(),
+                                     order->Branch == 0 ? "In House"
+                                                        : GetBranchText(order->Branch, true));
     return true;
 }

@@ -132,16 +132,8 @@ bool TradeMgmtModel::RowClickValues(int row, OrderFilterInput& values) const
     const st_Trade* trade = TradeAt(row);
     if (trade == nullptr)
         return false;
-    values = OrderFilterInput{};
-    values.status = (trade->StatusBit & st_Trade::kOpen) ? "Open" : "Canceled";
-    values.branch = GetBranchText(trade->Branch, true);
-    values.route = MgmtCells::Text(trade->route, sizeof trade->route);
-    values.symbol = MgmtCells::Text(trade->symb, sizeof trade->symb);
-    char name[16];
-    GetTraderName(trade->Trader, name);
-    values.trader = name;
-    GetAccountName(trade->Account, name);
-    values.account = name;
-    values.token = MgmtCells::Text(trade->Cloid, sizeof trade->Cloid);
+    values =
+        OrderFilterInput::OfRow(*trade, (trade->StatusBit & st_Trade::kOpen) ? "Open" : "Canceled",
+                                GetBranchText(trade->Branch, true));
     return true;
 }
