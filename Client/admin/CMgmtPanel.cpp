@@ -1,5 +1,6 @@
 #include "CMgmtPanel.h"
 
+#include "BranchCombo.h"
 #include "CFontSample.h"
 #include "CMgmtCfgDlg.h"
 #include "CMgmtGrid.h"
@@ -7,7 +8,8 @@
 #include "CWndFrm.h"
 #include "DlgItem.h"
 #include "FontDesc.h"
-#include "MgmtSettings.h"
+#include "MgmtModel.h"
+#include "OrderMgmtFilter.h"
 #include "Prompts.h"
 
 #include <QCheckBox>
@@ -18,10 +20,21 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <map>
+#include <string>
+
 namespace {
 
 // The pass of the windows' idle update in which the grids repaint.
 constexpr int kRepaintPass = 1;
+
+// "Sort"'s direction, one for every panel of a section: the first press is ascending, the
+// next descending.
+bool& SortAscending(const char* section)
+{
+    static std::map<std::string, bool> ascending;
+    return ascending[section];
+}
 
 } // namespace
 
@@ -34,17 +47,25 @@ CMgmtPanel::CMgmtPanel(CWndFrm* owner, int templateId, const char* section)
 
 CMgmtPanel::~CMgmtPanel() = default;
 
-void CMgmtPanel::AddGridPlaceholder()
+void CMgmtPanel::Open(std::span<const BandField> fields, std::span<const BandButton> buttons)
 {
+    m_fields = fields;
+    for (const BandField& field : fields)
+        AddBandField(field);
+    for (const BandButton& button : buttons)
+        AddBandButton(button);
+    if (!buttons.empty())
+        GetButton(buttons.front().id)->setDefault(true);
     auto* placeholder = new QLabel(this);
     placeholder->setGeometry(kGridMargin, kGridTop, 400, 200);
     controls::SetDlgCtrlID(placeholder, IDC_GRID);
+    CreateGrid();
 }
 
 void CMgmtPanel::CreateGrid()
 {
-    MgmtSettings& settings = Settings();
-    settings.Load(m_section, static_cast<int>(ColumnTitles().size()), HasRowCap());
+    MgmtSettings& settings = Model().Settings();
+    settings.Load(m_section, static_cast<int>(Model().ColumnTitles().size()), Model().HasRowCap());
     m_grid = new CMgmtGrid(this);
     if (!m_grid->CreateFromDlgItem(IDC_GRID, this))
         m_grid->Create(CRect(kGridMargin, kGridTop, 400, 260), this, IDC_GRID);
@@ -60,7 +81,7 @@ void CMgmtPanel::CreateGrid()
 
 void CMgmtPanel::SetupGrid(bool applyFont)
 {
-    const MgmtSettings& settings = Settings();
+    const MgmtSettings& settings = Model().Settings();
     if (applyFont && !settings.font.empty())
     {
         FontDesc spec{};
@@ -72,7 +93,7 @@ void CMgmtPanel::SetupGrid(bool applyFont)
     m_grid->SetFixedRowCount(1);
     m_grid->SetColumnCount(1);
     m_grid->SetFixedColumnCount(0);
-    const std::vector<std::string> titles = ColumnTitles();
+    const std::vector<std::string> titles = Model().ColumnTitles();
     for (std::size_t i = 0; i < settings.columns.size(); ++i)
     {
         const int id = settings.columns[i];
@@ -87,14 +108,14 @@ void CMgmtPanel::SetupGrid(bool applyFont)
 
 void CMgmtPanel::OnConfig()
 {
-    CMgmtCfgDlg dialog(this, Settings(), ColumnTitles(), HasRowCap());
+    CMgmtCfgDlg dialog(this, Model().Settings(), Model().ColumnTitles(), Model().HasRowCap());
     if (dialog.Run() != IDOK)
         return;
-    MgmtSettings& settings = Settings();
+    MgmtSettings& settings = Model().Settings();
     settings = dialog.GetSettings();
-    OnRowsCleared();
+    Model().ClearRows();
     SetupGrid(true);
-    settings.Save(m_section, HasRowCap());
+    settings.Save(m_section, Model().HasRowCap());
 }
 
 void CMgmtPanel::OnFit()
@@ -107,7 +128,7 @@ void CMgmtPanel::OnFit()
 
 void CMgmtPanel::OnClose()
 {
-    Settings().SaveWidths(m_section);
+    Model().Settings().SaveWidths(m_section);
 }
 
 void CMgmtPanel::Repaint()
@@ -125,10 +146,81 @@ void CMgmtPanel::SortColumn(int col, bool ascending, bool numeric)
     m_grid->Refresh();
 }
 
+void CMgmtPanel::OnRowsSorted()
+{
+    std::vector<std::intptr_t> keys;
+    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row)
+        keys.push_back(m_grid->GetItemData(row, 0));
+    Model().Reorder(keys);
+}
+
+void CMgmtPanel::FillGrid()
+{
+    Model().FillGrid();
+    m_grid->AutoSizeColumns();
+    Repaint();
+}
+
+void CMgmtPanel::OnClear()
+{
+    for (const BandField& field : m_fields)
+    {
+        if (field.keptByClear)
+            continue;
+        if (QComboBox* box = GetCombo(field.id))
+            box->setCurrentIndex(0);
+        else if (QLineEdit* edit = GetEdit(field.id))
+            edit->clear();
+    }
+}
+
+void CMgmtPanel::QueryFor(const char* trader, const char* account, int reset)
+{
+    if (reset != 0)
+        OnClear();
+    SetEditText(IDC_TRADER, trader != nullptr ? trader : "");
+    SetEditText(IDC_ACCOUNT, account != nullptr ? account : "");
+    OnFilter();
+}
+
+void CMgmtPanel::OnSort()
+{
+    const int col = m_grid->GetFocusCell().col;
+    if (col < 0)
+        return;
+    bool& ascending = SortAscending(m_section);
+    ascending = !ascending;
+    // By the column's id, so a rearranged layout keeps each column's kind.
+    SortColumn(col, ascending, Model().IsNumericColumn(col));
+}
+
+void CMgmtPanel::ShowTotals()
+{
+    platform::MessageBox(Model().Totals());
+}
+
 bool CMgmtPanel::OnCommand(int id)
 {
     switch (id)
     {
+    case IDC_FILTER:
+    case IDC_CLEAR:
+    case IDC_SORT:
+    case IDC_FIT:
+    case IDC_TOTALS:
+        if (GetButton(id) == nullptr)
+            return false;
+        if (id == IDC_FILTER)
+            OnFilter();
+        else if (id == IDC_CLEAR)
+            OnClear();
+        else if (id == IDC_SORT)
+            OnSort();
+        else if (id == IDC_FIT)
+            OnFit();
+        else
+            ShowTotals();
+        return true;
     case ID_CONFIG:
         OnConfig();
         return true;
@@ -209,45 +301,52 @@ void CMgmtPanel::resizeEvent(QResizeEvent* event)
         m_grid->setGeometry(kGridMargin, kGridTop, width() - 2 * kGridMargin, height() - kGridTop);
 }
 
-QWidget* CMgmtPanel::AddBandField(const char* label, int id, QRect at, int labelWidth,
-                                  BandKind kind)
+QWidget* CMgmtPanel::AddBandField(const BandField& field)
 {
+    const QRect at = field.at;
     QWidget* control;
-    if (kind == BandKind::Check)
+    if (field.kind == BandKind::Check)
     {
-        control = new QCheckBox(QString::fromLatin1(label), this);
+        control = new QCheckBox(QString::fromLatin1(field.label), this);
         control->setGeometry(at);
     }
     else
     {
-        (new QLabel(QString::fromLatin1(label), this))
-            ->setGeometry(at.x(), at.y(), labelWidth, at.height());
-        if (kind == BandKind::Edit)
+        (new QLabel(QString::fromLatin1(field.label), this))
+            ->setGeometry(at.x(), at.y(), field.labelWidth, at.height());
+        if (field.kind == BandKind::Edit)
         {
             control = new QLineEdit(this);
         }
         else
         {
             auto* box = new QComboBox(this);
-            if (kind == BandKind::EditableCombo)
+            if (field.kind == BandKind::EditableCombo)
             {
                 box->setEditable(true);
                 box->setInsertPolicy(QComboBox::NoInsert);
             }
+            for (const char* entry : field.entries)
+                box->addItem(QString::fromLatin1(entry));
             control = box;
         }
-        control->setGeometry(at.x() + labelWidth + 2, at.y(), at.width(), at.height());
+        control->setGeometry(at.x() + field.labelWidth + 2, at.y(), at.width(), at.height());
     }
-    controls::SetDlgCtrlID(control, id);
+    controls::SetDlgCtrlID(control, field.id);
+    if (field.list == BandList::Branches)
+        FillBranchCombo(GetCombo(field.id), -1);
+    else if (field.list == BandList::Routes)
+        FillRouteCombo(field.id);
     return control;
 }
 
-QPushButton* CMgmtPanel::AddBandButton(const char* text, int id, QRect at)
+QPushButton* CMgmtPanel::AddBandButton(const BandButton& item)
 {
-    auto* button = new QPushButton(QString::fromLatin1(text), this);
-    button->setGeometry(at);
+    auto* button = new QPushButton(QString::fromLatin1(item.text), this);
+    button->setGeometry(item.at);
     button->setAutoDefault(false);
-    controls::SetDlgCtrlID(button, id);
+    controls::SetDlgCtrlID(button, item.id);
+    const int id = item.id;
     connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
     return button;
 }
@@ -260,6 +359,51 @@ void CMgmtPanel::FillRouteCombo(int id)
     for (auto* node = RouteStatusMap.GetFirst(); node; node = RouteStatusMap.GetNext(node))
         box->addItem(QString::fromLatin1(node->key));
     box->setCurrentIndex(0);
+}
+
+void CMgmtPanel::ReadBand(MgmtFilterInput& band) const
+{
+    band.status = ComboText(IDC_STATUS);
+    band.branch = ComboText(IDC_BRANCH);
+    band.symbol = EditText(IDC_SYMBOL);
+    band.route = ComboText(IDC_ROUTE);
+    band.trader = EditText(IDC_TRADER);
+    band.account = EditText(IDC_ACCOUNT);
+    band.category = GetCombo(IDC_CATEGORY)->currentIndex();
+}
+
+OrderFilterInput CMgmtPanel::ReadOrderBand() const
+{
+    OrderFilterInput band;
+    ReadBand(band);
+    band.orderId = EditText(IDC_ORDER_ID);
+    band.token = EditText(IDC_TOKEN);
+    return band;
+}
+
+CMgmtPanel::BandValues CMgmtPanel::OrderBandValues(const OrderFilterInput& values)
+{
+    return {{IDC_STATUS, values.status}, {IDC_BRANCH, values.branch}, {IDC_ROUTE, values.route},
+            {IDC_SYMBOL, values.symbol}, {IDC_TRADER, values.trader}, {IDC_ACCOUNT, values.account},
+            {IDC_TOKEN, values.token}};
+}
+
+void CMgmtPanel::OnRowClick(int row, int col)
+{
+    if (col != 0)
+        return;
+    for (const auto& [id, text] : RowClickValues(row))
+    {
+        if (QComboBox* box = GetCombo(id))
+        {
+            box->setCurrentIndex(0);
+            SelectEntry(id, text);
+        }
+        else
+        {
+            SetEditText(id, text);
+        }
+    }
 }
 
 void CMgmtPanel::SelectEntry(int id, const std::string& text)
@@ -300,19 +444,6 @@ std::string CMgmtPanel::EditText(int id) const
 std::string CMgmtPanel::ComboText(int id) const
 {
     return GetCombo(id)->currentText().toLatin1().toStdString();
-}
-
-std::vector<std::intptr_t> CMgmtPanel::RowKeys() const
-{
-    std::vector<std::intptr_t> keys;
-    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row)
-        keys.push_back(m_grid->GetItemData(row, 0));
-    return keys;
-}
-
-int CMgmtPanel::FocusColumn() const
-{
-    return m_grid->GetFocusCell().col;
 }
 
 void CMgmtPanel::SetEditText(int id, const std::string& text)

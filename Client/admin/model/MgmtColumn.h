@@ -2,7 +2,8 @@
 // One column of an administrator management panel: its id as the column lists store it
 // (1-based), its heading, the field-mask bit whose change rewrites it, how its cell text is
 // made from the record, and whether "Sort" orders it by number. Each panel keeps a constant
-// table of them, in title-table order. Plain data, shared by every thread.
+// table of them, in title-table order, and hands it out as a MgmtColumnTable. Plain data,
+// shared by every thread.
 
 #include <cstdint>
 #include <span>
@@ -29,9 +30,12 @@ template <class Record> struct MgmtColumn
     }
 };
 
+// A panel's columns in title-table order, ids 1 to size.
+template <class Record> using MgmtColumnTable = std::span<const MgmtColumn<Record>>;
+
 // The column of the id, or null for an id outside the table.
 template <class Record>
-const MgmtColumn<Record>* FindMgmtColumn(std::span<const MgmtColumn<Record>> table, int id)
+const MgmtColumn<Record>* FindMgmtColumn(MgmtColumnTable<Record> table, int id)
 {
     if (id < 1 || id > static_cast<int>(table.size()))
         return nullptr;
@@ -40,8 +44,7 @@ const MgmtColumn<Record>* FindMgmtColumn(std::span<const MgmtColumn<Record>> tab
 }
 
 // The headings in table order, as the column chooser lists them.
-template <class Record>
-std::vector<std::string> MgmtColumnTitles(std::span<const MgmtColumn<Record>> table)
+template <class Record> std::vector<std::string> MgmtColumnTitles(MgmtColumnTable<Record> table)
 {
     std::vector<std::string> titles;
     for (const MgmtColumn<Record>& column : table)
@@ -52,7 +55,7 @@ std::vector<std::string> MgmtColumnTitles(std::span<const MgmtColumn<Record>> ta
 // Writes the cells of row whose columns the mask names: grid column i + 1 shows the column of
 // ids[i]. Returns whether a written column colours the row. Sink is a MgmtRowSink.
 template <class Record, class Sink>
-bool WriteMgmtColumns(Sink& sink, int row, std::span<const MgmtColumn<Record>> table,
+bool WriteMgmtColumns(Sink& sink, int row, MgmtColumnTable<Record> table,
                       const std::vector<int>& ids, const Record& record, std::uint32_t mask)
 {
     bool colour = false;
@@ -69,8 +72,7 @@ bool WriteMgmtColumns(Sink& sink, int row, std::span<const MgmtColumn<Record>> t
 
 // Whether "Sort" orders grid column col numerically: by the id of the column shown there.
 template <class Record>
-bool IsNumericMgmtColumn(std::span<const MgmtColumn<Record>> table, const std::vector<int>& ids,
-                         int col)
+bool IsNumericMgmtColumn(MgmtColumnTable<Record> table, const std::vector<int>& ids, int col)
 {
     if (col < 1 || col > static_cast<int>(ids.size()))
         return false;

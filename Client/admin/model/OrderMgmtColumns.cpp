@@ -1,6 +1,7 @@
 #include "OrderMgmtColumns.h"
 
 #include "CSystem.h"
+#include "MgmtCells.h"
 #include "NumberFormat.h"
 #include "st_Account.h"
 #include "st_Branch.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+using Cell = MgmtCells;
 using Column = MgmtColumn<st_Order>;
 constexpr int kEvery = Column::kEveryEvent;
 
@@ -23,36 +25,9 @@ constexpr std::int32_t kRangeStop = st_Order::kStop | st_Order::kRange;
 // A trail price below this counts as none.
 constexpr double kNoTrail = 0.00001;
 
-std::string Text(const char* field, std::size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
-
-std::string Number(int value)
-{
-    return std::to_string(value);
-}
-
-std::string G(double value)
-{
-    return core::FormatDouble(value, 'g', 6);
-}
-
-std::string TraderName(std::int32_t id)
-{
-    char name[16];
-    GetTraderName(id, name);
-    return name;
-}
-
-std::string Time(std::int32_t t)
-{
-    return GetSystem().GetServerClock().FmtTime(t);
-}
-
 std::string Route(const st_Order& o)
 {
-    std::string text = Text(o.route, sizeof o.route);
+    std::string text = Cell::Text(o.route, sizeof o.route);
     if (o.StatusBit & OrderMgmtColumns::kNotHeld)
         text += ".nr";
     if (o.OrderOpts & st_Order::kOptRouteSuffixP)
@@ -60,48 +35,36 @@ std::string Route(const st_Order& o)
     return text;
 }
 
-std::string Account(const st_Order& o)
-{
-    char name[16];
-    GetAccountName(o.Account, name);
-    return name;
-}
-
 constexpr Column kColumns[] = {
-    {1, "Time", 25, [](const st_Order& o) { return Time(o.c_date); }, false},
+    {1, "Time", 25, [](const st_Order& o) { return Cell::Time(o.c_date); }, false},
     {2, "Branch", 6, [](const st_Order& o) { return GetBranchText(o.Branch, true); }, false},
-    {3, "Trader", 1, [](const st_Order& o) { return TraderName(o.Trader); }, false},
-    {4, "Symbol", 16, [](const st_Order& o) { return Text(o.symb, sizeof o.symb); }, false},
+    {3, "Trader", 1, [](const st_Order& o) { return Cell::TraderName(o.Trader); }, false},
+    {4, "Symbol", 16, [](const st_Order& o) { return Cell::Text(o.symb, sizeof o.symb); }, false},
     {5, "B/S", 9, [](const st_Order& o) { return std::string(OrderMgmtColumns::SideText(o)); },
      true, true},
-    {6, "Qty", 13, [](const st_Order& o) { return Number(o.qty); }, true},
-    {7, "Open", 14, [](const st_Order& o) { return Number(o.lvsqty); }, true},
-    {8, "CXL", 15, [](const st_Order& o) { return Number(o.TriggerTag); }, false},
+    {6, "Qty", 13, [](const st_Order& o) { return std::to_string(o.qty); }, true},
+    {7, "Open", 14, [](const st_Order& o) { return std::to_string(o.lvsqty); }, true},
+    {8, "CXL", 15, [](const st_Order& o) { return std::to_string(o.TriggerTag); }, false},
     {9, "Price", 18, [](const st_Order& o) { return std::string(PriceToStrS(o.price)); }, false},
     {10, "L/M", kEvery, &OrderMgmtColumns::OrderType, false},
     {11, "Route", 7, &Route, false},
-    {12, "Bkr", 8, [](const st_Order& o) { return Text(o.bkrsym, sizeof o.bkrsym); }, false},
+    {12, "Bkr", 8, [](const st_Order& o) { return Cell::Text(o.bkrsym, sizeof o.bkrsym); }, false},
     {13, "Status", kEvery, [](const st_Order& o) { return std::string(o.GetStatusText()); }, false},
     {14, "Tif", 24, [](const st_Order& o) { return o.GetTifText(); }, false},
-    {15, "AccnNo", 2, &Account, false},
-    {16, "Token", 12, [](const st_Order& o) { return Text(o.Cloid, sizeof o.Cloid); }, false},
-    {17, "Update", 26, [](const st_Order& o) { return Time(o.m_date); }, false},
-    {18, "OrigOrderId", kEvery, [](const st_Order& o) { return Number(o.origoid); }, false},
-    {19, "EntryTraderID", 3, [](const st_Order& o) { return TraderName(o.stentrid); }, false},
-    {20, "UserData", kEvery, [](const st_Order& o) { return Number(o.ClientSeq); }, false},
+    {15, "AccnNo", 2, [](const st_Order& o) { return Cell::AccountName(o.Account); }, false},
+    {16, "Token", 12, [](const st_Order& o) { return Cell::Text(o.Cloid, sizeof o.Cloid); }, false},
+    {17, "Update", 26, [](const st_Order& o) { return Cell::Time(o.m_date); }, false},
+    {18, "OrigOrderId", kEvery, [](const st_Order& o) { return std::to_string(o.origoid); }, false},
+    {19, "EntryTraderID", 3, [](const st_Order& o) { return Cell::TraderName(o.stentrid); }, false},
+    {20, "UserData", kEvery, [](const st_Order& o) { return std::to_string(o.ClientSeq); }, false},
 };
 static_assert(std::size(kColumns) == OrderMgmtColumns::kCount);
 
 } // namespace
 
-std::span<const MgmtColumn<st_Order>> OrderMgmtColumns::Table()
+MgmtColumnTable<st_Order> OrderMgmtColumns::Table()
 {
     return kColumns;
-}
-
-std::vector<std::string> OrderMgmtColumns::Titles()
-{
-    return MgmtColumnTitles(Table());
 }
 
 const char* OrderMgmtColumns::SideText(const st_Order& order)
@@ -123,13 +86,13 @@ std::string OrderMgmtColumns::OrderType(const st_Order& order)
     switch (order.StatusBit & kStopKindMask)
     {
     case kPlainStop:
-        return (order.IsMarket() ? "SM:" : "SL:") + G(order.stopprice);
+        return (order.IsMarket() ? "SM:" : "SL:") + Cell::G(order.stopprice);
     case kTrailingStop:
         if (order.trailprice < kNoTrail)
-            return "TL:" + G(order.stopprice) + "%";
-        return "TL:" + G(order.trailprice);
+            return "TL:" + Cell::G(order.stopprice) + "%";
+        return "TL:" + Cell::G(order.trailprice);
     case kRangeStop:
-        return "RG:" + G(order.stopprice);
+        return "RG:" + Cell::G(order.stopprice);
     default:
         return "";
     }

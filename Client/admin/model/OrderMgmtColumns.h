@@ -4,7 +4,6 @@
 
 #include "MgmtColumn.h"
 
-#include <span>
 #include <string>
 
 struct st_Order;
@@ -21,8 +20,8 @@ public:
     // Flag bit of the not-held mark (".nr" after the route).
     static constexpr int kNotHeld = 1 << 28;
 
-    static std::span<const MgmtColumn<st_Order>> Table();
-    static std::vector<std::string> Titles();
+    static MgmtColumnTable<st_Order> Table();
+    static std::vector<std::string> Titles() { return MgmtColumnTitles(Table()); }
 
     // The order type: "P", "M" or "L" for an order that is not a stop order; for a stop order
     // "SM:" or "SL:" and the stop price, "TL:" and the trail price (or the stop price and

@@ -3,36 +3,45 @@
 // texts and selections of the panel's filter band; every field starts at its "any" value.
 // GUI thread (reading looks traders, accounts and branches up in the stores).
 
+#include "MgmtCells.h"
+#include "MgmtFilter.h"
+
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct st_Order;
 
-// The filter band as the user left it: texts as typed or selected, and the selections of
-// the combo boxes whose position matters (-1 none).
-struct OrderFilterInput
+// The filter band as the user left it: texts as typed or selected, and the selection of the
+// time in force, whose position matters (-1 none).
+struct OrderFilterInput : MgmtFilterInput
 {
     std::string orderId;
     int tifIndex = -1;
     std::string tifText;
-    std::string status;
-    std::string branch;
-    std::string symbol;
-    std::string route;
-    std::string trader;
-    std::string account;
     std::string token;
-    int category = -1;
+
+    // What a click on a row of the order or trade window puts into the band from its record:
+    // the status and branch texts given, then the record's route, symbol, trader, account and
+    // token.
+    template <class Record>
+    static OrderFilterInput OfRow(const Record& r, std::string status, std::string branch)
+    {
+        OrderFilterInput values;
+        values.status = std::move(status);
+        values.branch = std::move(branch);
+        values.route = MgmtCells::Text(r.route, sizeof r.route);
+        values.symbol = MgmtCells::Text(r.symb, sizeof r.symb);
+        values.trader = MgmtCells::TraderName(r.Trader);
+        values.account = MgmtCells::AccountName(r.Account);
+        values.token = MgmtCells::Text(r.Cloid, sizeof r.Cloid);
+        return values;
+    }
 };
 
-struct OrderMgmtFilter
+struct OrderMgmtFilter : MgmtFilter
 {
     static constexpr int kAnyTif = 12345;
-    static constexpr int kAnyId = -1;
-    // Categories.
-    static constexpr int kBoth = 0;
-    static constexpr int kReal = 1;
-    static constexpr int kTraining = 2;
     // The entries of the "TIF" box, in order; the first five select a code, the others give
     // minutes by their text.
     static constexpr const char* kTifEntries[] = {"DAY",  "IOC",  "GTC",  "At Open", "At Close",
@@ -41,11 +50,7 @@ struct OrderMgmtFilter
     int orderId = 0;
     int tif = kAnyTif;
     std::string status;
-    int branch = kAnyId;
-    std::string symbol;
     std::string route;
-    int trader = kAnyId;
-    int account = kAnyId;
     std::string token;
     int category = kBoth;
 

@@ -53,7 +53,12 @@ OrderMgmtRights OrderMgmtRights::Current()
     return Of(GetSystem().GetLogonTrader().TraderFlags);
 }
 
-OrderMgmtModel::OrderMgmtModel(MgmtRowSink& sink) : m_sink(sink) {}
+OrderMgmtModel::OrderMgmtModel(MgmtRowSink& sink) : MgmtModelOf(sink, OrderMgmtColumns::Table()) {}
+
+st_Order* OrderMgmtModel::Find(const std::int32_t& id) const
+{
+    return GetOrder(id);
+}
 
 bool OrderMgmtModel::IsActive(const st_Order& order)
 {
@@ -70,55 +75,29 @@ OrderMgmtModel::RowChange OrderMgmtModel::SetRow(const st_Order& order, std::uin
         if (!passes)
             return RowChange::None;
         // Newer orders on top.
-        if (m_rows.Count() == 0)
-        {
-            m_sink.InsertRow(-1);
-            row = m_rows.Append(order.OrderID);
-        }
-        else
-        {
-            m_sink.InsertRow(MgmtRowIndex<>::kFirstRow);
-            row = m_rows.InsertTop(order.OrderID);
-        }
-        m_sink.SetRowKey(row, order.OrderID);
-        m_sink.SetText(row, 0, std::to_string(order.OrderID));
+        row = AddRow(order.OrderID, true);
         mask = st_Order::kFullMask;
         inserted = true;
     }
     else if (!passes)
     {
-        m_sink.DeleteRow(row);
-        m_rows.Remove(row);
-        m_sink.RowsChanged(row, true);
+        RemoveRow(row);
         return RowChange::Removed;
     }
-
-    const auto table = OrderMgmtColumns::Table();
-    bool colour = false;
-    for (std::size_t i = 0; i < m_settings.columns.size(); ++i)
-    {
-        const MgmtColumn<st_Order>* column = FindMgmtColumn(table, m_settings.columns[i]);
-        if (column == nullptr || !column->IsWritten(mask))
-            continue;
-        m_sink.SetText(row, static_cast<int>(i) + 1, column->format(order));
-        colour = colour || column->coloursRow;
-    }
-    if (colour)
+    if (WriteColumns(row, order, mask))
         m_sink.SetRowColours(row, order.IsBuy() ? m_settings.buy : m_settings.sell,
                              m_settings.back);
     m_sink.RowsChanged(row, inserted);
     return inserted ? RowChange::Inserted : RowChange::Rewritten;
 }
 
-void OrderMgmtModel::ClearRows()
+void OrderMgmtModel::OnRecordChanged(const st_Order& order)
 {
-    m_sink.DeleteDataRows();
-    m_rows.Clear();
+    SetRow(order, st_Order::kFullMask);
 }
 
-int OrderMgmtModel::FillGrid()
+int OrderMgmtModel::FillFromStore()
 {
-    ClearRows();
     const int cap = m_settings.RowCap();
     int count = 0;
     for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
@@ -136,11 +115,6 @@ int OrderMgmtModel::FillGrid()
         }
     }
     return count;
-}
-
-st_Order* OrderMgmtModel::OrderAt(int row) const
-{
-    return m_rows.HasRow(row) ? GetOrder(m_rows.KeyAt(row)) : nullptr;
 }
 
 void OrderMgmtModel::Cancel(int row)
@@ -213,23 +187,13 @@ void OrderMgmtModel::CloseAll(int firstRow, int lastRow,
 
 std::string OrderMgmtModel::Totals() const
 {
-    int count[2] = {};
-    int shares[2] = {};
-    double amount[2] = {};
-    for (int row = MgmtRowIndex<>::kFirstRow; m_rows.HasRow(row); ++row)
-    {
-        const st_Order* order = OrderAt(row);
-        if (order == nullptr)
-            continue;
-        const int side = order->IsBuy() ? 0 : 1;
-        ++count[side];
-        shares[side] += order->lvsqty;
-        amount[side] += order->lvsqty * order->price;
-    }
+    MgmtSideTotals t;
+    ForEachShown([&t](const st_Order& order) { t.Add(order.IsBuy(), order.lvsqty, order.price); });
     char text[400];
     std::snprintf(text, sizeof text,
                   "Number:%d\r\nbuy:%d,openshares:%d, $amt:%f\r\nsale:%d,openshares:%d $amt:%f\r\n",
-                  m_rows.Count(), count[0], shares[0], amount[0], count[1], shares[1], amount[1]);
+                  m_rows.Count(), t.count[0], t.shares[0], t.amount[0], t.count[1], t.shares[1],
+                  t.amount[1]);
     return text;
 }
 
@@ -264,16 +228,8 @@ bool OrderMgmtModel::RowClickValues(int row, OrderFilterInput& values) const
     const st_Order* order = OrderAt(row);
     if (order == nullptr)
         return false;
-    values = OrderFilterInput{};
-    values.status = order->GetStatusText();
-    values.branch = order->Branch == 0 ? "In House" : GetBranchText(order->Branch, true);
-    values.route.assign(order->route, strnlen(order->route, sizeof order->route));
-    values.symbol.assign(order->symb, strnlen(order->symb, sizeof order->symb));
-    char name[16];
-    GetTraderName(order->Trader, name);
-    values.trader = name;
-    GetAccountName(order->Account, name);
-    values.account = name;
-    values.token.assign(order->Cloid, strnlen(order->Cloid, sizeof order->Cloid));
+    values = OrderFilterInput::OfRow(*order, order->GetStatusText(),
+                                     order->Branch == 0 ? "In House"
+                                                        : GetBranchText(order->Branch, true));
     return true;
 }

@@ -5,8 +5,7 @@
 // shown order with a hash to their rows. Requests go through the order session; messages and
 // questions through the prompt service. GUI thread.
 
-#include "MgmtRowIndex.h"
-#include "MgmtSettings.h"
+#include "MgmtModel.h"
 #include "OrderMgmtFilter.h"
 
 #include <cstdint>
@@ -14,7 +13,6 @@
 #include <string>
 #include <vector>
 
-class MgmtRowSink;
 struct st_Order;
 struct st_Trade;
 
@@ -31,7 +29,7 @@ struct OrderMgmtRights
     static OrderMgmtRights Current();
 };
 
-class OrderMgmtModel
+class OrderMgmtModel : public MgmtModelOf<st_Order>
 {
 public:
     static constexpr const char* kSection = "ORDERMGMT";
@@ -46,24 +44,15 @@ public:
 
     explicit OrderMgmtModel(MgmtRowSink& sink);
 
-    MgmtSettings& Settings() { return m_settings; }
-    const MgmtSettings& Settings() const { return m_settings; }
     OrderMgmtFilter& Filter() { return m_filter; }
-    const MgmtRowIndex<>& Rows() const { return m_rows; }
 
     // Brings the order's row up to date: a new order that passes the filter comes in on top
     // (at the end of an empty grid), an order that no longer passes leaves, a shown one has
     // the columns of mask rewritten (every column when it came in).
     RowChange SetRow(const st_Order& order, std::uint32_t mask);
-    // Every data row goes.
-    void ClearRows();
-    // The rows of the order store that pass the filter, up to the row cap (with a message
-    // when it is reached); the count shown.
-    int FillGrid();
-    // The rows were sorted: their ids in the new order.
-    void Reorder(std::vector<std::int32_t> ids) { m_rows.Reorder(std::move(ids)); }
+    void OnRecordChanged(const st_Order& order) override;
     // The stored order of a data row; null for any other row or an order no longer stored.
-    st_Order* OrderAt(int row) const;
+    st_Order* OrderAt(int row) const { return RecordAt(row); }
 
     // "Cancel" on the focus row.
     void Cancel(int row);
@@ -74,7 +63,8 @@ public:
     // "Close All" over the selection's rows first to last: each whose id cell is selected.
     void CloseAll(int firstRow, int lastRow, const std::function<bool(int row)>& idSelected);
     // The text of "Stat.".
-    std::string Totals() const;
+    std::string Totals() const override;
+    bool HasRowCap() const override { return true; }
     // "Add Fill": the trade booked for the order of the row; false for an order not stored
     // or a user who may not book it.
     bool MakeFill(int row, st_Trade& trade) const;
@@ -83,12 +73,15 @@ public:
     // no stored order.
     bool RowClickValues(int row, OrderFilterInput& values) const;
 
+protected:
+    // The rows of the order store that pass the filter, up to the row cap (with a message
+    // when it is reached); the count shown.
+    int FillFromStore() override;
+    st_Order* Find(const std::int32_t& id) const override;
+
 private:
     // Open with shares left: what may be cancelled or closed.
     static bool IsActive(const st_Order& order);
 
-    MgmtRowSink& m_sink;
-    MgmtSettings m_settings;
     OrderMgmtFilter m_filter;
-    MgmtRowIndex<> m_rows;
 };

@@ -5,18 +5,15 @@
 // is kept under its position's key (account, symbol, type) whatever columns are shown, so an
 // event finds its row even when the key columns are left out. GUI thread.
 
-#include "MgmtColumn.h"
-#include "MgmtRowIndex.h"
-#include "MgmtSettings.h"
+#include "MgmtFilter.h"
+#include "MgmtModel.h"
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-class MgmtRowSink;
 struct st_Position;
 
 // The key of a position: account id, symbol and type.
@@ -50,15 +47,9 @@ struct PosFilterInput
     bool showFlat = false;
 };
 
-struct PosMgmtFilter
+struct PosMgmtFilter : MgmtFilter
 {
-    static constexpr int kAnyId = -1;
-
     int type = 0;
-    int branch = kAnyId;
-    std::string symbol;
-    int trader = kAnyId;
-    int account = kAnyId;
     bool showFlat = false;
 
     // False, with the filter unchanged, when a trader or account name matches no record.
@@ -67,7 +58,7 @@ struct PosMgmtFilter
     bool PassesFilter(const st_Position& position) const;
 };
 
-class PosMgmtModel
+class PosMgmtModel : public MgmtModelOf<st_Position, PosKey>
 {
 public:
     static constexpr const char* kSection = "POSMGMT";
@@ -79,26 +70,19 @@ public:
 
     explicit PosMgmtModel(MgmtRowSink& sink);
 
-    static std::span<const MgmtColumn<st_Position>> Table();
-    static std::vector<std::string> Titles();
+    static MgmtColumnTable<st_Position> Table();
+    static std::vector<std::string> Titles() { return MgmtColumnTitles(Table()); }
 
-    MgmtSettings& Settings() { return m_settings; }
-    const MgmtSettings& Settings() const { return m_settings; }
     PosMgmtFilter& Filter() { return m_filter; }
-    const MgmtRowIndex<PosKey>& Rows() const { return m_rows; }
 
     // The position channel's listener: SetRow when the position passes the filter; a shown
     // position that stopped passing keeps its row as it was.
     void OnPositionChanged(const st_Position& position);
+    void OnRecordChanged(const st_Position& position) override { OnPositionChanged(position); }
     // The position's row: a new one at the end (not for a flat position without "Closed
     // position", nor for a missing or deleted account, which also take a shown row out),
     // else rewritten.
     void SetRow(const st_Position& position);
-    void ClearRows();
-    void FillGrid();
-    // The rows were sorted: the row tags (what each row's column 0 keeps) in the new order.
-    void Reorder(const std::vector<std::intptr_t>& tags);
-    bool IsNumericColumn(int col) const;
     // The key of a data row; null for any other row.
     const PosKey* KeyAt(int row) const;
 
@@ -106,13 +90,10 @@ public:
     // trader emptied. From the row's key, false for a row that is no data row.
     bool RowClickValues(int row, PosFilterInput& values) const;
 
+protected:
+    int FillFromStore() override;
+    st_Position* Find(const PosKey& key) const override;
+
 private:
-    MgmtRowSink& m_sink;
-    MgmtSettings m_settings;
     PosMgmtFilter m_filter;
-    MgmtRowIndex<PosKey> m_rows;
-    // Each row's column 0 keeps a tag of its key, so a sort of the grid can be followed.
-    std::unordered_map<PosKey, std::intptr_t> m_tagOf;
-    std::unordered_map<std::intptr_t, PosKey> m_keyOf;
-    std::intptr_t m_nextTag = 1;
 };

@@ -1,6 +1,7 @@
 #include "TradeMgmtColumns.h"
 
 #include "CSystem.h"
+#include "MgmtCells.h"
 #include "NumberFormat.h"
 #include "st_Account.h"
 #include "st_Branch.h"
@@ -13,61 +14,30 @@
 
 namespace {
 
+using Cell = MgmtCells;
 using Column = MgmtColumn<st_Trade>;
 constexpr int kEvery = Column::kEveryEvent;
 
 constexpr std::int32_t kCapacityAgent = 1 << 16;
 constexpr std::int32_t kCapacityRiskless = 1 << 17;
 
-std::string Text(const char* field, std::size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
-
-std::string G(double value)
-{
-    return core::FormatDouble(value, 'g', 6);
-}
-
-std::string Fixed2(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
-std::string TraderName(const st_Trade& t)
-{
-    char name[16];
-    GetTraderName(t.Trader, name);
-    return name;
-}
-
-std::string AccountName(const st_Trade& t)
-{
-    char name[16];
-    GetAccountName(t.Account, name);
-    return name;
-}
-
 std::string Commission(const st_Trade& t)
 {
-    return t.Commision < 0 ? std::string() : G(t.Commision);
+    return t.Commision < 0 ? std::string() : Cell::G(t.Commision);
 }
 
 constexpr Column kColumns[] = {
     {1, "Branch", 8, [](const st_Trade& t) { return GetBranchText(t.Branch, true); }, false},
-    {2, "Trader", 1, &TraderName, false},
+    {2, "Trader", 1, [](const st_Trade& t) { return Cell::TraderName(t.Trader); }, false},
     {3, "B/S", kEvery, [](const st_Trade& t) { return std::string(TradeMgmtColumns::SideText(t)); },
      false, true},
-    {4, "Symbol", 18, [](const st_Trade& t) { return Text(t.symb, sizeof t.symb); }, false},
+    {4, "Symbol", 18, [](const st_Trade& t) { return Cell::Text(t.symb, sizeof t.symb); }, false},
     {5, "Qty", 16, [](const st_Trade& t) { return std::to_string(t.qty); }, true},
     {6, "Price", 17, [](const st_Trade& t) { return std::string(PriceToStrS(t.price)); }, true},
     {7, "Route", 9, [](const st_Trade& t) { return TradeMgmtColumns::RouteText(t, 0); }, true},
-    {8, "Bkr", 10, [](const st_Trade& t) { return Text(t.bkrsym, sizeof t.bkrsym); }, false},
-    {9, "Time", 24,
-     [](const st_Trade& t) { return GetSystem().GetServerClock().FmtTime(t.e_date); }, false},
-    {10, "AccnNo", 2, &AccountName, false},
+    {8, "Bkr", 10, [](const st_Trade& t) { return Cell::Text(t.bkrsym, sizeof t.bkrsym); }, false},
+    {9, "Time", 24, [](const st_Trade& t) { return Cell::Time(t.e_date); }, false},
+    {10, "AccnNo", 2, [](const st_Trade& t) { return Cell::AccountName(t.Account); }, false},
     {11, "Status", kEvery, [](const st_Trade& t) { return std::string(t.GetAllocText()); }, false},
     {12, "Type", kEvery,
      [](const st_Trade& t) {
@@ -75,7 +45,7 @@ constexpr Column kColumns[] = {
      },
      false},
     {13, "Comm#", 23, &Commission, false},
-    {14, "Rep#", 22, [](const st_Trade& t) { return Text(t.rrno, sizeof t.rrno); }, false},
+    {14, "Rep#", 22, [](const st_Trade& t) { return Cell::Text(t.rrno, sizeof t.rrno); }, false},
     {15, "Solicit", kEvery,
      [](const st_Trade& t) {
          return std::string((t.StatusBit & st_Trade::kSolicited) ? "Y" : "N");
@@ -83,13 +53,13 @@ constexpr Column kColumns[] = {
      false},
     {16, "Capacity", kEvery,
      [](const st_Trade& t) { return std::string(TradeMgmtColumns::CapacityText(t)); }, false},
-    {17, "Token", 15, [](const st_Trade& t) { return Text(t.Cloid, sizeof t.Cloid); }, false},
+    {17, "Token", 15, [](const st_Trade& t) { return Cell::Text(t.Cloid, sizeof t.Cloid); }, false},
     {18, "Order ID", 7, [](const st_Trade& t) { return std::to_string(t.OrderID); }, true},
-    {19, "ECNFee", 20, [](const st_Trade& t) { return Fixed2(t.GetEcnFee()); }, false},
-    {20, "P/L", 21, [](const st_Trade& t) { return Fixed2(t.GetRealizedPL()); }, false},
+    {19, "ECNFee", 20, [](const st_Trade& t) { return Cell::Fixed2(t.GetEcnFee()); }, false},
+    {20, "P/L", 21, [](const st_Trade& t) { return Cell::Fixed2(t.GetRealizedPL()); }, false},
     {21, "ExeSeq", 13, [](const st_Trade& t) { return std::to_string(t.execnum); }, false},
-    {22, "EXEID", kEvery, [](const st_Trade& t) { return Text(t.TradeText, sizeof t.TradeText); },
-     false},
+    {22, "EXEID", kEvery,
+     [](const st_Trade& t) { return Cell::Text(t.TradeText, sizeof t.TradeText); }, false},
     {23, "TrType", kEvery,
      [](const st_Trade& t) { return std::string(1, static_cast<char>(t.TradeByte11)); }, false},
 };
@@ -97,14 +67,9 @@ static_assert(std::size(kColumns) == TradeMgmtColumns::kCount);
 
 } // namespace
 
-std::span<const MgmtColumn<st_Trade>> TradeMgmtColumns::Table()
+MgmtColumnTable<st_Trade> TradeMgmtColumns::Table()
 {
     return kColumns;
-}
-
-std::vector<std::string> TradeMgmtColumns::Titles()
-{
-    return MgmtColumnTitles(Table());
 }
 
 const char* TradeMgmtColumns::SideText(const st_Trade& trade)
@@ -123,7 +88,7 @@ const char* TradeMgmtColumns::CapacityText(const st_Trade& trade)
 
 std::string TradeMgmtColumns::RouteText(const st_Trade& trade, int options)
 {
-    std::string text = Text(trade.route, sizeof trade.route);
+    std::string text = Cell::Text(trade.route, sizeof trade.route);
     if ((options & kLiquidityMarks) == 0 || text == "SMTG" || text == "SNET")
         return text;
     text += trade.IsAddLiquidity() ? "+" : "-";

@@ -4,7 +4,6 @@
 
 #include "MgmtColumn.h"
 
-#include <span>
 #include <string>
 
 struct st_Trade;
@@ -17,8 +16,8 @@ public:
     // The filter option that marks liquidity in the Route column.
     static constexpr int kLiquidityMarks = 1;
 
-    static std::span<const MgmtColumn<st_Trade>> Table();
-    static std::vector<std::string> Titles();
+    static MgmtColumnTable<st_Trade> Table();
+    static std::vector<std::string> Titles() { return MgmtColumnTitles(Table()); }
 
     // "B", "SS" or "S".
     static const char* SideText(const st_Trade& trade);

@@ -1,5 +1,6 @@
 #include "TradeMgmtModel.h"
 
+#include "MgmtCells.h"
 #include "MgmtRowSink.h"
 #include "TextHelpers.h"
 #include "TradeMgmtColumns.h"
@@ -14,11 +15,6 @@
 namespace {
 
 constexpr std::size_t kMaxIdText = 30;
-
-std::string Field(const char* field, std::size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
 
 } // namespace
 
@@ -45,24 +41,23 @@ bool TradeMgmtFilter::PassesFilter(const st_Trade& trade) const
     if ((f.orderId != 0 && f.orderId != trade.OrderID) ||
         (tradeId != 0 && tradeId != trade.TradeID))
         return false;
-    if (f.trader != OrderMgmtFilter::kAnyId && f.trader != trade.Trader)
+    if (!f.PassesTraderAccount(trade.Trader, trade.Account) ||
+        !MgmtFilter::PassesCategory(f.category, trade.IsTraining()))
         return false;
-    if ((f.category == OrderMgmtFilter::kReal && trade.IsTraining()) ||
-        (f.category == OrderMgmtFilter::kTraining && !trade.IsTraining()))
+    if (!MgmtFilter::PassesOpenStatus(f.status, (trade.StatusBit & st_Trade::kOpen) != 0) ||
+        !f.PassesBranch(trade.Branch))
         return false;
-    if (f.account != OrderMgmtFilter::kAnyId && f.account != trade.Account)
-        return false;
-    const bool open = (trade.StatusBit & st_Trade::kOpen) != 0;
-    if (!f.status.empty() && f.status != (open ? "Open" : "Canceled"))
-        return false;
-    if (f.branch != OrderMgmtFilter::kAnyId && f.branch != trade.Branch)
-        return false;
-    return (f.symbol.empty() || f.symbol == Field(trade.symb, sizeof trade.symb)) &&
-           (f.route.empty() || f.route == Field(trade.route, sizeof trade.route)) &&
-           (f.token.empty() || f.token == Field(trade.Cloid, sizeof trade.Cloid));
+    return MgmtFilter::Matches(f.symbol, trade.symb, sizeof trade.symb) &&
+           MgmtFilter::Matches(f.route, trade.route, sizeof trade.route) &&
+           MgmtFilter::Matches(f.token, trade.Cloid, sizeof trade.Cloid);
 }
 
-TradeMgmtModel::TradeMgmtModel(MgmtRowSink& sink) : m_sink(sink) {}
+TradeMgmtModel::TradeMgmtModel(MgmtRowSink& sink) : MgmtModelOf(sink, TradeMgmtColumns::Table()) {}
+
+st_Trade* TradeMgmtModel::Find(const std::int32_t& id) const
+{
+    return GetTrade(id);
+}
 
 void TradeMgmtModel::SetRow(const st_Trade& trade, std::uint32_t mask)
 {
@@ -74,34 +69,20 @@ void TradeMgmtModel::SetRow(const st_Trade& trade, std::uint32_t mask)
         if (!passes)
             return;
         // Newer trades on top.
-        if (m_rows.Count() == 0)
-        {
-            m_sink.InsertRow(-1);
-            row = m_rows.Append(trade.TradeID);
-        }
-        else
-        {
-            m_sink.InsertRow(MgmtRowIndex<>::kFirstRow);
-            row = m_rows.InsertTop(trade.TradeID);
-        }
-        m_sink.SetRowKey(row, trade.TradeID);
-        m_sink.SetText(row, 0, std::to_string(trade.TradeID));
+        row = AddRow(trade.TradeID, true);
         mask = st_Trade::kFullMask;
         inserted = true;
     }
     else if (!passes)
     {
-        m_sink.DeleteRow(row);
-        m_rows.Remove(row);
-        m_sink.RowsChanged(row, true);
+        RemoveRow(row);
         return;
     }
     // The columns follow the flag word: without it nothing is rewritten.
     if ((mask & (1u << 12)) != 0)
     {
-        const auto table = TradeMgmtColumns::Table();
         const std::vector<int>& ids = m_settings.columns;
-        if (WriteMgmtColumns(m_sink, row, table, ids, trade, mask))
+        if (WriteColumns(row, trade, mask))
             m_sink.SetRowColours(row, trade.IsBuy() ? m_settings.buy : m_settings.sell,
                                  m_settings.back);
         if (m_filter.options != 0 && (mask & (1u << 9)) != 0)
@@ -115,51 +96,34 @@ void TradeMgmtModel::SetRow(const st_Trade& trade, std::uint32_t mask)
     m_sink.RowsChanged(row, inserted);
 }
 
-void TradeMgmtModel::ClearRows()
+void TradeMgmtModel::OnRecordChanged(const st_Trade& trade)
 {
-    m_sink.DeleteDataRows();
-    m_rows.Clear();
+    SetRow(trade, st_Trade::kFullMask);
 }
 
-void TradeMgmtModel::FillGrid()
+int TradeMgmtModel::FillFromStore()
 {
-    ClearRows();
     for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
         SetRow(*node->value, st_Trade::kFullMask);
-}
-
-st_Trade* TradeMgmtModel::TradeAt(int row) const
-{
-    return m_rows.HasRow(row) ? GetTrade(m_rows.KeyAt(row)) : nullptr;
+    return m_rows.Count();
 }
 
 bool TradeMgmtModel::IsNumericColumn(int col) const
 {
     // Column 0 holds the trade id.
-    return col == 0 || IsNumericMgmtColumn(TradeMgmtColumns::Table(), m_settings.columns, col);
+    return col == 0 || MgmtModelOf::IsNumericColumn(col);
 }
 
 std::string TradeMgmtModel::Totals() const
 {
-    int count[2] = {};
-    int shares[2] = {};
-    double amount[2] = {};
-    for (int row = MgmtRowIndex<>::kFirstRow; m_rows.HasRow(row); ++row)
-    {
-        const st_Trade* trade = TradeAt(row);
-        if (trade == nullptr)
-            continue;
-        const int side = trade->IsBuy() ? 0 : 1;
-        ++count[side];
-        shares[side] += trade->qty;
-        amount[side] += trade->qty * trade->price;
-    }
+    MgmtSideTotals t;
+    ForEachShown([&t](const st_Trade& trade) { t.Add(trade.IsBuy(), trade.qty, trade.price); });
     char text[512];
     std::snprintf(text, sizeof text,
                   "Number:%d\r\nbuy:%d, shares:%d $amt:%f\r\nsale:%d,shares:%d, $amt:%f\r\n"
                   "NetShare: %d, sale-buy:%f\r\n",
-                  m_rows.Count(), count[0], shares[0], amount[0], count[1], shares[1], amount[1],
-                  shares[0] - shares[1], amount[1] - amount[0]);
+                  m_rows.Count(), t.count[0], t.shares[0], t.amount[0], t.count[1], t.shares[1],
+                  t.amount[1], t.shares[0] - t.shares[1], t.amount[1] - t.amount[0]);
     return text;
 }
 
@@ -168,16 +132,8 @@ bool TradeMgmtModel::RowClickValues(int row, OrderFilterInput& values) const
     const st_Trade* trade = TradeAt(row);
     if (trade == nullptr)
         return false;
-    values = OrderFilterInput{};
-    values.status = (trade->StatusBit & st_Trade::kOpen) ? "Open" : "Canceled";
-    values.branch = GetBranchText(trade->Branch, true);
-    values.route = Field(trade->route, sizeof trade->route);
-    values.symbol = Field(trade->symb, sizeof trade->symb);
-    char name[16];
-    GetTraderName(trade->Trader, name);
-    values.trader = name;
-    GetAccountName(trade->Account, name);
-    values.account = name;
-    values.token = Field(trade->Cloid, sizeof trade->Cloid);
+    values =
+        OrderFilterInput::OfRow(*trade, (trade->StatusBit & st_Trade::kOpen) ? "Open" : "Canceled",
+                                GetBranchText(trade->Branch, true));
     return true;
 }

@@ -4,15 +4,13 @@
 // band. The rows go to a MgmtRowSink; the trade ids of the rows are kept in shown order with a
 // hash to their rows. GUI thread.
 
-#include "MgmtRowIndex.h"
-#include "MgmtSettings.h"
+#include "MgmtModel.h"
 #include "OrderMgmtFilter.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class MgmtRowSink;
 struct st_Trade;
 
 // The trade filter: the order filter's fields (its time in force unused), the trade id and
@@ -30,39 +28,35 @@ struct TradeMgmtFilter
     bool PassesFilter(const st_Trade& trade) const;
 };
 
-class TradeMgmtModel
+class TradeMgmtModel : public MgmtModelOf<st_Trade>
 {
 public:
     static constexpr const char* kSection = "TRADEMGMT";
 
     explicit TradeMgmtModel(MgmtRowSink& sink);
 
-    MgmtSettings& Settings() { return m_settings; }
-    const MgmtSettings& Settings() const { return m_settings; }
     TradeMgmtFilter& Filter() { return m_filter; }
-    const MgmtRowIndex<>& Rows() const { return m_rows; }
 
     // A passing trade not shown comes in on top (at the end of an empty grid), a shown one
     // that no longer passes leaves, a shown one is rewritten.
     void SetRow(const st_Trade& trade, std::uint32_t mask);
-    void ClearRows();
-    // Every trade of the store that passes, in store order.
-    void FillGrid();
-    void Reorder(std::vector<std::int32_t> ids) { m_rows.Reorder(std::move(ids)); }
+    void OnRecordChanged(const st_Trade& trade) override;
     // The stored trade of a data row; null for any other row or a trade no longer stored.
-    st_Trade* TradeAt(int row) const;
-    // Whether "Sort" orders grid column col by number.
-    bool IsNumericColumn(int col) const;
+    st_Trade* TradeAt(int row) const { return RecordAt(row); }
+    // Column 0, the trade id, sorts by number as well.
+    bool IsNumericColumn(int col) const override;
 
     // The text of "Stat.".
-    std::string Totals() const;
+    std::string Totals() const override;
     // What a click on the row's id puts into the band: status, branch code, route, symbol,
     // trader, account and token of the row's trade. False when the row has no stored trade.
     bool RowClickValues(int row, OrderFilterInput& values) const;
 
+protected:
+    // Every trade of the store that passes, in store order.
+    int FillFromStore() override;
+    st_Trade* Find(const std::int32_t& id) const override;
+
 private:
-    MgmtRowSink& m_sink;
-    MgmtSettings m_settings;
     TradeMgmtFilter m_filter;
-    MgmtRowIndex<> m_rows;
 };

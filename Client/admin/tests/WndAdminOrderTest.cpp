@@ -287,6 +287,27 @@ TEST_F(AdminOrders, CancelAndCloseAllActOnTheGridsFocusAndSelection)
     EXPECT_EQ(prompts.Messages().front().substr(0, 9), "Number:3\r");
 }
 
+TEST_F(AdminOrders, ALiveOrderPastTheCapLeavesTheFocusOnItsOwnOrder)
+{
+    for (int id : {1, 2})
+        Store(MakeOrder(id));
+    WndAdminOrder* window = OpenOrders();
+    COrderMgmtDlg& panel = Panel(window);
+    panel.GetModel().Settings().maxRows = 2;
+    panel.OnFilter();
+    // Rows 2, 1: the focus on the newer order stays on it as order 3 pushes out order 1.
+    Grid(window).SetFocusCell(1, 0);
+    Fire(MakeOrder(3));
+    EXPECT_EQ(Grid(window).GetRowCount(), 3);
+    EXPECT_EQ(Grid(window).GetItemText(1, 0), "3");
+    panel.GetButton(COrderMgmtDlg::IDC_CANCEL)->click();
+    // The focus on the order that goes goes with it: "Cancel" then acts on no other order.
+    Grid(window).SetFocusCell(2, 0);
+    Fire(MakeOrder(4));
+    panel.GetButton(COrderMgmtDlg::IDC_CANCEL)->click();
+    EXPECT_EQ(Sent(), std::vector<std::string>({"1020/4 2 0"}));
+}
+
 TEST_F(AdminOrders, AddFillOpensTheTradeEditorOnTheOrdersOpenPart)
 {
     Store(MakeOrder(1, "XAB", 60));

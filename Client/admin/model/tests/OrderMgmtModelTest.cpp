@@ -97,6 +97,42 @@ TEST_F(OrderModel, FilterStopsAtTheRowCapWithItsMessage)
     }
 }
 
+// Live orders used to grow the grid past the cap without end: a day's flow held every order.
+TEST_F(OrderModel, LiveOrdersPastTheCapPushOutTheOldest)
+{
+    for (int id = 1; id <= 3; ++id)
+        Store(MakeOrder(id));
+    ASSERT_TRUE(model.Filter().Read({}));
+    model.Settings().maxRows = 3;
+    ASSERT_EQ(model.FillGrid(), 3);
+    EXPECT_EQ(grid.Ids(), "3,2,1");
+
+    for (int id = 4; id <= 6; ++id)
+        model.SetRow(MakeOrder(id), st_Order::kFullMask);
+    EXPECT_EQ(grid.Ids(), "6,5,4");
+    EXPECT_EQ(model.Rows().Count(), 3);
+    EXPECT_EQ(model.Rows().Find(1), -1);
+    EXPECT_EQ(model.Rows().Find(4), 3);
+
+    // The oldest by arrival goes, wherever a sort has put it; a rewrite is no arrival.
+    std::reverse(grid.rows.begin(), grid.rows.end());
+    model.Reorder({4, 5, 6});
+    model.SetRow(MakeOrder(4, "XAB"), st_Order::kFullMask);
+    model.SetRow(MakeOrder(7), st_Order::kFullMask);
+    EXPECT_EQ(grid.Ids(), "7,5,6");
+    EXPECT_EQ(model.Rows().Find(6), 3);
+
+    // A row that left makes room: nothing more goes.
+    st_Order gone = MakeOrder(5);
+    gone.StatusBit = st_Order::kCanceled;
+    OrderFilterInput open;
+    open.status = "Open";
+    ASSERT_TRUE(model.Filter().Read(open));
+    model.SetRow(gone, st_Order::kFullMask);
+    model.SetRow(MakeOrder(8), st_Order::kFullMask);
+    EXPECT_EQ(grid.Ids(), "8,7,6");
+}
+
 // Which buttons a role may use, and what each sends.
 struct RoleCase
 {

@@ -71,6 +71,23 @@ TEST_F(TicketModel, NewTicketsGoToTheBottomAndATicketOfNoSharesLeaves)
     EXPECT_EQ(grid.rows[1].text, model.Settings().sell);
 }
 
+// The appended windows keep the cap as well: the top row is the oldest, and a filled grid
+// larger than the cap stays at its size.
+TEST_F(TicketModel, LiveTicketsPastTheCapPushOutTheOldest)
+{
+    for (int id : {1, 2, 3})
+        Ticket(id);
+    ASSERT_EQ(model.Filter().Read({}), "");
+    model.Settings().maxRows = 2;
+    EXPECT_EQ(model.FillGrid(), 3);
+    model.SetRow(Ticket(4), st_Ticket::kFullMask);
+    EXPECT_EQ(grid.Ids(), "2,3,4");
+    model.SetRow(Ticket(5), st_Ticket::kFullMask);
+    model.SetRow(Ticket(6), st_Ticket::kFullMask);
+    EXPECT_EQ(grid.Ids(), "4,5,6");
+    EXPECT_EQ(model.Rows().Find(6), 3);
+}
+
 TEST_F(TicketModel, FilterNamesTheUnknownTraderOrAccountAndKeepsItsFields)
 {
     TicketFilterInput band;
