@@ -122,12 +122,14 @@ TEST_F(TriggerOrdersEndToEnd, AttachedFromTheMontageFollowedAndSentOnTheFill)
 
     // The Trigger button: the dialog filled from the primary; a sell above the market sent.
     std::string filled;
+    double filledPrice = 0;
     std::string sellPrice = Price(GetSymbol("XAA", 0)->m_ask + 1);
     prompts.AnswerModal(IDOK, [&](void* shown) {
         auto* dialog = static_cast<CTriggerOrderDlg*>(shown);
         filled = dialog->GetCombo(CTriggerOrderDlg::IDC_ACTION)->currentText().toStdString() + " " +
-                 dialog->GetCombo(CTriggerOrderDlg::IDC_ROUTE)->currentText().toStdString() + " " +
-                 dialog->GetEdit(CTriggerOrderDlg::IDC_PRICE)->text().toStdString();
+                 dialog->GetCombo(CTriggerOrderDlg::IDC_ROUTE)->currentText().toStdString();
+        // The price as the order text writes it: 92.7 for 92.70.
+        filledPrice = dialog->GetEdit(CTriggerOrderDlg::IDC_PRICE)->text().toDouble();
         AppFixture::Grab(dialog, "-trigger-order-e2e");
         dialog->GetCombo(CTriggerOrderDlg::IDC_SHARES)->setEditText("100");
         dialog->GetEdit(CTriggerOrderDlg::IDC_PRICE)->setText(QString::fromStdString(sellPrice));
@@ -135,7 +137,8 @@ TEST_F(TriggerOrdersEndToEnd, AttachedFromTheMontageFollowedAndSentOnTheFill)
         EXPECT_EQ(dialog->GetMsgLine()->GetText(), "The trigger order is sending to the server");
     });
     dynamic_cast<QAbstractButton*>(montage->GetTradePanel()->Item(kIdTrigger))->click();
-    EXPECT_EQ(filled, "SELL SIMXL " + primaryPrice);
+    EXPECT_EQ(filled, "SELL SIMXL");
+    EXPECT_DOUBLE_EQ(filledPrice, std::stod(primaryPrice));
     ASSERT_TRUE(RunUntil([&] { return FindTriggerOrderByPrimary(primary) != nullptr; }));
     EXPECT_EQ(TriggerRequests(), std::vector<std::string>{"0 FFFF"});
 
@@ -250,7 +253,8 @@ TEST_F(TriggerOrdersEndToEnd, FollowsItsPrimaryThroughAReplace)
     EXPECT_EQ(montage->OnScriptCmd("REPLACE"), 1);
     ASSERT_TRUE(RunUntil([&] {
         return panel.GetPendingOrder().OrderID > primary && panel.GetPendingOrder().IsOpen();
-    })) << panel.GetMsgLine()->GetText() << testing::PrintToString(prompts.Messages());
+    })) << panel.GetMsgLine()->GetText()
+        << testing::PrintToString(prompts.Messages());
     const int32_t replacement = panel.GetPendingOrder().OrderID;
     ASSERT_TRUE(RunUntil([&] { return FindTriggerOrderByPrimary(replacement) != nullptr; }));
     EXPECT_EQ(FindTriggerOrderByPrimary(primary), nullptr);
