@@ -48,11 +48,12 @@ int wndTrades::UpdateTradeRow(const st_Trade& trade, std::uint32_t mask)
     // The script filter holds the visibility rule.
     if (!m_filter.MatchTrade(&trade))
         return 1;
-    const GridRowList::Change change =
-        m_list.Update(trade.TradeID, trade.IsOpenUnallocated(), mask, TradeColumns::kSide,
-                      trade.StatusBit, [&](int id) { return TradeColumns::Text(id, trade); });
+    int row = -1;
+    const GridRowList::Change change = m_list.Update(
+        trade.TradeID, trade.IsOpenUnallocated(), mask, TradeColumns::kSide, trade.StatusBit,
+        [&](int id) { return TradeColumns::Text(id, trade); }, &row);
     if (change == GridRowList::Change::kRewritten)
-        m_grid->RedrawRow(FindRow(trade.TradeID));
+        m_grid->RedrawRow(row);
     else if (change != GridRowList::Change::kNone)
         m_grid->Refresh();
     return 1;
