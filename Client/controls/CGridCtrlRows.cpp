@@ -687,8 +687,14 @@ bool CGridCtrl::SetColumnWidth(int col, int width)
     {
         return false;
     }
+    const int before = GetColumnWidth(col);
     m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(width);
-    FitFigureColumn(col);
+    // Figures that fit a shown column fit it wider: only a narrower or newly shown column
+    // walks its cells.
+    if (before <= 0 || width < before)
+    {
+        FitFigureColumn(col);
+    }
     ResetScrollBars();
     return true;
 }
