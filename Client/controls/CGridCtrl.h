@@ -27,6 +27,7 @@
 #include <vector>
 
 class CImageList;
+class CellTextWidths;
 class QMimeData;
 class QPrinter;
 
@@ -477,7 +478,8 @@ private:
     void InvalidateClientRect(CRect rect);
     // The width the cell's figure needs when its column is narrower; 0 when it fits, is no
     // figure, or its column does not follow figures.
-    int FigureWidthWanted(int row, int col, CGridCellBase* cell);
+    // widths, when given, measures the cells of one pass over a column.
+    int FigureWidthWanted(int row, int col, CGridCellBase* cell, CellTextWidths* widths = nullptr);
     bool FitFigureColumn(int col);
     bool IsSizedByHand(int col) const
     {

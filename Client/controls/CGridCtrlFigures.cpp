@@ -1,6 +1,7 @@
 #include "CDC.h"
 #include "CGridCtrl.h"
 #include "CellNumber.h"
+#include "CellTextWidths.h"
 
 #include <QShowEvent>
 
@@ -9,7 +10,7 @@
 
 using namespace controls;
 
-int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell)
+int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell, CellTextWidths* widths)
 {
     const int width = GetColumnWidth(col);
     if (!m_bFitFigures || cell == nullptr || width <= 0 || IsSizedByHand(col))
@@ -17,12 +18,8 @@ int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell)
         return 0;
     }
     const char* text = cell->GetText();
-    if (ClassifyCellText(text) != CellFigure::kNumber)
-    {
-        return 0;
-    }
-    // Most figures are short beside their column: a bound from the widest figure character
-    // settles them without laying their text out.
+    // Most texts are short beside their column: a bound from the widest figure character
+    // settles a figure without laying it out, and any other text needs nothing.
     if (row >= GetFixedRowCount() && col >= GetFixedColumnCount() && cell->IsDefaultFont() &&
         cell->GetImage() < 0)
     {
@@ -42,7 +39,11 @@ int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell)
             return 0;
         }
     }
-    const int wanted = cell->GetCellExtent(nullptr).cx;
+    if (ClassifyCellText(text) != CellFigure::kNumber)
+    {
+        return 0;
+    }
+    const int wanted = widths != nullptr ? widths->Width(*cell) : cell->GetCellExtent(nullptr).cx;
     return wanted > width ? wanted : 0;
 }
 
@@ -65,9 +66,10 @@ void CGridCtrl::FitColumnToCell(int row, int col)
 bool CGridCtrl::FitFigureColumn(int col)
 {
     bool widened = false;
+    CellTextWidths widths(m_cellDefault);
     for (int row = 0; row < GetRowCount(); ++row)
     {
-        if (const int wanted = FigureWidthWanted(row, col, GetCell(row, col)); wanted > 0)
+        if (const int wanted = FigureWidthWanted(row, col, GetCell(row, col), &widths); wanted > 0)
         {
             m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(wanted);
             widened = true;

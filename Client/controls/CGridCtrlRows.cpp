@@ -1,6 +1,7 @@
 // Contents of CGridCtrl: counts and fixed rows and columns, cell creation, insertion and
 // removal, per-cell access, sizes and modified marks.
 #include "CGridCtrl.h"
+#include "CellTextWidths.h"
 
 #include <QtGlobal>
 
@@ -686,8 +687,14 @@ bool CGridCtrl::SetColumnWidth(int col, int width)
     {
         return false;
     }
+    const int before = GetColumnWidth(col);
     m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(width);
-    FitFigureColumn(col);
+    // Figures that fit a shown column fit it wider: only a narrower or newly shown column
+    // walks its cells.
+    if (before <= 0 || width < before)
+    {
+        FitFigureColumn(col);
+    }
     ResetScrollBars();
     return true;
 }
@@ -704,13 +711,13 @@ bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll)
     }
     int first = (style & kAutoSizeFixed) ? 0 : GetFixedRowCount();
     int last = (style & kAutoSizeData) ? GetRowCount() - 1 : GetFixedRowCount() - 1;
-    CDC dc;
+    CellTextWidths widths(m_cellDefault);
     int width = 0;
     for (int row = first; row <= last; ++row)
     {
         if (CGridCellBase* cell = GetCell(row, col))
         {
-            width = std::max(width, cell->GetCellExtent(&dc).cx);
+            width = std::max(width, widths.Width(*cell));
         }
     }
     m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(width);

@@ -68,10 +68,10 @@ public:
 
     // The row of a record that changed under mask: a record that no longer counts loses its
     // row; one that counts and has none gets a new row at the top, written whole; else its
-    // due cells are rewritten.
+    // due cells are rewritten. *shownAt, when given, takes the row written.
     template <class Text>
     Change Update(std::int32_t id, bool counts, std::uint32_t mask, int sideId, int flags,
-                  Text text)
+                  Text text, int* shownAt = nullptr)
     {
         int row = m_rows.Find(id);
         Change change = Change::kRewritten;
@@ -88,6 +88,8 @@ public:
             return Change::kRemoved;
         }
         WriteCells(row, mask, sideId, flags, text);
+        if (shownAt != nullptr)
+            *shownAt = row;
         return change;
     }
 

@@ -7,6 +7,8 @@
 #include "TradeColumns.h"
 #include "st_Trade.h"
 
+#include <vector>
+
 const WndClass wndTrades::kClass{"wndTrades", [] { return static_cast<CWndFrm*>(new wndTrades); }};
 
 wndTrades::wndTrades()
@@ -34,11 +36,25 @@ int wndTrades::OnTrade(int channel, void* context, void* data, int argument)
 
 void wndTrades::FillRows()
 {
+    // The rows are made in the order that a notice per trade would leave them (newest on top)
+    // and appended, so a day of trades opens without an insert on top per trade.
+    std::vector<const st_Trade*> shown;
     for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
     {
-        if (node->value != nullptr && m_window.PassTrade(*node->value))
-            UpdateTradeRow(*node->value, st_Trade::kFullMask);
+        const st_Trade* trade = node->value;
+        if (trade != nullptr && trade->IsOpenUnallocated() && m_window.PassTrade(*trade) &&
+            m_filter.MatchTrade(trade) && m_list.Rows().Find(trade->TradeID) < 0)
+            shown.push_back(trade);
     }
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    {
+        const st_Trade& trade = **it;
+        const int row = m_list.InsertRow(m_list.Rows().Count() + 1, trade.TradeID);
+        if (row >= 0)
+            m_list.WriteCells(row, ~0u, TradeColumns::kSide, trade.StatusBit,
+                              [&](int id) { return TradeColumns::Text(id, trade); });
+    }
+    m_grid->Refresh();
 }
 
 int wndTrades::UpdateTradeRow(const st_Trade& trade, std::uint32_t mask)
@@ -48,11 +64,12 @@ int wndTrades::UpdateTradeRow(const st_Trade& trade, std::uint32_t mask)
     // The script filter holds the visibility rule.
     if (!m_filter.MatchTrade(&trade))
         return 1;
-    const GridRowList::Change change =
-        m_list.Update(trade.TradeID, trade.IsOpenUnallocated(), mask, TradeColumns::kSide,
-                      trade.StatusBit, [&](int id) { return TradeColumns::Text(id, trade); });
+    int row = -1;
+    const GridRowList::Change change = m_list.Update(
+        trade.TradeID, trade.IsOpenUnallocated(), mask, TradeColumns::kSide, trade.StatusBit,
+        [&](int id) { return TradeColumns::Text(id, trade); }, &row);
     if (change == GridRowList::Change::kRewritten)
-        m_grid->RedrawRow(FindRow(trade.TradeID));
+        m_grid->RedrawRow(row);
     else if (change != GridRowList::Change::kNone)
         m_grid->Refresh();
     return 1;

@@ -2,12 +2,14 @@
 // Rewrite: a record's open shares (an order's leaves, a trade's quantity) change.
 // CloseReopen: a record in the middle closes and comes back on top. InsertTop: a new record on
 // top, the oldest closing. Sorted (orders): with the rows kept sorted by account, symbol and
-// price, a new order goes to its place and the oldest closes. FillSorted: a sorted order
-// blotter opens on a store of that many open orders and paints. Ours: wndOrders::UpdateOrderRow
-// and wndTrades::UpdateTradeRow with their id-to-row index, and the window's fill from the
-// store. Two peers, each a QTableView over a QStandardItemModel with the same cells and
-// colours, sorted places found by a binary search over the model: "Index" finds a record's row
-// through a QHash of persistent indexes, "Items" through a QHash of its first item and
+// price, a new order goes to its place and the oldest closes (the trade blotter keeps no
+// order but newest first). OrdersFillSorted: a sorted order blotter opens on a store of that
+// many open orders and paints; TradesFill: the trade blotter opens on that many open trades,
+// newest first, and paints; each after one untimed opening of its own. Ours:
+// wndOrders::UpdateOrderRow and wndTrades::UpdateTradeRow with their id-to-row index, and the
+// window's fill from the store. Two peers, each a QTableView over a QStandardItemModel with the
+// same cells and colours, sorted places found by a binary search over the model: "Index" finds a
+// record's row through a QHash of persistent indexes, "Items" through a QHash of its first item and
 // QStandardItem::row(). Both fill by collecting the open records, sorting them (stable, by the
 // same rule) or putting the newest first, appending the rows and then indexing them. The ratio
 // is taken against the faster peer. The views repaint after every 50 notices.
@@ -37,6 +39,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +67,11 @@ void EnsureApp()
 {
     // Kept to the end of the process: Qt's own statics go before a static application would.
     static QApplication* app = [] {
+        // Freed memory stays with the process, so a case reuses what the warm-up (or the case
+        // before) touched instead of paying for fresh pages; otherwise whichever case runs
+        // first pays the page faults (about 15 us a page on a virtual machine).
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "bench_blotters";
@@ -378,12 +387,15 @@ template <class R, class Blotter> void Notices(benchmark::State& state, int kind
     R::Free();
 }
 
-// A sorted blotter opening on rows open records and painting.
+// A blotter (sorted where it sorts) opening on rows open records and painting. One untimed
+// opening comes first, so each side finds the heap as the other does: otherwise the first case
+// to run pays the page faults of memory the later ones reuse.
 template <class R, class Blotter> void Fill(benchmark::State& state, int rows)
 {
     EnsureApp();
     for (int id = 1; id <= rows; ++id)
         R::Of(id);
+    std::make_unique<Blotter>(true).reset();
     for (auto _ : state)
     {
         auto blotter = std::make_unique<Blotter>(true);
@@ -412,6 +424,16 @@ template <class R> void AddNotices(const char* name, int kind, int rows)
         [=](benchmark::State& state) { Notices<R, Peer<R, ByItem>>(state, kind, rows); });
 }
 
+template <class R> void AddFill(const char* name, int rows)
+{
+    const std::string head = name + std::string("/") + std::to_string(rows);
+    Add(head + "/Ours", [=](benchmark::State& state) { Fill<R, typename R::Ours>(state, rows); });
+    Add(head + "/PeerIndex",
+        [=](benchmark::State& state) { Fill<R, Peer<R, ByIndex>>(state, rows); });
+    Add(head + "/PeerItems",
+        [=](benchmark::State& state) { Fill<R, Peer<R, ByItem>>(state, rows); });
+}
+
 void Register()
 {
     for (int rows : {10000, 100000})
@@ -423,13 +445,8 @@ void Register()
         AddNotices<Trades>("TradesRewrite", kRewrite, rows);
         AddNotices<Trades>("TradesCloseReopen", kCloseReopen, rows);
         AddNotices<Trades>("TradesInsertTop", kInsertTop, rows);
-        const std::string fill = "OrdersFillSorted/" + std::to_string(rows);
-        Add(fill + "/Ours",
-            [=](benchmark::State& state) { Fill<Orders, Orders::Ours>(state, rows); });
-        Add(fill + "/PeerIndex",
-            [=](benchmark::State& state) { Fill<Orders, Peer<Orders, ByIndex>>(state, rows); });
-        Add(fill + "/PeerItems",
-            [=](benchmark::State& state) { Fill<Orders, Peer<Orders, ByItem>>(state, rows); });
+        AddFill<Orders>("OrdersFillSorted", rows);
+        AddFill<Trades>("TradesFill", rows);
     }
 }
 

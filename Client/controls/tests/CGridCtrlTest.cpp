@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 using namespace controls;
 
@@ -121,6 +123,53 @@ TEST(CGridCtrl, InsertingRowsAndColumnsFollowsTheirIndexRules)
     EXPECT_EQ(grid.GetItemText(1, 0), "new");
     EXPECT_EQ(grid.InsertRow(""), 4);
     EXPECT_EQ(grid.GetRowHeight(4), grid.GetDefaultCell(true, false)->GetHeight());
+}
+
+// Guards the sizing of a column from the widths of a few shapes of text: every cell counts
+// as if measured alone, figures whose digits differ, a cell with a font or margin of its own
+// beside a plain cell of the same text, and a cell with an image.
+TEST(CGridCtrl, AutoSizeColumnFitsTheWidestCellAsEachMeasuresAlone)
+{
+    const std::vector<std::vector<const char*>> columns = {
+        {"0000", "1111", "8888", "1.11", "11:11", "-1,111,111.10", "4,747,474.47", "(7)", "$9%"},
+        {"88888888", "88888888", "Wide Text", "Wide Text"},
+        {"88888888", "88888888", "Wide Text", "Wide Text"},
+        {"123456789012", "123456789012", "AV AV AV AV AV", "AV AV AV AV AV"},
+    };
+    CGridCtrl grid(static_cast<int>(columns[0].size()) + 1, static_cast<int>(columns.size()), 1, 0);
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+    {
+        int row = 1;
+        for (const char* text : columns[static_cast<std::size_t>(col)])
+            grid.SetItemText(row++, col, text);
+    }
+    LOGFONT larger = *grid.GetDefaultCell(false, false)->GetFont();
+    larger.lfHeight = larger.lfHeight < 0 ? larger.lfHeight - 6 : larger.lfHeight + 6;
+    larger.lfWeight = FW_BOLD;
+    grid.SetItemFont(2, 1, &larger);
+    grid.SetItemFont(4, 1, &larger);
+    grid.GetCell(2, 2)->SetMargin(grid.GetCell(1, 2)->GetMargin() + 9);
+    grid.GetCell(4, 2)->SetMargin(grid.GetCell(1, 2)->GetMargin() + 9);
+    CImageList images;
+    images.Create(16, 16);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    images.Add(picture);
+    grid.SetImageList(&images);
+    grid.GetCell(2, 3)->SetImage(0);
+    grid.GetCell(4, 3)->SetImage(0);
+
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+    {
+        int widest = 0;
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+        {
+            if (CGridCellBase* cell = grid.GetCell(row, col))
+                widest = std::max(widest, cell->GetCellExtent(nullptr).cx);
+        }
+        EXPECT_TRUE(grid.AutoSizeColumn(col));
+        EXPECT_EQ(grid.GetColumnWidth(col), widest) << "column " << col;
+    }
 }
 
 // Guards the marked row of a live list: a row coming in on top of it (at its own place too)

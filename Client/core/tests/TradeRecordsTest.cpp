@@ -198,6 +198,32 @@ TEST_F(TradingStores, TicketStoreFindsEveryTicketAsItGrows)
     EXPECT_EQ(GetTicket(7), nullptr);
 }
 
+// Guards lookups at a day's volume: the trade store starts at 1,000 buckets and must grow so
+// that 100,000 trades do not hang in chains of a hundred; every trade stays found and walked.
+TEST_F(TradingStores, TradeStoreGrowsItsTableWithItsTradesAndFindsEachOne)
+{
+    constexpr int kCount = 20000;
+    for (int id = 1; id <= kCount; ++id)
+    {
+        st_Trade trade{};
+        trade.TradeID = id * 3;
+        trade.qty = id;
+        trade.Upsert(st_Trade::kFullMask);
+    }
+    EXPECT_GE(TradeStore.GetBucketCount(), static_cast<std::size_t>(kCount));
+    long long walked = 0;
+    for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+        walked += node->value->qty;
+    EXPECT_EQ(walked, static_cast<long long>(kCount) * (kCount + 1) / 2);
+    for (int id = 1; id <= kCount; ++id)
+    {
+        st_Trade* trade = GetTrade(id * 3);
+        ASSERT_NE(trade, nullptr) << id;
+        EXPECT_EQ(trade->qty, id);
+    }
+    EXPECT_EQ(GetTrade(1), nullptr);
+}
+
 // Ticket records come from a pool that relies on the store's lock alone: upserts from several
 // threads, before and after a clear hands the pool's blocks out again, must each get a record
 // of their own.

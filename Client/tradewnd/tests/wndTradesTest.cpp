@@ -99,6 +99,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "7002 7001 ", "-"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Guards the fill of a blotter opening on a day's trades: the rows it makes at once are the
+// ones a notice per stored trade leaves, newest on top, with none for a trade allocated away.
+TEST_F(Trades, OpensOnTheStoredTradesAsTheirNoticesLeftThem)
+{
+    GetSystem().WriteCfgStr(wndTrades::kSection, "COLID", "1,2,3,4,5");
+    auto* live = Make<wndTrades>();
+    for (const char* symbol : {"XAA", "XAB", "XAC", "XAD"})
+    {
+        st_Trade trade = Trade(7001 + (symbol[2] - 'A'), symbol);
+        if (symbol[2] == 'C')
+            trade.StatusBit |= st_Trade::kAllocated;
+        Fire(trade);
+    }
+    auto* opened = Make<wndTrades>();
+    EXPECT_EQ(opened->Dump(), live->Dump());
+    EXPECT_EQ(opened->RowId(1), 7004);
+    EXPECT_EQ(opened->GetGrid()->GetRowCount(), 4);
+}
+
 TEST_F(Trades, AnAllocatedTradeAddsNoRow)
 {
     auto* wnd = Make<wndTrades>();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "CDC.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+class CGridCellBase;
+class CGridDefaultCell;
+
+// The widths (GetCellExtent's) of many cells of one grid, for sizing a column to its cells.
+// Cells that show one line of text alone, in the body's font and margin, measure alike when
+// their texts match, and so do figures that differ only in their digits when the font gives
+// every digit one advance: a column of a day's ids, prices or times is laid out once per
+// shape of text instead of once per row. Lives for one pass over the cells; GUI thread.
+class CellTextWidths
+{
+public:
+    explicit CellTextWidths(const CGridDefaultCell& body);
+
+    int Width(CGridCellBase& cell);
+
+private:
+    bool IsPlain(const CGridCellBase& cell) const;
+    bool DigitsAlike();
+
+    const CGridDefaultCell& m_body;
+    CDC m_dc;
+    std::optional<bool> m_digitsAlike;
+    std::unordered_map<std::string, int> m_widths;
+};
