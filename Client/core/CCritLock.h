@@ -19,7 +19,7 @@ public:
 
     void Lock()
     {
-        const std::thread::id me = std::this_thread::get_id();
+        const void* me = ThisThread();
         // Only this thread can have stored its own id, so a relaxed read is enough.
         if (m_owner.load(std::memory_order_relaxed) == me)
         {
@@ -32,7 +32,7 @@ public:
     }
     bool TryLock()
     {
-        const std::thread::id me = std::this_thread::get_id();
+        const void* me = ThisThread();
         if (m_owner.load(std::memory_order_relaxed) == me)
         {
             ++m_depth;
@@ -49,13 +49,20 @@ public:
     {
         if (--m_depth != 0)
             return;
-        m_owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_owner.store(nullptr, std::memory_order_relaxed);
         m_mutex.unlock();
     }
 
 private:
+    // The calling thread's mark: the address of a byte of its own, read without a call.
+    static const void* ThisThread()
+    {
+        static thread_local const char mark = 0;
+        return &mark;
+    }
+
     std::mutex m_mutex;
-    std::atomic<std::thread::id> m_owner{};
+    std::atomic<const void*> m_owner{nullptr};
     unsigned m_depth = 0;
 };
 

@@ -28,16 +28,9 @@ template <class Map, class R, class Make>
 R* UpsertRecord(Map& store, decltype(Map::Node::key) key, const R& decoded, std::uint32_t mask,
                 Make make)
 {
-    ScopedLock<Map> hold(store);
-    if (auto* node = store.FindFirst(key))
-    {
-        node->value->CopyFields(decoded, mask);
-        return node->value;
-    }
-    R* stored = make(decoded);
-    if (stored)
-        store.Add(key, stored);
-    return stored;
+    auto* node = store.Upsert(
+        key, [&] { return make(decoded); }, [&](R* stored) { stored->CopyFields(decoded, mask); });
+    return node ? node->value : nullptr;
 }
 
 template <class Map, class R>
