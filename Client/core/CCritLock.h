@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
 
 // A bare re-entrant lock: the thread that holds it may take it again, and must leave it as
 // often as it entered. Any thread.
@@ -54,11 +54,16 @@ public:
     }
 
 private:
-    // The calling thread's mark: the address of a byte of its own, read without a call.
+    // The calling thread's mark, read without a call: the address of its control block, the
+    // same in every module of the process (a thread-local variable's address could differ
+    // between the program and a library built with its own copy of this header).
     static const void* ThisThread()
     {
-        static thread_local const char mark = 0;
-        return &mark;
+#if defined(__has_builtin) && __has_builtin(__builtin_thread_pointer)
+        return __builtin_thread_pointer();
+#else
+        return reinterpret_cast<const void*>(pthread_self());
+#endif
     }
 
     std::mutex m_mutex;
