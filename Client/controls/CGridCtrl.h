@@ -33,6 +33,8 @@ class QPrinter;
 
 namespace controls {
 
+struct FigureAdvances;
+
 // Grid-line modes.
 constexpr int kGridLinesNone = 0;
 constexpr int kGridLinesHorz = 1;
@@ -552,6 +554,9 @@ private:
     // The widest advance of a figure's characters in the normal cells' font, 0 until measured:
     // a figure of n characters is sure to fit n times this (and the margins).
     int m_figureCharWidth = 0;
+    // The figure characters' advances in that font, taken with it (shared by every grid of
+    // the font).
+    const controls::FigureAdvances* m_figureAdvances = nullptr;
     // Columns whose border the user dragged: they keep the width given and show marks for a
     // figure that does not fit. Shorter than the column count when the last were never sized.
     std::vector<bool> m_colSizedByHand;

@@ -3,12 +3,90 @@
 #include "CellNumber.h"
 #include "CellTextWidths.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QShowEvent>
+#include <QString>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 using namespace controls;
+
+namespace controls {
+
+// The advance of each figure character in one font, in 64ths of a pixel as text layout sums
+// them, and whether a figure's laid-out width is the sum of its characters' advances: true
+// when no pair of figure characters kerns. Then a figure is measured without laying it out,
+// to the pixel QFontMetrics would give.
+struct FigureAdvances
+{
+    std::array<std::int64_t, 128> advance64{}; // 0 for characters outside the figures
+    bool addUp = false;
+
+    // The width of text as QFontMetrics::horizontalAdvance gives it; -1 when it holds a
+    // character that is no figure character.
+    int Width(const char* text) const
+    {
+        std::int64_t sum = 0;
+        for (const char* c = text; *c != '\0'; ++c)
+        {
+            const auto code = static_cast<unsigned char>(*c);
+            if (code >= advance64.size() || advance64[code] == 0)
+                return -1;
+            sum += advance64[code];
+        }
+        return static_cast<int>((sum + 32) >> 6);
+    }
+};
+
+} // namespace controls
+
+namespace {
+
+constexpr char kFigureChars[] = "0123456789,.:/-+%$() ";
+
+std::int64_t Advance64(const QFontMetricsF& metrics, const QString& text)
+{
+    return std::llround(metrics.horizontalAdvance(text) * 64);
+}
+
+// Per font, measured on first use; GUI thread. Every pair is laid out once, so the sums are
+// trusted only where the layout agrees with them.
+const FigureAdvances& FigureAdvancesOf(const QFont& font)
+{
+    static std::unordered_map<QString, FigureAdvances> fonts;
+    auto [at, added] = fonts.try_emplace(font.key());
+    FigureAdvances& advances = at->second;
+    if (!added)
+        return advances;
+    const QFontMetricsF metrics(font);
+    for (const char* c = kFigureChars; *c != '\0'; ++c)
+        advances.advance64[static_cast<unsigned char>(*c)] =
+            Advance64(metrics, QString(QLatin1Char(*c)));
+    advances.addUp = true;
+    for (const char* a = kFigureChars; *a != '\0' && advances.addUp; ++a)
+    {
+        for (const char* b = kFigureChars; *b != '\0'; ++b)
+        {
+            const char pair[] = {*a, *b};
+            if (Advance64(metrics, QString::fromLatin1(pair, 2)) !=
+                advances.advance64[static_cast<unsigned char>(*a)] +
+                    advances.advance64[static_cast<unsigned char>(*b)])
+            {
+                advances.addUp = false;
+                break;
+            }
+        }
+    }
+    return advances;
+}
+
+} // namespace
 
 int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell, CellTextWidths* widths)
 {
@@ -27,16 +105,32 @@ int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell, CellText
         {
             CDC dc;
             dc.SelectFont(m_cellDefault.GetFontObject());
-            for (const char* c = "0123456789,.:/-+%$() "; *c != '\0'; ++c)
+            for (const char* c = kFigureChars; *c != '\0'; ++c)
             {
                 m_figureCharWidth = std::max(m_figureCharWidth, dc.GetTextExtent({c, 1}).cx);
             }
+            const CFont* font = m_cellDefault.GetFontObject();
+            m_figureAdvances = font != nullptr ? &FigureAdvancesOf(font->QtFont()) : nullptr;
         }
         const auto bound = static_cast<long long>(std::strlen(text) + 1) * m_figureCharWidth +
                            4LL * cell->GetMargin();
         if (bound <= width)
         {
             return 0;
+        }
+        // A one-line figure in the normal font: its extent from the characters' advances,
+        // the same as GetCellExtent would lay out.
+        const LOGFONT* lf = cell->GetFont();
+        const unsigned format = cell->GetFormat();
+        const bool oneLine = !(format & DT_WORDBREAK) || (format & DT_SINGLELINE);
+        const bool upright = lf == nullptr || (lf->lfEscapement != 900 && lf->lfEscapement != -900);
+        if (m_figureAdvances != nullptr && m_figureAdvances->addUp && oneLine && upright)
+        {
+            if (const int textWidth = m_figureAdvances->Width(text); textWidth >= 0)
+            {
+                const int wanted = textWidth + 4 * cell->GetMargin();
+                return wanted > width ? wanted : 0;
+            }
         }
     }
     if (ClassifyCellText(text) != CellFigure::kNumber)

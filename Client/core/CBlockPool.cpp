@@ -72,23 +72,11 @@ void* CBlockPool::Carve()
     return block;
 }
 
-void* CBlockPool::Alloc()
+void* CBlockPool::AllocFromNextChunk()
 {
-    Enter();
-    void* block = m_free;
-    if (m_free)
-    {
-        m_free = m_free->next;
-    }
-    else
-    {
+    void* block = Carve();
+    if (!block && AddChunk() == 0)
         block = Carve();
-        if (!block && AddChunk() == 0)
-            block = Carve();
-    }
-    if (block)
-        --m_freeCount;
-    Leave();
     return block;
 }
 

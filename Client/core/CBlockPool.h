@@ -34,8 +34,26 @@ public:
 
     // Sets the sizes and adds the first chunk. Call once, on a pool with no chunks.
     int Init(std::size_t blockSize, std::size_t chunkSize);
-    // A free block, or null when no chunk can be allocated.
-    void* Alloc();
+    // A free block, or null when no chunk can be allocated. Inline for the common case, a
+    // freed block or the next one carved: pools serve the per-record hot paths.
+    void* Alloc()
+    {
+        Enter();
+        void* block = m_free;
+        if (m_free)
+            m_free = m_free->next;
+        else if (m_carveAt != m_carveEnd)
+        {
+            block = m_carveAt;
+            m_carveAt += m_blockSize;
+        }
+        else
+            block = AllocFromNextChunk();
+        if (block)
+            --m_freeCount;
+        Leave();
+        return block;
+    }
     void Free(void* block);
     void FreeAll();
     // Takes every block back at once, keeping the chunks: for an owner that empties all its
@@ -63,6 +81,9 @@ private:
             m_lock.Unlock();
     }
     int AddChunk();
+    // Under the lock, the current chunk carved: a block of the next chunk to carve, or of a new
+    // one; null when no chunk can be allocated.
+    void* AllocFromNextChunk();
     // Under the lock: the next block not handed out since its chunk was added or recycled;
     // null when every chunk is carved.
     void* Carve();

@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
 
 // A bare re-entrant lock: the thread that holds it may take it again, and must leave it as
 // often as it entered. Any thread.
@@ -19,7 +19,7 @@ public:
 
     void Lock()
     {
-        const std::thread::id me = std::this_thread::get_id();
+        const void* me = ThisThread();
         // Only this thread can have stored its own id, so a relaxed read is enough.
         if (m_owner.load(std::memory_order_relaxed) == me)
         {
@@ -32,7 +32,7 @@ public:
     }
     bool TryLock()
     {
-        const std::thread::id me = std::this_thread::get_id();
+        const void* me = ThisThread();
         if (m_owner.load(std::memory_order_relaxed) == me)
         {
             ++m_depth;
@@ -49,13 +49,25 @@ public:
     {
         if (--m_depth != 0)
             return;
-        m_owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_owner.store(nullptr, std::memory_order_relaxed);
         m_mutex.unlock();
     }
 
 private:
+    // The calling thread's mark, read without a call: the address of its control block, the
+    // same in every module of the process (a thread-local variable's address could differ
+    // between the program and a library built with its own copy of this header).
+    static const void* ThisThread()
+    {
+#if defined(__has_builtin) && __has_builtin(__builtin_thread_pointer)
+        return __builtin_thread_pointer();
+#else
+        return reinterpret_cast<const void*>(pthread_self());
+#endif
+    }
+
     std::mutex m_mutex;
-    std::atomic<std::thread::id> m_owner{};
+    std::atomic<const void*> m_owner{nullptr};
     unsigned m_depth = 0;
 };
 

@@ -84,8 +84,18 @@ public:
     using Probe = typename Traits::Probe;
     using Value = decltype(Node::value);
 
+    // A table that grows with its content: when an add would leave more nodes than buckets,
+    // the nodes are re-spread over factor times as many buckets (firstBuckets the first time).
+    // For a store whose size only the query that fills it knows.
+    struct Growth
+    {
+        std::size_t firstBuckets;
+        std::size_t factor;
+    };
+
     LockedHashMap() = default;
     explicit LockedHashMap(std::size_t bucketCount) { InitHashTable(bucketCount); }
+    explicit LockedHashMap(Growth growth) : m_growth(growth) {}
     virtual ~LockedHashMap()
     {
         RemoveAll();
@@ -160,6 +170,30 @@ public:
             return node;
         }
         return Insert(key, value);
+    }
+
+    // In one lock round trip: the first node of the key has its value passed to update, or,
+    // when the key has none, a node is added with the value make() gives (a null value adds
+    // nothing). The node, or null when nothing was found or added. A store's upsert of a
+    // decoded record, which runs once per packet.
+    template <class Make, class Update> Node* Upsert(const Probe& key, Make make, Update update)
+    {
+        ScopedLock<CCritLock> hold(m_lock);
+        Node** head = &HeadFor(key);
+        for (Node* node = *head; node; node = node->next)
+        {
+            if (Traits::Matches(*node, key))
+            {
+                update(node->value);
+                return node;
+            }
+        }
+        Value value = make();
+        if (!value)
+            return nullptr;
+        if (GrowIfFull())
+            head = &HeadFor(key);
+        return InsertAt(*head, key, value);
     }
 
     Node* Find(const Probe& key) const
@@ -457,12 +491,29 @@ private:
         m_spare = nullptr;
     }
 
+    // Under the lock, before an add: a table that grows with its content and would hold more
+    // nodes than buckets after the add grows. True when it grew.
+    bool GrowIfFull()
+    {
+        const std::size_t buckets = GetBucketCount();
+        if (!m_growth.factor || m_count < buckets)
+            return false;
+        InitHashTable(buckets ? buckets * m_growth.factor : m_growth.firstBuckets);
+        return true;
+    }
+
     Node* Insert(const Probe& key, const Value& value)
+    {
+        GrowIfFull();
+        return InsertAt(HeadFor(key), key, value);
+    }
+
+    // Under the lock: a new node of the key at the head of its chain, head.
+    Node* InsertAt(Node*& head, const Probe& key, const Value& value)
     {
         void* memory = NodeMemory();
         if (!memory)
             return nullptr;
-        Node*& head = HeadFor(key);
         Node* node = nullptr;
         try
         {
@@ -513,6 +564,7 @@ private:
     };
     static_assert(sizeof(Node) >= sizeof(Spare) && alignof(Node) >= alignof(Spare));
 
+    Growth m_growth{0, 0};    // no factor: the table keeps the size it was given
     Table* m_table = nullptr; // owned
     std::unique_ptr<Table> m_retired;
     Block* m_blocks = nullptr; // owned, in the order they were added

@@ -22,17 +22,6 @@ template <class Map> int FreeRecords(Map& store)
     return FreeRecords(store, [](auto* record) { delete record; });
 }
 
-// A store's table is sized for a session's start; a day's orders or trades outgrow it many
-// times over. Once a store holds more records than buckets its table grows fourfold, so a
-// lookup stays a step or two at any volume. A store kept as one chain (no buckets) stays so.
-template <class Map> void GrowTableIfCrowded(Map& store)
-{
-    constexpr std::size_t kGrowthFactor = 4;
-    const std::size_t buckets = store.GetBucketCount();
-    if (buckets != 0 && static_cast<std::size_t>(store.GetCount()) >= buckets)
-        store.InitHashTable(buckets * kGrowthFactor);
-}
-
 // The one store update of decoded records: the stored record of key takes the fields of mask,
 // or a record made by make (a copy of the whole decoded record) is stored under key. Returns
 // the stored record, or null when make gave none.
@@ -40,19 +29,9 @@ template <class Map, class R, class Make>
 R* UpsertRecord(Map& store, decltype(Map::Node::key) key, const R& decoded, std::uint32_t mask,
                 Make make)
 {
-    ScopedLock<Map> hold(store);
-    if (auto* node = store.FindFirst(key))
-    {
-        node->value->CopyFields(decoded, mask);
-        return node->value;
-    }
-    R* stored = make(decoded);
-    if (stored)
-    {
-        GrowTableIfCrowded(store);
-        store.Add(key, stored);
-    }
-    return stored;
+    auto* node = store.Upsert(
+        key, [&] { return make(decoded); }, [&](R* stored) { stored->CopyFields(decoded, mask); });
+    return node ? node->value : nullptr;
 }
 
 template <class Map, class R>

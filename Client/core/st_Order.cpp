@@ -103,7 +103,9 @@ void ResetLogonTradingParams()
     LogonOrderCharge = kStartOrderCharge;
 }
 
-CLockedIntMap<st_Order*> OrderStore(1000);
+// A day's orders or trades outgrow a session's first table many times over: the table grows
+// fourfold whenever it holds as many records as buckets, so a lookup stays a step or two.
+CLockedIntMap<st_Order*> OrderStore(CLockedIntMap<st_Order*>::Growth{1000, 4});
 CLockedIntMap<st_Order*> PendingOrderStore(1000);
 
 const core::RecordFields& st_Order::Fields()

@@ -25,20 +25,6 @@ static_assert(std::size(kTicketFields) == 20);
 
 constexpr core::RecordFields kTicketTable(kTicketFields, 32);
 
-// A branch-wide ticket query brings tens of thousands of tickets into one store, so the
-// table grows with its content to keep each upsert's lookup short.
-constexpr std::size_t kFirstBuckets = 64;
-constexpr std::size_t kGrowthFactor = 4;
-
-// Called with the store locked, before the adding records are in it.
-void GrowIfCrowded(std::size_t adding)
-{
-    std::size_t buckets = TicketStore.GetBucketCount();
-    auto count = static_cast<std::size_t>(TicketStore.GetCount()) + adding;
-    if (count > buckets)
-        TicketStore.InitHashTable(buckets ? buckets * kGrowthFactor : kFirstBuckets);
-}
-
 // Ticket records come from their own pool: a query of a whole branch stores them by the
 // ten thousand, and the general allocator is the slowest part of that. Every call to the pool
 // is made with TicketStore locked (Upsert makes records inside its locked section, and the
@@ -46,13 +32,15 @@ void GrowIfCrowded(std::size_t adding)
 CBlockPool& TicketPool()
 {
     static CBlockPool* pool =
-        new CBlockPool(sizeof(st_Ticket), 120 * sizeof(st_Ticket), CBlockPool::Guard::Owner);
+        new CBlockPool(sizeof(st_Ticket), 64 * 1024, CBlockPool::Guard::Owner);
     return *pool;
 }
 
 } // namespace
 
-CLockedIntMap<st_Ticket*> TicketStore;
+// A branch-wide ticket query brings tens of thousands of tickets into one store, so the table
+// grows with its content to keep each upsert's lookup short.
+CLockedIntMap<st_Ticket*> TicketStore(CLockedIntMap<st_Ticket*>::Growth{64, 2});
 
 const core::RecordFields& st_Ticket::Fields()
 {
@@ -65,9 +53,7 @@ st_Ticket* st_Ticket::Upsert(std::uint32_t mask) const
         void* block = TicketPool().Alloc();
         if (!block)
             return static_cast<st_Ticket*>(nullptr);
-        auto* stored = ::new (block) st_Ticket(decoded);
-        GrowIfCrowded(1);
-        return stored;
+        return ::new (block) st_Ticket(decoded);
     });
 }
 
@@ -99,7 +85,9 @@ int FreeTickets()
 {
     ScopedLock<CLockedIntMap<st_Ticket*>> hold(TicketStore);
     ClearTicketStore();
-    // The nodes kept for a next query go too.
+    // The nodes kept for a next query go too, and the table a large query grew: the next
+    // query grows its own from the start.
+    TicketStore.InitHashTable(0);
     TicketStore.RemoveAll();
     return 1;
 }

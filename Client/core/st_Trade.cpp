@@ -30,7 +30,9 @@ constexpr core::RecordFields kTradeTable(kTradeFields, 32);
 
 } // namespace
 
-CLockedIntMap<st_Trade*> TradeStore(1000);
+// A day's orders or trades outgrow a session's first table many times over: the table grows
+// fourfold whenever it holds as many records as buckets, so a lookup stays a step or two.
+CLockedIntMap<st_Trade*> TradeStore(CLockedIntMap<st_Trade*>::Growth{1000, 4});
 
 const core::RecordFields& st_Trade::Fields()
 {

@@ -2,7 +2,9 @@
 // "Ours" and "Peer" swapped). After the run every pair is printed with the ratio
 // peer time / our time: above 1 means ours is faster. A case with several peers names them
 // "<Case>/PeerName" (letters after "Peer", up to the next '/'); the ratio is then taken against
-// the fastest of them, whose name follows the case.
+// the fastest of them, whose name follows the case. Run with --benchmark_repetitions=N (and
+// --benchmark_enable_random_interleaving=true on a busy machine), each time is the median of
+// the N.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,11 +24,14 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            // With repetitions, each case's median stands for it.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!(median || single) || run.error_occurred)
             {
                 continue;
             }
-            std::string name = run.benchmark_name();
+            std::string name = run.run_name.str();
             double ns = run.GetAdjustedRealTime() * Multiplier(run.time_unit);
             for (const char* side : {"Ours", "Peer"})
             {

@@ -1,11 +1,12 @@
 // A branch-wide ticket query: the ticket store is emptied, then every ticket of the branch
 // arrives as a decoded record and is upserted under its id; a second pass updates each one
 // under a partial mask (fees and time), as later ticket changes do. Ours: the ticket store's
-// Upsert. Two peers keep the same records by value in a std::unordered_map keyed by ticket id
-// and copy the masked fields the same way: "Map" a plain map, "Pool" one whose nodes come from
-// a pool kept across the clear (as our store keeps its nodes for the next query); the ratio is
-// taken against the faster. Sizes of 1,000 to 100,000 show whether the store stays linear as
-// the query grows.
+// Upsert, which also takes the store's lock for each ticket (the report export reads the store
+// from its worker thread); the peers take none. Two peers keep the same records by value in a
+// std::unordered_map keyed by ticket id and copy the masked fields the same way: "Map" a plain
+// map, "Pool" one whose nodes come from a pool kept across the clear (as our store keeps its
+// nodes for the next query); the ratio is taken against the faster. Sizes of 1,000 to 100,000
+// show whether the store stays linear as the query grows.
 #include "st_Ticket.h"
 
 #include <benchmark/benchmark.h>

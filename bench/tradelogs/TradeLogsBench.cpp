@@ -3,9 +3,10 @@
 // QStandardItemModel; the writers add their lines to a locked batch and the first line of a
 // batch posts one queued call, which appends the batch's last 300 lines, drops the rows past
 // 300 from the top in one removeRows and scrolls to the bottom once.
-// OpenLog: a trade log opening on an order log of 50,000 records. Ours: wndTradeLog reading
-// the open log. Peer: the same records read and their texts filled, newest first, into a
-// QStandardItemModel under a QTableView.
+// OpenLog: a trade log opening on an order log of 50,000 records, after one untimed opening
+// that fills Qt's font and glyph caches on each side. Ours: wndTradeLog reading the open log.
+// Peer: the same records read and their texts filled, newest first, into a QStandardItemModel
+// under a QTableView.
 #include "CGridCtrl.h"
 #include "CSystem.h"
 #include "EventLogList.h"
@@ -184,44 +185,52 @@ void EnsureOrderLog()
     (void)written;
 }
 
+void OpenOurs()
+{
+    auto* wnd = new wndTradeLog;
+    wnd->resize(800, 300);
+    wnd->show();
+    QApplication::processEvents();
+    delete wnd;
+}
+
 void OpenLog_Ours(benchmark::State& state)
 {
     EnsureApp();
     EnsureOrderLog();
+    OpenOurs();
     for (auto _ : state)
-    {
-        auto* wnd = new wndTradeLog;
-        wnd->resize(800, 300);
-        wnd->show();
-        QApplication::processEvents();
-        delete wnd;
-    }
+        OpenOurs();
     state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void OpenPeer()
+{
+    QStandardItemModel model(0, TradeLogRow::kColumns);
+    QTableView view;
+    view.setModel(&model);
+    const auto events = CSystem::ReadOrdLog(GetSystem().GetOrdLogPath());
+    for (auto event = events.rbegin(); event != events.rend(); ++event)
+    {
+        if (GetAccAccess(101, event->Account) == nullptr)
+            continue;
+        QList<QStandardItem*> items;
+        for (const std::string& text : TradeLogRow::Texts(*event))
+            items.append(new QStandardItem(QString::fromLatin1(text.c_str())));
+        model.appendRow(items);
+    }
+    view.resize(800, 300);
+    view.show();
+    QApplication::processEvents();
 }
 
 void OpenLog_Peer(benchmark::State& state)
 {
     EnsureApp();
     EnsureOrderLog();
+    OpenPeer();
     for (auto _ : state)
-    {
-        QStandardItemModel model(0, TradeLogRow::kColumns);
-        QTableView view;
-        view.setModel(&model);
-        const auto events = CSystem::ReadOrdLog(GetSystem().GetOrdLogPath());
-        for (auto event = events.rbegin(); event != events.rend(); ++event)
-        {
-            if (GetAccAccess(101, event->Account) == nullptr)
-                continue;
-            QList<QStandardItem*> items;
-            for (const std::string& text : TradeLogRow::Texts(*event))
-                items.append(new QStandardItem(QString::fromLatin1(text.c_str())));
-            model.appendRow(items);
-        }
-        view.resize(800, 300);
-        view.show();
-        QApplication::processEvents();
-    }
+        OpenPeer();
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 

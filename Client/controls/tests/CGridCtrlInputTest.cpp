@@ -293,6 +293,20 @@ TEST_F(GridInput, FiguresWidenTheirColumnUntilTheUserSizesIt)
     EXPECT_GT(grid->GetColumnWidth(2), autoSized);
 }
 
+// Figures are measured from their characters' advances rather than laid out: each must
+// still widen its column to exactly the width it lays out to.
+TEST_F(GridInput, AFigureWidensItsColumnToExactlyItsLaidOutWidth)
+{
+    for (const char* figure : {"09:31:07", "1,234,567.50", "-0.0125", "(1,000.25)", "+12.5%",
+                               "$1,000,000", "11111111.11", "88888888.88"})
+    {
+        grid->SetItemText(3, 2, "");
+        grid->SetColumnWidth(2, 5);
+        grid->SetItemText(3, 2, figure);
+        EXPECT_EQ(grid->GetColumnWidth(2), grid->GetCellTextExtent(3, 2, figure).cx) << figure;
+    }
+}
+
 TEST_F(GridInput, RowBorderDragSetsTheHeight)
 {
     QPoint border(kW / 2, 3 * kH + kH - 1);

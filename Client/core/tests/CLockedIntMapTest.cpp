@@ -282,6 +282,33 @@ TEST(LockedIntMap, GlobalStoreMayHoldNodesAtExit)
     EXPECT_EQ(g_storeAliveAtExit.GetCount(), 10);
 }
 
+// A map that grows with its content never holds more nodes than buckets; its upsert updates
+// the key's node, adds one when there is none, and adds nothing for a null value.
+TEST(LockedIntMap, UpsertUpdatesOrAddsAndTheTableGrowsWithTheCount)
+{
+    using Records = CLockedIntMap<int*>;
+    Records map(Records::Growth{4, 2});
+    std::vector<int> records(100);
+    const auto none = [] { return static_cast<int*>(nullptr); };
+    for (int k = 0; k < 100; ++k)
+    {
+        Records::Node* node = map.Upsert(
+            k * 5, [&] { return &records[k]; }, [](int*) { ADD_FAILURE() << "not stored yet"; });
+        ASSERT_NE(node, nullptr);
+        EXPECT_LE(static_cast<std::size_t>(map.GetCount()), map.GetBucketCount());
+    }
+    EXPECT_EQ(map.GetBucketCount(), 128u);
+
+    int* updated = nullptr;
+    EXPECT_EQ(map.Upsert(35, none, [&](int* record) { updated = record; })->value, &records[7]);
+    EXPECT_EQ(updated, &records[7]);
+    EXPECT_EQ(map.Upsert(1, none, [](int*) { ADD_FAILURE() << "no node of 1"; }), nullptr);
+    EXPECT_EQ(map.Find(1), nullptr);
+    EXPECT_EQ(map.GetCount(), 100);
+    for (int k = 0; k < 100; ++k)
+        EXPECT_EQ(map.Find(k * 5)->value, &records[k]) << k;
+}
+
 // The bucket of a key is its remainder by the bucket count, whatever way it is computed: the
 // walk order and where a key's chain is looked for both depend on it.
 TEST(BucketIndex, GivesTheRemainderForEveryCountAndHash)

@@ -193,9 +193,13 @@ TEST_F(TradingStores, TicketStoreFindsEveryTicketAsItGrows)
         EXPECT_EQ(ticket->qty, id);
     }
     EXPECT_EQ(GetTicket(3), nullptr);
+    EXPECT_GE(TicketStore.GetBucketCount(), static_cast<std::size_t>(kCount));
     ClearTicketStore();
     EXPECT_EQ(TicketStore.GetCount(), 0);
     EXPECT_EQ(GetTicket(7), nullptr);
+    // The session's end lets go of the table a large query grew.
+    FreeTickets();
+    EXPECT_EQ(TicketStore.GetBucketCount(), 0u);
 }
 
 // Guards lookups at a day's volume: the trade store starts at 1,000 buckets and must grow so
