@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -194,8 +195,24 @@ TEST_F(Lv2EndToEnd, TheBookShowsTheStoresMergeAndAnswersTabsClicksAndItsMenu)
                                                                 << Merged(panel, 0);
     const std::string bids = Shown(panel, 0);
     const std::string asks = Shown(panel, 1);
-    for (const char* part : {"NSDQ ", "BUB ", "ACB ", "g1\n"})
+    for (const char* part : {"BUB ", "ACB ", "g1\n"})
         EXPECT_NE(bids.find(part), std::string::npos) << part << "\n" << bids;
+    // The single book's orders are in the merge of their side, though in a deep book they may
+    // sit below the rows the panel has room for. The stream stops at a moment of its own
+    // choosing, when a side of the single book may just have emptied.
+    for (int side = 0; side < 2; ++side)
+    {
+        if (GetSymbol("XAA", 0)->m_isldOrders[side] == nullptr)
+            continue;
+        // Named "NSDQ", or by the market maker an order is attributed to.
+        const std::vector<Lv2Line> all =
+            Lv2View(panel.Settings()).Side(side, GetSymbol("XAA", 0), nullptr, 0, 1000);
+        EXPECT_TRUE(std::any_of(
+            all.begin(), all.end(),
+            [](const Lv2Line& line) { return line.record.kind == lv2kind::kIsldOrder; }))
+            << side << "\n"
+            << Dump(all);
+    }
     EXPECT_NE((bids + Shown(panel, 1)).find("MMC3 "), std::string::npos) << "the closed quotes";
     EXPECT_NE((bids + Shown(panel, 1)).find(" g-\n"), std::string::npos);
 
