@@ -53,7 +53,7 @@ void RecordEditorView::resizeEvent(QResizeEvent* event)
         m_layout->Reposition();
 }
 
-void RecordEditorView::PlaceWidget(QWidget* widget, const Control& control)
+void RecordEditorView::PlaceWidget(QWidget* widget, const EditorControl& control)
 {
     widget->setGeometry(control.rect);
     controls::SetDlgCtrlID(widget, control.id);
@@ -65,7 +65,7 @@ void RecordEditorView::PlaceWidget(QWidget* widget, const Control& control)
     }
 }
 
-void RecordEditorView::MakeButton(const Control& control, std::function<void()> run)
+void RecordEditorView::MakeButton(const EditorControl& control, std::function<void()> run)
 {
     auto* button = new QPushButton(QString::fromLatin1(control.label), this);
     button->setGeometry(control.rect);
@@ -77,7 +77,7 @@ void RecordEditorView::MakePanels(const PanelPlaces& places, const PermissionIte
 {
     const int top = places.personTop;
     const int width = places.fieldWidth;
-    const Control placeholders[] = {
+    const EditorControl placeholders[] = {
         {IDC_PERSON, places.personLabel, QRect(m_fieldLeft, top, width, 28)},
         {IDC_ADDRESS1, "Address 1", QRect(m_fieldLeft, top + 34, width, 28)},
         {IDC_ADDRESS2, "Address 2", QRect(m_fieldLeft, top + 68, width, 28)},

@@ -50,7 +50,7 @@ public:
 
     // A control of an editor's table: its id, the label left of it (a button's text; none
     // when null), and where.
-    struct Control
+    struct EditorControl
     {
         int id;
         const char* label;
@@ -113,24 +113,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     // Places widget by control: its geometry, its id and, when the control has one, its label.
-    template <class W> W* Place(W* widget, const Control& control)
+    template <class W> W* Place(W* widget, const EditorControl& control)
     {
         PlaceWidget(widget, control);
         return widget;
     }
-    template <class W> void MakeAll(std::span<const Control> controls)
+    template <class W> void MakeAll(std::span<const EditorControl> controls)
     {
-        for (const Control& control : controls)
+        for (const EditorControl& control : controls)
             Place(new W(this), control);
     }
     template <class View> void MakeButtons(std::span<const Button<View>> buttons)
     {
         auto* view = static_cast<View*>(this);
         for (const Button<View>& button : buttons)
-            MakeButton(Control{button.id, button.text, button.rect},
+            MakeButton(EditorControl{button.id, button.text, button.rect},
                        [view, run = button.run] { (view->*run)(); });
     }
-    void MakeButton(const Control& control, std::function<void()> run);
+    void MakeButton(const EditorControl& control, std::function<void()> run);
     // The person, address and permission panels, and the place of the list.
     void MakePanels(const PanelPlaces& places, const PermissionItem* permissions);
     // The list grid in place of the IDC_LIST placeholder.
@@ -220,7 +220,7 @@ protected:
 private:
     // The logged-on trader's flag word.
     static std::int32_t LogonFlags();
-    void PlaceWidget(QWidget* widget, const Control& control);
+    void PlaceWidget(QWidget* widget, const EditorControl& control);
     std::string CellText(int row, int col) const;
     int AddRow();
     void BeginFill();

@@ -48,7 +48,7 @@ constexpr int kLeft = 8;
 constexpr int kField = 78;
 constexpr int kFieldWidth = 280;
 
-const RecordEditorView::Control kEdits[] = {
+const RecordEditorView::EditorControl kEdits[] = {
     {F::IDC_ID, "ID", QRect(kField, 8, 100, 22)},
     {F::IDC_NAME, "Account", QRect(kField, 36, 120, 22)},
     {F::IDC_RRNO, "RRNO", QRect(kField, 120, 100, 22)},
@@ -57,7 +57,7 @@ const RecordEditorView::Control kEdits[] = {
     {F::IDC_BP, "BP/Equity", QRect(kField, 232, kFieldWidth - 34, 22)},
 };
 
-const RecordEditorView::Control kCombos[] = {
+const RecordEditorView::EditorControl kCombos[] = {
     {F::IDC_STATUS, "Status", QRect(kField, 64, 120, 22)},
     {F::IDC_BRANCH, "Branch", QRect(kField, 92, kFieldWidth, 22)},
     {F::IDC_TYPE, "Type", QRect(kField, 176, 160, 22)},

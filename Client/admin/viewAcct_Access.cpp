@@ -19,20 +19,20 @@ using F = AccessForm;
 constexpr int kLeft = 8;
 constexpr int kField = 72;
 
-const RecordEditorView::Control kEdits[] = {
+const RecordEditorView::EditorControl kEdits[] = {
     {F::IDC_TRADER, "Trader", QRect(kField, 8, 120, 22)},
     {F::IDC_ACCOUNT, "Account", QRect(kField, 36, 120, 22)},
 };
 
 // The check boxes show their labels themselves.
-const RecordEditorView::Control kChecks[] = {
+const RecordEditorView::EditorControl kChecks[] = {
     {F::IDC_ENABLE, "E:enable", QRect(kLeft, 66, 110, 20)},
     {F::IDC_TRADE, "T:Trade", QRect(kLeft + 120, 66, 110, 20)},
     {F::IDC_FEE_BILL, "F:Feed Bill", QRect(kLeft, 90, 110, 20)},
     {F::IDC_SOLICIT, "S:Solicit", QRect(kLeft + 120, 90, 110, 20)},
 };
 
-const RecordEditorView::Control kCombos[] = {
+const RecordEditorView::EditorControl kCombos[] = {
     {F::IDC_KIND, "Type", QRect(kField, 116, 160, 22)},
     {F::IDC_DEAL, "Deal", QRect(kField, 144, 160, 22)},
     {F::IDC_DEAL_OP, "DealOp", QRect(kField, 172, 160, 22)},
@@ -55,8 +55,8 @@ const RecordEditorView::Button<viewAcct_Access> kButtons[] = {
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 420;
-const RecordEditorView::Control kList{viewAcct_Access::IDC_LIST, nullptr,
-                                      QRect(250, 8, kWidth - 258, kHeight - 16)};
+const RecordEditorView::EditorControl kList{viewAcct_Access::IDC_LIST, nullptr,
+                                            QRect(250, 8, kWidth - 258, kHeight - 16)};
 
 // The deal id a deal box selects; -1 with none.
 std::int32_t SelectedDeal(const QComboBox* combo)
@@ -68,10 +68,11 @@ std::int32_t SelectedDeal(const QComboBox* combo)
 
 viewAcct_Access::viewAcct_Access() : RecordEditorView(kWidth, kHeight, kField)
 {
-    for (const Control& c : kEdits)
+    for (const EditorControl& c : kEdits)
         Place(new QLineEdit(this), c)->setMaxLength(9);
-    for (const Control& c : kChecks)
-        Place(new QCheckBox(QString::fromLatin1(c.label), this), Control{c.id, nullptr, c.rect});
+    for (const EditorControl& c : kChecks)
+        Place(new QCheckBox(QString::fromLatin1(c.label), this),
+              EditorControl{c.id, nullptr, c.rect});
     MakeAll<QComboBox>(kCombos);
     MakeButtons<viewAcct_Access>(kButtons);
     Place(new QWidget(this), kList);

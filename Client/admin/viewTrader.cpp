@@ -80,7 +80,7 @@ constexpr int kLeft = 8;
 constexpr int kField = 78;
 constexpr int kFieldWidth = 280;
 
-const RecordEditorView::Control kEdits[] = {
+const RecordEditorView::EditorControl kEdits[] = {
     {F::IDC_ID, "ID", QRect(kField, 8, 100, 22)},
     {F::IDC_LOGIN, "Login", QRect(kField, 36, 120, 22)},
     {F::IDC_PASSWORD, "Pwd", QRect(kField, 64, 120, 22)},
@@ -88,7 +88,7 @@ const RecordEditorView::Control kEdits[] = {
     {F::IDC_NOTE, "Note:", QRect(kField, 204, kFieldWidth, 22)},
 };
 
-const RecordEditorView::Control kCombos[] = {
+const RecordEditorView::EditorControl kCombos[] = {
     {F::IDC_TYPE, "Type", QRect(kField, 92, 120, 22)},
     {F::IDC_STATUS, "Status", QRect(kField, 120, 120, 22)},
     {F::IDC_BRANCH, "Br#", QRect(kField, 148, kFieldWidth, 22)},

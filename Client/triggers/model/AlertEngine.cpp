@@ -233,7 +233,7 @@ void AlertEngine::Store(CAlertManager& manager)
             m_texts.push_back('\0');
         }
         // The tokens view the copies: read once every copy is in place.
-        for (Slot& slot : m_slots)
+        for (ItemSlot& slot : m_slots)
         {
             slot.tokens = static_cast<std::uint32_t>(m_tokens.size());
             ReadAlertTokens(std::string_view(m_texts.data() + slot.text, slot.length), m_tokens);
@@ -254,7 +254,7 @@ void AlertEngine::Store(CAlertManager& manager)
     const std::uint64_t symbols = SymbolStore.GetChanges();
     if (m_symbolsRead && m_symbolChanges == symbols)
         return;
-    for (Slot& slot : m_slots)
+    for (ItemSlot& slot : m_slots)
     {
         const char* symbol = m_texts.data() + slot.text + slot.length;
         slot.quote = slot.symbolLength != 0 ? GetSymbol(symbol, 0) : nullptr;
@@ -277,7 +277,7 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
         if (i + kFetchAhead < count)
         {
             // The item's lines the check reads, and the quote it compares.
-            const Slot& ahead = m_slots[i + kFetchAhead];
+            const ItemSlot& ahead = m_slots[i + kFetchAhead];
             const char* at = reinterpret_cast<const char*>(ahead.item);
             __builtin_prefetch(at);
             if (ahead.farText)
@@ -285,7 +285,7 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
             if (ahead.quote != nullptr)
                 __builtin_prefetch(&ahead.quote->m_bid);
         }
-        const Slot& slot = m_slots[i];
+        const ItemSlot& slot = m_slots[i];
         st_Alert* item = slot.item;
         if (!(item->flags & st_Alert::kEnable) || !TakesPart(*item, pass.kind))
             continue;

@@ -112,7 +112,7 @@ private:
     // tokens read from that copy and the symbol's record. Made again once the map has
     // changed, or after a pass met an item whose texts no longer are the copies; the records
     // are looked up again once the symbol store has changed.
-    struct Slot
+    struct ItemSlot
     {
         st_Alert* item;
         CSymbolData* quote; // the symbol's record, or null
@@ -138,7 +138,7 @@ private:
     bool m_holdingVoice = false;
     std::uint64_t m_voiceDeadline = 0;
     std::set<std::string> m_unplayable;
-    std::vector<Slot> m_slots;
+    std::vector<ItemSlot> m_slots;
     std::vector<char> m_texts;
     std::vector<AlertToken> m_tokens;
     std::vector<AlertTest> m_tests; // one per token, the pass walks these
