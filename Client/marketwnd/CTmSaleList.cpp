@@ -170,11 +170,22 @@ void CTmSaleList::CatchUp()
         m_rows.CatchUp(nullptr, m_settings);
         return;
     }
-    if (m_rows.CatchUp(::GetSymbol(m_symbol.c_str(), 0), m_settings) > 0)
-    {
-        SyncScrollBar();
-        update();
-    }
+    const bool held = m_rows.IsThumbTracking();
+    const int added = m_rows.CatchUp(::GetSymbol(m_symbol.c_str(), 0), m_settings);
+    if (added <= 0)
+        return;
+    SyncScrollBar();
+    if (!isVisible())
+        return;
+    // As for one print, the rows in view move down by the rows added and only the uncovered
+    // top rows are painted; the header and the scroll bar (which costs more to paint than the
+    // rows) keep their pixels. Under a held thumb the rows are painted again as they are.
+    const CRect area = RowArea();
+    const int shift = added * m_rowHeight;
+    if (!held && shift < area.Height())
+        scroll(0, shift, platform::ToQRect(area));
+    else
+        update(platform::ToQRect(area));
 }
 
 void CTmSaleList::ClearRows()

@@ -22,6 +22,7 @@
 #include "st_Option.h"
 
 #include <QMouseEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -214,11 +215,19 @@ void CLv2Panel::RefreshDirty()
 {
     if (m_dirty == 0)
         return;
+    // Only the rows of the sides changed: the header, the heat-map row, the tab strip and the
+    // scroll bar (whose repaint costs more than a side's rows) keep their pixels.
+    QRegion rows;
+    for (int side = 0; side < 2; ++side)
+    {
+        if (m_dirty & (side == 0 ? 1 : 2))
+            rows += platform::ToQRect(m_layout.SideRect(side));
+    }
     m_dirty = 0;
     if (Settings().ShowFlag & st_Lv2Settings::kFastPaint)
-        repaint();
+        repaint(rows);
     else
-        update();
+        update(rows);
 }
 
 int CLv2Panel::OnEcnBook(void* context, CSymbolData* symbol, std::uint8_t bookType,

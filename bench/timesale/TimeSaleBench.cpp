@@ -1,30 +1,46 @@
 // "Prints300": 200 prints into a visible list that holds 300 rows, the events processed
 // (painted offscreen) after each print. Ours: a time and sale window, where a print scrolls
 // the rows and paints the new top row. Peer: a QTableView over a QStandardItemModel that
-// inserts each print at row 0 and drops row 301.
+// inserts each print at row 0 and drops row 301. The row pool's bytes are reported: flat once a
+// list holds its 300 rows.
 // "Burst10": ten windows of ten symbols under 5,000 prints a second, 500 prints (a tenth of a
-// second) per iteration through the quote handler, events processed every 25 prints and the
-// idle pass run once at the end. Ours: with batch mode, which the handler sets from the print
-// clock. Peer: the same windows drawing every print (the clock says 25 prints took 250 ms).
-// The row pool's bytes are reported: flat once a list holds its 300 rows.
+// second) per iteration through the quote handler, the event loop run every 25 prints as a
+// drained socket would. Ours: time and sale windows in batch mode, which the handler sets from
+// the print clock: a print is counted and each window catches up once in the idle update after
+// each pass of the loop. Peers: ten QTableViews over QAbstractTableModels fed from the
+// handler's print bus, each keeping its symbol's newest 300 prints on top with the same
+// columns and colours; PeerInsert inserts each print's row as it comes (beginInsertRows at row
+// 0), PeerBatch inserts the prints of a pass at once (one queued call per pass), PeerTimer
+// inserts the prints of 100 ms at once on a refresh timer (so shows a print up to 100 ms later
+// than ours does); the views repaint what changed once per pass. Unbatched is our windows
+// drawing every print (the clock says 25 prints took 250 ms), for reference.
 #include "CQuoteMessageHandlers.h"
 #include "CSymbolData.h"
+#include "CSystem.h"
 #include "CTmSaleList.h"
 #include "Clock.h"
 #include "EventBuses.h"
+#include "QtGdi.h"
+#include "TmSaleFormat.h"
+#include "TmSaleSettings.h"
 #include "WireWriter.h"
 #include "frmTimeSell.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -157,43 +173,42 @@ void Prints300_Peer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPrints);
 }
 
-// Ten windows fed through the quote handler; msPerPrint is what the print clock shows.
-struct Burst
+// The burst's packets: 500 prints round the ten symbols.
+std::vector<std::vector<uint8_t>> BurstPackets()
 {
-    std::vector<std::unique_ptr<frmTimeSell>> windows;
     std::vector<std::vector<uint8_t>> packets;
+    for (int i = 0; i < kBurst; ++i)
+    {
+        const st_TmSale p = Print(i);
+        simserver::WireWriter w = simserver::WireWriter::ByteType(15);
+        w.Str(SymbolName(i % kWindows)).Price(p.price).Qty(static_cast<uint32_t>(p.size));
+        w.Word(static_cast<uint16_t>(p.flags))
+            .Delta(kTime, kTime)
+            .Byte(static_cast<uint8_t>(p.exchange));
+        packets.push_back(w.Finish());
+    }
+    return packets;
+}
+
+// The burst through the quote handler, the event loop run every 25 prints as a drained socket
+// would; afterPass runs after each pass, as the program's idle hook does when the loop is about
+// to wait. msPerPrint is what the print clock shows.
+struct BurstFeed
+{
+    std::vector<std::vector<uint8_t>> packets = BurstPackets();
     CQuoteMessageHandlers handlers;
     platform::FixedClock clock{kTime};
     double elapsedMs = 0;
     double msPerPrint;
 
-    explicit Burst(double ms) : msPerPrint(ms)
+    explicit BurstFeed(double ms) : msPerPrint(ms)
     {
         platform::SetClock(&clock);
         handlers.SetTimeBase(kTime);
-        for (int w = 0; w < kWindows; ++w)
-        {
-            auto window = std::make_unique<frmTimeSell>();
-            window->resize(300, 600);
-            window->show();
-            window->SetSymbol(SymbolName(w).c_str());
-            windows.push_back(std::move(window));
-        }
-        for (int i = 0; i < kBurst; ++i)
-        {
-            const st_TmSale p = Print(i);
-            simserver::WireWriter w = simserver::WireWriter::ByteType(15);
-            w.Str(SymbolName(i % kWindows)).Price(p.price).Qty(static_cast<uint32_t>(p.size));
-            w.Word(static_cast<uint16_t>(p.flags))
-                .Delta(kTime, kTime)
-                .Byte(static_cast<uint8_t>(p.exchange));
-            packets.push_back(w.Finish());
-        }
-        QApplication::processEvents();
     }
-    ~Burst() { platform::SetClock(nullptr); }
+    ~BurstFeed() { platform::SetClock(nullptr); }
 
-    void Run()
+    template <class AfterPass> void Run(AfterPass afterPass)
     {
         for (int i = 0; i < kBurst; ++i)
         {
@@ -203,31 +218,262 @@ struct Burst
             handlers.DispatchQuote(reinterpret_cast<const char*>(packet.data()),
                                    static_cast<int>(packet.size()));
             if (i % 25 == 24)
+            {
                 QApplication::processEvents();
+                afterPass();
+            }
         }
-        CWndFrm::ProcessIdleUpdates(0);
         QApplication::processEvents();
+    }
+};
+
+// Our ten time and sale windows.
+struct OursBurst
+{
+    std::vector<std::unique_ptr<frmTimeSell>> windows;
+    BurstFeed feed;
+
+    explicit OursBurst(double msPerPrint) : feed(msPerPrint)
+    {
+        for (int w = 0; w < kWindows; ++w)
+        {
+            auto window = std::make_unique<frmTimeSell>();
+            window->resize(300, 600);
+            window->show();
+            window->SetSymbol(SymbolName(w).c_str());
+            windows.push_back(std::move(window));
+        }
+        QApplication::processEvents();
+    }
+    void Run()
+    {
+        feed.Run([] { CWndFrm::ProcessIdleUpdates(0); });
     }
 };
 
 void Burst10_Ours(benchmark::State& state)
 {
     EnsureApp();
-    Burst side(0.2); // 5,000 prints a second: batch mode
+    OursBurst side(0.2); // 5,000 prints a second: batch mode
     for (auto _ : state)
         side.Run();
     state.counters["batchMode"] = net::GetTmSaleBatchMode();
     state.SetItemsProcessed(state.iterations() * kBurst);
 }
 
-void Burst10_Peer(benchmark::State& state)
+// Our windows drawing every print (the clock says 25 prints took 250 ms): batch mode off.
+void Burst10_Unbatched(benchmark::State& state)
 {
     EnsureApp();
-    Burst side(10); // every print drawn
+    OursBurst side(10);
     for (auto _ : state)
         side.Run();
     state.counters["batchMode"] = net::GetTmSaleBatchMode();
     state.SetItemsProcessed(state.iterations() * kBurst);
+}
+
+// One row of the peer's tape: its texts made once, when the print comes.
+struct PeerTapeRow
+{
+    QString texts[4];
+    int colour;
+};
+
+// How a peer window's model takes prints in.
+enum class PeerInsertion
+{
+    EachPrint, // inserted as it comes
+    EachPass,  // the prints of a pass of the event loop inserted at once, in a queued call
+    Timer,     // the prints of a refresh period inserted at once when the refresh timer fires
+};
+
+// A peer window's model: a print's row on top, at most kRows rows. The view repaints what
+// changed once per pass of the event loop.
+class PeerTapeModel : public QAbstractTableModel
+{
+public:
+    PeerTapeModel(const TmSaleSettings& settings, PeerInsertion insertion)
+        : m_settings(settings), m_insertion(insertion)
+    {
+        for (int i = 0; i < kTsColours; ++i)
+            m_colours[i] = QBrush(platform::ToQColor(settings.colours[static_cast<size_t>(i)]));
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 4;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        return QString::fromLatin1(
+            TmSaleColumnName(m_settings.columns[static_cast<size_t>(section)]));
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const PeerTapeRow& row = m_rows[static_cast<size_t>(index.row())];
+        switch (role)
+        {
+        case Qt::DisplayRole:
+            return row.texts[index.column()];
+        case Qt::ForegroundRole:
+            return m_colours[row.colour];
+        case Qt::TextAlignmentRole:
+            return index.column() == 0   ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                   : index.column() == 1 ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                         : int(Qt::AlignCenter);
+        default:
+            return {};
+        }
+    }
+
+    void Add(const st_TmSale& print)
+    {
+        PeerTapeRow row;
+        row.texts[0] = QString::number(print.price, 'g', 10);
+        row.texts[1] = QString::number(print.size);
+        if (const auto tm = GetSystem().GetServerClock().GetServerTm(print.time))
+            row.texts[2] = QString::asprintf("%02d:%02d:%02d", tm->tm_hour, tm->tm_min, tm->tm_sec);
+        row.texts[3] = QString::fromStdString(GetExchangeName(print.exchange, false));
+        row.colour = TmSaleColourClass(print.flags);
+        if (m_insertion == PeerInsertion::EachPrint)
+        {
+            beginInsertRows({}, 0, 0);
+            m_rows.push_front(std::move(row));
+            endInsertRows();
+            Trim();
+            return;
+        }
+        if (m_pending.empty() && m_insertion == PeerInsertion::EachPass)
+            QMetaObject::invokeMethod(this, &PeerTapeModel::Flush, Qt::QueuedConnection);
+        m_pending.push_back(std::move(row));
+    }
+
+    // The waiting prints, newest on top.
+    void Flush()
+    {
+        if (m_pending.empty())
+            return;
+        // Only the newest kRows of a long batch would stay.
+        const size_t keep = std::min<size_t>(m_pending.size(), kRows);
+        beginInsertRows({}, 0, static_cast<int>(keep) - 1);
+        for (auto it = m_pending.end() - static_cast<std::ptrdiff_t>(keep); it != m_pending.end();
+             ++it)
+            m_rows.push_front(std::move(*it));
+        endInsertRows();
+        m_pending.clear();
+        Trim();
+    }
+
+private:
+    void Trim()
+    {
+        if (m_rows.size() <= static_cast<size_t>(kRows))
+            return;
+        beginRemoveRows({}, kRows, static_cast<int>(m_rows.size()) - 1);
+        m_rows.resize(kRows);
+        endRemoveRows();
+    }
+
+    const TmSaleSettings& m_settings;
+    PeerInsertion m_insertion;
+    QBrush m_colours[kTsColours];
+    std::deque<PeerTapeRow> m_rows;
+    std::vector<PeerTapeRow> m_pending;
+};
+
+// Ten QTableViews, each over its symbol's model, fed from the print bus the handler fires.
+// The refresh timer of PeerInsertion::Timer fires every 100 ms of the print clock: a real-time
+// timer would fire less often per print, as the benchmark's prints come faster than real time.
+struct PeerBurst
+{
+    static constexpr double kRefreshMs = 100;
+
+    TmSaleSettings settings;
+    std::vector<std::unique_ptr<PeerTapeModel>> models;
+    std::vector<std::unique_ptr<QTableView>> views;
+    std::unordered_map<const CSymbolData*, PeerTapeModel*> bySymbol;
+    BurstFeed feed{0.2};
+    PeerInsertion insertion;
+    double refreshedMs = 0;
+
+    explicit PeerBurst(PeerInsertion how) : insertion(how)
+    {
+        settings.LoadDefaults();
+        for (int w = 0; w < kWindows; ++w)
+        {
+            auto model = std::make_unique<PeerTapeModel>(settings, how);
+            auto view = std::make_unique<QTableView>();
+            view->setModel(model.get());
+            view->setShowGrid(false);
+            view->setWordWrap(false);
+            view->verticalHeader()->hide();
+            view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 2);
+            for (int c = 0; c < 4; ++c)
+                view->setColumnWidth(c, settings.widths[static_cast<size_t>(c)]);
+            QPalette palette = view->palette();
+            palette.setColor(QPalette::Base, platform::ToQColor(settings.colours[kTsBackground]));
+            view->setPalette(palette);
+            view->resize(300, 600);
+            view->show();
+            bySymbol[GetSymbol(SymbolName(w).c_str(), 1)] = model.get();
+            models.push_back(std::move(model));
+            views.push_back(std::move(view));
+        }
+        AddTmSaleListener(this, &OnPrint);
+        QApplication::processEvents();
+    }
+    ~PeerBurst() { RemoveTmSaleListener(this, &OnPrint); }
+
+    static int OnPrint(void* context, CSymbolData* symbol, st_TmSale* print)
+    {
+        auto& side = *static_cast<PeerBurst*>(context);
+        const auto found = side.bySymbol.find(symbol);
+        if (found != side.bySymbol.end() && print != nullptr)
+            found->second->Add(*print);
+        return 0;
+    }
+    void Run()
+    {
+        feed.Run([this] {
+            if (insertion != PeerInsertion::Timer || feed.elapsedMs - refreshedMs < kRefreshMs)
+                return;
+            refreshedMs = feed.elapsedMs;
+            for (const auto& model : models)
+                model->Flush();
+        });
+    }
+};
+
+void Burst10Peer(benchmark::State& state, PeerInsertion how)
+{
+    EnsureApp();
+    PeerBurst side(how);
+    for (auto _ : state)
+        side.Run();
+    state.counters["rows"] = side.models[0]->rowCount();
+    state.SetItemsProcessed(state.iterations() * kBurst);
+}
+
+void Burst10_PeerInsert(benchmark::State& state)
+{
+    Burst10Peer(state, PeerInsertion::EachPrint);
+}
+
+void Burst10_PeerBatch(benchmark::State& state)
+{
+    Burst10Peer(state, PeerInsertion::EachPass);
+}
+
+void Burst10_PeerTimer(benchmark::State& state)
+{
+    Burst10Peer(state, PeerInsertion::Timer);
 }
 
 } // namespace
@@ -235,4 +481,19 @@ void Burst10_Peer(benchmark::State& state)
 BENCHMARK(Prints300_Ours)->Name("Prints300/Ours")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Prints300_Peer)->Name("Prints300/Peer")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Burst10_Ours)->Name("Burst10/Ours")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(Burst10_Peer)->Name("Burst10/Peer")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(Burst10_PeerInsert)
+    ->Name("Burst10/PeerInsert")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(Burst10_PeerBatch)
+    ->Name("Burst10/PeerBatch")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(Burst10_PeerTimer)
+    ->Name("Burst10/PeerTimer")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(Burst10_Unbatched)
+    ->Name("Burst10/Unbatched")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);

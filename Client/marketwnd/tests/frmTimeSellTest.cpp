@@ -273,6 +273,27 @@ TEST_F(TimeSale, ABurstIsCountedAndCaughtUpAtIdleNewestOnTop)
     EXPECT_EQ(rows.GetCount(), 120);
     EXPECT_EQ(RowTexts(wnd->GetList()).substr(0, 5), "11.2|");
     EXPECT_EQ(RowTexts(wnd->GetList(), 1).substr(0, 6), "11.19|");
+    QApplication::processEvents();
+
+    // A few prints of a later pass: the rows move down and only the new top rows are painted,
+    // as for one print; the header and the scroll bar stay.
+    CTmSaleList* list = wnd->GetList();
+    PaintLog log(list);
+    PaintLog bar(list->GetScrollBar());
+    for (int i = 1; i <= 3; ++i)
+    {
+        clock.SetTicks(5'000'120 + static_cast<uint64_t>(i));
+        Dispatch(handlers, 12 + i * 0.01);
+    }
+    ASSERT_EQ(rows.GetBatchCount(), 3);
+    CWndFrm::ProcessIdleUpdates(0);
+    QApplication::processEvents();
+    const int h = list->GetRowHeight();
+    EXPECT_EQ(log.rects, std::vector<QRect>{QRect(0, h, list->width() - 10, 3 * h)});
+    EXPECT_TRUE(bar.rects.empty());
+    EXPECT_EQ(RowTexts(list).substr(0, 6), "12.03|");
+    EXPECT_EQ(RowTexts(list, 3).substr(0, 5), "11.2|");
+
     // Slow prints end the batch mode for the tests that follow in this process.
     for (int i = 1; i <= 50; ++i)
     {

@@ -448,6 +448,52 @@ TEST_F(Lv2PanelTest, UnderOptimizedPaintABookChangeWaitsForTheIdleUpdate)
     EXPECT_EQ(panel.GetDirtySides(), 0);
 }
 
+// The idle update of a burst repaints the changed side's rows: the other side, the header and
+// the scroll bar (the costliest of them) keep their pixels.
+TEST_F(Lv2PanelTest, TheIdleUpdateRepaintsTheChangedSideAlone)
+{
+    CLv2Panel& panel = OpenBook([](st_Lv2Settings& s) {
+        s.ShowFlag = (s.ShowFlag & ~st_Lv2Settings::kNoScrollBar) |
+                     st_Lv2Settings::kOptimizedPaint | st_Lv2Settings::kFastPaint;
+    });
+    Lv2Quote(1, "MMB1", 10.02, 4);
+    symbol->NotifyLv2(1, nullptr);
+    CWndFrm::ProcessIdleUpdates(1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel.GetScrollBar()->isVisible());
+    ASSERT_EQ(panel.GetLines(1).size(), 1u);
+
+    struct PaintLog : QObject
+    {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                rects.emplace_back(watched, static_cast<QPaintEvent*>(event)->rect());
+            return false;
+        }
+        std::vector<std::pair<QObject*, QRect>> rects;
+    } log;
+    panel.installEventFilter(&log);
+    panel.GetScrollBar()->installEventFilter(&log);
+    Lv2Quote(0, "MMA1", 10.00, 3);
+    symbol->NotifyLv2(0, nullptr);
+    CWndFrm::ProcessIdleUpdates(1);
+    QCoreApplication::processEvents();
+    panel.removeEventFilter(&log);
+    panel.GetScrollBar()->removeEventFilter(&log);
+
+    ASSERT_EQ(panel.GetLines(0).size(), 1u);
+    EXPECT_EQ(panel.GetLines(0)[0].cells[st_Lv2Settings::kColSize], "3");
+    EXPECT_EQ(panel.GetLines(1).size(), 1u);
+    ASSERT_FALSE(log.rects.empty());
+    const QRect bids = platform::ToQRect(panel.GetLayout().SideRect(0));
+    for (const auto& [watched, rect] : log.rects)
+    {
+        EXPECT_EQ(watched, &panel) << "the scroll bar was repainted";
+        EXPECT_TRUE(bids.contains(rect)) << "painted beyond the bid rows";
+    }
+}
+
 TEST_F(Lv2PanelTest, RemoveStickyQuotesDropsTheRowAndTheEntryOrOrder)
 {
     CLv2Panel& panel = OpenBook();
