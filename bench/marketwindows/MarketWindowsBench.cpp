@@ -3,28 +3,42 @@
 // QTableView over a QStandardItemModel whose side rows get the same texts and band colours.
 // Ticker: 100 level 1 updates of a listed symbol make 100 rows on top of a tape cut at 100
 // rows, then a repaint; the peer inserts and removes model rows. NOII: 100 items over 20
-// symbols, each found by symbol and logged with a flushed line; the peer is the same window
-// without its log file.
+// symbols fired on the NOII channel, then the events processed (painted offscreen); each item's
+// row is found by symbol, its ten cells written and its line appended to a log file in one
+// write. Ours: the NOII window, a grid whose rows it searches by symbol and an append-only log.
+// PeerItems: a QTableView with sorting over a QStandardItemModel, the row found from a QHash
+// of the symbols' items, its cells set with setText; PeerTable: a QTableView over a
+// QAbstractTableModel of a vector of rows and a QHash from symbol to row, one dataChanged per
+// item. Both peers make the same texts and write each line to a QFile and flush it.
+// WithoutLog is our window with no log file open, for reference.
 #include "CGridCtrl.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "EventBuses.h"
+#include "NoiiModel.h"
 #include "NumberFormat.h"
 #include "TempFolder.h"
 #include "WndNOII.h"
 #include "frmIsldBook.h"
 #include "frmL1Ticker.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTime>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -207,6 +221,36 @@ void Ticker_Peer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 100);
 }
 
+// The next NOII item, stored in its symbol's record as the quote handler stores it.
+CSymbolData* NoiiItem(int i)
+{
+    char symbol[8];
+    std::snprintf(symbol, sizeof symbol, "N%02d", i % 20);
+    CSymbolData* q = GetSymbol(symbol, 1);
+    q->m_noiiPrices[0] = 10.5;
+    q->m_noiiPrices[1] = 10.25 + (i % 7) * 0.01;
+    q->m_noiiPrices[2] = 10;
+    q->m_noiiShares = 1000 + i;
+    q->m_imbalance = 500 - i;
+    q->m_noiiFlags[0] = 'B';
+    q->m_noiiFlags[1] = 'C';
+    q->m_noiiFlags[2] = ' ';
+    return q;
+}
+
+// 100 items fired on the NOII channel, then the events processed.
+void FireNoiiItems(benchmark::State& state)
+{
+    int i = 0;
+    for (auto _ : state)
+    {
+        for (int n = 0; n < 100; ++n, ++i)
+            FireEvent(EvNOII, NoiiItem(i), 0);
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+
 void NoiiItems(benchmark::State& state, bool withLog)
 {
     EnsureApp();
@@ -217,37 +261,187 @@ void NoiiItems(benchmark::State& state, bool withLog)
     GetSystem().SetConfigFolder(Folder().Path().c_str());
     wnd.resize(700, 400);
     wnd.show();
-    int i = 0;
-    for (auto _ : state)
-    {
-        for (int n = 0; n < 100; ++n, ++i)
-        {
-            char symbol[8];
-            std::snprintf(symbol, sizeof symbol, "N%02d", i % 20);
-            CSymbolData* q = GetSymbol(symbol, 1);
-            q->m_noiiPrices[0] = 10.5;
-            q->m_noiiPrices[1] = 10.25 + (i % 7) * 0.01;
-            q->m_noiiPrices[2] = 10;
-            q->m_noiiShares = 1000 + i;
-            q->m_imbalance = 500 - i;
-            q->m_noiiFlags[0] = 'B';
-            q->m_noiiFlags[1] = 'C';
-            q->m_noiiFlags[2] = ' ';
-            FireEvent(EvNOII, q, 0);
-        }
-        QApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * 100);
+    FireNoiiItems(state);
 }
 
-void Noii_OursWithLog(benchmark::State& state)
+void Noii_Ours(benchmark::State& state)
 {
     NoiiItems(state, true);
 }
 
-void Noii_PeerWithoutLog(benchmark::State& state)
+void Noii_WithoutLog(benchmark::State& state)
 {
     NoiiItems(state, false);
+}
+
+// The peers' texts of an item: the ten cells in the list's column order and the log line.
+struct PeerNoiiTexts
+{
+    static constexpr int kColumns = 10;
+    QString cells[kColumns];
+    QByteArray line;
+
+    explicit PeerNoiiTexts(const CSymbolData& q)
+    {
+        auto flag = [](char c) { return c != '\0' ? QString(QChar::fromLatin1(c)) : QString(); };
+        const double reference = q.m_noiiPrices[2];
+        const double nearPrice = q.m_noiiPrices[1];
+        cells[0] = QString::fromLatin1(q.m_symbol);
+        cells[1] = flag(q.m_noiiFlags[0]);
+        cells[2] = QString::number(q.m_imbalance);
+        cells[3] = QString::number(q.m_noiiShares);
+        cells[4] = QString::number(reference, 'g', 6);
+        cells[5] = QString::number(nearPrice, 'g', 6);
+        cells[6] = QString::number(q.m_noiiPrices[0], 'g', 6);
+        cells[7] = flag(q.m_noiiFlags[1]);
+        cells[8] = QString::number(std::fabs(nearPrice - reference), 'g', 6);
+        cells[9] = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+        line = QByteArray(q.m_symbol) + ':' + cells[4].toLatin1() + ':' + cells[5].toLatin1() +
+               ':' + cells[6].toLatin1() + ':' + cells[3].toLatin1() + ':' + cells[2].toLatin1();
+        for (char c : q.m_noiiFlags)
+            line += ':' + QByteArray(1, c != '\0' ? c : ' ');
+        line += "\r\n";
+    }
+};
+
+// A NOII list as a Qt engineer would write it: a QTableView over a model whose row is found
+// by symbol in a hash, each item's line written to a QFile and flushed.
+struct PeerNoii
+{
+    QFile log;
+    QTableView view;
+
+    PeerNoii() : log(QString::fromStdString(Folder() / "PeerNOII.txt"))
+    {
+        log.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
+    virtual ~PeerNoii() { RemoveEventListener(EvNOII, this, &OnNoii); }
+    virtual void Update(const CSymbolData& q) = 0;
+
+    void Show(QAbstractItemModel* model)
+    {
+        view.setModel(model);
+        view.setWordWrap(false);
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.resize(700, 400);
+        view.show();
+        AddEventListener(EvNOII, this, &OnNoii);
+    }
+    void Log(const QByteArray& line)
+    {
+        log.write(line);
+        log.flush();
+    }
+    static int OnNoii(int channel, void* context, void* data, int /*argument*/)
+    {
+        if (channel == EvNOII && data != nullptr)
+            static_cast<PeerNoii*>(context)->Update(*static_cast<const CSymbolData*>(data));
+        return 0;
+    }
+};
+
+// QStandardItemModel: a symbol's row found by its symbol item, which sorting keeps.
+struct PeerNoiiItems : PeerNoii
+{
+    QStandardItemModel model{0, PeerNoiiTexts::kColumns};
+    QHash<QString, QStandardItem*> rows;
+
+    PeerNoiiItems()
+    {
+        QStringList headings;
+        for (const char* heading : NoiiModel::kColumns)
+            headings << QString::fromLatin1(heading);
+        model.setHorizontalHeaderLabels(headings);
+        view.setSortingEnabled(true);
+        Show(&model);
+    }
+    void Update(const CSymbolData& q) override
+    {
+        const PeerNoiiTexts texts(q);
+        QStandardItem*& symbol = rows[texts.cells[0]];
+        if (symbol == nullptr)
+        {
+            QList<QStandardItem*> row;
+            for (const QString& text : texts.cells)
+                row << new QStandardItem(text);
+            symbol = row.front();
+            model.appendRow(row);
+        }
+        else
+        {
+            const int r = symbol->row();
+            for (int c = 1; c < PeerNoiiTexts::kColumns; ++c)
+                model.item(r, c)->setText(texts.cells[c]);
+        }
+        Log(texts.line);
+    }
+};
+
+// A table model over a vector of rows, a row found by symbol in a hash, one dataChanged per
+// item.
+class PeerNoiiModel : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : PeerNoiiTexts::kColumns;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        return QString::fromLatin1(NoiiModel::kColumns[static_cast<size_t>(section)]);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return m_rows[static_cast<size_t>(index.row())].cells[index.column()];
+    }
+    void Set(PeerNoiiTexts texts)
+    {
+        const auto found = m_bySymbol.constFind(texts.cells[0]);
+        if (found == m_bySymbol.cend())
+        {
+            const int row = static_cast<int>(m_rows.size());
+            beginInsertRows({}, row, row);
+            m_bySymbol.insert(texts.cells[0], row);
+            m_rows.push_back(std::move(texts));
+            endInsertRows();
+            return;
+        }
+        m_rows[static_cast<size_t>(*found)] = std::move(texts);
+        emit dataChanged(index(*found, 0), index(*found, PeerNoiiTexts::kColumns - 1));
+    }
+
+private:
+    std::vector<PeerNoiiTexts> m_rows;
+    QHash<QString, int> m_bySymbol;
+};
+
+struct PeerNoiiTable : PeerNoii
+{
+    PeerNoiiModel model;
+
+    PeerNoiiTable() { Show(&model); }
+    void Update(const CSymbolData& q) override
+    {
+        PeerNoiiTexts texts(q);
+        const QByteArray line = texts.line;
+        model.Set(std::move(texts));
+        Log(line);
+    }
+};
+
+template <class Peer> void Noii_Peer(benchmark::State& state)
+{
+    EnsureApp();
+    Peer peer;
+    FireNoiiItems(state);
 }
 
 } // namespace
@@ -266,5 +460,7 @@ BENCHMARK(Book_Peer)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ticker_Ours)->Name("Ticker100Rows/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Ticker_Peer)->Name("Ticker100Rows/Peer")->Unit(benchmark::kMillisecond);
-BENCHMARK(Noii_OursWithLog)->Name("Noii100Items/Ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Noii_PeerWithoutLog)->Name("Noii100Items/Peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(Noii_Ours)->Name("Noii100Items/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Noii_Peer<PeerNoiiItems>)->Name("Noii100Items/PeerItems")->Unit(benchmark::kMillisecond);
+BENCHMARK(Noii_Peer<PeerNoiiTable>)->Name("Noii100Items/PeerTable")->Unit(benchmark::kMillisecond);
+BENCHMARK(Noii_WithoutLog)->Name("Noii100Items/WithoutLog")->Unit(benchmark::kMillisecond);
