@@ -158,6 +158,7 @@ void Prints300_Ours(benchmark::State& state)
     OursPrints side;
     for (auto _ : state)
         side.Run();
+    state.counters["batchMode"] = net::GetTmSaleBatchMode();
     state.counters["poolBytes"] =
         static_cast<double>(side.window->GetList()->GetRows().GetPoolBytes());
     state.counters["rows"] = side.window->GetList()->GetRows().GetCount();
@@ -206,17 +207,30 @@ struct BurstFeed
         platform::SetClock(&clock);
         handlers.SetTimeBase(kTime);
     }
-    ~BurstFeed() { platform::SetClock(nullptr); }
+    ~BurstFeed()
+    {
+        // The handler looks at every 25th print: 25 prints a second later end batch mode for
+        // the cases that follow.
+        elapsedMs += 1000;
+        for (int i = 0; i < 25; ++i)
+            Dispatch(i);
+        platform::SetClock(nullptr);
+    }
+
+    void Dispatch(int i)
+    {
+        clock.SetTicks(1'000'000 + static_cast<uint64_t>(elapsedMs));
+        const std::vector<uint8_t>& packet = packets[static_cast<size_t>(i)];
+        handlers.DispatchQuote(reinterpret_cast<const char*>(packet.data()),
+                               static_cast<int>(packet.size()));
+    }
 
     template <class AfterPass> void Run(AfterPass afterPass)
     {
         for (int i = 0; i < kBurst; ++i)
         {
             elapsedMs += msPerPrint;
-            clock.SetTicks(1'000'000 + static_cast<uint64_t>(elapsedMs));
-            const std::vector<uint8_t>& packet = packets[static_cast<size_t>(i)];
-            handlers.DispatchQuote(reinterpret_cast<const char*>(packet.data()),
-                                   static_cast<int>(packet.size()));
+            Dispatch(i);
             if (i % 25 == 24)
             {
                 QApplication::processEvents();
