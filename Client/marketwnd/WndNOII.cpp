@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <string>
 
 const WndClass WndNOII::kClass{"WndNOII", [] { return static_cast<CWndFrm*>(new WndNOII); }};
 
@@ -93,11 +94,19 @@ void WndNOII::UpdateItem(const CSymbolData& q)
             return;
         ++m_rows;
     }
-    for (const auto& [name, text] : NoiiModel::Cells(q, NoiiModel::LocalTime(platform::Now())))
+    // One pass over the headings: a look-up per cell would read them all for each of the ten.
+    const auto cells = NoiiModel::Cells(q, NoiiModel::LocalTime(platform::Now()));
+    for (int column = 0; column < m_grid->GetColumnCount(); ++column)
     {
-        const int column = FindColumn(name.c_str());
-        if (column >= 0)
-            m_grid->SetItemText(row, column, text.c_str());
+        const std::string heading = m_grid->GetItemText(0, column);
+        for (const auto& [name, text] : cells)
+        {
+            if (name == heading)
+            {
+                m_grid->SetItemText(row, column, text.c_str());
+                break;
+            }
+        }
     }
     m_grid->RedrawRow(row);
     m_log.Append(NoiiModel::Line(q));

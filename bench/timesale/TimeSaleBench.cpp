@@ -23,10 +23,10 @@
 #include "QtGdi.h"
 #include "TmSaleFormat.h"
 #include "TmSaleSettings.h"
+#include "TopRowsModel.h"
 #include "WireWriter.h"
 #include "frmTimeSell.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -34,10 +34,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -286,123 +285,40 @@ void Burst10_Unbatched(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBurst);
 }
 
-// One row of the peer's tape: its texts made once, when the print comes.
-struct PeerTapeRow
+using PeerTapeModel = bench::TopRowsModel<4>;
+
+// A peer window's model: the settings' four columns and class colours, prices left, sizes right
+// and the rest centred.
+std::unique_ptr<PeerTapeModel> MakeTapeModel(const TmSaleSettings& settings,
+                                             bench::RowInsertion how)
 {
-    QString texts[4];
-    int colour;
-};
+    std::array<QString, 4> headings;
+    for (size_t c = 0; c < headings.size(); ++c)
+        headings[c] = QString::fromLatin1(TmSaleColumnName(settings.columns[c]));
+    std::vector<QBrush> colours;
+    for (uint32_t colour : settings.colours)
+        colours.emplace_back(platform::ToQColor(colour));
+    auto model = std::make_unique<PeerTapeModel>(kRows, how, headings, colours);
+    model->SetAlignments({Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+                          Qt::AlignCenter, Qt::AlignCenter});
+    return model;
+}
 
-// How a peer window's model takes prints in.
-enum class PeerInsertion
+// A print's row: its texts made once, when it comes.
+PeerTapeModel::Row TapeRow(const st_TmSale& print)
 {
-    EachPrint, // inserted as it comes
-    EachPass,  // the prints of a pass of the event loop inserted at once, in a queued call
-    Timer,     // the prints of a refresh period inserted at once when the refresh timer fires
-};
-
-// A peer window's model: a print's row on top, at most kRows rows. The view repaints what
-// changed once per pass of the event loop.
-class PeerTapeModel : public QAbstractTableModel
-{
-public:
-    PeerTapeModel(const TmSaleSettings& settings, PeerInsertion insertion)
-        : m_settings(settings), m_insertion(insertion)
-    {
-        for (int i = 0; i < kTsColours; ++i)
-            m_colours[i] = QBrush(platform::ToQColor(settings.colours[static_cast<size_t>(i)]));
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : 4;
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        return QString::fromLatin1(
-            TmSaleColumnName(m_settings.columns[static_cast<size_t>(section)]));
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const PeerTapeRow& row = m_rows[static_cast<size_t>(index.row())];
-        switch (role)
-        {
-        case Qt::DisplayRole:
-            return row.texts[index.column()];
-        case Qt::ForegroundRole:
-            return m_colours[row.colour];
-        case Qt::TextAlignmentRole:
-            return index.column() == 0   ? int(Qt::AlignLeft | Qt::AlignVCenter)
-                   : index.column() == 1 ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                         : int(Qt::AlignCenter);
-        default:
-            return {};
-        }
-    }
-
-    void Add(const st_TmSale& print)
-    {
-        PeerTapeRow row;
-        row.texts[0] = QString::number(print.price, 'g', 10);
-        row.texts[1] = QString::number(print.size);
-        if (const auto tm = GetSystem().GetServerClock().GetServerTm(print.time))
-            row.texts[2] = QString::asprintf("%02d:%02d:%02d", tm->tm_hour, tm->tm_min, tm->tm_sec);
-        row.texts[3] = QString::fromStdString(GetExchangeName(print.exchange, false));
-        row.colour = TmSaleColourClass(print.flags);
-        if (m_insertion == PeerInsertion::EachPrint)
-        {
-            beginInsertRows({}, 0, 0);
-            m_rows.push_front(std::move(row));
-            endInsertRows();
-            Trim();
-            return;
-        }
-        if (m_pending.empty() && m_insertion == PeerInsertion::EachPass)
-            QMetaObject::invokeMethod(this, &PeerTapeModel::Flush, Qt::QueuedConnection);
-        m_pending.push_back(std::move(row));
-    }
-
-    // The waiting prints, newest on top.
-    void Flush()
-    {
-        if (m_pending.empty())
-            return;
-        // Only the newest kRows of a long batch would stay.
-        const size_t keep = std::min<size_t>(m_pending.size(), kRows);
-        beginInsertRows({}, 0, static_cast<int>(keep) - 1);
-        for (auto it = m_pending.end() - static_cast<std::ptrdiff_t>(keep); it != m_pending.end();
-             ++it)
-            m_rows.push_front(std::move(*it));
-        endInsertRows();
-        m_pending.clear();
-        Trim();
-    }
-
-private:
-    void Trim()
-    {
-        if (m_rows.size() <= static_cast<size_t>(kRows))
-            return;
-        beginRemoveRows({}, kRows, static_cast<int>(m_rows.size()) - 1);
-        m_rows.resize(kRows);
-        endRemoveRows();
-    }
-
-    const TmSaleSettings& m_settings;
-    PeerInsertion m_insertion;
-    QBrush m_colours[kTsColours];
-    std::deque<PeerTapeRow> m_rows;
-    std::vector<PeerTapeRow> m_pending;
-};
+    PeerTapeModel::Row row;
+    row.texts[0] = QString::number(print.price, 'g', 10);
+    row.texts[1] = QString::number(print.size);
+    if (const auto tm = GetSystem().GetServerClock().GetServerTm(print.time))
+        row.texts[2] = QString::asprintf("%02d:%02d:%02d", tm->tm_hour, tm->tm_min, tm->tm_sec);
+    row.texts[3] = QString::fromStdString(GetExchangeName(print.exchange, false));
+    row.brush = TmSaleColourClass(print.flags);
+    return row;
+}
 
 // Ten QTableViews, each over its symbol's model, fed from the print bus the handler fires.
-// The refresh timer of PeerInsertion::Timer fires every 100 ms of the print clock: a real-time
+// The refresh timer of RowInsertion::OnFlush fires every 100 ms of the print clock: a real-time
 // timer would fire less often per print, as the benchmark's prints come faster than real time.
 struct PeerBurst
 {
@@ -413,15 +329,15 @@ struct PeerBurst
     std::vector<std::unique_ptr<QTableView>> views;
     std::unordered_map<const CSymbolData*, PeerTapeModel*> bySymbol;
     BurstFeed feed{0.2};
-    PeerInsertion insertion;
+    bench::RowInsertion insertion;
     double refreshedMs = 0;
 
-    explicit PeerBurst(PeerInsertion how) : insertion(how)
+    explicit PeerBurst(bench::RowInsertion how) : insertion(how)
     {
         settings.LoadDefaults();
         for (int w = 0; w < kWindows; ++w)
         {
-            auto model = std::make_unique<PeerTapeModel>(settings, how);
+            std::unique_ptr<PeerTapeModel> model = MakeTapeModel(settings, how);
             auto view = std::make_unique<QTableView>();
             view->setModel(model.get());
             view->setShowGrid(false);
@@ -450,13 +366,14 @@ struct PeerBurst
         auto& side = *static_cast<PeerBurst*>(context);
         const auto found = side.bySymbol.find(symbol);
         if (found != side.bySymbol.end() && print != nullptr)
-            found->second->Add(*print);
+            found->second->Add(TapeRow(*print));
         return 0;
     }
     void Run()
     {
         feed.Run([this] {
-            if (insertion != PeerInsertion::Timer || feed.elapsedMs - refreshedMs < kRefreshMs)
+            if (insertion != bench::RowInsertion::OnFlush ||
+                feed.elapsedMs - refreshedMs < kRefreshMs)
                 return;
             refreshedMs = feed.elapsedMs;
             for (const auto& model : models)
@@ -465,7 +382,7 @@ struct PeerBurst
     }
 };
 
-void Burst10Peer(benchmark::State& state, PeerInsertion how)
+void Burst10Peer(benchmark::State& state, bench::RowInsertion how)
 {
     EnsureApp();
     PeerBurst side(how);
@@ -477,17 +394,17 @@ void Burst10Peer(benchmark::State& state, PeerInsertion how)
 
 void Burst10_PeerInsert(benchmark::State& state)
 {
-    Burst10Peer(state, PeerInsertion::EachPrint);
+    Burst10Peer(state, bench::RowInsertion::EachRow);
 }
 
 void Burst10_PeerBatch(benchmark::State& state)
 {
-    Burst10Peer(state, PeerInsertion::EachPass);
+    Burst10Peer(state, bench::RowInsertion::EachPass);
 }
 
 void Burst10_PeerTimer(benchmark::State& state)
 {
-    Burst10Peer(state, PeerInsertion::Timer);
+    Burst10Peer(state, bench::RowInsertion::OnFlush);
 }
 
 } // namespace
