@@ -1,8 +1,11 @@
 // Book: a side of 20, 200 or 1,000 orders; every packet resizes one order and the side is
 // rewritten, repainted after every 50 packets. Ours: frmIsldBook's refill of the side. Peer: a
 // QTableView over a QStandardItemModel whose side rows get the same texts and band colours.
-// Ticker: 100 level 1 updates of a listed symbol make 100 rows on top of a tape cut at 100
-// rows, then a repaint; the peer inserts and removes model rows. NOII: 100 items over 20
+// Ticker: 100 level 1 updates of a listed symbol make 100 rows on top of a tape cut at 99
+// rows, then the events processed. Ours: the level 1 ticker's grid. PeerItems: a QTableView
+// over a QStandardItemModel that inserts each row at the top and removes the rows past 99;
+// PeerBatch: a QTableView over a table model that gathers the rows of a pass of the event loop
+// and inserts them at once (one queued call per pass). NOII: 100 items over 20
 // symbols fired on the NOII channel, then the events processed (painted offscreen); each item's
 // row is found by symbol, its ten cells written and its line appended to a log file in one
 // write. Ours: the NOII window, a grid whose rows it searches by symbol and an append-only log.
@@ -18,6 +21,7 @@
 #include "NoiiModel.h"
 #include "NumberFormat.h"
 #include "TempFolder.h"
+#include "TopRowsModel.h"
 #include "WndNOII.h"
 #include "frmIsldBook.h"
 #include "frmL1Ticker.h"
@@ -33,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -187,7 +192,19 @@ void Ticker_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 100);
 }
 
-void Ticker_Peer(benchmark::State& state)
+// A ticker row's texts, each made before the next reuses PriceToStrS's buffer.
+std::array<QString, 5> TickerTexts(const CSymbolData& q)
+{
+    std::array<QString, 5> texts;
+    texts[0] = QStringLiteral("TICK");
+    texts[1] = QString::fromLatin1(PriceToStrS(q.m_bid));
+    texts[2] = QString::fromLatin1(PriceToStrS(q.m_ask));
+    texts[3] = QString::fromLatin1(PriceToStrS(q.m_last - q.m_prevClose));
+    texts[4] = QStringLiteral("09:30:00");
+    return texts;
+}
+
+void Ticker_PeerItems(benchmark::State& state)
 {
     EnsureApp();
     QStandardItemModel model(0, 5);
@@ -205,16 +222,41 @@ void Ticker_Peer(benchmark::State& state)
             const double before = GetSymbol("TICK", 1)->m_bid;
             const CSymbolData* q = Quote(i);
             QList<QStandardItem*> row;
-            for (const char* text : {"TICK", PriceToStrS(q->m_bid), PriceToStrS(q->m_ask),
-                                     PriceToStrS(q->m_last - q->m_prevClose), "09:30:00"})
+            for (const QString& text : TickerTexts(*q))
             {
-                auto* item = new QStandardItem(QString::fromLatin1(text));
+                auto* item = new QStandardItem(text);
                 item->setForeground(q->m_bid > before ? up : down);
                 row.append(item);
             }
             model.insertRow(0, row);
             if (model.rowCount() > 99)
                 model.removeRows(99, model.rowCount() - 99);
+        }
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+
+void Ticker_PeerBatch(benchmark::State& state)
+{
+    EnsureApp();
+    bench::TopRowsModel<5> model(99, bench::RowInsertion::EachPass,
+                                 {QStringLiteral("Symbol"), QStringLiteral("Bid"),
+                                  QStringLiteral("Ask"), QStringLiteral("Change"),
+                                  QStringLiteral("Time")},
+                                 {QBrush(QColor(0, 0, 255)), QBrush(QColor(255, 0, 0))});
+    QTableView view;
+    view.setModel(&model);
+    view.resize(400, 600);
+    view.show();
+    int i = 0;
+    for (auto _ : state)
+    {
+        for (int n = 0; n < 100; ++n, ++i)
+        {
+            const double before = GetSymbol("TICK", 1)->m_bid;
+            const CSymbolData* q = Quote(i);
+            model.Add({TickerTexts(*q), q->m_bid > before ? 0 : 1});
         }
         QApplication::processEvents();
     }
@@ -459,7 +501,8 @@ BENCHMARK(Book_Peer)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ticker_Ours)->Name("Ticker100Rows/Ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Ticker_Peer)->Name("Ticker100Rows/Peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(Ticker_PeerItems)->Name("Ticker100Rows/PeerItems")->Unit(benchmark::kMillisecond);
+BENCHMARK(Ticker_PeerBatch)->Name("Ticker100Rows/PeerBatch")->Unit(benchmark::kMillisecond);
 BENCHMARK(Noii_Ours)->Name("Noii100Items/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Noii_Peer<PeerNoiiItems>)->Name("Noii100Items/PeerItems")->Unit(benchmark::kMillisecond);
 BENCHMARK(Noii_Peer<PeerNoiiTable>)->Name("Noii100Items/PeerTable")->Unit(benchmark::kMillisecond);
