@@ -1,8 +1,9 @@
 // "Prints300": 200 prints into a visible list that holds 300 rows, the events processed
 // (painted offscreen) after each print. Ours: a time and sale window, where a print scrolls
-// the rows and paints the new top row. Peer: a QTableView over a QStandardItemModel that
-// inserts each print at row 0 and drops row 301. The row pool's bytes are reported: flat once a
-// list holds its 300 rows.
+// the rows and paints the new top row. PeerItems: a QTableView over a QStandardItemModel that
+// inserts each print at row 0 and drops row 301; PeerTable: a QTableView over a table model
+// whose rows keep their texts, made when the print comes (as the burst's peers). The row
+// pool's bytes are reported: flat once a list holds its 300 rows.
 // "Burst10": ten windows of ten symbols under 5,000 prints a second, 500 prints (a tenth of a
 // second) per iteration through the quote handler, the event loop run every 25 prints as a
 // drained socket would. Ours: time and sale windows in batch mode, which the handler sets from
@@ -114,6 +115,57 @@ struct OursPrints
     }
 };
 
+using PeerTapeModel = bench::TopRowsModel<4>;
+
+// A peer window's model: the settings' four columns and class colours, prices left, sizes right
+// and the rest centred.
+std::unique_ptr<PeerTapeModel> MakeTapeModel(const TmSaleSettings& settings,
+                                             bench::RowInsertion how)
+{
+    std::array<QString, 4> headings;
+    for (size_t c = 0; c < headings.size(); ++c)
+        headings[c] = QString::fromLatin1(TmSaleColumnName(settings.columns[c]));
+    std::vector<QBrush> colours;
+    for (uint32_t colour : settings.colours)
+        colours.emplace_back(platform::ToQColor(colour));
+    auto model = std::make_unique<PeerTapeModel>(kRows, how, headings, colours);
+    model->SetAlignments({Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+                          Qt::AlignCenter, Qt::AlignCenter});
+    return model;
+}
+
+// A print's row: its texts made once, when it comes.
+PeerTapeModel::Row TapeRow(const st_TmSale& print)
+{
+    PeerTapeModel::Row row;
+    row.texts[0] = QString::number(print.price, 'g', 10);
+    row.texts[1] = QString::number(print.size);
+    if (const auto tm = GetSystem().GetServerClock().GetServerTm(print.time))
+        row.texts[2] = QString::asprintf("%02d:%02d:%02d", tm->tm_hour, tm->tm_min, tm->tm_sec);
+    row.texts[3] = QString::fromStdString(GetExchangeName(print.exchange, false));
+    row.brush = TmSaleColourClass(print.flags);
+    return row;
+}
+
+// A peer window: a QTableView over the model with the list's row height, column widths and
+// background, no grid.
+std::unique_ptr<QTableView> MakeTapeView(PeerTapeModel& model, const TmSaleSettings& settings)
+{
+    auto view = std::make_unique<QTableView>();
+    view->setModel(&model);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 2);
+    for (int c = 0; c < 4; ++c)
+        view->setColumnWidth(c, settings.widths[static_cast<size_t>(c)]);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, platform::ToQColor(settings.colours[kTsBackground]));
+    view->setPalette(palette);
+    return view;
+}
+
 struct PeerPrints
 {
     QStandardItemModel model{0, 4};
@@ -151,6 +203,35 @@ struct PeerPrints
     }
 };
 
+// The same prints into a table model whose rows keep the texts made when they come.
+struct PeerTablePrints
+{
+    TmSaleSettings settings;
+    std::unique_ptr<PeerTapeModel> model;
+    std::unique_ptr<QTableView> view;
+    int step = 0;
+
+    PeerTablePrints()
+    {
+        settings.LoadDefaults();
+        model = MakeTapeModel(settings, bench::RowInsertion::EachRow);
+        view = MakeTapeView(*model, settings);
+        view->resize(400, 900);
+        view->show();
+        for (int i = 0; i < kRows; ++i)
+            model->Add(TapeRow(Print(step++)));
+        QApplication::processEvents();
+    }
+    void Run()
+    {
+        for (int i = 0; i < kPrints; ++i)
+        {
+            model->Add(TapeRow(Print(step++)));
+            QApplication::processEvents();
+        }
+    }
+};
+
 void Prints300_Ours(benchmark::State& state)
 {
     EnsureApp();
@@ -164,10 +245,10 @@ void Prints300_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPrints);
 }
 
-void Prints300_Peer(benchmark::State& state)
+template <class Peer> void Prints300_Peer(benchmark::State& state)
 {
     EnsureApp();
-    PeerPrints side;
+    Peer side;
     for (auto _ : state)
         side.Run();
     state.SetItemsProcessed(state.iterations() * kPrints);
@@ -285,38 +366,6 @@ void Burst10_Unbatched(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBurst);
 }
 
-using PeerTapeModel = bench::TopRowsModel<4>;
-
-// A peer window's model: the settings' four columns and class colours, prices left, sizes right
-// and the rest centred.
-std::unique_ptr<PeerTapeModel> MakeTapeModel(const TmSaleSettings& settings,
-                                             bench::RowInsertion how)
-{
-    std::array<QString, 4> headings;
-    for (size_t c = 0; c < headings.size(); ++c)
-        headings[c] = QString::fromLatin1(TmSaleColumnName(settings.columns[c]));
-    std::vector<QBrush> colours;
-    for (uint32_t colour : settings.colours)
-        colours.emplace_back(platform::ToQColor(colour));
-    auto model = std::make_unique<PeerTapeModel>(kRows, how, headings, colours);
-    model->SetAlignments({Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
-                          Qt::AlignCenter, Qt::AlignCenter});
-    return model;
-}
-
-// A print's row: its texts made once, when it comes.
-PeerTapeModel::Row TapeRow(const st_TmSale& print)
-{
-    PeerTapeModel::Row row;
-    row.texts[0] = QString::number(print.price, 'g', 10);
-    row.texts[1] = QString::number(print.size);
-    if (const auto tm = GetSystem().GetServerClock().GetServerTm(print.time))
-        row.texts[2] = QString::asprintf("%02d:%02d:%02d", tm->tm_hour, tm->tm_min, tm->tm_sec);
-    row.texts[3] = QString::fromStdString(GetExchangeName(print.exchange, false));
-    row.brush = TmSaleColourClass(print.flags);
-    return row;
-}
-
 // Ten QTableViews, each over its symbol's model, fed from the print bus the handler fires.
 // The refresh timer of RowInsertion::OnFlush fires every 100 ms of the print clock: a real-time
 // timer would fire less often per print, as the benchmark's prints come faster than real time.
@@ -338,18 +387,7 @@ struct PeerBurst
         for (int w = 0; w < kWindows; ++w)
         {
             std::unique_ptr<PeerTapeModel> model = MakeTapeModel(settings, how);
-            auto view = std::make_unique<QTableView>();
-            view->setModel(model.get());
-            view->setShowGrid(false);
-            view->setWordWrap(false);
-            view->verticalHeader()->hide();
-            view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-            view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 2);
-            for (int c = 0; c < 4; ++c)
-                view->setColumnWidth(c, settings.widths[static_cast<size_t>(c)]);
-            QPalette palette = view->palette();
-            palette.setColor(QPalette::Base, platform::ToQColor(settings.colours[kTsBackground]));
-            view->setPalette(palette);
+            std::unique_ptr<QTableView> view = MakeTapeView(*model, settings);
             view->resize(300, 600);
             view->show();
             bySymbol[GetSymbol(SymbolName(w).c_str(), 1)] = model.get();
@@ -410,7 +448,14 @@ void Burst10_PeerTimer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Prints300_Ours)->Name("Prints300/Ours")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(Prints300_Peer)->Name("Prints300/Peer")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(Prints300_Peer<PeerPrints>)
+    ->Name("Prints300/PeerItems")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(Prints300_Peer<PeerTablePrints>)
+    ->Name("Prints300/PeerTable")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK(Burst10_Ours)->Name("Burst10/Ours")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Burst10_PeerInsert)
     ->Name("Burst10/PeerInsert")
