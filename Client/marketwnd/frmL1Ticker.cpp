@@ -63,14 +63,18 @@ void frmL1Ticker::AddLevel1Row(const CSymbolData& q, double bidBefore, double as
     const int row = m_grid->InsertRow(q.m_symbol, 1);
     if (row < 0)
         return;
-    m_grid->SetRowHeight(row, m_grid->GetRowHeight(0));
+    // Each of these resets the scroll bars at once (a repaint of the bar when its range moves):
+    // the height only when it differs, and the cut below by a row deletion, whose reset waits
+    // for the event loop and then finds the range as it was.
+    if (m_grid->GetRowHeight(row) != m_grid->GetRowHeight(0))
+        m_grid->SetRowHeight(row, m_grid->GetRowHeight(0));
     const auto texts = L1TickerModel::RowTexts(q, GetSystem().GetServerClock());
     for (int column = 1; column < kColumns; ++column)
         m_grid->SetItemText(row, column, texts[static_cast<size_t>(column)].c_str());
     m_grid->SetItemData(row, 0, L1TickerModel::Direction(q.m_bid, bidBefore, q.m_ask, askBefore));
     ColourRow(row);
-    if (m_grid->GetRowCount() > L1TickerModel::kMaxRows)
-        m_grid->SetRowCount(L1TickerModel::kMaxRows);
+    while (m_grid->GetRowCount() > L1TickerModel::kMaxRows)
+        m_grid->DeleteRow(m_grid->GetRowCount() - 1);
     m_grid->Refresh();
 }
 
