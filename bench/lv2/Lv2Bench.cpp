@@ -20,6 +20,7 @@
 #include "CQuoteMessageHandlers.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
+#include "Clock.h"
 #include "Lv2View.h"
 #include "MontageWindows.h"
 #include "PromptHold.h"
@@ -161,6 +162,7 @@ void BM_Update_Ours(benchmark::State& state)
         m.panel->UpdateBook(1, &symbol);
     }
     state.counters["rows"] = static_cast<double>(m.panel->GetLines(0).size());
+    state.counters["burst"] = net::GetLv2BurstFlag(); // 1 would leave the repaints undone
 }
 
 struct PeerRow
@@ -283,6 +285,19 @@ std::vector<std::vector<uint8_t>> BurstStream()
     return stream;
 }
 
+// The handlers look at every 25th packet: 25 packets a second later end the burst, so that a
+// case run after a burst case (random interleaving) paints at once as it should.
+void EndBurst(CQuoteMessageHandlers& handlers, const std::vector<std::vector<uint8_t>>& stream)
+{
+    platform::FixedClock later(0);
+    later.SetTicks(platform::TickCount() + 1000);
+    platform::SetClock(&later);
+    for (std::size_t i = 0; i < 25; ++i)
+        handlers.DispatchQuote(reinterpret_cast<const char*>(stream[i].data()),
+                               static_cast<int>(stream[i].size()));
+    platform::SetClock(nullptr);
+}
+
 // The packets a burst case handled and the paint events per 1,000 of them.
 void ReportPackets(benchmark::State& state, long packets, long paints)
 {
@@ -314,6 +329,8 @@ void BurstOurs(benchmark::State& state, bool deferred)
         if (++packets % 100 == 0)
             Montage::Settle();
     }
+    Montage::Settle();
+    EndBurst(handlers, stream);
     Montage::Settle();
     ReportPackets(state, packets, counter.paints);
     state.counters["rows"] = static_cast<double>(m.panel->GetLines(0).size());
@@ -599,6 +616,7 @@ void BM_Burst_PeerModel(benchmark::State& state)
         handlers.DispatchQuote(reinterpret_cast<const char*>(p.data()), static_cast<int>(p.size()));
     }
     const std::vector<Lv2Line> lines = Lv2View(book.settings).Side(0, &symbol, nullptr, 0, kRows);
+    EndBurst(handlers, stream);
     const PeerBookModel& model = book.models[0];
     bool same = static_cast<int>(lines.size()) == model.rowCount();
     for (int r = 0; same && r < model.rowCount(); ++r)
