@@ -47,6 +47,8 @@ public:
     virtual std::string Totals() const { return {}; }
     // Whether the window keeps its row cap in its settings ("MAXROWCOUNT").
     virtual bool HasRowCap() const { return false; }
+    // The data row whose column 0 keeps tag, or -1.
+    virtual int RowOfTag(std::intptr_t tag) const = 0;
 
 protected:
     MgmtRowSink& m_sink;
@@ -111,6 +113,16 @@ public:
     bool IsNumericColumn(int col) const override
     {
         return IsNumericMgmtColumn(m_table, m_settings.columns, col);
+    }
+    int RowOfTag(std::intptr_t tag) const override
+    {
+        if constexpr (std::is_integral_v<Key>)
+            return m_rows.Find(static_cast<Key>(tag));
+        else
+        {
+            const auto key = m_keyOf.find(tag);
+            return key == m_keyOf.end() ? -1 : m_rows.Find(key->second);
+        }
     }
 
     // A record the window's event channel delivered, with every field.
