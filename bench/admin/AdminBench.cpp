@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QPersistentModelIndex>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -243,9 +244,18 @@ public:
         m_view.resizeColumnsToContents();
     }
     int RowCount() const { return m_model.rowCount(); }
+    // The view shows the rows through a sorting proxy, the model and its index untouched (a
+    // QStandardItemModel sorted in place leaves its items' row hints stale, which makes its
+    // teardown quadratic at 100,000 rows).
     void Sort(int col, bool ascending)
     {
-        m_model.sort(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        if (!m_proxy)
+        {
+            m_proxy = std::make_unique<QSortFilterProxyModel>();
+            m_proxy->setSourceModel(&m_model);
+            m_view.setModel(m_proxy.get());
+        }
+        m_proxy->sort(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
 
 private:
@@ -265,6 +275,7 @@ private:
     }
 
     QStandardItemModel m_model;
+    std::unique_ptr<QSortFilterProxyModel> m_proxy;
     QTableView m_view;
     QHash<std::int32_t, QPersistentModelIndex> m_rows;
     int m_cap;

@@ -1,5 +1,7 @@
 // The administrator's position, trade and ticket windows showing 10,000 and 100,000 records
-// (their row cap raised to the rows, as "MAXROWCOUNT" allows). Events: nine of ten change a
+// (their row cap raised to the rows, as "MAXROWCOUNT" allows); the positions are a firm's, ten
+// to an account over as many accounts as that takes, and the symbol store is sized as the
+// program sizes it. Events: nine of ten change a
 // shown record (a position's shares, a trade's or a ticket's quantity: key lookup and row
 // rewrite), the tenth brings a new record, which takes the oldest row out (trades come in on
 // top, positions and tickets at the end). The windows repaint once per 50 events, from their
@@ -10,6 +12,7 @@
 // shows them on top), indexes them once all are in and sizes its columns.
 #include "CMgmtGrid.h"
 #include "CPosMgmtDlg.h"
+#include "CSymbolData.h"
 #include "CSystem.h"
 #include "CTicketMgmtDlg.h"
 #include "CTradeMgmtDlg.h"
@@ -48,31 +51,47 @@ namespace {
 constexpr int kEventsPerPaint = 50;
 constexpr int kNewEvery = 10;
 constexpr std::int32_t kNewIds = 5000000;
+// The firm's accounts holding positions: ten positions each, as many accounts as the day
+// needs (an account's positions are found by a walk of its own).
+constexpr int kPositionsPerAccount = 10;
+constexpr std::int32_t kFirstPositionAccount = 20000;
+
+void EnsureAccount(std::int32_t id, const char* prefix)
+{
+    if (GetAccount(id) != nullptr)
+        return;
+    auto* account = new st_Account{};
+    account->AccountId = id;
+    std::snprintf(account->AccName, sizeof account->AccName, "%s%d", prefix, id);
+    account->AccFlags = 1;
+    AccountStore.Add(account->AccountId, account);
+}
+
 void EnsureLists()
 {
     static bool ready = [] {
         bench::EnsureOffscreenApplication("bench_admin");
+        // The symbol store sized as the program sizes it at start-up.
+        InitSymbolStore(200);
         for (int i = 0; i < 10; ++i)
-        {
-            if (GetAccount(2000 + i) != nullptr)
-                continue;
-            auto* account = new st_Account{};
-            account->AccountId = 2000 + i;
-            std::snprintf(account->AccName, sizeof account->AccName, "BEN%u",
-                          2000u + static_cast<unsigned>(i % 10));
-            account->AccFlags = 1;
-            AccountStore.Add(account->AccountId, account);
-        }
+            EnsureAccount(2000 + i, "BEN");
         return true;
     }();
     (void)ready;
 }
 
-st_Position MakePosition(int i, int shares)
+// Position i of a firm of accounts accounts; new positions (from kNewIds) go to the accounts
+// in turn, each with a symbol of its own.
+st_Position MakePosition(int i, int shares, int accounts)
 {
     st_Position p{};
-    p.AccountId = 2000 + i % 10;
-    std::snprintf(p.Symbol, sizeof p.Symbol, "Y%03d", i / 10);
+    const bool fresh = i >= kNewIds;
+    const int n = fresh ? i - kNewIds : i;
+    p.AccountId = kFirstPositionAccount + (n / kPositionsPerAccount) % accounts;
+    if (fresh)
+        std::snprintf(p.Symbol, sizeof p.Symbol, "Z%d", n);
+    else
+        std::snprintf(p.Symbol, sizeof p.Symbol, "Y%04d", n * 7 % 5000);
     p.PosType = static_cast<std::uint8_t>(1 + i % 3);
     p.Shares = shares;
     p.Avgcost = 10 + i % 7;
@@ -109,11 +128,18 @@ st_Ticket MakeTicket(int id, int qty)
     return t;
 }
 
+int PositionAccounts(int positions)
+{
+    return positions / kPositionsPerAccount;
+}
+
 void FillPositions(int count)
 {
     FreePositions();
+    for (int a = 0; a < PositionAccounts(count); ++a)
+        EnsureAccount(kFirstPositionAccount + a, "POS");
     for (int i = 0; i < count; ++i)
-        StorePosition(MakePosition(i, 100), 0xFFF);
+        StorePosition(MakePosition(i, 100, PositionAccounts(count)), 0xFFF);
 }
 
 void FillTrades(int count)
@@ -252,8 +278,11 @@ template <class Make> auto EventRecord(int rows, int n, Make make)
 
 st_Position* PositionEvent(int rows, int n)
 {
-    return StorePosition(
-        EventRecord(rows, n, [](int i, int shares) { return MakePosition(i, shares); }), 0xFFF);
+    return StorePosition(EventRecord(rows, n,
+                                     [rows](int i, int shares) {
+                                         return MakePosition(i, shares, PositionAccounts(rows));
+                                     }),
+                         0xFFF);
 }
 
 st_Trade* TradeEvent(int rows, int n)
@@ -268,6 +297,34 @@ st_Ticket* TicketEvent(int rows, int n)
     const st_Ticket ticket =
         EventRecord(rows, n, [](int i, int qty) { return MakeTicket(i + 1, qty); });
     return ticket.Upsert(st_Ticket::kFullMask);
+}
+
+// The peer's rows of a store: each record's key and texts in store order, the last first when
+// new rows go on top.
+using PeerRows = std::vector<std::pair<QString, std::vector<std::string>>>;
+
+template <class Store, class Record, class Key>
+PeerRows PeerRowsOf(Store& store, std::span<const MgmtColumn<Record>> columns, Key key, bool onTop)
+{
+    PeerRows rows;
+    for (auto* node = store.GetFirst(); node; node = store.GetNext(node))
+        rows.emplace_back(key(*node->value), Texts(columns, *node->value));
+    if (onTop)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+QString PositionKey(const st_Position& p)
+{
+    return KeyOf(p);
+}
+QString TradeKey(const st_Trade& t)
+{
+    return QString::number(t.TradeID);
+}
+QString TicketKey(const st_Ticket& t)
+{
+    return QString::number(t.TicketID);
 }
 
 void PositionEvents_Ours(benchmark::State& state)
@@ -294,8 +351,7 @@ void PositionEvents_Peer(benchmark::State& state)
     const int rows = static_cast<int>(state.range(0));
     FillPositions(rows);
     PeerTable table(PosMgmtModel::kColumnCount, false, rows);
-    for (auto* node = PositionStore.GetFirst(); node; node = PositionStore.GetNext(node))
-        table.SetRow(KeyOf(*node->value), Texts(PosMgmtModel::Table(), *node->value));
+    table.Fill(PeerRowsOf(PositionStore, PosMgmtModel::Table(), &PositionKey, false));
     QApplication::processEvents();
     int n = 0;
     for (auto _ : state)
@@ -332,9 +388,7 @@ void TradeEvents_Peer(benchmark::State& state)
     const int rows = static_cast<int>(state.range(0));
     FillTrades(rows);
     PeerTable table(TradeMgmtColumns::kCount, true, rows);
-    for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
-        table.SetRow(QString::number(node->value->TradeID),
-                     Texts(TradeMgmtColumns::Table(), *node->value));
+    table.Fill(PeerRowsOf(TradeStore, TradeMgmtColumns::Table(), &TradeKey, true));
     QApplication::processEvents();
     int n = 0;
     for (auto _ : state)
@@ -371,9 +425,7 @@ void TicketEvents_Peer(benchmark::State& state)
     const int rows = static_cast<int>(state.range(0));
     FillTickets(rows);
     PeerTable table(TicketMgmtModel::kColumnCount, false, rows);
-    for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
-        table.SetRow(QString::number(node->value->TicketID),
-                     Texts(TicketMgmtModel::Table(), *node->value));
+    table.Fill(PeerRowsOf(TicketStore, TicketMgmtModel::Table(), &TicketKey, false));
     QApplication::processEvents();
     int n = 0;
     for (auto _ : state)
@@ -387,21 +439,17 @@ void TicketEvents_Peer(benchmark::State& state)
         state.SkipWithError("the table lost rows");
 }
 
-// The peer's fill: the store's records in store order, the last first when shown on top.
-template <class Record, class Node, class Key>
-void PeerFill(benchmark::State& state, PeerTable& table, Node* (*first)(), Node* (*next)(Node*),
+// The peer's fill: its rows built from the store and the table refilled with them.
+template <class Store, class Record, class Key>
+void PeerFill(benchmark::State& state, PeerTable& table, Store& store,
               std::span<const MgmtColumn<Record>> columns, Key key, bool onTop)
 {
     for (auto _ : state)
     {
-        std::vector<std::pair<QString, std::vector<std::string>>> rows;
-        for (Node* node = first(); node; node = next(node))
-            rows.emplace_back(key(*node->value), Texts(columns, *node->value));
-        if (onTop)
-            std::reverse(rows.begin(), rows.end());
-        table.Fill(rows);
+        table.Fill(PeerRowsOf(store, columns, key, onTop));
         QApplication::processEvents();
     }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 template <class W, class P> void OurFill(benchmark::State& state, P* (W::*panel)() const)
@@ -430,11 +478,7 @@ void PositionFill_Peer(benchmark::State& state)
     EnsureLists();
     FillPositions(static_cast<int>(state.range(0)));
     PeerTable table(PosMgmtModel::kColumnCount, false, 1 << 30);
-    PeerFill(
-        state, table, +[] { return PositionStore.GetFirst(); },
-        +[](decltype(PositionStore.GetFirst()) node) { return PositionStore.GetNext(node); },
-        PosMgmtModel::Table(), [](const st_Position& p) { return KeyOf(p); }, false);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    PeerFill(state, table, PositionStore, PosMgmtModel::Table(), &PositionKey, false);
 }
 
 void TradeFill_Ours(benchmark::State& state)
@@ -449,12 +493,7 @@ void TradeFill_Peer(benchmark::State& state)
     EnsureLists();
     FillTrades(static_cast<int>(state.range(0)));
     PeerTable table(TradeMgmtColumns::kCount, true, 1 << 30);
-    PeerFill(
-        state, table, +[] { return TradeStore.GetFirst(); },
-        +[](decltype(TradeStore.GetFirst()) node) { return TradeStore.GetNext(node); },
-        TradeMgmtColumns::Table(), [](const st_Trade& t) { return QString::number(t.TradeID); },
-        true);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    PeerFill(state, table, TradeStore, TradeMgmtColumns::Table(), &TradeKey, true);
 }
 
 void TicketFill_Ours(benchmark::State& state)
@@ -469,12 +508,7 @@ void TicketFill_Peer(benchmark::State& state)
     EnsureLists();
     FillTickets(static_cast<int>(state.range(0)));
     PeerTable table(TicketMgmtModel::kColumnCount, false, 1 << 30);
-    PeerFill(
-        state, table, +[] { return TicketStore.GetFirst(); },
-        +[](decltype(TicketStore.GetFirst()) node) { return TicketStore.GetNext(node); },
-        TicketMgmtModel::Table(), [](const st_Ticket& t) { return QString::number(t.TicketID); },
-        false);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    PeerFill(state, table, TicketStore, TicketMgmtModel::Table(), &TicketKey, false);
 }
 
 } // namespace
