@@ -265,14 +265,7 @@ std::optional<std::intptr_t> CMgmtPanel::FocusKey() const
 int CMgmtPanel::MarkedRow() const
 {
     const std::optional<std::intptr_t> key = m_menuMark ? *m_menuMark : FocusKey();
-    if (!key)
-        return -1;
-    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row)
-    {
-        if (m_grid->GetItemData(row, 0) == *key)
-            return row;
-    }
-    return -1;
+    return key ? Model().RowOfTag(*key) : -1;
 }
 
 long CMgmtPanel::OnGridNotify(const st_GridNotify& notify)

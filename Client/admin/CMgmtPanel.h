@@ -151,9 +151,9 @@ public:
     // cursor less 3 pixels each way. Its commands act on the record marked when it opened.
     void ShowContextMenu();
     // The data row a command acts on: the row of the record that was marked (the focus row)
-    // when the command was chosen, found again by the record's key in column 0 (the panels
-    // that keep their key there), wherever live rows have moved it since; -1 when there is
-    // none or it has left the grid.
+    // when the command was chosen, found again through the model's row index by the key its
+    // column 0 keeps, wherever live rows have moved it since; -1 when there is none or it has
+    // left the grid.
     int MarkedRow() const;
     QMenu* GetContextMenu() const { return m_menu.Menu(); }
 
@@ -165,6 +165,7 @@ protected:
 
     // The panel's model.
     virtual MgmtModel& Model() = 0;
+    virtual const MgmtModel& Model() const = 0;
     // What a click on the id of a data row puts into the band; none for no record.
     virtual BandValues RowClickValues(int /*row*/) const { return {}; }
     // A double click on a cell (row 0 and -1: the heading or outside the rows).
@@ -243,6 +244,7 @@ protected:
     }
 
     MgmtModel& Model() override { return m_model; }
+    const MgmtModel& Model() const override { return m_model; }
 
     M m_model;
 };

@@ -11,8 +11,9 @@
 #include "COrderMgmtDlg.h"
 #include "CSystem.h"
 #include "EventBuses.h"
+#include "OffscreenApp.h"
 #include "OrderMgmtColumns.h"
-#include "TempFolder.h"
+#include "ScriptedPrompts.h"
 #include "WndAdminOrder.h"
 #include "st_Account.h"
 #include "st_Order.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QPersistentModelIndex>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -32,6 +34,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,14 +45,11 @@ constexpr std::int32_t kNewIds = 1000000;
 
 void EnsureApp()
 {
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "bench_admin";
-        static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
-        static platform::TempFolder folder;
-        GetSystem().SetConfigFolder(folder.Path().c_str());
+    static bool ready = [] {
+        bench::EnsureOffscreenApplication("bench_admin");
+        // A fill that reaches its row cap says so in a message box, answered at once here.
+        static platform::ScriptedPrompts prompts;
+        platform::SetPrompts(&prompts);
         for (int i = 0; i < 10; ++i)
         {
             st_Trader* trader = NewTrader(100 + i);
@@ -65,9 +65,9 @@ void EnsureApp()
         }
         GetSystem().GetLogonTrader() = *GetTrader(100);
         GetSystem().GetLogonTrader().TraderFlags = 1 | st_Trader::kAdmin;
-        return made;
+        return true;
     }();
-    (void)app;
+    (void)ready;
 }
 
 st_Order MakeOrder(std::int32_t id, int leaves)
@@ -130,32 +130,52 @@ void Forget(int n)
     delete order;
 }
 
-void OrderEvents_Ours(benchmark::State& state)
+// The order window over the store's open orders, its row cap at cap.
+class OurOrders
 {
-    EnsureApp();
-    const int rows = static_cast<int>(state.range(0));
-    FillStore(rows);
-    WndAdminOrder window;
-    window.resize(1000, 500);
-    window.show();
-    COrderMgmtDlg& panel = *window.GetOrderPanel();
-    QComboBox* status = panel.GetCombo(COrderMgmtDlg::IDC_STATUS);
-    status->setCurrentIndex(status->findText("Open"));
-    panel.OnFilter();
-    QApplication::processEvents();
-    int n = 0;
-    for (auto _ : state)
+public:
+    explicit OurOrders(int cap)
     {
-        FireEvent(EvOrder, NextEvent(rows, n), static_cast<int>(st_Order::kFullMask));
-        Forget(n);
-        if (++n % kEventsPerPaint == 0)
+        m_window.resize(1000, 500);
+        m_window.show();
+        Panel().GetModel().Settings().maxRows = cap;
+        QComboBox* status = Panel().GetCombo(COrderMgmtDlg::IDC_STATUS);
+        status->setCurrentIndex(status->findText("Open"));
+        Panel().OnFilter();
+        QApplication::processEvents();
+    }
+    COrderMgmtDlg& Panel() { return *m_window.GetOrderPanel(); }
+    int RowCount() { return Panel().GetGrid()->GetRowCount() - 1; }
+    // Repaints once per kEventsPerPaint calls.
+    void Paced()
+    {
+        if (++m_events % kEventsPerPaint == 0)
         {
             CWndFrm::ProcessIdleUpdates(1);
             QApplication::processEvents();
         }
     }
+
+private:
+    WndAdminOrder m_window;
+    int m_events = 0;
+};
+
+void OrderEvents_Ours(benchmark::State& state)
+{
+    EnsureApp();
+    const int rows = static_cast<int>(state.range(0));
+    FillStore(rows);
+    OurOrders window(rows + kNewEvery);
+    int n = 0;
+    for (auto _ : state)
+    {
+        FireEvent(EvOrder, NextEvent(rows, n), static_cast<int>(st_Order::kFullMask));
+        Forget(n++);
+        window.Paced();
+    }
     state.SetItemsProcessed(state.iterations());
-    if (panel.GetGrid()->GetRowCount() != rows + 1 && panel.GetGrid()->GetRowCount() != rows + 2)
+    if (window.RowCount() != rows && window.RowCount() != rows + 1)
         state.SkipWithError("the grid lost rows");
 }
 
@@ -163,7 +183,8 @@ void OrderEvents_Ours(benchmark::State& state)
 class PeerTable
 {
 public:
-    PeerTable() : m_model(0, OrderMgmtColumns::kCount + 1)
+    // cap: the rows kept; a new row beyond it takes the bottom (oldest) row out.
+    explicit PeerTable(int cap = 1 << 30) : m_model(0, OrderMgmtColumns::kCount + 1), m_cap(cap)
     {
         m_view.setModel(&m_model);
         m_view.resize(1000, 500);
@@ -180,6 +201,12 @@ public:
                 return;
             m_model.insertRow(0, MakeItems(order));
             m_rows.insert(order.OrderID, QPersistentModelIndex(m_model.index(0, 0)));
+            if (m_model.rowCount() > m_cap)
+            {
+                const int last = m_model.rowCount() - 1;
+                m_rows.remove(m_model.item(last, 0)->text().toInt());
+                m_model.removeRow(last);
+            }
             return;
         }
         if (!passes)
@@ -217,6 +244,19 @@ public:
         m_view.resizeColumnsToContents();
     }
     int RowCount() const { return m_model.rowCount(); }
+    // The view shows the rows through a sorting proxy, the model and its index untouched (a
+    // QStandardItemModel sorted in place leaves its items' row hints stale, which makes its
+    // teardown quadratic at 100,000 rows).
+    void Sort(int col, bool ascending)
+    {
+        if (!m_proxy)
+        {
+            m_proxy = std::make_unique<QSortFilterProxyModel>();
+            m_proxy->setSourceModel(&m_model);
+            m_view.setModel(m_proxy.get());
+        }
+        m_proxy->sort(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
 
 private:
     // A row's cells: the id, then the columns' texts in the side's colour.
@@ -235,8 +275,10 @@ private:
     }
 
     QStandardItemModel m_model;
+    std::unique_ptr<QSortFilterProxyModel> m_proxy;
     QTableView m_view;
     QHash<std::int32_t, QPersistentModelIndex> m_rows;
+    int m_cap;
 };
 
 void OrderEvents_Peer(benchmark::State& state)
@@ -260,45 +302,194 @@ void OrderEvents_Peer(benchmark::State& state)
         state.SkipWithError("the table lost rows");
 }
 
+// A new order of the day that the window shows.
+st_Order* NewOrder(int n)
+{
+    return StoreOrder(MakeOrder(kNewIds + n, 1000), st_Order::kFullMask);
+}
+
+void OrderArrivals_Ours(benchmark::State& state)
+{
+    EnsureApp();
+    const int rows = static_cast<int>(state.range(0));
+    FillStore(rows);
+    OurOrders window(rows);
+    int n = 0;
+    for (auto _ : state)
+    {
+        FireEvent(EvOrder, NewOrder(n++), static_cast<int>(st_Order::kFullMask));
+        window.Paced();
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (window.RowCount() != rows)
+        state.SkipWithError("the grid is not at its cap");
+}
+
+void OrderArrivals_Peer(benchmark::State& state)
+{
+    EnsureApp();
+    const int rows = static_cast<int>(state.range(0));
+    FillStore(rows);
+    PeerTable table(rows);
+    table.Filter();
+    QApplication::processEvents();
+    int n = 0;
+    for (auto _ : state)
+    {
+        table.SetRow(*NewOrder(n));
+        if (++n % kEventsPerPaint == 0)
+            QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (table.RowCount() != rows)
+        state.SkipWithError("the table is not at its cap");
+}
+
+// Cancels: each event cancels a shown order picked across the rows and a new order takes its
+// place on top, so the row count stays.
+class CancelEvents
+{
+public:
+    explicit CancelEvents(int rows) : m_shown(static_cast<std::size_t>(rows))
+    {
+        for (int i = 0; i < rows; ++i)
+            m_shown[static_cast<std::size_t>(i)] = i + 1;
+    }
+    // The cancel of event n, then the new order that replaces it.
+    std::pair<st_Order*, st_Order*> Next(int n)
+    {
+        const std::size_t at = static_cast<std::size_t>(n) * 7919 % m_shown.size();
+        st_Order* canceled = GetOrder(m_shown[at]);
+        canceled->StatusBit = st_Order::kCanceled;
+        canceled->lvsqty = 0;
+        st_Order* fresh = NewOrder(n);
+        m_shown[at] = fresh->OrderID;
+        return {canceled, fresh};
+    }
+
+private:
+    std::vector<std::int32_t> m_shown;
+};
+
+void OrderCancels_Ours(benchmark::State& state)
+{
+    EnsureApp();
+    const int rows = static_cast<int>(state.range(0));
+    FillStore(rows);
+    OurOrders window(rows + 1);
+    CancelEvents events(rows);
+    int n = 0;
+    for (auto _ : state)
+    {
+        const auto [canceled, fresh] = events.Next(n++);
+        FireEvent(EvOrder, canceled, static_cast<int>(st_Order::kFullMask));
+        FireEvent(EvOrder, fresh, static_cast<int>(st_Order::kFullMask));
+        window.Paced();
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (window.RowCount() != rows)
+        state.SkipWithError("the grid lost rows");
+}
+
+void OrderCancels_Peer(benchmark::State& state)
+{
+    EnsureApp();
+    const int rows = static_cast<int>(state.range(0));
+    FillStore(rows);
+    PeerTable table;
+    table.Filter();
+    QApplication::processEvents();
+    CancelEvents events(rows);
+    int n = 0;
+    for (auto _ : state)
+    {
+        const auto [canceled, fresh] = events.Next(n);
+        table.SetRow(*canceled);
+        table.SetRow(*fresh);
+        if (++n % kEventsPerPaint == 0)
+            QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (table.RowCount() != rows)
+        state.SkipWithError("the table lost rows");
+}
+
 void Filter_Ours(benchmark::State& state)
 {
     EnsureApp();
-    FillStore(10000);
-    WndAdminOrder window;
-    window.resize(1000, 500);
-    window.show();
+    const int rows = static_cast<int>(state.range(0));
+    FillStore(rows);
+    OurOrders window(rows);
     for (auto _ : state)
     {
-        window.GetOrderPanel()->OnFilter();
+        window.Panel().OnFilter();
         QApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * 10000);
+    state.SetItemsProcessed(state.iterations() * rows);
+    if (window.RowCount() != rows)
+        state.SkipWithError("the grid lost rows");
 }
 
 void Filter_Peer(benchmark::State& state)
 {
     EnsureApp();
-    FillStore(10000);
+    const int rows = static_cast<int>(state.range(0));
+    FillStore(rows);
     PeerTable table;
     for (auto _ : state)
     {
         table.Filter();
         QApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * 10000);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+// Sort: by the symbol column (grid column 4, a text), each time the other way.
+constexpr int kSymbolColumn = 4;
+
+void Sort_Ours(benchmark::State& state)
+{
+    EnsureApp();
+    const int rows = static_cast<int>(state.range(0));
+    FillStore(rows);
+    OurOrders window(rows);
+    window.Panel().GetGrid()->SetFocusCell(1, kSymbolColumn);
+    for (auto _ : state)
+    {
+        window.Panel().OnSort();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void Sort_Peer(benchmark::State& state)
+{
+    EnsureApp();
+    const int rows = static_cast<int>(state.range(0));
+    FillStore(rows);
+    PeerTable table;
+    table.Filter();
+    bool ascending = false;
+    for (auto _ : state)
+    {
+        ascending = !ascending;
+        table.Sort(kSymbolColumn, ascending);
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
 }
 
 } // namespace
 
-BENCHMARK(OrderEvents_Ours)
-    ->Name("OrderEvents/Ours")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(OrderEvents_Peer)
-    ->Name("OrderEvents/Peer")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(Filter_Ours)->Name("Filter10000/Ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Filter_Peer)->Name("Filter10000/Peer")->Unit(benchmark::kMillisecond);
+#define ADMIN_ROWS(fn, name)                                                                       \
+    BENCHMARK(fn)->Name(name)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+ADMIN_ROWS(OrderEvents_Ours, "OrderEvents/Ours");
+ADMIN_ROWS(OrderEvents_Peer, "OrderEvents/Peer");
+ADMIN_ROWS(OrderArrivals_Ours, "OrderArrivals/Ours");
+ADMIN_ROWS(OrderArrivals_Peer, "OrderArrivals/Peer");
+ADMIN_ROWS(OrderCancels_Ours, "OrderCancels/Ours");
+ADMIN_ROWS(OrderCancels_Peer, "OrderCancels/Peer");
+ADMIN_ROWS(Filter_Ours, "OrderFilter/Ours")->Iterations(3);
+ADMIN_ROWS(Filter_Peer, "OrderFilter/Peer")->Iterations(3);
+ADMIN_ROWS(Sort_Ours, "OrderSort/Ours")->Iterations(4);
+ADMIN_ROWS(Sort_Peer, "OrderSort/Peer")->Iterations(4);

@@ -1,7 +1,9 @@
-// Order events into the order flow window's grid holding 10,000 rows: each event inserts its
-// row on top and the grid repaints once per pass of the event loop (every 50 events here), not
-// per event. Peer: a QTableView over a QStandardItemModel inserting each event's row at the top
-// with the same texts and colour.
+// Order events into the order flow window's grid holding 10,000 or 100,000 rows (the window
+// keeps every event of the day): each event inserts its row on top and the grid repaints once
+// per pass of the event loop (every 50 events here), not per event. Peers, each with the same
+// texts and colour: a QTableView over a QStandardItemModel inserting each event's row at the
+// top (filled beforehand by appending the rows newest first), and a QTableView over a
+// QAbstractTableModel whose rows are a std::deque, a new event pushed at its front.
 #include "CGridCtrl.h"
 #include "CSystem.h"
 #include "GridRowSink.h"
@@ -9,19 +11,21 @@
 #include "OffscreenApp.h"
 #include "OrderFlowRows.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 namespace {
 
-constexpr int kRows = 10000;
 constexpr int kEventsPerPass = 50;
 constexpr int kEvents = 2000;
 
@@ -47,10 +51,11 @@ void OrderFlowEvents_Ours(benchmark::State& state)
     view.resize(1000, 500);
     view.show();
     GridRowSink sink(view.Grid());
-    for (int n = 0; n < kRows; ++n)
+    const int rows = static_cast<int>(state.range(0));
+    for (int n = 0; n < rows; ++n)
         OrderFlowRows::AddEvent(sink, MakeEvent(n));
     QApplication::processEvents();
-    int n = kRows;
+    int n = rows;
     for (auto _ : state)
     {
         OrderFlowRows::AddEvent(sink, MakeEvent(n));
@@ -70,28 +75,98 @@ void OrderFlowEvents_Peer(benchmark::State& state)
     view.setModel(&model);
     view.resize(1000, 500);
     view.show();
-    auto insert = [&model](int n) {
+    const int rows = static_cast<int>(state.range(0));
+    auto items = [](int n) {
         const st_OrderEvent event = MakeEvent(n);
         const auto texts = OrderFlowRows::RowTexts(event);
         const COLORREF colour = OrderFlowRows::RowColour(event);
         const QColor text(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-        QList<QStandardItem*> items;
+        QList<QStandardItem*> row;
         for (const std::string& cell : texts)
         {
             auto* item = new QStandardItem(QString::fromLatin1(cell.c_str()));
             item->setForeground(text);
             item->setBackground(Qt::white);
-            items.append(item);
+            row.append(item);
         }
-        model.insertRow(0, items);
+        return row;
     };
-    for (int n = 0; n < kRows; ++n)
-        insert(n);
+    for (int n = rows - 1; n >= 0; --n)
+        model.appendRow(items(n));
     QApplication::processEvents();
-    int n = kRows;
+    int n = rows;
     for (auto _ : state)
     {
-        insert(n);
+        model.insertRow(0, items(n));
+        if (++n % kEventsPerPass == 0)
+            QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The event rows of the second peer, newest first.
+class EventDequeModel : public QAbstractTableModel
+{
+public:
+    struct Row
+    {
+        std::array<QString, OrderFlowRows::kColumnCount> texts;
+        QColor colour;
+    };
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : OrderFlowRows::kColumnCount;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const Row& row = m_rows[static_cast<std::size_t>(index.row())];
+        if (role == Qt::DisplayRole)
+            return row.texts[static_cast<std::size_t>(index.column())];
+        if (role == Qt::ForegroundRole)
+            return row.colour;
+        if (role == Qt::BackgroundRole)
+            return QColor(Qt::white);
+        return {};
+    }
+    void AddOnTop(int n)
+    {
+        const st_OrderEvent event = MakeEvent(n);
+        const auto texts = OrderFlowRows::RowTexts(event);
+        const COLORREF colour = OrderFlowRows::RowColour(event);
+        Row row;
+        for (std::size_t col = 0; col < texts.size(); ++col)
+            row.texts[col] = QString::fromLatin1(texts[col].c_str());
+        row.colour = QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        beginInsertRows({}, 0, 0);
+        m_rows.push_front(std::move(row));
+        endInsertRows();
+    }
+
+private:
+    std::deque<Row> m_rows;
+};
+
+void OrderFlowEvents_PeerDeque(benchmark::State& state)
+{
+    bench::EnsureOffscreenApplication("bench_admin");
+    EventDequeModel model;
+    QTableView view;
+    view.setModel(&model);
+    view.resize(1000, 500);
+    view.show();
+    const int rows = static_cast<int>(state.range(0));
+    for (int n = 0; n < rows; ++n)
+        model.AddOnTop(n);
+    QApplication::processEvents();
+    int n = rows;
+    for (auto _ : state)
+    {
+        model.AddOnTop(n);
         if (++n % kEventsPerPass == 0)
             QApplication::processEvents();
     }
@@ -101,10 +176,20 @@ void OrderFlowEvents_Peer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(OrderFlowEvents_Ours)
-    ->Name("OrderFlowEvents10000/Ours")
+    ->Name("OrderFlowEvents/Ours")
+    ->Arg(10000)
+    ->Arg(100000)
     ->Iterations(kEvents)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(OrderFlowEvents_Peer)
-    ->Name("OrderFlowEvents10000/Peer")
+    ->Name("OrderFlowEvents/PeerItems")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(kEvents)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(OrderFlowEvents_PeerDeque)
+    ->Name("OrderFlowEvents/PeerDeque")
+    ->Arg(10000)
+    ->Arg(100000)
     ->Iterations(kEvents)
     ->Unit(benchmark::kMicrosecond);

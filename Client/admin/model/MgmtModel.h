@@ -47,6 +47,8 @@ public:
     virtual std::string Totals() const { return {}; }
     // Whether the window keeps its row cap in its settings ("MAXROWCOUNT").
     virtual bool HasRowCap() const { return false; }
+    // The data row whose column 0 keeps tag, or -1.
+    virtual int RowOfTag(std::intptr_t tag) const = 0;
 
 protected:
     MgmtRowSink& m_sink;
@@ -112,6 +114,16 @@ public:
     {
         return IsNumericMgmtColumn(m_table, m_settings.columns, col);
     }
+    int RowOfTag(std::intptr_t tag) const override
+    {
+        if constexpr (std::is_integral_v<Key>)
+            return m_rows.Find(static_cast<Key>(tag));
+        else
+        {
+            const auto key = m_keyOf.find(tag);
+            return key == m_keyOf.end() ? -1 : m_rows.Find(key->second);
+        }
+    }
 
     // A record the window's event channel delivered, with every field.
     virtual void OnRecordChanged(const Record& record) = 0;
@@ -136,10 +148,12 @@ protected:
     {
         if (!m_filling && !m_byArrival.empty() && m_rows.Count() >= m_settings.RowCap())
             RemoveRow(m_rows.Find(m_byArrival.begin()->second));
-        m_arrival[key] = m_nextArrival;
-        m_byArrival.emplace(m_nextArrival++, key);
+        // A fill that hands its rows in last first has them arrive in its own order.
+        const std::uint64_t arrival = m_lastFirst ? --m_lastFirstArrival : m_nextArrival++;
+        m_arrival[key] = arrival;
+        m_byArrival.emplace(arrival, key);
         int row;
-        if (onTop && m_rows.Count() > 0)
+        if (onTop && !m_lastFirst && m_rows.Count() > 0)
         {
             m_sink.InsertRow(MgmtRowIndex<Key>::kFirstRow);
             row = m_rows.InsertTop(key);
@@ -184,6 +198,19 @@ protected:
     {
         return WriteMgmtColumns(m_sink, row, m_table, m_settings.columns, record, mask);
     }
+    // Fills the grid with records, in the order they are given, each new one on top, as
+    // setRow (a row rule that puts a new row on top) does one by one, but with every row
+    // appended: the last first. Appending keeps the fill linear in the rows, and the rows
+    // arrive (for the row cap) in the order given.
+    template <class SetRow> void FillOnTop(const std::vector<const Record*>& records, SetRow setRow)
+    {
+        m_nextArrival += records.size();
+        m_lastFirstArrival = m_nextArrival;
+        m_lastFirst = true;
+        for (auto record = records.rbegin(); record != records.rend(); ++record)
+            setRow(**record);
+        m_lastFirst = false;
+    }
     // Calls add with each shown row's stored record, top to bottom.
     template <class Add> void ForEachShown(Add add) const
     {
@@ -216,4 +243,7 @@ private:
     std::unordered_map<Key, std::uint64_t> m_arrival;
     std::uint64_t m_nextArrival = 0;
     bool m_filling = false;
+    // Within FillOnTop: rows are appended and arrive counting down from m_lastFirstArrival.
+    bool m_lastFirst = false;
+    std::uint64_t m_lastFirstArrival = 0;
 };

@@ -2,12 +2,14 @@
 // Which grid row shows which record: the record keys of the data rows in shown order and a
 // hash from key to row, kept across insertions at either end, removals and sorts, so an event
 // finds its row without scanning column 0. Row numbers start at kFirstRow (row 0 is the
-// heading). A row inserted on top or appended costs one hash entry; a removal renumbers the
-// shorter side. GUI thread.
+// heading). Every key sits in a slot of a run that has room at both ends; a row's number is
+// the count of live slots before its own, kept in a Fenwick tree, so finding a row, the key of
+// a row, an insertion at either end and a removal anywhere all cost O(log rows) however many
+// rows the window holds. The run is rebuilt when an end runs out of room or half its slots
+// are dead, which costs O(rows) once per rows/2 changes. GUI thread.
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,69 +19,162 @@ template <class Key = std::int32_t> class MgmtRowIndex
 public:
     static constexpr int kFirstRow = 1;
 
-    int Count() const { return static_cast<int>(m_keys.size()); }
+    int Count() const { return m_count; }
     // The row of key, or -1.
     int Find(const Key& key) const
     {
-        auto it = m_seq.find(key);
-        return it == m_seq.end() ? -1 : static_cast<int>(it->second - m_base) + kFirstRow;
+        auto it = m_slotOf.find(key);
+        return it == m_slotOf.end() ? -1 : m_live.CountBefore(it->second) + kFirstRow;
     }
     // The key of a data row; the row must exist.
-    const Key& KeyAt(int row) const { return m_keys[static_cast<std::size_t>(row - kFirstRow)]; }
+    const Key& KeyAt(int row) const { return m_slots[SlotOfRow(row)]; }
     bool HasRow(int row) const { return row >= kFirstRow && row < kFirstRow + Count(); }
 
     // A new key (not yet in the index) on top; its row.
     int InsertTop(const Key& key)
     {
-        m_keys.push_front(key);
-        m_seq[key] = --m_base;
+        if (m_front == 0)
+            Rebuild();
+        Place(--m_front, key);
         return kFirstRow;
     }
     // A new key at the end; its row.
     int Append(const Key& key)
     {
-        m_seq[key] = m_base + Count();
-        m_keys.push_back(key);
+        if (m_back == m_slots.size())
+            Rebuild();
+        Place(m_back++, key);
         return kFirstRow + Count() - 1;
     }
     // Takes a data row out; the rows below move up.
     void Remove(int row)
     {
-        const std::size_t at = static_cast<std::size_t>(row - kFirstRow);
-        m_seq.erase(m_keys[at]);
-        if (at < m_keys.size() / 2)
-        {
-            // The rows above keep their numbers: their sequence and the base both move.
-            for (std::size_t i = 0; i < at; ++i)
-                ++m_seq[m_keys[i]];
-            ++m_base;
-            m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(at));
-        }
-        else
-        {
-            for (std::size_t i = at + 1; i < m_keys.size(); ++i)
-                --m_seq[m_keys[i]];
-            m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(at));
-        }
+        const std::size_t slot = SlotOfRow(row);
+        m_slotOf.erase(m_slots[slot]);
+        m_alive[slot] = false;
+        m_live.Add(slot, -1);
+        --m_count;
+        if (m_back - m_front > 2 * static_cast<std::size_t>(m_count) + kMinRoom)
+            Rebuild();
     }
     void Clear()
     {
-        m_keys.clear();
-        m_seq.clear();
-        m_base = 0;
+        m_slots.clear();
+        m_alive.clear();
+        m_live.Reset({});
+        m_slotOf.clear();
+        m_front = m_back = 0;
+        m_count = 0;
     }
     // The rows were reordered (a sort): keys holds every key in the new shown order.
     void Reorder(std::vector<Key> keys)
     {
         Clear();
-        m_seq.reserve(keys.size());
-        for (Key& key : keys)
-            Append(std::move(key));
+        Lay(std::move(keys));
     }
 
 private:
-    std::deque<Key> m_keys;
-    // Row = sequence - base + kFirstRow; a row on top takes base - 1.
-    std::unordered_map<Key, std::int64_t> m_seq;
-    std::int64_t m_base = 0;
+    // Room left at each end of a rebuilt run, at least.
+    static constexpr std::size_t kMinRoom = 16;
+
+    // Counts of live slots: O(log n) to change one, to count those before a slot and to find
+    // the n-th.
+    class LiveCounts
+    {
+    public:
+        void Reset(const std::vector<bool>& alive)
+        {
+            m_tree.assign(alive.size() + 1, 0);
+            for (std::size_t i = 1; i < m_tree.size(); ++i)
+            {
+                m_tree[i] += alive[i - 1] ? 1 : 0;
+                const std::size_t parent = i + (i & (~i + 1));
+                if (parent < m_tree.size())
+                    m_tree[parent] += m_tree[i];
+            }
+            m_top = 1;
+            while (m_top * 2 < m_tree.size())
+                m_top *= 2;
+        }
+        void Add(std::size_t slot, int delta)
+        {
+            for (std::size_t i = slot + 1; i < m_tree.size(); i += i & (~i + 1))
+                m_tree[i] += delta;
+        }
+        int CountBefore(std::size_t slot) const
+        {
+            int count = 0;
+            for (std::size_t i = slot; i > 0; i -= i & (~i + 1))
+                count += m_tree[i];
+            return count;
+        }
+        // The slot of the live slot that has n live slots before it.
+        std::size_t Nth(int n) const
+        {
+            std::size_t at = 0;
+            for (std::size_t step = m_top; step > 0; step /= 2)
+            {
+                if (at + step < m_tree.size() && m_tree[at + step] <= n)
+                {
+                    at += step;
+                    n -= m_tree[at];
+                }
+            }
+            return at;
+        }
+
+    private:
+        std::vector<int> m_tree;
+        std::size_t m_top = 1;
+    };
+
+    std::size_t SlotOfRow(int row) const { return m_live.Nth(row - kFirstRow); }
+
+    void Place(std::size_t slot, const Key& key)
+    {
+        m_slots[slot] = key;
+        m_alive[slot] = true;
+        m_live.Add(slot, 1);
+        m_slotOf[key] = slot;
+        ++m_count;
+    }
+    // The live keys, in shown order, laid out again with room at both ends.
+    void Rebuild()
+    {
+        std::vector<Key> keys;
+        keys.reserve(static_cast<std::size_t>(m_count));
+        for (std::size_t slot = m_front; slot < m_back; ++slot)
+        {
+            if (m_alive[slot])
+                keys.push_back(std::move(m_slots[slot]));
+        }
+        Clear();
+        Lay(std::move(keys));
+    }
+    // Lays keys out on an empty index, in that order.
+    void Lay(std::vector<Key> keys)
+    {
+        const std::size_t room = keys.size() / 2 + kMinRoom;
+        m_slots.assign(keys.size() + 2 * room, Key{});
+        m_alive.assign(m_slots.size(), false);
+        m_front = m_back = room;
+        m_slotOf.reserve(keys.size());
+        for (Key& key : keys)
+        {
+            m_slotOf[key] = m_back;
+            m_alive[m_back] = true;
+            m_slots[m_back++] = std::move(key);
+        }
+        m_count = static_cast<int>(keys.size());
+        m_live.Reset(m_alive);
+    }
+
+    std::vector<Key> m_slots;
+    std::vector<bool> m_alive;
+    LiveCounts m_live;
+    std::unordered_map<Key, std::size_t> m_slotOf;
+    // The used slots: [m_front, m_back).
+    std::size_t m_front = 0;
+    std::size_t m_back = 0;
+    int m_count = 0;
 };

@@ -98,23 +98,22 @@ void OrderMgmtModel::OnRecordChanged(const st_Order& order)
 
 int OrderMgmtModel::FillFromStore()
 {
-    const int cap = m_settings.RowCap();
-    int count = 0;
-    for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
+    const std::size_t cap = static_cast<std::size_t>(m_settings.RowCap());
+    std::vector<const st_Order*> shown;
+    for (auto* node = OrderStore.GetFirst(); node && shown.size() < cap;
+         node = OrderStore.GetNext(node))
     {
-        const st_Order& order = *node->value;
-        if (!m_filter.PassesFilter(order))
-            continue;
-        SetRow(order, st_Order::kFullMask);
-        if (++count >= cap)
-        {
-            char text[80];
-            std::snprintf(text, sizeof text, kTooMany, cap);
-            platform::MessageBox(text);
-            break;
-        }
+        if (m_filter.PassesFilter(*node->value))
+            shown.push_back(node->value);
     }
-    return count;
+    FillOnTop(shown, [this](const st_Order& order) { SetRow(order, st_Order::kFullMask); });
+    if (shown.size() >= cap)
+    {
+        char text[80];
+        std::snprintf(text, sizeof text, kTooMany, static_cast<int>(cap));
+        platform::MessageBox(text);
+    }
+    return static_cast<int>(shown.size());
 }
 
 void OrderMgmtModel::Cancel(int row)

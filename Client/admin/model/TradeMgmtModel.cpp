@@ -103,8 +103,13 @@ void TradeMgmtModel::OnRecordChanged(const st_Trade& trade)
 
 int TradeMgmtModel::FillFromStore()
 {
+    std::vector<const st_Trade*> shown;
     for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
-        SetRow(*node->value, st_Trade::kFullMask);
+    {
+        if (m_filter.PassesFilter(*node->value))
+            shown.push_back(node->value);
+    }
+    FillOnTop(shown, [this](const st_Trade& trade) { SetRow(trade, st_Trade::kFullMask); });
     return m_rows.Count();
 }
 

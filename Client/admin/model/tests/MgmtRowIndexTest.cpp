@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,59 @@ TEST(MgmtRowIndex, KeepsEveryRowAcrossInsertsRemovalsAndSorts)
     index.Clear();
     EXPECT_EQ(index.Count(), 0);
     EXPECT_EQ(index.Find(50), -1);
+}
+
+// Guards the slot run's rebuilds (an end out of room, half the slots dead) and its counts:
+// thousands of insertions at both ends and removals anywhere, checked against a plain list.
+TEST(MgmtRowIndex, MatchesAPlainListThroughManyChanges)
+{
+    MgmtRowIndex<> index;
+    std::deque<int> plain;
+    std::mt19937 random(7);
+    int next = 1;
+    for (int step = 0; step < 6000; ++step)
+    {
+        const unsigned pick = random() % 10;
+        // More insertions than removals early, then more removals, so the run grows, shrinks
+        // and empties.
+        const bool grow = step < 3000 ? pick < 6 : pick < 3;
+        if (grow || plain.empty())
+        {
+            if (random() % 2 != 0)
+            {
+                EXPECT_EQ(index.InsertTop(next), 1);
+                plain.push_front(next++);
+            }
+            else
+            {
+                EXPECT_EQ(index.Append(next), static_cast<int>(plain.size()) + 1);
+                plain.push_back(next++);
+            }
+        }
+        else
+        {
+            const int row = 1 + static_cast<int>(random() % plain.size());
+            index.Remove(row);
+            plain.erase(plain.begin() + (row - 1));
+        }
+        if (step % 1500 == 1499)
+        {
+            std::vector<int> keys(plain.begin(), plain.end());
+            std::shuffle(keys.begin(), keys.end(), random);
+            plain.assign(keys.begin(), keys.end());
+            index.Reorder(keys);
+        }
+        ASSERT_EQ(index.Count(), static_cast<int>(plain.size()));
+        if (step % 7 == 0)
+        {
+            for (std::size_t i = 0; i < plain.size(); ++i)
+            {
+                ASSERT_EQ(index.KeyAt(static_cast<int>(i) + 1), plain[i]) << "step " << step;
+                ASSERT_EQ(index.Find(plain[i]), static_cast<int>(i) + 1) << "step " << step;
+            }
+        }
+    }
+    EXPECT_EQ(index.Find(next), -1);
 }
 
 } // namespace
