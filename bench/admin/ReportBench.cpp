@@ -1,9 +1,8 @@
 // The report export of a day of 100,000 trades, each with its ticket and its order. CSV: ours
 // reads the stores and writes the three files; the peer writes the same lines from the stores
 // through a QTextStream on a QFile. The database export gives its rows per second; the full
-// export (files and tables) gives the share of its time spent in Collect, the part that runs
-// on the GUI thread before the worker starts (the tables' rows are made on the GUI thread too,
-// a batch at a time, while the worker waits: that part is within the worker's time here).
+// export (files and tables) gives the share of its time that holds the GUI thread (Collect,
+// then each batch of the tables' rows) and the longest such stretch.
 // The trades alone at 100,000 and at 1,000,000 (the 100,000 above and 900,000 more): the
 // trades' CSV file, ours against the same QTextStream writer, and the trades' table, ours
 // (reading the store and writing the table) against the floor of SQLite's own shell importing
@@ -34,6 +33,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <malloc.h>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -239,20 +241,34 @@ void FullExport(benchmark::State& state)
 {
     EnsureDay();
     using Clock = std::chrono::steady_clock;
-    Clock::duration gui{}, worker{};
+    Clock::duration gui{}, all{}, longest{};
+    // The stretches the GUI thread is held: Collect, then each batch of the tables' rows.
+    auto held = [&](auto&& work) {
+        const auto start = Clock::now();
+        work();
+        const auto spent = Clock::now() - start;
+        gui += spent;
+        longest = std::max(longest, spent);
+    };
+    const ReportExport::StoreReader reader = [&](const std::function<void()>& read) {
+        held(read);
+        return true;
+    };
     for (auto _ : state)
     {
         const auto start = Clock::now();
-        const auto job =
-            ReportExport::Collect(Settings(ReportSettings::kCsv | ReportSettings::kDatabase),
-                                  ReportDbPath(Folder().Path()));
-        const auto collected = Clock::now();
-        benchmark::DoNotOptimize(job.Run());
-        gui += collected - start;
-        worker += Clock::now() - collected;
+        std::optional<ReportExport> job;
+        held([&] {
+            job.emplace(
+                ReportExport::Collect(Settings(ReportSettings::kCsv | ReportSettings::kDatabase),
+                                      ReportDbPath(Folder().Path())));
+        });
+        benchmark::DoNotOptimize(job->Run({}, reader));
+        all += Clock::now() - start;
     }
-    state.counters["gui_share"] = std::chrono::duration<double>(gui).count() /
-                                  std::chrono::duration<double>(gui + worker).count();
+    using Ms = std::chrono::duration<double, std::milli>;
+    state.counters["gui_share"] = Ms(gui).count() / Ms(all).count();
+    state.counters["gui_max_ms"] = Ms(longest).count();
 }
 
 // A line of /proc/self/status in kB ("VmRSS", "VmHWM").
@@ -268,9 +284,11 @@ long StatusKb(const char* key)
     return 0;
 }
 
-// The peak resident memory that body adds to the process, in MB.
+// The peak resident memory that body adds to the process, in MB. The heap first gives back
+// what earlier cases freed, which body could otherwise reuse unseen.
 template <class Body> double PeakMb(Body&& body)
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = StatusKb("VmRSS");
     body();

@@ -17,7 +17,6 @@
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace {
 
