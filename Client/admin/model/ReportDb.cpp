@@ -142,7 +142,9 @@ bool ReportDb::ReplaceTables(const std::vector<Table>& tables)
 {
     // A day's tables are hundreds of megabytes: with SQLite's small default page cache the
     // transaction spills to the file again and again, each spill syncing the journal first.
-    if (!Exec("pragma cache_size=-131072") || !Exec("begin immediate"))
+    // 32 MB makes spills rare (a few per million rows, no slower than four times as much
+    // cache) and is, with one batch of rows, the export's memory whatever the day's size.
+    if (!Exec("pragma cache_size=-32768") || !Exec("begin immediate"))
         return false;
     bool ok = true;
     for (const Table& table : tables)
