@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -28,6 +30,14 @@ QPushButton* Button(const char* text, int id, QWidget* parent)
 }
 
 } // namespace
+
+struct CReportDlg::Reads
+{
+    std::mutex mutex;
+    std::condition_variable ran;
+    bool done = false;
+    bool stopped = false;
+};
 
 CReportDlg::CReportDlg(QWidget* parent) : QDialog(parent)
 {
@@ -104,7 +114,14 @@ CReportDlg::CReportDlg(QWidget* parent) : QDialog(parent)
 
 CReportDlg::~CReportDlg()
 {
-    // The worker touches no widget; its queued results die with the dialog.
+    // The worker touches no widget; its queued results die with the dialog. A read it waits
+    // for will never run now: it stops, leaving the tables as they were.
+    if (m_reads)
+    {
+        std::lock_guard lock(m_reads->mutex);
+        m_reads->stopped = true;
+        m_reads->ran.notify_all();
+    }
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -180,15 +197,40 @@ void CReportDlg::OnExport()
     m_quit->setEnabled(false);
     m_progress->setValue(0);
     m_wrote->clear();
-    m_worker = std::thread([this, job, settings] {
-        auto steps = job->Run([this](int percent) {
-            QMetaObject::invokeMethod(
-                this, [this, percent] { m_progress->setValue(percent); }, Qt::QueuedConnection);
-        });
+    m_reads = std::make_shared<Reads>();
+    m_worker = std::thread([this, job, settings, reader = GuiReader()] {
+        auto steps = job->Run(
+            [this](int percent) {
+                QMetaObject::invokeMethod(
+                    this, [this, percent] { m_progress->setValue(percent); }, Qt::QueuedConnection);
+            },
+            reader);
         QMetaObject::invokeMethod(
             this, [this, steps = std::move(steps), settings] { Finish(steps, settings); },
             Qt::QueuedConnection);
     });
+}
+
+ReportExport::StoreReader CReportDlg::GuiReader()
+{
+    return [this, reads = m_reads](const std::function<void()>& read) {
+        std::unique_lock lock(reads->mutex);
+        if (reads->stopped)
+            return false;
+        reads->done = false;
+        // Posted under the lock the destructor takes first: never to a dialog on its way out.
+        QMetaObject::invokeMethod(
+            this,
+            [reads, &read] {
+                read();
+                std::lock_guard hold(reads->mutex);
+                reads->done = true;
+                reads->ran.notify_all();
+            },
+            Qt::QueuedConnection);
+        reads->ran.wait(lock, [&] { return reads->done || reads->stopped; });
+        return reads->done;
+    };
 }
 
 void CReportDlg::Finish(const std::vector<ReportExport::Step>& steps,

@@ -2,13 +2,15 @@
 // "Report": exports the day's tickets, executions and orders as CSV files in a chosen folder
 // and into the report database, and shows the shares each account added and removed per
 // route. The stores are read on the GUI thread; the files and tables are written on a worker
-// while a progress bar runs, then the messages and openings follow in order and the settings
-// are saved. Runs modally through the prompt service.
+// while a progress bar runs, the worker asking the GUI thread for each batch of the tables'
+// rows, then the messages and openings follow in order and the settings are saved. Runs
+// modally through the prompt service.
 
 #include "ReportExport.h"
 
 #include <QDialog>
 
+#include <memory>
 #include <thread>
 
 class QCheckBox;
@@ -63,6 +65,8 @@ private:
     ReportSettings ReadControls() const;
     void ShowSettings(const ReportSettings& settings);
     void Finish(const std::vector<ReportExport::Step>& steps, const ReportSettings& settings);
+    // The worker's way to the stores: each read runs on the GUI thread while the worker waits.
+    ReportExport::StoreReader GuiReader();
 
     struct Box
     {
@@ -77,4 +81,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_wrote = nullptr;
     std::thread m_worker;
+    // Shared with the worker's reads; stopped when the dialog goes with an export running.
+    struct Reads;
+    std::shared_ptr<Reads> m_reads;
 };

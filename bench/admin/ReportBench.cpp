@@ -1,13 +1,16 @@
 // The report export of a day of 100,000 trades, each with its ticket and its order. CSV: ours
 // reads the stores and writes the three files; the peer writes the same lines from the stores
 // through a QTextStream on a QFile. The database export gives its rows per second; the full
-// export (files and tables) gives the share of its time spent reading the stores, the part
-// that runs on the GUI thread. A day of 1,000,000 trades (the 100,000 above and 900,000 more):
-// the trades' CSV file, ours against the same QTextStream writer, and the trades' table, ours
+// export (files and tables) gives the share of its time that holds the GUI thread (Collect,
+// then each batch of the tables' rows) and the longest such stretch.
+// The trades alone at 100,000 and at 1,000,000 (the 100,000 above and 900,000 more): the
+// trades' CSV file, ours against the same QTextStream writer, and the trades' table, ours
 // (reading the store and writing the table) against the floor of SQLite's own shell importing
 // our CSV file into a new database ("sqlite3 <db> .import --csv"); each gives its rows per
 // second and its peak memory above what the process held before (Linux: VmHWM after a reset
-// through /proc/self/clear_refs; the shell's from its resource usage).
+// through /proc/self/clear_refs; the shell's as it prints its own). Their rows per second are
+// on wall time.
+// Every case first makes the stores hold its own day, whatever ran before it.
 #include "CSystem.h"
 #include "ReportExport.h"
 #include "TempFolder.h"
@@ -28,10 +31,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <malloc.h>
+#include <optional>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -47,53 +53,28 @@ platform::TempFolder& Folder()
     return folder;
 }
 
-void EnsureDay()
+st_Trade MakeTrade(int i)
 {
-    static bool ready = [] {
+    st_Trade trade{};
+    trade.TradeID = 700000 + i;
+    trade.OrderID = 500000 + i;
+    trade.Trader = 101;
+    trade.Account = 1001;
+    trade.Branch = 1;
+    std::strcpy(trade.route, "SIMX");
+    std::snprintf(trade.symb, sizeof trade.symb, "Y%04d", i % 5000);
+    trade.StatusBit = st_Trade::kBuy | st_Trade::kOpen;
+    trade.qty = 100 + i % 900;
+    trade.price = 10 + (i % 1000) / 100.0;
+    trade.c_date = 1700000000 + i;
+    return trade;
+}
+
+// The 100,000 orders and tickets of the day, and its first `trades` trades.
+void EnsureDay(int trades = kRecords)
+{
+    static bool once = [] {
         GetSystem().SetConfigFolder(Folder().Path().c_str());
-        for (int i = 0; i < kRecords; ++i)
-        {
-            st_Order order{};
-            order.OrderID = 500000 + i;
-            order.Trader = 101;
-            order.Account = 1001;
-            order.Branch = 1;
-            std::strcpy(order.route, "SIMX");
-            std::snprintf(order.symb, sizeof order.symb, "Y%04d", i % 5000);
-            order.StatusBit = st_Order::kBuy | st_Order::kExecuted;
-            order.qty = 100 + i % 900;
-            order.price = 10 + (i % 1000) / 100.0;
-            order.c_date = 1700000000 + i;
-            StoreOrder(order, st_Order::kFullMask);
-            st_Trade trade{};
-            trade.TradeID = 700000 + i;
-            trade.OrderID = order.OrderID;
-            trade.Trader = 101;
-            trade.Account = 1001;
-            trade.Branch = 1;
-            std::strcpy(trade.route, "SIMX");
-            std::memcpy(trade.symb, order.symb, sizeof trade.symb);
-            trade.StatusBit = st_Trade::kBuy | st_Trade::kOpen;
-            trade.qty = order.qty;
-            trade.price = order.price;
-            trade.c_date = order.c_date;
-            trade.Upsert(st_Trade::kFullMask);
-            st_Ticket ticket{};
-            ticket.TicketID = 900000 + i;
-            ticket.TradeID = trade.TradeID;
-            ticket.Trader = 101;
-            ticket.Account = 1001;
-            ticket.Branch = 1;
-            std::strcpy(ticket.route, "SIMX");
-            std::memcpy(ticket.symb, order.symb, sizeof ticket.symb);
-            ticket.StatusBit = st_Ticket::kBuy;
-            ticket.qty = order.qty;
-            ticket.price = order.price;
-            ticket.commission = 1.25;
-            ticket.RouteFee = 0.3;
-            ticket.time = order.c_date;
-            ticket.Upsert(st_Ticket::kFullMask);
-        }
         std::atexit([] {
             ClearTicketStore();
             FreeTrades();
@@ -101,7 +82,50 @@ void EnsureDay()
         });
         return true;
     }();
-    (void)ready;
+    (void)once;
+    if (OrderStore.GetCount() != kRecords || TicketStore.GetCount() != kRecords ||
+        !GetOrder(500000) || !GetTicket(900000 + kRecords - 1))
+    {
+        FreeStoredOrders();
+        ClearTicketStore();
+        for (int i = 0; i < kRecords; ++i)
+        {
+            const st_Trade trade = MakeTrade(i);
+            st_Order order{};
+            order.OrderID = trade.OrderID;
+            order.Trader = 101;
+            order.Account = 1001;
+            order.Branch = 1;
+            std::strcpy(order.route, "SIMX");
+            std::memcpy(order.symb, trade.symb, sizeof order.symb);
+            order.StatusBit = st_Order::kBuy | st_Order::kExecuted;
+            order.qty = trade.qty;
+            order.price = trade.price;
+            order.c_date = trade.c_date;
+            StoreOrder(order, st_Order::kFullMask);
+            st_Ticket ticket{};
+            ticket.TicketID = 900000 + i;
+            ticket.TradeID = trade.TradeID;
+            ticket.Trader = 101;
+            ticket.Account = 1001;
+            ticket.Branch = 1;
+            std::strcpy(ticket.route, "SIMX");
+            std::memcpy(ticket.symb, trade.symb, sizeof ticket.symb);
+            ticket.StatusBit = st_Ticket::kBuy;
+            ticket.qty = trade.qty;
+            ticket.price = trade.price;
+            ticket.commission = 1.25;
+            ticket.RouteFee = 0.3;
+            ticket.time = trade.c_date;
+            ticket.Upsert(st_Ticket::kFullMask);
+        }
+    }
+    if (TradeStore.GetCount() != trades || !GetTrade(700000) || !GetTrade(700000 + trades - 1))
+    {
+        FreeTrades();
+        for (int i = 0; i < trades; ++i)
+            MakeTrade(i).Upsert(st_Trade::kFullMask);
+    }
 }
 
 ReportSettings Settings(std::uint32_t format)
@@ -206,8 +230,7 @@ void Database(benchmark::State& state)
     {
         const auto job = ReportExport::Collect(Settings(ReportSettings::kDatabase),
                                                ReportDbPath(Folder().Path()));
-        rows += static_cast<std::int64_t>(job.Tickets().rows.size() + job.Trades().rows.size() +
-                                          job.Orders().rows.size());
+        rows += TicketStore.GetCount() + TradeStore.GetCount() + OrderStore.GetCount();
         benchmark::DoNotOptimize(job.Run());
     }
     state.counters["rows/s"] =
@@ -218,47 +241,34 @@ void FullExport(benchmark::State& state)
 {
     EnsureDay();
     using Clock = std::chrono::steady_clock;
-    Clock::duration gui{}, worker{};
+    Clock::duration gui{}, all{}, longest{};
+    // The stretches the GUI thread is held: Collect, then each batch of the tables' rows.
+    auto held = [&](auto&& work) {
+        const auto start = Clock::now();
+        work();
+        const auto spent = Clock::now() - start;
+        gui += spent;
+        longest = std::max(longest, spent);
+    };
+    const ReportExport::StoreReader reader = [&](const std::function<void()>& read) {
+        held(read);
+        return true;
+    };
     for (auto _ : state)
     {
         const auto start = Clock::now();
-        const auto job =
-            ReportExport::Collect(Settings(ReportSettings::kCsv | ReportSettings::kDatabase),
-                                  ReportDbPath(Folder().Path()));
-        const auto collected = Clock::now();
-        benchmark::DoNotOptimize(job.Run());
-        gui += collected - start;
-        worker += Clock::now() - collected;
+        std::optional<ReportExport> job;
+        held([&] {
+            job.emplace(
+                ReportExport::Collect(Settings(ReportSettings::kCsv | ReportSettings::kDatabase),
+                                      ReportDbPath(Folder().Path())));
+        });
+        benchmark::DoNotOptimize(job->Run({}, reader));
+        all += Clock::now() - start;
     }
-    state.counters["gui_share"] = std::chrono::duration<double>(gui).count() /
-                                  std::chrono::duration<double>(gui + worker).count();
-}
-
-// The day grown to 1,000,000 trades: 900,000 more after the 100,000 of the day's cases, which
-// run first.
-void EnsureMillion()
-{
-    EnsureDay();
-    static bool ready = [] {
-        for (int i = kRecords; i < kMillion; ++i)
-        {
-            st_Trade trade{};
-            trade.TradeID = 700000 + i;
-            trade.OrderID = 500000 + i;
-            trade.Trader = 101;
-            trade.Account = 1001;
-            trade.Branch = 1;
-            std::strcpy(trade.route, "SIMX");
-            std::snprintf(trade.symb, sizeof trade.symb, "Y%04d", i % 5000);
-            trade.StatusBit = st_Trade::kBuy | st_Trade::kOpen;
-            trade.qty = 100 + i % 900;
-            trade.price = 10 + (i % 1000) / 100.0;
-            trade.c_date = 1700000000 + i;
-            trade.Upsert(st_Trade::kFullMask);
-        }
-        return true;
-    }();
-    (void)ready;
+    using Ms = std::chrono::duration<double, std::milli>;
+    state.counters["gui_share"] = Ms(gui).count() / Ms(all).count();
+    state.counters["gui_max_ms"] = Ms(longest).count();
 }
 
 // A line of /proc/self/status in kB ("VmRSS", "VmHWM").
@@ -274,9 +284,11 @@ long StatusKb(const char* key)
     return 0;
 }
 
-// The peak resident memory that body adds to the process, in MB.
+// The peak resident memory that body adds to the process, in MB. The heap first gives back
+// what earlier cases freed, which body could otherwise reuse unseen.
 template <class Body> double PeakMb(Body&& body)
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = StatusKb("VmRSS");
     body();
@@ -286,7 +298,7 @@ template <class Body> double PeakMb(Body&& body)
 void Report(benchmark::State& state, double peakMb)
 {
     state.counters["rows/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kMillion, benchmark::Counter::kIsRate);
+        static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
     state.counters["peak_MB"] = peakMb;
 }
 
@@ -295,9 +307,9 @@ ReportSettings TradesOnly(std::uint32_t format)
     return {ReportSettings::kTrades | format, Folder().Path()};
 }
 
-void CsvMillion_Ours(benchmark::State& state)
+void TradesCsv_Ours(benchmark::State& state)
 {
-    EnsureMillion();
+    EnsureDay(static_cast<int>(state.range(0)));
     double peak = 0;
     for (auto _ : state)
         peak = std::max(peak, PeakMb([] {
@@ -309,9 +321,9 @@ void CsvMillion_Ours(benchmark::State& state)
     Report(state, peak);
 }
 
-void CsvMillion_Peer(benchmark::State& state)
+void TradesCsv_Peer(benchmark::State& state)
 {
-    EnsureMillion();
+    EnsureDay(static_cast<int>(state.range(0)));
     double peak = 0;
     for (auto _ : state)
         peak = std::max(peak, PeakMb([&] {
@@ -325,9 +337,9 @@ void CsvMillion_Peer(benchmark::State& state)
     Report(state, peak);
 }
 
-void DbMillion_Ours(benchmark::State& state)
+void TradesDb_Ours(benchmark::State& state)
 {
-    EnsureMillion();
+    EnsureDay(static_cast<int>(state.range(0)));
     double peak = 0;
     for (auto _ : state)
         peak = std::max(peak, PeakMb([] {
@@ -340,33 +352,44 @@ void DbMillion_Ours(benchmark::State& state)
 }
 
 // SQLite's shell importing our trades' CSV into a new database: the floor for writing the
-// same rows into a table.
-void DbMillion_PeerSqliteImport(benchmark::State& state)
+// same rows into a table. The shell then prints its own peak (VmHWM), as the resource usage of
+// a child spawned from this large process counts this process's pages until its exec.
+void TradesDb_PeerSqliteImport(benchmark::State& state)
 {
-    EnsureMillion();
+    EnsureDay(static_cast<int>(state.range(0)));
     const std::string csv = Folder() / "Trades.csv";
     ReportExport::Collect(TradesOnly(ReportSettings::kCsv), ReportDbPath(Folder().Path())).Run();
     const std::string db = Folder() / "Import.db";
+    const std::string printed = Folder() / "ImportPeak.txt";
+    const std::string command = ".import --csv " + csv + " rptTrades";
+    const std::string peak = ".system grep VmHWM /proc/$PPID/status";
+    char* argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>(db.c_str()),
+                    const_cast<char*>(command.c_str()), const_cast<char*>(peak.c_str()), nullptr};
+    posix_spawn_file_actions_t output;
+    posix_spawn_file_actions_init(&output);
+    posix_spawn_file_actions_addopen(&output, 1, printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     long peakKb = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         std::remove(db.c_str());
         state.ResumeTiming();
-        const std::string command = ".import --csv " + csv + " rptTrades";
-        char* argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>(db.c_str()),
-                        const_cast<char*>(command.c_str()), nullptr};
         pid_t pid = 0;
         int status = 0;
-        rusage usage{};
-        if (posix_spawnp(&pid, "sqlite3", nullptr, nullptr, argv, environ) != 0 ||
-            wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (posix_spawnp(&pid, "sqlite3", &output, nullptr, argv, environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         {
             state.SkipWithError("sqlite3 .import failed (is the sqlite3 shell installed?)");
             break;
         }
-        peakKb = std::max(peakKb, usage.ru_maxrss);
+        std::ifstream in(printed);
+        std::string key;
+        long kb = 0;
+        in >> key >> kb;
+        peakKb = std::max(peakKb, kb);
     }
+    posix_spawn_file_actions_destroy(&output);
     Report(state, static_cast<double>(peakKb) / 1024.0);
 }
 
@@ -376,19 +399,31 @@ BENCHMARK(Csv_Ours)->Name("ReportCsv100000/Ours")->Unit(benchmark::kMillisecond)
 BENCHMARK(Csv_Peer)->Name("ReportCsv100000/Peer")->Unit(benchmark::kMillisecond);
 BENCHMARK(Database)->Name("ReportDb100000")->Unit(benchmark::kMillisecond);
 BENCHMARK(FullExport)->Name("ReportFullExport100000")->Unit(benchmark::kMillisecond);
-BENCHMARK(CsvMillion_Ours)
-    ->Name("ReportCsv1000000/Ours")
+BENCHMARK(TradesCsv_Ours)
+    ->Name("ReportTradesCsv/Ours")
+    ->Arg(kRecords)
+    ->Arg(kMillion)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(CsvMillion_Peer)
-    ->Name("ReportCsv1000000/Peer")
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(TradesCsv_Peer)
+    ->Name("ReportTradesCsv/Peer")
+    ->Arg(kRecords)
+    ->Arg(kMillion)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(DbMillion_Ours)
-    ->Name("ReportDb1000000/Ours")
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(TradesDb_Ours)
+    ->Name("ReportTradesDb/Ours")
+    ->Arg(kRecords)
+    ->Arg(kMillion)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(DbMillion_PeerSqliteImport)
-    ->Name("ReportDb1000000/PeerSqliteImport")
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(TradesDb_PeerSqliteImport)
+    ->Name("ReportTradesDb/PeerSqliteImport")
+    ->Arg(kRecords)
+    ->Arg(kMillion)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(3)
+    ->UseRealTime();

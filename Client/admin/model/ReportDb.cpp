@@ -30,7 +30,7 @@ int Bind(sqlite3_stmt* statement, int index, const ReportDb::Value& value)
     if (const auto* d = std::get_if<double>(&value))
         return sqlite3_bind_double(statement, index, *d);
     if (const auto* s = std::get_if<std::string>(&value))
-        // The row outlives the statement's step and reset: SQLite need not copy its text.
+        // The batch outlives the statement's step and reset: SQLite need not copy its text.
         return sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()),
                                  SQLITE_STATIC);
     return sqlite3_bind_null(statement, index);
@@ -78,6 +78,12 @@ bool ReportDb::Fail()
     return false;
 }
 
+bool ReportDb::Fail(const char* error)
+{
+    m_error = error;
+    return false;
+}
+
 bool ReportDb::Exec(const char* sql)
 {
     if (m_db == nullptr)
@@ -109,26 +115,36 @@ bool ReportDb::Insert(const Table& table)
     if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
         return Fail();
     Statement insert(raw);
-    for (const Row& row : *table.rows)
+    std::vector<Row> rows;
+    for (;;)
     {
-        for (std::size_t i = 0; i < row.size() && i < columns.size(); ++i)
+        rows.clear();
+        if (!table.next(rows))
+            return Fail("The export was stopped.");
+        if (rows.empty())
+            return true;
+        for (const Row& row : rows)
         {
-            if (Bind(insert.get(), static_cast<int>(i) + 1, row[i]) != SQLITE_OK)
+            for (std::size_t i = 0; i < row.size() && i < columns.size(); ++i)
+            {
+                if (Bind(insert.get(), static_cast<int>(i) + 1, row[i]) != SQLITE_OK)
+                    return Fail();
+            }
+            if (sqlite3_step(insert.get()) != SQLITE_DONE)
                 return Fail();
+            sqlite3_reset(insert.get());
+            sqlite3_clear_bindings(insert.get());
         }
-        if (sqlite3_step(insert.get()) != SQLITE_DONE)
-            return Fail();
-        sqlite3_reset(insert.get());
-        sqlite3_clear_bindings(insert.get());
     }
-    return true;
 }
 
 bool ReportDb::ReplaceTables(const std::vector<Table>& tables)
 {
-    // A day's rows are hundreds of megabytes: with SQLite's small default page cache the
+    // A day's tables are hundreds of megabytes: with SQLite's small default page cache the
     // transaction spills to the file again and again, each spill syncing the journal first.
-    if (!Exec("pragma cache_size=-131072") || !Exec("begin immediate"))
+    // 32 MB makes spills rare (a few per million rows, no slower than four times as much
+    // cache) and is, with one batch of rows, the export's memory whatever the day's size.
+    if (!Exec("pragma cache_size=-32768") || !Exec("begin immediate"))
         return false;
     bool ok = true;
     for (const Table& table : tables)

@@ -17,7 +17,6 @@
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace {
 
@@ -490,7 +489,7 @@ ReportExport ReportExport::Collect(const ReportSettings& settings, const std::st
             if (csv)
                 TicketCsv(t, tickets.csv);
             if (db && t.qty != 0)
-                tickets.rows.push_back(rstRptTicket::MakeRow(t));
+                tickets.ids.push_back(t.TicketID);
         }
         TicketStore.Unlock();
     }
@@ -510,7 +509,7 @@ ReportExport ReportExport::Collect(const ReportSettings& settings, const std::st
             if (csv)
                 OrderCsv(o, orders.csv);
             if (db)
-                orders.rows.push_back(rstRptOrder::MakeRow(o));
+                orders.ids.push_back(o.OrderID);
         }
         OrderStore.Unlock();
     }
@@ -521,50 +520,44 @@ ReportExport ReportExport::Collect(const ReportSettings& settings, const std::st
                      "TradeID,OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,"
                      "SHORT,Market,symb,qty,price,time\r\n",
                      TradeStore.GetCount());
-        auto add = [&](const st_Trade& t) {
+        TradeStore.Lock();
+        for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+        {
+            const st_Trade& t = *node->value;
             if (!Passes(flags, t.StatusBit, t.Account, symbolOf(t).c_str()))
-                return;
+                continue;
             if (csv)
                 TradeCsv(t, trades.csv);
             if (db)
-                trades.rows.push_back(rstRptTrade::MakeRow(t));
-        };
-        if (!db)
-        {
-            // The file shows no commission: the trades are read where they are stored.
-            TradeStore.Lock();
-            for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
-                add(*node->value);
-            TradeStore.Unlock();
+                trades.ids.push_back(t.TradeID);
         }
-        else
+        TradeStore.Unlock();
+        if (db)
         {
-            // Private copies carry the commissions of their tickets; the stored trades stay
-            // as the server sent them.
-            std::vector<st_Trade> copies;
-            std::unordered_map<std::int32_t, std::size_t> byId;
-            TradeStore.Lock();
-            copies.reserve(static_cast<std::size_t>(TradeStore.GetCount()));
-            byId.reserve(copies.capacity());
-            for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
-            {
-                byId.emplace(node->value->TradeID, copies.size());
-                copies.push_back(*node->value);
-                copies.back().Commision = 0;
-            }
-            TradeStore.Unlock();
+            // The table's trades carry the commissions of their tickets; the stored trades
+            // stay as the server sent them.
+            auto& sums = job.m_commissions;
             TicketStore.Lock();
+            sums.reserve(static_cast<std::size_t>(TicketStore.GetCount()));
             for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
             {
-                const st_Ticket& t = *node->value;
-                auto found = byId.find(t.TradeID);
-                if (t.qty != 0 && found != byId.end())
-                    copies[found->second].Commision += t.commission;
+                if (node->value->qty != 0)
+                    sums.emplace_back(node->value->TradeID, node->value->commission);
             }
             TicketStore.Unlock();
-            trades.rows.reserve(copies.size());
-            for (const st_Trade& t : copies)
-                add(t);
+            // Stable, so each trade's sum adds its tickets in the order the store holds them.
+            std::stable_sort(sums.begin(), sums.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            auto out = sums.begin();
+            for (auto in = sums.begin(); in != sums.end(); ++in)
+            {
+                if (out != sums.begin() && (out - 1)->first == in->first)
+                    (out - 1)->second += in->second;
+                else
+                    *out++ = *in;
+            }
+            sums.erase(out, sums.end());
+            sums.shrink_to_fit();
         }
     }
     if (settings.Has(ReportSettings::kLiquidity))
@@ -599,13 +592,64 @@ void ReportExport::SaveCsv(const Item& item, std::vector<Step>& steps) const
     OpenAfter(path, steps);
 }
 
-bool ReportExport::SaveTables(std::vector<Step>& steps) const
+void ReportExport::MakeRows(const Item& item, std::size_t& next,
+                            std::vector<ReportDb::Row>& rows) const
 {
+    // Ids whose records are gone take no room in the batch: only the end of the ids leaves it
+    // empty.
+    auto make = [&](auto& store, auto&& row) {
+        store.Lock();
+        for (; next < item.ids.size() && rows.size() < kBatchRows; ++next)
+        {
+            if (const auto* node = store.Find(item.ids[next]))
+                rows.push_back(row(*node->value));
+        }
+        store.Unlock();
+    };
+    if (&item == &Tickets())
+        make(TicketStore, rstRptTicket::MakeRow);
+    else if (&item == &Orders())
+        make(OrderStore, rstRptOrder::MakeRow);
+    else
+        make(TradeStore, [this](const st_Trade& stored) {
+            st_Trade trade = stored;
+            auto sum = std::lower_bound(
+                m_commissions.begin(), m_commissions.end(), trade.TradeID,
+                [](const auto& entry, std::int32_t id) { return entry.first < id; });
+            trade.Commision =
+                sum != m_commissions.end() && sum->first == trade.TradeID ? sum->second : 0;
+            return rstRptTrade::MakeRow(trade);
+        });
+}
+
+bool ReportExport::SaveTables(std::vector<Step>& steps, const std::function<void(int)>& progress,
+                              const StoreReader& reader) const
+{
+    std::size_t total = 0;
+    std::size_t done = 0;
     std::vector<ReportDb::Table> tables;
     for (const Item& item : m_items)
     {
-        if (item.selected)
-            tables.push_back({item.clear, item.table, item.columns, &item.rows});
+        if (!item.selected)
+            continue;
+        total += item.ids.size();
+        auto next = [&, source = &item,
+                     at = std::size_t{0}](std::vector<ReportDb::Row>& rows) mutable {
+            if (at == source->ids.size())
+                return true;
+            const std::size_t from = at;
+            auto read = [&] { MakeRows(*source, at, rows); };
+            if (!reader)
+                read();
+            else if (!reader(read))
+                return false;
+            done += at - from;
+            // The files took the first three quarters.
+            if (progress)
+                progress(75 + static_cast<int>(done * 25 / total));
+            return true;
+        };
+        tables.push_back({item.clear, item.table, item.columns, next});
     }
     if (tables.empty())
         return true;
@@ -625,7 +669,8 @@ bool ReportExport::SaveTables(std::vector<Step>& steps) const
     return true;
 }
 
-std::vector<ReportExport::Step> ReportExport::Run(const std::function<void(int)>& progress) const
+std::vector<ReportExport::Step> ReportExport::Run(const std::function<void(int)>& progress,
+                                                  const StoreReader& reader) const
 {
     std::vector<Step> steps;
     const bool csv = m_settings.Has(ReportSettings::kCsv);
@@ -638,7 +683,7 @@ std::vector<ReportExport::Step> ReportExport::Run(const std::function<void(int)>
         if (progress)
             progress(++done * 100 / 4);
     }
-    const bool tables = database && SaveTables(steps);
+    const bool tables = database && SaveTables(steps, progress, reader);
     if (progress)
         progress(100);
     if (m_settings.Has(ReportSettings::kLiquidity) && !m_liquidity.empty())

@@ -1,14 +1,17 @@
 #pragma once
 // The report export: tickets, executions and orders as CSV files in a chosen folder and as
 // the tables of the report database, and the shares each account added and removed per
-// route. Collect() reads the stores on the GUI thread into plain texts and rows; Run() writes
-// them on a worker and returns what the user is then told and what is opened, in order.
+// route. Collect() reads the stores on the GUI thread into the files' texts and the ids of the
+// tables' records; Run() writes them on a worker, making the tables' rows a batch at a time
+// where the stores may be read, and returns what the user is then told and what is opened, in
+// order.
 
 #include "ReportDb.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct st_Order;
@@ -81,7 +84,7 @@ public:
         const char* clear = "";
         const char* table = "";
         const std::vector<const char*>* columns = nullptr;
-        std::vector<ReportDb::Row> rows;
+        std::vector<std::int32_t> ids; // the table's records, in store order
     };
     // What the user sees after the export: a message box, a file opened with "open", or the
     // database file that was written, named in the dialog.
@@ -98,11 +101,20 @@ public:
         bool operator==(const Step&) const = default;
     };
 
+    // Runs read where the stores may be read and returns once it has run; false when it no
+    // longer can, which abandons the tables (they keep their old rows).
+    using StoreReader = std::function<bool(const std::function<void()>& read)>;
+    // The most rows of a table made by one read, and so held at once.
+    static constexpr std::size_t kBatchRows = 4096;
+
     // Reads the stores under their locks. The folder must exist.
     static ReportExport Collect(const ReportSettings& settings, const std::string& dbPath);
 
-    // Writes the files and tables (any thread; touches no store). progress gets 0-100.
-    std::vector<Step> Run(const std::function<void(int percent)>& progress = {}) const;
+    // Writes the files and tables (any thread). The tables' rows are made from the stored
+    // records of their ids through reader (by default on the calling thread); a record gone
+    // since Collect is left out. progress gets 0-100.
+    std::vector<Step> Run(const std::function<void(int percent)>& progress = {},
+                          const StoreReader& reader = {}) const;
 
     // The record filter: training records (marked so, or of a training account) only with
     // kTraining set; never a test symbol.
@@ -121,7 +133,10 @@ public:
 private:
     void SaveCsv(const Item& item, std::vector<Step>& steps) const;
     // Every selected item's table, in one transaction; false (with the message) on a failure.
-    bool SaveTables(std::vector<Step>& steps) const;
+    bool SaveTables(std::vector<Step>& steps, const std::function<void(int)>& progress,
+                    const StoreReader& reader) const;
+    // Up to kBatchRows rows of item from its ids from next on, which moves past them.
+    void MakeRows(const Item& item, std::size_t& next, std::vector<ReportDb::Row>& rows) const;
     // The opening of path after the export, when asked for: a regular file that cannot be run
     // is opened, an executable one is named in a message instead.
     void OpenAfter(const std::string& path, std::vector<Step>& steps) const;
@@ -130,5 +145,7 @@ private:
     std::string m_folder;
     std::string m_dbPath;
     Item m_items[3]; // in export order: tickets, orders, trades
+    // The summed commission of each trade's tickets, by trade id.
+    std::vector<std::pair<std::int32_t, double>> m_commissions;
     std::string m_liquidity;
 };

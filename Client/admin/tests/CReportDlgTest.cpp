@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 using admintest::AdminWndFixture;
@@ -141,6 +143,38 @@ TEST_F(ReportDialog, EveryBoxClearCreatesTheFolderAndSavesFlagZero)
     EXPECT_EQ(Cfg("FLAG"), "0");
     EXPECT_EQ(Cfg("PATH"), out);
     EXPECT_TRUE(opened.empty());
+}
+
+// Guards a close while an export runs: the worker waits on the GUI thread for each batch of
+// rows, so the closing dialog must stop it, not wait for it, and the tables keep the last
+// export.
+TEST_F(ReportDialog, ClosingDuringAnExportStopsItAndKeepsTheTables)
+{
+    const std::string out = temp / "reports";
+    {
+        CReportDlg dialog;
+        Check(dialog, CReportDlg::IDC_ORDERS, true);
+        Check(dialog, CReportDlg::IDC_DATABASE, true);
+        SetPath(dialog, out);
+        Export(dialog);
+        ASSERT_TRUE(WaitDone(dialog));
+    }
+    Store(MakeOrder(9002));
+    {
+        CReportDlg dialog;
+        Export(dialog);
+        EXPECT_TRUE(dialog.IsExporting());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((out + "/Report.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "select group_concat(orderid) from rptOrders", -1, &query, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "9001");
+    sqlite3_finalize(query);
+    sqlite3_close(db);
 }
 
 TEST_F(ReportDialog, BrowsePutsTheChosenFolderIntoThePath)

@@ -127,6 +127,15 @@ protected:
         sqlite3_close(db);
     }
 
+    // A tickets table whose check fails on a quantity of 1,000 or more, holding ticket 42.
+    void TicketTableRefusingLargeQuantitiesWithTicket42() const
+    {
+        std::string create = "create table rpttickets (";
+        for (const char* column : rstRptTicket::Columns())
+            create += std::string("\"") + column + "\",";
+        Exec(create + " check (qty < 1000)); insert into rpttickets (ticketid) values (42)");
+    }
+
     platform::TempFolder temp;
 };
 
@@ -242,10 +251,7 @@ TEST_F(ReportExportTest, UnopenableDatabaseIsToldOnceAndCsvFilesAreStillWritten)
 // the other tables took the new export.
 TEST_F(ReportExportTest, FailingInsertKeepsEveryTableOfTheLastExport)
 {
-    std::string create = "create table rpttickets (";
-    for (const char* column : rstRptTicket::Columns())
-        create += std::string("\"") + column + "\",";
-    Exec(create + " check (qty < 1000)); insert into rpttickets (ticketid) values (42)");
+    TicketTableRefusingLargeQuantitiesWithTicket42();
     Put(MakeOrder(9001));
     EXPECT_EQ(Run(ReportSettings::kOrders | kDb), Wrote());
     Put(Ticket(1, 100, 2.5));
@@ -309,6 +315,93 @@ TEST_F(ReportExportTest, AKilledExportLeavesEveryTableOfOneExport)
                   "(select count(*) from rptOrders)");
         EXPECT_TRUE(counts == "1|1|1\n" || counts == "300|300|300\n") << counts;
     }
+}
+
+// Guards the batches of the tables' rows: a row lost or written twice where one batch ends and
+// the next begins, a trade given another's commission, and a batch whose records are all gone
+// since Collect taken for the end of its table.
+TEST_F(ReportExportTest, TablesHoldEveryRecordOnceAcrossBatchEdges)
+{
+    constexpr int kBatch = static_cast<int>(ReportExport::kBatchRows);
+    for (int count : {kBatch - 1, kBatch, kBatch + 1, 2 * kBatch + 1})
+    {
+        Clear();
+        for (std::int32_t id = 1; id <= count; ++id)
+        {
+            st_Ticket ticket = Ticket(id, 100, id * 0.5);
+            ticket.TradeID = id;
+            Put(ticket);
+            Put(Trade(id, "SIMX", 100, false));
+            Put(MakeOrder(id));
+        }
+        ASSERT_EQ(Run(kAllItems | kDb), Wrote());
+        const std::string all =
+            std::to_string(count) + "|" + std::to_string(count) + "|1|" + std::to_string(count);
+        EXPECT_EQ(Query("select count(*), count(distinct ticketid), min(ticketid), max(ticketid) "
+                        "from rpttickets"),
+                  all + "\n");
+        EXPECT_EQ(Query("select count(*), count(distinct orderid), min(orderid), max(orderid) "
+                        "from rptOrders"),
+                  all + "\n");
+        EXPECT_EQ(Query("select count(*), count(distinct tradeid), min(tradeid), max(tradeid), "
+                        "sum(Commision = tradeid * 0.5) from rpttrades"),
+                  all + "|" + std::to_string(count) + "\n");
+    }
+
+    // The first batch's trades are gone when the export runs: the rest still fill the table.
+    const ReportExport job =
+        ReportExport::Collect(Settings(ReportSettings::kTrades | kDb), DbPath());
+    FreeTrades();
+    for (std::int32_t id = kBatch + 1; id <= 2 * kBatch + 1; ++id)
+        Put(Trade(id, "SIMX", 100, false));
+    ASSERT_EQ(job.Run(), Wrote());
+    EXPECT_EQ(Query("select count(*), min(tradeid), max(tradeid) from rpttrades"),
+              std::to_string(kBatch + 1) + "|" + std::to_string(kBatch + 1) + "|" +
+                  std::to_string(2 * kBatch + 1) + "\n");
+}
+
+// Guards the tables an export left half replaced when its rows stopped coming or a row failed
+// after the first batch had gone in, and the rows made off the reader's thread.
+TEST_F(ReportExportTest, AnExportStoppedOrFailingAfterItsFirstBatchKeepsTheLastTables)
+{
+    TicketTableRefusingLargeQuantitiesWithTicket42();
+    Put(MakeOrder(9001));
+    ASSERT_EQ(Run(ReportSettings::kOrders | kDb), Wrote());
+    const std::string before = "42|9001\n";
+    const std::string tables = "select (select group_concat(ticketid) from rpttickets), "
+                               "(select group_concat(orderid) from rptOrders)";
+
+    const std::int32_t last = static_cast<std::int32_t>(ReportExport::kBatchRows) + 2;
+    for (std::int32_t id = 1; id <= last; ++id)
+        Put(Ticket(id, id == last ? 5000 : 100, 2.5));
+    Put(MakeOrder(9002));
+    const auto settings = Settings(ReportSettings::kTickets | ReportSettings::kOrders | kDb);
+    const auto failed = ReportExport::Collect(settings, DbPath()).Run();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].text.find("CHECK constraint failed"), std::string::npos) << failed[0].text;
+    EXPECT_EQ(Query(tables), before);
+
+    Put(Ticket(last, 100, 2.5));
+    const ReportExport job = ReportExport::Collect(settings, DbPath());
+    int reads = 0;
+    auto stopAt = [&](int stop) {
+        reads = 0;
+        return [&reads, stop](const std::function<void()>& read) {
+            if (++reads == stop)
+                return false;
+            read();
+            return true;
+        };
+    };
+    EXPECT_EQ(job.Run({}, stopAt(2)),
+              (std::vector<Step>{{Step::Message, "The export was stopped."}}));
+    EXPECT_EQ(Query(tables), before);
+    // Two batches of tickets and one of orders, each made by a read.
+    EXPECT_EQ(job.Run({}, stopAt(0)), Wrote());
+    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(Query("select count(*) from rpttickets where ticketid between 1 and " +
+                    std::to_string(last)),
+              std::to_string(last) + "\n");
 }
 
 // Guards the read-only report that a save replaced without a word, and the export over an
