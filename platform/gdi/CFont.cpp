@@ -69,7 +69,7 @@ const CFont::TextRun* CFont::Run(const QString& text) const
     }
     for (QChar c : text)
     {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+        if ((c.unicode() < 0x20 || c.unicode() > 0x7E) && c.unicode() != 0x2026)
         {
             return nullptr;
         }
