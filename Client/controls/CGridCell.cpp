@@ -44,6 +44,7 @@ public:
         }
         if (m_next == m_end)
         {
+            m_slabs.reserve(m_slabs.size() + 1);
             auto* slab =
                 static_cast<char*>(::operator new (kSlabSlots* kSlot, std::align_val_t{kAlign}));
             m_slabs.push_back(slab);

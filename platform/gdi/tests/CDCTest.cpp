@@ -208,9 +208,10 @@ QImage DcDrawn(const CFont& font, const std::string& line, CRect r, unsigned for
 
 TEST(CDC, TextDrawnAgainFromItsKeptLayoutMatchesQtsOwnDrawing)
 {
-    // Kerning pairs, digits and punctuation, a bold font and an underlined one (drawn without a
-    // kept layout); each line is drawn twice, the second time from the layout its font kept.
-    const char* lines[] = {"AVATAR To Wa", "12:34:56 10.75", "-0.05 [1,200]"};
+    // Kerning pairs, digits and punctuation, blanks at the ends (which the kept width counts),
+    // a bold font and an underlined one (drawn without a kept layout); each line is drawn
+    // twice, the second time from the layout its font kept.
+    const char* lines[] = {"AVATAR To Wa", "12:34:56 10.75", "-0.05 [1,200]", " 1,200  "};
     for (int weight : {400, 700})
     {
         for (bool underline : {false, true})
