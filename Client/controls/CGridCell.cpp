@@ -4,20 +4,179 @@
 #include "CGridCellEdit.h"
 #include "CGridDefaultCell.h"
 
+#include <atomic>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define CELL_POOL_POISON(at, size) ASAN_POISON_MEMORY_REGION(at, size)
+#define CELL_POOL_UNPOISON(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
+#else
+#define CELL_POOL_POISON(at, size) ((void)(at), (void)(size))
+#define CELL_POOL_UNPOISON(at, size) ((void)(at), (void)(size))
+#endif
+
 using namespace controls;
+
+static_assert(sizeof(CGridCell) <= 64, "a cell keeps to one cache line");
+
+namespace {
+
+// Slots of sizeof(CGridCell) bytes, carved from slabs as they are first needed; a freed slot
+// goes on a list that the next cell takes first. The slabs stay with the process: the cells
+// of a list's rows are taken back by the rows that replace them. Any thread: a lock guards
+// the lists (cells are made on the GUI thread, so it is never contended).
+class CellSlots
+{
+public:
+    static constexpr std::size_t kSlot = sizeof(CGridCell);
+
+    void* Take()
+    {
+        Lock lock(m_busy);
+        if (m_free != nullptr)
+        {
+            Free* slot = m_free;
+            m_free = slot->next;
+            CELL_POOL_UNPOISON(slot, kSlot);
+            return slot;
+        }
+        if (m_next == m_end)
+        {
+            m_slabs.reserve(m_slabs.size() + 1);
+            auto* slab =
+                static_cast<char*>(::operator new (kSlabSlots* kSlot, std::align_val_t{kAlign}));
+            m_slabs.push_back(slab);
+            m_next = slab;
+            m_end = slab + kSlabSlots * kSlot;
+        }
+        void* slot = m_next;
+        m_next += kSlot;
+        return slot;
+    }
+
+    void Give(void* at) noexcept
+    {
+        Lock lock(m_busy);
+        auto* slot = static_cast<Free*>(at);
+        slot->next = m_free;
+        m_free = slot;
+        // A freed cell's bytes past the link stay unreadable until the slot is taken again.
+        CELL_POOL_POISON(reinterpret_cast<char*>(slot) + sizeof(Free), kSlot - sizeof(Free));
+    }
+
+private:
+    struct Free
+    {
+        Free* next;
+    };
+    // Held for a few instructions and never contended: a spin costs less than a mutex.
+    class Lock
+    {
+    public:
+        explicit Lock(std::atomic_flag& busy) : m_held(busy)
+        {
+            while (m_held.test_and_set(std::memory_order_acquire))
+            {
+                m_held.wait(true, std::memory_order_relaxed);
+            }
+        }
+        ~Lock()
+        {
+            m_held.clear(std::memory_order_release);
+            m_held.notify_one();
+        }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        std::atomic_flag& m_held;
+    };
+    static_assert(kSlot >= sizeof(Free) && alignof(CGridCell) <= alignof(std::max_align_t));
+    // Slabs start on a cache line, so a cell of one line's size never straddles two.
+    static constexpr std::size_t kAlign = 64;
+    // 64 KiB a slab: the heap hands out slabs rather than cells.
+    static constexpr std::size_t kSlabSlots = (64 * 1024) / kSlot;
+
+    std::atomic_flag m_busy;
+    Free* m_free = nullptr;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+    std::vector<char*> m_slabs;
+};
+
+CellSlots& Slots()
+{
+    // Never destroyed: cells of static grids may go after every other static.
+    static auto* pool = new CellSlots;
+    return *pool;
+}
+
+} // namespace
+
+void* CGridCell::operator new(std::size_t size)
+{
+    return size == CellSlots::kSlot ? Slots().Take() : ::operator new(size);
+}
+
+void CGridCell::operator delete(void* cell, std::size_t size) noexcept
+{
+    if (cell == nullptr)
+    {
+        return;
+    }
+    if (size == CellSlots::kSlot)
+    {
+        Slots().Give(cell);
+    }
+    else
+    {
+        ::operator delete(cell, size);
+    }
+}
+
+CGridCell::Rare& CGridCell::MakeRare()
+{
+    if (!m_rare)
+    {
+        m_rare = std::make_unique<Rare>();
+    }
+    return *m_rare;
+}
+
+void CGridCell::SetImage(int image)
+{
+    if (m_rare || image != -1)
+    {
+        MakeRare().image = image;
+    }
+}
+
+void CGridCell::SetMargin(int margin)
+{
+    if (m_rare || margin != -1)
+    {
+        MakeRare().margin = margin;
+    }
+}
 
 void CGridCell::SetFont(const LOGFONT* font)
 {
     if (font == nullptr)
     {
-        m_plfFont.reset();
+        if (m_rare)
+        {
+            m_rare->font.reset();
+        }
         return;
     }
-    if (!m_plfFont)
+    Rare& rare = MakeRare();
+    if (!rare.font)
     {
-        m_plfFont = std::make_unique<LOGFONT>();
+        rare.font = std::make_unique<LOGFONT>();
     }
-    *m_plfFont = *font;
+    *rare.font = *font;
 }
 
 unsigned CGridCell::GetFormat() const
@@ -32,9 +191,9 @@ unsigned CGridCell::GetFormat() const
 
 const LOGFONT* CGridCell::GetFont() const
 {
-    if (m_plfFont)
+    if (const LOGFONT* own = OwnFont())
     {
-        return m_plfFont.get();
+        return own;
     }
     const CGridDefaultCell* def = GetDefaultCell();
     return def != nullptr ? def->GetFont() : nullptr;
@@ -42,26 +201,27 @@ const LOGFONT* CGridCell::GetFont() const
 
 const CFont* CGridCell::GetFontObject() const
 {
-    if (!m_plfFont)
+    const LOGFONT* own = OwnFont();
+    if (own == nullptr)
     {
         const CGridDefaultCell* def = GetDefaultCell();
         return def != nullptr ? def->GetFontObject() : nullptr;
     }
     static CFont shared;
-    shared.CreateFontIndirect(*m_plfFont);
+    shared.CreateFontIndirect(*own);
     return &shared;
 }
 
 QWidget* CGridCell::GetEditWnd() const
 {
-    return m_pEditWnd.data();
+    return m_rare ? m_rare->editWnd.data() : nullptr;
 }
 
 int CGridCell::GetMargin() const
 {
-    if (m_nMargin != -1)
+    if (const int own = OwnMargin(); own != -1)
     {
-        return m_nMargin;
+        return own;
     }
     const CGridDefaultCell* def = GetDefaultCell();
     return def != nullptr ? def->GetMargin() : 0;
@@ -71,22 +231,18 @@ void CGridCell::Reset()
 {
     CGridCellBase::Reset();
     m_strText.clear();
-    m_nImage = -1;
     m_pGrid = nullptr;
-    m_bEditing = false;
-    m_pEditWnd = nullptr;
     m_lParam = 0;
     m_nFormat = kFormatDefault;
     m_crFgClr = CLR_DEFAULT;
     m_crBkClr = CLR_DEFAULT;
-    m_nMargin = -1;
-    m_plfFont.reset();
+    m_rare.reset();
 }
 
 bool CGridCell::Edit(int row, int col, CRect rect, CPoint /*point*/, int id, unsigned character)
 {
     // An editor that went away without telling the cell leaves it free for a new one.
-    if (!m_bEditing || m_pEditWnd.isNull())
+    if (!IsEditing() || m_rare->editWnd.isNull())
     {
         if (m_pGrid == nullptr)
         {
@@ -96,10 +252,11 @@ bool CGridCell::Edit(int row, int col, CRect rect, CPoint /*point*/, int id, uns
         unsigned style = (format & DT_RIGHT)    ? ES_RIGHT
                          : (format & DT_CENTER) ? ES_CENTER
                                                 : ES_LEFT;
-        m_bEditing = true;
-        m_pEditWnd = new CGridCellEdit(m_pGrid, rect, style, id, row, col, GetText(), character);
+        Rare& rare = MakeRare();
+        rare.editing = true;
+        rare.editWnd = new CGridCellEdit(m_pGrid, rect, style, id, row, col, GetText(), character);
     }
-    else if (auto* editor = dynamic_cast<CGridCellEdit*>(m_pEditWnd.data()))
+    else if (auto* editor = dynamic_cast<CGridCellEdit*>(m_rare->editWnd.data()))
     {
         editor->SendChar(character);
     }
@@ -108,7 +265,7 @@ bool CGridCell::Edit(int row, int col, CRect rect, CPoint /*point*/, int id, uns
 
 void CGridCell::EndEdit()
 {
-    if (auto* editor = dynamic_cast<CGridCellEdit*>(m_pEditWnd.data()))
+    if (auto* editor = dynamic_cast<CGridCellEdit*>(GetEditWnd()))
     {
         editor->EndEdit();
     }
@@ -116,6 +273,9 @@ void CGridCell::EndEdit()
 
 void CGridCell::OnEndEdit()
 {
-    m_bEditing = false;
-    m_pEditWnd = nullptr;
+    if (m_rare)
+    {
+        m_rare->editing = false;
+        m_rare->editWnd = nullptr;
+    }
 }

@@ -1,32 +1,42 @@
 #pragma once
 
 #include "CGridCellBase.h"
+#include "CellText.h"
 
 #include <QPointer>
 
+#include <cstddef>
 #include <memory>
-#include <string>
 
 // The ordinary cell: text (Latin-1 bytes), image, user value, format, colours, font and
 // margin, each of which may be left to the grid's default cell. GUI thread; owned by its grid.
+// A list holds a cell per column of each of its rows, so the cell is kept to one cache line:
+// what few cells set (an image, a font, a margin, an open editor) lives apart, made on first
+// use, and a short text is kept in place.
 class CGridCell : public CGridCellBase
 {
 public:
     CGridCell() = default;
 
-    void SetText(const char* text) override { m_strText = text != nullptr ? text : ""; }
-    void SetImage(int image) override { m_nImage = image; }
+    // Cells of this class come from a pool of equal slots that a removed row's cells go back
+    // to, so rows coming and going by the thousand cost no heap searches; derived classes of
+    // other sizes use the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* cell, std::size_t size) noexcept;
+
+    void SetText(const char* text) override { m_strText.assign(text != nullptr ? text : ""); }
+    void SetImage(int image) override;
     void SetData(std::intptr_t data) override { m_lParam = data; }
     void SetFormat(unsigned format) override { m_nFormat = format; }
     void SetTextColour(COLORREF colour) override { m_crFgClr = colour; }
     void SetBackColour(COLORREF colour) override { m_crBkClr = colour; }
     void SetFont(const LOGFONT* font) override;
-    void SetMargin(int margin) override { m_nMargin = margin; }
+    void SetMargin(int margin) override;
     void SetGrid(CGridCtrl* grid) override { m_pGrid = grid; }
     void SetCoords(int /*row*/, int /*col*/) override {}
 
     const char* GetText() const override { return m_strText.c_str(); }
-    int GetImage() const override { return m_nImage; }
+    int GetImage() const override { return m_rare ? m_rare->image : -1; }
     std::intptr_t GetData() const override { return m_lParam; }
     unsigned GetFormat() const override;
     COLORREF GetTextColour() const override { return m_crFgClr; }
@@ -39,8 +49,8 @@ public:
     QWidget* GetEditWnd() const override;
     int GetMargin() const override;
 
-    bool IsDefaultFont() const override { return m_plfFont == nullptr; }
-    bool IsEditing() const override { return m_bEditing; }
+    bool IsDefaultFont() const override { return OwnFont() == nullptr; }
+    bool IsEditing() const override { return m_rare && m_rare->editing; }
 
     // Opens the in-place editor over rect, or types the character into the open one.
     bool Edit(int row, int col, CRect rect, CPoint point, int id, unsigned character) override;
@@ -49,16 +59,29 @@ public:
     void OnEndEdit() override;
 
 protected:
-    std::string m_strText;
-    std::intptr_t m_lParam = 0;
-    int m_nImage = -1;
+    // The cell's own font and margin: null and -1 when it leaves them to the default cell.
+    const LOGFONT* OwnFont() const { return m_rare ? m_rare->font.get() : nullptr; }
+    int OwnMargin() const { return m_rare ? m_rare->margin : -1; }
+
+    // First, so that it fills the base's padding.
     unsigned m_nFormat = controls::kFormatDefault;
+    controls::CellText m_strText;
+    std::intptr_t m_lParam = 0;
     COLORREF m_crFgClr = CLR_DEFAULT;
     COLORREF m_crBkClr = CLR_DEFAULT;
-    std::unique_ptr<LOGFONT> m_plfFont;
-    int m_nMargin = -1;
-    bool m_bEditing = false;
     CGridCtrl* m_pGrid = nullptr;
-    // The open editor; it deletes itself once it closes, so the cell never holds it longer.
-    QPointer<QWidget> m_pEditWnd;
+
+private:
+    struct Rare
+    {
+        int image = -1;
+        int margin = -1;
+        bool editing = false;
+        std::unique_ptr<LOGFONT> font;
+        // The open editor; it deletes itself once it closes, so the cell never holds it longer.
+        QPointer<QWidget> editWnd;
+    };
+    Rare& MakeRare();
+
+    std::unique_ptr<Rare> m_rare;
 };

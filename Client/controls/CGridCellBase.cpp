@@ -198,7 +198,7 @@ const char* CGridCellBase::ShownText(CDC* dc, int width, std::string& marks)
     case CellFigure::kNonFinite:
         return "";
     case CellFigure::kNumber: {
-        if (dc->GetTextExtent(text).cx <= width)
+        if (dc->GetLineWidth(text) <= width)
         {
             return text;
         }

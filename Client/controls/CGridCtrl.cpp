@@ -74,7 +74,7 @@ bool CGridCtrl::Create(const CRect& rect, QWidget* parent, int id)
     setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     m_nID = id;
     SetDlgCtrlID(this, id);
-    std::fill(m_geom.rowHeights.begin(), m_geom.rowHeights.end(), m_cellDefault.GetHeight());
+    m_geom.rowHeights.Fill(static_cast<std::uint32_t>(m_cellDefault.GetHeight()));
     std::fill(m_geom.colWidths.begin(), m_geom.colWidths.end(), m_cellDefault.GetWidth());
     if (parent != nullptr && parent->isVisible())
     {

@@ -565,6 +565,7 @@ private:
     int m_nHScrollMax = 0;
     int m_nBarState = 0;
     bool m_scrollBarsStale = false;
+    bool m_scrollBarsQueued = false;
     bool m_bInResetScrollBars = false;
 
     bool m_bAllowRowResize = true;

@@ -2,6 +2,7 @@
 #include "CGridCtrl.h"
 #include "CellNumber.h"
 #include "CellTextWidths.h"
+#include "FigureAdvances.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -17,47 +18,16 @@
 
 using namespace controls;
 
-namespace controls {
-
-// The advance of each figure character in one font, in 64ths of a pixel as text layout sums
-// them, and whether a figure's laid-out width is the sum of its characters' advances: true
-// when no pair of figure characters kerns. Then a figure is measured without laying it out,
-// to the pixel QFontMetrics would give.
-struct FigureAdvances
-{
-    std::array<std::int64_t, 128> advance64{}; // 0 for characters outside the figures
-    bool addUp = false;
-
-    // The width of text as QFontMetrics::horizontalAdvance gives it; -1 when it holds a
-    // character that is no figure character.
-    int Width(const char* text) const
-    {
-        std::int64_t sum = 0;
-        for (const char* c = text; *c != '\0'; ++c)
-        {
-            const auto code = static_cast<unsigned char>(*c);
-            if (code >= advance64.size() || advance64[code] == 0)
-                return -1;
-            sum += advance64[code];
-        }
-        return static_cast<int>((sum + 32) >> 6);
-    }
-};
-
-} // namespace controls
-
 namespace {
-
-constexpr char kFigureChars[] = "0123456789,.:/-+%$() ";
 
 std::int64_t Advance64(const QFontMetricsF& metrics, const QString& text)
 {
     return std::llround(metrics.horizontalAdvance(text) * 64);
 }
 
-// Per font, measured on first use; GUI thread. Every pair is laid out once, so the sums are
-// trusted only where the layout agrees with them.
-const FigureAdvances& FigureAdvancesOf(const QFont& font)
+} // namespace
+
+const FigureAdvances& controls::FigureAdvancesOf(const QFont& font)
 {
     static std::unordered_map<QString, FigureAdvances> fonts;
     auto [at, added] = fonts.try_emplace(font.key());
@@ -85,8 +55,6 @@ const FigureAdvances& FigureAdvancesOf(const QFont& font)
     }
     return advances;
 }
-
-} // namespace
 
 int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell, CellTextWidths* widths)
 {

@@ -298,9 +298,10 @@ int CGridCtrl::InsertRow(const char* heading, int row)
     const char* text = heading != nullptr ? heading : "";
     SetItemText(at, 0, text);
     CGridCellBase* first = GetCell(at, 0);
-    m_geom.rowHeights[static_cast<std::size_t>(at)] = static_cast<std::uint32_t>(
-        *text != '\0' && first != nullptr ? first->GetTextHeight(text)
-                                          : m_cellFixedRowDef.GetHeight());
+    m_geom.rowHeights.Set(static_cast<std::size_t>(at),
+                          static_cast<std::uint32_t>(*text != '\0' && first != nullptr
+                                                         ? first->GetTextHeight(text)
+                                                         : m_cellFixedRowDef.GetHeight()));
     ShiftRowMarks(at, 1);
     ScrollBarsStale();
     SetModified(true, -1, -1);
@@ -676,7 +677,7 @@ bool CGridCtrl::SetRowHeight(int row, int height)
     {
         return false;
     }
-    m_geom.rowHeights[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(height);
+    m_geom.rowHeights.Set(static_cast<std::size_t>(row), static_cast<std::uint32_t>(height));
     ResetScrollBars();
     return true;
 }
@@ -743,7 +744,7 @@ bool CGridCtrl::AutoSizeRow(int row, bool resetScroll)
             height = std::max(height, cell->GetCellHeight());
         }
     }
-    m_geom.rowHeights[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>(height);
+    m_geom.rowHeights.Set(static_cast<std::size_t>(row), static_cast<std::uint32_t>(height));
     if (resetScroll)
     {
         ResetScrollBars();
@@ -788,7 +789,7 @@ void CGridCtrl::AutoSize(int style)
     {
         if (heights[static_cast<std::size_t>(row)] > 0)
         {
-            heights[static_cast<std::size_t>(row)] = 1;
+            heights.Set(static_cast<std::size_t>(row), 1);
         }
     }
     CDC dc;
@@ -808,10 +809,11 @@ void CGridCtrl::AutoSize(int style)
             }
             CSize extent = cell->GetCellExtent(&dc);
             width = std::max(width, static_cast<std::uint32_t>(std::max(0, extent.cx)));
-            auto& height = heights[static_cast<std::size_t>(row)];
+            const std::uint32_t height = heights[static_cast<std::size_t>(row)];
             if (height > 0)
             {
-                height = std::max(height, static_cast<std::uint32_t>(std::max(0, extent.cy)));
+                heights.Set(static_cast<std::size_t>(row),
+                            std::max(height, static_cast<std::uint32_t>(std::max(0, extent.cy))));
             }
         }
         m_geom.colWidths[static_cast<std::size_t>(col)] = width;

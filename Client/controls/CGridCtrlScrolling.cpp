@@ -129,14 +129,18 @@ void CGridCtrl::EnsureVisible(int row, int col)
 void CGridCtrl::ScrollBarsStale()
 {
     m_geom.InvalidateTopLeft();
-    if (m_scrollBarsStale)
+    m_scrollBarsStale = true;
+    // One queued layout at a time: rows that come and go while it waits (with reads of the
+    // geometry that lay the bars out early in between) are laid out by the same one.
+    if (m_scrollBarsQueued)
     {
         return;
     }
-    m_scrollBarsStale = true;
+    m_scrollBarsQueued = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
+            m_scrollBarsQueued = false;
             if (m_scrollBarsStale)
             {
                 ResetScrollBars();

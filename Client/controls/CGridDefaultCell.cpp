@@ -19,7 +19,7 @@ void CGridDefaultCell::SetFont(const LOGFONT* font)
     CGridCell::SetFont(font);
     CDC screen;
     screen.SelectFont(&m_Font);
-    m_nMargin = screen.GetTextExtent(" ").cx;
+    SetMargin(screen.GetTextExtent(" ").cx);
     m_Size = screen.GetTextExtent(" XXXXXXXXXXXX ");
     m_Size.cy = m_Size.cy * 5 / 4;
 }

@@ -16,10 +16,10 @@ public:
     void SetState(unsigned /*state*/) override {}
     unsigned GetState() const override { return m_nState | controls::kCellReadOnly; }
     unsigned GetFormat() const override { return m_nFormat; }
-    int GetMargin() const override { return m_nMargin; }
+    int GetMargin() const override { return OwnMargin(); }
     // Also re-measures the default size and margin in the new font.
     void SetFont(const LOGFONT* font) override;
-    const LOGFONT* GetFont() const override { return m_plfFont.get(); }
+    const LOGFONT* GetFont() const override { return OwnFont(); }
     const CFont* GetFontObject() const override { return &m_Font; }
 
     virtual unsigned GetStyle() const { return m_dwStyle; }

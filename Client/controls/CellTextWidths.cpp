@@ -1,6 +1,7 @@
 #include "CellTextWidths.h"
 
 #include "CGridDefaultCell.h"
+#include "FigureAdvances.h"
 
 #include <cctype>
 #include <typeinfo>
@@ -13,7 +14,15 @@ int CellTextWidths::Width(CGridCellBase& cell)
     {
         return cell.GetCellExtent(&m_dc).cx;
     }
-    std::string key = cell.GetText();
+    const char* text = cell.GetText();
+    if (const controls::FigureAdvances* advances = Advances(); advances != nullptr && *text != '\0')
+    {
+        if (const int width = advances->Width(text); width >= 0)
+        {
+            return width + 4 * m_body.GetMargin();
+        }
+    }
+    std::string key = text;
     if (DigitsAlike())
     {
         for (char& c : key)
@@ -36,6 +45,20 @@ bool CellTextWidths::IsPlain(const CGridCellBase& cell) const
     return typeid(cell) == typeid(CGridCell) && cell.GetDefaultCell() == &m_body &&
            cell.IsDefaultFont() && cell.GetImage() < 0 && cell.GetMargin() == m_body.GetMargin() &&
            (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE));
+}
+
+const controls::FigureAdvances* CellTextWidths::Advances()
+{
+    if (!m_advances)
+    {
+        const CFont* font = m_body.GetFontObject();
+        const LOGFONT* lf = m_body.GetFont();
+        const bool upright = lf == nullptr || (lf->lfEscapement != 900 && lf->lfEscapement != -900);
+        const controls::FigureAdvances* advances =
+            font != nullptr && upright ? &controls::FigureAdvancesOf(font->QtFont()) : nullptr;
+        m_advances = advances != nullptr && advances->addUp ? advances : nullptr;
+    }
+    return *m_advances;
 }
 
 bool CellTextWidths::DigitsAlike()

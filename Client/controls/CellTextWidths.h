@@ -9,11 +9,17 @@
 class CGridCellBase;
 class CGridDefaultCell;
 
+namespace controls {
+struct FigureAdvances;
+}
+
 // The widths (GetCellExtent's) of many cells of one grid, for sizing a column to its cells.
 // Cells that show one line of text alone, in the body's font and margin, measure alike when
 // their texts match, and so do figures that differ only in their digits when the font gives
 // every digit one advance: a column of a day's ids, prices or times is laid out once per
-// shape of text instead of once per row. Lives for one pass over the cells; GUI thread.
+// shape of text instead of once per row. A figure in a font whose figure characters do not
+// kern is summed from their advances without a look-up. Lives for one pass over the cells;
+// GUI thread.
 class CellTextWidths
 {
 public:
@@ -24,9 +30,12 @@ public:
 private:
     bool IsPlain(const CGridCellBase& cell) const;
     bool DigitsAlike();
+    // The body font's figure advances when they add up and the font is upright; else null.
+    const controls::FigureAdvances* Advances();
 
     const CGridDefaultCell& m_body;
     CDC m_dc;
     std::optional<bool> m_digitsAlike;
+    std::optional<const controls::FigureAdvances*> m_advances;
     std::unordered_map<std::string, int> m_widths;
 };

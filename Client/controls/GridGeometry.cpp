@@ -121,7 +121,7 @@ int GridGeometry::TotalWidth() const
 }
 int GridGeometry::TotalHeight() const
 {
-    return Sum(rowHeights, 0, RowCount());
+    return static_cast<int>(std::min<std::int64_t>(rowHeights.Total(), 0x7FFFFFFF));
 }
 
 void GridGeometry::SetClientSize(int width, int height)

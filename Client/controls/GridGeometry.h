@@ -5,6 +5,7 @@
 #include "CRect.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace controls {
@@ -34,6 +35,80 @@ struct ScrollBarLayout
     int vertPage = 0;
 };
 
+// The grid's row heights, with their sum kept as they change: the scroll bars ask for the
+// total height after every insert and removal, which must not walk 100,000 rows. Rows are
+// inserted and removed anywhere in long lists (a print at the top, the oldest at the bottom, a
+// sorted place in the middle): blocks take each without moving the rest. Read by index or
+// iterator; written through Set and the list operations only, so the sum never goes stale.
+class RowHeights
+{
+public:
+    using List = platform::BlockList<std::uint32_t>;
+    using const_iterator = List::const_iterator;
+
+    std::size_t size() const { return m_list.size(); }
+    bool empty() const { return m_list.empty(); }
+    std::uint32_t operator[](std::size_t row) const { return m_list[row]; }
+    std::uint32_t back() const { return m_list.back(); }
+    const_iterator begin() const { return m_list.begin(); }
+    const_iterator end() const { return m_list.end(); }
+    // The sum of every row's height.
+    std::int64_t Total() const { return m_total; }
+
+    void Set(std::size_t row, std::uint32_t height)
+    {
+        std::uint32_t& slot = m_list[row];
+        m_total += static_cast<std::int64_t>(height) - slot;
+        slot = height;
+    }
+    // Every row takes the height.
+    void Fill(std::uint32_t height) { assign(m_list.size(), height); }
+    void Swap(std::size_t a, std::size_t b) { std::swap(m_list[a], m_list[b]); }
+    void insert(std::size_t row, std::uint32_t height)
+    {
+        m_list.insert(row, height);
+        m_total += height;
+    }
+    void push_back(std::uint32_t height) { insert(m_list.size(), height); }
+    void erase(std::size_t row)
+    {
+        if (row < m_list.size())
+        {
+            m_total -= m_list[row];
+            m_list.erase(row);
+        }
+    }
+    void resize(std::size_t count, std::uint32_t height = 0)
+    {
+        if (count < m_list.size())
+        {
+            for (auto it = m_list.begin() + static_cast<std::ptrdiff_t>(count); it != m_list.end();
+                 ++it)
+                m_total -= *it;
+        }
+        else
+        {
+            m_total += static_cast<std::int64_t>(height) *
+                       static_cast<std::int64_t>(count - m_list.size());
+        }
+        m_list.resize(count, height);
+    }
+    void assign(std::size_t count, std::uint32_t height)
+    {
+        clear();
+        resize(count, height);
+    }
+    void clear()
+    {
+        m_list.clear();
+        m_total = 0;
+    }
+
+private:
+    List m_list;
+    std::int64_t m_total = 0;
+};
+
 // The grid's geometry without a window: row heights, column widths, the fixed (heading) rows
 // and columns that stay in place, the scroll position in pixels and the client size. Maps
 // cells to client pixels and back, tells what is visible and works out scroll steps.
@@ -41,9 +116,7 @@ struct ScrollBarLayout
 class GridGeometry
 {
 public:
-    // Rows are inserted and removed anywhere in long lists (a print at the top, the oldest
-    // at the bottom, a sorted place in the middle): blocks take each without moving the rest.
-    platform::BlockList<std::uint32_t> rowHeights;
+    RowHeights rowHeights;
     std::vector<std::uint32_t> colWidths;
 
     int RowCount() const { return static_cast<int>(rowHeights.size()); }

@@ -5,7 +5,11 @@
 // price, a new order goes to its place and the oldest closes (the trade blotter keeps no
 // order but newest first). OrdersFillSorted: a sorted order blotter opens on a store of that
 // many open orders and paints; TradesFill: the trade blotter opens on that many open trades,
-// newest first, and paints; each after one untimed opening of its own. Ours:
+// newest first, and paints; each after one untimed opening of its own. OrdersFillSortedCold and
+// TradesFillCold: the same openings as the first of a process, at logon: before each, every
+// free page of the heap goes back to the system (malloc_trim), so the rows, cells and indexes
+// the opening makes land on fresh pages and it pays the page faults and heap growth that a
+// warm opening does not (the records in the store are made before and stay). Ours:
 // wndOrders::UpdateOrderRow and wndTrades::UpdateTradeRow with their id-to-row index, and the
 // window's fill from the store. Two peers, each a QTableView over a QStandardItemModel with the
 // same cells and colours, sorted places found by a binary search over the model: "Index" finds a
@@ -387,17 +391,25 @@ template <class R, class Blotter> void Notices(benchmark::State& state, int kind
     R::Free();
 }
 
-// A blotter (sorted where it sorts) opening on rows open records and painting. One untimed
-// opening comes first, so each side finds the heap as the other does: otherwise the first case
-// to run pays the page faults of memory the later ones reuse.
-template <class R, class Blotter> void Fill(benchmark::State& state, int rows)
+// A blotter (sorted where it sorts) opening on rows open records and painting. Warm, one
+// untimed opening comes first, so each side finds the heap as the other does: otherwise the
+// first case to run pays the page faults of memory the later ones reuse. Cold, the heap gives
+// its free pages back to the system before each opening, as in a fresh process.
+template <class R, class Blotter> void Fill(benchmark::State& state, int rows, bool cold)
 {
     EnsureApp();
     for (int id = 1; id <= rows; ++id)
         R::Of(id);
-    std::make_unique<Blotter>(true).reset();
+    if (!cold)
+        std::make_unique<Blotter>(true).reset();
     for (auto _ : state)
     {
+        if (cold)
+        {
+            state.PauseTiming();
+            malloc_trim(0);
+            state.ResumeTiming();
+        }
         auto blotter = std::make_unique<Blotter>(true);
         QApplication::processEvents();
         state.PauseTiming();
@@ -426,12 +438,16 @@ template <class R> void AddNotices(const char* name, int kind, int rows)
 
 template <class R> void AddFill(const char* name, int rows)
 {
-    const std::string head = name + std::string("/") + std::to_string(rows);
-    Add(head + "/Ours", [=](benchmark::State& state) { Fill<R, typename R::Ours>(state, rows); });
-    Add(head + "/PeerIndex",
-        [=](benchmark::State& state) { Fill<R, Peer<R, ByIndex>>(state, rows); });
-    Add(head + "/PeerItems",
-        [=](benchmark::State& state) { Fill<R, Peer<R, ByItem>>(state, rows); });
+    for (bool cold : {false, true})
+    {
+        const std::string head = name + std::string(cold ? "Cold/" : "/") + std::to_string(rows);
+        Add(head + "/Ours",
+            [=](benchmark::State& state) { Fill<R, typename R::Ours>(state, rows, cold); });
+        Add(head + "/PeerIndex",
+            [=](benchmark::State& state) { Fill<R, Peer<R, ByIndex>>(state, rows, cold); });
+        Add(head + "/PeerItems",
+            [=](benchmark::State& state) { Fill<R, Peer<R, ByItem>>(state, rows, cold); });
+    }
 }
 
 void Register()

@@ -396,9 +396,22 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
         int width = run != nullptr ? run->width : fm.horizontalAdvance(s);
         if (width > r.Width() && (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)))
         {
-            s = fm.elidedText(s, Qt::ElideRight, std::max(0, r.Width()));
-            width = fm.horizontalAdvance(s);
-            run = nullptr;
+            const int room = std::max(0, r.Width());
+            if (run != nullptr && run->elidedWidth == room)
+            {
+                s = run->elided;
+            }
+            else
+            {
+                s = fm.elidedText(s, Qt::ElideRight, room);
+                if (run != nullptr)
+                {
+                    run->elidedWidth = room;
+                    run->elided = s;
+                }
+            }
+            run = m_painter != nullptr ? font.Run(s) : nullptr;
+            width = run != nullptr ? run->width : fm.horizontalAdvance(s);
         }
         int x = (format & DT_RIGHT)    ? r.right - width
                 : (format & DT_CENTER) ? r.left + (r.Width() - width) / 2
@@ -521,6 +534,20 @@ CSize CDC::GetTextExtent(std::string_view text) const
     const QFontMetrics& fm = Font().Metrics();
     QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     return {fm.horizontalAdvance(s), fm.height()};
+}
+
+int CDC::GetLineWidth(std::string_view text) const
+{
+    const CFont& font = Font();
+    const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (m_painter != nullptr)
+    {
+        if (const CFont::TextRun* run = font.Run(s))
+        {
+            return run->width;
+        }
+    }
+    return font.Metrics().horizontalAdvance(s);
 }
 
 bool CDC::GetTextMetrics(TEXTMETRIC* metrics) const

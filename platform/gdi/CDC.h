@@ -167,6 +167,10 @@ public:
     void Polygon(const std::vector<CPoint>& points, COLORREF brush);
 
     CSize GetTextExtent(std::string_view text) const;
+    // The width DrawText gives text drawn on one line without prefixes. While painting it
+    // comes from the text's laid-out run, which the DrawText that follows then draws: a text
+    // measured before it is drawn is laid out once.
+    int GetLineWidth(std::string_view text) const;
     bool GetTextMetrics(TEXTMETRIC* metrics) const;
 
     // Attaches a record log (not owned); null detaches.

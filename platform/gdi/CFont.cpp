@@ -69,7 +69,7 @@ const CFont::TextRun* CFont::Run(const QString& text) const
     }
     for (QChar c : text)
     {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+        if ((c.unicode() < 0x20 || c.unicode() > 0x7E) && c.unicode() != 0x2026)
         {
             return nullptr;
         }
@@ -107,7 +107,9 @@ const CFont::TextRun* CFont::Run(const QString& text) const
     const QTextLine line = layout.createLine();
     layout.endLayout();
     TextRun run;
-    run.width = Metrics().horizontalAdvance(text);
+    // The line's advance, rounded, is QFontMetrics::horizontalAdvance's width without laying
+    // the text out a second time.
+    run.width = qRound(line.horizontalAdvance());
     run.glyphs = layout.glyphRuns();
     // The layout places glyphs from the line's top; drawing places them from the baseline.
     for (QGlyphRun& glyphs : run.glyphs)

@@ -36,9 +36,14 @@ public:
     {
         QList<QGlyphRun> glyphs;
         int width = 0;
+        // The line cut to elidedWidth with an ellipsis at its end, as QFontMetrics::elidedText
+        // cuts it; a column narrower than its texts cuts the same ones at every paint.
+        mutable int elidedWidth = -1;
+        mutable QString elided;
     };
-    // The run of a short line of printable ASCII in this font, laid out on its first use; null
-    // off the GUI thread, for other text and for fonts with line decorations.
+    // The run of a short line of printable ASCII (and the ellipsis that ends an elided line)
+    // in this font, laid out on its first use; null off the GUI thread, for other text and for
+    // fonts with line decorations.
     // Cells repaint the same prices, sizes and times over and over, and laying a line out costs
     // more than drawing its glyphs.
     const TextRun* Run(const QString& text) const;

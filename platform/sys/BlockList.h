@@ -2,15 +2,18 @@
 // A sequence kept in blocks of a few hundred elements: an insert or erase anywhere moves at
 // most one block's elements and renumbers the blocks after it, so a list of 100,000 rows takes
 // a row in the middle about as fast as one of 10,000. Indexing finds the block by a binary
-// search; iterators walk block by block. Placed(element, block) is told every time an element
-// is put into a block (inserted, or moved by a split or a merge), so that an owner may keep
-// where each element is (see BlockOf and IndexOf). Not thread-safe.
+// search, skipped when the index falls in the block found last (reads come in runs: the cells of
+// a row, the rows of a page); iterators walk block by block. Placed(element, block) is told every
+// time an element is put into a block (inserted, or moved by a split or a merge), so that an owner
+// may keep where each element is (see BlockOf and IndexOf). Not thread-safe.
 
 #include <algorithm>
+#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -149,8 +152,23 @@ public:
         }
         return *this;
     }
-    BlockList(BlockList&&) noexcept = default;
-    BlockList& operator=(BlockList&&) noexcept = default;
+    BlockList(BlockList&& other) noexcept
+        : m_blocks(std::move(other.m_blocks)), m_size(std::exchange(other.m_size, 0)),
+          m_placed(std::move(other.m_placed))
+    {
+        other.m_blocks.clear();
+    }
+    BlockList& operator=(BlockList&& other) noexcept
+    {
+        if (this != &other)
+        {
+            m_blocks = std::move(other.m_blocks);
+            other.m_blocks.clear();
+            m_size = std::exchange(other.m_size, 0);
+            m_placed = std::move(other.m_placed);
+        }
+        return *this;
+    }
     ~BlockList() = default;
 
     std::size_t size() const { return m_size; }
@@ -238,7 +256,14 @@ private:
 
     T& At(std::size_t index)
     {
-        Block& block = *m_blocks[BlockAt(index)];
+        std::size_t b = m_finger.load(std::memory_order_relaxed);
+        if (b >= m_blocks.size() || index < m_blocks[b]->start ||
+            index - m_blocks[b]->start >= m_blocks[b]->items.size())
+        {
+            b = BlockAt(index);
+            m_finger.store(b, std::memory_order_relaxed);
+        }
+        Block& block = *m_blocks[b];
         return block.items[index - block.start];
     }
 
@@ -294,6 +319,9 @@ private:
     std::vector<std::unique_ptr<Block>> m_blocks;
     std::size_t m_size = 0;
     [[no_unique_address]] Placed m_placed;
+    // The block the last index fell in; a hint only, checked before use. Atomic so that
+    // reads from two threads stay reads.
+    mutable std::atomic<std::size_t> m_finger{0};
 };
 
 } // namespace platform

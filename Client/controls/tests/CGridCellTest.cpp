@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace controls;
 
 TEST(CGridCell, NewCellLeavesEverythingToTheDefaultCellAndHasNoneWithoutAGrid)
@@ -29,6 +31,57 @@ TEST(CGridCell, NewCellLeavesEverythingToTheDefaultCellAndHasNoneWithoutAGrid)
     EXPECT_EQ(heading->GetDefaultCell(), grid.GetDefaultCell(true, false));
     EXPECT_EQ(normal->GetMargin(), grid.GetDefaultCell(false, false)->GetMargin());
     EXPECT_EQ(normal->GetFont(), grid.GetDefaultCell(false, false)->GetFont());
+}
+
+TEST(CGridCell, KeepsTextsOfEveryLengthAlsoWhenGivenItsOwnTextBack)
+{
+    // Short texts are kept in the cell and long ones apart; 15 bytes is the longest kept in
+    // the cell, and a cell handed a part of its own text must copy it before letting go.
+    for (std::size_t length : {0u, 1u, 14u, 15u, 16u, 40u})
+    {
+        SCOPED_TRACE(length);
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += static_cast<char>('a' + i % 26);
+        CGridCell cell;
+        cell.SetText(text.c_str());
+        EXPECT_EQ(cell.GetText(), text);
+        cell.SetText(cell.GetText());
+        EXPECT_EQ(cell.GetText(), text);
+        if (length > 0)
+        {
+            cell.SetText(cell.GetText() + 1);
+            EXPECT_EQ(cell.GetText(), text.substr(1));
+        }
+        cell.SetText(std::string(30, 'x').c_str());
+        EXPECT_EQ(cell.GetText(), std::string(30, 'x'));
+        cell.Reset();
+        EXPECT_STREQ(cell.GetText(), "");
+    }
+}
+
+TEST(CGridCell, ValuesFewCellsSetComeBackAndResetClearsThem)
+{
+    CGridCtrl grid(2, 2, 1, 1);
+    auto* cell = static_cast<CGridCell*>(grid.GetCell(1, 1));
+    LOGFONT font = *grid.GetDefaultCell(false, false)->GetFont();
+    font.lfWeight = 700;
+    cell->SetImage(3);
+    cell->SetMargin(7);
+    cell->SetFont(&font);
+    EXPECT_EQ(cell->GetImage(), 3);
+    EXPECT_EQ(cell->GetMargin(), 7);
+    ASSERT_NE(cell->GetFont(), nullptr);
+    EXPECT_EQ(cell->GetFont()->lfWeight, 700);
+    EXPECT_FALSE(cell->IsDefaultFont());
+    cell->SetFont(nullptr);
+    EXPECT_TRUE(cell->IsDefaultFont());
+    EXPECT_EQ(cell->GetImage(), 3) << "dropping the font keeps the rest";
+    cell->Reset();
+    EXPECT_EQ(cell->GetImage(), -1);
+    EXPECT_EQ(cell->GetMargin(), 0) << "no grid after a reset, so no default margin";
+    EXPECT_FALSE(cell->IsEditing());
+    EXPECT_EQ(cell->GetEditWnd(), nullptr);
 }
 
 TEST(CGridDefaultCell, IgnoresDataAndStateAndIsReadOnly)

@@ -58,7 +58,7 @@ TEST(GridGeometry, VerticalBarAppearsOnlyWhenTheRowsDoNotFit)
     controls::ScrollBarLayout fits = g.LayoutScrollBars({200, 100}, 16, 16, false, false);
     EXPECT_FALSE(fits.showVert);
     EXPECT_EQ(fits.vertRange, 0);
-    g.rowHeights.back() = 11;
+    g.rowHeights.Set(g.rowHeights.size() - 1, 11);
     controls::ScrollBarLayout over = g.LayoutScrollBars({200, 100}, 16, 16, false, false);
     EXPECT_TRUE(over.showVert);
     EXPECT_EQ(over.vertRange, 90) << "the scrolling rows' height less one";
@@ -69,8 +69,8 @@ TEST(GridGeometry, VerticalBarAppearsOnlyWhenTheRowsDoNotFit)
 TEST(GridGeometry, LineStepsMoveByTheRowThatLeavesOrEntersSkippingHiddenRows)
 {
     GridGeometry g = Make(30, 2);
-    g.rowHeights[1] = 0;
-    g.rowHeights[2] = 17;
+    g.rowHeights.Set(1, 0);
+    g.rowHeights.Set(2, 17);
     EXPECT_EQ(g.VertScrollTarget(controls::kScrollLineDown, 500, 0), 17);
     g.SetScrollPos(0, 17);
     EXPECT_EQ(g.TopLeftNonFixedCell().row, 3);

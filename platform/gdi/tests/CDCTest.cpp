@@ -177,11 +177,41 @@ TEST(CDC, CentredTextLandsInTheMiddleOfItsRectangle)
     EXPECT_EQ(c.At(38, 28), kWhite);
 }
 
+namespace {
+
+// A white 160x30 image with line drawn in font by Qt at x on the baseline of a line at y 4.
+QImage QtDrawn(const CFont& font, const QString& line, int x)
+{
+    QImage image(160, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font.QtFont());
+    painter.setPen(Qt::black);
+    painter.drawText(x, 4 + font.Metrics().ascent(), line);
+    return image;
+}
+
+// A white 160x30 image with line drawn in font by a DC into r, transparent.
+QImage DcDrawn(const CFont& font, const std::string& line, CRect r, unsigned format)
+{
+    QImage image(160, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CDC dc(&painter, CRect(0, 0, 160, 30));
+    dc.SelectFont(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(line, &r, format);
+    return image;
+}
+
+} // namespace
+
 TEST(CDC, TextDrawnAgainFromItsKeptLayoutMatchesQtsOwnDrawing)
 {
-    // Kerning pairs, digits and punctuation, a bold font and an underlined one (drawn without a
-    // kept layout); each line is drawn twice, the second time from the layout its font kept.
-    const char* lines[] = {"AVATAR To Wa", "12:34:56 10.75", "-0.05 [1,200]"};
+    // Kerning pairs, digits and punctuation, blanks at the ends (which the kept width counts),
+    // a bold font and an underlined one (drawn without a kept layout); each line is drawn
+    // twice, the second time from the layout its font kept.
+    const char* lines[] = {"AVATAR To Wa", "12:34:56 10.75", "-0.05 [1,200]", " 1,200  "};
     for (int weight : {400, 700})
     {
         for (bool underline : {false, true})
@@ -195,32 +225,36 @@ TEST(CDC, TextDrawnAgainFromItsKeptLayoutMatchesQtsOwnDrawing)
             {
                 SCOPED_TRACE(std::string(line) + " weight " + std::to_string(weight) +
                              (underline ? " underlined" : ""));
-                QImage expected(160, 30, QImage::Format_RGB32);
-                expected.fill(Qt::white);
-                {
-                    QPainter painter(&expected);
-                    painter.setFont(font.QtFont());
-                    painter.setPen(Qt::black);
-                    const int width = font.Metrics().horizontalAdvance(QString::fromLatin1(line));
-                    painter.drawText(150 - width, 4 + font.Metrics().ascent(),
-                                     QString::fromLatin1(line));
-                }
+                const QString text = QString::fromLatin1(line);
+                const QImage expected =
+                    QtDrawn(font, text, 150 - font.Metrics().horizontalAdvance(text));
                 for (int pass = 0; pass < 2; ++pass)
                 {
-                    QImage image(160, 30, QImage::Format_RGB32);
-                    image.fill(Qt::white);
-                    {
-                        QPainter painter(&image);
-                        CDC dc(&painter, CRect(0, 0, 160, 30));
-                        dc.SelectFont(&font);
-                        dc.SetBkMode(TRANSPARENT);
-                        CRect r(0, 4, 150, 30);
-                        dc.DrawText(line, &r, DT_SINGLELINE | DT_RIGHT | DT_NOPREFIX);
-                    }
-                    EXPECT_TRUE(image == expected) << "pass " << pass;
+                    EXPECT_TRUE(DcDrawn(font, line, CRect(0, 4, 150, 30),
+                                        DT_SINGLELINE | DT_RIGHT | DT_NOPREFIX) == expected)
+                        << "pass " << pass;
                 }
             }
         }
+    }
+}
+
+TEST(CDC, ElidedTextDrawnAgainFromItsKeptCutMatchesQtsOwnDrawing)
+{
+    // A line too long for its rectangle is cut with an ellipsis; the cut is kept with the
+    // line's layout, so the second and third passes draw from what the first one kept, and a
+    // narrower rectangle cuts the line again rather than reusing the cut of the wider one.
+    CFont font;
+    font.CreateFontIndirect(CFont::MessageLogFont());
+    const QString line = QStringLiteral("ACC1001 AVATAR 12:34:56 10.75");
+    for (int width : {90, 90, 60, 90})
+    {
+        SCOPED_TRACE("width " + std::to_string(width));
+        const QString cut = font.Metrics().elidedText(line, Qt::ElideRight, width);
+        ASSERT_NE(cut, line);
+        EXPECT_TRUE(DcDrawn(font, line.toStdString(), CRect(2, 4, 2 + width, 30),
+                            DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX) ==
+                    QtDrawn(font, cut, 2));
     }
 }
 
