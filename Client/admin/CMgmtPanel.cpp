@@ -134,6 +134,7 @@ void CMgmtPanel::OnClose()
 void CMgmtPanel::Repaint()
 {
     m_grid->viewport()->update();
+    WholeRepainted();
 }
 
 void CMgmtPanel::SortColumn(int col, bool ascending, bool numeric)

@@ -57,9 +57,19 @@ void GridRowSink::SetRowColours(int row, COLORREF text, COLORREF back)
 void GridRowSink::RowsChanged(int row, bool inserted)
 {
     if (!inserted)
-        m_grid->RedrawRow(row);
+    {
+        // Redrawing a row lays the grid out again after rows moved (its scroll range sums
+        // every row's height): left to the whole repaint when one is coming.
+        if (!m_wholePending)
+            m_grid->RedrawRow(row);
+    }
     else if (m_repaint)
+    {
+        m_wholePending = true;
         m_repaint();
+    }
     else
+    {
         m_grid->Refresh();
+    }
 }

@@ -1,12 +1,20 @@
-// Events: the window shows every order of a store of 1,000 or 10,000; each event rewrites one
-// order's row (its open shares changed), and every tenth brings a new order on top that the
-// next event takes off again (its cancel, with the window showing open orders only). The
-// window repaints once per 50 events, from its idle update. Peer: a QTableView over a
-// QStandardItemModel of the same 21 columns, rows found by order id through a hash of
-// persistent indexes, the same cell texts and colours, a new row inserted on top.
-// Filter: the grid rebuilt from a store of 10,000 orders and its columns sized; the peer
-// clears its model and hash, appends the same rows in the same order (newest on top), then
-// indexes them by id and sizes its columns.
+// The administrator order window at a day's volume: 10,000 and 100,000 rows, its row cap
+// ("MAXROWCOUNT") raised to the rows. The window repaints once per 50 events, from its idle
+// update.
+// Events: the window shows the store's open orders; each event rewrites one order's row (its
+// open shares changed), and every tenth brings a new order on top that the next event takes
+// off again (its cancel, with the window showing open orders only).
+// Arrivals: the window full at its cap; each event is a new order on top that takes the oldest
+// row out.
+// Cancels: each event cancels an order picked across the rows (its row leaves from wherever it
+// is) and a new order comes in on top.
+// Filter: the grid rebuilt from a store of as many orders and its columns sized.
+// Sort: the rows sorted by the symbol column, each time the other way.
+// Peer: a QTableView over a QStandardItemModel of the same 21 columns, rows found by order id
+// through a hash of persistent indexes, the same cell texts and colours, a new row inserted on
+// top and the bottom row taken out past the same cap. Its filter clears the model and hash,
+// appends the same rows in the same order (newest on top), then indexes them by id and sizes
+// its columns; its sort goes through a QSortFilterProxyModel between the model and the view.
 #include "CMgmtGrid.h"
 #include "COrderMgmtDlg.h"
 #include "CSystem.h"

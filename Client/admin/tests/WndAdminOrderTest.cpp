@@ -10,9 +10,12 @@
 #include "EventBuses.h"
 #include "OrderMgmtColumns.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 
 #include <map>
@@ -306,6 +309,42 @@ TEST_F(AdminOrders, ALiveOrderPastTheCapLeavesTheFocusOnItsOwnOrder)
     Fire(MakeOrder(4));
     panel.GetButton(COrderMgmtDlg::IDC_CANCEL)->click();
     EXPECT_EQ(Sent(), std::vector<std::string>({"1020/4 2 0"}));
+}
+
+// Paint regions the grid's viewport receives.
+class ViewportPaints : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+    QRegion painted;
+};
+
+// A rewrite waits for the whole repaint an arrival asked for; the rewrites after that repaint
+// must show on their own again, not wait for an arrival that may never come.
+TEST_F(AdminOrders, ARowRewrittenAfterTheWholeRepaintIsRedrawnOnItsOwn)
+{
+    for (int id : {1, 2})
+        Store(MakeOrder(id));
+    WndAdminOrder* window = OpenOrders();
+    Panel(window).OnFilter();
+    Fire(MakeOrder(3));
+    CWndFrm::ProcessIdleUpdates(1);
+    QApplication::processEvents();
+    ViewportPaints log;
+    Grid(window).viewport()->installEventFilter(&log);
+    // Rows 3, 2, 1: order 2's row is rewritten.
+    Fire(MakeOrder(2, "XAB", 40));
+    QApplication::processEvents();
+    Grid(window).viewport()->removeEventFilter(&log);
+    CRect row;
+    ASSERT_TRUE(Grid(window).GetCellRect(2, 1, &row));
+    EXPECT_TRUE(log.painted.intersects(QRect(row.left, row.top, row.Width(), row.Height())));
+    EXPECT_EQ(Grid(window).GetItemText(2, 4), "XAB");
 }
 
 TEST_F(AdminOrders, AddFillOpensTheTradeEditorOnTheOrdersOpenPart)
