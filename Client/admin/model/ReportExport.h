@@ -110,9 +110,10 @@ public:
     // Reads the stores under their locks. The folder must exist.
     static ReportExport Collect(const ReportSettings& settings, const std::string& dbPath);
 
-    // Writes the files and tables (any thread). The tables' rows are made from the stored
-    // records of their ids through reader (by default on the calling thread); a record gone
-    // since Collect is left out. progress gets 0-100.
+    // Writes the files and tables. The tables' rows are made from the stored records of their
+    // ids through reader, on the calling thread when there is none: a worker passes one that
+    // runs the reads on the GUI thread. A record gone since Collect is left out. progress gets
+    // 0-100.
     std::vector<Step> Run(const std::function<void(int percent)>& progress = {},
                           const StoreReader& reader = {}) const;
 
