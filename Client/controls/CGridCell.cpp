@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -46,7 +47,10 @@ public:
         {
             m_slabs.reserve(m_slabs.size() + 1);
             auto* slab =
-                static_cast<char*>(::operator new (kSlabSlots* kSlot, std::align_val_t{kAlign}));
+                static_cast<char*>(::operator new (kSlabBytes, std::align_val_t{kSlabBytes}));
+            // One page fault per slab instead of one per 4 KiB where the system has huge pages
+            // to give: a day's list of 100,000 rows takes 1.4 million cells.
+            madvise(slab, kSlabBytes, MADV_HUGEPAGE);
             m_slabs.push_back(slab);
             m_next = slab;
             m_end = slab + kSlabSlots * kSlot;
@@ -94,10 +98,10 @@ private:
         std::atomic_flag& m_held;
     };
     static_assert(kSlot >= sizeof(Free) && alignof(CGridCell) <= alignof(std::max_align_t));
-    // Slabs start on a cache line, so a cell of one line's size never straddles two.
-    static constexpr std::size_t kAlign = 64;
-    // 64 KiB a slab: the heap hands out slabs rather than cells.
-    static constexpr std::size_t kSlabSlots = (64 * 1024) / kSlot;
+    // A huge page a slab, aligned to one: the heap hands out slabs rather than cells, and a
+    // cell of one cache line's size never straddles two.
+    static constexpr std::size_t kSlabBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kSlabSlots = kSlabBytes / kSlot;
 
     std::atomic_flag m_busy;
     Free* m_free = nullptr;
