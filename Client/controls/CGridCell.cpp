@@ -5,6 +5,7 @@
 #include "CGridDefaultCell.h"
 
 #include <atomic>
+#include <cstdint>
 #include <new>
 #include <sys/mman.h>
 #include <vector>
@@ -46,14 +47,19 @@ public:
         if (m_next == m_end)
         {
             m_slabs.reserve(m_slabs.size() + 1);
-            auto* slab =
-                static_cast<char*>(::operator new (kSlabBytes, std::align_val_t{kSlabBytes}));
-            // One page fault per slab instead of one per 4 KiB where the system has huge pages
-            // to give: a day's list of 100,000 rows takes 1.4 million cells.
-            madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+            auto* slab = static_cast<char*>(::operator new(kSlabBytes));
             m_slabs.push_back(slab);
-            m_next = slab;
-            m_end = slab + kSlabSlots * kSlot;
+            // Cells start on a cache line, so a cell of one line's size never straddles two.
+            const auto first = AlignUp(reinterpret_cast<std::uintptr_t>(slab), kLine);
+            const auto last = reinterpret_cast<std::uintptr_t>(slab) + kSlabBytes;
+            m_next = reinterpret_cast<char*>(first);
+            m_end = m_next + (last - first) / kSlot * kSlot;
+            // One page fault per huge page of the slab instead of one per 4 KiB, where the
+            // system has huge pages to give (for the whole ones inside the slab, past the page
+            // the heap already wrote its header to): a day's list of 100,000 rows takes 1.4
+            // million cells.
+            const std::uintptr_t pages = reinterpret_cast<std::uintptr_t>(slab) / kPage * kPage;
+            madvise(reinterpret_cast<void*>(pages), AlignUp(last, kPage) - pages, MADV_HUGEPAGE);
         }
         void* slot = m_next;
         m_next += kSlot;
@@ -98,10 +104,16 @@ private:
         std::atomic_flag& m_held;
     };
     static_assert(kSlot >= sizeof(Free) && alignof(CGridCell) <= alignof(std::max_align_t));
-    // A huge page a slab, aligned to one: the heap hands out slabs rather than cells, and a
-    // cell of one cache line's size never straddles two.
-    static constexpr std::size_t kSlabBytes = 2 * 1024 * 1024;
-    static constexpr std::size_t kSlabSlots = kSlabBytes / kSlot;
+    static constexpr std::uintptr_t kLine = 64;
+    static constexpr std::uintptr_t kPage = 4096;
+    // Two huge pages a slab, less room for the heap's own bytes, so that the heap maps it in
+    // one piece of four: it hands out slabs rather than cells.
+    static constexpr std::size_t kSlabBytes = 4 * 1024 * 1024 - kLine;
+
+    static std::uintptr_t AlignUp(std::uintptr_t at, std::uintptr_t to)
+    {
+        return (at + to - 1) / to * to;
+    }
 
     std::atomic_flag m_busy;
     Free* m_free = nullptr;
