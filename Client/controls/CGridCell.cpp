@@ -10,15 +10,6 @@
 #include <sys/mman.h>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define CELL_POOL_POISON(at, size) ASAN_POISON_MEMORY_REGION(at, size)
-#define CELL_POOL_UNPOISON(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
-#else
-#define CELL_POOL_POISON(at, size) ((void)(at), (void)(size))
-#define CELL_POOL_UNPOISON(at, size) ((void)(at), (void)(size))
-#endif
-
 using namespace controls;
 
 static_assert(sizeof(CGridCell) <= 64, "a cell keeps to one cache line");
@@ -41,7 +32,6 @@ public:
         {
             Free* slot = m_free;
             m_free = slot->next;
-            CELL_POOL_UNPOISON(slot, kSlot);
             return slot;
         }
         if (m_next == m_end)
@@ -72,8 +62,6 @@ public:
         auto* slot = static_cast<Free*>(at);
         slot->next = m_free;
         m_free = slot;
-        // A freed cell's bytes past the link stay unreadable until the slot is taken again.
-        CELL_POOL_POISON(reinterpret_cast<char*>(slot) + sizeof(Free), kSlot - sizeof(Free));
     }
 
 private:
@@ -106,8 +94,8 @@ private:
     static_assert(kSlot >= sizeof(Free) && alignof(CGridCell) <= alignof(std::max_align_t));
     static constexpr std::uintptr_t kLine = 64;
     static constexpr std::uintptr_t kPage = 4096;
-    // Two huge pages a slab, less room for the heap's own bytes, so that the heap maps it in
-    // one piece of four: it hands out slabs rather than cells.
+    // Two huge pages a slab, less room for the heap's own bytes so that a slab takes 4 MiB
+    // of it: the heap hands out slabs rather than cells.
     static constexpr std::size_t kSlabBytes = 4 * 1024 * 1024 - kLine;
 
     static std::uintptr_t AlignUp(std::uintptr_t at, std::uintptr_t to)
@@ -122,6 +110,14 @@ private:
     std::vector<char*> m_slabs;
 };
 
+// AddressSanitizer builds keep every cell on the heap, where each is checked for leaks and
+// for use after it went.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
 CellSlots& Slots()
 {
     // Never destroyed: cells of static grids may go after every other static.
@@ -133,7 +129,7 @@ CellSlots& Slots()
 
 void* CGridCell::operator new(std::size_t size)
 {
-    return size == CellSlots::kSlot ? Slots().Take() : ::operator new(size);
+    return kPooled && size == CellSlots::kSlot ? Slots().Take() : ::operator new(size);
 }
 
 void CGridCell::operator delete(void* cell, std::size_t size) noexcept
@@ -142,7 +138,7 @@ void CGridCell::operator delete(void* cell, std::size_t size) noexcept
     {
         return;
     }
-    if (size == CellSlots::kSlot)
+    if (kPooled && size == CellSlots::kSlot)
     {
         Slots().Give(cell);
     }
