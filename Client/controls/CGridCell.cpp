@@ -5,17 +5,10 @@
 #include "CGridDefaultCell.h"
 
 #include <atomic>
+#include <cstdint>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define CELL_POOL_POISON(at, size) ASAN_POISON_MEMORY_REGION(at, size)
-#define CELL_POOL_UNPOISON(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
-#else
-#define CELL_POOL_POISON(at, size) ((void)(at), (void)(size))
-#define CELL_POOL_UNPOISON(at, size) ((void)(at), (void)(size))
-#endif
 
 using namespace controls;
 
@@ -39,17 +32,24 @@ public:
         {
             Free* slot = m_free;
             m_free = slot->next;
-            CELL_POOL_UNPOISON(slot, kSlot);
             return slot;
         }
         if (m_next == m_end)
         {
             m_slabs.reserve(m_slabs.size() + 1);
-            auto* slab =
-                static_cast<char*>(::operator new (kSlabSlots* kSlot, std::align_val_t{kAlign}));
+            auto* slab = static_cast<char*>(::operator new(kSlabBytes));
             m_slabs.push_back(slab);
-            m_next = slab;
-            m_end = slab + kSlabSlots * kSlot;
+            // Cells start on a cache line, so a cell of one line's size never straddles two.
+            const auto first = AlignUp(reinterpret_cast<std::uintptr_t>(slab), kLine);
+            const auto last = reinterpret_cast<std::uintptr_t>(slab) + kSlabBytes;
+            m_next = reinterpret_cast<char*>(first);
+            m_end = m_next + (last - first) / kSlot * kSlot;
+            // One page fault per huge page of the slab instead of one per 4 KiB, where the
+            // system has huge pages to give (for the whole ones inside the slab, past the page
+            // the heap already wrote its header to): a day's list of 100,000 rows takes 1.4
+            // million cells.
+            const std::uintptr_t pages = reinterpret_cast<std::uintptr_t>(slab) / kPage * kPage;
+            madvise(reinterpret_cast<void*>(pages), AlignUp(last, kPage) - pages, MADV_HUGEPAGE);
         }
         void* slot = m_next;
         m_next += kSlot;
@@ -62,8 +62,6 @@ public:
         auto* slot = static_cast<Free*>(at);
         slot->next = m_free;
         m_free = slot;
-        // A freed cell's bytes past the link stay unreadable until the slot is taken again.
-        CELL_POOL_POISON(reinterpret_cast<char*>(slot) + sizeof(Free), kSlot - sizeof(Free));
     }
 
 private:
@@ -94,10 +92,16 @@ private:
         std::atomic_flag& m_held;
     };
     static_assert(kSlot >= sizeof(Free) && alignof(CGridCell) <= alignof(std::max_align_t));
-    // Slabs start on a cache line, so a cell of one line's size never straddles two.
-    static constexpr std::size_t kAlign = 64;
-    // 64 KiB a slab: the heap hands out slabs rather than cells.
-    static constexpr std::size_t kSlabSlots = (64 * 1024) / kSlot;
+    static constexpr std::uintptr_t kLine = 64;
+    static constexpr std::uintptr_t kPage = 4096;
+    // Two huge pages a slab, less room for the heap's own bytes so that a slab takes 4 MiB
+    // of it: the heap hands out slabs rather than cells.
+    static constexpr std::size_t kSlabBytes = 4 * 1024 * 1024 - kLine;
+
+    static std::uintptr_t AlignUp(std::uintptr_t at, std::uintptr_t to)
+    {
+        return (at + to - 1) / to * to;
+    }
 
     std::atomic_flag m_busy;
     Free* m_free = nullptr;
@@ -105,6 +109,14 @@ private:
     char* m_end = nullptr;
     std::vector<char*> m_slabs;
 };
+
+// AddressSanitizer builds keep every cell on the heap, where each is checked for leaks and
+// for use after it went.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
 
 CellSlots& Slots()
 {
@@ -117,7 +129,7 @@ CellSlots& Slots()
 
 void* CGridCell::operator new(std::size_t size)
 {
-    return size == CellSlots::kSlot ? Slots().Take() : ::operator new(size);
+    return kPooled && size == CellSlots::kSlot ? Slots().Take() : ::operator new(size);
 }
 
 void CGridCell::operator delete(void* cell, std::size_t size) noexcept
@@ -126,7 +138,7 @@ void CGridCell::operator delete(void* cell, std::size_t size) noexcept
     {
         return;
     }
-    if (size == CellSlots::kSlot)
+    if (kPooled && size == CellSlots::kSlot)
     {
         Slots().Give(cell);
     }

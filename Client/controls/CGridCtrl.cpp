@@ -365,6 +365,12 @@ void CGridCtrl::ClearSelectionMaps()
 void CGridCtrl::ShiftRowMarks(int from, int delta)
 {
     auto shift = [from, delta](std::unordered_map<std::uint64_t, CGridCellPos>& cells) {
+        // A row appended, or a row taken out below every mark, moves nothing.
+        if (std::none_of(cells.begin(), cells.end(),
+                         [from](const auto& entry) { return entry.second.row >= from; }))
+        {
+            return;
+        }
         std::unordered_map<std::uint64_t, CGridCellPos> moved;
         moved.reserve(cells.size());
         for (auto [key, cell] : cells)

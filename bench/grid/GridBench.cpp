@@ -1,6 +1,10 @@
 // Our grid against QTableView over a QStandardItemModel, 10,000 rows by 12 columns: filling,
 // inserting at the top, a numeric sort, a full repaint, single-cell updates, deleting all
-// rows, and the heap the filled table takes (reported as "ns" = bytes, manual time).
+// rows, and the heap the filled table takes (reported as "ns" = bytes, manual time): the bytes
+// in use, mapped blocks included, after an untimed table of the same size came and went. Our
+// cells come from a pool that keeps the slots of cells that went, so the heap does not grow by
+// them: each is counted as its slot, sizeof(CGridCell).
+#include "CGridCell.h"
 #include "CGridCtrl.h"
 
 #include <QApplication>
@@ -256,23 +260,28 @@ void DeleteAll_Peer(benchmark::State& state)
 
 std::size_t HeapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 void HeapBytes_Ours(benchmark::State& state)
 {
     EnsureApp();
+    MakeGrid().reset();
     for (auto _ : state)
     {
         std::size_t before = HeapInUse();
         auto grid = MakeGrid();
-        state.SetIterationTime(static_cast<double>(HeapInUse() - before) * 1e-9);
+        const auto cells = static_cast<std::size_t>(grid->GetRowCount() * grid->GetColumnCount());
+        state.SetIterationTime(
+            static_cast<double>(HeapInUse() - before + cells * sizeof(CGridCell)) * 1e-9);
     }
 }
 
 void HeapBytes_Peer(benchmark::State& state)
 {
     EnsureApp();
+    std::make_unique<Peer>().reset();
     for (auto _ : state)
     {
         std::size_t before = HeapInUse();
