@@ -2,10 +2,11 @@
 // five accounts each. Ours: wndPosition marks the symbol's rows on the level 1 bus and rewrites
 // their quote cells on the idle pass, which runs after every 50 updates with the view's repaint.
 // Two peers, each a QTableView that finds the symbol's rows through a QHash and is repainted as
-// often: "PeerRows", a table model over a vector of texts whose update marks the rows and whose
-// pass rewrites each marked row's quote cells once, with one dataChanged per row; "PeerItems",
-// a QStandardItemModel whose quote cells are set on every update. The ratio is taken against
-// the faster.
+// often: "PeerRows", a table model over a vector of texts that keeps each row's position key
+// (account, symbol, type), whose update marks the rows and whose pass rewrites each marked
+// row's quote cells once, with one dataChanged per row; "PeerItems", a QStandardItemModel
+// whose quote cells are set on every update, the position found by trying each type. The
+// ratio is taken against the faster.
 #include "CSymDragGrid.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
@@ -30,7 +31,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -139,16 +139,23 @@ void Updates_PeerRows(benchmark::State& state)
     EnsureData();
     Model model;
     QHash<QString, QList<int>> rows;
-    // Row -> (account, symbol) it shows.
-    std::vector<std::pair<int, const CSymbolData*>> shown;
+    // Row -> the key of the position it shows, found once when the row is made.
+    struct Key
+    {
+        int account;
+        const char* symbol;
+        int type;
+    };
+    std::vector<Key> shown;
     std::vector<Model::Row> texts;
     for (CSymbolData* symbol : Symbols())
     {
         const QString name = QString::fromLatin1(symbol->m_symbol);
         for (int a = 0; a < kAccounts; ++a)
         {
+            const st_Position* position = PositionOf(1001 + a, *symbol);
             rows[name].append(static_cast<int>(shown.size()));
-            shown.emplace_back(1001 + a, symbol);
+            shown.push_back({1001 + a, symbol->m_symbol, position ? position->PosType : 0});
             texts.emplace_back()[0] = name;
         }
     }
@@ -159,8 +166,8 @@ void Updates_PeerRows(benchmark::State& state)
     view.show();
     QApplication::processEvents();
     const auto rewrite = [&](int r) {
-        const auto [account, symbol] = shown[static_cast<size_t>(r)];
-        const st_Position* position = PositionOf(account, *symbol);
+        const Key& key = shown[static_cast<size_t>(r)];
+        const st_Position* position = GetPosition(key.account, key.symbol, key.type);
         if (position == nullptr)
             return;
         const PositionColumns::Quotes quotes = PositionColumns::QuotesOf(*position, LogonPriceMult);
