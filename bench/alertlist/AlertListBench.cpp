@@ -1,12 +1,15 @@
 // The alert list refills all its rows on every order event: refills per second over 1,000
-// items. Ours: wndAlert::Fill (cut to the heading, a row per item, columns sized). Peer: a
-// QTableView over a QStandardItemModel emptied and given the same rows, columns sized to
-// their contents. Both repaint after every refill.
+// items. Ours: wndAlert::Fill (cut to the heading, a row per item, columns sized). Two peers,
+// each a QTableView whose columns are then sized to their contents: "PeerModel", a table model
+// over a vector of the rows' texts, given the new rows inside one model reset; "PeerItems", a
+// QStandardItemModel emptied and given the rows by one appendRow each while the view is
+// attached. The ratio is taken against the faster. Both sides repaint after every refill.
 #include "AlertListModel.h"
 #include "CAlertManager.h"
 #include "CCfgFile.h"
 #include "CSystem.h"
 #include "OffscreenApp.h"
+#include "TextRowsModel.h"
 #include "wndAlert.h"
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -58,7 +62,34 @@ void Refill_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void Refill_Peer(benchmark::State& state)
+void Refill_PeerModel(benchmark::State& state)
+{
+    using Model = bench::TextRowsModel<triggers::kAlertColumns>;
+    CAlertManager& manager = Manager();
+    Model model;
+    QTableView view;
+    view.setModel(&model);
+    view.resize(800, 400);
+    view.show();
+    for (auto _ : state)
+    {
+        std::vector<Model::Row> rows;
+        rows.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
+        for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
+        {
+            const auto texts = triggers::AlertRowTexts(*node->value);
+            Model::Row& row = rows.emplace_back();
+            for (std::size_t column = 0; column < texts.size(); ++column)
+                row[column] = QString::fromLatin1(texts[column].c_str());
+        }
+        model.Reset(std::move(rows));
+        view.resizeColumnsToContents();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Refill_PeerItems(benchmark::State& state)
 {
     CAlertManager& manager = Manager();
     QStandardItemModel model(0, triggers::kAlertColumns);
@@ -86,4 +117,5 @@ void Refill_Peer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Refill_Ours)->Name("Refill/Ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Refill_Peer)->Name("Refill/Peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(Refill_PeerModel)->Name("Refill/PeerModel")->Unit(benchmark::kMillisecond);
+BENCHMARK(Refill_PeerItems)->Name("Refill/PeerItems")->Unit(benchmark::kMillisecond);

@@ -106,8 +106,10 @@ inline int ConnectLoopback(uint16_t port)
 }
 
 // The peers' bare read loop: cuts count packets (a two-byte length first) from fd and hands
-// each one's number, the quote time after its name and mask, to each(seq).
-template <typename Each> void ReadPacketNumbers(int fd, int count, Each each)
+// each one's number, the quote time after its name and mask, to each(seq); after the packets
+// of a read that held at least one, calls afterRead().
+template <typename Each, typename AfterRead>
+void ReadPacketNumbers(int fd, int count, Each each, AfterRead afterRead)
 {
     std::vector<char> buffer(1 << 16);
     std::size_t have = 0;
@@ -119,6 +121,7 @@ template <typename Each> void ReadPacketNumbers(int fd, int count, Each each)
             break;
         have += static_cast<std::size_t>(n);
         std::size_t at = 0;
+        const int before = received;
         while (have - at >= 2)
         {
             uint16_t length;
@@ -133,16 +136,29 @@ template <typename Each> void ReadPacketNumbers(int fd, int count, Each each)
             ++received;
             at += length;
         }
+        if (received > before)
+            afterRead();
         std::memmove(buffer.data(), buffer.data() + at, have - at);
         have -= at;
     }
 }
 
-// Registers name/Ours/<rate> and name/Peer/<rate> at 10,000 and 100,000 packets a second, each
-// one run of two seconds' packets whose time is the p50 the run sets.
-inline void RegisterRatePairs(const std::string& name, void (*ours)(benchmark::State&, int, int),
-                              void (*peer)(benchmark::State&, int, int))
+template <typename Each> void ReadPacketNumbers(int fd, int count, Each each)
 {
+    ReadPacketNumbers(fd, count, each, [] {});
+}
+
+using RateRun = void (*)(benchmark::State&, int rate, int count);
+
+// Registers name/Ours/<rate> and name/Peer<peer name>/<rate> for each peer at 10,000 and
+// 100,000 packets a second, each one run of two seconds' packets whose time is the p50 the run
+// sets.
+inline void RegisterRateCases(const std::string& name, RateRun ours,
+                              const std::vector<std::pair<std::string, RateRun>>& peers)
+{
+    std::vector<std::pair<std::string, RateRun>> sides{{"/Ours", ours}};
+    for (const auto& [peerName, peer] : peers)
+        sides.emplace_back("/Peer" + peerName, peer);
     for (int rate : {10000, 100000})
     {
         const int count = rate * 2;
@@ -150,7 +166,7 @@ inline void RegisterRatePairs(const std::string& name, void (*ours)(benchmark::S
         // (-Wrestrict) once inlined.
         std::string suffix = "/";
         suffix += std::to_string(rate);
-        for (auto [side, run] : {std::pair{"/Ours", ours}, std::pair{"/Peer", peer}})
+        for (const auto& [side, run] : sides)
             benchmark::RegisterBenchmark(
                 (name + side + suffix).c_str(),
                 [=, run = run](benchmark::State& s) { run(s, rate, count); })
@@ -158,6 +174,12 @@ inline void RegisterRatePairs(const std::string& name, void (*ours)(benchmark::S
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
     }
+}
+
+// The same with one peer, name/Peer/<rate>.
+inline void RegisterRatePairs(const std::string& name, RateRun ours, RateRun peer)
+{
+    RegisterRateCases(name, ours, {{"", peer}});
 }
 
 } // namespace bench

@@ -1,8 +1,12 @@
 // Level 1 updates absorbed per second by a position window of 2,000 rows: 400 symbols held in
 // five accounts each. Ours: wndPosition marks the symbol's rows on the level 1 bus and rewrites
 // their quote cells on the idle pass, which runs after every 50 updates with the view's repaint.
-// Peer: a QTableView over a QStandardItemModel that finds the symbol's rows through a QHash and
-// sets the same quote cells on every update, repainted as often.
+// Two peers, each a QTableView that finds the symbol's rows through a QHash and is repainted as
+// often: "PeerRows", a table model over a vector of texts that keeps each row's position key
+// (account, symbol, type), whose update marks the rows and whose pass rewrites each marked
+// row's quote cells once, with one dataChanged per row; "PeerItems", a QStandardItemModel
+// whose quote cells are set on every update, the position found by trying each type. The
+// ratio is taken against the faster.
 #include "CSymDragGrid.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
@@ -10,6 +14,7 @@
 #include "EventBuses.h"
 #include "OffscreenApp.h"
 #include "PositionColumns.h"
+#include "TextRowsModel.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
 #include "st_Option.h"
@@ -119,7 +124,76 @@ void Updates_Ours(benchmark::State& state)
     state.SetItemsProcessed(i);
 }
 
-void Updates_Peer(benchmark::State& state)
+// The position of the account in the symbol, of whichever type it is held as.
+const st_Position* PositionOf(int account, const CSymbolData& symbol)
+{
+    const st_Position* position = nullptr;
+    for (int type = 1; type <= 3 && position == nullptr; ++type)
+        position = GetPosition(account, symbol.m_symbol, type);
+    return position;
+}
+
+void Updates_PeerRows(benchmark::State& state)
+{
+    using Model = bench::TextRowsModel<PositionColumns::kCompany>;
+    EnsureData();
+    Model model;
+    QHash<QString, QList<int>> rows;
+    // Row -> the key of the position it shows, found once when the row is made.
+    struct Key
+    {
+        int account;
+        const char* symbol;
+        int type;
+    };
+    std::vector<Key> shown;
+    std::vector<Model::Row> texts;
+    for (CSymbolData* symbol : Symbols())
+    {
+        const QString name = QString::fromLatin1(symbol->m_symbol);
+        for (int a = 0; a < kAccounts; ++a)
+        {
+            const st_Position* position = PositionOf(1001 + a, *symbol);
+            rows[name].append(static_cast<int>(shown.size()));
+            shown.push_back({1001 + a, symbol->m_symbol, position ? position->PosType : 0});
+            texts.emplace_back()[0] = name;
+        }
+    }
+    model.Reset(std::move(texts));
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 600);
+    view.show();
+    QApplication::processEvents();
+    const auto rewrite = [&](int r) {
+        const Key& key = shown[static_cast<size_t>(r)];
+        const st_Position* position = GetPosition(key.account, key.symbol, key.type);
+        if (position == nullptr)
+            return;
+        const PositionColumns::Quotes quotes = PositionColumns::QuotesOf(*position, LogonPriceMult);
+        auto& cells = model.RowAt(r);
+        for (int id : kQuoteColumns)
+        {
+            cells[static_cast<size_t>(id - 1)] =
+                QString::fromLatin1(PositionColumns::CellText(id, *position, quotes).c_str());
+        }
+    };
+    int i = 0;
+    for (auto _ : state)
+    {
+        CSymbolData& symbol = Tick(i);
+        for (int r : rows.value(QString::fromLatin1(symbol.m_symbol)))
+            model.MarkDirty(r);
+        if (++i % kUpdatesPerPaint == 0)
+        {
+            model.FlushDirty(rewrite, kQuoteColumns[0] - 1);
+            QApplication::processEvents();
+        }
+    }
+    state.SetItemsProcessed(i);
+}
+
+void Updates_PeerItems(benchmark::State& state)
 {
     EnsureData();
     QStandardItemModel model(0, PositionColumns::kCompany);
@@ -150,10 +224,7 @@ void Updates_Peer(benchmark::State& state)
         CSymbolData& symbol = Tick(i);
         for (int r : rows.value(QString::fromLatin1(symbol.m_symbol)))
         {
-            const auto account = model.item(r, 1)->data().toInt();
-            const st_Position* position = nullptr;
-            for (int type = 1; type <= 3 && position == nullptr; ++type)
-                position = GetPosition(account, symbol.m_symbol, type);
+            const st_Position* position = PositionOf(model.item(r, 1)->data().toInt(), symbol);
             if (position == nullptr)
                 continue;
             const PositionColumns::Quotes quotes =
@@ -173,4 +244,5 @@ void Updates_Peer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Updates_Ours)->Name("Level1/Ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(Updates_Peer)->Name("Level1/Peer")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Updates_PeerRows)->Name("Level1/PeerRows")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Updates_PeerItems)->Name("Level1/PeerItems")->Unit(benchmark::kMicrosecond);

@@ -7,11 +7,13 @@
 // panels), a time and sale window and a market viewer open on the symbol; windows repaint from
 // the idle passes the program runs when its event loop is about to wait, and a packet counts
 // as shown when the montage's level 1 panel has painted after an idle pass that saw it.
-// Peer: a plain Qt program: a thread reads the socket and cuts the packets, a queued call per
-// packet (what a queued signal posts) carries its number to the GUI thread, which writes the
-// bid into a QLabel and the bid and ask into a QTableView's row; a packet counts as shown when
-// the label has painted its text. The peer takes bid and ask from the packet number rather
-// than decoding the prices, which only favours it.
+// Two peers, each a plain Qt program: a thread reads the socket and cuts the packets, and the
+// GUI thread writes a packet's bid into a QLabel and its bid and ask into a QTableView's row;
+// a packet counts as shown when the label has painted its text. "PeerPerRead" drains what one
+// read returns, cuts every packet of it and posts one queued call with the newest packet's
+// number; "PeerPerPacket" posts a queued call per packet (what a queued signal posts). The
+// ratio is taken against the faster. The peers take bid and ask from the packet number rather
+// than decoding the prices, which only favours them.
 
 #include "CMainFrame.h"
 #include "CMktViewGrid.h"
@@ -269,7 +271,14 @@ struct PeerWindow
     }
 };
 
-void Peer(benchmark::State& state, int rate, int count)
+// How the peer's reader thread hands packets to the GUI thread.
+enum class PeerPost
+{
+    PerRead,   // one queued call per socket read, with its newest packet
+    PerPacket, // one queued call per packet
+};
+
+void Peer(benchmark::State& state, int rate, int count, PeerPost post)
 {
     BenchApp& app = App();
     for (auto _ : state)
@@ -286,11 +295,19 @@ void Peer(benchmark::State& state, int rate, int count)
         QCoreApplication::processEvents();
         paints.list.clear();
         paints.shown = -1;
+        const auto show = [&window](int seq) {
+            QMetaObject::invokeMethod(
+                &window.window, [&window, seq] { window.Show(seq); }, Qt::QueuedConnection);
+        };
         std::thread reader([&] {
-            bench::ReadPacketNumbers(fd, count, [&window](int seq) {
-                QMetaObject::invokeMethod(
-                    &window.window, [&window, seq] { window.Show(seq); }, Qt::QueuedConnection);
-            });
+            if (post == PeerPost::PerPacket)
+            {
+                bench::ReadPacketNumbers(fd, count, show);
+                return;
+            }
+            int newest = -1;
+            bench::ReadPacketNumbers(
+                fd, count, [&newest](int seq) { newest = seq; }, [&] { show(newest); });
         });
         const int64_t cpu = GuiCpuNs();
         feed.Start(rate);
@@ -305,6 +322,19 @@ void Peer(benchmark::State& state, int rate, int count)
     }
 }
 
-const int g_registered = (bench::RegisterRatePairs("QuoteToPixel", Ours, Peer), 0);
+void PeerPerRead(benchmark::State& state, int rate, int count)
+{
+    Peer(state, rate, count, PeerPost::PerRead);
+}
+
+void PeerPerPacket(benchmark::State& state, int rate, int count)
+{
+    Peer(state, rate, count, PeerPost::PerPacket);
+}
+
+const int g_registered =
+    (bench::RegisterRateCases("QuoteToPixel", Ours,
+                              {{"PerRead", PeerPerRead}, {"PerPacket", PeerPerPacket}}),
+     0);
 
 } // namespace
