@@ -231,6 +231,7 @@ void wndPosition::Reload()
 {
     m_grid->SetRowCount(1);
     m_indexDirty = true;
+    m_reloading = true;
     std::map<std::int32_t, const st_AccAccess*> entries;
     ListTraderAccounts(entries, 0);
     for (const auto& [accountId, entry] : entries)
@@ -241,6 +242,7 @@ void wndPosition::Reload()
              node = PositionStore.FindNextSame(accountId, node))
             UpdatePosition(*node->value);
     }
+    m_reloading = false;
     Colour();
 }
 
@@ -372,7 +374,10 @@ void wndPosition::WriteRow(int row, const st_Position& position, bool inserted)
                                         PositionColumns::Diff(position, quotes.markPrice), false));
     }
     if (inserted)
-        Colour();
+    {
+        if (!m_reloading)
+            Colour();
+    }
     else
         m_grid->RedrawRow(row);
 }

@@ -120,6 +120,8 @@ private:
     std::set<CSymbolData*> m_changed;
     std::unordered_map<std::string, std::vector<int>> m_symbolRows;
     bool m_indexDirty = true;
+    // While Reload fills the grid: rows are striped once at its end, not after every insert.
+    bool m_reloading = false;
     int m_idleRowUpdates = 0;
     int m_clickedRow = 0;
     platform::ContextMenu m_menu{this};

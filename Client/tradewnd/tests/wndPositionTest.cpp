@@ -73,6 +73,31 @@ TEST_F(PositionWindow, ListsTheTradersPositionsByAccountThenSymbol)
                            "AAA|ACC1002|100|10.5|0.00|-1050.00|0|0|Cash|0.00\n");
 }
 
+TEST_F(PositionWindow, RowsAreStripedAfterTheLoadAndAfterARowComesInBetween)
+{
+    Hold(1001, "AAA", 100);
+    Hold(1001, "CCC", 200);
+    Hold(1002, "BBB", 300);
+    auto* wnd = Make<wndPosition>();
+    const auto stripes = [wnd] {
+        std::string text;
+        for (int row = 1; row < wnd->GetGrid()->GetRowCount(); ++row)
+        {
+            const auto back = static_cast<COLORREF>(
+                wnd->GetColours()[row % 2 ? wndPosition::kStrip1 : wndPosition::kStrip2]);
+            for (int column = 0; column < wnd->GetGrid()->GetColumnCount(); ++column)
+                text += wnd->GetGrid()->GetCell(row, column)->GetBackColour() == back ? "" : "x";
+            text += "|";
+        }
+        return text;
+    };
+    ASSERT_NE(wnd->GetColours()[wndPosition::kStrip1], wnd->GetColours()[wndPosition::kStrip2]);
+    EXPECT_EQ(stripes(), "|||");
+    Hold(1001, "BBB", 50); // lands second: the rows below it change stripe
+    EXPECT_EQ(Column(*wnd, PositionColumns::kSymb), "AAA BBB CCC BBB ");
+    EXPECT_EQ(stripes(), "||||");
+}
+
 TEST_F(PositionWindow, AShortShowsNegativeSharesAndAPositiveDiffBelowItsCost)
 {
     GetSystem().WriteCfgStr(wndPosition::kSection, "NColSet0", "1,2,9,3,13,");
