@@ -6,10 +6,13 @@
 // order but newest first). OrdersFillSorted: a sorted order blotter opens on a store of that
 // many open orders and paints; TradesFill: the trade blotter opens on that many open trades,
 // newest first, and paints; each after one untimed opening of its own. OrdersFillSortedCold and
-// TradesFillCold: the same openings as the first of a process, at logon: before each, every
-// free page of the heap goes back to the system (malloc_trim), so the rows, cells and indexes
-// the opening makes land on fresh pages and it pays the page faults and heap growth that a
-// warm opening does not (the records in the store are made before and stay). Ours:
+// TradesFillCold: the same openings as the first of a process, at logon: the records in the
+// store are made first, then every free page of the heap goes back to the system (malloc_trim),
+// so the rows, cells and indexes the opening makes land on fresh pages and it pays the page
+// faults and heap growth that a warm opening does not. Our grid keeps the cells of a closed
+// list in a pool that no trim empties, so a cold case runs only as the first opening of its
+// process and is skipped after any other: run each alone, one process per measurement
+// (--benchmark_filter=OrdersFillSortedCold/100000/Ours, and so on). Ours:
 // wndOrders::UpdateOrderRow and wndTrades::UpdateTradeRow with their id-to-row index, and the
 // window's fill from the store. Two peers, each a QTableView over a QStandardItemModel with the
 // same cells and colours, sorted places found by a binary search over the model: "Index" finds a
@@ -52,6 +55,9 @@
 namespace {
 
 constexpr int kNoticesPerPaint = 50;
+
+// Whether a blotter opened in this process: a cold opening after it would reuse its memory.
+bool g_opened = false;
 
 enum Kind
 {
@@ -351,6 +357,7 @@ template <class R, class Blotter> void Notices(benchmark::State& state, int kind
         R::Of(id);
     {
         Blotter blotter(kind == kSorted);
+        g_opened = true;
         QApplication::processEvents();
         int notices = 0;
         int next = rows + 1;
@@ -393,10 +400,16 @@ template <class R, class Blotter> void Notices(benchmark::State& state, int kind
 
 // A blotter (sorted where it sorts) opening on rows open records and painting. Warm, one
 // untimed opening comes first, so each side finds the heap as the other does: otherwise the
-// first case to run pays the page faults of memory the later ones reuse. Cold, the heap gives
-// its free pages back to the system before each opening, as in a fresh process.
+// first case to run pays the page faults of memory the later ones reuse. Cold, one opening,
+// the first of the process, after the heap gave its free pages back to the system.
 template <class R, class Blotter> void Fill(benchmark::State& state, int rows, bool cold)
 {
+    if (cold && g_opened)
+    {
+        state.SkipWithError("cold only as the first opening of its process: run it alone");
+        return;
+    }
+    g_opened = true;
     EnsureApp();
     for (int id = 1; id <= rows; ++id)
         R::Of(id);
@@ -420,9 +433,9 @@ template <class R, class Blotter> void Fill(benchmark::State& state, int rows, b
     R::Free();
 }
 
-template <class Run> void Add(const std::string& name, Run run)
+template <class Run> benchmark::internal::Benchmark* Add(const std::string& name, Run run)
 {
-    benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond);
+    return benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond);
 }
 
 template <class R> void AddNotices(const char* name, int kind, int rows)
@@ -441,12 +454,17 @@ template <class R> void AddFill(const char* name, int rows)
     for (bool cold : {false, true})
     {
         const std::string head = name + std::string(cold ? "Cold/" : "/") + std::to_string(rows);
-        Add(head + "/Ours",
-            [=](benchmark::State& state) { Fill<R, typename R::Ours>(state, rows, cold); });
-        Add(head + "/PeerIndex",
-            [=](benchmark::State& state) { Fill<R, Peer<R, ByIndex>>(state, rows, cold); });
-        Add(head + "/PeerItems",
-            [=](benchmark::State& state) { Fill<R, Peer<R, ByItem>>(state, rows, cold); });
+        for (auto* added :
+             {Add(head + "/Ours",
+                  [=](benchmark::State& state) { Fill<R, typename R::Ours>(state, rows, cold); }),
+              Add(head + "/PeerIndex",
+                  [=](benchmark::State& state) { Fill<R, Peer<R, ByIndex>>(state, rows, cold); }),
+              Add(head + "/PeerItems",
+                  [=](benchmark::State& state) { Fill<R, Peer<R, ByItem>>(state, rows, cold); })})
+        {
+            if (cold)
+                added->Iterations(1);
+        }
     }
 }
 
