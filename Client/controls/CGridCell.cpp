@@ -4,8 +4,8 @@
 #include "CGridCellEdit.h"
 #include "CGridDefaultCell.h"
 
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <vector>
@@ -18,7 +18,7 @@ namespace {
 
 // Slots of sizeof(CGridCell) bytes, carved from slabs as they are first needed; a freed slot
 // goes on a list that the next cell takes first. The slabs stay with the process: the cells
-// of a list's rows are taken back by the rows that replace them. Any thread: a lock guards
+// of a list's rows are taken back by the rows that replace them. Any thread: a mutex guards
 // the lists (cells are made on the GUI thread, so it is never contended).
 class CellSlots
 {
@@ -27,7 +27,7 @@ public:
 
     void* Take()
     {
-        Lock lock(m_busy);
+        std::lock_guard lock(m_busy);
         if (m_free != nullptr)
         {
             Free* slot = m_free;
@@ -58,7 +58,7 @@ public:
 
     void Give(void* at) noexcept
     {
-        Lock lock(m_busy);
+        std::lock_guard lock(m_busy);
         auto* slot = static_cast<Free*>(at);
         slot->next = m_free;
         m_free = slot;
@@ -68,28 +68,6 @@ private:
     struct Free
     {
         Free* next;
-    };
-    // Held for a few instructions and never contended: a spin costs less than a mutex.
-    class Lock
-    {
-    public:
-        explicit Lock(std::atomic_flag& busy) : m_held(busy)
-        {
-            while (m_held.test_and_set(std::memory_order_acquire))
-            {
-                m_held.wait(true, std::memory_order_relaxed);
-            }
-        }
-        ~Lock()
-        {
-            m_held.clear(std::memory_order_release);
-            m_held.notify_one();
-        }
-        Lock(const Lock&) = delete;
-        Lock& operator=(const Lock&) = delete;
-
-    private:
-        std::atomic_flag& m_held;
     };
     static_assert(kSlot >= sizeof(Free) && alignof(CGridCell) <= alignof(std::max_align_t));
     static constexpr std::uintptr_t kLine = 64;
@@ -103,7 +81,7 @@ private:
         return (at + to - 1) / to * to;
     }
 
-    std::atomic_flag m_busy;
+    std::mutex m_busy;
     Free* m_free = nullptr;
     char* m_next = nullptr;
     char* m_end = nullptr;
