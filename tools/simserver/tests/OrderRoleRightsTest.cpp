@@ -232,10 +232,10 @@ Bytes TraderNote()
     return w.Byte(0).Finish();
 }
 
-Bytes ManualOrderEntered()
+Bytes ManualOrderEntered(int32_t account = 1001)
 {
     SimManualOrder m;
-    m.account = 1001;
+    m.account = account;
     m.shares = 500;
     m.symbol = "XAA";
     m.priceText = "10.5";
@@ -261,20 +261,6 @@ Bytes OrderEntered(int32_t account = 1001, int32_t trader = 0, int32_t replaces 
     WireWriter w(1020);
     w.Byte(replaces ? 5 : 3);
     EncodeRecord(w, o, SimOrder::kAllFields);
-    return w.Finish();
-}
-
-// A manual order on trader2's account ACC2001.
-Bytes ManualOrderOn2001()
-{
-    SimManualOrder m;
-    m.account = 2001;
-    m.shares = 300;
-    m.symbol = "XAA";
-    m.priceText = "20.5";
-    WireWriter w(1029);
-    w.Byte(3);
-    EncodeRecord(w, m, SimManualOrder::kAllFields);
     return w.Finish();
 }
 
@@ -409,10 +395,10 @@ const RightsCase kCases[] = {
     {"TriggerOrderOnAnotherTradersOrder", TriggerOrderStored(kOrder), 0, OrderEntered(2001),
      "trader2"},
     {"ManualOrderRead", WireWriter(1029).Byte(2).Byte(1).Int(0).Int(kManual).Finish(), 1029,
-     ManualOrderOn2001(), "trader2"},
+     ManualOrderEntered(2001), "trader2"},
     {"ManualOrderCanceledByItsTrader", WireWriter(1029).Byte(4).Int(kManual).Finish(), 0,
-     ManualOrderOn2001(), "trader2"},
-    {"ManualOrderOnAnAccountNotSeen", ManualOrderOn2001()},
+     ManualOrderEntered(2001), "trader2"},
+    {"ManualOrderOnAnAccountNotSeen", ManualOrderEntered(2001)},
     // Mail to many traders: "ALL" from a manager on, a branch from the head office.
     {"MailToAll", Mail("ALL"), 0, {}, "trader1", {"trader1"}, "manager1"},
     {"MailToABranch", Mail("all:est")},
