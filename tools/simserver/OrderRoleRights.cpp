@@ -1,6 +1,7 @@
-// Who may do what on the order server: every request that changes the broker's records, or
-// shows what only the firm may see, is checked here against the asking trader's role and
-// rights before any handler runs. A refused request stores nothing; the asker is told with a
+// Who may do what on the order server: every request that changes the broker's records, shows
+// what only the firm may see, or names another trader's order, trigger order or manual order,
+// is checked here against the asking trader's role, rights and the accounts he may see before
+// any handler runs. A refused request stores nothing; the asker is told with a
 // server message (2001, kind 100), which the client shows in a message box.
 
 #include "OrderRole.h"
