@@ -52,7 +52,7 @@ constexpr const char* kNoAccountAccess = "No Authority! This needs an account yo
 constexpr const char* kNoMailToAll =
     "No Authority! This needs the Manager or Admin role to mail \"ALL\".";
 constexpr const char* kNoMailToBranch =
-    "No Authority! This needs a head-office Manager or Admin to mail \"ALL:\" a branch.";
+    "No Authority! This needs a head-office Manager or Admin to mail another branch.";
 
 // Flag word: may not enter orders in another trader's name ("View only--can't send order for
 // customer"); deal control. First rights word: may allocate executions; may not change buying
@@ -326,8 +326,8 @@ const char* OrderRole::ManualOrderRefusal(const FixtureUser& me, uint8_t sub,
 
 const char* OrderRole::MailRefusal(const FixtureUser& me, std::span<const uint8_t> packet) const
 {
-    // Mail to many traders: "ALL" from a manager or administrator, "ALL:<branch code>" from
-    // one of the head office, as their recipient lists offer them.
+    // Mail to many traders: "ALL" from a manager or administrator; "ALL:<branch code>" from
+    // one of the head office, or of that branch.
     WireReader r(packet, 4);
     SimMail sent;
     sent.Decode(r);
@@ -336,7 +336,13 @@ const char* OrderRole::MailRefusal(const FixtureUser& me, std::span<const uint8_
         return nullptr;
     if (IsPlainTrader(me))
         return kNoMailToAll;
-    return to != "ALL" && me.trader.branch != 0 ? kNoMailToBranch : nullptr;
+    if (to == "ALL" || me.trader.branch == 0)
+        return nullptr;
+    const auto own =
+        std::find_if(m_store.branches.begin(), m_store.branches.end(),
+                     [&](const SimBranch& b) { return b.branchId == me.trader.branch; });
+    return own != m_store.branches.end() && to == "ALL:" + MailAddress(own->code) ? nullptr
+                                                                                  : kNoMailToBranch;
 }
 
 void OrderRole::RefuseRequest(Session& session, int32_t asker, uint16_t type,

@@ -399,9 +399,11 @@ const RightsCase kCases[] = {
     {"ManualOrderCanceledByItsTrader", WireWriter(1029).Byte(4).Int(kManual).Finish(), 0,
      ManualOrderEntered(2001), "trader2"},
     {"ManualOrderOnAnAccountNotSeen", ManualOrderEntered(2001)},
-    // Mail to many traders: "ALL" from a manager on, a branch from the head office.
+    // Mail to many traders: "ALL" from a manager on, a branch from its own manager or the
+    // head office.
     {"MailToAll", Mail("ALL"), 0, {}, "trader1", {"trader1"}, "manager1"},
     {"MailToABranch", Mail("all:est")},
+    {"MailToHisBranch", Mail("ALL:HQ"), 0, {}, "trader1", {"trader1"}, "manager1"},
 };
 
 class OrderRoleRights : public OrderRoleFixture, public testing::WithParamInterface<RightsCase>
