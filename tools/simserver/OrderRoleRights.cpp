@@ -9,8 +9,8 @@
 #include "WireReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 
 namespace simserver {
 
@@ -275,7 +275,14 @@ const char* OrderRole::TriggerOrderRefusal(const FixtureUser& me, uint8_t action
         DecodeRecord(r, sent);
         if (r.Bad() || sent.primary.rfind("F=", 0) != 0)
             return nullptr;
-        const auto order = m_orders.find(std::atoi(sent.primary.c_str() + 2));
+        // Only a primary that names an order whole ever fires, so only that one is checked.
+        int32_t id = 0;
+        const char* first = sent.primary.data() + 2;
+        const char* last = sent.primary.data() + sent.primary.size();
+        const auto [end, error] = std::from_chars(first, last, id);
+        if (error != std::errc() || end != last)
+            return nullptr;
+        const auto order = m_orders.find(id);
         return order == m_orders.end() ||
                        MayActOnOrder(me, order->second.trader, order->second.account)
                    ? nullptr
