@@ -4,6 +4,7 @@
 #include "Scrambler.h"
 
 #include <algorithm>
+#include <set>
 
 namespace simserver {
 
@@ -63,6 +64,11 @@ FixtureBroker::FixtureBroker(uint64_t seed)
                  kOpen | kAdmin | kFeedControl | kQuoteRights | 0x20000000 | 0x01000000,
                  kStoryRight),
         MakeUser(401, "closed1", "pass4", 3, 0, kStoryRight),
+        // The East Desk's administrator: deal control over his branch's deals alone, and
+        // "Admin can not change BP".
+        MakeUser(302, "admin2", "pass5", 2,
+                 kOpen | kAdmin | kFeedControl | kQuoteRights | 0x20000000 | 0x01000000,
+                 kStoryRight | 0x8000),
     };
     // The demo trader may open the NOII list and send manual orders; trader2 may not.
     users[0].trader.rights[0] |= 0x4000000 | 0x800000;
@@ -97,6 +103,9 @@ FixtureBroker::FixtureBroker(uint64_t seed)
         a.flags = s.flags;
         a.rrno = "RR" + std::to_string(s.id % 100);
         a.note = std::string("account ") + s.name;
+        // An account belongs to its owner's branch; the firm's own to the head office.
+        if (const FixtureUser* owner = FindUserById(s.owner))
+            a.branch = owner->trader.branch;
         // The holder and the first address are filed under the account's id.
         a.int7 = s.id;
         a.int8 = s.id;
@@ -301,21 +310,22 @@ std::vector<SimAccess> FixtureBroker::AccessOf(int32_t traderId) const
     std::vector<SimAccess> out;
     bool admin = (u->trader.flags & 0x30) == trader_flag::kAdmin;
     bool manager = (u->trader.flags & 0x30) == trader_flag::kManager;
-    // An account the trader holds an entry of his own for keeps that entry alone.
-    auto ownsEntry = [&](int32_t accountId) {
-        return std::any_of(access.begin(), access.end(), [&](const SimAccess& own) {
-            return own.trader == traderId && own.account == accountId;
-        });
-    };
+    // An account the trader holds an entry of his own for keeps that entry alone; any other
+    // he is granted once, however many traders hold it.
+    std::set<int32_t> listed;
+    for (const auto& e : access)
+        if (e.trader == traderId)
+            listed.insert(e.account);
     for (const auto& e : access)
     {
-        const FixtureUser* owner = FindUserById(e.trader);
-        bool sameBranch = owner && owner->trader.branch == u->trader.branch;
+        // A manager sees the accounts of his branch.
+        const SimAccount* account = FindAccount(e.account);
+        bool sameBranch = account && account->branch == u->trader.branch;
         if (e.trader == traderId)
         {
             out.push_back(e);
         }
-        else if ((admin || (manager && sameBranch)) && !ownsEntry(e.account))
+        else if ((admin || (manager && sameBranch)) && listed.insert(e.account).second)
         {
             SimAccess granted = e;
             granted.trader = traderId;

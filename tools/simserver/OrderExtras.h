@@ -11,6 +11,9 @@
 
 namespace simserver {
 
+// Trigger-order actions (message 4000).
+constexpr uint8_t kTriggerAccept = 0, kTriggerUpdate = 1, kTriggerDelete = 2, kTriggerQuery = 3;
+
 // A trigger order the server holds until its primary order fills (message 4000). 16-bit mask.
 struct SimTriggerOrder
 {

@@ -446,6 +446,9 @@ void OrderRole::OnPacket(Session& session, uint16_t type, std::span<const uint8_
         m.Decode(r);
         if (r.Bad())
             return;
+        // A mail comes from whoever sent it, whatever its sender field says.
+        if (const FixtureUser* me = m_store.FindUserById(trader))
+            m.from = me->trader.login;
         for (int32_t receiver : MailReceivers(m))
         {
             m.receiver = receiver;
@@ -634,23 +637,30 @@ void OrderRole::SendAccounts(Session& session, int32_t trader, int32_t only)
     }
 }
 
+std::string OrderRole::MailAddress(std::string to)
+{
+    for (char& c : to)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return to;
+}
+
+bool OrderRole::IsBroadcastMail(const std::string& address)
+{
+    return address == "ALL" || address.rfind("ALL:", 0) == 0;
+}
+
 std::vector<int32_t> OrderRole::MailReceivers(const SimMail& mail) const
 {
-    auto upper = [](std::string text) {
-        for (char& c : text)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return text;
-    };
-    const std::string to = upper(mail.to);
+    const std::string to = MailAddress(mail.to);
     std::vector<int32_t> receivers;
-    if (to == "ALL" || to.rfind("ALL:", 0) == 0)
+    if (IsBroadcastMail(to))
     {
         int32_t branch = -1; // every trader
         if (to != "ALL")
         {
             branch = 0;
             for (const auto& b : m_store.branches)
-                if (upper(b.code) == to.substr(4))
+                if (MailAddress(b.code) == to.substr(4))
                     branch = b.branchId;
             if (branch == 0)
                 return receivers;
@@ -661,7 +671,7 @@ std::vector<int32_t> OrderRole::MailReceivers(const SimMail& mail) const
         return receivers;
     }
     for (const auto& u : m_store.users)
-        if (upper(u.trader.login) == to)
+        if (MailAddress(u.trader.login) == to)
             receivers.push_back(u.trader.traderId);
     // A client that names the receiver by id is still served.
     if (receivers.empty() && mail.receiver != 0 && m_store.FindUserById(mail.receiver))
@@ -751,7 +761,7 @@ void OrderRole::OnOrderRequest(Session& session, int32_t trader, std::span<const
     case 4: {
         int32_t id = r.Int();
         int32_t qty = r.Int();
-        OnCancel(&session, trader, id, qty);
+        OnCancel(&session, id, qty);
         return;
     }
     case 9:
@@ -765,55 +775,30 @@ void OrderRole::OnOrderRequest(Session& session, int32_t trader, std::span<const
 void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int32_t replaces)
 {
     const int32_t now = Now();
-    if (replaces)
+    // A replace is checked whole before the order it replaces is touched: a replacement the
+    // broker would not take leaves that order working.
+    auto old = m_orders.find(replaces);
+    auto replaceRejected = [&](const char* why) {
+        // Told to who sees the replaced order, not the account the replacement named.
+        SimOrder ghost = order;
+        ghost.orderId = replaces;
+        if (old != m_orders.end())
+            ghost.account = old->second.account;
+        Broadcast(ghost.account, OrderEvents({EventFor(ghost, SimOrderEvent::kReplaceRej, order.qty,
+                                                       order.price, why)}));
+    };
+    if (replaces && (old == m_orders.end() || !(old->second.status & order_flag::kOpen) ||
+                     old->second.leaves <= 0))
     {
-        auto old = m_orders.find(replaces);
-        if (old == m_orders.end() || !(old->second.status & order_flag::kOpen) ||
-            old->second.leaves <= 0)
-        {
-            SimOrder ghost = order;
-            ghost.orderId = replaces;
-            Broadcast(order.account,
-                      OrderEvents({EventFor(ghost, SimOrderEvent::kReplaceRej, order.qty,
-                                            order.price, "Order not open")}));
-            return;
-        }
-        SimOrder& prev = old->second;
-        prev.status = (prev.status & ~order_flag::kOpen) | order_flag::kCanceled;
-        prev.triggerTag += prev.leaves;
-        prev.leaves = 0;
-        prev.modified = now;
-        Broadcast(prev.account, OrderRecord(prev, kCancelMask));
-        Broadcast(prev.account, OrderEvents({EventFor(prev, SimOrderEvent::kReplaced, prev.qty,
-                                                      prev.price, "")}));
+        replaceRejected("Order not open");
+        return;
     }
     if (m_refuseNext && session)
     {
         m_refuseNext = false;
         session->Send(NewOrderAck(false, order.clientSeq, 0));
-        if (replaces)
-            OnPrimaryDone(m_orders[replaces], false);
         return;
     }
-    order.orderId = m_nextOrderId++;
-    order.origOrderId = replaces ? replaces : order.origOrderId;
-    if (order.trader == 0)
-        order.trader = trader;
-    if (order.enteredBy == 0)
-        order.enteredBy = trader;
-    order.cloid = std::to_string(order.orderId);
-    order.created = order.modified = now;
-    order.leaves = order.qty;
-    order.triggerTag = 0;
-    order.execCount = 0;
-    order.options |= 0x4; // released: not held
-    // The broker marks every order of a training account, and files it under the account's
-    // representative when the order names none.
-    if (IsTrainingAccount(order.account))
-        order.status |= order_flag::kTraining;
-    if (order.rrno.empty())
-        if (const SimAccount* account = m_store.FindAccount(order.account))
-            order.rrno = account->rrno;
     std::string reject = std::move(m_rejectNext);
     m_rejectNext.clear();
     if (reject.empty())
@@ -828,6 +813,42 @@ void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int
                  order.price <= 0)
             reject = "Invalid price";
     }
+    if (replaces && !reject.empty())
+    {
+        replaceRejected(reject.c_str());
+        return;
+    }
+    if (replaces)
+    {
+        SimOrder& prev = old->second;
+        prev.status = (prev.status & ~order_flag::kOpen) | order_flag::kCanceled;
+        prev.triggerTag += prev.leaves;
+        prev.leaves = 0;
+        prev.modified = now;
+        Broadcast(prev.account, OrderRecord(prev, kCancelMask));
+        Broadcast(prev.account, OrderEvents({EventFor(prev, SimOrderEvent::kReplaced, prev.qty,
+                                                      prev.price, "")}));
+    }
+    order.orderId = m_nextOrderId++;
+    order.origOrderId = replaces ? replaces : order.origOrderId;
+    // The broker files an order under the one who entered it, whatever the packet says; the
+    // trader it is for was checked against the asker before (Refusal).
+    if (order.trader == 0)
+        order.trader = trader;
+    order.enteredBy = trader;
+    order.cloid = std::to_string(order.orderId);
+    order.created = order.modified = now;
+    order.leaves = order.qty;
+    order.triggerTag = 0;
+    order.execCount = 0;
+    order.options |= 0x4; // released: not held
+    // The broker marks every order of a training account, and files it under the account's
+    // representative when the order names none.
+    if (IsTrainingAccount(order.account))
+        order.status |= order_flag::kTraining;
+    if (order.rrno.empty())
+        if (const SimAccount* account = m_store.FindAccount(order.account))
+            order.rrno = account->rrno;
     if (!replaces && session)
         session->Send(NewOrderAck(true, order.clientSeq, order.orderId));
     if (!reject.empty())
@@ -841,9 +862,6 @@ void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int
         Broadcast(order.account, OrderRecord(order, SimOrder::kAllFields));
         Broadcast(order.account, OrderEvents({EventFor(order, SimOrderEvent::kSendRej, order.qty,
                                                        order.price, reject)}));
-        // The replaced order is gone and its replacement never lived.
-        if (replaces)
-            OnPrimaryDone(m_orders[replaces], false);
         return;
     }
     order.status |= order_flag::kOpen | order_flag::kAccepted;
@@ -856,9 +874,8 @@ void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int
     CheckFills();
 }
 
-void OrderRole::OnCancel(Session* session, int32_t trader, int32_t orderId, int32_t qty)
+void OrderRole::OnCancel(Session* session, int32_t orderId, int32_t qty)
 {
-    (void)trader;
     auto it = m_orders.find(orderId);
     if (it == m_orders.end() || !(it->second.status & order_flag::kOpen) || it->second.leaves <= 0)
     {

@@ -133,12 +133,30 @@ private:
     // changes of access entries, accounts, balances, positions, trades, branches, deals, risk
     // limits, trader branch lists, traders, the short and tradable lists and allocations;
     // closing orders; an administrator's manual-order actions; the order flow and the online
-    // traders.
+    // traders; and any request on another trader's orders, trigger orders, manual orders or
+    // accounts, or mail beyond his role.
     const char* Refusal(int32_t asker, uint16_t type, std::span<const uint8_t> packet) const;
     const char* AllocationRefusal(int32_t asker, int32_t rights,
                                   std::span<const uint8_t> packet) const;
     const char* DealRefusal(const FixtureUser& me, uint16_t type,
                             std::span<const uint8_t> packet) const;
+    // Records of other traders: a cancel or replace of an order the asker may not act on, an
+    // order in another trader's name; trigger orders of other traders, or waiting on their
+    // orders; manual orders of other traders or on accounts the asker may not see; mail to
+    // many traders beyond the asker's role.
+    const char* OrderRefusal(const FixtureUser& me, uint8_t sub,
+                             std::span<const uint8_t> packet) const;
+    const char* TriggerOrderRefusal(const FixtureUser& me, uint8_t action,
+                                    std::span<const uint8_t> packet) const;
+    const char* ManualOrderRefusal(const FixtureUser& me, uint8_t sub,
+                                   std::span<const uint8_t> packet) const;
+    const char* MailRefusal(const FixtureUser& me, std::span<const uint8_t> packet) const;
+    // An order of the trader on the account is the asker's to act on: the account is one he
+    // may see and, for a plain trader, the order is his own.
+    bool MayActOnOrder(const FixtureUser& me, int32_t trader, int32_t account) const;
+    // The trader's own records are his; an administrator's are everyone's, a manager's those
+    // of his branch's traders.
+    bool MayActForTrader(const FixtureUser& me, int32_t trader) const;
     // Tells the asker with a server message and logs the refusal; nothing is stored.
     void RefuseRequest(Session& session, int32_t asker, uint16_t type,
                        std::span<const uint8_t> packet, const char* reason);
@@ -150,7 +168,7 @@ private:
     void OnOrderRequest(Session& session, int32_t trader, std::span<const uint8_t> packet);
     // session: the one that asked; null for an order of the simulated flow.
     void OnNewOrder(Session* session, int32_t trader, SimOrder order, int32_t replaces);
-    void OnCancel(Session* session, int32_t trader, int32_t orderId, int32_t qty);
+    void OnCancel(Session* session, int32_t orderId, int32_t qty);
     // The simulated flow: a fixture trader's order at or near the touch now and then, and
     // the cancel of one of its resting orders (OrderRoleFlow.cpp).
     void ScheduleFlow();
@@ -206,6 +224,10 @@ private:
     // The traders a sent mail goes to: a login name, "ALL" (everyone) or "ALL:<branch code>",
     // in any case.
     std::vector<int32_t> MailReceivers(const SimMail& mail) const;
+    // A mail's receiver text in upper case, as it is matched; and whether such a text goes to
+    // many traders ("ALL", "ALL:<branch code>").
+    static std::string MailAddress(std::string to);
+    static bool IsBroadcastMail(const std::string& address);
     SimOrderEvent EventFor(const SimOrder& order, int32_t type, int32_t shares, double price,
                            std::string note) const;
     // Sends to every session logged on as a trader who may see the account, and to `also`

@@ -13,8 +13,6 @@ namespace simserver {
 
 namespace {
 
-// Trigger-order actions.
-constexpr uint8_t kTriggerAccept = 0, kTriggerUpdate = 1, kTriggerDelete = 2, kTriggerQuery = 3;
 constexpr int32_t kTriggerNew = 0x13;
 // Status bits of a trigger order.
 constexpr int32_t kTriggered = 0x04, kFailed = 0x20, kTriggerCanceled = 0x40;

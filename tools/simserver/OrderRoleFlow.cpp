@@ -60,7 +60,7 @@ void OrderRole::FlowStep()
         if (!resting.empty())
         {
             const int32_t id = resting[m_flowRng() % resting.size()];
-            OnCancel(nullptr, m_orders[id].trader, id, 0);
+            OnCancel(nullptr, id, 0);
             return;
         }
     }

@@ -1,6 +1,7 @@
-// Who may do what on the order server: every request that changes the broker's records, or
-// shows what only the firm may see, is checked here against the asking trader's role and
-// rights before any handler runs. A refused request stores nothing; the asker is told with a
+// Who may do what on the order server: every request that changes the broker's records, shows
+// what only the firm may see, or names another trader's order, trigger order or manual order,
+// is checked here against the asking trader's role, rights and the accounts he may see before
+// any handler runs. A refused request stores nothing; the asker is told with a
 // server message (2001, kind 100), which the client shows in a message box.
 
 #include "OrderRole.h"
@@ -8,6 +9,7 @@
 #include "WireReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace simserver {
@@ -30,9 +32,32 @@ constexpr const char* kNoHeadOffice = "No Authority! This needs a head-office ad
 // A branch's administrator asking for another branch's deal, or to delete one.
 constexpr const char* kNotAuthority = "Not Authority!";
 constexpr const char* kNoBpChange = "No Permission to change BP!";
+// Records of other traders: orders, trigger orders, manual orders and the accounts they are on.
+constexpr const char* kNotYourOrder =
+    "No Authority! This needs an order of your own, or the Manager or Admin role, on an account "
+    "you may see.";
+constexpr const char* kNotYourName =
+    "No Authority! This needs the Manager or Admin role to enter an order in another trader's "
+    "name.";
+constexpr const char* kViewOnly =
+    "No Authority! This needs a trader without \"View only--can't send order for customer\".";
+constexpr const char* kNamedTraderNoAccess =
+    "No Authority! This needs an order's trader who may trade its account.";
+constexpr const char* kNotYourTrigger =
+    "No Authority! This needs a trigger order of your own, the Admin role, or a manager of its "
+    "trader's branch.";
+constexpr const char* kNotYourManualOrder =
+    "No Authority! This needs a manual order of your own, or the Admin role.";
+constexpr const char* kNoAccountAccess = "No Authority! This needs an account you may see.";
+constexpr const char* kNoMailToAll =
+    "No Authority! This needs the Manager or Admin role to mail \"ALL\".";
+constexpr const char* kNoMailToBranch =
+    "No Authority! This needs a head-office Manager or Admin to mail another branch.";
 
-// Flag word: deal control. First rights word: may allocate executions; may not change buying
+// Flag word: may not enter orders in another trader's name ("View only--can't send order for
+// customer"); deal control. First rights word: may allocate executions; may not change buying
 // power; may edit the short list without being a head-office administrator.
+constexpr int32_t kViewOnlyFlag = 0x80000;
 constexpr int32_t kDealControl = 0x01000000;
 constexpr int32_t kAllocation = 0x8;
 constexpr int32_t kNoBuyingPower = 0x8000;
@@ -46,6 +71,17 @@ constexpr int32_t kSubAllocated = 0x2;
 constexpr uint8_t kBalancePart = 0x10;
 // Trader-change mask bits a trader may send for himself: the id and the password.
 constexpr uint32_t kOwnPasswordBits = 0x1 | 0x4;
+// Order request sub-codes: a new order, a cancel, a replace.
+constexpr uint8_t kOrderNew = 3, kOrderCancel = 4, kOrderReplace = 5;
+// Manual-order sub-codes of the trader: a query, a new order, a cancel.
+constexpr uint8_t kManualQuery = 2, kManualNew = 3, kManualCancel = 4;
+// A query's scope asking for one record by its id.
+constexpr uint8_t kScopeOne = 1;
+
+bool IsPlainTrader(const FixtureUser& user)
+{
+    return (user.trader.flags & 0x30) == 0;
+}
 
 } // namespace
 
@@ -69,7 +105,11 @@ const char* OrderRole::Refusal(int32_t asker, uint16_t type, std::span<const uin
     case 1003: // access entries: 1 asks, 2 stores, 3 removes
         return sub == 1 ? nullptr : adminOnly;
     case 1020: // closing an order takes it off the books
-        return sub == 9 ? adminOnly : nullptr;
+        return sub == 9 ? adminOnly : OrderRefusal(*me, sub, packet);
+    case 4000:
+        return TriggerOrderRefusal(*me, sub, packet);
+    case 2011:
+        return MailRefusal(*me, packet);
     case 1021: // a trade booked or corrected
         return sub == 1 && !admin ? AllocationRefusal(asker, rights, packet) : nullptr;
     case 1102: // a position set
@@ -91,7 +131,7 @@ const char* OrderRole::Refusal(int32_t asker, uint16_t type, std::span<const uin
         return !r.Bad() && id == asker && mask == kOwnPasswordBits ? nullptr : kNotOwnPassword;
     }
     case 1029: // an administrator's accept, reject, cancel or execution of a manual order
-        return sub >= 10 && sub <= 13 ? adminOnly : nullptr;
+        return sub >= 10 && sub <= 13 ? adminOnly : ManualOrderRefusal(*me, sub, packet);
     case 1040: {
         if (sub == 11)
         {
@@ -165,6 +205,151 @@ const char* OrderRole::DealRefusal(const FixtureUser& me, uint16_t type,
     const auto stored = m_deals.find(id);
     const bool theirs = stored != m_deals.end() && stored->second.branch != branch;
     return r.Bad() || dealBranch != branch || theirs ? kNotAuthority : nullptr;
+}
+
+bool OrderRole::MayActOnOrder(const FixtureUser& me, int32_t trader, int32_t account) const
+{
+    return m_store.MaySee(me.trader.traderId, account) &&
+           (!IsPlainTrader(me) || trader == me.trader.traderId);
+}
+
+bool OrderRole::MayActForTrader(const FixtureUser& me, int32_t trader) const
+{
+    if (trader == me.trader.traderId)
+        return true;
+    const int32_t role = me.trader.flags & 0x30;
+    const FixtureUser* other = m_store.FindUserById(trader);
+    return role == trader_flag::kAdmin ||
+           (role == trader_flag::kManager && other && other->trader.branch == me.trader.branch);
+}
+
+const char* OrderRole::OrderRefusal(const FixtureUser& me, uint8_t sub,
+                                    std::span<const uint8_t> packet) const
+{
+    WireReader r(packet, 5);
+    auto stored = [&](int32_t id) {
+        auto it = m_orders.find(id);
+        return it == m_orders.end() ? nullptr : &it->second;
+    };
+    if (sub == kOrderCancel)
+    {
+        // An order nobody has is answered by the cancel itself.
+        const SimOrder* order = stored(r.Int());
+        return r.Bad() || !order || MayActOnOrder(me, order->trader, order->account)
+                   ? nullptr
+                   : kNotYourOrder;
+    }
+    if (sub != kOrderNew && sub != kOrderReplace)
+        return nullptr;
+    SimOrder sent;
+    DecodeRecord(r, sent);
+    if (r.Bad())
+        return nullptr;
+    if (sub == kOrderReplace)
+    {
+        const SimOrder* order = stored(sent.orderId);
+        if (order && !MayActOnOrder(me, order->trader, order->account))
+            return kNotYourOrder;
+    }
+    // An order in another trader's name: a manager's or administrator's who may enter orders
+    // for customers, for a trader who may trade the account.
+    if (sent.trader == 0 || sent.trader == me.trader.traderId)
+        return nullptr;
+    if (IsPlainTrader(me))
+        return kNotYourName;
+    if (me.trader.flags & kViewOnlyFlag)
+        return kViewOnly;
+    return m_store.FindUserById(sent.trader) && m_store.MaySee(sent.trader, sent.account)
+               ? nullptr
+               : kNamedTraderNoAccess;
+}
+
+const char* OrderRole::TriggerOrderRefusal(const FixtureUser& me, uint8_t action,
+                                           std::span<const uint8_t> packet) const
+{
+    WireReader r(packet, 5);
+    if (action == kTriggerAccept)
+    {
+        // A trigger order waits on an order the trader may act on: "F=<order id>".
+        SimTriggerOrder sent;
+        DecodeRecord(r, sent);
+        if (r.Bad() || sent.primary.rfind("F=", 0) != 0)
+            return nullptr;
+        // Only a primary that names an order whole ever fires, so only that one is checked.
+        int32_t id = 0;
+        const char* first = sent.primary.data() + 2;
+        const char* last = sent.primary.data() + sent.primary.size();
+        const auto [end, error] = std::from_chars(first, last, id);
+        if (error != std::errc() || end != last)
+            return nullptr;
+        const auto order = m_orders.find(id);
+        return order == m_orders.end() ||
+                       MayActOnOrder(me, order->second.trader, order->second.account)
+                   ? nullptr
+                   : kNotYourOrder;
+    }
+    // Update and delete name a trigger order, the query its trader.
+    const int32_t id = r.Int();
+    if (r.Bad())
+        return nullptr;
+    if (action == kTriggerQuery)
+        return MayActForTrader(me, id) ? nullptr : kNotYourTrigger;
+    const auto trigger = m_extras.triggerOrders.find(id);
+    return trigger == m_extras.triggerOrders.end() || MayActForTrader(me, trigger->second.trader)
+               ? nullptr
+               : kNotYourTrigger;
+}
+
+const char* OrderRole::ManualOrderRefusal(const FixtureUser& me, uint8_t sub,
+                                          std::span<const uint8_t> packet) const
+{
+    WireReader r(packet, 5);
+    if (sub == kManualNew)
+    {
+        SimManualOrder sent;
+        DecodeRecord(r, sent);
+        return r.Bad() || m_store.MaySee(me.trader.traderId, sent.account) ? nullptr
+                                                                           : kNoAccountAccess;
+    }
+    int32_t id = 0;
+    if (sub == kManualQuery)
+    {
+        // The wider scopes list what the asker may see; one record by its id is checked.
+        if (r.Byte() != kScopeOne)
+            return nullptr;
+        r.Int();
+        id = r.Int();
+    }
+    else if (sub == kManualCancel)
+    {
+        id = r.Int();
+    }
+    const auto manual = m_extras.manualOrders.find(id);
+    if (r.Bad() || manual == m_extras.manualOrders.end())
+        return nullptr;
+    const bool admin = (me.trader.flags & 0x30) == trader_flag::kAdmin;
+    return admin || manual->second.trader == me.trader.traderId ? nullptr : kNotYourManualOrder;
+}
+
+const char* OrderRole::MailRefusal(const FixtureUser& me, std::span<const uint8_t> packet) const
+{
+    // Mail to many traders: "ALL" from a manager or administrator; "ALL:<branch code>" from
+    // one of the head office, or of that branch.
+    WireReader r(packet, 4);
+    SimMail sent;
+    sent.Decode(r);
+    const std::string to = MailAddress(sent.to);
+    if (r.Bad() || !IsBroadcastMail(to))
+        return nullptr;
+    if (IsPlainTrader(me))
+        return kNoMailToAll;
+    if (to == "ALL" || me.trader.branch == 0)
+        return nullptr;
+    const auto own =
+        std::find_if(m_store.branches.begin(), m_store.branches.end(),
+                     [&](const SimBranch& b) { return b.branchId == me.trader.branch; });
+    return own != m_store.branches.end() && to == "ALL:" + MailAddress(own->code) ? nullptr
+                                                                                  : kNoMailToBranch;
 }
 
 void OrderRole::RefuseRequest(Session& session, int32_t asker, uint16_t type,

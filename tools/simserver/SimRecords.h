@@ -129,14 +129,15 @@ struct SimAccount
     static constexpr uint32_t kAllFields = 0x1FBF;
     int32_t accountId = 0;
     std::string name;
-    int32_t int2 = 0, flags = 0;
+    // The branch the account belongs to (0: the head office's).
+    int32_t branch = 0, flags = 0;
     std::string rrno;
     int32_t master = 0, int7 = 0, int8 = 0, int9 = 0, int10 = 0, int11 = 0;
     std::string note;
 
     template <class V> void Fields(V&& v)
     {
-        v(0, accountId), v(1, TextField{name, 10}), v(2, int2), v(3, flags),
+        v(0, accountId), v(1, TextField{name, 10}), v(2, branch), v(3, flags),
             v(4, TextField{rrno, 8});
         v(5, master), v(7, int7), v(8, int8), v(9, int9), v(10, int10), v(11, int11);
         v(12, TextField{note, 256});

@@ -68,6 +68,14 @@ Dump StoreOf(const OrderRole& role)
     const OrderExtras& x = role.Extras();
     for (const auto& [id, m] : x.manualOrders)
         dump["manual orders"] += Hex(m);
+    for (const auto& [id, t] : x.triggerOrders)
+        dump["trigger orders"] += Hex(t);
+    for (const auto& m : role.Mail())
+    {
+        WireWriter w(0);
+        m.Encode(w);
+        dump["mail"] += Hex(w.Finish());
+    }
     for (const auto& [account, risk] : x.risk)
     {
         WireWriter w(0);
@@ -224,10 +232,10 @@ Bytes TraderNote()
     return w.Byte(0).Finish();
 }
 
-Bytes ManualOrderEntered()
+Bytes ManualOrderEntered(int32_t account = 1001)
 {
     SimManualOrder m;
-    m.account = 1001;
+    m.account = account;
     m.shares = 500;
     m.symbol = "XAA";
     m.priceText = "10.5";
@@ -237,18 +245,58 @@ Bytes ManualOrderEntered()
     return w.Finish();
 }
 
-Bytes OrderEntered()
+// A buy far below the market, which rests: new (sub-code 3), or the replacement (5) of the
+// order `replaces`; in the name of `trader` (0: whoever sends it).
+Bytes OrderEntered(int32_t account = 1001, int32_t trader = 0, int32_t replaces = 0)
 {
     SimOrder o;
-    o.account = 1001;
+    o.orderId = replaces;
+    o.trader = trader;
+    o.account = account;
     o.route = "SIMX";
     o.symbol = "XAA";
     o.qty = 100;
     o.price = 1.0;
     o.status = order_flag::kBuy;
     WireWriter w(1020);
-    w.Byte(3);
+    w.Byte(replaces ? 5 : 3);
     EncodeRecord(w, o, SimOrder::kAllFields);
+    return w.Finish();
+}
+
+// A trigger order that sells ACC2001's XAA, once the order `primary` has filled when one is
+// named.
+Bytes TriggerOrderStored(int32_t primary = 0)
+{
+    SimTriggerOrder t;
+    t.symbol = "XAA";
+    if (primary)
+        t.primary = "F=" + std::to_string(primary);
+    t.orderText = "NEWORDER ACC:ACC2001 ACT:SELL SYM:XAA EXH:Q QTY:100 RT:SIMXL PX:30 TIF:DAY";
+    t.status = 0x13;
+    WireWriter w(4000);
+    w.Byte(0);
+    EncodeRecord(w, t, SimTriggerOrder::kAllFields);
+    return w.Finish();
+}
+
+Bytes TriggerOrderRewritten(int32_t id)
+{
+    SimTriggerOrder t;
+    t.orderText = "NEWORDER ACC:ACC2001 ACT:SELL SYM:XZZ EXH:Q QTY:9999 RT:SIMXM TIF:DAY";
+    WireWriter w(4000);
+    w.Byte(1).Int(id);
+    EncodeRecord(w, t, 0x8u);
+    return w.Finish();
+}
+
+Bytes Mail(const char* to)
+{
+    SimMail m;
+    m.to = to;
+    m.subject = "Note";
+    WireWriter w(2011);
+    m.Encode(w);
     return w.Finish();
 }
 
@@ -256,14 +304,21 @@ struct RightsCase
 {
     const char* name;
     Bytes request;
-    // What the administrator's request gets back; 0: it changes the store.
+    // What the taker's request gets back; 0: it changes the store.
     uint16_t answer = 0;
-    // Sent by trader1 before the rows: what the request acts on.
+    // Sent before the rows: what the request acts on.
     Bytes setup = {};
+    const char* setupBy = "trader1";
+    // Who is refused, and who then makes the request and has it taken.
+    std::vector<const char*> refused = {"trader1", "manager1"};
+    const char* taker = "admin1";
 };
 
-// The manual order trader1 enters in a row's setup gets the first id.
+// The manual order entered in a row's setup gets the first id, and so do the order and the
+// trigger order.
 constexpr int32_t kManual = 50001;
+constexpr int32_t kOrder = 10001;
+constexpr int32_t kTrigger = 40001;
 
 const RightsCase kCases[] = {
     {"AccessEntryStored", Access(2, 101, 2001)},
@@ -313,6 +368,42 @@ const RightsCase kCases[] = {
     {"ShortAllocationAsked", WireWriter(2008).Byte(1).Int(1001).Str("XAA").Finish(), 2008},
     {"OrderFlowAsked", WireWriter(1050).Finish(), 1050, OrderEntered()},
     {"OnlineTradersAsked", WireWriter(11).Int(0).Finish(), 12},
+    // trader2's records: neither trader1 nor manager1, of another branch, may act on them.
+    {"OrderCanceled", WireWriter(1020).Byte(4).Int(kOrder).Int(0).Finish(), 0, OrderEntered(2001),
+     "trader2"},
+    {"OrderReplaced", OrderEntered(2001, 0, kOrder), 0, OrderEntered(2001), "trader2"},
+    // A plain trader acts on his own orders alone, even on his account; his manager on all.
+    {"OrderOfAnotherTraderOnHisAccountCanceled",
+     WireWriter(1020).Byte(4).Int(kOrder).Int(0).Finish(),
+     0,
+     OrderEntered(1001),
+     "admin1",
+     {"trader1"},
+     "manager1"},
+    {"OrderInAnotherTradersName",
+     OrderEntered(1001, 101),
+     0,
+     {},
+     "trader1",
+     {"trader2"},
+     "manager1"},
+    {"TriggerOrdersAsked", WireWriter(4000).Byte(3).Int(102).Finish(), 4000, TriggerOrderStored(),
+     "trader2"},
+    {"TriggerOrderRewritten", TriggerOrderRewritten(kTrigger), 0, TriggerOrderStored(), "trader2"},
+    {"TriggerOrderDeleted", WireWriter(4000).Byte(2).Int(kTrigger).Finish(), 0,
+     TriggerOrderStored(), "trader2"},
+    {"TriggerOrderOnAnotherTradersOrder", TriggerOrderStored(kOrder), 0, OrderEntered(2001),
+     "trader2"},
+    {"ManualOrderRead", WireWriter(1029).Byte(2).Byte(1).Int(0).Int(kManual).Finish(), 1029,
+     ManualOrderEntered(2001), "trader2"},
+    {"ManualOrderCanceledByItsTrader", WireWriter(1029).Byte(4).Int(kManual).Finish(), 0,
+     ManualOrderEntered(2001), "trader2"},
+    {"ManualOrderOnAnAccountNotSeen", ManualOrderEntered(2001)},
+    // Mail to many traders: "ALL" from a manager on, a branch from its own manager or the
+    // head office.
+    {"MailToAll", Mail("ALL"), 0, {}, "trader1", {"trader1"}, "manager1"},
+    {"MailToABranch", Mail("all:est")},
+    {"MailToHisBranch", Mail("ALL:HQ"), 0, {}, "trader1", {"trader1"}, "manager1"},
 };
 
 class OrderRoleRights : public OrderRoleFixture, public testing::WithParamInterface<RightsCase>
@@ -333,29 +424,33 @@ protected:
 };
 
 // Guards the broker that took every change from whoever sent it: a trader could grant himself
-// other traders' accounts, set positions, book trades and delete deals.
-TEST_P(OrderRoleRights, RefusesTradersAndManagersAndTakesTheAdministrators)
+// other traders' accounts, set positions, book trades and delete deals; and the one that let
+// a trader act on whatever record an id named: cancel, replace or trigger on another trader's
+// orders, read, rewrite or delete his trigger and manual orders, enter orders in his name, and
+// mail the whole firm.
+TEST_P(OrderRoleRights, RefusesWhoLacksTheRightAndTakesWhoHasIt)
 {
     const RightsCase& row = GetParam();
-    TestClient trader, manager, admin;
-    ASSERT_NO_FATAL_FAILURE(LogOn(trader));
-    ASSERT_NO_FATAL_FAILURE(LogOn(manager, "manager1", "pass3"));
-    ASSERT_NO_FATAL_FAILURE(LogOn(admin, "admin1", "admin"));
+    const std::map<std::string, const char*> passwords = {
+        {"trader1", "pass1"}, {"trader2", "pass2"}, {"manager1", "pass3"}, {"admin1", "admin"}};
+    std::map<std::string, TestClient> clients;
+    for (const auto& [login, password] : passwords)
+        ASSERT_NO_FATAL_FAILURE(LogOn(clients[login], login.c_str(), password));
     if (!row.setup.empty())
-        Exchange(trader, row.setup);
+        Exchange(clients.at(row.setupBy), row.setup);
     const Dump before = Snapshot();
-    for (TestClient* refused : {&trader, &manager})
+    for (const char* refused : row.refused)
     {
-        const auto replies = Exchange(*refused, row.request);
+        const auto replies = Exchange(clients.at(refused), row.request);
         // The refusal names what is missing, not a bare "No Authority!".
         const std::vector<std::string> messages = Messages(replies);
-        ASSERT_EQ(messages.size(), 1u);
+        ASSERT_EQ(messages.size(), 1u) << refused;
         EXPECT_EQ(messages[0].rfind("100:No Authority! This needs ", 0), 0u)
-            << messages[0] << (refused == &trader ? " to trader1" : " to manager1");
-        EXPECT_FALSE(row.answer && HasType(replies, row.answer));
-        EXPECT_EQ(Changed(before, Snapshot()), "");
+            << messages[0] << " to " << refused;
+        EXPECT_FALSE(row.answer && HasType(replies, row.answer)) << refused;
+        EXPECT_EQ(Changed(before, Snapshot()), "") << refused;
     }
-    const auto replies = Exchange(admin, row.request);
+    const auto replies = Exchange(clients.at(row.taker), row.request);
     EXPECT_EQ(Messages(replies), std::vector<std::string>{});
     if (row.answer)
         EXPECT_TRUE(HasType(replies, row.answer));
@@ -371,13 +466,6 @@ class OrderRoleOwnRights : public OrderRoleFixture
 protected:
     void SetUp() override
     {
-        // admin2: an administrator of branch 2 who may not change buying power.
-        FixtureUser admin2 = *broker->FindUser("admin1");
-        admin2.trader.traderId = 302;
-        admin2.trader.login = "admin2";
-        admin2.trader.branch = 2;
-        admin2.trader.rights[0] |= 0x8000;
-        broker->users.push_back(admin2);
         OrderServerOptions o;
         o.fixedTime = 1700000000;
         StartServer(o);
@@ -388,7 +476,8 @@ TEST_F(OrderRoleOwnRights, ATraderChangesHisOwnPasswordAndABranchAdministratorKe
 {
     TestClient trader, admin2;
     ASSERT_NO_FATAL_FAILURE(LogOn(trader));
-    ASSERT_NO_FATAL_FAILURE(LogOn(admin2, "admin2", "admin"));
+    // admin2: the East Desk's administrator, who may not change buying power.
+    ASSERT_NO_FATAL_FAILURE(LogOn(admin2, "admin2", "pass5"));
 
     SimTrader own;
     own.traderId = 101;
@@ -469,6 +558,99 @@ TEST_F(OrderRoleOwnRights, ATraderWhoMayAllocateBooksTradesOnHisAccountsAlone)
     }
     EXPECT_EQ(tradesOn(1002), 1);
     EXPECT_EQ(tradesOn(2001), before);
+}
+
+// Guards the replace that cancelled the order it replaced before the broker refused the
+// replacement: the order is gone and nothing took its place.
+TEST_F(OrderRoleOwnRights, AReplaceTheBrokerRefusesLeavesTheOrderWorking)
+{
+    TestClient trader;
+    ASSERT_NO_FATAL_FAILURE(LogOn(trader));
+    std::size_t before = 0;
+    server->Run([&] { before = orders->Orders().size(); });
+    Bytes noShares = OrderEntered(1001, 0, 9001);
+    {
+        SimOrder o;
+        WireReader r(noShares, 5);
+        const uint32_t mask = DecodeRecord(r, o);
+        o.qty = 0;
+        WireWriter w(1020);
+        w.Byte(5);
+        EncodeRecord(w, o, mask);
+        noShares = w.Finish();
+    }
+    for (const auto& [request, why] : {std::pair{OrderEntered(2001, 0, 9001), "No account access"},
+                                       std::pair{noShares, "Invalid shares"}})
+    {
+        std::vector<std::pair<int32_t, std::string>> events;
+        for (const Bytes& p : Exchange(trader, request))
+        {
+            if ((p[2] | p[3] << 8) != 1023)
+                continue;
+            WireReader r(p, 6);
+            SimOrderEvent e;
+            e.Decode(r);
+            events.emplace_back(e.flags & 0xFF, e.note);
+        }
+        EXPECT_EQ(events, (std::vector<std::pair<int32_t, std::string>>{
+                              {SimOrderEvent::kReplaceRej, why}}));
+    }
+    server->Run([&] {
+        const SimOrder& kept = orders->Orders().at(9001);
+        EXPECT_TRUE(kept.status & order_flag::kOpen);
+        EXPECT_EQ(kept.leaves, 300);
+        EXPECT_EQ(orders->Orders().size(), before);
+    });
+}
+
+// Guards the broker that filed an order under the trader and enterer its packet named, and a
+// mail under the sender it named: a trader ordered in another's name and mailed as admin1.
+TEST_F(OrderRoleOwnRights, OrdersAndMailCarryWhoSentThem)
+{
+    TestClient trader, manager, receiver;
+    ASSERT_NO_FATAL_FAILURE(LogOn(trader));
+    ASSERT_NO_FATAL_FAILURE(LogOn(manager, "manager1", "pass3"));
+    ASSERT_NO_FATAL_FAILURE(LogOn(receiver, "trader2", "pass2"));
+    auto entered = [&](TestClient& c, Bytes request, int32_t enteredBy) {
+        SimOrder o;
+        WireReader r(request, 5);
+        const uint32_t mask = DecodeRecord(r, o);
+        o.enteredBy = enteredBy;
+        WireWriter w(1020);
+        w.Byte(3);
+        EncodeRecord(w, o, mask);
+        c.Send(w.Finish());
+        auto ack = c.NextOfType(1024);
+        EXPECT_TRUE(ack);
+        WireReader a(*ack, 9);
+        const int32_t id = a.Int();
+        std::pair<int32_t, int32_t> names;
+        server->Run([&] {
+            const SimOrder& stored = orders->Orders().at(id);
+            names = {stored.trader, stored.enteredBy};
+        });
+        return names;
+    };
+    EXPECT_EQ(entered(trader, OrderEntered(1001), 102), std::pair(101, 101));
+    // trader1's manager enters one for him.
+    EXPECT_EQ(entered(manager, OrderEntered(1001, 101), 101), std::pair(101, 201));
+    EXPECT_EQ(Messages(Exchange(trader, OrderEntered(1001, 102))),
+              std::vector<std::string>{"100:No Authority! This needs the Manager or Admin role "
+                                       "to enter an order in another trader's name."});
+
+    SimMail forged;
+    forged.from = "admin1";
+    forged.to = "trader2";
+    forged.subject = "Orders";
+    WireWriter w(2011);
+    forged.Encode(w);
+    trader.Send(w.Finish());
+    auto got = receiver.NextOfType(2010);
+    ASSERT_TRUE(got);
+    WireReader r(*got, 4);
+    SimMail delivered;
+    delivered.Decode(r);
+    EXPECT_EQ(delivered.from, "trader1");
 }
 
 } // namespace

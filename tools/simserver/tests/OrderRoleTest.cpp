@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         QueryCase{"TradersOfATrader", "trader1", "pass1", Query(1105, 1), 1005, 1},
         QueryCase{"TradersOfAManager", "manager1", "pass3", Query(1105, 1), 1005, 2},
-        QueryCase{"TradersOfAnAdmin", "admin1", "admin", Query(1100, 1), 1000, 5},
+        QueryCase{"TradersOfAnAdmin", "admin1", "admin", Query(1100, 1), 1000, 6},
         QueryCase{"Branches", "trader1", "pass1", WireWriter(1104).Byte(1).Byte(2).Int(0).Finish(),
                   1004, 3},
         QueryCase{"OneBranch", "trader1", "pass1", WireWriter(1104).Byte(1).Byte(1).Int(2).Finish(),
@@ -748,10 +748,11 @@ TEST_P(MailRouting, ResolvesTheReceiverText)
 
 INSTANTIATE_TEST_SUITE_P(Receivers, MailRouting,
                          testing::Values(MailRoute{"LoginNameInAnyCase", "TRADER2", false, true, 1},
-                                         MailRoute{"Branch", "ALL:EST", false, true, 1},
+                                         // and admin2
+                                         MailRoute{"Branch", "ALL:EST", false, true, 2},
                                          MailRoute{"BranchInLowerCase", "all:hq", true, false,
                                                    2}, // and manager1
-                                         MailRoute{"All", "ALL", true, true, 5},
+                                         MailRoute{"All", "ALL", true, true, 6},
                                          MailRoute{"UnknownBranch", "ALL:XYZ", false, false, 0},
                                          MailRoute{"UnknownName", "nobody", false, false, 0}),
                          [](const auto& row) { return std::string(row.param.name); });

@@ -17,6 +17,7 @@
 #include "st_Trader.h"
 #include "tests/TestClient.h"
 #include "viewAccInfo.h"
+#include "viewDeal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -405,6 +406,88 @@ TEST_F(AccountEditorEndToEnd, RefusedFieldsNeverReachTheSimulator)
     EXPECT_EQ(CountRequests(*broker->OrderServer(), 1102), positionRequests);
     EXPECT_EQ(DailyOpen(1002), open);
     EXPECT_EQ(GetPosition(1001, "XAD", 2), nullptr);
+}
+
+// Guards the fixture firm whose accounts were all of no branch: manager1, of branch HQ,
+// listed nothing. He lists his branch's accounts, and what only an administrator may change is
+// refused with a message before anything goes out.
+TEST_F(AccountEditorEndToEnd, TheBranchManagerListsHisBranchsAccountsAndChangesNone)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.manager1", "pass3"));
+    ASSERT_TRUE(RunUntil([] { return GetAccountByName("ACC3001") != nullptr; }));
+    ASSERT_NE(MenuItem(32861), nullptr);
+    MenuItem(32861)->trigger();
+    viewAccInfo* view = frmAcclist::Get()->GetView();
+    view->OnFilter();
+    EXPECT_EQ(Ids(*view->Grid()), "1001:ACC1001 1002:ACC1002 1003:TRN1003 3001:ACC3001 ");
+    EXPECT_EQ(GetAccount(2001), nullptr) << "ACC2001 is of the East Desk";
+    const int accountRequests = CountRequests(*broker->OrderServer(), 1101);
+    const int riskRequests = CountRequests(*broker->OrderServer(), 1040);
+    prompts.Clear();
+
+    Select(view, "ACC1001");
+    Edit(view, AccountForm::IDC_NOTE)->setText("mine now");
+    view->OnSave();
+    prompts.AnswerModal(IDCANCEL, [](void* dialog) {
+        auto* equity = static_cast<CEquityDlg*>(dialog);
+        static_cast<QLineEdit*>(equity->Item(EquityEditor::IDC_DAY_OPEN))->setText("1");
+        equity->OnCommit();
+    });
+    view->OnEquity();
+    view->OnRiskControl();
+    CAccInfoFrm* risk = RiskWindow();
+    ASSERT_NE(risk, nullptr);
+    risk->Dialog()->OnUpdate();
+    risk->close();
+    EXPECT_EQ(Shown(prompts),
+              (std::vector<std::string>{core::kNoAuthorityAdmin, core::kNoAuthorityAdmin}));
+    RunIdlePasses(3);
+    EXPECT_EQ(CountRequests(*broker->OrderServer(), 1101), accountRequests);
+    EXPECT_EQ(CountRequests(*broker->OrderServer(), 1040), riskRequests);
+}
+
+// admin2 administers the East Desk: he may not change buying power, nor a deal of another
+// branch, and is told so.
+TEST_F(AccountEditorEndToEnd, TheBranchAdministratorIsRefusedBuyingPowerAndAnotherBranchsDeal)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.admin2", "pass5"));
+    ASSERT_TRUE(RunUntil([] { return GetAccountByName("ACC2001") != nullptr; }));
+    MenuItem(32861)->trigger();
+    viewAccInfo* view = frmAcclist::Get()->GetView();
+    view->OnFilter();
+    Select(view, "ACC2001");
+    const double open = DailyOpen(2001);
+    prompts.Clear();
+    prompts.AnswerModal(IDCANCEL, [](void* dialog) {
+        auto* equity = static_cast<CEquityDlg*>(dialog);
+        static_cast<QLineEdit*>(equity->Item(EquityEditor::IDC_DAY_OPEN))->setText("99999");
+        equity->OnCommit();
+    });
+    view->OnEquity();
+    EXPECT_EQ(Shown(prompts), std::vector<std::string>{"No Permission to change BP!"});
+
+    // Deal 4 is the head office's.
+    QAction* deals = MenuItem(32863);
+    ASSERT_NE(deals, nullptr);
+    deals->trigger();
+    viewDeal* editor = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* v = dynamic_cast<viewDeal*>(w))
+            editor = v;
+    ASSERT_NE(editor, nullptr);
+    auto* ids = static_cast<QComboBox*>(editor->Item(viewDeal::IDC_DEAL_ID));
+    ASSERT_TRUE(RunUntil([&] { return ids->findData(4) >= 0; }));
+    ids->setCurrentIndex(ids->findData(4));
+    editor->OnIdSelected(ids->findData(4));
+    const int dealRequests =
+        CountRequests(*broker->OrderServer(), 1034) + CountRequests(*broker->OrderServer(), 1033);
+    editor->OnSave();
+    EXPECT_EQ(Shown(prompts), std::vector<std::string>{"Not Authority!"});
+    RunIdlePasses(3);
+    EXPECT_EQ(CountRequests(*broker->OrderServer(), 1034) +
+                  CountRequests(*broker->OrderServer(), 1033),
+              dealRequests);
+    EXPECT_EQ(DailyOpen(2001), open);
 }
 
 } // namespace

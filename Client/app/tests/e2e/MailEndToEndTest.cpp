@@ -6,6 +6,7 @@
 #include "CMainFrame.h"
 #include "LeReader.h"
 #include "TempFolder.h"
+#include "TraderConnection.h"
 #include "WireReader.h"
 #include "frmMessage.h"
 #include "st_Mail.h"
@@ -182,22 +183,34 @@ TEST_F(MailEndToEnd, TraderReadsWritesRepliesAndCannotWriteToABranch)
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
-TEST_F(MailEndToEnd, ManagerWritesToTheTradersOfABranch)
+// manager1 manages HQ: he writes to his branch's traders; another branch is the head
+// office's to write to, and he is told so.
+TEST_F(MailEndToEnd, ManagerWritesToTheTradersOfHisBranch)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.manager1", "pass3"));
-    simserver::test::TestClient trader2;
-    ASSERT_NO_FATAL_FAILURE(LogOnTrader2(trader2));
+    simserver::test::TestClient trader1;
+    ASSERT_NO_FATAL_FAILURE(e2e::TraderLogOn(trader1, broker->OrderServer()->Port()));
     frmMessage* wnd = OpenMailFromMenu();
     ASSERT_NE(wnd, nullptr);
     wnd->GetView()->findChild<QPushButton*>(QString::number(viewMessage::IDC_NEW))->click();
     viewMsgEdit* compose = ActiveCompose();
     ASSERT_NE(compose, nullptr);
-    Write(compose, "ALL:EST", "Desk", "East desk meeting");
-    const simserver::SimMail got = NextMail(trader2);
+    Write(compose, "ALL:HQ", "Desk", "Desk meeting");
+    const simserver::SimMail got = NextMail(trader1);
     EXPECT_EQ(got.from, "manager1");
-    EXPECT_EQ(got.to, "trader2");
-    EXPECT_EQ(got.receiver, 102);
+    EXPECT_EQ(got.to, "trader1");
+    EXPECT_EQ(got.receiver, 101);
     EXPECT_EQ(got.subject, "Desk");
+
+    wnd->GetView()->findChild<QPushButton*>(QString::number(viewMessage::IDC_NEW))->click();
+    compose = ActiveCompose();
+    ASSERT_NE(compose, nullptr);
+    prompts.Clear();
+    Write(compose, "ALL:EST", "Desk", "East desk meeting");
+    ASSERT_TRUE(RunUntil([&] { return !prompts.Messages().empty(); }));
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"No Authority! This needs a head-office Manager or Admin "
+                                       "to mail another branch."});
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 

@@ -6,8 +6,10 @@
 #include "COrderSession.h"
 #include "CWndFrm.h"
 #include "CommandRegistry.h"
+#include "TraderConnection.h"
 #include "st_AccAccess.h"
 #include "st_AccRisk.h"
+#include "st_Order.h"
 #include "st_Trade.h"
 
 #include <QMdiArea>
@@ -115,6 +117,40 @@ TEST_F(RightsEndToEnd, NoAdministratorWindowOpensForATraderFromCommandsScriptsOr
     EXPECT_EQ(CWndFrm::GetRegistered("frmTimeSell").size(), 1u);
     EXPECT_EQ(MdiChildren(), children);
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{});
+}
+
+// Guards the broker that cancelled whatever order an id named: trader1's program asks to cancel
+// trader2's order, which it never saw, and is told; the order keeps working.
+TEST_F(RightsEndToEnd, ATraderCancellingAnotherTradersOrderIsToldAndTheOrderKeepsWorking)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    simserver::test::TestClient trader2;
+    ASSERT_NO_FATAL_FAILURE(
+        TraderLogOn(trader2, broker->OrderServer()->Port(), "trader2", "pass2"));
+    const int32_t id = TraderBuys(trader2, 1, 2001);
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(RunIdlePasses(3));
+    EXPECT_EQ(GetOrder(id), nullptr) << "trader1 does not see ACC2001's orders";
+    prompts.Clear();
+
+    st_Order theirs{};
+    theirs.OrderID = id;
+    EXPECT_EQ(COrderSession().CancelOrder(theirs, 0), 1);
+    const std::string refusal = "No Authority! This needs an order of your own";
+    ASSERT_TRUE(RunUntil([&] {
+        const auto shown = prompts.Messages();
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const std::string& text) { return text.rfind(refusal, 0) == 0; });
+    }));
+    const auto lines = LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("Msg:" + refusal) != std::string::npos;
+    }));
+    broker->OrderServer()->Run([&] {
+        const simserver::SimOrder& order = broker->Orders()->Orders().at(id);
+        EXPECT_TRUE(order.status & simserver::order_flag::kOpen);
+        EXPECT_EQ(order.leaves, 100);
+    });
 }
 
 } // namespace

@@ -12,23 +12,23 @@
 
 namespace e2e {
 
-// Logs trader1 on through the client.
-inline void TraderLogOn(simserver::test::TestClient& trader, std::uint16_t port)
+// Logs trader1 (or the trader named) on through the client.
+inline void TraderLogOn(simserver::test::TestClient& trader, std::uint16_t port,
+                        const char* login = "trader1", const char* password = "pass1")
 {
     ASSERT_TRUE(trader.Connect(port));
-    trader.Send(simserver::test::OrderLogon("trader1", "pass1"));
+    trader.Send(simserver::test::OrderLogon(login, password));
     auto reply = trader.NextOfType(2);
     ASSERT_TRUE(reply);
     ASSERT_EQ((*reply)[4], 1);
 }
 
-// trader1 buys 100 XAA far below the market on the account (ACC1001 unless named), with the
-// client sequence seq; the new order's id, 0 without an acknowledgement.
+// The trader buys 100 XAA far below the market on the account (ACC1001 unless named), with
+// the client sequence seq, in his own name; the new order's id, 0 without an acknowledgement.
 inline std::int32_t TraderBuys(simserver::test::TestClient& trader, std::int32_t seq,
                                std::int32_t account = 1001)
 {
     simserver::SimOrder order;
-    order.trader = 101;
     order.account = account;
     order.clientSeq = seq;
     order.route = "SIMX";
