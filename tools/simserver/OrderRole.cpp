@@ -764,6 +764,7 @@ void OrderRole::OnOrderRequest(Session& session, int32_t trader, std::span<const
 
 void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int32_t replaces)
 {
+    const HoldUpdate hold{*this, order.account};
     const int32_t now = Now();
     if (replaces)
     {
@@ -875,6 +876,7 @@ void OrderRole::OnCancel(Session* session, int32_t trader, int32_t orderId, int3
         return;
     }
     SimOrder& o = it->second;
+    const HoldUpdate hold{*this, o.account};
     int32_t canceled = (qty <= 0 || qty >= o.leaves) ? o.leaves : qty;
     o.leaves -= canceled;
     o.triggerTag += canceled;
@@ -902,6 +904,7 @@ void OrderRole::OnClose(Session& session, int32_t trader, int32_t orderId)
         return;
     }
     SimOrder& o = it->second;
+    const HoldUpdate hold{*this, o.account};
     o.status &= ~order_flag::kOpen;
     o.triggerTag += o.leaves;
     o.leaves = 0;
@@ -981,6 +984,19 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
 
 void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool rested)
 {
+    // A fill that closes a position and opens the other side is booked as two executions, so
+    // that each trade and ticket has one side.
+    const bool buy = o.status & order_flag::kBuy;
+    const int32_t closing =
+        BrokerBooks::ClosingShares(m_positions, o.account, o.symbol, buy, qty);
+    if (closing > 0)
+        BookPart(o, closing, price, rested, true);
+    if (qty > closing)
+        BookPart(o, qty - closing, price, rested, false);
+}
+
+void OrderRole::BookPart(const SimOrder& o, int32_t qty, double price, bool rested, bool closing)
+{
     const int32_t now = Now();
     const bool buy = o.status & order_flag::kBuy;
     const BrokerBooks::Change change = BrokerBooks::ApplyFill(
@@ -999,8 +1015,11 @@ void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool
     t.branch = o.branch;
     t.route = o.route;
     t.brokerSymbol = o.brokerSymbol;
-    t.status = 1 | (o.status & (order_flag::kBuy | order_flag::kShort | order_flag::kCash |
-                                order_flag::kMarket | order_flag::kTraining));
+    t.status = 1 | (o.status & (order_flag::kBuy | order_flag::kCash | order_flag::kMarket |
+                                order_flag::kTraining));
+    // A sale is short when it opens a short position, whatever the order said.
+    if (!buy && !closing)
+        t.status |= order_flag::kShort;
     // An order that waited on the book added liquidity and earns a rebate; one that took it
     // pays the venue. Route SIMY sends the order on to another venue.
     if (rested)
@@ -1033,12 +1052,15 @@ void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool
     k.tradeId = t.tradeId;
     k.branch = o.branch;
     k.route = o.route;
-    k.flags = t.status;
+    k.int5 = o.orderId;
+    // The ticket's side: a buy that covers a short and a sale that closes a long position.
+    k.flags = t.status | (closing ? trade_flag::kCover : 0);
     k.qty = qty;
     k.price = price;
     k.symbol = o.symbol;
     k.rrno = o.rrno;
     k.commission = t.commission;
+    k.routeFee = t.ecnFee;
     k.time = now;
     m_tickets.push_back(k);
     {
@@ -1058,6 +1080,7 @@ void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool
     if (SimBalance* b = BalanceFor(o.account))
     {
         BrokerBooks::BookFill(*b, change, charges);
+        b->amounts[8] = BrokerBooks::HeldByOrders(m_orders, m_positions, o.account);
         b->tickets += 1;
         WireWriter w(1001);
         w.Byte(0x10);
@@ -1065,6 +1088,19 @@ void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool
         w.Byte(0);
         Broadcast(o.account, w.Finish());
     }
+}
+
+void OrderRole::SendHeld(int32_t account)
+{
+    // Sent after every order request, changed or not: the client holds for an order as it
+    // sends it and takes the broker's figure back from here.
+    SimBalance* b = BalanceFor(account);
+    b->amounts[8] = BrokerBooks::HeldByOrders(m_orders, m_positions, account);
+    WireWriter w(1001);
+    w.Byte(0x10);
+    EncodeRecord(w, *b, BrokerBooks::kHoldBalanceMask);
+    w.Byte(0);
+    Broadcast(account, w.Finish());
 }
 
 bool OrderRole::IsTrainingAccount(int32_t account) const

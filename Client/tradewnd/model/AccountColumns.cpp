@@ -77,17 +77,23 @@ double ScaleBP(double value, const st_Account* account, int multiplier)
 
 RowSums Sum(st_Account& account)
 {
-    RowSums sums;
-    st_PosSummary positions{};
-    account.SumPositions(positions);
-    sums.unrealized = positions.Unrealized;
-    sums.dayUnrealized = positions.DayUnrealized;
-    sums.shares = account.SumTrades(&sums.addedShares, &sums.ecnFee, &sums.secFee, &sums.nasdFee);
-    sums.overnightExceeded = account.CheckOvernightBP() != 0;
-    sums.overnightLeft = account.Valuation.OvernightLeft;
-    account.Recalc();
-    sums.plDaily = account.Balance.Equity - account.Balance.StartEquity;
-    return sums;
+    return AccountFigures::Of(account);
+}
+
+const char* HeadingTip(int id)
+{
+    switch (id)
+    {
+    case 13:
+        return "Start Equity: the equity at the open";
+    case 14:
+        return "Start Margin Equity: the margin equity at the open";
+    case 21:
+        return "Equity change vs yesterday: the day's P/L after commissions and fees, overnight "
+               "positions from the previous close";
+    default:
+        return "";
+    }
 }
 
 std::optional<std::string> CellText(int id, const st_Account* account, std::uint32_t accountMask,
@@ -154,7 +160,7 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
     case 4:
         return core::FormatMoney(sums->unrealized);
     case 9:
-        return Count(sums->shares);
+        return Count(sums->countedShares);
     case 10:
         return Count(sums->addedShares);
     case 12:
@@ -173,7 +179,7 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
     case 20:
         return bp(sums->overnightLeft);
     case 21:
-        return core::FormatMoney(sums->plDaily);
+        return core::FormatMoney(sums->DayPL());
     case 22:
         return core::FormatMoney(sums->dayUnrealized);
     default:
