@@ -172,13 +172,15 @@ double st_Position::GetMarkPrice() const
 {
     if (PosType != kCash && PosType != kMarginPos && PosType != kShortPos)
         return 0;
+    // Without a quote, its own price; a position opened today has none but its cost.
+    const double own = PosDouble5 >= 1e-6 ? PosDouble5 : Avgcost;
     Level1 quote;
     if (!Level1Of(Symbol, quote))
-        return PosDouble5;
+        return own;
     double mark = PosType == kShortPos ? quote.ask : quote.bid;
     if (mark < 1e-6)
     {
-        for (double fallback : {quote.last, quote.close, PosDouble5})
+        for (double fallback : {quote.last, quote.close, own})
         {
             if (fallback >= 1e-6)
                 return fallback;

@@ -51,6 +51,9 @@ OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_pt
     m_tickets = m_broker->tickets;
     m_positions = m_broker->positions;
     m_balances = m_broker->balances;
+    // The day starts with what the seeded working orders hold.
+    for (SimBalance& b : m_balances)
+        b.amounts[8] = BrokerBooks::HeldByOrders(m_orders, m_positions, b.accountId);
     m_mail = m_broker->mail;
     for (const auto& [symbol, qty] : m_broker->shortable)
         m_extras.shortable[symbol] = SimShortable{qty > 0 ? 1 : 0, 0, qty};

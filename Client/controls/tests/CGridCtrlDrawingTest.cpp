@@ -146,6 +146,30 @@ TEST(GridDrawing, AFigureThatDoesNotFitIsDrawnAsMarksAndANonFiniteOneBlank)
               30 - 1 - 2 * g.grid.GetDefaultCell(false, false)->GetMargin());
 }
 
+// guards the symbol "NAN" and the trader "nan" drawn as blank cells: in a column of texts a
+// text is drawn as it is, however it reads as a figure
+TEST(GridDrawing, AColumnOfTextsDrawsItsTextsAsTheyAre)
+{
+    DrawnGrid g;
+    g.grid.SetFitFigures(false);
+    g.grid.SetColumnWidth(1, 30);
+    g.grid.SetTextColumn(1);
+    g.grid.SetItemText(1, 1, "NAN");
+    g.grid.SetItemText(2, 1, "123456789");
+    g.grid.SetItemText(1, 2, "NAN");
+    g.grid.InsertColumn("Before", DT_LEFT, 0);
+    EXPECT_TRUE(g.grid.IsTextColumn(2)) << "the mark moves with its column";
+    EXPECT_FALSE(g.grid.IsTextColumn(1));
+    g.Draw();
+    std::vector<std::string> texts;
+    for (const DcRecord& text : g.dc.Of("text"))
+        texts.push_back(text.text);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "NAN"), 1) << g.dc.Dump();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "123456789"), 1) << g.dc.Dump();
+    g.grid.SetTextColumn(2, false);
+    EXPECT_FALSE(g.grid.IsTextColumn(2));
+}
+
 struct LineModeCase
 {
     const char* name;

@@ -101,6 +101,23 @@ TEST(PositionColumns, ShortShowsNegativeSharesAndGainsWhenThePriceFalls)
     EXPECT_EQ(PositionColumns::DiffColour(PositionColumns::Diff(p, 11.0), true), 0x6464FFu);
 }
 
+// guards "-0" shares of a flat short position and the 0 prices of an option with no quote yet
+TEST(PositionColumns, AFlatShortHasNoSignAndAnOptionWithoutAQuoteShowsNoPrice)
+{
+    st_Position p = Short300();
+    p.Shares = 0;
+    p.InitShare = 0;
+    PositionColumns::Quotes quotes;
+    EXPECT_EQ(PositionColumns::CellText(3, p, quotes), "0");
+    EXPECT_EQ(PositionColumns::CellText(11, p, quotes), "0");
+    EXPECT_EQ(PositionColumns::CellText(7, p, quotes), "0") << "a stock's bid of 0 is a price";
+    quotes.option = true;
+    for (int id : {7, 8, 15, 16})
+        EXPECT_EQ(PositionColumns::CellText(id, p, quotes), "") << id;
+    quotes.bid = 1.5;
+    EXPECT_EQ(PositionColumns::CellText(7, p, quotes), "1.5");
+}
+
 TEST(PositionColumns, FiguresThatAreNotNumbersShowBlank)
 {
     // guards "-nan" average costs and P/L in the position rows
