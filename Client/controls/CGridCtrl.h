@@ -13,14 +13,13 @@
 #include "GridOwner.h"
 
 #include <QAbstractScrollArea>
-
-#include <map>
 #include <QPointer>
 #include <QRegion>
 #include <QScrollBar>
 
 #include <cstdarg>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>

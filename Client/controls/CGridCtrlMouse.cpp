@@ -10,8 +10,8 @@
 #include <QDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QToolTip>
 #include <QMouseEvent>
+#include <QToolTip>
 
 using namespace controls;
 

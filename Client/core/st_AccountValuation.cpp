@@ -249,8 +249,8 @@ st_Account* st_Account::Recalc()
 {
     // The day's charges are paid out of the equity.
     RefreshValues();
-    double equity = Balance.StartEquity - Balance.Commission - Valuation.Fees.SecFee -
-                    Valuation.Fees.NasdFee;
+    double equity =
+        Balance.StartEquity - Balance.Commission - Valuation.Fees.SecFee - Valuation.Fees.NasdFee;
     ForTrades(AccountId, [&](const st_Trade& trade) {
         const double close = DayReference(AccountId, trade.symb);
         const double perShare = trade.IsBuy() ? close - trade.price : trade.price - close;

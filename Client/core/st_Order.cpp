@@ -3,8 +3,8 @@
 #include "CMarketInfo.h"
 #include "RecordLogLine.h"
 #include "RecordStore.h"
-#include "st_Account.h"
 #include "TextHelpers.h"
+#include "st_Account.h"
 
 #include <algorithm>
 #include <atomic>

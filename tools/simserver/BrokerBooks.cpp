@@ -152,8 +152,9 @@ double BrokerBooks::HeldByOrders(const std::map<int32_t, SimOrder>& orders,
         const auto key = std::make_pair(o.symbol, buy);
         auto it = cover.find(key);
         if (it == cover.end())
-            it = cover.emplace(key, ClosingShares(positions, account, o.symbol, buy,
-                                                  std::numeric_limits<int32_t>::max()))
+            it = cover
+                     .emplace(key, ClosingShares(positions, account, o.symbol, buy,
+                                                 std::numeric_limits<int32_t>::max()))
                      .first;
         const int32_t beyond = std::max(0, o.leaves - it->second);
         it->second = std::max(0, it->second - o.leaves);

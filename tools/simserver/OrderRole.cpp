@@ -990,8 +990,7 @@ void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool
     // A fill that closes a position and opens the other side is booked as two executions, so
     // that each trade and ticket has one side.
     const bool buy = o.status & order_flag::kBuy;
-    const int32_t closing =
-        BrokerBooks::ClosingShares(m_positions, o.account, o.symbol, buy, qty);
+    const int32_t closing = BrokerBooks::ClosingShares(m_positions, o.account, o.symbol, buy, qty);
     if (closing > 0)
         BookPart(o, closing, price, rested, true);
     if (qty > closing)

@@ -319,8 +319,7 @@ TEST_F(Valuation, DayChangeWithoutAPreviousCloseStartsFromTheOvernightCost)
     account->Recalc();
     const double secondSaleFees = 450 * 25.7 / 1000000 + 100 / 10000.0;
     // (4.50 - 4.00) x 100 sold and (4.40 - 4.00) x 100 held.
-    EXPECT_NEAR(account->Balance.Equity, 50000 + 37.50 + 50 + 40 - saleFees - secondSaleFees,
-                1e-9);
+    EXPECT_NEAR(account->Balance.Equity, 50000 + 37.50 + 50 + 40 - saleFees - secondSaleFees, 1e-9);
 }
 
 // guards the day's charges left out of the equity, the risk window's P&L and "PL Daily"

@@ -158,7 +158,6 @@ TEST(BrokerBooks, TheFixturesPositionsTradesAndBalancesAgree)
     }
 }
 
-
 TEST(BrokerBooks, AnOptionRealizesItsContractSize)
 {
     std::vector<SimPosition> positions;

@@ -8,10 +8,10 @@
 #include "AppFixture.h"
 #include "CAccReportFrm.h"
 #include "CAccReportWnd.h"
+#include "CAdvComboBox.h"
 #include "CGridCtrl.h"
 #include "CMsgLine.h"
 #include "CTradePanel.h"
-#include "CAdvComboBox.h"
 #include "ReportExport.h"
 #include "TradePanelIds.h"
 #include "frmRiskCtrl.h"
@@ -94,8 +94,7 @@ protected:
         std::erase_if(fixture.orders, [&](const auto& o) { return !other(o); });
         std::erase_if(fixture.trades, [&](const auto& t) { return !other(t); });
         std::erase_if(fixture.tickets, [&](const auto& k) { return !other(k); });
-        auto overnight = [&](const std::string& symbol, uint8_t type, int32_t shares,
-                             double cost) {
+        auto overnight = [&](const std::string& symbol, uint8_t type, int32_t shares, double cost) {
             simserver::SimPosition p;
             p.accountId = kAccount;
             p.symbol = symbol;
@@ -139,8 +138,7 @@ protected:
             m_symbol = symbol;
             const std::string shown = std::string(symbol) + " Bid:";
             EXPECT_TRUE(RunUntil([&] {
-                return panel.HasRoute("SIMX") &&
-                       panel.GetMsgLine()->GetText().rfind(shown, 0) == 0;
+                return panel.HasRoute("SIMX") && panel.GetMsgLine()->GetText().rfind(shown, 0) == 0;
             })) << panel.GetMsgLine()->GetText();
             dynamic_cast<CAdvComboBox*>(panel.Item(tradepanel::kIdAccount))
                 ->SelectString(-1, "ACC1001");
@@ -371,10 +369,10 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
                                "XAD|2|120|120|0|15.020|10.02|0|0.000\n"
                                "TOTAL|7|820|320|||781.69||\n");
     std::string labels;
-    for (int id : {AccReport::IDC_EQUITY, AccReport::IDC_BP, AccReport::IDC_SYMBOLS,
-                   AccReport::IDC_TICKETS, AccReport::IDC_SHARES, AccReport::IDC_SEC,
-                   AccReport::IDC_NASD, AccReport::IDC_COMMISSION, AccReport::IDC_ECN,
-                   AccReport::IDC_TRADE_PL, AccReport::IDC_NET_PL})
+    for (int id :
+         {AccReport::IDC_EQUITY, AccReport::IDC_BP, AccReport::IDC_SYMBOLS, AccReport::IDC_TICKETS,
+          AccReport::IDC_SHARES, AccReport::IDC_SEC, AccReport::IDC_NASD, AccReport::IDC_COMMISSION,
+          AccReport::IDC_ECN, AccReport::IDC_TRADE_PL, AccReport::IDC_NET_PL})
         labels += report->LabelText(id) + "|";
     EXPECT_EQ(labels, "100,444.19|209,074.19|5|7|1,140|0.16|0.03|7.50|-2.28|609.60|604.19|");
 
@@ -414,12 +412,12 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
         EXPECT_DOUBLE_EQ(k.RouteFee, trade->GetEcnFee());
         const ReportDb::Row row = rstRptTicket::MakeRow(k);
         tickets.push_back(std::string(k.symb, strnlen(k.symb, sizeof k.symb)) + " " +
-                          k.GetSideText() + " " +
-                          std::to_string(k.qty) + " short " + std::get<std::string>(row[15]));
+                          k.GetSideText() + " " + std::to_string(k.qty) + " short " +
+                          std::get<std::string>(row[15]));
     }
     std::sort(tickets.begin(), tickets.end());
-    EXPECT_EQ(tickets, (std::vector<std::string>{
-                           "XAA S 200 short N", "XAB B 100 short N", "XAB BC 300 short N",
-                           "XAC B 100 short N", "XAC B 200 short N", "XAD B 120 short N",
-                           "XAD S 120 short N"}));
+    EXPECT_EQ(tickets, (std::vector<std::string>{"XAA S 200 short N", "XAB B 100 short N",
+                                                 "XAB BC 300 short N", "XAC B 100 short N",
+                                                 "XAC B 200 short N", "XAD B 120 short N",
+                                                 "XAD S 120 short N"}));
 }
