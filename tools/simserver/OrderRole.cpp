@@ -1061,7 +1061,8 @@ void OrderRole::BookPart(const SimOrder& o, int32_t qty, double price, bool rest
     k.price = price;
     k.symbol = o.symbol;
     k.rrno = o.rrno;
-    k.commission = t.commission;
+    // The ticket's commission is all the execution was charged, its venue fee apart as well.
+    k.commission = t.commission + t.ecnFee;
     k.routeFee = t.ecnFee;
     k.time = now;
     m_tickets.push_back(k);

@@ -48,7 +48,8 @@ TEST_F(DemoHotkeysEndToEnd, F1BuysAHundredAtTheAskAndF3CancelsIt)
     dynamic_cast<CAdvComboBox*>(panel.Item(tradepanel::kIdAccount))->SelectString(-1, "ACC1001");
     panel.OnAccountChange();
     // The trader's time in force, which F1 (naming the route already chosen) leaves alone.
-    panel.RunScript("ROUTE=SIMX;TIF=DAY");
+    panel.RunScript("ROUTE=SIMX");
+    panel.RunScript("TIF=DAY");
     ASSERT_EQ(panel.GetText(tradepanel::kIdTif), "DAY");
 
     QApplication::setActiveWindow(app->GetMainFrame());

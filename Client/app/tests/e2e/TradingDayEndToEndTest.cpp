@@ -17,6 +17,7 @@
 #include "frmRiskCtrl.h"
 #include "frmTrade.h"
 #include "st_Account.h"
+#include "st_Option.h"
 #include "st_Ticket.h"
 #include "st_Trade.h"
 #include "wndAccount.h"
@@ -37,15 +38,15 @@ namespace {
 
 using namespace e2e;
 
-constexpr int32_t kAccount = 1001;
+constexpr int32_t kDayAccount = 1001;
 
-struct Quote
+struct DayQuote
 {
     const char* symbol;
     double bid, ask, last, close;
 };
 
-constexpr Quote kQuotes[] = {
+constexpr DayQuote kDayQuotes[] = {
     {"XAA", 21.00, 21.02, 21.01, 20.50},
     {"XAB", 34.00, 34.02, 34.01, 35.00},
     {"XAC", 9.10, 9.12, 9.11, 9.00},
@@ -56,7 +57,7 @@ class TradingDayEndToEnd : public AppFixture
 {
 protected:
     // The day's start: ACC1001 holds only the overnight positions above, with a balance of
-    // 100,000 of equity and 200,000 of buying power, and the market stands at kQuotes.
+    // 100,000 of equity and 200,000 of buying power, and the market stands at kDayQuotes.
     void StartDay()
     {
         brokerOptions.quoteRate = 0;
@@ -65,9 +66,9 @@ protected:
                        "RISK:COLUMN:1,2,3,6,11,15,17,20,21,22,25,26,27,28,29,30\r\n";
         ASSERT_NO_FATAL_FAILURE(StartAndLogOn(
             [this](simserver::FixtureBroker& fixture) {
-                GrantAdministrator(fixture, kAccount);
+                GrantAdministrator(fixture, kDayAccount);
                 simserver::Market& market = broker->GetMarket();
-                for (const Quote& q : kQuotes)
+                for (const DayQuote& q : kDayQuotes)
                 {
                     // No size at the touch: only the fills the script makes happen.
                     market.SetTouch(q.symbol, q.bid, q.ask, 0, 0);
@@ -83,20 +84,20 @@ protected:
                 Prepare(fixture);
             },
             "SIM.admin1", "admin"));
-        ASSERT_TRUE(RunUntil([] { return GetAccount(kAccount) != nullptr; }));
+        ASSERT_TRUE(RunUntil([] { return GetAccount(kDayAccount) != nullptr; }));
     }
 
     void Prepare(simserver::FixtureBroker& fixture)
     {
-        auto other = [](const auto& r) { return r.account != kAccount; };
+        auto other = [](const auto& r) { return r.account != kDayAccount; };
         std::erase_if(fixture.positions,
-                      [](const simserver::SimPosition& p) { return p.accountId == kAccount; });
+                      [](const simserver::SimPosition& p) { return p.accountId == kDayAccount; });
         std::erase_if(fixture.orders, [&](const auto& o) { return !other(o); });
         std::erase_if(fixture.trades, [&](const auto& t) { return !other(t); });
         std::erase_if(fixture.tickets, [&](const auto& k) { return !other(k); });
         auto overnight = [&](const std::string& symbol, uint8_t type, int32_t shares, double cost) {
             simserver::SimPosition p;
-            p.accountId = kAccount;
+            p.accountId = kDayAccount;
             p.symbol = symbol;
             p.type = type;
             p.initShares = p.shares = shares;
@@ -108,10 +109,10 @@ protected:
         overnight(m_option, 2, 2, 1.40);
         for (simserver::SimBalance& b : fixture.balances)
         {
-            if (b.accountId != kAccount)
+            if (b.accountId != kDayAccount)
                 continue;
             b = simserver::SimBalance{};
-            b.accountId = kAccount;
+            b.accountId = kDayAccount;
             b.amounts[1] = b.amounts[6] = 200000;
             b.amounts[2] = b.amounts[7] = 100000;
             b.amounts[3] = b.amounts[4] = b.amounts[9] = b.amounts[10] = 100000;
@@ -145,7 +146,7 @@ protected:
             panel.OnAccountChange();
         }
         const size_t before = NewOrders().size();
-        panel.RunScript(script.c_str());
+        Run(script);
         if (!RunUntil([&] { return NewOrders().size() > before; }))
         {
             ADD_FAILURE() << script << ": " << panel.GetMsgLine()->GetText();
@@ -155,13 +156,25 @@ protected:
         EXPECT_TRUE(RunUntil([&] {
             broker->OrderServer()->Run([&] {
                 for (const auto& [orderId, o] : broker->Orders()->Orders())
-                    if (o.account == kAccount && o.symbol == symbol)
+                    if (o.account == kDayAccount && o.symbol == symbol)
                         id = std::max(id, orderId);
             });
             const st_Order* stored = id ? GetOrder(id) : nullptr;
             return stored != nullptr && stored->IsOpen();
         }));
         return id;
+    }
+
+    // The panel runs the statements of a script one by one, as a hotkey does.
+    void Run(const std::string& script)
+    {
+        size_t from = 0;
+        while (from <= script.size())
+        {
+            const size_t end = std::min(script.find(';', from), script.size());
+            m_montage->GetTradePanel()->RunScript(script.substr(from, end - from).c_str());
+            from = end + 1;
+        }
     }
 
     // The broker fills shares of the order at price; the program has the trades then.
@@ -178,7 +191,7 @@ protected:
     {
         int count = 0;
         for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
-            count += node->value->Account == kAccount ? 1 : 0;
+            count += node->value->Account == kDayAccount ? 1 : 0;
         return count;
     }
 
@@ -255,10 +268,7 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
     // 120 sold at 15.10.
     const int32_t first = Send("XAD", "ROUTE=SIMX;PRICE=15.00;SHARE=200;BUY");
     ASSERT_NE(first, 0);
-    const size_t sent = NewOrders().size();
-    m_montage->GetTradePanel()->RunScript("PRICE=15.02;REPLACE");
-    ASSERT_TRUE(RunUntil([&] { return NewOrders().size() > sent; }))
-        << m_montage->GetTradePanel()->GetMsgLine()->GetText();
+    Run("PRICE=15.02;REPLACE");
     int32_t replaced = 0;
     ASSERT_TRUE(RunUntil([&] {
         broker->OrderServer()->Run([&] {
@@ -267,7 +277,7 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
                     replaced = orderId;
         });
         return replaced != 0 && GetOrder(replaced) != nullptr && GetOrder(replaced)->IsOpen();
-    }));
+    })) << m_montage->GetTradePanel()->GetMsgLine()->GetText();
     ASSERT_NO_FATAL_FAILURE(Fill(replaced, 120, 15.02, 6));
     m_montage->GetTradePanel()->RunScript("CXL ALLSYMB");
     ASSERT_TRUE(RunUntil([&] { return !GetOrder(replaced)->IsOpen(); }));
@@ -276,7 +286,7 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
     ASSERT_NO_FATAL_FAILURE(Fill(sale, 120, 15.10, 7));
 
     // The balance the broker sent last: no working order holds anything now.
-    st_Account* account = GetAccount(kAccount);
+    st_Account* account = GetAccount(kDayAccount);
     ASSERT_TRUE(RunUntil([&] { return account->Balance.Tickets == 7; }));
     ASSERT_TRUE(RunUntil([&] {
         const st_Option* option = GetOption(m_option.c_str(), 0);
@@ -350,7 +360,7 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
     CommandRegistry::Get().RunScript("ShowAccount ACC1001", app->GetMainFrame());
     CAccReportFrm* reportFrame = nullptr;
     for (CWndFrm* wnd : CWndFrm::GetRegistered())
-        if (auto* frm = dynamic_cast<CAccReportFrm*>(wnd); frm && frm->GetAccountId() == kAccount)
+        if (auto* frm = dynamic_cast<CAccReportFrm*>(wnd); frm && frm->GetAccountId() == kDayAccount)
             reportFrame = frm;
     ASSERT_NE(reportFrame, nullptr);
     CAccReportWnd* report = reportFrame->GetReport();
@@ -401,7 +411,7 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
     for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
     {
         const st_Ticket& k = *node->value;
-        if (k.Account != kAccount)
+        if (k.Account != kDayAccount)
             continue;
         const st_Trade* trade = nullptr;
         for (auto* t = TradeStore.GetFirst(); t; t = TradeStore.GetNext(t))
@@ -410,14 +420,18 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
         ASSERT_NE(trade, nullptr);
         EXPECT_EQ(k.TicketInt5, trade->OrderID);
         EXPECT_DOUBLE_EQ(k.RouteFee, trade->GetEcnFee());
+        // The report database's commission is the broker's, without the venue fee.
         const ReportDb::Row row = rstRptTicket::MakeRow(k);
-        tickets.push_back(std::string(k.symb, strnlen(k.symb, sizeof k.symb)) + " " +
-                          k.GetSideText() + " " + std::to_string(k.qty) + " short " +
-                          std::get<std::string>(row[15]));
+        char text[96];
+        std::snprintf(text, sizeof text, "%.*s %s %d short %s comm %.2f",
+                      static_cast<int>(strnlen(k.symb, sizeof k.symb)), k.symb, k.GetSideText(),
+                      k.qty, std::get<std::string>(row[15]).c_str(), std::get<double>(row[3]));
+        tickets.push_back(text);
     }
     std::sort(tickets.begin(), tickets.end());
-    EXPECT_EQ(tickets, (std::vector<std::string>{"XAA S 200 short N", "XAB B 100 short N",
-                                                 "XAB BC 300 short N", "XAC B 100 short N",
-                                                 "XAC B 200 short N", "XAD B 120 short N",
-                                                 "XAD S 120 short N"}));
+    EXPECT_EQ(tickets, (std::vector<std::string>{
+                           "XAA S 200 short N comm 1.00", "XAB B 100 short N comm 1.00",
+                           "XAB BC 300 short N comm 1.50", "XAC B 100 short N comm 1.00",
+                           "XAC B 200 short N comm 1.00", "XAD B 120 short N comm 1.00",
+                           "XAD S 120 short N comm 1.00"}));
 }
