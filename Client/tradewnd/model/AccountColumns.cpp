@@ -170,12 +170,11 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
     case 17:
         return core::FormatMoney(sums->nasdFee);
     case 18:
-        return core::FormatMoney(balance.Commission - sums->ecnFee);
+        return core::FormatMoney(sums->CommissionLessEcn());
     case 19:
         // The day's net P/L as the risk window and the P/L report count it: the commissions
         // include the venue fees.
-        return core::FormatMoney(balance.RealizedPL - balance.Commission - sums->secFee -
-                                 sums->nasdFee);
+        return core::FormatMoney(sums->NetPL());
     case 20:
         return bp(sums->overnightLeft);
     case 21:

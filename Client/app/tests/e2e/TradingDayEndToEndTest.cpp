@@ -195,26 +195,6 @@ protected:
         return count;
     }
 
-    template <class Wnd> Wnd* Open(int command)
-    {
-        QAction* item = CMainFrame::GetMainFrame()->GetMenu().Find(command);
-        EXPECT_NE(item, nullptr) << command;
-        if (item == nullptr)
-            return nullptr;
-        item->trigger();
-        const auto windows = CWndFrm::GetRegistered(&Wnd::kClass);
-        return windows.empty() ? nullptr : static_cast<Wnd*>(windows.back());
-    }
-
-    // The texts of the row cells of ids, joined by '|'.
-    template <class Wnd> static std::string Cells(const Wnd& wnd, int row, std::vector<int> ids)
-    {
-        std::string text;
-        for (int id : ids)
-            text += (text.empty() ? "" : "|") + wnd.GetGrid()->GetItemText(row, wnd.ColumnOf(id));
-        return text;
-    }
-
     static int RowWith(CGridCtrl* grid, int col, const std::string& text)
     {
         for (int row = 1; row < grid->GetRowCount(); ++row)
@@ -242,8 +222,8 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
 {
     ASSERT_NO_FATAL_FAILURE(StartDay());
     ASSERT_NO_FATAL_FAILURE(OpenMontage());
-    auto* accounts = Open<wndAccount>(AppCommands::ID_ACCOUNTS);
-    auto* positions = Open<wndPosition>(AppCommands::ID_POSITIONS);
+    auto* accounts = OpenFromMenu<wndAccount>(AppCommands::ID_ACCOUNTS);
+    auto* positions = OpenFromMenu<wndPosition>(AppCommands::ID_POSITIONS);
     ASSERT_TRUE(accounts && positions);
 
     // XAC: a buy of 300 at 9.10 filled in two parts.
@@ -387,7 +367,7 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
     EXPECT_EQ(labels, "100,444.19|209,074.19|5|7|1,140|0.16|0.03|7.50|-2.28|609.60|604.19|");
 
     // Statistics, P/L by position: shares, realized, venue fees, realized less venue fees.
-    auto* statistic = Open<wndStatistic>(AppCommands::ID_STATISTIC);
+    auto* statistic = OpenFromMenu<wndStatistic>(AppCommands::ID_STATISTIC);
     ASSERT_NE(statistic, nullptr);
     statistic->GetCombo()->setCurrentIndex(statistic->GetCombo()->findText("1:P/L by position"));
     statistic->RunReport();

@@ -64,9 +64,9 @@ TEST(AccountColumns, NetPLTakesTheVenueFeesWithTheCommissions)
 {
     // guards "Net PL" adding the venue fees back (95.04 where the risk window showed 94.94)
     st_AccBalance balance{};
-    balance.RealizedPL = 100;
-    balance.Commission = 5.0; // 4.90 of commission and 0.10 of venue fees
     AccountColumns::RowSums sums;
+    sums.realized = 100;
+    sums.commission = 5.0; // 4.90 of commission and 0.10 of venue fees
     sums.ecnFee = 0.10;
     sums.secFee = 0.05;
     sums.nasdFee = 0.01;
