@@ -143,7 +143,9 @@ std::string CellText(int id, const st_Position& position, const Quotes& quotes)
     case 5:
         return core::FormatMoney(position.Realized);
     case 6:
-        return core::FormatMoney(quotes.unrealized);
+        // Without a quote the position's value is not known: blank, as the level 1 pass
+        // leaves it.
+        return quotes.haveDetail ? core::FormatMoney(quotes.unrealized) : std::string();
     case 7:
         return quotes.option ? KnownPrice(quotes.bid) : Price(quotes.bid);
     case 8:
@@ -157,7 +159,7 @@ std::string CellText(int id, const st_Position& position, const Quotes& quotes)
     case 11:
         return SignedShares(position, position.InitShare);
     case 12:
-        return core::FormatMoney(quotes.marketValue);
+        return quotes.haveDetail ? core::FormatMoney(quotes.marketValue) : std::string();
     case 13:
         return core::FormatDouble(Diff(position, quotes.markPrice), 'g', 6);
     case 14:
