@@ -180,16 +180,20 @@ bool CGridCellBase::Draw(CDC* dc, int row, int col, CRect rect, bool eraseBkgnd)
 
     GetTextRect(&rect);
     std::string marks;
-    dc->DrawText(ShownText(dc, rect.Width(), marks), &rect, GetFormat() | DT_NOPREFIX);
+    dc->DrawText(ShownText(dc, rect.Width(), marks, col), &rect, GetFormat() | DT_NOPREFIX);
     dc->RestoreDC(saved);
     return true;
 }
 
-const char* CGridCellBase::ShownText(CDC* dc, int width, std::string& marks)
+const char* CGridCellBase::ShownText(CDC* dc, int width, std::string& marks, int col)
 {
     const char* text = GetText();
     const unsigned format = GetFormat();
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+    {
+        return text;
+    }
+    if (GetGrid() != nullptr && GetGrid()->IsTextColumn(col))
     {
         return text;
     }
@@ -449,9 +453,8 @@ bool CGridCellBase::PrintCell(CDC* dc, int row, int col, CRect rect)
         rect.left += margin + image.cx;
     }
     (void)row;
-    (void)col;
     std::string marks;
-    dc->DrawText(ShownText(dc, rect.Width(), marks), &rect, GetFormat() | DT_NOPREFIX);
+    dc->DrawText(ShownText(dc, rect.Width(), marks, col), &rect, GetFormat() | DT_NOPREFIX);
     dc->RestoreDC(saved);
     return true;
 }

@@ -24,6 +24,8 @@ constexpr unsigned kCellFixed = 0x10;
 constexpr unsigned kCellFixedRow = 0x20;
 constexpr unsigned kCellFixedCol = 0x40;
 constexpr unsigned kCellModified = 0x80;
+// On a column's heading cell: the column holds texts (symbols, names), never figures.
+constexpr unsigned kCellTextColumn = 0x100;
 
 // A format of -1 (and a margin of -1) means "take the default cell's".
 constexpr unsigned kFormatDefault = 0xFFFFFFFFu;
@@ -122,7 +124,8 @@ private:
     static void DrawHeadingEdge(CDC* dc, CRect* rect);
     // The text as drawn into width pixels by dc: a figure that does not fit becomes '#' marks
     // (kept in marks), which cannot be read as a number; a non-finite figure is blank.
-    const char* ShownText(CDC* dc, int width, std::string& marks);
+    // A text in a column of texts is drawn as it is, even one that reads as a figure.
+    const char* ShownText(CDC* dc, int width, std::string& marks, int col);
     void DrawSortMark(CDC* dc, int col, CRect* rect);
     // The image's size when the grid's image list knows it; (0, 0) otherwise.
     CSize ImageSize() const;

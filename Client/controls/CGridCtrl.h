@@ -19,6 +19,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -413,6 +414,14 @@ public:
     bool GetCellRect(int row, int col, CRect* rect);
     bool GetTextRect(int row, int col, CRect* rect);
     CGridCellPos GetCellFromPt(CPoint point, bool allowFixed = true);
+    // The tooltip of a column's heading cell, which says what its figure includes; an empty
+    // text removes it.
+    void SetHeadingTip(int col, const std::string& text);
+    // Marks a column as one of texts (symbols, names): its cells are drawn as they are, never
+    // blanked or marked as figures. The mark lives on the column's heading cell.
+    void SetTextColumn(int col, bool text = true);
+    bool IsTextColumn(int col) const;
+    std::string GetHeadingTip(int col) const;
     bool IsCellVisible(int row, int col);
     void EnsureVisible(int row, int col);
     void ResetScrollBars();
@@ -438,6 +447,7 @@ protected:
     void EnterDragMode();
 
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -631,4 +641,5 @@ private:
     int m_nSortColumn = -1;
     bool m_bAscending = true;
     controls::CellCompare m_pfnCompare = nullptr;
+    std::map<int, std::string> m_headingTips;
 };

@@ -101,7 +101,7 @@ int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell, CellText
             }
         }
     }
-    if (ClassifyCellText(text) != CellFigure::kNumber)
+    if (IsTextColumn(col) || ClassifyCellText(text) != CellFigure::kNumber)
     {
         return 0;
     }

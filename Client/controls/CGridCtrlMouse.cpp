@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 using namespace controls;
 
@@ -375,6 +377,49 @@ bool CGridCtrl::event(QEvent* event)
         }
     }
     return QAbstractScrollArea::event(event);
+}
+
+void CGridCtrl::SetHeadingTip(int col, const std::string& text)
+{
+    if (text.empty())
+        m_headingTips.erase(col);
+    else
+        m_headingTips[col] = text;
+}
+
+std::string CGridCtrl::GetHeadingTip(int col) const
+{
+    auto it = m_headingTips.find(col);
+    return it == m_headingTips.end() ? std::string() : it->second;
+}
+
+void CGridCtrl::SetTextColumn(int col, bool text)
+{
+    if (CGridCellBase* heading = GetRowCount() > 0 ? GetCell(0, col) : nullptr)
+        heading->SetState(text ? heading->GetState() | controls::kCellTextColumn
+                               : heading->GetState() & ~controls::kCellTextColumn);
+}
+
+bool CGridCtrl::IsTextColumn(int col) const
+{
+    const CGridCellBase* heading = GetRowCount() > 0 ? GetCell(0, col) : nullptr;
+    return heading != nullptr && (heading->GetState() & controls::kCellTextColumn) != 0;
+}
+
+bool CGridCtrl::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+    {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const CGridCellPos cell = GetCellFromPt(CPoint(help->pos().x(), help->pos().y()));
+        const std::string tip = cell.row == 0 ? GetHeadingTip(cell.col) : std::string();
+        if (tip.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromLatin1(tip.c_str()), viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CGridCtrl::keyPressEvent(QKeyEvent* event)

@@ -674,7 +674,8 @@ double CSystem::GetSymbolMultiplier(const char* symbol)
     if (symbol[0] == '+')
     {
         const st_Option* option = GetOption(symbol, 0);
-        return option && option->contractSize > 0 ? option->contractSize : 1.0;
+        return option && option->contractSize > 0 ? option->contractSize
+                                                  : st_Option::kStandardContractSize;
     }
     if (symbol[0] == '#' && MarketInfoStore)
     {

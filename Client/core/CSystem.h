@@ -190,8 +190,9 @@ public:
     int ClearTradeData();
     // Margin rate of a position: 0.5 for "SpecMain" symbols, else 0.3 short, 0.25 otherwise.
     static double GetMaintRate(const char* symbol, int posType);
-    // The price multiplier of a symbol: an option's contract size, a '#' instrument's
-    // security-information multiplier; 1.0 for other symbols and missing records.
+    // The price multiplier of a symbol: an option's contract size (the standard size while its
+    // record is missing, so that one option is never valued at two sizes), a '#' instrument's
+    // security-information multiplier; 1.0 for other symbols.
     static double GetSymbolMultiplier(const char* symbol);
     // Milliseconds of the steady clock in 32 bits, wrapping round as a tick count does. Tests
     // install their own source; null restores the clock.

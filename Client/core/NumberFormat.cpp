@@ -1,5 +1,6 @@
 #include "NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,10 @@ std::string FormatDouble(double value, char style, int precision)
     auto result = std::to_chars(text, text + sizeof text, value, format, precision);
     if (result.ec != std::errc())
         return "0";
+    // A value that rounds to zero has no sign: "-0.00" reads as a loss that is not there.
+    if (text[0] == '-' &&
+        std::all_of(text + 1, result.ptr, [](char c) { return c == '0' || c == '.'; }))
+        return std::string(text + 1, result.ptr);
     return std::string(text, result.ptr);
 }
 

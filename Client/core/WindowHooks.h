@@ -263,6 +263,8 @@ public:
     virtual void ShowOrderTriggerMenu(int /*orderId*/, int /*x*/, int /*y*/) {}
     // A fired alert item with a pop-up: the modeless "Alert !" window shows it.
     virtual void ShowAlertPopup(const st_Alert& /*alert*/) {}
+    // Items fired: the open alert lists show their new state.
+    virtual void OnAlertsFired() {}
 };
 
 // The application shell: main frame and desktops.

@@ -267,6 +267,7 @@ st_Position* StorePosition(const st_Position& decoded, std::uint32_t mask)
         stored->CopyFields(decoded, mask | 0x0F);
         PositionStore.Add(stored->AccountId, stored);
     }
+    core::TouchTradingData();
     FireEvent(EvPosition, stored, static_cast<int>(mask & 0xFFFF));
     return stored;
 }
@@ -291,5 +292,6 @@ int FreeAccountObjects()
 int FreePositions()
 {
     core::FreeRecords(PositionStore);
+    core::TouchTradingData();
     return 1;
 }

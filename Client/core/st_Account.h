@@ -67,6 +67,7 @@ struct st_AccValuation
     double MarketValue;
     double OvernightLeft;        // of the start overnight buying power, after the positions
     std::int32_t LargePositions; // the large-position switch of the last recomputation
+    std::uint32_t Generation;    // of the trading data when the fee block was refilled
 };
 
 // The sums of SumPositions.
@@ -270,6 +271,13 @@ st_Position* StorePosition(const st_Position& decoded, std::uint32_t mask);
 int FindPositionAccounts(const char* symbol, std::set<std::int32_t>& accounts);
 // Adds every access entry of the trader (0: the logged-on one) by account id; 1.
 int ListTraderAccounts(std::map<std::int32_t, const st_AccAccess*>& table, std::int32_t traderId);
+
+namespace core {
+// Counts the changes of the order, trade and position stores, so that a valuation can tell
+// whether what it summed is still what the stores hold. Never 0. GUI thread.
+std::uint32_t TradingDataGeneration();
+void TouchTradingData();
+} // namespace core
 
 // Destroy every account object, or every position, and empty the store; 1.
 int FreeAccountObjects();

@@ -29,11 +29,35 @@ bool IsLong(const st_Position& p)
     return p.PosType == kCash || p.PosType == kMarginPos;
 }
 
-// The previous close of a symbol of the symbol store; 0 when it has none.
+// The level 1 that values a symbol: an option's own record for '+' symbols, else the symbol
+// store's. False when there is none.
+struct Level1
+{
+    double bid = 0, ask = 0, last = 0, close = 0;
+};
+
+bool Level1Of(const char* symbol, Level1& quote)
+{
+    if (symbol[0] == '+')
+    {
+        const st_Option* option = GetOption(symbol, 0);
+        if (!option)
+            return false;
+        quote = {option->bid, option->ask, option->last, option->prevClose};
+        return true;
+    }
+    const CSymbolData* data = GetSymbol(symbol, 0);
+    if (!data)
+        return false;
+    quote = {data->m_bid, data->m_ask, data->m_last, data->m_prevClose};
+    return true;
+}
+
+// The previous close of a symbol; 0 when it has none.
 double PrevCloseOf(const char* symbol)
 {
-    const CSymbolData* data = GetSymbol(symbol, 0);
-    return data && data->m_prevClose > 0.00001 ? data->m_prevClose : 0;
+    Level1 quote;
+    return Level1Of(symbol, quote) && quote.close > 0.00001 ? quote.close : 0;
 }
 
 template <class Visit> void ForPositions(std::int32_t accountId, Visit visit)
@@ -65,41 +89,43 @@ struct PLQuote
 // False when the quote record (or a '#' instrument's security information) is missing.
 bool QuoteOf(const st_Position& p, PLQuote& quote)
 {
-    double bid = 0, ask = 0, last = 0;
-    if (p.Symbol[0] == '+')
-    {
-        const st_Option* option = GetOption(p.Symbol, 0);
-        if (!option)
-            return false;
-        bid = option->bid;
-        ask = option->ask;
-        last = option->last;
-        quote.close = option->prevClose;
-        quote.multiplier = option->contractSize;
-    }
-    else
-    {
-        const CSymbolData* data = GetSymbol(p.Symbol, 0);
-        if (!data)
-            return false;
-        if (p.Symbol[0] == '#')
-        {
-            const st_SecInfo* info =
-                MarketInfoStore ? MarketInfoStore->GetSecInfo(p.Symbol) : nullptr;
-            if (!info)
-                return false;
-            quote.multiplier = info->GetMultiplier();
-        }
-        bid = data->m_bid;
-        ask = data->m_ask;
-        last = data->m_last;
-        quote.close = data->m_prevClose;
-    }
+    Level1 level1;
+    if (!Level1Of(p.Symbol, level1))
+        return false;
+    if (p.Symbol[0] == '#' &&
+        !(MarketInfoStore && MarketInfoStore->GetSecInfo(p.Symbol) != nullptr))
+        return false;
+    quote.close = level1.close;
+    quote.multiplier = CSystem::GetSymbolMultiplier(p.Symbol);
     if (GetSystem().GetSettings().unrealizedFlag == 1)
-        quote.price = last < 1e-7 ? quote.close : last;
+        quote.price = level1.last < 1e-7 ? quote.close : level1.last;
     else
-        quote.price = IsLong(p) ? bid : ask;
-    return true;
+        quote.price = IsLong(p) ? level1.bid : level1.ask;
+    // A record without a price yet (an option subscribed a moment ago) is no quote: the
+    // position is not worth 0.
+    return quote.price > 1e-7;
+}
+
+// The price the day's change of a symbol is counted from: its previous close, or without
+// one the start-of-day cost of the account's overnight position in it (its cost when it
+// has none), so that a position whose close is unknown is not counted at its whole value.
+// Trades and positions of the symbol take the same price, so it cancels out of whatever was
+// bought and sold today.
+double DayReference(std::int32_t accountId, const char* symbol)
+{
+    const double close = PrevCloseOf(symbol);
+    if (close > 0)
+        return close;
+    double reference = 0;
+    for (auto* node = PositionStore.FindFirst(accountId); node && reference == 0;
+         node = PositionStore.FindNextSame(accountId, node))
+    {
+        const st_Position& p = *node->value;
+        if (p.InitShare == 0 || std::strncmp(p.Symbol, symbol, sizeof p.Symbol) != 0)
+            continue;
+        reference = p.PosDouble5 > 0.00001 ? p.PosDouble5 : p.Avgcost;
+    }
+    return std::isfinite(reference) ? reference : 0;
 }
 
 // Adds one trade to the day's sums: every trade to the traded shares, the trades that count
@@ -146,13 +172,15 @@ double st_Position::GetMarkPrice() const
 {
     if (PosType != kCash && PosType != kMarginPos && PosType != kShortPos)
         return 0;
-    const CSymbolData* data = GetSymbol(Symbol, 0);
-    if (!data)
-        return PosDouble5;
-    double mark = PosType == kShortPos ? data->m_ask : data->m_bid;
+    // Without a quote, its own price; a position opened today has none but its cost.
+    const double own = PosDouble5 >= 1e-6 ? PosDouble5 : Avgcost;
+    Level1 quote;
+    if (!Level1Of(Symbol, quote))
+        return own;
+    double mark = PosType == kShortPos ? quote.ask : quote.bid;
     if (mark < 1e-6)
     {
-        for (double fallback : {data->m_last, data->m_prevClose, PosDouble5})
+        for (double fallback : {quote.last, quote.close, own})
         {
             if (fallback >= 1e-6)
                 return fallback;
@@ -219,9 +247,12 @@ int st_Position::CalcPLDetail(st_PLDetail& detail) const
 
 st_Account* st_Account::Recalc()
 {
-    double equity = Balance.StartEquity;
+    // The day's charges are paid out of the equity.
+    RefreshValues();
+    double equity =
+        Balance.StartEquity - Balance.Commission - Valuation.Fees.SecFee - Valuation.Fees.NasdFee;
     ForTrades(AccountId, [&](const st_Trade& trade) {
-        const double close = trade.GetPrevClose();
+        const double close = DayReference(AccountId, trade.symb);
         const double perShare = trade.IsBuy() ? close - trade.price : trade.price - close;
         equity += perShare * trade.qty * CSystem::GetSymbolMultiplier(trade.symb);
     });
@@ -236,7 +267,7 @@ st_Account* st_Account::Recalc()
         const double mark = p.GetMarkPrice();
         const double multiplier = CSystem::GetSymbolMultiplier(p.Symbol);
         const double value = mark * p.Shares * multiplier;
-        const double ref = p.GetRefPrice();
+        const double ref = DayReference(AccountId, p.Symbol);
         marketValue += value;
         equity += (IsLong(p) ? mark - ref : ref - mark) * p.Shares * multiplier;
         if (p.PosType == kCash)
@@ -326,8 +357,15 @@ int st_Account::CalcValuation(st_AccFees* block)
 
 int st_Account::RefreshValues()
 {
-    if (CSystem::GetTickCount() - Valuation.Fees.RefreshTime > kRefreshMs)
+    // A change of the orders, trades or positions is seen at once, so that every window shows
+    // the same fees; between changes the block is refilled at most every 3,000 ms.
+    const std::uint32_t generation = core::TradingDataGeneration();
+    if (Valuation.Generation != generation ||
+        CSystem::GetTickCount() - Valuation.Fees.RefreshTime > kRefreshMs)
+    {
         CalcValuation(nullptr);
+        Valuation.Generation = generation;
+    }
     return 0;
 }
 
@@ -426,6 +464,25 @@ std::string st_Account::FormatSummary(int flags)
     }
     return line;
 }
+
+namespace core {
+
+namespace {
+std::uint32_t g_tradingGeneration = 1;
+}
+
+std::uint32_t TradingDataGeneration()
+{
+    return g_tradingGeneration;
+}
+
+void TouchTradingData()
+{
+    if (++g_tradingGeneration == 0)
+        g_tradingGeneration = 1;
+}
+
+} // namespace core
 
 int FindPositionAccounts(const char* symbol, std::set<std::int32_t>& accounts)
 {

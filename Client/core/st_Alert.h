@@ -138,6 +138,9 @@ struct alignas(64) st_Alert
     const st_OrderEvent* event = nullptr;
     CSymbolData* quote = nullptr;
     int plAccount = 0;
+    // The net P/L a "P" token compared, with plValued set once one did.
+    double plValue = 0;
+    bool plValued = false;
     char symbol[20] = {};
     char condition[200] = {};
     char name[20] = {};

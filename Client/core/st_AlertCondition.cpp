@@ -328,6 +328,7 @@ int EvaluateEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> t
     context.quote = item.quote;
     keep(item.event, context.event);
     keep(item.plAccount, 0);
+    keep(item.plValued, false);
     if (tests.empty())
         return 0;
     const CSymbolData* quote = item.quote;
@@ -484,6 +485,8 @@ int st_Alert::EvalToken(const AlertToken& token, st_AlertEvent& context)
         if (!account)
             return 0;
         const double pl = account->GetNetPL();
+        plValue = pl;
+        plValued = true;
         if (token.maxLoss)
             return CompareMaxLoss(pl, token.op, account->Risk ? account->Risk->MaxNetLoss : 0);
         return token.low <= pl && pl <= token.high;

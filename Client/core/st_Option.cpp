@@ -47,7 +47,7 @@ void st_Option::Clear()
     symbol[0] = underlying[0] = '\0';
     strike = 0;
     rootByte = 0;
-    contractSize = 100;
+    contractSize = kStandardContractSize;
     expiry = 0;
     openInterest = 0;
     bid = ask = last = 0;

@@ -20,6 +20,8 @@ struct st_OptQuote
 // record's symbol is its registry key: the option symbol without its leading '+'.
 struct st_Option
 {
+    static constexpr int kStandardContractSize = 100;
+
     char symbol[20];
     char underlying[20];
     int strike; // strike x 1,000, truncated toward zero

@@ -4,6 +4,7 @@
 #include "RecordLogLine.h"
 #include "RecordStore.h"
 #include "TextHelpers.h"
+#include "st_Account.h"
 
 #include <algorithm>
 #include <atomic>
@@ -441,6 +442,7 @@ st_Order* StoreOrder(const st_Order& decoded, std::uint32_t mask)
 {
     const bool known = OrderStore.Find(decoded.OrderID) != nullptr;
     st_Order* stored = core::UpsertRecord(OrderStore, decoded.OrderID, decoded, mask);
+    core::TouchTradingData();
 
     ScopedLock<CLockedIntMap<st_Order*>> hold(PendingOrderStore);
     for (auto* node = PendingOrderStore.Find(decoded.ClientSeq); node;
@@ -475,6 +477,7 @@ std::int32_t FiledOrderOf(const st_Order& pending)
 int FreeOrders()
 {
     FreeStoredOrders();
+    core::TouchTradingData();
     ScopedLock<CLockedIntMap<st_Order*>> hold(PendingOrderStore);
     core::FreeRecords(PendingOrderStore);
     g_filedBeforeAnswer.clear();

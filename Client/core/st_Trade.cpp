@@ -2,6 +2,7 @@
 
 #include "RecordLogLine.h"
 #include "RecordStore.h"
+#include "st_Account.h"
 
 #include <cstring>
 #include <iterator>
@@ -47,6 +48,7 @@ int st_Trade::ParseLogLine(const char* line)
 
 st_Trade* st_Trade::Upsert(std::uint32_t mask) const
 {
+    core::TouchTradingData();
     return core::UpsertRecord(TradeStore, TradeID, *this, mask);
 }
 
@@ -77,5 +79,6 @@ st_Trade* GetTrade(std::int32_t tradeId)
 int FreeTrades()
 {
     core::FreeRecords(TradeStore);
+    core::TouchTradingData();
     return 1;
 }

@@ -11,6 +11,7 @@
 #include "Prompts.h"
 #include "QuoteManagerLink.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -65,6 +66,9 @@ void CMktMoverList::ApplyFonts()
         ParseFontDesc(spec, m_settings.fonts[i].c_str());
         m_fonts[i].CreateFontIndirect(ToLogFont(spec));
     }
+    // Eight columns of at least a whole time each (the widest digits), so no time is cut.
+    const QFontMetrics time(GetFont(MktMoverSettings::kTime).QtFont());
+    setMinimumWidth(8 * (time.horizontalAdvance(QStringLiteral("88:88:88")) + 4) + 20);
     update();
 }
 

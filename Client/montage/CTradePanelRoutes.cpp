@@ -52,8 +52,12 @@ int CTradePanel::SetRoute(const char* name)
     if (index < 0)
         return 0;
     ++m_selfChange;
+    const std::string before = routes->GetWindowText();
     routes->SetCurSel(index);
     const std::string route = routes->GetLBText(index);
+    // A script that names the route already chosen leaves the time in force and the
+    // all-or-none choice as the trader set them.
+    const bool changed = route != before;
 
     st_Order scratch{};
     QWidget* price = Item(kIdPrice);
@@ -80,13 +84,14 @@ int CTradePanel::SetRoute(const char* name)
                              StartsWith(route, "GNET") || StartsWith(route, "BAMM");
         if (dayOnly)
             tif->SelectString(-1, "DAY");
-        else
+        else if (changed)
             tif->SetWindowText("DAY+");
         tif->setEnabled(!dayOnly);
     }
     if (CAdvComboBox* aon = Combo(kIdAon))
     {
-        aon->SelectString(-1, "ANY");
+        if (changed)
+            aon->SelectString(-1, "ANY");
         aon->setEnabled(!StartsWith(route, "SOES") && !StartsWith(route, "DOT"));
     }
     FillRoutePreference(route.c_str());

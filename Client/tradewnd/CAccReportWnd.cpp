@@ -69,7 +69,9 @@ CAccReportWnd::CAccReportWnd(int accountId, QWidget* parent)
     {
         m_grid->SetItemText(0, column, headings[static_cast<size_t>(column)]);
         m_grid->SetItemFormat(0, column, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
+        m_grid->SetHeadingTip(column, AccReport::HeadingTip(column));
     }
+    m_grid->SetTextColumn(0);
     m_grid->AutoSizeRow(0);
 
     const int y = kHeight - 34;
@@ -117,6 +119,9 @@ void CAccReportWnd::AddLabel(int id, const char* caption, int x, int y)
     auto* value = new QLabel(this);
     value->setGeometry(x + kCaptionWidth, y, kLabelWidth - kCaptionWidth - 4, 18);
     controls::SetDlgCtrlID(value, id);
+    const QString tip = QString::fromLatin1(AccReport::LabelTip(id));
+    text->setToolTip(tip);
+    value->setToolTip(tip);
 }
 
 std::string CAccReportWnd::LabelText(int id) const

@@ -119,6 +119,7 @@ void frmRiskCtrl::CreateClient()
     m_detail->SetListMode(true);
     for (int col = 0; col < RiskColumns::kDetailColumns; ++col)
         m_detail->SetItemText(0, col, RiskColumns::DetailHeading(col));
+    m_detail->SetTextColumn(0);
     m_panel = new viewRiskCtrl(this);
     right->addWidget(m_detail);
     right->addWidget(m_panel);
@@ -145,6 +146,8 @@ void frmRiskCtrl::SetColumns(const std::vector<int>& ids)
     {
         m_accounts->SetItemData(0, col, ids[col]);
         m_accounts->SetItemText(0, col, RiskColumns::Name(ids[col]));
+        m_accounts->SetHeadingTip(col, RiskColumns::HeadingTip(ids[col]));
+        m_accounts->SetTextColumn(col, RiskColumns::IsText(ids[col]));
     }
 }
 

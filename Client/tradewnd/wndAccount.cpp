@@ -87,6 +87,8 @@ void wndAccount::Rebuild()
     {
         const int id = m_columns[column];
         m_grid->SetItemText(0, static_cast<int>(column), AccountColumns::Heading(id));
+        m_grid->SetHeadingTip(static_cast<int>(column), AccountColumns::HeadingTip(id));
+        m_grid->SetTextColumn(static_cast<int>(column), !AccountColumns::IsRightAligned(id));
         if (const int width = m_settings.WidthOf(id); width > 0)
             m_grid->SetColumnWidth(static_cast<int>(column), width);
     }

@@ -192,6 +192,7 @@ void wndPosition::Layout(bool withFonts)
         {
             const int id = m_ids[column];
             m_grid->SetItemText(0, static_cast<int>(column), PositionColumns::Heading(id));
+            m_grid->SetTextColumn(static_cast<int>(column), PositionColumns::IsText(id));
             if (const int width = WidthOf(id); width > 0)
                 m_grid->SetColumnWidth(static_cast<int>(column), width);
         }

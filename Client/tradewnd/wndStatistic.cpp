@@ -45,7 +45,11 @@ void wndStatistic::RunReport()
     m_grid->SetColumnCount(StatisticReport::kColumns);
     m_grid->SetFixedRowCount(1);
     for (int column = 0; column < StatisticReport::kColumns; ++column)
+    {
         m_grid->SetItemText(0, column, StatisticReport::Heading(kind, column));
+        m_grid->SetHeadingTip(column, StatisticReport::HeadingTip(kind, column));
+        m_grid->SetTextColumn(column, column < 2);
+    }
     for (const StatisticReport::Entry& entry : StatisticReport::Run(kind))
     {
         const int row = m_grid->InsertRow("");

@@ -68,6 +68,9 @@ void CAlertPopupDlg::OnInitDialog()
     m_sound->setChecked((shown.flags & st_Alert::kSounding) != 0);
     m_sound->setEnabled((shown.flags & st_Alert::kLoop) != 0);
     text += m_fired.GetConditionText();
+    const std::string pl = AlertPLText(m_fired);
+    if (!pl.empty())
+        text += "\r\n" + pl;
     m_text->setPlainText(QString::fromLatin1(text.c_str()));
     raise();
     activateWindow();

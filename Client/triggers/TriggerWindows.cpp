@@ -154,6 +154,12 @@ void TriggerWindows::MoveViewerBasket(void* window, int dx, int dy)
     }
 }
 
+void TriggerWindows::OnAlertsFired()
+{
+    for (CWndFrm* wnd : CWndFrm::GetRegistered(&wndAlert::kClass))
+        static_cast<wndAlert*>(wnd)->Fill();
+}
+
 void TriggerWindows::ShowAlertPopup(const st_Alert& alert)
 {
     std::erase_if(m_popups, [](const QPointer<QWidget>& closed) { return closed.isNull(); });

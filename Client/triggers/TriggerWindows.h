@@ -51,6 +51,7 @@ public:
     // A fired item with a pop-up: a new "Alert !" window, modeless, over the main window,
     // one cascade step from the pop-ups still open so that each stays in sight.
     void ShowAlertPopup(const st_Alert& alert) override;
+    void OnAlertsFired() override;
     // The pop-ups open now, oldest first.
     std::vector<QWidget*> GetAlertPopups() const;
     // The orders window's trigger menu of the order, popped up at the global point; its

@@ -1,6 +1,7 @@
 #include "BrokerBooks.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace simserver {
 
@@ -12,6 +13,8 @@ constexpr double kMinCommission = 1.0;
 // Venue fees per share: the rebate for liquidity added, the fee for liquidity taken.
 constexpr double kRebatePerShare = 0.002;
 constexpr double kTakeFeePerShare = 0.003;
+// An option's price is per share of its contract.
+constexpr double kOptionContractSize = 100;
 // Sell fees: dollars per million of value, and per share.
 constexpr double kValueFeePerMillion = 25.7;
 constexpr double kPerShareFee = 1.0 / 10000;
@@ -23,13 +26,13 @@ struct Closed
 };
 
 // Closes up to want shares of the position; what it closed comes off want.
-Closed Close(SimPosition& p, int32_t& want, double price)
+Closed Close(SimPosition& p, int32_t& want, double price, double size)
 {
     const int32_t shares = std::min(want, std::max(p.shares, 0));
     if (shares == 0)
         return {};
     const double perShare = p.type == BrokerBooks::kShort ? p.avgCost - price : price - p.avgCost;
-    Closed closed{perShare * shares, p.avgCost * shares};
+    Closed closed{perShare * shares * size, p.avgCost * shares * size};
     p.realized += closed.realized;
     p.shares -= shares;
     if (p.shares == 0)
@@ -94,6 +97,7 @@ BrokerBooks::Change BrokerBooks::ApplyFill(std::vector<SimPosition>& positions, 
                                            int32_t qty, double price)
 {
     Change change;
+    const double size = !symbol.empty() && symbol[0] == '+' ? kOptionContractSize : 1;
     int32_t rest = std::max(qty, 0);
     // The positions the fill closes first, then the one it opens with what is left.
     std::vector<uint8_t> closing;
@@ -106,7 +110,7 @@ BrokerBooks::Change BrokerBooks::ApplyFill(std::vector<SimPosition>& positions, 
         auto it = Find(positions, account, symbol, type);
         if (rest == 0 || it == positions.end() || it->shares <= 0)
             continue;
-        const Closed closed = Close(*it, rest, price);
+        const Closed closed = Close(*it, rest, price, size);
         change.realized += closed.realized;
         change.closedCost += closed.cost;
         change.changed.push_back(static_cast<std::size_t>(it - positions.begin()));
@@ -116,10 +120,51 @@ BrokerBooks::Change BrokerBooks::ApplyFill(std::vector<SimPosition>& positions, 
         const std::size_t opened =
             PositionIndex(positions, account, symbol, buy ? longType : kShort);
         Open(positions[opened], rest, price);
-        change.openedValue = price * rest;
+        change.openedValue = price * rest * size;
         change.changed.push_back(opened);
     }
     return change;
+}
+
+int32_t BrokerBooks::ClosingShares(const std::vector<SimPosition>& positions, int32_t account,
+                                   const std::string& symbol, bool buy, int32_t qty)
+{
+    int32_t closable = 0;
+    for (const SimPosition& p : positions)
+    {
+        if (p.accountId == account && p.symbol == symbol && (p.type == kShort) == buy)
+            closable += std::max(p.shares, 0);
+    }
+    return std::min(closable, std::max(qty, 0));
+}
+
+double BrokerBooks::HeldByOrders(const std::map<int32_t, SimOrder>& orders,
+                                 const std::vector<SimPosition>& positions, int32_t account)
+{
+    // Shares still free to be covered, by symbol and side (true: the short ones a buy covers).
+    std::map<std::pair<std::string, bool>, int32_t> cover;
+    double held = 0;
+    for (const auto& [id, o] : orders)
+    {
+        if (o.account != account || !(o.status & order_flag::kOpen) || o.leaves <= 0)
+            continue;
+        const bool buy = (o.status & order_flag::kBuy) != 0;
+        const auto key = std::make_pair(o.symbol, buy);
+        auto it = cover.find(key);
+        if (it == cover.end())
+            it = cover
+                     .emplace(key, ClosingShares(positions, account, o.symbol, buy,
+                                                 std::numeric_limits<int32_t>::max()))
+                     .first;
+        const int32_t beyond = std::max(0, o.leaves - it->second);
+        it->second = std::max(0, it->second - o.leaves);
+        if (!buy && !(o.status & order_flag::kShort))
+            continue;
+        const bool market = (o.status & order_flag::kMarket) != 0;
+        const double price = market ? (buy ? o.askPrice : o.bidPrice) : o.price;
+        held += beyond * price;
+    }
+    return held;
 }
 
 void BrokerBooks::BookFill(SimBalance& balance, const Change& change, const Charges& charges)

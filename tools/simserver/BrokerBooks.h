@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,12 @@ class BrokerBooks
 public:
     // Position types.
     static constexpr uint8_t kCash = 1, kMargin = 2, kShort = 3;
-    // The balance fields a fill changes: buying power (6), commissions (12), tickets (13)
-    // and realized P/L (14), with the account id (0).
+    // The balance fields a fill changes: buying power (6), what working orders hold (8),
+    // commissions (12), tickets (13) and realized P/L (14), with the account id (0).
     static constexpr uint32_t kFillBalanceMask =
-        (1u << 0) | (1u << 6) | (1u << 12) | (1u << 13) | (1u << 14);
+        (1u << 0) | (1u << 6) | (1u << 8) | (1u << 12) | (1u << 13) | (1u << 14);
+    // The balance fields an order's acceptance, replacement, cancel or reject changes.
+    static constexpr uint32_t kHoldBalanceMask = (1u << 0) | (1u << 8);
 
     // What the broker charges for one fill: its commission, the venue's fee (a rebate when
     // negative, for liquidity added) and, on sells, the value fee and the per-share fee.
@@ -51,7 +54,8 @@ public:
     // first and opens a long one of longType with what is left; a sell, short sale or not,
     // closes the long positions first (longType before the other) and opens a short one with
     // what is left. Opening adds to the average cost; closing realizes (price - cost) per long
-    // share and (cost - price) per short share; a flat position has no cost.
+    // share and (cost - price) per short share, times the contract size of an option ('+');
+    // a flat position has no cost.
     static Change ApplyFill(std::vector<SimPosition>& positions, int32_t account,
                             const std::string& symbol, bool buy, uint8_t longType, int32_t qty,
                             double price);
@@ -60,6 +64,18 @@ public:
     // commissions, and on the buying power the value of the shares opened taken, the cost of
     // those closed and the P/L given back, every charge taken.
     static void BookFill(SimBalance& balance, const Change& change, const Charges& charges);
+
+    // The shares of a fill of qty that close positions (the short ones for a buy, the long
+    // ones for a sell); the rest opens the other side.
+    static int32_t ClosingShares(const std::vector<SimPosition>& positions, int32_t account,
+                                 const std::string& symbol, bool buy, int32_t qty);
+
+    // The buying power the account's working orders hold: a buy holds its leaves at its price
+    // beyond the short shares it covers, a short sale beyond the long shares it sells (both
+    // covers taken by the orders in id order); a plain sell holds nothing. A market order is
+    // valued at the touch it was sent against.
+    static double HeldByOrders(const std::map<int32_t, SimOrder>& orders,
+                               const std::vector<SimPosition>& positions, int32_t account);
 
     // The long type of an order or trade flag word: cash with the cash bit, else margin.
     static uint8_t LongTypeOf(int32_t flags);

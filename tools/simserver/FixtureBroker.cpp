@@ -4,6 +4,7 @@
 #include "Scrambler.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace simserver {
@@ -286,6 +287,12 @@ void FixtureBroker::BookSeededTrades()
                 BrokerBooks::BookFill(b, change, charges);
         }
     }
+    // What the seeded working orders hold.
+    std::map<int32_t, SimOrder> byId;
+    for (const SimOrder& o : orders)
+        byId[o.orderId] = o;
+    for (SimBalance& b : balances)
+        b.amounts[8] = BrokerBooks::HeldByOrders(byId, positions, b.accountId);
 }
 
 const FixtureUser* FixtureBroker::FindUser(const std::string& login) const

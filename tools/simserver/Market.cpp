@@ -822,8 +822,24 @@ std::vector<OptionExchangeQuote> Market::BookOf(const OptionContract& option)
     return book;
 }
 
+void Market::SetDay(const std::string& symbol, double last, double prevClose)
+{
+    std::lock_guard lock(m_mutex);
+    State& s = Get(symbol, 0);
+    s.quote.last = last;
+    s.quote.prevClose = prevClose;
+}
+
+void Market::SetOptionDay(const std::string& symbol, const OptionDay& day)
+{
+    std::lock_guard lock(m_mutex);
+    m_fixedOptionDays[symbol] = day;
+}
+
 OptionDay Market::ValuesOf(const OptionContract& option)
 {
+    if (auto fixed = m_fixedOptionDays.find(option.symbol); fixed != m_fixedOptionDays.end())
+        return fixed->second;
     OptionDay day;
     // The best bid and ask; of equal prices the first exchange's.
     for (const OptionExchangeQuote& e : BookOf(option))

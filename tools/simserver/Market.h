@@ -231,6 +231,11 @@ public:
                uint32_t& askSize);
     void SetTouch(const std::string& symbol, double bid, double ask, uint32_t bidSize = 500,
                   uint32_t askSize = 500);
+    // A symbol's last sale and previous close, as a test fixes its day.
+    void SetDay(const std::string& symbol, double last, double prevClose);
+    // An option's quote and day as a test fixes them, in place of those valued from its
+    // exchanges and its underlying.
+    void SetOptionDay(const std::string& symbol, const OptionDay& day);
     // Bid and ask of an option: the best of its exchanges.
     void OptionQuote(const OptionContract& option, double& bid, double& ask);
     // The option's quote and day from its exchanges and its underlying's day.
@@ -290,6 +295,8 @@ private:
         uint64_t rng = 0;
         bool orderTurn = false;
     };
+
+    std::map<std::string, OptionDay> m_fixedOptionDays;
 
     State& Get(const std::string& symbol, int32_t now);
     State& GetVenueBook(const std::string& symbol, int32_t now);

@@ -51,6 +51,9 @@ OrderRole::OrderRole(std::shared_ptr<const FixtureBroker> broker, std::shared_pt
     m_tickets = m_broker->tickets;
     m_positions = m_broker->positions;
     m_balances = m_broker->balances;
+    // The day starts with what the seeded working orders hold.
+    for (SimBalance& b : m_balances)
+        b.amounts[8] = BrokerBooks::HeldByOrders(m_orders, m_positions, b.accountId);
     m_mail = m_broker->mail;
     for (const auto& [symbol, qty] : m_broker->shortable)
         m_extras.shortable[symbol] = SimShortable{qty > 0 ? 1 : 0, 0, qty};
@@ -774,6 +777,7 @@ void OrderRole::OnOrderRequest(Session& session, int32_t trader, std::span<const
 
 void OrderRole::OnNewOrder(Session* session, int32_t trader, SimOrder order, int32_t replaces)
 {
+    const HoldUpdate hold{*this, order.account};
     const int32_t now = Now();
     // A replace is checked whole before the order it replaces is touched: a replacement the
     // broker would not take leaves that order working.
@@ -892,6 +896,7 @@ void OrderRole::OnCancel(Session* session, int32_t orderId, int32_t qty)
         return;
     }
     SimOrder& o = it->second;
+    const HoldUpdate hold{*this, o.account};
     int32_t canceled = (qty <= 0 || qty >= o.leaves) ? o.leaves : qty;
     o.leaves -= canceled;
     o.triggerTag += canceled;
@@ -919,6 +924,7 @@ void OrderRole::OnClose(Session& session, int32_t trader, int32_t orderId)
         return;
     }
     SimOrder& o = it->second;
+    const HoldUpdate hold{*this, o.account};
     o.status &= ~order_flag::kOpen;
     o.triggerTag += o.leaves;
     o.leaves = 0;
@@ -998,6 +1004,18 @@ void OrderRole::Fill(SimOrder& o, int32_t qty, double price)
 
 void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool rested)
 {
+    // A fill that closes a position and opens the other side is booked as two executions, so
+    // that each trade and ticket has one side.
+    const bool buy = o.status & order_flag::kBuy;
+    const int32_t closing = BrokerBooks::ClosingShares(m_positions, o.account, o.symbol, buy, qty);
+    if (closing > 0)
+        BookPart(o, closing, price, rested, true);
+    if (qty > closing)
+        BookPart(o, qty - closing, price, rested, false);
+}
+
+void OrderRole::BookPart(const SimOrder& o, int32_t qty, double price, bool rested, bool closing)
+{
     const int32_t now = Now();
     const bool buy = o.status & order_flag::kBuy;
     const BrokerBooks::Change change = BrokerBooks::ApplyFill(
@@ -1016,8 +1034,11 @@ void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool
     t.branch = o.branch;
     t.route = o.route;
     t.brokerSymbol = o.brokerSymbol;
-    t.status = 1 | (o.status & (order_flag::kBuy | order_flag::kShort | order_flag::kCash |
-                                order_flag::kMarket | order_flag::kTraining));
+    t.status = 1 | (o.status & (order_flag::kBuy | order_flag::kCash | order_flag::kMarket |
+                                order_flag::kTraining));
+    // A sale is short when it opens a short position, whatever the order said.
+    if (!buy && !closing)
+        t.status |= order_flag::kShort;
     // An order that waited on the book added liquidity and earns a rebate; one that took it
     // pays the venue. Route SIMY sends the order on to another venue.
     if (rested)
@@ -1050,12 +1071,16 @@ void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool
     k.tradeId = t.tradeId;
     k.branch = o.branch;
     k.route = o.route;
-    k.flags = t.status;
+    k.int5 = o.orderId;
+    // The ticket's side: a buy that covers a short and a sale that closes a long position.
+    k.flags = t.status | (closing ? trade_flag::kCover : 0);
     k.qty = qty;
     k.price = price;
     k.symbol = o.symbol;
     k.rrno = o.rrno;
-    k.commission = t.commission;
+    // The ticket's commission is all the execution was charged, its venue fee apart as well.
+    k.commission = t.commission + t.ecnFee;
+    k.routeFee = t.ecnFee;
     k.time = now;
     m_tickets.push_back(k);
     {
@@ -1075,6 +1100,7 @@ void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool
     if (SimBalance* b = BalanceFor(o.account))
     {
         BrokerBooks::BookFill(*b, change, charges);
+        b->amounts[8] = BrokerBooks::HeldByOrders(m_orders, m_positions, o.account);
         b->tickets += 1;
         WireWriter w(1001);
         w.Byte(0x10);
@@ -1082,6 +1108,19 @@ void OrderRole::BookExecution(const SimOrder& o, int32_t qty, double price, bool
         w.Byte(0);
         Broadcast(o.account, w.Finish());
     }
+}
+
+void OrderRole::SendHeld(int32_t account)
+{
+    // Sent after every order request, changed or not: the client holds for an order as it
+    // sends it and takes the broker's figure back from here.
+    SimBalance* b = BalanceFor(account);
+    b->amounts[8] = BrokerBooks::HeldByOrders(m_orders, m_positions, account);
+    WireWriter w(1001);
+    w.Byte(0x10);
+    EncodeRecord(w, *b, BrokerBooks::kHoldBalanceMask);
+    w.Byte(0);
+    Broadcast(account, w.Finish());
 }
 
 bool OrderRole::IsTrainingAccount(int32_t account) const

@@ -180,6 +180,18 @@ private:
     // Books an execution of the order as the broker does: the trade, its ticket, the
     // position change and the balance, each sent to who may see the account.
     void BookExecution(const SimOrder& order, int32_t qty, double price, bool rested);
+    // One execution: its trade, ticket, positions and balance; closing when it closes a
+    // position rather than opening one.
+    void BookPart(const SimOrder& order, int32_t qty, double price, bool rested, bool closing);
+    // Sends the account's balance with what its working orders hold.
+    void SendHeld(int32_t account);
+    // Sends the hold of an account when the order request that made it ends.
+    struct HoldUpdate
+    {
+        OrderRole& role;
+        int32_t account;
+        ~HoldUpdate() { role.SendHeld(account); }
+    };
     // True for an account the broker keeps for training: every record of it carries the
     // training bit.
     bool IsTrainingAccount(int32_t account) const;

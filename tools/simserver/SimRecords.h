@@ -95,7 +95,7 @@ struct SimTrade
 
 // Trade flag word bits the simulator sets beyond the order's.
 namespace trade_flag {
-constexpr int32_t kAddedLiquidity = 1 << 20, kRoutedOut = 1 << 27;
+constexpr int32_t kAddedLiquidity = 1 << 20, kCover = 1 << 22, kRoutedOut = 1 << 27;
 }
 
 struct SimTicket

@@ -172,10 +172,11 @@ EquityEditor::CommitResult EquityEditor::Commit(std::string& message) const
         message = read.Refusal();
         return CommitResult::Refused;
     }
-    const std::uint32_t mask = m_saved.Compare(m_working);
-    if ((mask & 0xE) == 0)
+    const std::uint32_t mask = m_saved.Compare(m_working) & 0xE;
+    if (mask == 0)
         return CommitResult::NoChange;
-    // Every field the typing moved goes, so the broker keeps the figures the dialog shows.
+    // Only the opening figures typed go: the broker moves the current ones by as much itself,
+    // so a fill booked while the dialog was open is not written over by its copy.
     COrderSession session;
     const int sent = session.SendAccBalance(m_working, mask | 0x1);
     return sent == COrderSession::kSent ? CommitResult::Sent : CommitResult::NotSent;

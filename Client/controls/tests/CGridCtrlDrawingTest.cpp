@@ -146,6 +146,35 @@ TEST(GridDrawing, AFigureThatDoesNotFitIsDrawnAsMarksAndANonFiniteOneBlank)
               30 - 1 - 2 * g.grid.GetDefaultCell(false, false)->GetMargin());
 }
 
+// guards the symbol "NAN" and the trader "nan" drawn as blank cells: in a column of texts a
+// text is drawn as it is, however it reads as a figure
+TEST(GridDrawing, AColumnOfTextsDrawsItsTextsAsTheyAre)
+{
+    DrawnGrid g;
+    g.grid.SetFitFigures(false);
+    g.grid.SetColumnWidth(1, 30);
+    g.grid.SetTextColumn(1);
+    g.grid.SetItemText(1, 1, "NAN");
+    g.grid.SetItemText(2, 1, "123456789");
+    g.grid.SetItemText(1, 2, "NAN");
+    EXPECT_TRUE(g.grid.IsTextColumn(1));
+    EXPECT_FALSE(g.grid.IsTextColumn(2));
+    g.Draw();
+    std::vector<std::string> texts;
+    for (const DcRecord& text : g.dc.Of("text"))
+        texts.push_back(text.text);
+    // Cut as a word is, with its ellipsis: never blank, never marks.
+    auto startsWith = [&](const char* head) {
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const std::string& text) { return text.rfind(head, 0) == 0; });
+    };
+    EXPECT_EQ(startsWith("N"), 1) << g.dc.Dump();
+    EXPECT_EQ(startsWith("1"), 2) << "the fixture's 123.5 and the cut 123456789" << g.dc.Dump();
+    EXPECT_EQ(startsWith("#"), 0) << g.dc.Dump();
+    g.grid.SetTextColumn(1, false);
+    EXPECT_FALSE(g.grid.IsTextColumn(1));
+}
+
 struct LineModeCase
 {
     const char* name;

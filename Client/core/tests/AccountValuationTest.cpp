@@ -162,11 +162,12 @@ TEST_F(Valuation, UnrealizedPriceFollowsTheSettingAndTheMultiplier)
     info->values[1] = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(CSystem::GetSymbolMultiplier("#BOND12"), 1);
     EXPECT_EQ(CSystem::GetSymbolMultiplier("XYZ"), 1);
-    EXPECT_EQ(CSystem::GetSymbolMultiplier("+NONE^A1110"), 1);
+    // An option whose record has not come yet is still one contract of the standard size.
+    EXPECT_EQ(CSystem::GetSymbolMultiplier("+NONE^A1110"), 100);
     FreeOptionStore();
 }
 
-TEST_F(Valuation, NetPLRefreshesItsFeesAtMostEveryThreeSecondsAcrossTheTickWrap)
+TEST_F(Valuation, NetPLRefreshesItsFeesWhenTradesChangeAndEveryThreeSecondsAcrossTheTickWrap)
 {
     account->Balance.RealizedPL = 1000;
     account->Balance.Commission = 10;
@@ -176,12 +177,19 @@ TEST_F(Valuation, NetPLRefreshesItsFeesAtMostEveryThreeSecondsAcrossTheTickWrap)
     EXPECT_EQ(account->Valuation.Fees.SharesSold, 10000);
     EXPECT_EQ(account->Valuation.Fees.EcnFee, 1.5);
 
+    // guards a net P/L that left out a trade another window already showed
     Trade(2, kOpenTrade, 10000, 20.00);
-    rules::g_tick += 3000;
-    EXPECT_DOUBLE_EQ(account->GetNetPL(), 1000 - 10 - 5.14 - 1);
-    rules::g_tick += 1 + 0x1000; // past the wrap
     EXPECT_DOUBLE_EQ(account->GetNetPL(), 1000 - 10 - 2 * 6.14);
     EXPECT_EQ(account->Valuation.Fees.Shares, 20000);
+
+    // Between changes the block is kept, then refilled after 3,000 ms across the wrap.
+    const std::uint32_t refilled = account->Valuation.Fees.RefreshTime;
+    rules::g_tick += 3000;
+    account->GetNetPL();
+    EXPECT_EQ(account->Valuation.Fees.RefreshTime, refilled);
+    rules::g_tick += 1 + 0x1000;
+    account->GetNetPL();
+    EXPECT_EQ(account->Valuation.Fees.RefreshTime, rules::g_tick);
 }
 
 TEST_F(Valuation, FeesCountOnlyOpenUnallocatedTrades)
@@ -286,4 +294,74 @@ TEST_F(Valuation, PositionSumsAndTheAccountsOfASymbol)
     EXPECT_EQ(ListTraderAccounts(entries, 0), 1);
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries.count(1005), 1u);
+}
+
+// guards a position whose previous close is unknown counted at its whole value in the day's
+// P/L ("+7,541.00" for a position that moved by cents)
+TEST_F(Valuation, DayChangeWithoutAPreviousCloseStartsFromTheOvernightCost)
+{
+    account->Balance.StartEquity = 50000;
+    account->Balance.MarginEquity = 1e9;
+    st_Position* held = Position("NOQT", 2, 50, 12.25);
+    held->InitShare = 100;
+    held->PosDouble5 = 12.25;
+    Trade(1, kOpenTrade, 50, 13.00, "NOQT"); // half of it sold today
+    account->Recalc();
+    // No quote: marked at its start cost, so only today's sale moved the equity (less the
+    // sale's value and share fees).
+    const double saleFees = 650 * 25.7 / 1000000 + 50 / 10000.0;
+    EXPECT_NEAR(account->Balance.Equity, 50000 + (13.00 - 12.25) * 50 - saleFees, 1e-9);
+    // Bought and sold today with no close: the reference cancels out.
+    Trade(2, kOpenTrade | st_Trade::kBuy, 200, 4.00, "NEWQ");
+    Trade(3, kOpenTrade, 100, 4.50, "NEWQ");
+    Position("NEWQ", 2, 100, 4.00);
+    Quote("NEWQ", 4.40, 4.45, 4.42, 0);
+    account->Recalc();
+    const double secondSaleFees = 450 * 25.7 / 1000000 + 100 / 10000.0;
+    // (4.50 - 4.00) x 100 sold and (4.40 - 4.00) x 100 held.
+    EXPECT_NEAR(account->Balance.Equity, 50000 + 37.50 + 50 + 40 - saleFees - secondSaleFees, 1e-9);
+}
+
+// guards the day's charges left out of the equity, the risk window's P&L and "PL Daily"
+TEST_F(Valuation, EquityIsAfterTheDaysCommissionsAndSellFees)
+{
+    account->Balance.StartEquity = 10000;
+    account->Balance.MarginEquity = 1e9;
+    account->Balance.Commission = 7.5; // with venue fees
+    Quote("XYZ", 10.00, 10.02, 10.01, 10.00);
+    Trade(1, kOpenTrade, 1000, 10.00); // a sale: 0.257 value fee, 0.1 share fee
+    account->Recalc();
+    EXPECT_NEAR(account->Balance.Equity, 10000 - 7.5 - 0.257 - 0.1, 1e-9);
+    EXPECT_NEAR(account->Balance.Equity - account->Balance.StartEquity,
+                account->GetNetPL() - account->Balance.RealizedPL, 1e-9);
+}
+
+// guards an option valued at 1 per point in one session and 100 in another, and at 0 before
+// its first quote
+TEST_F(Valuation, AnOptionHasOneContractSizeAndNoValueBeforeItsQuote)
+{
+    account->Balance.StartEquity = 10000;
+    account->Balance.MarginEquity = 1e9;
+    InitOptionStore();
+    st_Position* held = Position("+XYZ^A1110", 2, 2, 1.00);
+    held->InitShare = 2;
+    held->PosDouble5 = 1.00;
+    double pl = 0, value = 0;
+    // No record yet: no quote, and the day counts nothing.
+    EXPECT_EQ(held->CalcOpenPL(&pl, &value), 0);
+    account->Recalc();
+    EXPECT_DOUBLE_EQ(account->Balance.Equity, 10000);
+    // Its record, made empty by a window that subscribed it: still no quote.
+    st_Option* option = GetOptionFor("+XYZ^A1110", "XYZ");
+    EXPECT_EQ(held->CalcOpenPL(&pl, &value), 0);
+    option->bid = 1.50;
+    option->ask = 1.60;
+    option->prevClose = 1.25;
+    ASSERT_EQ(held->CalcOpenPL(&pl, &value), 1);
+    EXPECT_DOUBLE_EQ(pl, 100);
+    account->Recalc();
+    // (1.50 - 1.25) x 2 contracts x 100, the same size as the unrealized P/L.
+    EXPECT_DOUBLE_EQ(account->Balance.Equity, 10000 + 50);
+    EXPECT_DOUBLE_EQ(account->Valuation.MarketValue, 300);
+    FreeOptionStore();
 }

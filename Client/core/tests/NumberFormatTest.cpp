@@ -122,6 +122,18 @@ TEST(NumberFormat, FiguresThatAreNotFiniteShowBlank)
     EXPECT_EQ(core::FormatMoney(0.5, 3), "0.500");
 }
 
+// guards "-0.00" of a loss that rounds away, and "-0" in the position windows
+TEST(NumberFormat, AZeroHasNoSign)
+{
+    EXPECT_EQ(core::FormatMoney(-0.0), "0.00");
+    EXPECT_EQ(core::FormatMoney(-0.004), "0.00");
+    EXPECT_EQ(core::FormatMoney(-0.005, 3), "-0.005");
+    EXPECT_EQ(core::FormatDouble(-0.0, 'g', 6), "0");
+    EXPECT_EQ(core::FormatDouble(-0.0004, 'f', 3), "0.000");
+    EXPECT_EQ(DoubleToCStr(-0.0000001), "0");
+    EXPECT_STREQ(FmtDecimalsS(-0.001, 2), "0.00");
+}
+
 TEST(FmtChange, WritesDifferenceAndPercentByMode)
 {
     char buffer[kNumTextSize];

@@ -283,6 +283,18 @@ TEST_F(TopListWindows, HitListPaintsRowsOrTheRefusal)
     delete mover;
 }
 
+// guards times cut to "11:12:0" in the Time column: at its narrowest a column holds a time
+TEST_F(TopListWindows, HitListTimeColumnHoldsAWholeTime)
+{
+    frmMktMover* mover = Make<frmMktMover>();
+    CMktMoverList* list = mover->GetList();
+    list->resize(list->minimumWidth(), 200);
+    CDC dc;
+    dc.SelectFont(&list->GetFont(MktMoverSettings::kTime));
+    EXPECT_GE(list->Geometry().ColumnWidth(), dc.GetTextExtent("88:88:88").cx);
+    delete mover;
+}
+
 // Fault: a right click on the headings sent the newest hit to a montage.
 TEST_F(TopListWindows, HitListClicksOnHeadingsSendNothing)
 {

@@ -1,9 +1,11 @@
 #include "AccReport.h"
 
+#include "AccountFigures.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "NumberFormat.h"
 #include "st_Account.h"
+#include "st_Option.h"
 #include "st_Trade.h"
 
 #include <algorithm>
@@ -43,18 +45,16 @@ std::string FieldText(const char* field, size_t size)
 
 void AddSummary(st_Account& account, AccReport::Summary& summary)
 {
-    int added = 0;
-    double ecn = 0, sec = 0, nasd = 0;
-    summary.shares += account.SumTrades(&added, &ecn, &sec, &nasd);
-    summary.ecnFee += ecn;
-    summary.secFee += sec;
-    summary.nasdFee += nasd;
-    const st_AccBalance& balance = account.Balance;
-    summary.equity += balance.Equity;
-    summary.buyingPower += balance.BuyingPower - balance.HeldBP;
-    summary.tickets += balance.Tickets;
-    summary.commission += balance.Commission;
-    summary.tradePL += balance.RealizedPL;
+    const AccountFigures f = AccountFigures::Of(account);
+    summary.shares += f.countedShares;
+    summary.ecnFee += f.ecnFee;
+    summary.secFee += f.secFee;
+    summary.nasdFee += f.nasdFee;
+    summary.equity += f.equity;
+    summary.buyingPower += f.AvailableBP();
+    summary.tickets += f.tickets;
+    summary.commission += f.commission;
+    summary.tradePL += f.realized;
 }
 
 // The price that values the net shares: the bid for a long, else the ask, else the last;
@@ -62,7 +62,16 @@ void AddSummary(st_Account& account, AccReport::Summary& summary)
 double CurrentPrice(const std::string& symbol, const SymbolSums& sums, int net, double cost)
 {
     double price = 0;
-    if (const CSymbolData* data = GetSymbol(symbol.c_str(), 0))
+    if (symbol[0] == '+')
+    {
+        if (const st_Option* option = GetOption(symbol.c_str(), 0))
+        {
+            price = net > 0 ? option->bid : option->ask;
+            if (price <= kUsable)
+                price = option->last;
+        }
+    }
+    else if (const CSymbolData* data = GetSymbol(symbol.c_str(), 0))
     {
         price = net > 0 ? data->m_bid : data->m_ask;
         if (price <= kUsable)
@@ -99,8 +108,10 @@ AccReport::Row MakeRow(const std::string& symbol, SymbolSums& sums)
     row.sellAverage = sold != 0 ? soldValue / sold : 0;
     const int net = bought - sold;
     row.price = CurrentPrice(symbol, sums, net, row.overnightCost);
-    row.dayPL =
-        soldValue - boughtValue + net * row.price - (sums.ecnFee + sums.secFee + sums.nasdFee);
+    // An option's prices are per share of its contract.
+    const double multiplier = CSystem::GetSymbolMultiplier(symbol.c_str());
+    row.dayPL = (soldValue - boughtValue + net * row.price) * multiplier -
+                (sums.ecnFee + sums.secFee + sums.nasdFee);
     row.bought = sums.bought;
     row.sold = sums.sold;
     row.net = sums.bought - sums.sold + sums.overnight;
@@ -240,6 +251,29 @@ std::array<std::string, AccReport::kColumns> AccReport::TotalCells() const
     cells[4] = Count(total.sold);
     cells[kPLColumn] = Money(total.dayPL, 2);
     return cells;
+}
+
+const char* AccReport::HeadingTip(int column)
+{
+    if (column == 8)
+        return "Day-trade P&L: sells less buys with overnight positions counted from their cost "
+               "(not the previous close), after venue and sell fees, before commission";
+    return "";
+}
+
+const char* AccReport::LabelTip(int id)
+{
+    switch (id)
+    {
+    case IDC_EQUITY:
+        return "Equity: the start equity with the day's change, after commissions and fees";
+    case IDC_BP:
+        return "Buying power less what working orders hold";
+    case IDC_TRADE_PL:
+        return "Realized P/L of the day, as the broker's balance says";
+    default:
+        return "";
+    }
 }
 
 const std::array<const char*, AccReport::kColumns>& AccReport::Headings()

@@ -83,6 +83,11 @@ public:
     std::array<std::string, kColumns> TotalCells() const;
     // The grid headings.
     static const std::array<const char*, kColumns>& Headings();
+    // The tooltip of a heading whose figure differs from what other windows show under a
+    // similar name; "" for none.
+    static const char* HeadingTip(int column);
+    // The tooltip of a summary label, by control id; "" for none.
+    static const char* LabelTip(int id);
     // The column of the day-trade P/L (red when negative).
     static constexpr int kPLColumn = 8;
 

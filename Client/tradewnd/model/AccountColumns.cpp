@@ -77,17 +77,23 @@ double ScaleBP(double value, const st_Account* account, int multiplier)
 
 RowSums Sum(st_Account& account)
 {
-    RowSums sums;
-    st_PosSummary positions{};
-    account.SumPositions(positions);
-    sums.unrealized = positions.Unrealized;
-    sums.dayUnrealized = positions.DayUnrealized;
-    sums.shares = account.SumTrades(&sums.addedShares, &sums.ecnFee, &sums.secFee, &sums.nasdFee);
-    sums.overnightExceeded = account.CheckOvernightBP() != 0;
-    sums.overnightLeft = account.Valuation.OvernightLeft;
-    account.Recalc();
-    sums.plDaily = account.Balance.Equity - account.Balance.StartEquity;
-    return sums;
+    return AccountFigures::Of(account);
+}
+
+const char* HeadingTip(int id)
+{
+    switch (id)
+    {
+    case 13:
+        return "Start Equity: the equity at the open";
+    case 14:
+        return "Start Margin Equity: the margin equity at the open";
+    case 21:
+        return "Equity change vs yesterday: the day's P/L after commissions and fees, overnight "
+               "positions from the previous close";
+    default:
+        return "";
+    }
 }
 
 std::optional<std::string> CellText(int id, const st_Account* account, std::uint32_t accountMask,
@@ -154,7 +160,7 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
     case 4:
         return core::FormatMoney(sums->unrealized);
     case 9:
-        return Count(sums->shares);
+        return Count(sums->countedShares);
     case 10:
         return Count(sums->addedShares);
     case 12:
@@ -164,16 +170,15 @@ std::optional<std::string> CellText(int id, const st_Account* account, std::uint
     case 17:
         return core::FormatMoney(sums->nasdFee);
     case 18:
-        return core::FormatMoney(balance.Commission - sums->ecnFee);
+        return core::FormatMoney(sums->CommissionLessEcn());
     case 19:
         // The day's net P/L as the risk window and the P/L report count it: the commissions
         // include the venue fees.
-        return core::FormatMoney(balance.RealizedPL - balance.Commission - sums->secFee -
-                                 sums->nasdFee);
+        return core::FormatMoney(sums->NetPL());
     case 20:
         return bp(sums->overnightLeft);
     case 21:
-        return core::FormatMoney(sums->plDaily);
+        return core::FormatMoney(sums->DayPL());
     case 22:
         return core::FormatMoney(sums->dayUnrealized);
     default:

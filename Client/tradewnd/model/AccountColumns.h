@@ -3,6 +3,8 @@
 // the text of a cell from an account object, its balance block and the update masks that say
 // which cells are due. Plain logic; GUI thread (the sums walk the stores).
 
+#include "AccountFigures.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,21 +28,12 @@ bool IsRightAligned(int id);
 // margin accounts and unknown accounts (null) show it as it is.
 double ScaleBP(double value, const st_Account* account, int multiplier);
 
-// The sums of one row fill, worked out once from the account object.
-struct RowSums
-{
-    double unrealized = 0;
-    double dayUnrealized = 0;
-    int shares = 0;
-    int addedShares = 0;
-    double ecnFee = 0;
-    double secFee = 0;
-    double nasdFee = 0;
-    double plDaily = 0;
-    double overnightLeft = 0;
-    bool overnightExceeded = false;
-};
+// The figures of one row fill, from the account's one valuation.
+using RowSums = AccountFigures;
 RowSums Sum(st_Account& account);
+
+// The tooltip of a heading whose figure differs from what its name may suggest; "" for none.
+const char* HeadingTip(int id);
 
 // The text of column id for the account (null when unknown) under the masks, with its
 // balance block; nullopt when the update does not carry what the cell shows.

@@ -46,7 +46,13 @@ std::string Price(double value)
 
 std::string SignedShares(const st_Position& position, int shares)
 {
-    return (position.PosType == 3 ? "-" : "") + std::to_string(shares);
+    return (position.PosType == 3 && shares != 0 ? "-" : "") + std::to_string(shares);
+}
+
+// A price not known yet (0) is blank.
+std::string KnownPrice(double value)
+{
+    return value > 0 ? Price(value) : std::string();
 }
 
 } // namespace
@@ -59,6 +65,11 @@ const char* Heading(int id)
 const char* DialogText(int id)
 {
     return id >= 1 && id <= kCount ? kColumns[id - 1].dialog : "";
+}
+
+bool IsText(int id)
+{
+    return id == 1 || id == 2 || id == 9 || id == 17;
 }
 
 bool IsRightAligned(int id)
@@ -90,6 +101,7 @@ Quotes QuotesOf(const st_Position& position, int multiplier)
     std::memcpy(symbol, position.Symbol, sizeof position.Symbol);
     if (symbol[0] == '+')
     {
+        quotes.option = true;
         if (const st_Option* option = GetOption(symbol, 1))
         {
             quotes.bid = option->bid;
@@ -131,11 +143,13 @@ std::string CellText(int id, const st_Position& position, const Quotes& quotes)
     case 5:
         return core::FormatMoney(position.Realized);
     case 6:
-        return core::FormatMoney(quotes.unrealized);
+        // Without a quote the position's value is not known: blank, as the level 1 pass
+        // leaves it.
+        return quotes.haveDetail ? core::FormatMoney(quotes.unrealized) : std::string();
     case 7:
-        return Price(quotes.bid);
+        return quotes.option ? KnownPrice(quotes.bid) : Price(quotes.bid);
     case 8:
-        return Price(quotes.ask);
+        return quotes.option ? KnownPrice(quotes.ask) : Price(quotes.ask);
     case 9:
         return position.GetTypeText();
     case 10:
@@ -145,15 +159,15 @@ std::string CellText(int id, const st_Position& position, const Quotes& quotes)
     case 11:
         return SignedShares(position, position.InitShare);
     case 12:
-        return core::FormatMoney(quotes.marketValue);
+        return quotes.haveDetail ? core::FormatMoney(quotes.marketValue) : std::string();
     case 13:
         return core::FormatDouble(Diff(position, quotes.markPrice), 'g', 6);
     case 14:
         return core::FormatMoney(quotes.dayUnrealized);
     case 15:
-        return Price(quotes.prevClose);
+        return quotes.option ? KnownPrice(quotes.prevClose) : Price(quotes.prevClose);
     case 16:
-        return Price(quotes.last);
+        return quotes.option ? KnownPrice(quotes.last) : Price(quotes.last);
     case 17:
         return quotes.companyName;
     default:

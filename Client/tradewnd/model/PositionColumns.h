@@ -28,6 +28,8 @@ const char* Heading(int id);
 const char* DialogText(int id);
 // Columns 3 to 8 and 10.
 bool IsRightAligned(int id);
+// Whether an id's column holds texts (symbol, account, type, company) rather than figures.
+bool IsText(int id);
 bool IsShownType(int showFlags, int posType);
 
 // What a row shows beyond the position record.
@@ -38,6 +40,7 @@ struct Quotes
     bool cashAccount = false;
     int multiplier = 1;
     bool haveDetail = false; // the quote record is there
+    bool option = false;     // a '+' symbol: prices it has not had yet are blank
     double unrealized = 0;
     double marketValue = 0;
     double dayUnrealized = 0;

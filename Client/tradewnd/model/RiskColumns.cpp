@@ -1,5 +1,6 @@
 #include "RiskColumns.h"
 
+#include "AccountFigures.h"
 #include "CLockedIntMap.h"
 #include "NumberFormat.h"
 #include "RiskSettings.h"
@@ -99,36 +100,29 @@ int WholeDollars(double pnl)
 
 RiskFigures RiskFigures::Collect(st_Account& account)
 {
+    const AccountFigures a = AccountFigures::Of(account);
     RiskFigures f;
-    account.Recalc();
-    account.RefreshValues();
-    const st_AccBalance& b = account.Balance;
-    const st_AccFees& fees = account.Valuation.Fees;
-    f.equity = b.Equity;
-    f.marginEquity = b.MarginEquity;
-    f.requiredEquity = b.MarginReq;
-    f.marketValue = account.Valuation.MarketValue;
-    f.startEquity = b.StartEquity;
-    f.buyingPower = b.BuyingPower;
-    f.startOvernightBP = b.StartOvernightBP;
-    f.startBP = b.StartBP;
-    f.heldBP = b.HeldBP;
-    f.tickets = b.Tickets;
-    f.commission = b.Commission;
-    f.realizedPL = b.RealizedPL;
-    f.ecnFee = fees.EcnFee;
-    f.secFee = fees.SecFee;
-    f.nasdFee = fees.NasdFee;
-    f.shares = fees.Shares;
-    f.openOrders = fees.OpenOrders;
-    f.ordBP = fees.OrdBP;
-    f.posBP = fees.PosBP;
-    f.netPL = account.GetNetPL();
-    double realized = 0;
-    double unrealized = 0;
-    double withheld = 0;
-    account.GetOpenPL(&realized, &unrealized, &withheld);
-    f.unrealizedPL = unrealized;
+    f.equity = a.equity;
+    f.marginEquity = a.marginEquity;
+    f.requiredEquity = a.marginReq;
+    f.marketValue = a.marketValue;
+    f.startEquity = a.startEquity;
+    f.buyingPower = a.buyingPower;
+    f.startOvernightBP = a.startOvernightBP;
+    f.startBP = a.startBP;
+    f.heldBP = a.heldBP;
+    f.tickets = a.tickets;
+    f.commission = a.commission;
+    f.realizedPL = a.realized;
+    f.ecnFee = a.ecnFee;
+    f.secFee = a.secFee;
+    f.nasdFee = a.nasdFee;
+    f.shares = a.shares;
+    f.openOrders = a.openOrders;
+    f.ordBP = a.ordBP;
+    f.posBP = a.posBP;
+    f.netPL = a.NetPL();
+    f.unrealizedPL = a.unrealized;
     f.branchText = GetBranchText(account.AccInt2, false);
     return f;
 }
@@ -311,6 +305,33 @@ RiskCell Cell(int id, const RiskFigures& f, const RiskSettings& s)
     default:
         return {};
     }
+}
+
+const char* HeadingTip(int id)
+{
+    switch (id)
+    {
+    case 3:
+        return "Equity: the start equity with the day's change and after its commissions and fees";
+    case 11:
+        return "Equity minus start equity: the day's P/L after commissions and fees, overnight "
+               "positions from the previous close";
+    case 12:
+        return "Required less margin equity; the summary adds every account's, surplus included";
+    case 25:
+        return "Held by working orders, as the broker's balance says";
+    case 26:
+        return "Shares of all the account's trades";
+    case 32:
+        return "Leaves times price of the account's orders, as this program counts them";
+    default:
+        return "";
+    }
+}
+
+bool IsText(int id)
+{
+    return id == kTrader || id == kAccount || id == 19;
 }
 
 std::string SummaryText(int id, const RiskTotals& t)

@@ -106,6 +106,10 @@ COLORREF PnlColour(double pnl, const RiskSettings& settings);
 bool PnlLossSound(double pnl, const RiskSettings& settings);
 // Whether an EQ ratio cell (ids 10 and 18) is under the sound threshold.
 bool EqSound(int id, double value, const RiskSettings& settings);
+// The tooltip of an id's heading that says what its figure includes; "" for none.
+const char* HeadingTip(int id);
+// Whether an id's column holds texts (trader, account, branch) rather than figures.
+bool IsText(int id);
 // The summary row's text of an id.
 std::string SummaryText(int id, const RiskTotals& totals);
 

@@ -52,6 +52,15 @@ const char* StatisticReport::Heading(int kind, int column)
     return kind == kExecutionByRoute ? kRouteHeadings[column] : kPnlHeadings[column];
 }
 
+const char* StatisticReport::HeadingTip(int kind, int column)
+{
+    if (kind == kPnlByPosition && column == 5)
+        return "Realized P/L less venue fees: no unrealized P/L, commission or sell fees";
+    if (kind == kPnlByPosition && column == 3)
+        return "Realized P/L of the account's positions in the symbol";
+    return "";
+}
+
 std::vector<StatisticReport::Entry> StatisticReport::Run(int kind)
 {
     Entries entries;

@@ -32,6 +32,9 @@ public:
     // The report a combo text names by its first character ('1' or '2'); 0 for none.
     static int KindOf(const std::string& comboText);
     static const char* Heading(int kind, int column);
+    // The tooltip of a heading whose figure is not the one other windows show under a
+    // similar name; "" for none.
+    static const char* HeadingTip(int kind, int column);
     static std::vector<Entry> Run(int kind);
     // The row of an entry: account name, key, "%d" shares, then "%.2f" of A, B and A - B
     // (P/L) or A + B (total fees).

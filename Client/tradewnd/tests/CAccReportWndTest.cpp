@@ -10,6 +10,7 @@
 #include "CSymbolData.h"
 #include "CTradeListGrid.h"
 #include "FrameSession.h"
+#include "RiskColumns.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -91,7 +92,7 @@ protected:
 
 TEST_F(AccReportWnd, ShowsTheRowsTheTotalAndTheLabels)
 {
-    GetAccount(1001)->Balance.Equity = 25000;
+    GetAccount(1001)->Balance.StartEquity = 25000;
     CAccReportFrm* frm = Open(1001);
     ASSERT_NE(nullptr, frm);
     EXPECT_TRUE(frm->IsPoppedOut());
@@ -99,7 +100,9 @@ TEST_F(AccReportWnd, ShowsTheRowsTheTotalAndTheLabels)
     EXPECT_EQ("Account Report  --- ACC1001", frm->windowTitle().toStdString());
     CAccReportWnd& report = *frm->GetReport();
     EXPECT_EQ("P/L report for ACC1001", report.windowTitle().toStdString());
-    EXPECT_EQ("25,000.00", report.LabelText(AccReport::IDC_EQUITY));
+    // The equity the risk window shows for the account.
+    EXPECT_EQ(AccReport::Money(RiskFigures::Collect(*GetAccount(1001)).equity, 2),
+              report.LabelText(AccReport::IDC_EQUITY));
     EXPECT_EQ("2", report.LabelText(AccReport::IDC_SYMBOLS));
     EXPECT_EQ("XAB|2|100|10.000|50|9.000|50|9.000|-100.02|0|0.000|0.000|0.012|0.005\n"
               "XAC|1|100|5.000|0|0.000|100|5.500|50.00|0|0.000|0.000|0.000|0.000\n"

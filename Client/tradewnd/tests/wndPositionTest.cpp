@@ -68,9 +68,10 @@ TEST_F(PositionWindow, ListsTheTradersPositionsByAccountThenSymbol)
     Hold(2001, "CCC", 300); // another trader's account
     auto* wnd = Make<wndPosition>();
     Hold(1001, "AAA", 50, 2);
-    EXPECT_EQ(wnd->Dump(), "AAA|ACC1001|50|10.5|0.00|-525.00|0|0|Margin|0.00\n"
-                           "BBB|ACC1001|200|10.5|0.00|-2100.00|0|0|Cash|0.00\n"
-                           "AAA|ACC1002|100|10.5|0.00|-1050.00|0|0|Cash|0.00\n");
+    // Quote records without prices yet: no unrealized P/L rather than the whole cost lost.
+    EXPECT_EQ(wnd->Dump(), "AAA|ACC1001|50|10.5|0.00||0|0|Margin|0.00\n"
+                           "BBB|ACC1001|200|10.5|0.00||0|0|Cash|0.00\n"
+                           "AAA|ACC1002|100|10.5|0.00||0|0|Cash|0.00\n");
 }
 
 TEST_F(PositionWindow, RowsAreStripedAfterTheLoadAndAfterARowComesInBetween)

@@ -10,6 +10,8 @@
 #include "SoundPlayer.h"
 #include "SpeechVoice.h"
 #include "TextHelpers.h"
+#include "WindowHooks.h"
+#include "st_Account.h"
 #include "st_News.h"
 
 #include <cstring>
@@ -127,7 +129,19 @@ std::string AlertFiringText(const st_Alert& item)
     if (const CSymbolData* quote = item.quote)
         text += " (Bid:" + AlertPriceText(quote->m_bid) + " Ask:" + AlertPriceText(quote->m_ask) +
                 " Last:" + AlertPriceText(quote->m_last) + ")";
+    const std::string pl = AlertPLText(item);
+    if (!pl.empty())
+        text += " (" + pl + ")";
     return text;
+}
+
+std::string AlertPLText(const st_Alert& item)
+{
+    if (!item.plValued)
+        return {};
+    char name[24];
+    GetAccountName(item.plAccount, name);
+    return std::string("P/L of ") + name + ": " + core::FormatMoney(item.plValue);
 }
 
 AlertEngine::AlertEngine(AlertLoop& loop)
@@ -322,7 +336,10 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
     for (int id : deleted)
         manager.DeleteAlert(id);
     if (fired)
+    {
         manager.Arm();
+        GetTriggerHooks().OnAlertsFired();
+    }
 }
 
 void AlertEngine::RunActions()

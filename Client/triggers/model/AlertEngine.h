@@ -28,6 +28,8 @@ std::string AlertPriceText(double price);
 // The log line of a firing: the item, its symbol, its readable condition and the quote it
 // fired on.
 std::string AlertFiringText(const st_Alert& item);
+// "P/L of <account>: <net P/L>" of the P/L an item's "P" token compared; "" when none did.
+std::string AlertPLText(const st_Alert& item);
 
 // The file a sound action plays: a name without a folder lives in the program folder, and an
 // empty name is the default alert sound there.

@@ -158,5 +158,15 @@ TEST(BrokerBooks, TheFixturesPositionsTradesAndBalancesAgree)
     }
 }
 
+TEST(BrokerBooks, AnOptionRealizesItsContractSize)
+{
+    std::vector<SimPosition> positions;
+    const auto bought = BrokerBooks::ApplyFill(positions, 1, "+XAA^A1110", true, 2, 2, 1.50);
+    EXPECT_DOUBLE_EQ(bought.openedValue, 300);
+    const auto sold = BrokerBooks::ApplyFill(positions, 1, "+XAA^A1110", false, 2, 2, 1.75);
+    EXPECT_DOUBLE_EQ(sold.realized, 50);
+    EXPECT_DOUBLE_EQ(sold.closedCost, 300);
+}
+
 } // namespace
 } // namespace simserver

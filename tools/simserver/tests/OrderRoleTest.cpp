@@ -457,13 +457,119 @@ TEST_F(OrderRoleTest, EveryFillSendsTheBalanceItMoved)
     WireReader r(*packet, 4);
     ASSERT_EQ(r.Byte(), 0x10);
     SimBalance sent;
-    EXPECT_EQ(DecodeRecord(r, sent), 0x7041u);
+    EXPECT_EQ(DecodeRecord(r, sent), 0x7141u);
     EXPECT_NEAR(sent.double14, before.double14 + t.realized, 1e-9);
     EXPECT_NEAR(sent.amounts[12], before.amounts[12] + t.commission + t.ecnFee, 1e-9);
     const double sellFees = 100 * t.price * 25.7 / 1000000 + 0.01;
     EXPECT_NEAR(sent.amounts[6],
                 before.amounts[6] + 100 * t.price - t.commission - t.ecnFee - sellFees, 1e-6);
     EXPECT_EQ(sent.tickets, before.tickets + 1);
+}
+
+// guards "OrderHoldBP" that kept every order's value after it filled, was replaced or was
+// cancelled: the balance says what working orders hold after every change of them
+TEST_F(OrderRoleTest, TheBalanceSaysWhatWorkingOrdersHold)
+{
+    TestClient c;
+    LogOn(c);
+    auto nextHeld = [&] {
+        for (;;)
+        {
+            auto packet = c.NextOfType(1001);
+            if (!packet)
+                return -1.0;
+            WireReader r(*packet, 4);
+            SimBalance sent;
+            if (r.Byte() == 0x10 && (DecodeRecord(r, sent) & (1u << 8)))
+                return sent.amounts[8];
+        }
+    };
+    // Far above the limits below, so nothing fills by itself.
+    market->SetTouch("XAC", 20.00, 20.01);
+    market->SetTouch("XAB", 40.00, 40.01);
+    c.Send(NewOrder(LimitBuy("XAC", 100, 9.13, 2)));
+    auto ack = c.NextOfType(1024);
+    ASSERT_TRUE(ack);
+    WireReader a(*ack, 9);
+    const int32_t first = a.Int();
+    // The seeded buy 9001 of 300 XAA at 1.00 holds 300.
+    EXPECT_DOUBLE_EQ(nextHeld(), 300 + 913.00);
+    c.Send(NewOrder(LimitBuy("XAC", 200, 9.00, 3)));
+    EXPECT_DOUBLE_EQ(nextHeld(), 300 + 913.00 + 1800.00);
+
+    // A partial fill holds the leaves only; a replace holds the new order; a cancel nothing.
+    server->Run([&] { EXPECT_TRUE(orders->FillOrder(first, 40, 9.13)); });
+    EXPECT_DOUBLE_EQ(nextHeld(), 300 + 60 * 9.13 + 1800.00);
+    SimOrder replacement = LimitBuy("XAC", 60, 9.10, 4);
+    replacement.orderId = first;
+    c.Send(NewOrder(replacement, 5));
+    EXPECT_NEAR(nextHeld(), 300 + 60 * 9.10 + 1800.00, 1e-9);
+    int32_t second = 0;
+    server->Run([&] {
+        for (const auto& [id, o] : orders->Orders())
+            if (o.qty == 200 && o.symbol == "XAC")
+                second = id;
+    });
+    c.Send(WireWriter(1020).Byte(4).Int(second).Int(0).Finish());
+    EXPECT_NEAR(nextHeld(), 300 + 60 * 9.10, 1e-9);
+
+    // A buy that covers a short holds nothing for the shares it covers; a plain sell nothing.
+    SimOrder cover = LimitBuy("XAB", 150, 30.00, 6); // ACC1001 is short 200 XAB
+    c.Send(NewOrder(cover));
+    EXPECT_NEAR(nextHeld(), 300 + 60 * 9.10, 1e-9);
+    orders->RejectNextOrder("Test reject");
+    c.Send(NewOrder(LimitBuy("XAD", 100, 5.00, 7)));
+    EXPECT_NEAR(nextHeld(), 300 + 60 * 9.10, 1e-9) << "a rejected order holds nothing";
+}
+
+// guards tickets typed "SS" for every sale, never "BC", with no venue fee or order id
+TEST_F(OrderRoleTest, TicketsCarryTheirSideVenueFeeAndOrder)
+{
+    TestClient c;
+    LogOn(c);
+    auto nextTicket = [&] {
+        SimTicket k;
+        auto packet = c.NextOfType(1022);
+        EXPECT_TRUE(packet);
+        if (packet)
+        {
+            WireReader r(*packet, 5);
+            DecodeRecord(r, k);
+        }
+        return k;
+    };
+    auto side = [](const SimTicket& k) {
+        const bool cover = k.flags & trade_flag::kCover;
+        return (k.flags & order_flag::kBuy) ? (cover ? "BC" : "B") : (cover ? "S" : "SS");
+    };
+    // ACC1001 holds 500 XAA long: a market sale of 600 sells the 500 and shorts 100.
+    SimOrder sale = LimitBuy("XAA", 600, 0.0, 2);
+    sale.status = order_flag::kMarket;
+    market->SetTouch("XAA", 50.00, 50.01, 1000, 1000);
+    c.Send(NewOrder(sale));
+    const SimTicket closing = nextTicket();
+    const SimTicket opening = nextTicket();
+    EXPECT_STREQ(side(closing), "S");
+    EXPECT_EQ(closing.qty, 500);
+    EXPECT_EQ(closing.flags & order_flag::kShort, 0);
+    EXPECT_STREQ(side(opening), "SS");
+    EXPECT_EQ(opening.qty, 100);
+    EXPECT_EQ(opening.flags & order_flag::kShort, order_flag::kShort);
+    EXPECT_GT(closing.int5, 0);
+    EXPECT_EQ(opening.int5, closing.int5);
+    EXPECT_DOUBLE_EQ(closing.routeFee, 500 * 0.003);
+    EXPECT_DOUBLE_EQ(opening.routeFee, 100 * 0.003);
+
+    // A buy of 150 covers the 100 short and buys 50.
+    c.Send(NewOrder(LimitBuy("XAA", 150, 60.00, 3)));
+    EXPECT_STREQ(side(nextTicket()), "BC");
+    EXPECT_STREQ(side(nextTicket()), "B");
+    server->Run([&] {
+        const auto& trades = orders->Trades();
+        ASSERT_GE(trades.size(), 4u);
+        EXPECT_EQ(trades[trades.size() - 3].status & order_flag::kShort, order_flag::kShort);
+        EXPECT_EQ(trades.back().qty, 50);
+    });
 }
 
 TEST_F(OrderRoleTest, AnOptionOrderFillsAtTheOptionsOwnQuote)
@@ -537,7 +643,9 @@ TEST_F(OrderRoleTest, RejectsAndRefusesOnDemand)
     LogOn(c);
     server->Run([&] { orders->RejectNextOrder("Halted"); });
     auto replies = Exchange(c, NewOrder(LimitBuy("XAA", 100, 1.0, 5)));
-    ASSERT_EQ(replies.size(), 3u);
+    // The balance after it says what working orders hold: the client's hold is given back.
+    ASSERT_EQ(replies.size(), 4u);
+    EXPECT_EQ(c.TypeOf(replies[3]), 1001);
     EXPECT_EQ(replies[0], OrderRole::NewOrderAck(true, 5, DecodeOrder(replies[1]).orderId));
     EXPECT_TRUE(DecodeOrder(replies[1]).status & order_flag::kRejected);
     SimOrderEvent rej = DecodeEvent(replies[2]);
@@ -545,8 +653,10 @@ TEST_F(OrderRoleTest, RejectsAndRefusesOnDemand)
     EXPECT_EQ(rej.note, "Halted");
 
     server->Run([&] { orders->RefuseNextOrder(); });
-    EXPECT_EQ(Exchange(c, NewOrder(LimitBuy("XAA", 100, 1.0, 6))),
-              std::vector<Bytes>{OrderRole::NewOrderAck(false, 6, 0)});
+    replies = Exchange(c, NewOrder(LimitBuy("XAA", 100, 1.0, 6)));
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0], OrderRole::NewOrderAck(false, 6, 0));
+    EXPECT_EQ(c.TypeOf(replies[1]), 1001);
 }
 
 // Field 15 is what tells a client that an order ended without being filled: each way an

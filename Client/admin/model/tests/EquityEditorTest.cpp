@@ -75,12 +75,12 @@ TEST_F(EquityEdit, ACashAccountShowsAndTakesBuyingPowerOverTheMultiplier)
     std::string message;
     EXPECT_EQ(editor.Commit(message), E::CommitResult::Sent);
     ASSERT_EQ(link.sent.size(), 1u);
-    // Balance part 0x10; mask 0x43: the current buying power moved with the open one goes
-    // too (it was held back, and the broker announced a balance unlike the dialog's).
-    const std::vector<char> expected = {0x1D,       0,          0x4D,       0x04, 2, 0x10, 0x43, 0,
-                                        char(0xE9), 3,          0,          0,    0, 0,    0,    0,
-                                        0,          0x70,       char(0xB7), 0x40, 0, 0,    0,    0,
-                                        0,          char(0x88), char(0xC3), 0x40, 0};
+    // Balance part 0x10; mask 0x03: the account and the opening buying power alone. The
+    // broker moves the current buying power by as much itself, so a fill it booked while the
+    // dialog was open is not written over by the dialog's copy.
+    const std::vector<char> expected = {0x15, 0,          0x4D, 0x04, 2,          0x10, 0x03,
+                                        0,    char(0xE9), 3,    0,    0,          0,    0,
+                                        0,    0,          0,    0x70, char(0xB7), 0x40, 0};
     EXPECT_EQ(link.sent[0], expected);
 }
 

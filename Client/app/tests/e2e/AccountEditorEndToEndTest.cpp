@@ -293,10 +293,19 @@ TEST_F(AccountEditorEndToEnd, EquityCommitKeepsTheFiguresTheDialogShowed)
         return texts;
     };
     std::map<int, std::string> committed, reopened;
+    // A fill the broker books while the dialog is open moves its current buying power; the
+    // Commit sends the opening figure alone, which the broker adds to the current one.
+    double openBefore = 0, bookedMeanwhile = 0;
     prompts.AnswerModal(IDCANCEL, [&](void* dialog) {
         auto* equity = static_cast<CEquityDlg*>(dialog);
         static_cast<QLineEdit*>(equity->Item(E::IDC_DAY_OPEN))->setText("60000");
         committed = read(equity);
+        broker->OrderServer()->Run([&] {
+            auto* b = const_cast<simserver::SimBalance*>(broker->Orders()->Balance(1002));
+            openBefore = b->amounts[1];
+            b->amounts[6] -= 500;
+            bookedMeanwhile = b->amounts[6];
+        });
         equity->OnCommit();
     });
     view->OnEquity();
@@ -308,12 +317,16 @@ TEST_F(AccountEditorEndToEnd, EquityCommitKeepsTheFiguresTheDialogShowed)
     prompts.AnswerModal(IDCANCEL,
                         [&](void* dialog) { reopened = read(static_cast<CEquityDlg*>(dialog)); });
     view->OnEquity();
-    EXPECT_EQ(reopened, committed);
+    for (int id : {E::IDC_DAY_OPEN, E::IDC_TOTAL_OPEN, E::IDC_TOTAL_NOW, E::IDC_MARGIN_OPEN,
+                   E::IDC_MARGIN_NOW})
+        EXPECT_EQ(reopened[id], committed[id]) << id;
     broker->OrderServer()->Run([&] {
         const simserver::SimBalance* b = broker->Orders()->Balance(1002);
         ASSERT_NE(b, nullptr);
         EXPECT_NE(b->amounts[9], 0.0);
         EXPECT_NE(b->amounts[10], 0.0);
+        // guards a Commit that wrote the dialog's copy of the current figures over the fill
+        EXPECT_DOUBLE_EQ(b->amounts[6], bookedMeanwhile + (60000.0 * multiplier - openBefore));
     });
 }
 

@@ -30,25 +30,6 @@ using namespace e2e;
 class AccountPositionEndToEnd : public AppFixture
 {
 protected:
-    template <class Wnd> Wnd* OpenFromMenu(int command, int expected = 1)
-    {
-        QAction* item = CMainFrame::GetMainFrame()->GetMenu().Find(command);
-        EXPECT_NE(item, nullptr);
-        if (item == nullptr)
-            return nullptr;
-        item->trigger();
-        const auto windows = CWndFrm::GetRegistered(&Wnd::kClass);
-        EXPECT_EQ(windows.size(), static_cast<size_t>(expected));
-        return windows.empty() ? nullptr : static_cast<Wnd*>(windows.back());
-    }
-
-    template <class Wnd> static std::string Cells(const Wnd& wnd, int row, std::vector<int> ids)
-    {
-        std::string text;
-        for (int id : ids)
-            text += (text.empty() ? "" : "|") + wnd.GetGrid()->GetItemText(row, wnd.ColumnOf(id));
-        return text;
-    }
 
     // The broker's accounts of trader1 as the account window shows their names, "BP" and
     // "OverNight BP" (cash accounts divided by the logon multiplier).

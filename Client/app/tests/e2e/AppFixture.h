@@ -290,6 +290,28 @@ protected:
         fixture.access.push_back(access);
     }
 
+    // The window that a menu command opens (expected of its class open then), the newest.
+    template <class Wnd> static Wnd* OpenFromMenu(int command, int expected = 1)
+    {
+        QAction* item = CMainFrame::GetMainFrame()->GetMenu().Find(command);
+        EXPECT_NE(item, nullptr) << command;
+        if (item == nullptr)
+            return nullptr;
+        item->trigger();
+        const auto windows = CWndFrm::GetRegistered(&Wnd::kClass);
+        EXPECT_EQ(windows.size(), static_cast<size_t>(expected));
+        return windows.empty() ? nullptr : static_cast<Wnd*>(windows.back());
+    }
+
+    // The texts of a row's cells in the columns of ids, joined by '|'.
+    template <class Wnd> static std::string Cells(const Wnd& wnd, int row, std::vector<int> ids)
+    {
+        std::string text;
+        for (int id : ids)
+            text += (text.empty() ? "" : "|") + wnd.GetGrid()->GetItemText(row, wnd.ColumnOf(id));
+        return text;
+    }
+
     // The risk window that the "Account Monitor" menu command opens; null when none opens.
     static frmRiskCtrl* OpenRiskMonitor()
     {

@@ -47,6 +47,10 @@ TEST_F(DemoHotkeysEndToEnd, F1BuysAHundredAtTheAskAndF3CancelsIt)
     EXPECT_DOUBLE_EQ(panel.GetPrice(2), 10.01);
     dynamic_cast<CAdvComboBox*>(panel.Item(tradepanel::kIdAccount))->SelectString(-1, "ACC1001");
     panel.OnAccountChange();
+    // The trader's time in force, which F1 (naming the route already chosen) leaves alone.
+    panel.RunScript("ROUTE=SIMX");
+    panel.RunScript("TIF=DAY");
+    ASSERT_EQ(panel.GetText(tradepanel::kIdTif), "DAY");
 
     QApplication::setActiveWindow(app->GetMainFrame());
     QWidget* shares = panel.Item(tradepanel::kIdShares);
@@ -56,6 +60,8 @@ TEST_F(DemoHotkeysEndToEnd, F1BuysAHundredAtTheAskAndF3CancelsIt)
         << panel.GetMsgLine()->GetText() << " route " << panel.GetText(tradepanel::kIdRoute)
         << " shares " << panel.GetText(tradepanel::kIdShares) << " price "
         << panel.GetText(tradepanel::kIdPrice);
+    // guards a hotkey order that switched the box to DAY+ for the next hand-typed order
+    EXPECT_EQ(panel.GetText(tradepanel::kIdTif), "DAY");
     const simserver::SimOrder sent = NewOrders()[0];
     EXPECT_EQ(sent.symbol, "XAA");
     EXPECT_EQ(sent.qty, 100);

@@ -1,6 +1,7 @@
 #include "AccReport.h"
 
 #include "CSymbolData.h"
+#include "RiskColumns.h"
 #include "TradeWndFixture.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,7 @@ class AccReportAccounts : public TradeWndFixture
 TEST_F(AccReportAccounts, SummaryLabelsAndTotalComeFromTheAccount)
 {
     st_Account* account = GetAccount(1001);
-    account->Balance.Equity = 1234567.891;
+    account->Balance.StartEquity = 1234567.891;
     account->Balance.BuyingPower = 50000;
     account->Balance.HeldBP = 1000;
     account->Balance.Tickets = 1234;
@@ -183,8 +184,11 @@ TEST_F(AccReportAccounts, SummaryLabelsAndTotalComeFromTheAccount)
 
     const AccReport report = AccReport::Build(1001);
     EXPECT_EQ("P/L report for ACC1001", report.title);
+    // guards an equity label that was whatever another window had last recomputed: the
+    // report's equity is the risk window's, after the day's charges
+    const std::string equity = AccReport::Money(RiskFigures::Collect(*account).equity, 2);
     const std::vector<std::pair<int, std::string>> labels = {
-        {AccReport::IDC_ACCOUNT, "ACC1001"}, {AccReport::IDC_EQUITY, "1,234,567.89"},
+        {AccReport::IDC_ACCOUNT, "ACC1001"}, {AccReport::IDC_EQUITY, equity},
         {AccReport::IDC_BP, "49,000.00"},    {AccReport::IDC_TICKETS, "1,234"},
         {AccReport::IDC_SHARES, "200"},      {AccReport::IDC_COMMISSION, "12.00"},
         {AccReport::IDC_ECN, "0.50"},        {AccReport::IDC_NASD, "0.01"},
@@ -200,8 +204,8 @@ TEST_F(AccReportAccounts, SummaryLabelsAndTotalComeFromTheAccount)
 
 TEST_F(AccReportAccounts, AllAccountsSumEveryAccountWithoutPositions)
 {
-    GetAccount(1001)->Balance.Equity = 100;
-    GetAccount(2001)->Balance.Equity = 50;
+    GetAccount(1001)->Balance.StartEquity = 100;
+    GetAccount(2001)->Balance.StartEquity = 50;
     Store(Trade(1, "XAB"));
     st_Trade other = Trade(2, "XAB");
     other.Account = 2001;
@@ -216,7 +220,10 @@ TEST_F(AccReportAccounts, AllAccountsSumEveryAccountWithoutPositions)
     const AccReport report = AccReport::Build(0);
     EXPECT_EQ("All Accounts", report.title);
     EXPECT_EQ("--All--", report.accountText);
-    EXPECT_DOUBLE_EQ(150, report.summary.equity);
+    double equity = 0;
+    for (auto* node = AccountStore.GetFirst(); node; node = AccountStore.GetNext(node))
+        equity += RiskFigures::Collect(*node->value).equity;
+    EXPECT_DOUBLE_EQ(equity, report.summary.equity);
     ASSERT_EQ(1u, report.rows.size());
     EXPECT_EQ("XAB", report.rows[0].symbol);
     EXPECT_EQ(200, report.rows[0].bought);

@@ -64,9 +64,9 @@ TEST(AccountColumns, NetPLTakesTheVenueFeesWithTheCommissions)
 {
     // guards "Net PL" adding the venue fees back (95.04 where the risk window showed 94.94)
     st_AccBalance balance{};
-    balance.RealizedPL = 100;
-    balance.Commission = 5.0; // 4.90 of commission and 0.10 of venue fees
     AccountColumns::RowSums sums;
+    sums.realized = 100;
+    sums.commission = 5.0; // 4.90 of commission and 0.10 of venue fees
     sums.ecnFee = 0.10;
     sums.secFee = 0.05;
     sums.nasdFee = 0.01;
@@ -99,6 +99,23 @@ TEST(PositionColumns, ShortShowsNegativeSharesAndGainsWhenThePriceFalls)
     EXPECT_EQ(PositionColumns::DiffColour(PositionColumns::Diff(p, 10.0), false), 0xFF8080u);
     EXPECT_EQ(PositionColumns::DiffColour(PositionColumns::Diff(p, 11.0), false), 0x8080FFu);
     EXPECT_EQ(PositionColumns::DiffColour(PositionColumns::Diff(p, 11.0), true), 0x6464FFu);
+}
+
+// guards "-0" shares of a flat short position and the 0 prices of an option with no quote yet
+TEST(PositionColumns, AFlatShortHasNoSignAndAnOptionWithoutAQuoteShowsNoPrice)
+{
+    st_Position p = Short300();
+    p.Shares = 0;
+    p.InitShare = 0;
+    PositionColumns::Quotes quotes;
+    EXPECT_EQ(PositionColumns::CellText(3, p, quotes), "0");
+    EXPECT_EQ(PositionColumns::CellText(11, p, quotes), "0");
+    EXPECT_EQ(PositionColumns::CellText(7, p, quotes), "0") << "a stock's bid of 0 is a price";
+    quotes.option = true;
+    for (int id : {7, 8, 15, 16})
+        EXPECT_EQ(PositionColumns::CellText(id, p, quotes), "") << id;
+    quotes.bid = 1.5;
+    EXPECT_EQ(PositionColumns::CellText(7, p, quotes), "1.5");
 }
 
 TEST(PositionColumns, FiguresThatAreNotNumbersShowBlank)

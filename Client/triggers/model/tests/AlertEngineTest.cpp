@@ -122,6 +122,21 @@ TEST_F(AlertEngineTest, EachFiringIsLoggedWithItsConditionAndQuote)
     EXPECT_EQ(AlertPriceText(12), "12.00");
 }
 
+// guards a P/L alert whose pop-up and log line never said what the P/L was
+TEST_F(AlertEngineTest, APLFiringSaysTheProfitThatFiredIt)
+{
+    Start();
+    st_Account* account = GetAccount(2001);
+    account->Balance.RealizedPL = -612.5;
+    account->Balance.Commission = 10;
+    AddItem(1, "", "a3ACC2001,P1-500", kOn);
+    TimerPass();
+    EXPECT_EQ(LogMessages(),
+              Strings{"Alert item1 fired: " + alerts->GetAlert(1)->GetConditionText() +
+                      " (P/L of ACC2001: -622.50)"});
+    EXPECT_TRUE(alerts->GetAlert(1)->flags & st_Alert::kTriggered);
+}
+
 // The pass keeps each item's tokens and its list of items between passes: a condition
 // written anew, an item added and an item removed are all seen by the next pass.
 TEST_F(AlertEngineTest, APassSeesTheItemsAndConditionsAsTheyAreNow)
