@@ -248,7 +248,9 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
     // 120 sold at 15.10.
     const int32_t first = Send("XAD", "ROUTE=SIMX;PRICE=15.00;SHARE=200;BUY");
     ASSERT_NE(first, 0);
-    Run("PRICE=15.02;REPLACE");
+    // The whole order is typed again: the symbol's market may arrive after the order went out
+    // and set the order box to that market's defaults.
+    Run("ROUTE=SIMX;PRICE=15.02;SHARE=200;REPLACE");
     int32_t replaced = 0;
     ASSERT_TRUE(RunUntil([&] {
         broker->OrderServer()->Run([&] {
