@@ -1,5 +1,6 @@
 #include "AppStartupHooks.h"
 
+#include "AppCommands.h"
 #include "CMainFrame.h"
 #include "CNoticesDlg.h"
 #include "CPelmoraApp.h"
@@ -43,6 +44,9 @@ void AppShellHooks::UpdateAdminMenu()
 {
     if (CMainFrame* frame = CMainFrame::GetMainFrame())
         frame->UpdateAdminMenu();
+    // A new user (or none) keeps only the windows he may open himself.
+    if (CPelmoraApp* app = CPelmoraApp::GetApp(); app && app->GetCommands())
+        app->GetCommands()->CloseWindowsNotPermitted();
 }
 
 void AppShellHooks::LoadDefaultDesktop()

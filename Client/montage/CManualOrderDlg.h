@@ -38,14 +38,17 @@ public:
     // The quotes address template's place for the symbol, and the longest symbol sent there.
     static constexpr const char* kSymbolMark = "%SYMB%";
     static constexpr int kMaxQuoteSymbol = 19;
+    // The least price or principal an order may name.
+    static constexpr double kLeastPrice = 0.0001;
 
     explicit CManualOrderDlg(QWidget* parent = nullptr);
 
     // Fills the list, selects "Stock" and lists the trader's accounts.
     void OnInitDialog();
 
-    // Reads the form into order (zeroed first); false, after "No Account Selected", when no
-    // account is selected.
+    // Reads the form into order (zeroed first); false when a field holds what the record cannot
+    // take (shares, symbol, price: the refusal on the message line, the form kept as typed),
+    // or, after "No Account Selected", when no account is selected.
     bool ReadForm(st_ManualOrder& order);
     // Shows order in the form and makes it the current order.
     void FillForm(const st_ManualOrder& order);

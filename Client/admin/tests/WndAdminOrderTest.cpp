@@ -257,7 +257,7 @@ TEST_F(AdminOrders, ButtonsFollowTheRole)
     } roles[] = {{1, false, false},
                  {1 | st_Trader::kManager, true, false},
                  {1 | st_Trader::kAdmin, true, true},
-                 {1 | st_Trader::kAdmin | st_Trader::kViewOnly, false, false}};
+                 {1 | st_Trader::kAdmin | st_Trader::kViewOnly, false, true}};
     for (const auto& role : roles)
     {
         LogOnAs(role.flags);

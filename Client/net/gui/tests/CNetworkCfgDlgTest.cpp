@@ -6,6 +6,7 @@
 #include "CMsgCenterSocket.h"
 #include "CNetToolsDlg.h"
 #include "CSystem.h"
+#include "FormFieldTexts.h"
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
 
@@ -99,6 +100,15 @@ protected:
     platform::ScopedPrompts installedPrompts{prompts};
     GlobalSettings saved;
     int savedFlags = 0;
+
+public:
+    // The messages shown since the last call.
+    std::vector<std::string> TakeMessages()
+    {
+        std::vector<std::string> shown = prompts.Messages();
+        prompts.Clear();
+        return shown;
+    }
 };
 
 TEST_F(NetworkSettings, LoadsEveryEntryFormAndShowsTheFirstRow)
@@ -235,6 +245,46 @@ TEST_F(NetworkSettings, RefusedValuesKeepTheDialogOpenAndStoreNothing)
     EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Order server may not contain \"|\""}));
     EXPECT_EQ(dialog.Grid().GetRowCount(), 2);
 }
+
+// The eleven texts in each connection number: every one is refused with the field's message
+// and nothing stored.
+class NetworkFormFields : public NetworkSettings,
+                          public ::testing::WithParamInterface<formtest::Field<NetworkSettings>>
+{
+};
+
+template <int Id> formtest::Answer Connection(NetworkSettings& f, const std::string& text)
+{
+    CNetworkCfgDlg dialog;
+    SetText(dialog, Id, text.c_str());
+    const bool taken = dialog.OnCommit();
+    return {f.TakeMessages(), taken};
+}
+
+TEST_P(NetworkFormFields, EachTextIsRefusedWithTheFieldsMessageOrTaken)
+{
+    std::string shown;
+    EXPECT_EQ(formtest::Outcomes<NetworkSettings>(GetParam(), *this, &shown),
+              formtest::Expected(GetParam()))
+        << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, NetworkFormFields,
+    ::testing::Values(
+        formtest::Field<NetworkSettings>{"HeartBeatSeconds",
+                                         &Connection<1389>,
+                                         "Heartbeat seconds should be 0 or from 5 to 255",
+                                         {}},
+        formtest::Field<NetworkSettings>{"HeartBeatNumber",
+                                         &Connection<1390>,
+                                         "Heartbeat number should be 0 or from 3 to 255",
+                                         {}},
+        formtest::Field<NetworkSettings>{"ReconnectSeconds",
+                                         &Connection<1608>,
+                                         "AutoConnect Interval should be from 0 to 86400 seconds",
+                                         {}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(NetworkSettings, GetDnsFillsTheOrderServerFromTheFirmTable)
 {
