@@ -156,8 +156,12 @@ void AdminWindows::OnTradeDataCleared()
     std::vector<QPointer<QWidget>> accountControls;
     for (CWndFrm* wnd : CWndFrm::GetRegistered())
     {
-        for (CMgmtPanel* panel : wnd->findChildren<CMgmtPanel*>())
-            panel->FillGrid();
+        // The panels are no QObject classes of their own: found by their C++ type.
+        for (QWidget* child : wnd->findChildren<QWidget*>())
+        {
+            if (auto* panel = dynamic_cast<CMgmtPanel*>(child))
+                panel->FillGrid();
+        }
         // A window over one account of the previous session.
         if (dynamic_cast<CAccInfoFrm*>(wnd) != nullptr)
             accountControls.emplace_back(wnd->GetHostFrame());

@@ -170,7 +170,12 @@ void CManualOrderDlg::FillAccounts()
 bool CManualOrderDlg::ReadForm(st_ManualOrder& order)
 {
     order = {};
-    // The typed fields first: what the record cannot hold is refused, not cut or read as 0.
+    if (m_account->currentIndex() < 0)
+    {
+        platform::MessageBox("No Account Selected");
+        return false;
+    }
+    // What the record cannot hold is refused, not cut or read as 0.
     const std::string type = Text(m_orderType);
     const std::string priceText = Trimmed(Text(m_price));
     core::FieldReader read;
@@ -207,11 +212,6 @@ bool CManualOrderDlg::ReadForm(st_ManualOrder& order)
         order.Flag |= st_ManualOrder::kStop | st_ManualOrder::kMarket;
     else if (type == "StopLimit")
         order.Flag |= st_ManualOrder::kStop;
-    if (m_account->currentIndex() < 0)
-    {
-        platform::MessageBox("No Account Selected");
-        return false;
-    }
     order.Account = m_account->currentData().toInt();
     return true;
 }

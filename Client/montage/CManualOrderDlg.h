@@ -46,9 +46,9 @@ public:
     // Fills the list, selects "Stock" and lists the trader's accounts.
     void OnInitDialog();
 
-    // Reads the form into order (zeroed first); false when a field holds what the record cannot
-    // take (shares, symbol, price: the refusal on the message line, the form kept as typed),
-    // or, after "No Account Selected", when no account is selected.
+    // Reads the form into order (zeroed first); false, after "No Account Selected", when no
+    // account is selected, or when a field holds what the record cannot take (shares, symbol,
+    // price: the refusal on the message line, the form kept as typed).
     bool ReadForm(st_ManualOrder& order);
     // Shows order in the form and makes it the current order.
     void FillForm(const st_ManualOrder& order);

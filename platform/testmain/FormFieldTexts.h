@@ -3,6 +3,8 @@
 // refusal (shown, and nothing sent or stored) or taken. A family of forms keeps one table of its
 // fields; each row types the texts into the real dialog and compares the outcomes as one dump.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -22,23 +24,24 @@ struct Answer
     bool sent = false;
 };
 
-// One field of a form: how to type a text into it and submit, the refusal it shows, the texts
-// of kTexts it takes, and the texts it refuses with a message of their own (the form's wording
-// for an empty field).
+// One field of a form: the fixture's way to type a text into the control id and submit the
+// form, the refusal it shows, the texts of kTexts it takes, and the texts it refuses with a
+// message of their own (the form's wording for an empty field).
 template <class Fixture> struct Field
 {
     const char* name;
-    Answer (*type)(Fixture& fixture, const std::string& text);
+    Answer (Fixture::*type)(int id, const std::string& text);
+    int id;
     std::string refusal;
     std::vector<std::string> takes;
     std::vector<std::pair<std::string, std::string>> own = {};
 };
 
 // A line per text: "refused: <message>" when the form showed one of the field's refusals and
-// sent nothing ("... but sent" when it did both), "taken" when it showed none of them. shown,
-// when given, gets every message the form showed, for a failure's report.
+// sent nothing ("... but sent" when it did both), "taken" when it showed none of them. shown
+// gets every message the form showed, for a failure's report.
 template <class Fixture>
-std::string Outcomes(const Field<Fixture>& field, Fixture& fixture, std::string* shown = nullptr)
+std::string Outcomes(const Field<Fixture>& field, Fixture& fixture, std::string& shown)
 {
     std::vector<std::string> refusals = {field.refusal};
     for (const auto& own : field.own)
@@ -46,14 +49,11 @@ std::string Outcomes(const Field<Fixture>& field, Fixture& fixture, std::string*
     std::string dump;
     for (const std::string& text : kTexts)
     {
-        const Answer answer = field.type(fixture, text);
-        if (shown != nullptr)
-        {
-            *shown += "\"" + text + "\" showed";
-            for (const std::string& message : answer.shown)
-                *shown += " [" + message + "]";
-            *shown += answer.sent ? " and sent\n" : "\n";
-        }
+        const Answer answer = (fixture.*field.type)(field.id, text);
+        shown += "\"" + text + "\" showed";
+        for (const std::string& message : answer.shown)
+            shown += " [" + message + "]";
+        shown += answer.sent ? " and sent\n" : "\n";
         const auto refusal = std::find_first_of(answer.shown.begin(), answer.shown.end(),
                                                 refusals.begin(), refusals.end());
         dump += "\"" + text + "\": " +
@@ -82,5 +82,21 @@ template <class Fixture> std::string Expected(const Field<Fixture>& field)
     }
     return dump;
 }
+
+// The body of a family's table test: every text of the row's field as the row expects.
+template <class Fixture> void Check(Fixture& fixture, const Field<Fixture>& field)
+{
+    std::string shown;
+    EXPECT_EQ(Outcomes(field, fixture, shown), Expected(field)) << shown;
+}
+
+// A row's name for the test's name.
+struct RowName
+{
+    template <class Row> std::string operator()(const ::testing::TestParamInfo<Row>& row) const
+    {
+        return row.param.name;
+    }
+};
 
 } // namespace formtest

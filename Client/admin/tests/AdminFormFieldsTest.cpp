@@ -182,9 +182,11 @@ public:
         return Take();
     }
 
-    // Deal 30 with the parameter of check box check set to text, "Save".
-    Answer TypeInDeal(int check, int field, const std::string& text)
+    // Deal 30 with the parameter of edit field set to text (its check box checked), "Save".
+    Answer TypeInDeal(int field, const std::string& text)
     {
+        // Share Adj and Limt Adj, each with its box.
+        const int check = field == 1027 ? 1226 : 1080;
         QWidget* deals = frmDealEdit::CreateFrame(frmDealEdit::kIconId);
         auto* view = static_cast<viewDeal*>(static_cast<CWndMdiFrm*>(deals)->widget());
         auto* id = static_cast<QComboBox*>(view->Item(viewDeal::IDC_DEAL_ID));
@@ -269,65 +271,10 @@ class AdminFormFields : public AdminForms, public ::testing::WithParamInterface<
 
 TEST_P(AdminFormFields, EachTextIsRefusedWithTheFieldsMessageOrTaken)
 {
-    std::string shown;
-    EXPECT_EQ(formtest::Outcomes<AdminForms>(GetParam(), *this, &shown),
-              formtest::Expected(GetParam()))
-        << shown;
+    formtest::Check<AdminForms>(*this, GetParam());
 }
 
-template <int Id> Answer Risk(AdminForms& f, const std::string& text)
-{
-    return f.TypeInAccountControl(Id, text);
-}
-template <int Id> Answer Equity(AdminForms& f, const std::string& text)
-{
-    return f.TypeInEquity(Id, text);
-}
-template <int Id> Answer Exec(AdminForms& f, const std::string& text)
-{
-    return f.TypeInManualExecution(Id, text);
-}
-template <int Id> Answer Position(AdminForms& f, const std::string& text)
-{
-    return f.TypeInPosition(Id, text);
-}
-template <int Id> Answer Trade(AdminForms& f, const std::string& text)
-{
-    return f.TypeInTrade(Id, text);
-}
-template <int Id> Answer ShortList(AdminForms& f, const std::string& text)
-{
-    return f.TypeInShortList(Id, text);
-}
-template <int Id> Answer Tradable(AdminForms& f, const std::string& text)
-{
-    return f.TypeInTradableList(Id, text);
-}
-template <int Check, int Id> Answer Deal(AdminForms& f, const std::string& text)
-{
-    return f.TypeInDeal(Check, Id, text);
-}
-template <int Id> Answer WindowConfig(AdminForms& f, const std::string& text)
-{
-    return f.TypeInWindowConfig(Id, text);
-}
-template <int Id> Answer OrderFilter(AdminForms& f, const std::string& text)
-{
-    return f.TypeInOrderFilter(Id, text);
-}
-template <int Id> Answer Login(AdminForms& f, const std::string& text)
-{
-    return f.TypeInTraderLogin(Id, text);
-}
-template <int Id> Answer AccountName(AdminForms& f, const std::string& text)
-{
-    return f.TypeInAccountName(Id, text);
-}
-template <int Id> Answer BranchCode(AdminForms& f, const std::string& text)
-{
-    return f.TypeInBranchCode(Id, text);
-}
-
+using F = AdminForms;
 using R = RiskForm;
 using E = EquityEditor;
 using T = TradeForm;
@@ -341,81 +288,128 @@ const std::string kTime = ": a time of day as hh:mm or hh:mm:ss, from 0:00 to 23
 const std::string kSymbol = ": a symbol of 1 to 19 characters, without blanks or commas";
 const std::vector<std::string> kSymbols = {"abc",   "12x",         "nan", "inf",
                                            "1e999", "99999999999", "-5",  "26:40:39"};
-std::vector<std::string> OrNone(std::vector<std::string> texts)
-{
-    texts.push_back("");
-    return texts;
-}
-const std::vector<std::string> kSymbolsOrNone = OrNone(kSymbols);
+const std::vector<std::string> kSymbolsOrNone = {"",      "abc",         "12x", "nan",     "inf",
+                                                 "1e999", "99999999999", "-5",  "26:40:39"};
 // A name box holds 9 characters: the eleven digits are cut as they are typed.
 const std::vector<std::string> kCodes = kSymbols;
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, AdminFormFields,
     ::testing::Values(
-        Field{"RiskMaxLoss", &Risk<R::IDC_MAX_LOSS>, "MaxLoss" + kAmount, {}},
-        Field{"RiskMaxShare", &Risk<R::IDC_MAX_SHARE>, "MaxShare" + kWhole, {}},
-        Field{"RiskTotalShare", &Risk<R::IDC_TOTAL_SHARE>, "TotalShare" + kWhole, {}},
-        Field{"RiskShareSymb", &Risk<R::IDC_SHARE_SYMB>, "Share/Symb" + kWhole, {}},
-        Field{"RiskTotalSymbols", &Risk<R::IDC_TOTAL_SYMBOLS>, "TotalSymbols" + kWhole, {}},
-        Field{"RiskMaxUnreal", &Risk<R::IDC_MAX_UNREAL>, "Max UnReal" + kAmount, {}},
-        Field{"RiskStartTime", &Risk<R::IDC_START_TIME>, "StartTime" + kTime, {}},
-        Field{"RiskStopTime", &Risk<R::IDC_STOP_TIME>, "StopTime" + kTime, {}},
-        Field{"RiskMaxMarketOrder", &Risk<R::IDC_MAX_MKT>, "Max Mkt Ord" + kWhole, {}},
-        Field{"RiskMaxLimitOrder", &Risk<R::IDC_MAX_LMT>, "Max Lmt Ord" + kWhole, {}},
-        Field{"EquityDailyOpen", &Equity<E::IDC_DAY_OPEN>, "Daily Open" + kAmount, {}},
-        Field{"EquityOverNightOpen", &Equity<E::IDC_NIGHT_OPEN>, "Over Night Open" + kAmount, {}},
-        Field{"EquityTotalOpen", &Equity<E::IDC_TOTAL_OPEN>, "Total Open" + kSigned, {"-5"}},
-        Field{"ExecutionShare", &Exec<CManualExecDlg::IDC_SHARE>, "Invalid share", {}},
-        Field{"ExecutionPrice", &Exec<CManualExecDlg::IDC_PRICE>, "Invalid price", {}},
-        Field{"PositionInitShares", &Position<P::IDC_INIT_SHARES>, "Init Shares" + kWhole, {}},
-        Field{"PositionInitPrice", &Position<P::IDC_INIT_PRICE>, "Init Price" + kAmount, {}},
-        Field{"TradeQty", &Trade<T::IDC_QTY>, "How many shares?", {}},
+        Field{"RiskMaxLoss", &F::TypeInAccountControl, R::IDC_MAX_LOSS, "MaxLoss" + kAmount, {}},
+        Field{"RiskMaxShare", &F::TypeInAccountControl, R::IDC_MAX_SHARE, "MaxShare" + kWhole, {}},
+        Field{"RiskTotalShare",
+              &F::TypeInAccountControl,
+              R::IDC_TOTAL_SHARE,
+              "TotalShare" + kWhole,
+              {}},
+        Field{"RiskShareSymb",
+              &F::TypeInAccountControl,
+              R::IDC_SHARE_SYMB,
+              "Share/Symb" + kWhole,
+              {}},
+        Field{"RiskTotalSymbols",
+              &F::TypeInAccountControl,
+              R::IDC_TOTAL_SYMBOLS,
+              "TotalSymbols" + kWhole,
+              {}},
+        Field{"RiskMaxUnreal",
+              &F::TypeInAccountControl,
+              R::IDC_MAX_UNREAL,
+              "Max UnReal" + kAmount,
+              {}},
+        Field{
+            "RiskStartTime", &F::TypeInAccountControl, R::IDC_START_TIME, "StartTime" + kTime, {}},
+        Field{"RiskStopTime", &F::TypeInAccountControl, R::IDC_STOP_TIME, "StopTime" + kTime, {}},
+        Field{"RiskMaxMarketOrder",
+              &F::TypeInAccountControl,
+              R::IDC_MAX_MKT,
+              "Max Mkt Ord" + kWhole,
+              {}},
+        Field{"RiskMaxLimitOrder",
+              &F::TypeInAccountControl,
+              R::IDC_MAX_LMT,
+              "Max Lmt Ord" + kWhole,
+              {}},
+        Field{"EquityDailyOpen", &F::TypeInEquity, E::IDC_DAY_OPEN, "Daily Open" + kAmount, {}},
+        Field{"EquityOverNightOpen",
+              &F::TypeInEquity,
+              E::IDC_NIGHT_OPEN,
+              "Over Night Open" + kAmount,
+              {}},
+        Field{
+            "EquityTotalOpen", &F::TypeInEquity, E::IDC_TOTAL_OPEN, "Total Open" + kSigned, {"-5"}},
+        Field{"ExecutionShare",
+              &F::TypeInManualExecution,
+              CManualExecDlg::IDC_SHARE,
+              "Invalid share",
+              {}},
+        Field{"ExecutionPrice",
+              &F::TypeInManualExecution,
+              CManualExecDlg::IDC_PRICE,
+              "Invalid price",
+              {}},
+        Field{"PositionInitShares",
+              &F::TypeInPosition,
+              P::IDC_INIT_SHARES,
+              "Init Shares" + kWhole,
+              {}},
+        Field{
+            "PositionInitPrice", &F::TypeInPosition, P::IDC_INIT_PRICE, "Init Price" + kAmount, {}},
+        Field{"TradeQty", &F::TypeInTrade, T::IDC_QTY, "How many shares?", {}},
         Field{"TradeSecsym",
-              &Trade<T::IDC_SYMBOL>,
+              &F::TypeInTrade,
+              T::IDC_SYMBOL,
               "Secsym" + kSymbol,
               kSymbols,
               {{"", "Give the Security Symbol!"}}},
-        Field{"TradePrice", &Trade<T::IDC_PRICE>, "Is this Security broken?", {}},
+        Field{"TradePrice", &F::TypeInTrade, T::IDC_PRICE, "Is this Security broken?", {}},
         Field{"TradeCommission",
-              &Trade<T::IDC_COMMISSION>,
+              &F::TypeInTrade,
+              T::IDC_COMMISSION,
               "Commision should be number!",
               {"", "-5"}},
-        Field{"TradeOrderId", &Trade<T::IDC_ORDER_ID>, "Order ID" + kWhole, {""}},
+        Field{"TradeOrderId", &F::TypeInTrade, T::IDC_ORDER_ID, "Order ID" + kWhole, {""}},
         // An empty symbol does nothing, as the buttons of both dialogs are made to.
-        Field{"ShortListSymbol", &ShortList<S::IDC_SYMBOL>, "Symbol" + kSymbol, kSymbolsOrNone},
-        Field{"ShortListSize", &ShortList<S::IDC_SHORT_SIZE>, "Shortsize" + kWhole, {}},
+        Field{"ShortListSymbol", &F::TypeInShortList, S::IDC_SYMBOL, "Symbol" + kSymbol,
+              kSymbolsOrNone},
+        Field{"ShortListSize", &F::TypeInShortList, S::IDC_SHORT_SIZE, "Shortsize" + kWhole, {}},
         Field{"ShortListAllocation",
-              &ShortList<S::IDC_ALLOC_SIZE>,
+              &F::TypeInShortList,
+              S::IDC_ALLOC_SIZE,
               "ShortSize: a whole number from -2147483647 to 2147483647",
               {"-5"}},
-        Field{"TradableListSymbol", &Tradable<CTradableListDlg::IDC_SYMBOL>, "Symbol" + kSymbol,
-              kSymbolsOrNone},
-        Field{"DealShareAdj", &Deal<1226, 1027>, "Share Adj" + kSigned, {"-5"}},
-        Field{"DealLimitAdj", &Deal<1080, 1028>, "Limt Adj" + kSigned, {"-5"}},
+        Field{"TradableListSymbol", &F::TypeInTradableList, CTradableListDlg::IDC_SYMBOL,
+              "Symbol" + kSymbol, kSymbolsOrNone},
+        Field{"DealShareAdj", &F::TypeInDeal, 1027, "Share Adj" + kSigned, {"-5"}},
+        Field{"DealLimitAdj", &F::TypeInDeal, 1028, "Limt Adj" + kSigned, {"-5"}},
         Field{"WindowConfigMaxRows",
-              &WindowConfig<CMgmtCfgDlg::IDC_MAX_ROWS>,
+              &F::TypeInWindowConfig,
+              CMgmtCfgDlg::IDC_MAX_ROWS,
               "Max No. Rows" + kWhole,
               {}},
         Field{"OrderFilterOrderId",
-              &OrderFilter<COrderMgmtDlg::IDC_ORDER_ID>,
+              &F::TypeInOrderFilter,
+              COrderMgmtDlg::IDC_ORDER_ID,
               "OrderId" + kWhole,
               {""}},
         Field{"OrderFilterTif",
-              &OrderFilter<COrderMgmtDlg::IDC_TIF>,
+              &F::TypeInOrderFilter,
+              COrderMgmtDlg::IDC_TIF,
               OrderMgmtFilter::kTifRefusal,
               {""}},
-        Field{"TraderLogin", &Login<TraderForm::IDC_LOGIN>,
+        Field{"TraderLogin", &F::TypeInTraderLogin, TraderForm::IDC_LOGIN,
               "Login: 1 to 9 characters, without blanks or commas", kCodes},
-        Field{"AccountName", &AccountName<AccountForm::IDC_NAME>,
+        Field{"AccountName", &F::TypeInAccountName, AccountForm::IDC_NAME,
               "Account: 1 to 9 characters, without blanks or commas", kCodes},
         Field{"BranchShort",
-              &BranchCode<viewBranch::IDC_CODE>,
+              &F::TypeInBranchCode,
+              viewBranch::IDC_CODE,
               "Short: 1 to 4 characters, without blanks or commas",
               // The box holds 4 characters: longer texts are cut as they are typed.
               {"abc", "12x", "nan", "inf", "1e999", "99999999999", "-5"},
               {{"", "A new branch needs its Short code."},
                {"26:40:39", "Short: a code without a colon"}}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    formtest::RowName());
 
 } // namespace adminforms

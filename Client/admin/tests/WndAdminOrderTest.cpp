@@ -359,7 +359,7 @@ TEST_F(AdminOrders, AddFillOpensTheTradeEditorOnTheOrdersOpenPart)
         Grab(editor, "-editor-new");
         EXPECT_EQ(editor->windowTitle(), "New Trade");
         EXPECT_EQ(editor->ReadControls().qty, "60");
-        EXPECT_EQ(editor->ReadControls().commission, "-1");
+        EXPECT_EQ(editor->ReadControls().commission, "") << "-1 is no commission";
         static_cast<QPushButton*>(editor->Item(CTradeModifyDlg::IDC_COMMIT))->click();
     });
     window->OnCommand(COrderMgmtDlg::ID_ADD_FILL);

@@ -75,24 +75,10 @@ class MarketFormFields : public MarketForms, public ::testing::WithParamInterfac
 
 TEST_P(MarketFormFields, EachTextIsRefusedWithTheFieldsMessageOrTaken)
 {
-    std::string shown;
-    EXPECT_EQ(formtest::Outcomes<MarketForms>(GetParam(), *this, &shown),
-              formtest::Expected(GetParam()))
-        << shown;
+    formtest::Check<MarketForms>(*this, GetParam());
 }
 
-template <int Id> Answer Mover(MarketForms& f, const std::string& text)
-{
-    return f.TypeInMoverFilter(Id, text);
-}
-template <int Id> Answer Option(MarketForms& f, const std::string& text)
-{
-    return f.TypeInOptionFilter(Id, text);
-}
-Answer TimeSale(MarketForms& f, const std::string& text)
-{
-    return f.TypeInTimeSaleQty(0, text);
-}
+using F = MarketForms;
 
 using M = CMktMoverCfgDlg;
 const std::string kAmount = ": a number from 0 to 9999999999";
@@ -100,39 +86,52 @@ const std::string kAmount = ": a number from 0 to 9999999999";
 INSTANTIATE_TEST_SUITE_P(
     Forms, MarketFormFields,
     ::testing::Values(
-        Field{"MoverPriceMin", &Mover<M::IDC_PRICE_MIN>, "Price Min" + kAmount, {}},
-        Field{"MoverPriceMax", &Mover<M::IDC_PRICE_MAX>, "Price Max" + kAmount, {}},
-        Field{"MoverVolumeMin", &Mover<M::IDC_VOLUME_MIN>, "Volume Min" + kAmount, {}},
-        Field{"MoverVolumeMax", &Mover<M::IDC_VOLUME_MAX>, "Volume Max" + kAmount, {}},
+        Field{"MoverPriceMin", &F::TypeInMoverFilter, M::IDC_PRICE_MIN, "Price Min" + kAmount, {}},
+        Field{"MoverPriceMax", &F::TypeInMoverFilter, M::IDC_PRICE_MAX, "Price Max" + kAmount, {}},
+        Field{
+            "MoverVolumeMin", &F::TypeInMoverFilter, M::IDC_VOLUME_MIN, "Volume Min" + kAmount, {}},
+        Field{
+            "MoverVolumeMax", &F::TypeInMoverFilter, M::IDC_VOLUME_MAX, "Volume Max" + kAmount, {}},
         Field{"MoverChangeMin",
-              &Mover<M::IDC_CHANGE_MIN>,
+              &F::TypeInMoverFilter,
+              M::IDC_CHANGE_MIN,
               "Change (Absolute Value) Min" + kAmount,
               {}},
         Field{"MoverChangeMax",
-              &Mover<M::IDC_CHANGE_MAX>,
+              &F::TypeInMoverFilter,
+              M::IDC_CHANGE_MAX,
               "Change (Absolute Value) Max" + kAmount,
               {}},
         Field{"MoverPercentMin",
-              &Mover<M::IDC_PERCENT_MIN>,
+              &F::TypeInMoverFilter,
+              M::IDC_PERCENT_MIN,
               "%Change (Absolute Value) Min" + kAmount,
               {}},
         Field{"MoverPercentMax",
-              &Mover<M::IDC_PERCENT_MAX>,
+              &F::TypeInMoverFilter,
+              M::IDC_PERCENT_MAX,
               "%Change (Absolute Value) Max" + kAmount,
               {}},
         Field{"OptionVolume",
-              &Option<COptCfgDlg::IDC_VOLUME>,
+              &F::TypeInOptionFilter,
+              COptCfgDlg::IDC_VOLUME,
               "Volume Filter: a whole number from 0 to 4294967295",
               {}},
-        Field{"OptionPrice", &Option<COptCfgDlg::IDC_PRICE>, "Price Filter" + kAmount, {}},
+        Field{"OptionPrice",
+              &F::TypeInOptionFilter,
+              COptCfgDlg::IDC_PRICE,
+              "Price Filter" + kAmount,
+              {}},
         Field{"OptionExpireDays",
-              &Option<COptCfgDlg::IDC_MONTHS>,
+              &F::TypeInOptionFilter,
+              COptCfgDlg::IDC_MONTHS,
               "Expire Day Filter: a whole number from 0 to 2147483647",
               {}},
         Field{"TimeSaleQty",
-              &TimeSale,
+              &F::TypeInTimeSaleQty,
+              0,
               "Qty: a whole number from -2147483648 to 2147483647",
               {"-5"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    formtest::RowName());
 
 } // namespace marketforms

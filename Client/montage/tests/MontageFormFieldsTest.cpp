@@ -160,10 +160,11 @@ public:
         return {Shown(), taken};
     }
 
-    // The stop dialog over a sell of 100 XAA on ARCA as the given stop type, its prices 10 and
-    // 9.9 (a trail of 0.5), text in field, OK.
-    Answer TypeInStopOrder(int type, int field, const std::string& text)
+    // The stop dialog over a sell of 100 XAA on ARCA, its prices 10 and 9.9 (a trail of 0.5),
+    // text in field, OK: a stop limit, or a trailing stop for the trail's field.
+    Answer TypeInStopOrder(int field, const std::string& text)
     {
+        const int type = field == CStopOrderDlg::IDC_TRAILER ? 2 : 1;
         st_Order stop{};
         stop.StatusBit = st_Order::kStop;
         stop.qty = 100;
@@ -195,13 +196,14 @@ public:
         return {Shown(), taken};
     }
 
-    // The step-key dialog of the hotkey settings, text as the first price (or share) step, OK.
-    Answer TypeInStepKeys(bool price, const std::string& text)
+    // The step-key dialog of the hotkey settings, text in its value box of index combo (the
+    // first share step 0, the first price step 4), OK.
+    Answer TypeInStepKeys(int combo, const std::string& text)
     {
         host = std::make_unique<QWidget>();
         auto* hotkeys = new CHotKeyCfgDlg(GetSystem().GetHotKeyMap(), host.get());
         CStepKeyDlg steps(*hotkeys);
-        steps.Combo(price ? 4 : 0)->setEditText(QString::fromLatin1(text.c_str()));
+        steps.Combo(combo)->setEditText(QString::fromLatin1(text.c_str()));
         steps.OnOK();
         const QString status = Item<QLabel>(&steps, CStepKeyDlg::kStatusId)->text();
         return {{status.toLatin1().toStdString()}, steps.result() == QDialog::Accepted};
@@ -221,41 +223,10 @@ class MontageFormFields : public MontageForms, public ::testing::WithParamInterf
 
 TEST_P(MontageFormFields, EachTextIsRefusedWithTheFieldsMessageOrTaken)
 {
-    std::string shown;
-    EXPECT_EQ(formtest::Outcomes<MontageForms>(GetParam(), *this, &shown),
-              formtest::Expected(GetParam()))
-        << shown;
+    formtest::Check<MontageForms>(*this, GetParam());
 }
 
-template <int Id> Answer Panel(MontageForms& f, const std::string& text)
-{
-    return f.TypeInPanel(Id, text);
-}
-template <int Id> Answer Manual(MontageForms& f, const std::string& text)
-{
-    return f.TypeInManualOrder(Id, text);
-}
-template <int Id> Answer DefaultOrder(MontageForms& f, const std::string& text)
-{
-    return f.TypeInDefaultOrder(Id, text);
-}
-template <int Id> Answer Settings(MontageForms& f, const std::string& text)
-{
-    return f.TypeInTradingSettings(Id, text);
-}
-template <int Type, int Id> Answer Stop(MontageForms& f, const std::string& text)
-{
-    return f.TypeInStopOrder(Type, Id, text);
-}
-template <int Id> Answer Lv2(MontageForms& f, const std::string& text)
-{
-    return f.TypeInLv2Settings(Id, text);
-}
-template <bool Price> Answer Step(MontageForms& f, const std::string& text)
-{
-    return f.TypeInStepKeys(Price, text);
-}
-
+using F = MontageForms;
 using C = Lv2ConfigControls;
 using M = CManualOrderDlg;
 using S = CStopOrderDlg;
@@ -265,68 +236,97 @@ const char* const kTier = ": a whole number from -2147483648 to 2147483647";
 INSTANTIATE_TEST_SUITE_P(
     Forms, MontageFormFields,
     ::testing::Values(
-        Field{"PanelShares", &Panel<kIdShares>, "Error:Invalid Shares!", {}},
+        Field{"PanelShares", &F::TypeInPanel, kIdShares, "Error:Invalid Shares!", {}},
         Field{"PanelShowShares",
-              &Panel<kIdShowShares>,
+              &F::TypeInPanel,
+              kIdShowShares,
               "Error:Invalid Show Shares!",
               {"", "99999999999"}},
-        Field{"PanelPrice", &Panel<kIdPrice>, "Error: Invalid Price", {""}},
-        Field{"PanelTimeInForce", &Panel<kIdTif>, "Error:Time Force is invalid!", {""}},
+        Field{"PanelPrice", &F::TypeInPanel, kIdPrice, "Error: Invalid Price", {""}},
+        Field{"PanelTimeInForce", &F::TypeInPanel, kIdTif, "Error:Time Force is invalid!", {""}},
         Field{"ManualOrderShare",
-              &Manual<M::IDC_SHARES>,
+              &F::TypeInManualOrder,
+              M::IDC_SHARES,
               "Share: a whole number from 1 to 2147483647",
               {}},
         Field{"ManualOrderSymbol",
-              &Manual<M::IDC_SYMBOL>,
+              &F::TypeInManualOrder,
+              M::IDC_SYMBOL,
               "Symb/Cusip: a symbol of 1 to 11 characters, without blanks or commas",
               {"abc", "12x", "nan", "inf", "1e999", "99999999999", "-5", "26:40:39"}},
         Field{"ManualOrderPrice",
-              &Manual<M::IDC_PRICE>,
+              &F::TypeInManualOrder,
+              M::IDC_PRICE,
               "Price or Principle: a price from 0.0001 to 9999999999",
               {}},
         Field{"DefaultOrderShare",
-              &DefaultOrder<CDefOrderDlg::IDC_SHARES>,
+              &F::TypeInDefaultOrder,
+              CDefOrderDlg::IDC_SHARES,
               "Share: a whole number from -2147483648 to 2147483647",
               {"", "-5"}},
         Field{"DefaultOrderTimeInForce",
-              &DefaultOrder<CDefOrderDlg::IDC_TIF>,
+              &F::TypeInDefaultOrder,
+              CDefOrderDlg::IDC_TIF,
               CDefOrderDlg::kTifRefusal,
               {"", "-5"}},
         Field{"TradingSettingsPercent",
-              &Settings<CTradingSettingsDlg::IDC_PERCENT>,
+              &F::TypeInTradingSettings,
+              CTradingSettingsDlg::IDC_PERCENT,
               "Price check %: a number from -9999999999 to 9999999999",
               {"", "-5"}},
         Field{"TradingSettingsDollar",
-              &Settings<CTradingSettingsDlg::IDC_DOLLAR>,
+              &F::TypeInTradingSettings,
+              CTradingSettingsDlg::IDC_DOLLAR,
               "Price check $: a number from -9999999999 to 9999999999",
               {"", "-5"}},
-        Field{"StopTrigger", &Stop<1, S::IDC_TRIGGER>, "Stop price is invalid", {}},
-        Field{"StopLimit", &Stop<1, S::IDC_LIMIT>, "Limit price is invalid", {}},
-        Field{"StopTrail", &Stop<2, S::IDC_TRAILER>, "Trail price is invalid", {}},
+        Field{"StopTrigger", &F::TypeInStopOrder, S::IDC_TRIGGER, "Stop price is invalid", {}},
+        Field{"StopLimit", &F::TypeInStopOrder, S::IDC_LIMIT, "Limit price is invalid", {}},
+        Field{"StopTrail", &F::TypeInStopOrder, S::IDC_TRAILER, "Trail price is invalid", {}},
         Field{"Lv2InetTier",
-              &Lv2<C::kInetTierId>,
+              &F::TypeInLv2Settings,
+              C::kInetTierId,
               std::string("INET(totalview) Tier") + kTier,
               {"-5"}},
-        Field{"Lv2Tier", &Lv2<C::kLv2TierId>, std::string("Level 2 Tier") + kTier, {"-5"}},
-        Field{"Lv2ArcaTier", &Lv2<C::kArcaTierId>, std::string("ARCA Tier") + kTier, {"-5"}},
-        Field{"Lv2IncaTier", &Lv2<C::kIncaTierId>, std::string("INCA Tier") + kTier, {"-5"}},
-        Field{"Lv2BrutTier", &Lv2<C::kBrutTierId>, std::string("BRUT Tier") + kTier, {"-5"}},
+        Field{"Lv2Tier",
+              &F::TypeInLv2Settings,
+              C::kLv2TierId,
+              std::string("Level 2 Tier") + kTier,
+              {"-5"}},
+        Field{"Lv2ArcaTier",
+              &F::TypeInLv2Settings,
+              C::kArcaTierId,
+              std::string("ARCA Tier") + kTier,
+              {"-5"}},
+        Field{"Lv2IncaTier",
+              &F::TypeInLv2Settings,
+              C::kIncaTierId,
+              std::string("INCA Tier") + kTier,
+              {"-5"}},
+        Field{"Lv2BrutTier",
+              &F::TypeInLv2Settings,
+              C::kBrutTierId,
+              std::string("BRUT Tier") + kTier,
+              {"-5"}},
         Field{"Lv2OpenBookTier",
-              &Lv2<C::kOpenBookTierId>,
+              &F::TypeInLv2Settings,
+              C::kOpenBookTierId,
               std::string("OpenBook Tier") + kTier,
               {"-5"}},
         Field{"Lv2ColorGrouping",
-              &Lv2<C::kColorBandId>,
+              &F::TypeInLv2Settings,
+              C::kColorBandId,
               "Color Grouping: a number from 0 to 9999999999",
               {}},
         Field{"StepKeysPrice",
-              &Step<true>,
+              &F::TypeInStepKeys,
+              4,
               "Price Step1: a number above 0, as 0.01 or 0.25 (1/4)",
               {""}},
         Field{"StepKeysShare",
-              &Step<false>,
+              &F::TypeInStepKeys,
+              0,
               "Share Step1: a whole number from 1 to 2147483647, or Pos",
               {""}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    formtest::RowName());
 
 } // namespace montageforms

@@ -39,33 +39,30 @@ class ShellFormFields : public ShellForms, public ::testing::WithParamInterface<
 
 TEST_P(ShellFormFields, EachTextIsRefusedWithTheFieldsMessageOrTaken)
 {
-    std::string shown;
-    EXPECT_EQ(formtest::Outcomes<ShellForms>(GetParam(), *this, &shown),
-              formtest::Expected(GetParam()))
-        << shown;
+    formtest::Check<ShellForms>(*this, GetParam());
 }
 
-template <int Id> Answer Other(ShellForms& f, const std::string& text)
-{
-    return f.TypeInOtherConfig(Id, text);
-}
+using F = ShellForms;
 
 using O = COtherCfgDlg;
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ShellFormFields,
     ::testing::Values(Field{"OtherCents",
-                            &Other<O::IDC_CENTS>,
+                            &F::TypeInOtherConfig,
+                            O::IDC_CENTS,
                             "Cents away from inside: a number from -9999999999 to 9999999999",
                             {"-5"}},
                       Field{"OtherSeconds",
-                            &Other<O::IDC_SECONDS>,
+                            &F::TypeInOtherConfig,
+                            O::IDC_SECONDS,
                             "Seconds didn't change: a whole number from 0 to 2147483647",
                             {}},
                       Field{"OtherApiPort",
-                            &Other<O::IDC_API_PORT>,
+                            &F::TypeInOtherConfig,
+                            O::IDC_API_PORT,
                             "Black Box API Port: a whole number from 0 to 65535",
                             {}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    formtest::RowName());
 
 } // namespace shellforms

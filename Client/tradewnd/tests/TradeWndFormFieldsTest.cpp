@@ -76,42 +76,37 @@ class TradeWndFormFields : public TradeWndForms, public ::testing::WithParamInte
 
 TEST_P(TradeWndFormFields, EachTextIsRefusedWithTheFieldsMessageOrTaken)
 {
-    std::string shown;
-    EXPECT_EQ(formtest::Outcomes<TradeWndForms>(GetParam(), *this, &shown),
-              formtest::Expected(GetParam()))
-        << shown;
+    formtest::Check<TradeWndForms>(*this, GetParam());
 }
 
-template <int Id> Answer Monitor(TradeWndForms& f, const std::string& text)
-{
-    return f.TypeInMonitorConfig(Id, text);
-}
-Answer Allocation(TradeWndForms& f, const std::string& text)
-{
-    return f.TypeInAllocation(0, text);
-}
+using F = TradeWndForms;
 
 using R = CRiskCfgDlg;
 const std::string kWhole = ": a whole number from 0 to 2147483647";
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, TradeWndFormFields,
-    ::testing::Values(Field{"MonitorRefresh",
-                            &Monitor<R::IDC_REFRESH>,
-                            "The refresh seconds can't be less than 10 seconds",
-                            {}},
-                      Field{"MonitorSoundThreshold",
-                            &Monitor<R::IDC_SND_THRESHOLD>,
-                            "EQ sound threshold: a number from 0 to 9999999999",
-                            {}},
-                      Field{"MonitorRed", &Monitor<R::IDC_RED>, "Red (loss)" + kWhole, {}},
-                      Field{"MonitorYellow", &Monitor<R::IDC_YELLOW>, "Yellow (loss)" + kWhole, {}},
-                      Field{"MonitorGreen", &Monitor<R::IDC_GREEN>, "Green (profit)" + kWhole, {}},
-                      Field{"MonitorLossSoundThreshold",
-                            &Monitor<R::IDC_LOSS_THRESHOLD>,
-                            "PnL loss sound threshold" + kWhole,
-                            {}},
-                      Field{"AllocationPercent", &Allocation, "Invalid Allocation percent!", {}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ::testing::Values(
+        Field{"MonitorRefresh",
+              &F::TypeInMonitorConfig,
+              R::IDC_REFRESH,
+              "The refresh seconds can't be less than 10 seconds",
+              {}},
+        Field{"MonitorSoundThreshold",
+              &F::TypeInMonitorConfig,
+              R::IDC_SND_THRESHOLD,
+              "EQ sound threshold: a number from 0 to 9999999999",
+              {}},
+        Field{"MonitorRed", &F::TypeInMonitorConfig, R::IDC_RED, "Red (loss)" + kWhole, {}},
+        Field{
+            "MonitorYellow", &F::TypeInMonitorConfig, R::IDC_YELLOW, "Yellow (loss)" + kWhole, {}},
+        Field{"MonitorGreen", &F::TypeInMonitorConfig, R::IDC_GREEN, "Green (profit)" + kWhole, {}},
+        Field{"MonitorLossSoundThreshold",
+              &F::TypeInMonitorConfig,
+              R::IDC_LOSS_THRESHOLD,
+              "PnL loss sound threshold" + kWhole,
+              {}},
+        Field{"AllocationPercent", &F::TypeInAllocation, 0, "Invalid Allocation percent!", {}}),
+    formtest::RowName());
 
 } // namespace tradewndforms

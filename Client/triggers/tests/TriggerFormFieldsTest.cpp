@@ -93,9 +93,12 @@ public:
     }
 
     // The trigger order of the open buy: a sell of 100 XAA limit 11 on the buy's route (or, for
-    // the stop fields, a stop of the given type on STOP), text in field, "Send".
-    Answer TypeInTriggerOrder(int stopType, int field, const std::string& text)
+    // the stop fields, a stop market or a trailing stop on STOP), text in field, "Send".
+    Answer TypeInTriggerOrder(int field, const std::string& text)
     {
+        const int stopType = field == CTriggerOrderDlg::IDC_STOP_PRICE    ? 0
+                             : field == CTriggerOrderDlg::IDC_TRAIL_PRICE ? 2
+                                                                          : -1;
         CTriggerOrderDlg dialog(*GetOrder(9001), nullptr);
         dialog.OnInitDialog();
         Type(dialog.GetCombo(CTriggerOrderDlg::IDC_SHARES), "100");
@@ -156,24 +159,10 @@ class TriggerFormFields : public TriggerForms, public ::testing::WithParamInterf
 
 TEST_P(TriggerFormFields, EachTextIsRefusedWithTheFieldsMessageOrTaken)
 {
-    std::string shown;
-    EXPECT_EQ(formtest::Outcomes<TriggerForms>(GetParam(), *this, &shown),
-              formtest::Expected(GetParam()))
-        << shown;
+    formtest::Check<TriggerForms>(*this, GetParam());
 }
 
-Answer AlertTime(TriggerForms& f, const std::string& text)
-{
-    return f.TypeInAlertTime(0, text);
-}
-template <int StopType, int Id> Answer Trigger(TriggerForms& f, const std::string& text)
-{
-    return f.TypeInTriggerOrder(StopType, Id, text);
-}
-template <int Id> Answer Basket(TriggerForms& f, const std::string& text)
-{
-    return f.TypeInBasketOrder(Id, text);
-}
+using F = TriggerForms;
 
 using D = CTriggerOrderDlg;
 using B = CBasketOrderPanel;
@@ -182,31 +171,48 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, TriggerFormFields,
     ::testing::Values(
         Field{"AlertTime",
-              &AlertTime,
+              &F::TypeInAlertTime,
+              0,
               "Time: a time of day as hh:mm or hh:mm:ss, from 0:00 to 23:59:59",
               {}},
         Field{"TriggerOrderSymbol",
-              &Trigger<-1, D::IDC_SYMBOL>,
+              &F::TypeInTriggerOrder,
+              D::IDC_SYMBOL,
               "No Quote for this symbol!",
               {},
               {{"", "Please input a symbol!"}}},
         Field{"TriggerOrderShares",
-              &Trigger<-1, D::IDC_SHARES>,
+              &F::TypeInTriggerOrder,
+              D::IDC_SHARES,
               "Please input a valid share number!",
               {}},
-        Field{"TriggerOrderPrice", &Trigger<-1, D::IDC_PRICE>, "Please input a valid price!", {}},
-        Field{"TriggerOrderStopPrice", &Trigger<0, D::IDC_STOP_PRICE>, "Stop price is invalid", {}},
+        Field{"TriggerOrderPrice",
+              &F::TypeInTriggerOrder,
+              D::IDC_PRICE,
+              "Please input a valid price!",
+              {}},
+        Field{"TriggerOrderStopPrice",
+              &F::TypeInTriggerOrder,
+              D::IDC_STOP_PRICE,
+              "Stop price is invalid",
+              {}},
         Field{"TriggerOrderTrailPrice",
-              &Trigger<2, D::IDC_TRAIL_PRICE>,
+              &F::TypeInTriggerOrder,
+              D::IDC_TRAIL_PRICE,
               "Trail price is invalid",
               {}},
         Field{"BasketOrderSymbol",
-              &Basket<B::IDC_SYMBOL>,
+              &F::TypeInBasketOrder,
+              B::IDC_SYMBOL,
               "Symbol: a symbol of 1 to 19 characters, without blanks or commas",
               {"abc", "12x", "nan", "inf", "1e999", "99999999999", "-5", "26:40:39"},
               {{"", "Security symbol can't be empty!"}}},
-        Field{"BasketOrderShares", &Basket<B::IDC_SHARES>, "Invaliad share!", {}},
-        Field{"BasketOrderPrice", &Basket<B::IDC_PRICE>, "Invaliad Limit order price!", {}}),
-    [](const auto& row) { return std::string(row.param.name); });
+        Field{"BasketOrderShares", &F::TypeInBasketOrder, B::IDC_SHARES, "Invaliad share!", {}},
+        Field{"BasketOrderPrice",
+              &F::TypeInBasketOrder,
+              B::IDC_PRICE,
+              "Invaliad Limit order price!",
+              {}}),
+    formtest::RowName());
 
 } // namespace triggerforms

@@ -153,8 +153,9 @@ TEST_F(RightsEndToEnd, TheNextUserKeepsOnlyTheWindowsHeMayOpenAndTheirRowsAreHis
             EXPECT_TRUE(CommandRegistry::Get().Run(id)) << id;
         return RunIdlePasses(3);
     };
+    const int before = MdiChildren();
     ASSERT_TRUE(open());
-    EXPECT_EQ(MdiChildren(), 4);
+    EXPECT_EQ(MdiChildren(), before + 4);
     CommandRegistry::Get().Run(32811); // File > Close All Window
     ASSERT_TRUE(RunIdlePasses(3));
     EXPECT_EQ(MdiChildren(), 0);

@@ -102,12 +102,15 @@ protected:
     int savedFlags = 0;
 
 public:
-    // The messages shown since the last call.
-    std::vector<std::string> TakeMessages()
+    // A new dialog with text in the connection number id, "OK".
+    formtest::Answer TypeInConnection(int id, const std::string& text)
     {
-        std::vector<std::string> shown = prompts.Messages();
+        CNetworkCfgDlg dialog;
+        SetText(dialog, id, text.c_str());
+        const bool taken = dialog.OnCommit();
+        formtest::Answer answer{prompts.Messages(), taken};
         prompts.Clear();
-        return shown;
+        return answer;
     }
 };
 
@@ -253,38 +256,31 @@ class NetworkFormFields : public NetworkSettings,
 {
 };
 
-template <int Id> formtest::Answer Connection(NetworkSettings& f, const std::string& text)
-{
-    CNetworkCfgDlg dialog;
-    SetText(dialog, Id, text.c_str());
-    const bool taken = dialog.OnCommit();
-    return {f.TakeMessages(), taken};
-}
-
 TEST_P(NetworkFormFields, EachTextIsRefusedWithTheFieldsMessageOrTaken)
 {
-    std::string shown;
-    EXPECT_EQ(formtest::Outcomes<NetworkSettings>(GetParam(), *this, &shown),
-              formtest::Expected(GetParam()))
-        << shown;
+    formtest::Check<NetworkSettings>(*this, GetParam());
 }
+
+using Connection = formtest::Field<NetworkSettings>;
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, NetworkFormFields,
-    ::testing::Values(
-        formtest::Field<NetworkSettings>{"HeartBeatSeconds",
-                                         &Connection<1389>,
-                                         "Heartbeat seconds should be 0 or from 5 to 255",
-                                         {}},
-        formtest::Field<NetworkSettings>{"HeartBeatNumber",
-                                         &Connection<1390>,
-                                         "Heartbeat number should be 0 or from 3 to 255",
-                                         {}},
-        formtest::Field<NetworkSettings>{"ReconnectSeconds",
-                                         &Connection<1608>,
-                                         "AutoConnect Interval should be from 0 to 86400 seconds",
-                                         {}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ::testing::Values(Connection{"HeartBeatSeconds",
+                                 &NetworkSettings::TypeInConnection,
+                                 1389,
+                                 "Heartbeat seconds should be 0 or from 5 to 255",
+                                 {}},
+                      Connection{"HeartBeatNumber",
+                                 &NetworkSettings::TypeInConnection,
+                                 1390,
+                                 "Heartbeat number should be 0 or from 3 to 255",
+                                 {}},
+                      Connection{"ReconnectSeconds",
+                                 &NetworkSettings::TypeInConnection,
+                                 1608,
+                                 "AutoConnect Interval should be from 0 to 86400 seconds",
+                                 {}}),
+    formtest::RowName());
 
 TEST_F(NetworkSettings, GetDnsFillsTheOrderServerFromTheFirmTable)
 {
