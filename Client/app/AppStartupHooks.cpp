@@ -44,8 +44,11 @@ void AppShellHooks::UpdateAdminMenu()
 {
     if (CMainFrame* frame = CMainFrame::GetMainFrame())
         frame->UpdateAdminMenu();
-    // A new user (or none) keeps only the windows he may open himself.
-    if (CPelmoraApp* app = CPelmoraApp::GetApp(); app && app->GetCommands())
+    // The user now logged on keeps only the windows he may open himself. A refused logon
+    // leaves them to the next one.
+    CPelmoraApp* app = CPelmoraApp::GetApp();
+    if (app != nullptr && app->GetCommands() != nullptr &&
+        GetSystem().GetLogonTrader().LoginName[0] != '\0')
         app->GetCommands()->CloseWindowsNotPermitted();
 }
 

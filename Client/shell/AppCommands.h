@@ -109,8 +109,8 @@ public:
     static bool IsAvailable(int id);
     // Runs the command as its menu item does; false for an id that is not one of ours.
     bool OnCommand(int id);
-    // After a logon (or a refused one): every open window that its command would not open
-    // for the user now logged on is closed.
+    // After a logon: every open window that its command would not open for the user now
+    // logged on is closed.
     void CloseWindowsNotPermitted();
     // File > "Close All Window": the trading windows and the MDI frames (the administrator's
     // windows, mail) opened here.
