@@ -1,6 +1,7 @@
 #include "AdminWindows.h"
 
 #include "CAccInfoFrm.h"
+#include "CMgmtPanel.h"
 #include "COrderMgmtDlg.h"
 #include "CPosCheckDlg.h"
 #include "CReportDlg.h"
@@ -26,10 +27,14 @@
 #include "viewAcct_Access.h"
 #include "viewAdmFilter.h"
 #include "viewAdmManualOrder.h"
+#include "viewBranchlst.h"
 #include "viewDeal.h"
 #include "viewTrader.h"
 
+#include <QPointer>
+
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -127,6 +132,45 @@ void AdminWindows::OnAccessChanged(const st_AccAccess& entry, int action)
 int AdminWindows::RefillAccessView()
 {
     return viewAcct_Access::RefillOpenView();
+}
+
+void AdminWindows::OnTradeDataCleared()
+{
+    // Each list follows the new session's records as they come; none keeps the previous
+    // session's rows or the record its form showed.
+    if (viewTrader* traders = frmTraderlist::OpenView())
+    {
+        traders->OnClear();
+        traders->OnFilter();
+    }
+    if (viewAccInfo* accounts = frmAcclist::OpenView())
+    {
+        accounts->OnClear();
+        accounts->OnFilter();
+    }
+    if (frmBranch* branches = frmBranch::Get(); branches && branches->List())
+        branches->List()->List().Fill();
+    viewAcct_Access::RefillOpenView();
+    if (frmAdmManualOrder* manual = frmAdmManualOrder::Get(); manual && manual->GetView())
+        manual->GetView()->Refill();
+    std::vector<QPointer<QWidget>> accountControls;
+    for (CWndFrm* wnd : CWndFrm::GetRegistered())
+    {
+        // The panels are no QObject classes of their own: found by their C++ type.
+        for (QWidget* child : wnd->findChildren<QWidget*>())
+        {
+            if (auto* panel = dynamic_cast<CMgmtPanel*>(child))
+                panel->FillGrid();
+        }
+        // A window over one account of the previous session.
+        if (dynamic_cast<CAccInfoFrm*>(wnd) != nullptr)
+            accountControls.emplace_back(wnd->GetHostFrame());
+    }
+    for (const QPointer<QWidget>& frame : accountControls)
+    {
+        if (!frame.isNull())
+            frame->close();
+    }
 }
 
 void AdminWindows::OnTraderChanged(const st_Trader& trader)

@@ -21,6 +21,7 @@ public:
     void OnAccBalanceChanged(const st_AccBalance& balance) override;
     void OnAccessChanged(const st_AccAccess& entry, int action) override;
     int RefillAccessView() override;
+    void OnTradeDataCleared() override;
     void OnTraderChanged(const st_Trader& trader) override;
     void OnDealChanged(const st_Deal* deal) override;
     void OnBranchChanged(const st_Branch& branch) override;

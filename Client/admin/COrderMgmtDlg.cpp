@@ -55,7 +55,9 @@ COrderMgmtDlg::COrderMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, kFields,
 {
     GetCombo(IDC_TIF)->setCurrentIndex(-1);
     const OrderMgmtRights rights = OrderMgmtRights::Current();
-    GetButton(IDC_CLOSE)->setEnabled(rights.close && rights.cancel);
+    // Flag bit 19 takes the cancels only: an administrator who has it still closes orders, as
+    // "Close" and "Close All" let him.
+    GetButton(IDC_CLOSE)->setEnabled(rights.close);
     GetButton(IDC_CANCEL)->setEnabled(rights.cancel);
     GetButton(IDC_CANCEL_ALL)->setEnabled(rights.cancel);
 }

@@ -22,6 +22,11 @@ namespace {
 using List = PositionCheck::List;
 
 constexpr const char* kPositionFilter = "position File(*.txt)|*.txt *.TXT||";
+// The clearing firm names its files "Ext868..." with the extension "ps"; position files of
+// the other kinds are listed too.
+constexpr const char* kPensonFilter =
+    "Penson File(Ext868* EXT868* ext868* *.ps *.PS *.txt *.TXT)|Ext868* EXT868* ext868* *.ps "
+    "*.PS *.txt *.TXT|All Files(*)|*||";
 constexpr const char* kSavedFilter =
     "Saved Position File(Positions*.*)|Positions*.* positions*.*||";
 
@@ -189,7 +194,9 @@ void CPosCheckDlg::Compare(PositionFile::Kind kind)
     std::string path;
     if (!GetSystem().BrowseFile(path, true, OFN_FILEMUSTEXIST,
                                 saved ? "Open Saved Position File" : "Open Position File",
-                                saved ? kSavedFilter : kPositionFilter))
+                                saved                                ? kSavedFilter
+                                : kind == PositionFile::Kind::Penson ? kPensonFilter
+                                                                     : kPositionFilter))
         return;
     std::string bytes;
     if (!platform::LoadFile(path, bytes))
@@ -283,7 +290,7 @@ bool CPosCheckDlg::ConfirmCorrection(const char* warning)
 {
     if (!PositionCheck::HasAuthority())
     {
-        platform::MessageBox("No authority!");
+        platform::MessageBox(core::kNoPositionCheckAuthority);
         return false;
     }
     return platform::MessageBox(warning, "Pelmora", MB_OKCANCEL | MB_ICONWARNING) == IDOK;

@@ -220,6 +220,8 @@ void viewAccInfo::OnRiskControl()
 {
     if (m_editor.Working().AccountId != 0)
         CAccInfoFrm::Open(m_editor.Working().AccountId);
+    else
+        platform::MessageBox(kNoAccountForRisk);
 }
 
 std::array<std::string, AccountEditor::kColumnCount> viewAccInfo::RowTexts(int row) const

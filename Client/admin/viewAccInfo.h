@@ -14,6 +14,8 @@ public:
     static constexpr int IDD = 173;
     static constexpr int IDC_EQUITY = 1205;
     static constexpr int IDC_RISK = 1647;
+    static constexpr const char* kNoAccountForRisk =
+        "Risk Control: no account is shown. Pick one in the list first.";
     static constexpr int ID_PRINT = 32895;
     static constexpr int ID_EXPORT = 32893;
 

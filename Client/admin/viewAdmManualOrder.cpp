@@ -104,18 +104,25 @@ void viewAdmManualOrder::OnManualOrderChanged(const st_ManualOrder& order, std::
         OnTimer();
 }
 
+void viewAdmManualOrder::Refill()
+{
+    m_grid->SetRowCount(m_grid->GetFixedRowCount());
+    m_grid->Refill();
+    m_grid->Refresh();
+}
+
 void viewAdmManualOrder::OnTimer()
 {
     ManualOrderAlert::Check();
 }
 
-std::intptr_t viewAdmManualOrder::SelectedId() const
+std::optional<std::intptr_t> viewAdmManualOrder::SelectedId() const
 {
     const CGridCellSpan range = m_grid->GetSelectedCellRange();
     if (!range.IsValid())
         return 0;
     if (range.maxRow > range.minRow)
-        return -1;
+        return std::nullopt;
     if (range.minRow < m_grid->GetFixedRowCount())
         return 0;
     return m_grid->GetItemData(range.minRow, 0);
@@ -123,14 +130,14 @@ std::intptr_t viewAdmManualOrder::SelectedId() const
 
 void viewAdmManualOrder::SendManualCmd(int subCode)
 {
-    const std::intptr_t id = SelectedId();
-    if (id < 0)
+    const std::optional<std::intptr_t> id = SelectedId();
+    if (!id)
     {
         platform::MessageBox("Please select only one Order!");
         return;
     }
-    if (id > 0)
-        COrderSession().SendManualAction(subCode, static_cast<std::int32_t>(id));
+    if (*id > 0)
+        COrderSession().SendManualAction(subCode, static_cast<std::int32_t>(*id));
 }
 
 void viewAdmManualOrder::OnAccept()
@@ -150,18 +157,18 @@ void viewAdmManualOrder::OnCancel()
 
 st_ManualOrder* viewAdmManualOrder::GetSelectedOrder()
 {
-    const std::intptr_t id = SelectedId();
-    if (id < 0)
+    const std::optional<std::intptr_t> id = SelectedId();
+    if (!id)
     {
         platform::MessageBox("Please select only one Order!");
         return nullptr;
     }
-    return id > 0 ? GetManualOrder(static_cast<std::int32_t>(id)) : nullptr;
+    return *id > 0 ? GetManualOrder(static_cast<std::int32_t>(*id)) : nullptr;
 }
 
 void viewAdmManualOrder::OnExecute()
 {
-    if (SelectedId() < 0)
+    if (!SelectedId())
     {
         // The selection's own message says what is wrong; no second box.
         GetSelectedOrder();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class CManualOrderGrid;
 class CResizeLayout;
@@ -35,6 +36,8 @@ public:
     void OnInitialUpdate();
     // A manual order was stored: its row follows it, and a waiting one rings at once.
     void OnManualOrderChanged(const st_ManualOrder& order, std::uint32_t mask);
+    // The list rebuilt from the store.
+    void Refill();
     // Accept, Reject or Cancel (sub-codes 10-12) of the one selected order.
     void SendManualCmd(int subCode);
     void OnAccept();
@@ -57,9 +60,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The column-0 item data of the selection's one row: 0 for no selection or a fixed row,
-    // -1 when it covers more than one row.
-    std::intptr_t SelectedId() const;
+    // The column-0 item data of the selection's one row (whatever its sign): 0 for no
+    // selection or a fixed row, none when it covers more than one row.
+    std::optional<std::intptr_t> SelectedId() const;
 
     CManualOrderGrid* m_grid = nullptr;
     QTimer* m_timer = nullptr;

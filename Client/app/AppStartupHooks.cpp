@@ -1,5 +1,6 @@
 #include "AppStartupHooks.h"
 
+#include "AppCommands.h"
 #include "CMainFrame.h"
 #include "CNoticesDlg.h"
 #include "CPelmoraApp.h"
@@ -43,6 +44,12 @@ void AppShellHooks::UpdateAdminMenu()
 {
     if (CMainFrame* frame = CMainFrame::GetMainFrame())
         frame->UpdateAdminMenu();
+    // The user now logged on keeps only the windows he may open himself. A refused logon
+    // leaves them to the next one.
+    CPelmoraApp* app = CPelmoraApp::GetApp();
+    if (app != nullptr && app->GetCommands() != nullptr &&
+        GetSystem().GetLogonTrader().LoginName[0] != '\0')
+        app->GetCommands()->CloseWindowsNotPermitted();
 }
 
 void AppShellHooks::LoadDefaultDesktop()

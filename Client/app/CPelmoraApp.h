@@ -76,6 +76,7 @@ public:
     bool IsDesktopLoaded() const { return m_desktopLoaded; }
     bool IsShuttingDown() const { return m_shuttingDown; }
     CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
+    AppCommands* GetCommands() const { return m_commands.get(); }
 
     // The server's time of day in seconds; tests set their own clock.
     void SetTimeOfDaySource(std::function<long()> source) { m_timeOfDay = std::move(source); }

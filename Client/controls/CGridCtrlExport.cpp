@@ -22,6 +22,8 @@ int CGridCtrl::GetItemInt(int row, int col) const
         return 0;
     }
     const CGridCellBase* cell = GetCell(row, col);
+    // The number a cell's text begins with ("12abc" is 12): cells the program wrote, read back
+    // as grids have always read them. A cell a user edits is checked by its owner.
     return cell != nullptr ? AtoiC(cell->GetText()) : 0;
 }
 

@@ -122,6 +122,8 @@ int CSystem::SaveCfgFile()
     return Cfg().SaveCfg(nullptr);
 }
 
+// Configuration values are read as they have always been stored and read: by the number a
+// value begins with, 0 for none. Forms check what a user types before it is written here.
 int CSystem::ReadCfgInt(const char* id, const char* key)
 {
     return AtoiC(Cfg().Get(id, key));
@@ -132,6 +134,7 @@ void CSystem::WriteCfgInt(const char* id, const char* key, int value)
     Cfg().Set(id, key, std::to_string(value).c_str());
 }
 
+// As ReadCfgInt: the number the stored value begins with.
 double CSystem::ReadCfgDouble(const char* id, const char* key)
 {
     return AtofC(Cfg().Get(id, key));
@@ -659,6 +662,7 @@ int CSystem::ClearTradeData()
     FreeAddresses();
     ::FreeTriggerOrders();
     GetTradingWindowHooks().OnTradeDataCleared();
+    GetAdminHooks().OnTradeDataCleared();
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "NumberFormat.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 namespace core {
@@ -116,6 +117,56 @@ bool ReadNumberOrNone(std::string_view text, double min, double max, double& val
     return true;
 }
 
+bool ReadPrice(std::string_view text, double min, double max, double& price)
+{
+    const std::string_view trimmed = Trim(text);
+    if (trimmed.find('/') == std::string_view::npos)
+        return ReadNumber(trimmed, min, max, price);
+    // "whole numerator/denominator": blanks between the whole number and the fraction, none
+    // inside the fraction.
+    std::string_view rest = trimmed;
+    const bool negative = !rest.empty() && rest.front() == '-';
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-'))
+        rest.remove_prefix(1);
+    // Each part of a fraction is a 32-bit number, as the fraction texts have always been.
+    std::int32_t whole = 0;
+    std::int32_t numerator = 0;
+    std::int32_t denominator = 0;
+    if (rest.empty() || !std::isdigit(static_cast<unsigned char>(rest.front())))
+        return false;
+    const char* end = rest.data() + rest.size();
+    auto read = std::from_chars(rest.data(), end, whole);
+    if (read.ec != std::errc() || read.ptr == end || !IsBlank(*read.ptr))
+        return false;
+    const char* p = read.ptr;
+    while (p < end && IsBlank(*p))
+        ++p;
+    if (p == end || !std::isdigit(static_cast<unsigned char>(*p)))
+        return false;
+    read = std::from_chars(p, end, numerator);
+    if (read.ec != std::errc() || read.ptr == end || *read.ptr != '/' || read.ptr + 1 == end ||
+        !std::isdigit(static_cast<unsigned char>(read.ptr[1])))
+        return false;
+    read = std::from_chars(read.ptr + 1, end, denominator);
+    if (read.ec != std::errc() || read.ptr != end || denominator == 0)
+        return false;
+    const double magnitude = static_cast<double>(whole) +
+                             static_cast<double>(numerator) / static_cast<double>(denominator);
+    const double value = negative ? -magnitude : magnitude;
+    if (!std::isfinite(value) || value < min || value > max)
+        return false;
+    price = value == 0 ? 0.0 : value;
+    return true;
+}
+
+bool ReadPriceOrNone(std::string_view text, double min, double max, double& price)
+{
+    if (!Trim(text).empty())
+        return ReadPrice(text, min, max, price);
+    price = 0;
+    return true;
+}
+
 bool ReadTime(std::string_view text, std::int32_t& seconds)
 {
     text = Trim(text);
@@ -188,6 +239,13 @@ bool FieldReader::Number(const char* field, std::string_view text, double& value
 {
     return Ok() && (ReadNumber(text, min, max, value) ||
                     Refuse(field, "a number from " + Bound(min) + " to " + Bound(max), message));
+}
+
+bool FieldReader::Price(const char* field, std::string_view text, double& value, double min,
+                        double max, const char* message)
+{
+    return Ok() && (ReadPrice(text, min, max, value) ||
+                    Refuse(field, "a price from " + Bound(min) + " to " + Bound(max), message));
 }
 
 bool FieldReader::Time(const char* field, std::string_view text, std::int32_t& seconds)

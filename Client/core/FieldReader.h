@@ -1,9 +1,10 @@
 #pragma once
 // The rules every form reads its fields by. A number is wholly a number in the C locale (blanks
-// around it, nothing else), finite, and within the field's range; a time of day is hh:mm or
-// hh:mm:ss; a code (a login, an account or branch name) is 1 to n characters without blanks or
-// commas, and a symbol is a code in upper case. FieldReader reads a form's fields in turn and
-// keeps the first refusal, which names the field and what it expects. Plain C++, any thread.
+// around it, nothing else), finite, and within the field's range; a price is such a number or a
+// whole number and a fraction ("12 1/16"); a time of day is hh:mm or hh:mm:ss; a code (a login, an
+// account or branch name) is 1 to n characters without blanks or commas, and a symbol is a code in
+// upper case. FieldReader reads a form's fields in turn and keeps the first refusal, which names
+// the field and what it expects. Plain C++, any thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,11 @@ bool ReadWholeList(std::string_view text, int* values, std::size_t count);
 std::int32_t ReadId(std::string_view text);
 // ReadNumber where an empty (or blank) text is 0: an offset or a limit left out.
 bool ReadNumberOrNone(std::string_view text, double min, double max, double& value);
+// The text is wholly one price from min to max: a decimal number, or a whole number, blanks and
+// a fraction "numerator/denominator" ("12 1/16"; the sign is the whole price's: "-0 1/16").
+bool ReadPrice(std::string_view text, double min, double max, double& price);
+// ReadPrice where an empty (or blank) text is 0: a price left to the order's type or its checks.
+bool ReadPriceOrNone(std::string_view text, double min, double max, double& price);
 // Seconds of the day.
 bool ReadTime(std::string_view text, std::int32_t& seconds);
 // The text without blanks at its ends; refused when empty, longer than maxLength, or holding a
@@ -49,6 +55,8 @@ public:
                std::int32_t max = kMaxWhole, const char* message = nullptr);
     bool Number(const char* field, std::string_view text, double& value, double min = 0,
                 double max = kMaxAmount, const char* message = nullptr);
+    bool Price(const char* field, std::string_view text, double& value, double min = 0,
+               double max = kMaxAmount, const char* message = nullptr);
     bool Time(const char* field, std::string_view text, std::int32_t& seconds);
     bool Code(const char* field, std::string_view text, std::string& code, std::size_t maxLength);
     bool Symbol(const char* field, std::string_view text, std::string& symbol,

@@ -19,6 +19,8 @@ int ParseFontDesc(FontDesc& font, const char* text)
     if (count < 1)
         return 0;
     std::snprintf(font.faceName, sizeof font.faceName, "%s", fields[0]);
+    // A stored description of the program's own format: its numbers are read by their leading
+    // digits, as the configuration's readers read every number.
     int* numbers[] = {&font.height, &font.width, &font.weight};
     for (int i = 0; i < 3; ++i)
     {

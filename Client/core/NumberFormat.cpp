@@ -1,10 +1,13 @@
 #include "NumberFormat.h"
 
+#include "FieldReader.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace core {
 
@@ -113,36 +116,12 @@ const char* PriceToStrS(double price)
 
 double StrToPrice(const char* text)
 {
+    double price = 0;
+    if (core::ReadPrice(text, std::numeric_limits<double>::lowest(),
+                        std::numeric_limits<double>::max(), price))
+        return price;
     if (HasSlash(text))
-    {
-        // "whole numerator/denominator", nothing after it but blanks.
-        const char* p = text + std::strspn(text, " \t");
-        if (*p == '+' && p[1] != '-')
-            ++p;
-        const char* end = p + std::strlen(p);
-        int whole = 0;
-        int numerator = 0;
-        int denominator = 0;
-        auto read = std::from_chars(p, end, whole);
-        if (read.ec != std::errc() || (*read.ptr != ' ' && *read.ptr != '\t'))
-            return kBadPrice;
-        p = read.ptr + std::strspn(read.ptr, " \t");
-        read = std::from_chars(p, end, numerator);
-        if (read.ec != std::errc() || *read.ptr != '/' || numerator < 0)
-            return kBadPrice;
-        read = std::from_chars(read.ptr + 1, end, denominator);
-        if (read.ec != std::errc() || denominator <= 0 ||
-            read.ptr + std::strspn(read.ptr, " \t\r\n") != end)
-            return kBadPrice;
-        // The sign belongs to the whole value: "-12 1/16" is -12.0625, "-0 1/16" is -0.0625.
-        const char* first = text + std::strspn(text, " \t");
-        double magnitude =
-            std::fabs(static_cast<double>(whole)) + static_cast<double>(numerator) / denominator;
-        return *first == '-' ? -magnitude : magnitude;
-    }
-    double value = 0;
-    if (core::ParseDouble(text, value))
-        return value;
+        return kBadPrice;
     // A number followed by more text is no price; a text without a number reads as 0.
     const char* p = text + std::strspn(text, " \t\r\n");
     if (*p == '+' || *p == '-')

@@ -31,6 +31,9 @@ bool ParseLong(const char* text, long long& value);
 char* PriceToStr(double price, char* buffer);
 // PriceToStr into a buffer of the calling thread's, valid until its next call.
 const char* PriceToStrS(double price);
+// A price as core::ReadPrice reads it; kBadPrice for a number or a fraction followed by more
+// text, 0 for a text without a number. What a user types is read with core::ReadPrice, which
+// refuses both.
 double StrToPrice(const char* text);
 bool HasSlash(const char* text);
 char* IntToStrComma(int value, char* buffer);

@@ -139,6 +139,7 @@ int StrToIntList(const char* text, int* array, int capacity)
     // The field after a trailing comma (IntListToStr writes one) is no element.
     while (*field && count < capacity)
     {
+        // Stored lists of the program's own format: each field by its leading number.
         char* end = nullptr;
         long value = std::strtol(field, &end, 10);
         if (value > 2147483647L)

@@ -26,6 +26,10 @@ int ParseSignedInt(const char* text);
 // atoi that never overflows: the number the text begins with (after blanks and a sign), 0 when
 // it begins with none or the number does not fit 32 bits.
 int AtoiChecked(const char* text);
+// The two readers of a number that a text begins with. Only for stored formats whose readers
+// take the leading number and ignore the rest (configuration values, font descriptions, grid
+// cells the program wrote); what a user types, and every file line a user may have written, is
+// read by the field rules of FieldReader.h, which refuse a text that is not wholly a value.
 // atof in the C locale: the number the text begins with, 0 when it begins with none.
 double AtofC(const char* text);
 // atoi without its undefined overflow: the number the text begins with (after blanks and a

@@ -177,6 +177,9 @@ public:
     // The order and trade stores were emptied for a new logon: every window that lists
     // their records drops its rows and refills from what the stores hold now.
     virtual void OnTradeDataCleared() {}
+    // The order server has answered every request of the session's start: windows that list
+    // the accounts take the new session's.
+    virtual void OnSessionDataLoaded() {}
 };
 
 // Administration windows.
@@ -189,6 +192,9 @@ public:
     // The access store was emptied: the open access-rights view refills its grid. 1 when
     // one is open.
     virtual int RefillAccessView() { return 0; }
+    // The stores were emptied for a new logon: every open administrator window drops the
+    // previous session's rows and refills from what the stores hold now.
+    virtual void OnTradeDataCleared() {}
     // The open account editor takes the new values when it shows that account.
     virtual void OnAccountChanged(const st_Account& /*account*/, std::uint32_t /*mask*/) {}
     virtual void OnAccBalanceChanged(const st_AccBalance& /*balance*/) {}
@@ -272,7 +278,8 @@ class ShellHooks
 {
 public:
     virtual ~ShellHooks() = default;
-    // The logged-on trader's role changed: the main frame shows or hides its Admin menu.
+    // The logged-on trader's role changed: the main frame shows or hides its Admin menu, and
+    // the windows the new user may not open close.
     virtual void UpdateAdminMenu() {}
     // The trader has no quote service: the default desktop is read at the order logon.
     virtual void LoadDefaultDesktop() {}

@@ -2,6 +2,7 @@
 // evaluation of a condition against the stores and the token texts of the dialogs.
 #include "CSymbolData.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 #include "st_AccRisk.h"
@@ -11,9 +12,11 @@
 #include "st_Order.h"
 #include "st_OrderEvent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <strings.h>
 #include <type_traits>
 
@@ -57,24 +60,11 @@ bool ParseFinite(const char* text, double& value)
 // "h:m:s" with h 0-23, m and s 0-59, as seconds of the day; false for anything else.
 bool ParseTimeOfDay(const char* text, long long& seconds)
 {
-    char copy[64];
-    if (std::strlen(text) >= sizeof copy)
+    const std::string_view time(text);
+    std::int32_t read = 0;
+    if (std::count(time.begin(), time.end(), ':') != 2 || !core::ReadTime(time, read))
         return false;
-    std::strcpy(copy, text);
-    char* parts[3] = {};
-    int count = 3;
-    if (!SplitInPlace(copy, ':', parts, count) || count != 3)
-        return false;
-    static constexpr int kLimits[3] = {23, 59, 59};
-    long long total = 0;
-    for (int i = 0; i < 3; ++i)
-    {
-        int part = 0;
-        if (!core::ParseInt(parts[i], part) || part < 0 || part > kLimits[i])
-            return false;
-        total = total * 60 + part;
-    }
-    seconds = total;
+    seconds = read;
     return true;
 }
 

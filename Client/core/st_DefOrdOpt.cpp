@@ -1,11 +1,15 @@
 #include "st_DefOrdOpt.h"
 
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "TextHelpers.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <strings.h>
 
 void st_DefOrdOpt::Clear()
 {
@@ -174,32 +178,40 @@ int st_DefOrdOpt::GetTifText(char* buffer, std::size_t size) const
     return 1;
 }
 
-void st_DefOrdOpt::ParseTif(const char* text)
+bool st_DefOrdOpt::ParseTif(const char* text)
 {
-    if (!text)
+    if (!text || *text == '\0')
     {
         SetTif(false, 0);
-        return;
+        return true;
     }
-    const char* p = text;
-    if (*p == '-' || *p == '+')
-        ++p;
-    if (*p >= '0' && *p <= '9')
-        SetTif(true, AtoiC(text));
-    else if (std::strcmp(text, "DAY+") == 0)
-        SetTif(true, kTifDayPlus);
-    else if (std::strcmp(text, "DAY") == 0)
-        SetTif(true, kTifDay);
-    else if (std::strcmp(text, "GTC") == 0)
-        SetTif(true, kTifGtc);
-    else if (std::strcmp(text, "IOC") == 0)
-        SetTif(true, kTifIoc);
-    else if (std::strcmp(text, "At Open") == 0 || std::strcmp(text, "AtOpen") == 0)
-        SetTif(true, kTifOpen);
-    else if (std::strcmp(text, "At Close") == 0 || std::strcmp(text, "AtClose") == 0)
-        SetTif(true, kTifClose);
-    else
+    static constexpr struct
+    {
+        const char* text;
+        int code;
+    } kNamed[] = {{"DAY+", kTifDayPlus},   {"DAY", kTifDay},      {"GTC", kTifGtc},
+                  {"IOC", kTifIoc},        {"At Open", kTifOpen}, {"AtOpen", kTifOpen},
+                  {"At Close", kTifClose}, {"AtClose", kTifClose}};
+    for (const auto& named : kNamed)
+    {
+        if (std::strcmp(text, named.text) == 0)
+        {
+            SetTif(true, named.code);
+            return true;
+        }
+    }
+    std::string_view number(text);
+    if (number.size() > 3 && strcasecmp(text + number.size() - 3, "Min") == 0)
+        number.remove_suffix(3);
+    int code = 0;
+    // The record keeps the code in 16 bits.
+    if (!core::ReadWhole(number, std::int32_t{INT16_MIN}, std::int32_t{INT16_MAX}, code))
+    {
         SetTif(false, 0);
+        return false;
+    }
+    SetTif(true, code);
+    return true;
 }
 
 void st_DefOrdOpt::GetAonText(char* buffer, std::size_t size) const
@@ -263,6 +275,8 @@ int st_DefOrdOpt::Parse(const char* text)
     }
     if (count < 5)
         return 0;
+    // A stored text of the program's own format: its numbers are read by their leading digits,
+    // as the configuration's readers read every number.
     SetShares(AtoiC(fields[0]));
     SetRoute(fields[1]);
     if (fields[2][0] == 'O')

@@ -56,9 +56,10 @@ struct st_DefOrdOpt
     // "DAY+", "GTC", "At Open", "At Close", "DAY", "IOC" or "<n>Min", each a text that
     // st_Order::SetTif reads back; 0 with an empty buffer when unset.
     int GetTifText(char* buffer, std::size_t size) const;
-    // A leading number sets that code; "DAY+", "DAY", "GTC", "IOC", "At Open" ("AtOpen") and
-    // "At Close" ("AtClose") their codes; anything else clears.
-    void ParseTif(const char* text);
+    // A number, or a number of minutes "<n>Min", sets that code; "DAY+", "DAY", "GTC", "IOC",
+    // "At Open" ("AtOpen") and "At Close" ("AtClose") their codes; an empty text clears. Any
+    // other text ("12x") clears too and is refused: false.
+    bool ParseTif(const char* text);
     // "AON" or "ANY"; empty when unset.
     void GetAonText(char* buffer, std::size_t size) const;
     // "AON" sets AON, "ANY" sets ANY, anything else clears.

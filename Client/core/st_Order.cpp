@@ -1,6 +1,7 @@
 #include "st_Order.h"
 
 #include "CMarketInfo.h"
+#include "FieldReader.h"
 #include "RecordLogLine.h"
 #include "RecordStore.h"
 #include "TextHelpers.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -265,15 +267,18 @@ int st_Order::SetTif(const char* text)
             upper[length - 3] = '\0';
         }
     }
-    const long value = AtoiC(TrimStr(upper));
-    if (value == 0)
+    if (ioc)
     {
-        if (!ioc)
-            return 0;
         Tif = kTifIoc;
         return 1;
     }
-    const long minutes = seconds ? value / 60 : value;
+    // The rest is wholly a number other than 0: "12x" is no time in force.
+    long long value = 0;
+    if (!core::ReadWhole(TrimStr(upper), std::numeric_limits<long long>::min(),
+                         std::numeric_limits<long long>::max(), value) ||
+        value == 0)
+        return 0;
+    const long long minutes = seconds ? value / 60 : value;
     if (minutes < 0 || minutes > 32767)
         return 0;
     Tif = static_cast<std::uint16_t>(minutes);

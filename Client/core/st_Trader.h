@@ -126,6 +126,10 @@ inline constexpr char kNoAuthorityBranchRights[] =
     "No Authority! A branch administrator may not change the password or BP rights.";
 inline constexpr char kNoAuthorityDeal[] =
     "No Authority! This needs the Admin role and \"Deal Control\".";
+// The position editor's and the position check's own wording, with the right after it.
+inline constexpr char kNoPositionAuthority[] = "No authority! This needs the Admin role.";
+inline constexpr char kNoPositionCheckAuthority[] =
+    "No authority! This needs the Admin role of the head office (no branch).";
 // The size of CheckTraderChange's text.
 inline constexpr std::size_t kTraderChangeTextSize = 96;
 } // namespace core

@@ -201,7 +201,11 @@ void CDefOrderDlg::accept()
     options.SetShares(shares > 0 ? shares : -1);
     options.SetRoute(Text(m_route).c_str());
     options.ParseAon(Text(m_aon).c_str());
-    options.ParseTif(Text(m_tif).c_str());
+    if (!options.ParseTif(Text(m_tif).c_str()))
+    {
+        platform::MessageBox(kTifRefusal);
+        return;
+    }
     const std::string accountName = Text(m_account);
     const st_Account* account =
         accountName.empty() ? nullptr : GetAccountByName(accountName.c_str());

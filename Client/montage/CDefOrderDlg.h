@@ -26,6 +26,8 @@ public:
     static constexpr int IDC_TIF = 1035;
     static constexpr int IDC_ACCOUNT = 1036;
     static constexpr int IDC_USE_GLOBAL = 1255;
+    static constexpr const char* kTifRefusal =
+        "Time In Force: DAY, DAY+, GTC, IOC, At Open, At Close, or minutes as 5Min";
 
     explicit CDefOrderDlg(QWidget* parent = nullptr);
 

@@ -7,6 +7,7 @@
 #include "FieldReader.h"
 #include "OrderServerLink.h"
 #include "Prompts.h"
+#include "TextHelpers.h"
 #include "UrlOpener.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
@@ -169,29 +170,48 @@ void CManualOrderDlg::FillAccounts()
 bool CManualOrderDlg::ReadForm(st_ManualOrder& order)
 {
     order = {};
+    if (m_account->currentIndex() < 0)
+    {
+        platform::MessageBox("No Account Selected");
+        return false;
+    }
+    // What the record cannot hold is refused, not cut or read as 0.
+    const std::string type = Text(m_orderType);
+    const std::string priceText = Trimmed(Text(m_price));
+    core::FieldReader read;
+    std::string symbol;
+    double price = 0;
+    read.Whole("Share", Text(m_shares), order.Shares, 1);
+    read.Symbol("Symb/Cusip", Text(m_symbol), symbol, sizeof order.Symbol - 1);
+    // A market order may leave its price to the desk.
+    if (type != "Market" || !priceText.empty())
+    {
+        read.Price("Price or Principle", priceText, price, kLeastPrice);
+        read.Check(priceText.size() < sizeof order.PriceText,
+                   "Price or Principle: at most " + std::to_string(sizeof order.PriceText - 1) +
+                       " characters");
+    }
+    if (!read.Ok())
+    {
+        ShowMessage(read.Refusal().c_str());
+        order = {};
+        return false;
+    }
     order.Flag = st_ManualOrder::kSending;
     CopyField(order.SecType, Text(m_type));
     CopyField(order.Exchange, Text(m_exchange));
-    CopyField(order.Symbol, Text(m_symbol));
-    CopyField(order.PriceText, Text(m_price));
+    CopyField(order.Symbol, symbol);
+    CopyField(order.PriceText, priceText);
     CopyField(order.Currency, Text(m_currency));
     CopyField(order.Note, Text(m_note));
     if (strcasecmp(Text(m_side).c_str(), "BUY") == 0)
         order.Flag |= st_ManualOrder::kBuy;
-    // A text that is no count of shares reads as none, which "Send" refuses.
-    core::ReadWhole(Text(m_shares), 0, core::kMaxWhole, order.Shares);
-    const std::string type = Text(m_orderType);
     if (type == "Market")
         order.Flag |= st_ManualOrder::kMarket;
     else if (type == "Stop")
         order.Flag |= st_ManualOrder::kStop | st_ManualOrder::kMarket;
     else if (type == "StopLimit")
         order.Flag |= st_ManualOrder::kStop;
-    if (m_account->currentIndex() < 0)
-    {
-        platform::MessageBox("No Account Selected");
-        return false;
-    }
     order.Account = m_account->currentData().toInt();
     return true;
 }
@@ -218,12 +238,6 @@ void CManualOrderDlg::OnOK()
     st_ManualOrder order;
     if (!ReadForm(order))
         return;
-    // An order of no shares (or of a text that is no number) is nothing to handle by hand.
-    if (order.Shares <= 0)
-    {
-        ShowMessage("Invalid Shares!");
-        return;
-    }
     order.Trader = GetSystem().GetTraderID();
     m_current = order;
     if (!net::GetOrderServerLink().IsLoggedOn() || !COrderSession().SendManualOrder(order))

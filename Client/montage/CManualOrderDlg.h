@@ -38,6 +38,8 @@ public:
     // The quotes address template's place for the symbol, and the longest symbol sent there.
     static constexpr const char* kSymbolMark = "%SYMB%";
     static constexpr int kMaxQuoteSymbol = 19;
+    // The least price or principal an order may name.
+    static constexpr double kLeastPrice = 0.0001;
 
     explicit CManualOrderDlg(QWidget* parent = nullptr);
 
@@ -45,7 +47,8 @@ public:
     void OnInitDialog();
 
     // Reads the form into order (zeroed first); false, after "No Account Selected", when no
-    // account is selected.
+    // account is selected, or when a field holds what the record cannot take (shares, symbol,
+    // price: the refusal on the message line, the form kept as typed).
     bool ReadForm(st_ManualOrder& order);
     // Shows order in the form and makes it the current order.
     void FillForm(const st_ManualOrder& order);

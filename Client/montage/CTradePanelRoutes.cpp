@@ -2,6 +2,7 @@
 // all-or-none choice, price, stop fields and the route preference; and the default order.
 #include "CSystem.h"
 #include "CTradePanel.h"
+#include "FieldReader.h"
 #include "NumberFormat.h"
 #include "TradePanelIds.h"
 #include "st_Account.h"
@@ -153,8 +154,8 @@ void CTradePanel::OnRouteSelChange()
 
 void CTradePanel::OnPriceChange()
 {
-    const double price = StrToPrice(GetText(kIdPrice).c_str());
-    if (price == 0 || price == kBadPrice)
+    double price = 0;
+    if (!core::ReadPrice(GetText(kIdPrice), 0, core::kMaxAmount, price) || price == 0)
         return;
     const std::string route = GetText(kIdRoute);
     if (route == "MARKET")

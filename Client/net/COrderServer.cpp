@@ -441,6 +441,7 @@ int COrderServer::OnHeartBeatEcho(const char* packet, int /*length*/)
     m_sessionEchoPending = false;
     if (GetSystem().IsTriggerSetPassPending())
         GetSystem().OnSessionRequestsAnswered();
+    GetTradingWindowHooks().OnSessionDataLoaded();
     return 0;
 }
 

@@ -124,12 +124,6 @@ const WindowCommand* FindWindowCommand(int id)
     return nullptr;
 }
 
-bool Refuse(const char* text)
-{
-    platform::MessageBox(text);
-    return false;
-}
-
 bool DefaultShellExecute(const char* verb, const std::string& file,
                          const std::vector<std::string>& args, const std::string& failedLater)
 {
@@ -197,16 +191,31 @@ std::vector<int> AppCommands::GetCommandIds()
 
 int AppCommands::CheckCmdPermission(unsigned id) const
 {
+    const char* refusal = nullptr;
+    if (Permits(id, &refusal))
+        return 1;
+    if (refusal != nullptr)
+        platform::MessageBox(refusal);
+    return 0;
+}
+
+bool AppCommands::Permits(unsigned id, const char** refusal) const
+{
     FrameSession& session = GetFrameSession();
     const int rights = session.GetRights();
     const int flags = session.GetTraderFlags();
     const bool restricted = (rights & kRightRestricted) != 0;
     const bool admin = (flags & FrameSession::kRoleAdmin) != 0;
     const bool headOffice = admin && session.GetBranchId() == 0;
+    auto refuse = [refusal](const char* text) {
+        *refusal = text;
+        return false;
+    };
+    *refusal = nullptr;
     // The items the trim takes from the Admin menu are not to be had another way either.
     if (id != 32869 && (rights & CMainFrame::kRightTrimAdmin) != 0 &&
         IsAmong(id, CMainFrame::kTrimmedAdmin))
-        return 0;
+        return false;
     switch (id)
     {
     case 32772:
@@ -217,32 +226,41 @@ int AppCommands::CheckCmdPermission(unsigned id) const
         return admin && !restricted;
     case 32869:
         // Always: a restricted session works in it, and the trim takes only its menu item.
-        return 1;
+        return true;
     case 32870:
         return !restricted && (headOffice || (rights & kRightShortList) != 0);
     case 32877:
         return !restricted && headOffice;
     case 32932:
-        return !restricted && ((rights & kRightAllocation) != 0 || Refuse("Not Authorized!"));
+        return !restricted && ((rights & kRightAllocation) != 0 || refuse("Not Authorized!"));
     case 32985:
         return !restricted &&
-               ((flags & kFlagOptionChain) != 0 || Refuse("Not Permissioned For Option chain"));
+               ((flags & kFlagOptionChain) != 0 || refuse("Not Permissioned For Option chain"));
     case 32997:
         return !restricted && ((rights & kRightManualOrder) != 0 ||
-                               Refuse("You don't have permission for the manual order feature!"));
+                               refuse("You don't have permission for the manual order feature!"));
     case 33124:
         return !restricted && (rights & kRightNoii) != 0;
     default:
         break;
     }
     if (IsAmong(id, kAdminMenuIds) && !session.HoldsAdminRole())
-        return 0;
+        return false;
     for (auto [first, last] : kUnlessRestricted)
     {
         if (id >= first && id <= last)
             return !restricted;
     }
-    return 1;
+    return true;
+}
+
+bool AppCommands::IsOffered(int id) const
+{
+    // A command the gate refuses without a word is not offered; one whose refusal says why
+    // stays, so that choosing it tells the user.
+    const char* refusal = nullptr;
+    return IsAvailable(id) && (id == ID_TRIGGER_ORDER ||
+                               Permits(static_cast<unsigned>(id), &refusal) || refusal != nullptr);
 }
 
 void AppCommands::RegisterCommands()
@@ -256,7 +274,7 @@ void AppCommands::RegisterCommands()
     {
         if (!IsDialogId(id))
             registry.Set(id, [this, id] { Execute(id); });
-        registry.SetEnabler(id, [id] { return IsAvailable(id); });
+        registry.SetEnabler(id, [this, id] { return IsOffered(id); });
     }
 }
 
@@ -336,6 +354,13 @@ QWidget* AppCommands::OpenMdiFrame(const char* className, int iconId, bool singl
     QWidget* frame = cls->create(iconId);
     if (single && frame != nullptr)
         m_mdiFrames[className] = frame;
+    if (frame != nullptr)
+    {
+        std::erase_if(m_openedFrames, [frame](const auto& opened) {
+            return opened.second.isNull() || opened.second == frame;
+        });
+        m_openedFrames.emplace_back(className, frame);
+    }
     return frame;
 }
 
@@ -520,6 +545,48 @@ bool AppCommands::OnCommand(int id)
     return true;
 }
 
+void AppCommands::CloseWindowsNotPermitted()
+{
+    const int flags = GetFrameSession().GetTraderFlags();
+    const bool dealManager =
+        (flags & FrameSession::kRoleAdmin) != 0 && (flags & kFlagDealManager) != 0;
+    std::vector<QPointer<QWidget>> closing;
+    for (const WindowCommand& command : kWindowCommands)
+    {
+        const char* refusal = nullptr;
+        if (Permits(static_cast<unsigned>(command.id), &refusal) &&
+            (command.id != ID_DEAL_MANAGER || dealManager))
+            continue;
+        if (!command.mdiFrame)
+        {
+            for (CWndFrm* wnd : CWndFrm::GetRegistered(command.className))
+                closing.emplace_back(wnd->GetHostFrame());
+            continue;
+        }
+        for (const auto& [name, frame] : m_openedFrames)
+        {
+            if (name == command.className && !frame.isNull())
+                closing.push_back(frame);
+        }
+    }
+    for (const QPointer<QWidget>& frame : closing)
+    {
+        if (!frame.isNull())
+            frame->close();
+    }
+}
+
+void AppCommands::CloseAllWindows()
+{
+    m_desktop.CloseAllWindows();
+    const auto frames = m_openedFrames;
+    for (const auto& [name, frame] : frames)
+    {
+        if (!frame.isNull())
+            frame->close();
+    }
+}
+
 void AppCommands::Execute(int id)
 {
     if (id >= ID_VIEWER_FIRST && id <= ID_VIEWER_LAST)
@@ -543,7 +610,7 @@ void AppCommands::Execute(int id)
         m_desktop.OnFileSaveDesktop();
         break;
     case ID_CLOSE_ALL:
-        m_desktop.CloseAllWindows();
+        CloseAllWindows();
         break;
     case ID_MONTAGE:
         if (UnderLimit("frmTrade", 10, "you can open no more than %d trade window!", true))

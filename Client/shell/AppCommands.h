@@ -95,6 +95,12 @@ public:
 
     // 1 allowed, 0 refused; shows a message only for the commands that explain a refusal.
     int CheckCmdPermission(unsigned id) const;
+    // The gate's answer without a message: refusal gets the text for the commands that explain
+    // a refusal, null for the others.
+    bool Permits(unsigned id, const char** refusal) const;
+    // Whether menus and tool bars offer the command: it is available and the gate allows it or
+    // explains its refusal. A command a role cannot use shows disabled.
+    bool IsOffered(int id) const;
     // Installs the gate in the command registry and binds the commands carried out here,
     // each enabled only while what it opens can be opened.
     void RegisterCommands();
@@ -103,6 +109,12 @@ public:
     static bool IsAvailable(int id);
     // Runs the command as its menu item does; false for an id that is not one of ours.
     bool OnCommand(int id);
+    // After a logon: every open window that its command would not open for the user now
+    // logged on is closed.
+    void CloseWindowsNotPermitted();
+    // File > "Close All Window": the trading windows and the MDI frames (the administrator's
+    // windows, mail) opened here.
+    void CloseAllWindows();
     // The command without its gate.
     void Execute(int id);
     // Every id OnCommand knows.
@@ -151,5 +163,7 @@ private:
 
     AppDesktop& m_desktop;
     std::map<std::string, QPointer<QWidget>> m_mdiFrames;
+    // Every MDI frame opened here, by class name; closed ones are dropped as they are met.
+    std::vector<std::pair<std::string, QPointer<QWidget>>> m_openedFrames;
     bool m_registered = false;
 };

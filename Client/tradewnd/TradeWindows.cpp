@@ -102,6 +102,15 @@ void TradeWindows::OnTradeDataCleared()
     ForEach<wndTrades>([](wndTrades& wnd) { wnd.Rebuild(); });
     ForEach<wndAccount>([](wndAccount& wnd) { wnd.Rebuild(); });
     ForEach<wndPosition>([](wndPosition& wnd) { wnd.Reload(); });
+    OnSessionDataLoaded();
+}
+
+void TradeWindows::OnSessionDataLoaded()
+{
+    // The account monitor lists the accounts it found when it loaded them: the previous
+    // session's go, the new session's come.
+    for (frmRiskCtrl* monitor : frmRiskCtrl::OpenWindows())
+        monitor->LoadAccounts();
 }
 
 void TradeWindows::UpdateAccountRow(const st_Account* account, std::uint32_t accountMask,

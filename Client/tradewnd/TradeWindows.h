@@ -19,6 +19,7 @@ public:
     void MarkTriggerRow(int action, const st_TriggerOrder& record) override;
     // Every open orders and trades window refills from the emptied stores.
     void OnTradeDataCleared() override;
+    void OnSessionDataLoaded() override;
     // The open mail window rebuilds its tree.
     void RefreshMailList() override;
     // The open trade log adds the event.

@@ -2,6 +2,8 @@
 
 #include "AlertRule.h"
 #include "DlgItem.h"
+#include "FieldReader.h"
+#include "Prompts.h"
 #include "QtPrompts.h"
 #include "TextHelpers.h"
 #include "st_Account.h"
@@ -9,8 +11,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTimeEdit>
+
+#include <cstdio>
 
 namespace {
 
@@ -37,7 +41,7 @@ CAlertRuleDlg::CAlertRuleDlg(QWidget* parent)
     : QDialog(parent), m_items(Place(new QComboBox(this), IDC_ITEM, 10, 30, 110, 24)),
       m_operators(Place(new QComboBox(this), IDC_OPERATOR, 126, 30, 60, 24)),
       m_valueBox(Place(new QComboBox(this), IDC_VALUE, 192, 30, 150, 24)),
-      m_time(Place(new QTimeEdit(this), IDC_TIME, 192, 30, 150, 24)),
+      m_time(Place(new QLineEdit(this), IDC_TIME, 192, 30, 150, 24)),
       m_help(Place(new QLabel(this), IDC_HELP, 10, 64, 332, 36))
 {
     setWindowTitle(QStringLiteral("Alert rules setting"));
@@ -47,7 +51,8 @@ CAlertRuleDlg::CAlertRuleDlg(QWidget* parent)
     for (int i = 0; i < 3; ++i)
         (new QLabel(QString::fromLatin1(headings[i]), this))->setGeometry(xs[i], 8, 100, 20);
     m_valueBox->setEditable(true);
-    m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    // A text box, not a spin box: a time typed over a shown one is kept as typed.
+    m_time->setPlaceholderText(QStringLiteral("HH:mm:ss"));
     m_help->setWordWrap(true);
     auto* ok = Place(new QPushButton(QStringLiteral("Ok"), this), 1, 176, 110, 80, 26);
     auto* cancel = Place(new QPushButton(QStringLiteral("Cancel"), this), 2, 262, 110, 80, 26);
@@ -83,7 +88,9 @@ void CAlertRuleDlg::OnInitDialog()
         int minute = 0;
         int second = 0;
         AlertRule::ParseTime(m_value, hour, minute, second);
-        m_time->setTime(QTime(hour, minute, second));
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
+        m_time->setText(QString::fromLatin1(text));
     }
 }
 
@@ -107,16 +114,22 @@ void CAlertRuleDlg::OnItemChange()
 
 void CAlertRuleDlg::OnOK()
 {
-    CopyText(m_item, sizeof m_item, m_items->currentText().toLatin1().constData());
-    CopyText(m_operator, sizeof m_operator, m_operators->currentText().toLatin1().constData());
-    if (std::string_view(m_item) == "TIME")
+    const std::string item = m_items->currentText().toLatin1().toStdString();
+    std::string value = m_valueBox->currentText().toLatin1().toStdString();
+    if (item == "TIME")
     {
-        const QTime time = m_time->time();
-        CopyText(m_value, sizeof m_value,
-                 AlertRule::FormatTime(time.hour(), time.minute(), time.second()).c_str());
+        std::int32_t seconds = 0;
+        core::FieldReader read;
+        if (!read.Time("Time", m_time->text().toLatin1().toStdString(), seconds))
+        {
+            platform::MessageBox(read.Refusal());
+            return;
+        }
+        value = AlertRule::FormatTime(seconds / 3600, seconds / 60 % 60, seconds % 60);
     }
-    else
-        CopyText(m_value, sizeof m_value, m_valueBox->currentText().toLatin1().constData());
+    CopyText(m_item, sizeof m_item, item.c_str());
+    CopyText(m_operator, sizeof m_operator, m_operators->currentText().toLatin1().constData());
+    CopyText(m_value, sizeof m_value, value.c_str());
     m_accepted = true;
     done(IDOK);
 }

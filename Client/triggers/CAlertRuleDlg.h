@@ -1,13 +1,13 @@
 #pragma once
 // The "Alert rules setting" dialog: edits one condition row of an alert item (item caption,
-// operator, value; a time of day on a time picker). Modal, through the prompt service; the
+// operator, value; a time of day typed as hh:mm:ss). Modal, through the prompt service; the
 // caller presets the three texts and reads them back after OK. GUI thread.
 
 #include <QDialog>
 
 class QComboBox;
 class QLabel;
-class QTimeEdit;
+class QLineEdit;
 
 class CAlertRuleDlg : public QDialog
 {
@@ -34,7 +34,7 @@ public:
     QComboBox* GetItemList() const { return m_items; }
     QComboBox* GetOperatorList() const { return m_operators; }
     QComboBox* GetValueBox() const { return m_valueBox; }
-    QTimeEdit* GetTimePicker() const { return m_time; }
+    QLineEdit* GetTimeBox() const { return m_time; }
     QLabel* GetHelp() const { return m_help; }
 
 private:
@@ -43,7 +43,7 @@ private:
     QComboBox* m_items;
     QComboBox* m_operators;
     QComboBox* m_valueBox;
-    QTimeEdit* m_time;
+    QLineEdit* m_time;
     QLabel* m_help;
     bool m_accepted = false;
 };

@@ -80,25 +80,26 @@ int ScriptedPrompts::MessageBox(std::string_view text, std::string_view caption,
     return answer;
 }
 
-bool ScriptedPrompts::ChoosePath(Kind kind, const std::string& title, std::string& path)
+bool ScriptedPrompts::ChoosePath(Kind kind, const std::string& title, const std::string& filter,
+                                 std::string& path)
 {
     std::lock_guard lock(m_mutex);
     Scripted next;
     bool chosen = Next(next) && next.hasPath && !next.path.empty();
     if (chosen)
         path = next.path;
-    m_records.push_back({kind, title, {}, {}, chosen ? IDOK : IDCANCEL});
+    m_records.push_back({kind, title, filter, {}, chosen ? IDOK : IDCANCEL});
     return chosen;
 }
 
 bool ScriptedPrompts::ChooseFile(const FileRequest& request, std::string& path)
 {
-    return ChoosePath(Kind::File, request.title, path);
+    return ChoosePath(Kind::File, request.title, request.filter, path);
 }
 
 bool ScriptedPrompts::ChooseFolder(const FolderRequest& request, std::string& path)
 {
-    return ChoosePath(Kind::Folder, request.title, path);
+    return ChoosePath(Kind::Folder, request.title, {}, path);
 }
 
 int ScriptedPrompts::RunModal(const ModalRequest& request)

@@ -26,7 +26,7 @@ public:
     {
         Kind kind;
         std::string text;    // the message, or the dialog's title
-        std::string caption; // the message box caption
+        std::string caption; // the message box caption, or a file picker's filter
         std::string buttons; // "Yes,No" for message boxes
         int answer;
     };
@@ -60,7 +60,8 @@ private:
     };
 
     bool Next(Scripted& out);
-    bool ChoosePath(Kind kind, const std::string& title, std::string& path);
+    bool ChoosePath(Kind kind, const std::string& title, const std::string& filter,
+                    std::string& path);
 
     mutable std::mutex m_mutex;
     std::deque<Scripted> m_queue;

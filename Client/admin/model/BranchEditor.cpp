@@ -171,6 +171,13 @@ BranchEditor::CommitResult BranchEditor::Commit(const BranchForm& form, st_Perso
 
 void BranchList::Fill()
 {
+    // Rows of branches the store no longer holds (a new session's) go first.
+    if (!m_rows.empty())
+    {
+        m_sink.DeleteDataRows();
+        m_rows.clear();
+        m_sink.RowsChanged(1, true);
+    }
     ForEachBranch([this](const st_Branch& branch) { OnBranchChanged(branch); });
 }
 

@@ -102,7 +102,7 @@ public:
 
     explicit BranchList(MgmtRowSink& sink) : m_sink(sink) {}
 
-    // Every stored branch in list order.
+    // The list emptied, then every stored branch in list order.
     void Fill();
     // The branch's row follows the record: added, rewritten, or removed when deleted.
     void OnBranchChanged(const st_Branch& branch);

@@ -22,14 +22,17 @@ std::string Cut(const std::string& text, std::size_t size)
 
 } // namespace
 
-int OrderMgmtFilter::TifOf(int index, const std::string& text)
+std::optional<int> OrderMgmtFilter::TifOf(int index, const std::string& text)
 {
     if (index >= 0 && index < static_cast<int>(std::size(kTifCodes)))
         return kTifCodes[index];
-    const std::size_t min = text.find("Min");
-    std::int32_t minutes = 0;
-    if (min == std::string::npos || !core::ReadWhole(text.substr(0, min), 0, 999, minutes))
+    if (Trimmed(text).empty())
         return kAnyTif;
+    const std::size_t min = text.rfind("Min");
+    std::int32_t minutes = 0;
+    if (min == std::string::npos || min + 3 != text.size() ||
+        !core::ReadWhole(text.substr(0, min), 0, 999, minutes))
+        return std::nullopt;
     return minutes;
 }
 
@@ -56,7 +59,14 @@ bool OrderMgmtFilter::Read(const OrderFilterInput& input, std::string* refusal)
     next.route = Cut(input.route, kMaxRoute);
     next.symbol = Cut(input.symbol, kMaxSymbol);
     next.token = Cut(input.token, kMaxToken);
-    next.tif = TifOf(input.tifIndex, input.tifText);
+    const std::optional<int> code = TifOf(input.tifIndex, input.tifText);
+    if (!code)
+    {
+        if (refusal != nullptr)
+            *refusal = kTifRefusal;
+        return false;
+    }
+    next.tif = *code;
     *this = next;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "MgmtFilter.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -55,8 +56,8 @@ struct OrderMgmtFilter : MgmtFilter
     int category = kBoth;
 
     // Takes the band's values. False, with the filter unchanged, when a trader or account
-    // name matches no record, or when the order id is neither empty nor an id (refusal then
-    // says so).
+    // name matches no record, or when the order id is neither empty nor an id or the time in
+    // force no time in force (refusal then says so).
     bool Read(const OrderFilterInput& input, std::string* refusal = nullptr);
     // An id box of a filter band: empty is 0 (any); false with refusal naming field when the
     // text is no id.
@@ -65,6 +66,8 @@ struct OrderMgmtFilter : MgmtFilter
     bool PassesFilter(const st_Order& order) const;
 
     // The time-in-force code of a "TIF" selection and its text: the first five entries by
-    // position, a text with "Min" the minutes before it, anything else kAnyTif.
-    static int TifOf(int index, const std::string& text);
+    // position, "<n>Min" n minutes, an empty text kAnyTif; none for any other text.
+    static std::optional<int> TifOf(int index, const std::string& text);
+    static constexpr const char* kTifRefusal =
+        "TIF: DAY, IOC, GTC, At Open, At Close, or minutes as 5Min";
 };

@@ -123,7 +123,7 @@ PositionEditor::CommitResult PositionEditor::Commit(const PositionForm& form, st
 {
     if (!GetSystem().GetLogonTrader().IsAdmin())
     {
-        message = "No authority!";
+        message = core::kNoPositionAuthority;
         return CommitResult::Refused;
     }
     if (m_position.PosType == 0)

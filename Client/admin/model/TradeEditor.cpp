@@ -133,7 +133,8 @@ void TradeEditor::FillForm(TradeForm& form)
     form.rrno = Field(t.rrno, sizeof t.rrno);
     form.solicit = (t.StatusBit & st_Trade::kSolicited) ? "Discretionary" : "UnSolicited";
     form.capacity = "Agent";
-    form.commission = t.Commision == 0 ? std::string() : core::FormatDouble(t.Commision, 'g', 6);
+    // A commission below 0 is none (a fill booked for an order comes with -1).
+    form.commission = t.Commision <= 0 ? std::string() : core::FormatDouble(t.Commision, 'g', 6);
     form.account = AccountName(t.Account);
     form.origAccount = AccountName(t.storigacc);
     form.trader = TraderName(t.Trader);
@@ -173,9 +174,8 @@ bool TradeEditor::ReadForm(const TradeForm& form, st_Trade& target, Refusal& ref
     if (!read.Symbol("Secsym", form.symbol, symbol, sizeof target.symb - 1))
         return Refuse(refusal, read.Refusal().c_str(), TradeForm::IDC_SYMBOL);
     Store(target.symb, symbol);
-    // A text that is no price at all reads as a huge negative number: as broken as 0.
-    target.price = StrToPrice(form.price.c_str());
-    if (!std::isfinite(target.price) || target.price <= 0 || target.price > core::kMaxAmount)
+    // A text that is no price is as broken as 0.
+    if (!core::ReadPrice(form.price, 0, core::kMaxAmount, target.price) || target.price <= 0)
         return Refuse(refusal, "Is this Security broken?", TradeForm::IDC_PRICE);
     if (form.route.empty())
         return Refuse(refusal, "Please select an Route!", TradeForm::IDC_ROUTE);
@@ -201,8 +201,9 @@ bool TradeEditor::ReadForm(const TradeForm& form, st_Trade& target, Refusal& ref
     if (m_loaded.TradeID == 0)
         flags = (flags & ~kCapacityMask) | kAgency;
 
-    // An empty commission is none; a typed one is a number other than 0.
-    target.Commision = 0;
+    // An empty commission is none (a fill booked for an order keeps the -1 it came with); a
+    // typed one is a number other than 0.
+    target.Commision = m_loaded.Commision < 0 ? m_loaded.Commision : 0;
     if (!form.commission.empty() && (!core::ReadNumber(form.commission, -core::kMaxAmount,
                                                        core::kMaxAmount, target.Commision) ||
                                      target.Commision == 0))

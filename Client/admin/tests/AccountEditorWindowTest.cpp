@@ -222,6 +222,19 @@ TEST_F(AccountEditorWindow, TheRiskWindowFollowsItsAccountOnly)
     delete window;
 }
 
+// Guards "Risk Control..." that did nothing and said nothing with no account shown.
+TEST_F(AccountEditorWindow, RiskControlWithoutAnAccountSaysSo)
+{
+    frmAcclist* list = Open();
+    ASSERT_NE(list, nullptr);
+    viewAccInfo* view = list->GetView();
+    view->OnClear();
+    const std::size_t windows = CWndFrm::GetRegistered().size();
+    view->OnRiskControl();
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{viewAccInfo::kNoAccountForRisk});
+    EXPECT_EQ(CWndFrm::GetRegistered().size(), windows);
+}
+
 TEST_F(AccountEditorWindow, TheRiskWindowHasACleanTitleAndClosesByItsButton)
 {
     QPointer<CAccInfoFrm> window = CAccInfoFrm::Open(kAccount);

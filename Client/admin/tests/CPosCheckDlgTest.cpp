@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 
 #include <fstream>
@@ -90,6 +91,12 @@ TEST_F(PosCheckDialog, ShowsTheComparisonInItsThreeGrids)
     EXPECT_EQ(Rows(Grid(List::SystemOnly)), "ACC1001|XAB|3|100");
     EXPECT_EQ(Rows(Grid(List::FileOnly)), "ACC1001|XAD|2|50|9.500");
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Open Position File"});
+    // The clearing firm's files ("EXT868.ps") are listed by the picker, position texts too.
+    const QString filter =
+        QString::fromStdString(platform::ToQtFilter(prompts.Records()[0].caption));
+    const QString patterns = filter.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+    for (const char* name : {"EXT868.ps", "Ext868_0105", "positions.txt"})
+        EXPECT_TRUE(QDir::match(patterns, QString::fromLatin1(name))) << name;
     Grab(&dialog, "-position-check");
 
     // A cancelled file prompt leaves the grids cut back to their headings.
@@ -149,8 +156,8 @@ TEST_F(PosCheckDialog, CorrectionsAskFirstAndNeedAnAdministratorOfNoBranch)
     Click(CPosCheckDlg::IDC_UPDATE);
     EXPECT_EQ(Rows(Grid(List::Mismatch)), "ACC1001|XAA|2|500|400|");
     EXPECT_TRUE(link.sent.empty());
-    EXPECT_EQ(prompts.Messages(),
-              (std::vector<std::string>{"NOTICE:Are you sure this change?", "No authority!"}));
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"NOTICE:Are you sure this change?",
+                                                            core::kNoPositionCheckAuthority}));
 }
 
 TEST_F(PosCheckDialog, TheFilterFileIsMadeWithACommentAndOpened)

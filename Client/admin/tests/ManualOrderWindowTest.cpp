@@ -136,6 +136,18 @@ TEST_F(ManualOrderWindow, SendsTheDecisionOnTheOneSelectedOrder)
     View()->OnCancel();
     EXPECT_EQ(link.sent, (std::vector<test::Packet>{Wire(1029).B(10).I(1), Wire(1029).B(11).I(1),
                                                     Wire(1029).B(12).I(2)}));
+
+    // A row whose stored id is negative is one row, not "more than one".
+    prompts.Clear();
+    link.sent.clear();
+    Arrive(-7, st_ManualOrder::kKindOrder, st_ManualOrder::kSending);
+    const int negative = View()->Grid()->FindRow(-7);
+    ASSERT_GT(negative, 0);
+    Select(negative, negative);
+    View()->OnAccept();
+    View()->OnExecute();
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Please select one order"});
+    EXPECT_TRUE(link.sent.empty());
 }
 
 TEST_F(ManualOrderWindow, ExecutesTheSharesAndPriceTheDialogTook)

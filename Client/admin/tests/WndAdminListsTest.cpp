@@ -1,5 +1,6 @@
 #include "AdminWndFixture.h"
 #include "CChooseDlg.h"
+#include "CGridCtrl.h"
 #include "CPosEditDlg.h"
 #include "CPosMgmtDlg.h"
 #include "CTicketMgmtDlg.h"
@@ -12,9 +13,11 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -166,6 +169,47 @@ TEST_F(AdminLists, APositionIsEditedThroughItsRowAndTheAccountChooser)
     Notify(panel, controls::kGridNotifyDblClick, 1, 2);
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(static_cast<unsigned char>(link.sent[0][5]), 0x1Fu);
+}
+
+// Guards the grid notifications that climbed past a dialog: in the account chooser over the
+// position window, a right-click opened the window's menu and a double-click on a row a second
+// editor, for the window's row of that number.
+TEST_F(AdminLists, TheChoosersClicksStayInTheChooser)
+{
+    StorePosition(Pos("XAA", 2, 300), 0xFFF);
+    StorePosition(Pos("XAB", 2, 400), 0xFFF);
+    auto* window = Open<WndAdminPosition>();
+    CPosMgmtDlg& panel = *window->GetPositionPanel();
+    panel.GetButton(CPosMgmtDlg::IDC_FILTER)->click();
+    auto modals = [this] {
+        const auto records = prompts.Records();
+        return std::count_if(records.begin(), records.end(), [](const auto& record) {
+            return record.kind == platform::ScriptedPrompts::Kind::Modal;
+        });
+    };
+    bool reached = false;
+    prompts.AnswerModal(IDCANCEL, [&](void* dialog) {
+        auto* editor = static_cast<CPosEditDlg*>(dialog);
+        prompts.AnswerModal(IDCANCEL, [&](void* chooser) {
+            auto* dlg = static_cast<CChooseDlg*>(chooser);
+            dlg->show();
+            CGridCtrl* grid = dlg->GetGrid();
+            CRect cell;
+            ASSERT_TRUE(grid->GetCellRect(2, 1, &cell));
+            const QPoint at(cell.left + 3, cell.top + 3);
+            const auto before = modals();
+            QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(modals(), before) << "no editor opened behind the chooser";
+            EXPECT_TRUE(window->findChildren<QMenu*>().empty()) << "no menu of the window";
+            reached = true;
+        });
+        dynamic_cast<QPushButton*>(editor->Item(PositionForm::IDC_CHOOSE))->click();
+    });
+    Notify(panel, controls::kGridNotifyDblClick, 1, 2);
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(link.sent.empty());
 }
 
 TEST_F(AdminLists, AChooserStaysOpenWithoutASelectionAndCancelGivesNoId)

@@ -257,7 +257,7 @@ TEST_F(AdminOrders, ButtonsFollowTheRole)
     } roles[] = {{1, false, false},
                  {1 | st_Trader::kManager, true, false},
                  {1 | st_Trader::kAdmin, true, true},
-                 {1 | st_Trader::kAdmin | st_Trader::kViewOnly, false, false}};
+                 {1 | st_Trader::kAdmin | st_Trader::kViewOnly, false, true}};
     for (const auto& role : roles)
     {
         LogOnAs(role.flags);
@@ -359,7 +359,7 @@ TEST_F(AdminOrders, AddFillOpensTheTradeEditorOnTheOrdersOpenPart)
         Grab(editor, "-editor-new");
         EXPECT_EQ(editor->windowTitle(), "New Trade");
         EXPECT_EQ(editor->ReadControls().qty, "60");
-        EXPECT_EQ(editor->ReadControls().commission, "-1");
+        EXPECT_EQ(editor->ReadControls().commission, "") << "-1 is no commission";
         static_cast<QPushButton*>(editor->Item(CTradeModifyDlg::IDC_COMMIT))->click();
     });
     window->OnCommand(COrderMgmtDlg::ID_ADD_FILL);

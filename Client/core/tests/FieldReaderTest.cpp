@@ -171,6 +171,11 @@ TEST(FieldReader, KeepsTheFirstRefusalNamingItsField)
          "Short: 1 to 4 characters, without blanks or commas"},
         {[](FieldReader& r) { return r.Check(false, "Short: BR1 is already used"); },
          "Short: BR1 is already used"},
+        {[](FieldReader& r) {
+             double v;
+             return r.Price("Price", "12x", v);
+         },
+         "Price: a price from 0 to 9999999999"},
     };
     for (const auto& [refuse, message] : refusals)
     {
@@ -190,4 +195,28 @@ TEST(FieldRules, CommaListsAndIdsAreWholeNumbersOrNothing)
     EXPECT_EQ(core::ReadId("10234"), 10234);
     for (const char* bad : {"", "12x", "-5", "ID"})
         EXPECT_EQ(core::ReadId(bad), 0) << bad;
+}
+
+TEST(FieldRules, PricesAreDecimalsOrWholeNumbersWithAFraction)
+{
+    const std::pair<const char*, double> prices[] = {{"12.5", 12.5},        {"12 1/16", 12.0625},
+                                                     {" +12\t1/4 ", 12.25}, {"-0 1/16", -0.0625},
+                                                     {"-12 1/2", -12.5},    {"0", 0}};
+    for (const auto& [text, price] : prices)
+    {
+        double value = 99;
+        EXPECT_TRUE(core::ReadPrice(text, -100, 100, value)) << text;
+        EXPECT_EQ(value, price) << text;
+    }
+    for (const char* bad :
+         {"", "12/16", "12 1/0", "12 1/2x", "12 /2", "12 1 /2", "--1 1/2", "1e999 1/2", "12x",
+          "75,50", "nan", "inf", "1 -1/2", "1 1/-2", "101", "-101 1/2"})
+    {
+        double value = 7;
+        EXPECT_FALSE(core::ReadPrice(bad, -100, 100, value)) << bad;
+        EXPECT_EQ(value, 7) << "a refused price leaves the value alone: " << bad;
+    }
+    double none = 7;
+    EXPECT_TRUE(core::ReadPriceOrNone("  ", 0, 100, none));
+    EXPECT_EQ(none, 0);
 }

@@ -6,6 +6,7 @@
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -58,15 +59,12 @@ void Copy(char* field, std::size_t size, const std::string& text)
     std::snprintf(field, size, "%s", text.c_str());
 }
 
-// The number a combo text begins with.
-bool LeadingNumber(const std::string& text, int& value)
+// The place of a drop list's text among its items, -1 for none. Each item of the price formats
+// and the modes opens with its place ("1 decimal", "2:Arca Book"), the number it stands for.
+int ItemNumber(const std::vector<std::string>& items, const std::string& text)
 {
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || number > INT_MAX || number < INT_MIN)
-        return false;
-    value = static_cast<int>(number);
-    return true;
+    const auto it = std::find(items.begin(), items.end(), text);
+    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
 }
 
 // The first item that begins with the number, else the fallback item.
@@ -211,10 +209,10 @@ std::string Lv2ConfigControls::SaveControls(st_Lv2Settings& s) const
         auto it = swatches.find(swatch.id);
         s.*swatch.colour = it != swatches.end() ? it->second : 0;
     }
-    if (!LeadingNumber(priceFormat, s.PriceFmt))
-        s.PriceFmt = -1;
-    if (!LeadingNumber(mode, s.Mode) || s.Mode < 0 || s.Mode > 3)
-        s.Mode = 0;
+    // "Default", the first format, is -1.
+    const int format = ItemNumber(PriceFormats(), priceFormat);
+    s.PriceFmt = format > 0 ? format : -1;
+    s.Mode = std::max(ItemNumber(Modes(), mode), 0);
     std::memset(s.ColId, 0, sizeof s.ColId);
     for (std::size_t i = 0; i < columns.size() && i < S::kColumns; ++i)
         s.ColId[i] = columns[i];

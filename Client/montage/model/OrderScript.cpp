@@ -4,7 +4,9 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "CTokenizer.h"
+#include "FieldReader.h"
 #include "Prompts.h"
+#include "TextHelpers.h"
 #include "TradeActions.h"
 #include "TradePanelIds.h"
 #include "TradeSteps.h"
@@ -13,7 +15,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,10 @@ using State = OrderPanelState;
 
 const char* const kBadOperator = "Script:Invalid operator";
 const char* const kBadWord = "Script:Invalide keyword int he price";
+// A number of a script that is none ("1.2.3", "99999999999"), and a field the script reads
+// that holds none: nothing is written, and the message names the text.
+const char* const kBadNumber = "Script:Invalid number ";
+const char* const kBadField = "Script:The field holds no number: ";
 
 std::string Upper(std::string text)
 {
@@ -42,40 +47,25 @@ bool EqualNoCase(const std::string& a, const char* b)
     return strcasecmp(a.c_str(), b) == 0;
 }
 
-const char* SkipBlanks(const char* p)
+// A field an expression reads: an empty field is 0, anything else is wholly a price.
+bool FieldPrice(const std::string& text, double& value)
 {
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-    return p;
+    return core::ReadPriceOrNone(text, 0, core::kMaxAmount, value);
 }
 
-// atof of the first 20 characters, in the C locale; 0 where no number starts.
-double AtoF(const std::string& text)
+// A share field an expression reads: an empty field is 0, "100" or "100-" (how a negative
+// count is shown) its count.
+bool FieldShares(std::string text, long long& value)
 {
-    const std::string head = text.substr(0, 20);
-    const char* p = SkipBlanks(head.c_str());
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    if (!std::isdigit(static_cast<unsigned char>(*p)) && *p != '.')
-        return 0;
-    double value = 0;
-    std::from_chars(p, head.c_str() + head.size(), value);
-    return negative ? -value : value;
-}
-
-// atoi of the first 20 characters, held within the int range.
-long long AtoI(const std::string& text)
-{
-    const std::string head = text.substr(0, 20);
-    const char* p = SkipBlanks(head.c_str());
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    long long value = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
-        value = std::min(value * 10 + (*p - '0'), 1LL << 32);
-    return negative ? -value : value;
+    if (!text.empty() && text.back() == '-')
+        text.pop_back();
+    std::int32_t count = 0;
+    if (Trimmed(text).empty())
+        count = 0;
+    else if (!core::ReadWhole(text, 0, core::kMaxWhole, count))
+        return false;
+    value = count;
+    return true;
 }
 
 long long ClampInt(long long value)
@@ -296,14 +286,18 @@ double OrderScript::EvalPrice(CTokenizer& tokens, int field)
             {
                 value = m_panel.GetPrice(price->kind);
             }
-            else if (word == "PRICE")
+            else if (word == "PRICE" || word == "STOPPRICE" || word == "TRAILPRICE")
             {
-                value = AtoF(m_panel.GetText(field != 0 ? field : kIdPrice));
-                priceUsed = true;
-            }
-            else if (word == "STOPPRICE" || word == "TRAILPRICE")
-            {
-                value = AtoF(m_panel.GetText(word == "STOPPRICE" ? kIdStopPrice : kIdTrailPrice));
+                const int source = word == "PRICE"       ? (field != 0 ? field : kIdPrice)
+                                   : word == "STOPPRICE" ? kIdStopPrice
+                                                         : kIdTrailPrice;
+                const std::string text = m_panel.GetText(source);
+                if (!FieldPrice(text, value))
+                {
+                    Complain((kBadField + text).c_str());
+                    return std::numeric_limits<double>::quiet_NaN();
+                }
+                priceUsed = priceUsed || word == "PRICE";
             }
             else
             {
@@ -313,7 +307,11 @@ double OrderScript::EvalPrice(CTokenizer& tokens, int field)
         }
         else
         {
-            value = AtoF(token);
+            if (!core::ReadNumber(token, 0, core::kMaxAmount, value))
+            {
+                Complain((kBadNumber + token).c_str());
+                return std::numeric_limits<double>::quiet_NaN();
+            }
             // A number after an empty price field prices from the bid.
             if (priceUsed && total <= 0.0001 && value > 0)
                 total = m_panel.GetPrice(1);
@@ -339,7 +337,7 @@ double OrderScript::EvalPrice(CTokenizer& tokens, int field)
     return result;
 }
 
-int OrderScript::EvalShares(CTokenizer& tokens, int field)
+std::optional<int> OrderScript::EvalShares(CTokenizer& tokens, int field)
 {
     long long total = 0;
     long long offset = 0;
@@ -354,10 +352,16 @@ int OrderScript::EvalShares(CTokenizer& tokens, int field)
             const std::string word = Upper(token);
             if (word == "POS")
                 value = m_panel.GetPosition();
-            else if (word == "SHARE")
-                value = AtoI(m_panel.GetText(field != 0 ? field : kIdShares));
-            else if (word == "SSHARE")
-                value = AtoI(m_panel.GetText(kIdShowShares));
+            else if (word == "SHARE" || word == "SSHARE")
+            {
+                const std::string text = m_panel.GetText(
+                    word == "SSHARE" ? kIdShowShares : (field != 0 ? field : kIdShares));
+                if (!FieldShares(text, value))
+                {
+                    Complain((kBadField + text).c_str());
+                    return std::nullopt;
+                }
+            }
             else if (word == "DEFSHARE")
                 value = DefaultShares();
             else
@@ -368,7 +372,13 @@ int OrderScript::EvalShares(CTokenizer& tokens, int field)
         }
         else
         {
-            value = AtoI(token);
+            std::int32_t count = 0;
+            if (!core::ReadWhole(token, 0, core::kMaxWhole, count))
+            {
+                Complain((kBadNumber + token).c_str());
+                return std::nullopt;
+            }
+            value = count;
             if (op == '+' || op == '-')
             {
                 offset = op == '+' ? value : -value;
@@ -551,7 +561,8 @@ void OrderScript::Share(CTokenizer& tokens)
 {
     if (!TakeEquals(tokens) || !m_panel.Has(kIdShares))
         return;
-    WriteShares(kIdShares, EvalShares(tokens));
+    if (const std::optional<int> shares = EvalShares(tokens))
+        WriteShares(kIdShares, *shares);
 }
 
 void OrderScript::FocusedShares(CTokenizer& tokens)
@@ -559,15 +570,17 @@ void OrderScript::FocusedShares(CTokenizer& tokens)
     const int field = m_panel.GetFocusId();
     if ((field != kIdShares && field != kIdShowShares) || !TakeEquals(tokens))
         return;
-    WriteShares(field, EvalShares(tokens, field));
+    if (const std::optional<int> shares = EvalShares(tokens, field))
+        WriteShares(field, *shares);
 }
 
 void OrderScript::ShowShare(CTokenizer& tokens)
 {
     if (!TakeEquals(tokens) || !m_panel.Has(kIdShowShares))
         return;
-    const int shares = EvalShares(tokens);
-    m_panel.SetText(kIdShowShares, shares < 0 ? "" : std::to_string(shares));
+    const std::optional<int> shares = EvalShares(tokens);
+    if (shares)
+        m_panel.SetText(kIdShowShares, *shares < 0 ? "" : std::to_string(*shares));
 }
 
 void OrderScript::ShareCap(CTokenizer& tokens)
@@ -664,7 +677,10 @@ void OrderScript::DefaultShare(CTokenizer& tokens)
 {
     if (!TakeEquals(tokens))
         return;
-    const int shares = EvalShares(tokens);
+    const std::optional<int> read = EvalShares(tokens);
+    if (!read)
+        return;
+    const int shares = *read;
     st_DefOrdOpt options;
     std::string section;
     std::string key;

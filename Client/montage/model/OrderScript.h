@@ -8,6 +8,7 @@
 #include "OrderPanel.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 class CTokenizer;
@@ -28,11 +29,13 @@ public:
     // A price expression from the tokenizer's position to the end; the word PRICE reads field
     // (0: the price field). A wrong operator or word shows a message box and ends the
     // expression with the value so far; a division by zero, or a result too large to be a
-    // number, shows the operator message and gives NaN.
+    // number, shows the operator message and gives NaN, as does a number that is none or a
+    // field that holds no price (with a message naming it).
     double EvalPrice(CTokenizer& tokens, int field = 0);
     // A share expression; SHARE reads field (0: the shares field). An empty expression gives
-    // -1; a wrong token or a division by zero ends it with the value so far.
-    int EvalShares(CTokenizer& tokens, int field = 0);
+    // -1; a wrong token or a division by zero ends it with the value so far. A number that is
+    // none, or a field that holds none, shows a message box and gives nothing.
+    std::optional<int> EvalShares(CTokenizer& tokens, int field = 0);
     // The CXL statement after its keyword.
     void RunCancel(CTokenizer& tokens);
 

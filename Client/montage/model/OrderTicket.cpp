@@ -1,6 +1,7 @@
 #include "OrderTicket.h"
 
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "NumberFormat.h"
 #include "PanelAccounts.h"
 #include "TradeFields.h"
@@ -10,11 +11,10 @@
 #include "st_Order.h"
 #include "st_Trader.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace orderticket {
 
@@ -58,19 +58,10 @@ std::string Trim(const std::string& text)
 // The price field as a limit price: an empty field (or 0) leaves the price to the checks that
 // follow; text that is no number, and a negative or non-finite number, is refused, so that a
 // typing slip never becomes a market order.
-bool ReadPrice(const std::string& field, double& price)
+bool LimitPrice(const std::string& field, double& price)
 {
-    const std::string text = Trim(field);
     price = 0;
-    if (text.empty())
-        return true;
-    const double value = StrToPrice(text.c_str());
-    double number = 0;
-    const bool isNumber = HasSlash(text.c_str()) || core::ParseDouble(text.c_str(), number);
-    if (!isNumber || value == kBadPrice || !std::isfinite(value) || value < 0)
-        return false;
-    price = value > 0 ? value : 0;
-    return true;
+    return core::ReadPriceOrNone(field, 0, core::kMaxAmount, price);
 }
 
 int Refuse(Refusal& refusal, const char* text, int kind)
@@ -80,11 +71,11 @@ int Refuse(Refusal& refusal, const char* text, int kind)
     return 0;
 }
 
-// A price field: its number, 0 when it holds none that is a price.
-double ReadPrice(const std::string& text)
+// A stop price field: its price, 0 when it holds none; the caller's refusal names the field.
+double StopPrice(const std::string& text)
 {
-    const double price = StrToPrice(text.substr(0, 20).c_str());
-    return std::isfinite(price) && price != kBadPrice ? price : 0;
+    double price = 0;
+    return core::ReadPrice(text, 0, core::kMaxAmount, price) ? price : 0;
 }
 
 // The stop fields of a stop route; 1, or 0 with the refusal.
@@ -95,13 +86,13 @@ int BuildStop(TradeFields& fields, st_Order& order, Refusal& refusal)
     switch (fields.GetCurSel(kIdStopType))
     {
     case 0: // market
-        order.stopprice = ReadPrice(fields.GetText(kIdStopPrice));
+        order.stopprice = StopPrice(fields.GetText(kIdStopPrice));
         if (order.stopprice == 0)
             return Refuse(refusal, "Stop price is invalid", 2);
         order.SetFlag(kBitMarket, true);
         return 1;
     case 1: // limit
-        order.stopprice = ReadPrice(fields.GetText(kIdStopPrice));
+        order.stopprice = StopPrice(fields.GetText(kIdStopPrice));
         if (order.stopprice == 0)
             return Refuse(refusal, "Stop price is invalid", 2);
         if (order.price == 0)
@@ -113,7 +104,7 @@ int BuildStop(TradeFields& fields, st_Order& order, Refusal& refusal)
         const bool percent = !text.empty() && text.back() == '%';
         if (percent)
             text.pop_back();
-        const double value = ReadPrice(text);
+        const double value = StopPrice(text);
         if (value <= 1e-10)
             return Refuse(refusal, "Trail price is invalid", 2);
         order.stopprice = percent ? value : 0;
@@ -123,8 +114,8 @@ int BuildStop(TradeFields& fields, st_Order& order, Refusal& refusal)
         return 1;
     }
     case 3: { // range
-        const double low = ReadPrice(fields.GetText(kIdStopPrice));
-        const double high = ReadPrice(fields.GetText(kIdTrailPrice));
+        const double low = StopPrice(fields.GetText(kIdStopPrice));
+        const double high = StopPrice(fields.GetText(kIdTrailPrice));
         if (low == 0)
             return Refuse(refusal, "Low Rang price is invalid", 2);
         if (high == 0)
@@ -146,18 +137,12 @@ int BuildStop(TradeFields& fields, st_Order& order, Refusal& refusal)
 
 int ReadShares(const std::string& text)
 {
-    const char* p = text.c_str();
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(p, &end, 10);
-    if (end == p || errno == ERANGE || value > INT32_MAX || value < INT32_MIN)
-        return 0;
-    const std::string word = Trim(end);
-    if (!word.empty() && word != "-")
-        return 0;
-    return static_cast<int>(value);
+    // A trailing "-" marks a short quantity ("300-").
+    std::string count = Trim(text);
+    if (!count.empty() && count.back() == '-')
+        count.pop_back();
+    std::int32_t value = 0;
+    return core::ReadWhole(count, INT32_MIN, INT32_MAX, value) ? value : 0;
 }
 
 int BuildOrder(TradeFields& fields, const Context& context, st_Order& order, Refusal& refusal)
@@ -186,10 +171,8 @@ int BuildOrder(TradeFields& fields, const Context& context, st_Order& order, Ref
     }
     else
     {
-        char* end = nullptr;
-        errno = 0;
-        const long long value = std::strtoll(shown.c_str(), &end, 10);
-        if (end == shown.c_str() || *end != '\0' || errno == ERANGE || value < 0)
+        long long value = 0;
+        if (!core::ReadWhole(shown, 0LL, std::numeric_limits<long long>::max(), value))
             return Refuse(refusal, "Error:Invalid Show Shares!", 2);
         order.ShowQty = value > order.qty ? order.qty : static_cast<int>(value);
         hidden = value == 0;
@@ -208,7 +191,7 @@ int BuildOrder(TradeFields& fields, const Context& context, st_Order& order, Ref
         order.SetFlag(kBitHidden, true);
     // 6. Price.
     double price = 0;
-    if (!ReadPrice(fields.GetText(kIdPrice), price))
+    if (!LimitPrice(fields.GetText(kIdPrice), price))
         return Refuse(refusal, "Error: Invalid Price", 2);
     order.price = price;
     // 7. Stop orders of the stop forms.

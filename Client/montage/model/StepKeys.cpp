@@ -27,6 +27,13 @@ std::string Upper(std::string text)
     return text;
 }
 
+// The text of the statement from at to its ';' or the end.
+std::string StatementRest(const std::string& text, size_t at)
+{
+    const size_t end = text.find(';', at);
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
 bool StartsWithStep(const std::string& statement)
 {
     for (const char* head : {"FPRICE=PRICE", "FSHARE=SHARE"})
@@ -49,18 +56,25 @@ StepStatement ParseStepScript(const std::string& script)
     size_t minus = text.find("FPRICE=PRICE-");
     if (plus != std::string::npos || minus != std::string::npos)
     {
-        size_t at = plus != std::string::npos ? plus : minus;
-        result.price = true;
-        result.priceValue = AtofC(text.c_str() + at + 13);
-        result.priceDir = text[text.find("FPRICE=PRICE") + 12];
+        const size_t at = plus != std::string::npos ? plus : minus;
+        // The step is the whole statement's rest: "0.05x" is no step, and the row stays as
+        // it is.
+        double value = 0;
+        if (core::ReadNumber(StatementRest(text, at + 13), 0, core::kMaxAmount, value) && value > 0)
+        {
+            result.price = true;
+            result.priceValue = value;
+            result.priceDir = text[text.find("FPRICE=PRICE") + 12];
+        }
     }
     plus = text.find("FSHARE=SHARE+");
     minus = text.find("FSHARE=SHARE-");
     if (plus != std::string::npos || minus != std::string::npos)
     {
-        size_t at = (plus != std::string::npos ? plus : minus) + 13;
-        int value = AtoiC(text.c_str() + at);
-        if (value != 0 || text.compare(at, 3, "POS") == 0)
+        const std::string step =
+            StatementRest(text, (plus != std::string::npos ? plus : minus) + 13);
+        int value = 0;
+        if (Trim(step) == "POS" || core::ReadWhole(step, 1, core::kMaxWhole, value))
         {
             result.share = true;
             result.shareValue = value;

@@ -1,6 +1,6 @@
 #include "StopOrderRules.h"
 
-#include "NumberFormat.h"
+#include "FieldReader.h"
 #include "st_Order.h"
 
 #include <cmath>
@@ -18,12 +18,12 @@ bool RouteIs(const st_Order& order, const char* route)
     return std::strncmp(order.route, route, sizeof order.route) == 0;
 }
 
-// A price typed in a field; 0 for empty or unreadable text, and for "nan" or "inf", which read
-// as numbers but are no price an order may carry.
+// A price typed in a field; 0 for an empty field or one that holds no price from 0 up, which
+// the caller refuses naming the field.
 double Number(const std::string& text)
 {
-    const double value = StrToPrice(text.c_str());
-    return value == kBadPrice || !std::isfinite(value) ? 0 : value;
+    double value = 0;
+    return core::ReadPrice(text, 0, core::kMaxAmount, value) ? value : 0;
 }
 
 } // namespace

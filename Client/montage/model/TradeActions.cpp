@@ -3,6 +3,7 @@
 #include "COrderSession.h"
 #include "CPacket.h"
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "NumberFormat.h"
 #include "OrderServerLink.h"
 #include "OrderTicket.h"
@@ -491,8 +492,9 @@ int TradeActions::CheckArmed()
     const int action = armed & State::kArmActions;
     if (side == 0 || action == 0)
         return 1;
-    const double trigger = StrToPrice(m_panel.GetText(kIdTriggerPrice).substr(0, 20).c_str());
-    if (!(trigger > 0.00001))
+    double trigger = 0;
+    if (!core::ReadPrice(m_panel.GetText(kIdTriggerPrice), 0, core::kMaxAmount, trigger) ||
+        !(trigger > 0.00001))
         return 1;
     bool fire = false;
     if (side & State::kArmBid)

@@ -1,5 +1,6 @@
 #include "TradeSteps.h"
 
+#include "FieldReader.h"
 #include "NumberFormat.h"
 #include "OrderTicket.h"
 
@@ -51,8 +52,9 @@ bool StepShares(const std::string& field, int mode, int count, int step, std::st
 
 std::string StepPrice(const std::string& field, bool up, bool fine, double bid, double ask)
 {
-    double price = StrToPrice(field.c_str());
-    if (price == 0 || !std::isfinite(price))
+    // A field without a price starts from the quote.
+    double price = 0;
+    if (!core::ReadPrice(field, 0, core::kMaxAmount, price) || price == 0)
         price = up ? bid : ask;
     const bool fraction = HasSlash(field.c_str());
     double step = fraction ? (fine ? 1.0 / 32 : 1.0 / 8) : (fine ? 0.01 : 0.1);

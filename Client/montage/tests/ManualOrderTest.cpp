@@ -123,6 +123,9 @@ TEST_P(ManualOrderFormTest, ReadsTheOrderTypeAndSideIntoTheFlagWord)
     Select(CManualOrderDlg::IDC_ORDER_TYPE, GetParam().orderType);
     Select(CManualOrderDlg::IDC_SIDE, GetParam().side);
     Select(CManualOrderDlg::IDC_ACCOUNT, "ACC1001");
+    Type(CManualOrderDlg::IDC_SHARES, "100");
+    Type(CManualOrderDlg::IDC_SYMBOL, "XAA");
+    Type(CManualOrderDlg::IDC_PRICE, "10.25");
     st_ManualOrder read;
     ASSERT_TRUE(form->ReadForm(read));
     EXPECT_EQ(read.Flag, GetParam().flag);
@@ -156,21 +159,29 @@ TEST_F(ManualOrderTest, FormReadsItsFieldsCutToTheirWidthsAndListsOnlyOpenEAccou
     Select(CManualOrderDlg::IDC_CURRENCY, "EUR");
     Select(CManualOrderDlg::IDC_ACCOUNT, "ACC1001");
     Type(CManualOrderDlg::IDC_SHARES, " 12");
-    Type(CManualOrderDlg::IDC_SYMBOL, "US0378331005XY");
-    Type(CManualOrderDlg::IDC_PRICE, "101.250000001");
     Type(CManualOrderDlg::IDC_NOTE, std::string(300, 'n'));
+    // A symbol or price longer than the record holds was cut: another security, another price.
+    const std::pair<const char*, const char*> tooLong[] = {
+        {"US0378331005XY", "Symb/Cusip: a symbol of 1 to 11 characters, without blanks or commas"},
+        {"101.250000001", "Price or Principle: at most 11 characters"}};
+    for (const auto& [text, refusal] : tooLong)
+    {
+        const bool symbol = text[0] == 'U';
+        Type(CManualOrderDlg::IDC_SYMBOL, symbol ? text : "us0378331");
+        Type(CManualOrderDlg::IDC_PRICE, symbol ? "101.25" : text);
+        EXPECT_FALSE(form->ReadForm(read)) << text;
+        EXPECT_EQ(form->GetMessage(), refusal);
+    }
+    Type(CManualOrderDlg::IDC_PRICE, "101 1/4");
     ASSERT_TRUE(form->ReadForm(read));
     EXPECT_STREQ(read.SecType, "Stock");
     EXPECT_STREQ(read.Exchange, "Copenhangen");
     EXPECT_EQ(read.Shares, 12);
-    EXPECT_STREQ(read.Symbol, "US037833100");
-    EXPECT_STREQ(read.PriceText, "101.2500000");
+    EXPECT_STREQ(read.Symbol, "US0378331");
+    EXPECT_STREQ(read.PriceText, "101 1/4");
     EXPECT_STREQ(read.Currency, "EUR");
     EXPECT_EQ(std::strlen(read.Note), 255u);
     EXPECT_EQ(read.Account, 1001);
-    Type(CManualOrderDlg::IDC_SHARES, "many");
-    ASSERT_TRUE(form->ReadForm(read));
-    EXPECT_EQ(read.Shares, 0);
 }
 
 TEST_F(ManualOrderTest, SendAndCancelWithTheOrderServerDownSayItAndSendNothing)
@@ -178,6 +189,7 @@ TEST_F(ManualOrderTest, SendAndCancelWithTheOrderServerDownSayItAndSendNothing)
     Select(CManualOrderDlg::IDC_ACCOUNT, "ACC1001");
     Type(CManualOrderDlg::IDC_SYMBOL, "XAA");
     Type(CManualOrderDlg::IDC_SHARES, "100");
+    Type(CManualOrderDlg::IDC_PRICE, "10.25");
     Click(CManualOrderDlg::IDC_SEND);
     EXPECT_EQ(form->GetMessage(), "Order server is not connected!");
     EXPECT_EQ(form->GetCurrent().Trader, 101);
@@ -200,11 +212,12 @@ TEST_F(ManualOrderTest, SendRefusesAQuantityThatIsNoShares)
 {
     Select(CManualOrderDlg::IDC_ACCOUNT, "ACC1001");
     Type(CManualOrderDlg::IDC_SYMBOL, "XAA");
+    Type(CManualOrderDlg::IDC_PRICE, "10.25");
     for (const char* shares : {"0", "", "many", "-5", "12x", "99999999999"})
     {
         Type(CManualOrderDlg::IDC_SHARES, shares);
         Click(CManualOrderDlg::IDC_SEND);
-        EXPECT_EQ(form->GetMessage(), "Invalid Shares!") << shares;
+        EXPECT_EQ(form->GetMessage(), "Share: a whole number from 1 to 2147483647") << shares;
         EXPECT_EQ(form->GetCurrent().Trader, 0) << "nothing sent for " << shares;
     }
 }
@@ -225,6 +238,7 @@ TEST_F(ManualOrderTest, EchoesMatchOnlyTheSameAccountSymbolAndShares)
     Select(CManualOrderDlg::IDC_ACCOUNT, "ACC1001");
     Type(CManualOrderDlg::IDC_SYMBOL, "XAA");
     Type(CManualOrderDlg::IDC_SHARES, "100");
+    Type(CManualOrderDlg::IDC_PRICE, "10.25");
     Click(CManualOrderDlg::IDC_SEND);
     int id = 20;
     for (const auto& c : cases)

@@ -6,6 +6,7 @@
 #include "CSystem.h"
 #include "ConnectionCfg.h"
 #include "DlgButton.h"
+#include "FieldReader.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
@@ -47,9 +48,9 @@ QString Latin1(const std::string& text)
 // A number typed into a settings field; -1 (out of every range) when it is not one.
 int Number(const QLineEdit* edit)
 {
-    bool ok = false;
-    const int value = edit->text().trimmed().toInt(&ok);
-    return ok ? value : -1;
+    std::int32_t value = -1;
+    return core::ReadWhole(edit->text().toLatin1().toStdString(), 0, core::kMaxWhole, value) ? value
+                                                                                             : -1;
 }
 
 // A "SERVERS" key as a row index: decimal digits only, below the dialog's limit.

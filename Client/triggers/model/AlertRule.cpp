@@ -1,5 +1,7 @@
 #include "AlertRule.h"
 
+#include "FieldReader.h"
+
 #include <cstdio>
 
 AlertRule AlertRule::For(const std::string& caption, const std::vector<std::string>& accounts)
@@ -41,17 +43,12 @@ AlertRule AlertRule::For(const std::string& caption, const std::vector<std::stri
 bool AlertRule::ParseTime(const std::string& value, int& hour, int& minute, int& second)
 {
     hour = minute = second = 0;
-    int h = 0;
-    int m = 0;
-    int s = 0;
-    char extra = 0;
-    if (std::sscanf(value.c_str(), "%d:%d:%d%c", &h, &m, &s, &extra) != 3)
+    std::int32_t seconds = 0;
+    if (!core::ReadTime(value, seconds))
         return false;
-    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
-        return false;
-    hour = h;
-    minute = m;
-    second = s;
+    hour = seconds / 3600;
+    minute = seconds / 60 % 60;
+    second = seconds % 60;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "BasketFile.h"
 
 #include "CPerDefOrderManager.h"
+#include "FieldReader.h"
 #include "FileSave.h"
 #include "PdoPrepareForm.h"
 #include "PerDefOrderForm.h"
@@ -9,8 +10,6 @@
 #include "st_Account.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -93,85 +92,76 @@ std::vector<std::string> Split(std::string_view text)
     }
 }
 
+// An offset or a price of a file: wholly a number, or nothing at all (0).
+bool ReadFileNumber(std::string_view text, double& value)
+{
+    return core::ReadNumberOrNone(text, -core::kMaxAmount, core::kMaxAmount, value);
+}
+
 // A part that begins with prefix, then optionally "Bid", "Ask" or "Lst" (whose bit is set),
-// then the number read into value. A part without prefix changes nothing.
-void ReadBasedPart(const std::string& part, const std::string& prefix, const int (&bits)[3],
+// then the number read into value. False for a part without prefix or with more than a number
+// after it.
+bool ReadBasedPart(const std::string& part, const std::string& prefix, const int (&bits)[3],
                    int& flags, double& value)
 {
     if (!StartsWith(part, prefix))
-        return;
+        return false;
     static const char* const kBases[] = {"Bid", "Ask", "Lst"};
     for (int i = 0; i < 3; ++i)
     {
         if (StartsWith(part, prefix + kBases[i]))
         {
             flags |= bits[i];
-            value = AtofC(part.c_str() + prefix.size() + 3);
-            return;
+            return ReadFileNumber(std::string_view(part).substr(prefix.size() + 3), value);
         }
     }
-    value = AtofC(part.c_str() + prefix.size());
+    return ReadFileNumber(std::string_view(part).substr(prefix.size()), value);
 }
 
 constexpr int kStopBases[3] = {P::kStopBid, P::kStopAsk, P::kStopLast};
 constexpr int kHighBases[3] = {P::kHighBid, P::kHighAsk, P::kHighLast};
 constexpr int kPriceBases[3] = {P::kPriceBid, P::kPriceAsk, P::kPriceLast};
 
-void ApplyStopPrice(const std::string& field, P& order)
+// False for a field that is none of the forms, or whose parts hold more than their numbers.
+bool ApplyStopPrice(const std::string& field, P& order)
 {
     order.flags |= P::kStop;
     const size_t semicolon = field.find(';');
     if (semicolon != std::string::npos)
     {
+        // The first part ends at the ';'; the second is the rest of the field.
+        const std::string first = field.substr(0, semicolon);
         const std::string second = field.substr(semicolon + 1);
         if (Has(field, "lo:"))
         {
             order.flags |= P::kRange;
-            ReadBasedPart(field, "lo:", kStopBases, order.flags, order.thirdPrice);
-            ReadBasedPart(second, "hi:", kHighBases, order.flags, order.price);
+            return ReadBasedPart(first, "lo:", kStopBases, order.flags, order.thirdPrice) &&
+                   ReadBasedPart(second, "hi:", kHighBases, order.flags, order.price);
         }
-        else
-        {
-            order.flags &= ~(P::kRange | P::kMarket);
-            ReadBasedPart(field, "tr:", kStopBases, order.flags, order.thirdPrice);
-            ReadBasedPart(second, "lmt:", kPriceBases, order.flags, order.price);
-        }
-        return;
+        order.flags &= ~(P::kRange | P::kMarket);
+        return ReadBasedPart(first, "tr:", kStopBases, order.flags, order.thirdPrice) &&
+               ReadBasedPart(second, "lmt:", kPriceBases, order.flags, order.price);
     }
     if (Has(field, "tl:"))
     {
-        order.secondPrice = AtofC(field.c_str() + 3);
         order.flags |= P::kTrailing;
-        return;
+        return StartsWith(field, "tl:") &&
+               ReadFileNumber(std::string_view(field).substr(3), order.secondPrice);
     }
-    ReadBasedPart(field, "tr:", kStopBases, order.flags, order.thirdPrice);
     order.flags |= P::kMarket;
-}
-
-// A fixed price: the whole text a number above 0.
-bool ReadFixedPrice(const std::string& text, double& price)
-{
-    const char* begin = text.c_str();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    double value = 0;
-    const auto [at, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || at != end || !std::isfinite(value) || value <= 0)
-        return false;
-    price = value;
-    return true;
+    return ReadBasedPart(field, "tr:", kStopBases, order.flags, order.thirdPrice);
 }
 
 // The limit price of an order that is neither a stop nor a market order: "Bid", "Ask" or
-// "Last" and an offset, a percentage with a trailing "%", or a fixed price.
-void ApplyPriceDef(const std::string* field, P& order)
+// "Last" and an offset, a percentage with a trailing "%", or a fixed price from 0 up. False for
+// a field that is none of them.
+bool ApplyPriceDef(const std::string* field, P& order)
 {
     if (order.flags & (P::kStop | P::kMarket))
-        return;
+        return true;
     order.flags &= ~(P::kPriceBid | P::kPriceAsk | P::kPriceLast);
     if (field == nullptr)
-        return;
+        return true;
     const std::string& text = *field;
     int base = 0;
     size_t skip = 3;
@@ -187,11 +177,13 @@ void ApplyPriceDef(const std::string* field, P& order)
     if (base != 0)
     {
         order.flags |= base;
-        order.price = AtofC(text.c_str() + skip);
         order.percent = text.back() == '%' ? 1 : 0;
-        return;
+        std::string_view offset = std::string_view(text).substr(skip);
+        if (order.percent)
+            offset.remove_suffix(1);
+        return ReadFileNumber(offset, order.price);
     }
-    ReadFixedPrice(text, order.price);
+    return core::ReadPrice(text, 0, core::kMaxAmount, order.price);
 }
 
 void ApplyOrderType(const std::string& text, P& order)
@@ -277,7 +269,8 @@ public:
             else if (!ApplyField(m_columns[k], field, out))
                 return false;
         }
-        ApplyPriceDef(priceDef, order);
+        if (!ApplyPriceDef(priceDef, order))
+            return Stop(out, LineError("Invalid Price_Def!\nLine %d", out.number));
         return true;
     }
 
@@ -315,9 +308,8 @@ private:
                 break;
             }
             order.flags &= ~P::kPositionShares;
-            order.shares = AtoiC(field.c_str());
-            if (order.shares < 1)
-                return Stop(out, "Invalid share!");
+            if (!core::ReadWhole(field, 1, core::kMaxWhole, order.shares))
+                return Stop(out, LineError("Invalid share!\nLine %d", out.number));
             break;
         case kStatus:
             if (field == "Disable")
@@ -356,7 +348,8 @@ private:
             ApplyOrderType(field, order);
             break;
         case kStopPrice:
-            ApplyStopPrice(field, order);
+            if (!ApplyStopPrice(field, order))
+                return Stop(out, LineError("Invalid StopPrice!\nLine %d", out.number));
             break;
         case kTif:
             if (!ApplyTif(field, order))

@@ -535,9 +535,13 @@ bool PerDefOrderForm::Read(st_PerDefOrder& order)
 
     if (symbol.empty())
         return Fail("Security symbol can't be empty!");
-    if (HasComma(symbol, "Symbol"))
-        return false;
-    Copy(read.symbol, sizeof read.symbol, symbol);
+    // A symbol as the trading windows take it: upper case, no blank or comma, one the record
+    // holds.
+    std::string upper;
+    core::FieldReader fields;
+    if (!fields.Symbol("Symbol", symbol, upper, sizeof read.symbol - 1))
+        return Fail(fields.Refusal().c_str());
+    Copy(read.symbol, sizeof read.symbol, upper);
 
     const std::string shareText = shares.Chosen();
     if (shareText == "Position")

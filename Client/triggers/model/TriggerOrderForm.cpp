@@ -4,11 +4,13 @@
 #include "CSymbolData.h"
 #include "CSystem.h"
 #include "CTokenizer.h"
+#include "FieldReader.h"
 #include "NumberFormat.h"
 #include "OrderServerLink.h"
 #include "Prompts.h"
 #include "RouteKind.h"
 #include "TextHelpers.h"
+#include "TriggerOrderRows.h"
 #include "st_Account.h"
 
 #include <algorithm>
@@ -25,6 +27,10 @@ constexpr const char* kStopTypes[] = {"Market", "Limit", "Trailing", "Range"};
 constexpr const char* kTifs[] = {"DAY+", "DAY",  "IOC",  "GTC",  "AtOpen", "AtClose",
                                  "1Min", "2Min", "3Min", "5Min", "10Min"};
 constexpr const char* kBadOperator = "Script:Invalid operator";
+// A number of a script that is none ("1.2.3", "99999999999"), and a box the script reads
+// that holds no number: the script stops there, with the text after these.
+constexpr const char* kBadNumber = "Script:Invalid number ";
+constexpr const char* kBadBox = "Script:The box holds no number: ";
 constexpr const char* kDisconnectedText = "Order server is disconnected";
 
 std::string Upper(std::string text)
@@ -60,19 +66,15 @@ bool ParseNumber(const std::string& text, double& value, bool* percent = nullptr
         if (*percent)
             digits.remove_suffix(1);
     }
-    if (digits.empty() || !IsWord(text))
-        return false;
-    const char* end = digits.data() + digits.size();
-    auto [at, error] = std::from_chars(digits.data(), end, value);
-    return error == std::errc() && at == end && std::isfinite(value);
+    // One word: the text goes into the order text as typed.
+    return IsWord(text) && core::ReadNumber(digits, -core::kMaxAmount, core::kMaxAmount, value);
 }
 
 // A share count: digits only, at least 1.
 bool ParseShares(const std::string& text, int& value)
 {
-    const char* end = text.data() + text.size();
-    auto [at, error] = std::from_chars(text.data(), end, value);
-    return !text.empty() && text[0] != '-' && error == std::errc() && at == end && value >= 1;
+    return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])) && IsWord(text) &&
+           core::ReadWhole(text, 1, core::kMaxWhole, value);
 }
 
 // "Pos", or "Pos" followed by '*', '+' or '-' and a count of at least 1.
@@ -90,9 +92,9 @@ bool IsPositionShares(const std::string& text)
 int PositionShares(const std::string& text, int position)
 {
     long long shares = std::llabs(position);
-    if (text.size() > 4)
+    int count = 0;
+    if (text.size() > 4 && ParseShares(text.substr(4), count))
     {
-        const long long count = AtoiC(text.c_str() + 4);
         shares = text[3] == '*' ? shares * count : text[3] == '+' ? shares + count : shares - count;
     }
     return static_cast<int>(std::clamp<long long>(shares, 1, std::numeric_limits<int>::max()));
@@ -101,6 +103,18 @@ int PositionShares(const std::string& text, int position)
 bool StartsWithPos(const std::string& text)
 {
     return text.size() >= 3 && Upper(text.substr(0, 3)) == "POS";
+}
+
+// The number a script reads from the share box: 0 for an empty box or a position text, the
+// count of "100" or of "100-" (how a negative result is written into the box).
+bool ShareBoxNumber(std::string text, std::int32_t& value)
+{
+    value = 0;
+    if (text.empty() || StartsWithPos(text))
+        return true;
+    if (text.back() == '-')
+        text.pop_back();
+    return core::ReadWhole(text, 0, core::kMaxWhole, value);
 }
 
 void Select(FormCombo& combo, const std::string& text)
@@ -555,7 +569,7 @@ bool TriggerOrderForm::OnTriggerOrderEvent(int type, int id, const st_TriggerOrd
     {
     case st_TriggerOrder::kAccept:
         if (m_trigger.ID > 0 || !record.HasPrimary() ||
-            AtoiC(record.PrimaryText + 2) != m_primary.OrderID)
+            triggers::TriggerPrimaryId(record) != m_primary.OrderID)
             return false;
         m_trigger = record;
         FillFromTrigger();
@@ -638,7 +652,12 @@ void TriggerOrderForm::ScriptPrice(CTokenizer& tokens, Focus focus)
             double operand = 0;
             if (name == "PRICE")
             {
-                operand = AtofC(box->c_str());
+                // An empty box is no price yet: the quote prices it below.
+                if (!core::ReadNumberOrNone(*box, 0, core::kMaxAmount, operand))
+                {
+                    platform::MessageBox(std::string(kBadBox) + *box);
+                    return;
+                }
                 priceUsed = true;
             }
             else if (name != "STOPPRICE" && name != "TRAILPRICE")
@@ -656,7 +675,12 @@ void TriggerOrderForm::ScriptPrice(CTokenizer& tokens, Focus focus)
                                 : value + operand;
             continue;
         }
-        const double n = AtofC(token.c_str());
+        double n = 0;
+        if (!core::ReadNumber(token, 0, core::kMaxAmount, n))
+        {
+            platform::MessageBox(std::string(kBadNumber) + token);
+            return;
+        }
         // A number after an empty price box prices from the quote: the bid going up, the ask
         // going down.
         if (priceUsed && value <= 0.0001 && quote != nullptr)
@@ -711,10 +735,18 @@ void TriggerOrderForm::ScriptShares(CTokenizer& tokens)
             op = token[0];
             continue;
         }
-        const long long operand =
-            type == CTokenizer::kWord
-                ? (Upper(token) == "SHARE" ? AtoiC(shares.Chosen().c_str()) : 0)
-                : AtoiC(token.c_str());
+        std::int32_t operand = 0;
+        const bool isShare = type == CTokenizer::kWord && Upper(token) == "SHARE";
+        if (isShare && !ShareBoxNumber(shares.Chosen(), operand))
+        {
+            platform::MessageBox(std::string(kBadBox) + shares.Chosen());
+            return;
+        }
+        if (type != CTokenizer::kWord && !core::ReadWhole(token, 0, core::kMaxWhole, operand))
+        {
+            platform::MessageBox(std::string(kBadNumber) + token);
+            return;
+        }
         if (op == '/' && operand == 0)
         {
             platform::MessageBox(kBadOperator);

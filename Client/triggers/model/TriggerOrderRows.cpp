@@ -1,6 +1,7 @@
 #include "TriggerOrderRows.h"
 
 #include "CSystem.h"
+#include "FieldReader.h"
 #include "TextHelpers.h"
 
 namespace triggers {
@@ -32,7 +33,7 @@ const char* TriggerStatusText(const st_TriggerOrder& record)
 
 std::int32_t TriggerPrimaryId(const st_TriggerOrder& record)
 {
-    return record.HasPrimary() ? AtoiC(record.PrimaryText + 2) : 0;
+    return record.HasPrimary() ? core::ReadId(FieldText(record.PrimaryText).substr(2)) : 0;
 }
 
 std::vector<TriggerOrderCell> TriggerOrderCells(const st_TriggerOrder& record, std::uint32_t mask)

@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
-#include <QTimeEdit>
 
 #include <fstream>
 
@@ -137,15 +137,15 @@ TEST_F(AlertWindows, AddTakesARowFromTheRuleDialogAndATemplateOnlyAtOK)
     wndAlert wnd;
     prompts.AnswerModal(IDOK, [this](void* dialog) {
         auto* setting = static_cast<CAlertSettingDlg*>(dialog);
-        // A row of the rule dialog, on the time picker.
+        // A row of the rule dialog, on the time box.
         prompts.AnswerModal(IDOK, [](void* ruleDialog) {
             auto* rule = static_cast<CAlertRuleDlg*>(ruleDialog);
             rule->GetItemList()->setCurrentText("TIME");
-            EXPECT_TRUE(rule->GetTimePicker()->isVisibleTo(rule));
+            EXPECT_TRUE(rule->GetTimeBox()->isVisibleTo(rule));
             EXPECT_FALSE(rule->GetValueBox()->isVisibleTo(rule));
             EXPECT_EQ(rule->GetHelp()->text(), "Time alert condition");
             rule->GetOperatorList()->setCurrentText(">=");
-            rule->GetTimePicker()->setTime(QTime(9, 5, 30));
+            rule->GetTimeBox()->setText("09:05:30");
             GrabShot(rule, "-alert-rule");
             for (auto* button : rule->findChildren<QPushButton*>())
             {
@@ -178,19 +178,36 @@ TEST_F(AlertWindows, AddTakesARowFromTheRuleDialogAndATemplateOnlyAtOK)
     EXPECT_EQ(wnd.GetGrid()->GetRowCount(), 2);
 }
 
-TEST_F(AlertWindows, RuleDialogKeepsATimeThroughThePicker)
+// Guards the time box that turned a typed "11:41:00" into 09:41:00: the time is kept as typed,
+// and a text that is no time of day is refused with the dialog left open.
+TEST_F(AlertWindows, RuleDialogKeepsTheTimeTyped)
 {
     CAlertRuleDlg rule(nullptr);
     std::snprintf(rule.m_item, sizeof rule.m_item, "TIME");
     std::snprintf(rule.m_operator, sizeof rule.m_operator, "<");
     std::snprintf(rule.m_value, sizeof rule.m_value, "14:0:5");
-    prompts.AnswerModal(IDOK, [](void* dialog) {
+    prompts.AnswerModal(IDOK, [this](void* dialog) {
         auto* r = static_cast<CAlertRuleDlg*>(dialog);
-        EXPECT_EQ(r->GetTimePicker()->time(), QTime(14, 0, 5));
+        QLineEdit* box = r->GetTimeBox();
+        EXPECT_EQ(box->text(), "14:00:05");
+        for (const char* bad : {"26:40:39", "abc", "12x", ""})
+        {
+            box->setText(bad);
+            r->OnOK();
+            EXPECT_EQ(prompts.Messages(),
+                      std::vector<std::string>{
+                          "Time: a time of day as hh:mm or hh:mm:ss, from 0:00 to 23:59:59"})
+                << bad;
+            prompts.Clear();
+            EXPECT_EQ(r->result(), 0) << "nothing taken: " << bad;
+        }
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "11:41:00");
         r->OnOK();
     });
     ASSERT_EQ(rule.Run(), IDOK);
-    EXPECT_STREQ(rule.m_value, "14:0:5");
+    EXPECT_STREQ(rule.m_value, "11:41:0");
     EXPECT_STREQ(rule.m_operator, "<");
 }
 

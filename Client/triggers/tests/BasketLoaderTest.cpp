@@ -95,7 +95,7 @@ TEST_F(BasketLoader, TheLoadIconShowsThePanelThatLoadsABrowsedFile)
     loader.OnLoad();
     EXPECT_EQ(prompts.Messages(),
               (Strings{BasketFile::BasketQuestion("Tech"), BasketFile::BasketQuestion("Fresh"),
-                       BasketFile::kTriggersText, "Invalid share!"}));
+                       BasketFile::kTriggersText, "Invalid share!\nLine 5"}));
     EXPECT_EQ(prompts.Records().back().caption, BasketFile::kLoadErrorTitle);
     EXPECT_EQ(Rows(), (Strings{"a1 XAA Tech", "a2 XAB Fresh", "a3 XAC Fresh"}));
     EXPECT_EQ(orders->m_orders.GetCount(), 3);

@@ -82,8 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                        i.tifText = "IOC";
                    }),
                    [](st_Order& o) { o.Tif = 0; }, true},
-        FilterCase{"TifTextWithoutMinIsAny", Input([](auto& i) { i.tifText = "soon"; }), nullptr,
-                   true},
+        FilterCase{"EmptyTifTextIsAny", Input([](auto& i) { i.tifText = ""; }), nullptr, true},
         FilterCase{"RealRefusesTraining", Input([](auto& i) { i.category = 1; }),
                    [](st_Order& o) { o.StatusBit |= st_Order::kTraining; }, false},
         FilterCase{"TrainingRefusesReal", Input([](auto& i) { i.category = 2; }), nullptr, false},
@@ -120,6 +119,20 @@ TEST_F(AdminModelFixture, AnUnknownTraderOrAccountLeavesTheFilterAsItWas)
     EXPECT_FALSE(filter.Read(input));
     EXPECT_EQ(filter.symbol, "XAA");
     EXPECT_EQ(filter.trader, OrderMgmtFilter::kAnyId);
+
+    // A time in force that is none used to filter nothing out, silently.
+    input.account.clear();
+    std::string refusal;
+    for (const char* tif : {"soon", "12x", "5Minx", "-5Min"})
+    {
+        input.tifText = tif;
+        EXPECT_FALSE(filter.Read(input, &refusal)) << tif;
+        EXPECT_EQ(refusal, OrderMgmtFilter::kTifRefusal) << tif;
+    }
+    EXPECT_EQ(filter.symbol, "XAA");
+    input.tifText = "15Min";
+    ASSERT_TRUE(filter.Read(input));
+    EXPECT_EQ(filter.tif, 15);
 }
 
 } // namespace

@@ -151,11 +151,11 @@ TEST_P(PosEditorRefusal, KeepsTheDialogOpenAndSendsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, PosEditorRefusal,
-    ::testing::Values(RefusalCase{"NotAnAdmin", 1 | st_Trader::kManager, 2, 1001, "No authority!"},
-                      RefusalCase{"NoType", 1 | st_Trader::kAdmin, 0, 1001, "Wrong Position Type!"},
-                      RefusalCase{"NoAccount", 1 | st_Trader::kAdmin, 2, 0, "Wrong Account!"},
-                      RefusalCase{"UnknownAccount", 1 | st_Trader::kAdmin, 2, 4444,
-                                  "Wrong Account!"}),
+    ::testing::Values(
+        RefusalCase{"NotAnAdmin", 1 | st_Trader::kManager, 2, 1001, core::kNoPositionAuthority},
+        RefusalCase{"NoType", 1 | st_Trader::kAdmin, 0, 1001, "Wrong Position Type!"},
+        RefusalCase{"NoAccount", 1 | st_Trader::kAdmin, 2, 0, "Wrong Account!"},
+        RefusalCase{"UnknownAccount", 1 | st_Trader::kAdmin, 2, 4444, "Wrong Account!"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -269,7 +269,7 @@ TEST_F(TradeEdit, AFillForAnOrderShowsAsATradeAndIsBookedWithoutTradeId)
     editor.FillForm(form);
     EXPECT_EQ(editor.Caption(), "New Trade");
     EXPECT_EQ(form.qty, "100");
-    EXPECT_EQ(form.commission, "-1");
+    EXPECT_EQ(form.commission, "") << "-1 is shown as no commission";
     EXPECT_EQ(std::vector<int>({form.hour, form.minute, form.second}),
               std::vector<int>({18, 15, 0}))
         << "the fill's own time";
@@ -287,6 +287,9 @@ TEST_F(TradeEdit, AFillForAnOrderShowsAsATradeAndIsBookedWithoutTradeId)
     // The order's id and the fill's open quantity go with it; "no commission" too.
     const std::uint32_t carried = 1u << 7 | 1u << 16 | 1u << 23;
     EXPECT_EQ(SentMasks()[0] & carried, carried);
+    st_Trade read{};
+    ASSERT_TRUE(editor.ReadForm(form, read, refusal));
+    EXPECT_EQ(read.Commision, -1.0) << "left empty, it stays none";
 }
 
 TEST_F(TradeEdit, AUserWhoIsNoAdminOnlyLooks)

@@ -1,12 +1,18 @@
 // A plain trader's rights in the running program against the simulated broker: what the
 // program sends for the trader that only an administrator may do is refused by the broker and
 // shown, and no administrator window opens for the trader, whatever asks for it.
+#include "AppCommands.h"
 #include "AppFixture.h"
+#include "CGridCtrl.h"
 #include "CMainFrame.h"
 #include "COrderSession.h"
 #include "CWndFrm.h"
 #include "CommandRegistry.h"
 #include "TraderConnection.h"
+#include "frmAcct_Access.h"
+#include "frmBranch.h"
+#include "frmRiskCtrl.h"
+#include "frmTraderlist.h"
 #include "st_AccAccess.h"
 #include "st_AccRisk.h"
 #include "st_Order.h"
@@ -151,6 +157,64 @@ TEST_F(RightsEndToEnd, ATraderCancellingAnotherTradersOrderIsToldAndTheOrderKeep
         EXPECT_TRUE(order.status & simserver::order_flag::kOpen);
         EXPECT_EQ(order.leaves, 100);
     });
+}
+
+// The account names the open Account Monitor lists.
+std::vector<std::string> MonitorAccounts()
+{
+    std::vector<std::string> names;
+    const std::vector<frmRiskCtrl*> monitors = frmRiskCtrl::OpenWindows();
+    if (monitors.size() != 1)
+        return {"monitors: " + std::to_string(monitors.size())};
+    for (int row = 1; row <= monitors[0]->LastAccountRow(); ++row)
+        names.push_back(monitors[0]->AccountGrid()->GetItemText(row, 1));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Guards a manager's windows that stayed open for the next user with the manager's rows, the
+// Admin entries that did nothing and said nothing, and "Close All Window" that left the
+// administrator's windows open.
+TEST_F(RightsEndToEnd, TheNextUserKeepsOnlyTheWindowsHeMayOpenAndTheirRowsAreHis)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.manager1", "pass3"));
+    // Admin entries a manager cannot use show disabled; those he can, enabled.
+    for (int id : {32998, 32870, 32877, 32864, 32773, 32774, 32772})
+        EXPECT_FALSE(CommandRegistry::Get().IsEnabled(id)) << id;
+    for (int id : {32872, 32867, 32862, 32869, 32863})
+        EXPECT_TRUE(CommandRegistry::Get().IsEnabled(id)) << id;
+
+    auto open = [] {
+        for (int id : {32872, 32867, 32862, 32869})
+            EXPECT_TRUE(CommandRegistry::Get().Run(id)) << id;
+        return RunIdlePasses(3);
+    };
+    const int before = MdiChildren();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(MdiChildren(), before + 4);
+    CommandRegistry::Get().Run(32811); // File > Close All Window
+    ASSERT_TRUE(RunIdlePasses(3));
+    EXPECT_EQ(MdiChildren(), 0);
+
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(RunUntil([] { return !MonitorAccounts().empty(); }));
+    const std::vector<std::string> managers = MonitorAccounts();
+    prompts.Answer(IDOK); // "Are you sure you want to disconnect from the servers?"
+    CommandRegistry::Get().Run(AppCommands::ID_LOGOUT);
+    ASSERT_TRUE(RunUntil(LoggedOut));
+    ScriptLogon();
+    CommandRegistry::Get().Run(AppCommands::ID_LOGON);
+    ASSERT_TRUE(RunUntil(LoggedOn));
+    ASSERT_TRUE(RunUntil([] { return !GetSystem().IsTriggerSetPassPending(); }));
+    ASSERT_TRUE(RunIdlePasses(3));
+    EXPECT_EQ(frmTraderlist::Get(), nullptr);
+    EXPECT_EQ(frmAcct_Access::Get(), nullptr);
+    EXPECT_EQ(frmBranch::Get(), nullptr);
+    EXPECT_EQ(MdiChildren(), 1) << "the Account Monitor stays";
+    const std::vector<std::string> traders = {"ACC1001", "ACC1002"};
+    EXPECT_TRUE(RunUntil([&] { return MonitorAccounts() == traders; }))
+        << testing::PrintToString(MonitorAccounts()) << " after "
+        << testing::PrintToString(managers);
 }
 
 } // namespace

@@ -246,6 +246,7 @@ TEST(PriceSteps, StartFromTheQuoteAndKeepFractions)
     EXPECT_EQ(StepPrice("10 1/8", true, false, 0, 0), "10.25");
     EXPECT_EQ(StepPrice("10 1/8", false, true, 0, 0), "10 3/32");
     EXPECT_EQ(StepPrice("0.05", false, false, 0, 0), "0");
-    EXPECT_EQ(StepPrice("12x", true, false, 1, 2), "0");
+    // A text that is no price steps from the quote, as an empty one does.
+    EXPECT_EQ(StepPrice("12x", true, false, 1, 2), "1.1");
     EXPECT_EQ(StepPrice("inf", true, false, 1, 2), "1.1");
 }

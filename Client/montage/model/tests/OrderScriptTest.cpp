@@ -127,7 +127,21 @@ INSTANTIATE_TEST_SUITE_P(
         // A division by zero wrote "inf" or "nan" into the price field.
         FieldRow{
             "ADivisionByZeroLeavesTheField", "PRICE=BID/0", kIdPrice, "10", "10", {kBadOperator}},
-        FieldRow{"ZeroByZeroLeavesTheField", "PRICE=0/0", kIdPrice, "10", "10", {kBadOperator}}),
+        FieldRow{"ZeroByZeroLeavesTheField", "PRICE=0/0", kIdPrice, "10", "10", {kBadOperator}},
+        // A number or a field that was no price read as its leading digits ("12x" as 12).
+        FieldRow{"ANumberThatIsNoneLeavesTheField",
+                 "PRICE=BID+1.2.3",
+                 kIdPrice,
+                 "10",
+                 "10",
+                 {"Script:Invalid number 1.2.3"}},
+        FieldRow{"AFieldThatHoldsNoPriceIsLeftAsTyped",
+                 "PRICE=PRICE+0.01",
+                 kIdPrice,
+                 "12x",
+                 "12x",
+                 {"Script:The field holds no number: 12x"}},
+        FieldRow{"AFractionInTheField", "PRICE=PRICE+0.25", kIdPrice, "12 1/2", "12.75", {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +165,20 @@ INSTANTIATE_TEST_SUITE_P(
         FieldRow{"AnUnknownWord", "SHARE=POS+LOTS", kIdShares, "", "300", {kBadWord}},
         FieldRow{"ShownShares", "SSHARE=SHARE/2", kIdShowShares, "", "100", {}},
         FieldRow{"ShownSharesBelowZeroEmpty", "SSHARE=POS-1000", kIdShowShares, "50", "", {}},
-        FieldRow{"ShownSharesOfZero", "SSHARE=0", kIdShowShares, "50", "0", {}}),
+        FieldRow{"ShownSharesOfZero", "SSHARE=0", kIdShowShares, "50", "0", {}},
+        FieldRow{"ANumberPastACountLeavesTheField",
+                 "SHARE=99999999999",
+                 kIdShares,
+                 "200",
+                 "200",
+                 {"Script:Invalid number 99999999999"}},
+        FieldRow{"AFieldThatHoldsNoCountIsLeftAsTyped",
+                 "SHARE=SHARE+100",
+                 kIdShares,
+                 "12x",
+                 "12x",
+                 {"Script:The field holds no number: 12x"}},
+        FieldRow{"AShortFieldCountsItsShares", "SHARE=SHARE+100", kIdShares, "200-", "300", {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_P(Statements, RunWithTheirValues)

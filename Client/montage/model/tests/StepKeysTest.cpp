@@ -51,6 +51,10 @@ TEST(StepKeys, RecognisesStepStatements)
     EXPECT_EQ(both.shareValue, 0);
     EXPECT_FALSE(ParseStepScript("FShare=Share+abc").share);
     EXPECT_FALSE(ParseStepScript("FPrice=Bid").price);
+    // A step that is not wholly a number is no step (it was read as its leading number).
+    EXPECT_FALSE(ParseStepScript("FPrice=Price+0.05x").price);
+    EXPECT_FALSE(ParseStepScript("FShare=Share+12x").share);
+    EXPECT_DOUBLE_EQ(ParseStepScript("FPrice=Price-0.05;BUY").priceValue, 0.05);
 
     EXPECT_TRUE(IsStepOnlyScript("FPrice=Price+0.01;FShare=Share+100;"));
     EXPECT_FALSE(IsStepOnlyScript("PRICE=BID;FPrice=Price+0.01;BUY"));

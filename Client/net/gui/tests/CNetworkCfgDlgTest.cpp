@@ -6,6 +6,7 @@
 #include "CMsgCenterSocket.h"
 #include "CNetToolsDlg.h"
 #include "CSystem.h"
+#include "FormFieldTexts.h"
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
 
@@ -99,6 +100,18 @@ protected:
     platform::ScopedPrompts installedPrompts{prompts};
     GlobalSettings saved;
     int savedFlags = 0;
+
+public:
+    // A new dialog with text in the connection number id, "OK".
+    formtest::Answer TypeInConnection(int id, const std::string& text)
+    {
+        CNetworkCfgDlg dialog;
+        SetText(dialog, id, text.c_str());
+        const bool taken = dialog.OnCommit();
+        formtest::Answer answer{prompts.Messages(), taken};
+        prompts.Clear();
+        return answer;
+    }
 };
 
 TEST_F(NetworkSettings, LoadsEveryEntryFormAndShowsTheFirstRow)
@@ -235,6 +248,39 @@ TEST_F(NetworkSettings, RefusedValuesKeepTheDialogOpenAndStoreNothing)
     EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Order server may not contain \"|\""}));
     EXPECT_EQ(dialog.Grid().GetRowCount(), 2);
 }
+
+// The eleven texts in each connection number: every one is refused with the field's message
+// and nothing stored.
+class NetworkFormFields : public NetworkSettings,
+                          public ::testing::WithParamInterface<formtest::Field<NetworkSettings>>
+{
+};
+
+TEST_P(NetworkFormFields, EachTextIsRefusedWithTheFieldsMessageOrTaken)
+{
+    formtest::Check<NetworkSettings>(*this, GetParam());
+}
+
+using Connection = formtest::Field<NetworkSettings>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, NetworkFormFields,
+    ::testing::Values(Connection{"HeartBeatSeconds",
+                                 &NetworkSettings::TypeInConnection,
+                                 1389,
+                                 "Heartbeat seconds should be 0 or from 5 to 255",
+                                 {}},
+                      Connection{"HeartBeatNumber",
+                                 &NetworkSettings::TypeInConnection,
+                                 1390,
+                                 "Heartbeat number should be 0 or from 3 to 255",
+                                 {}},
+                      Connection{"ReconnectSeconds",
+                                 &NetworkSettings::TypeInConnection,
+                                 1608,
+                                 "AutoConnect Interval should be from 0 to 86400 seconds",
+                                 {}}),
+    formtest::RowName());
 
 TEST_F(NetworkSettings, GetDnsFillsTheOrderServerFromTheFirmTable)
 {

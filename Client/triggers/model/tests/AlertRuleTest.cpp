@@ -61,8 +61,11 @@ TEST(AlertRule, TimeGoesThroughThePickerAndBack)
     EXPECT_EQ(AlertRule::FormatTime(hour, minute, second), "9:5:30");
     std::string token;
     EXPECT_TRUE(st_Alert::MakeToken("TIME", ">=", "9:5:30", token));
-    for (const char* bad : {"", "24:0:0", "9:60:0", "9:5", "9:5:30x"})
+    for (const char* bad : {"", "24:0:0", "9:60:0", "26:40:39", "9:5:30x", "-9:00:00"})
         EXPECT_FALSE(AlertRule::ParseTime(bad, hour, minute, second)) << bad;
+    // The time box takes hh:mm too; the stored value always has its seconds.
+    ASSERT_TRUE(AlertRule::ParseTime("11:41", hour, minute, second));
+    EXPECT_EQ(AlertRule::FormatTime(hour, minute, second), "11:41:0");
 }
 
 } // namespace

@@ -116,7 +116,7 @@ const FileCase kFileCases[] = {
     {"PositionAndStarAreThePositionAndZeroStops",
      "OrderId,Share\na,Position\nb,*\nc,25\nd,0\ne,5\n",
      {"2: a|SELL||*|0|Enable|||LIMIT||DAY+|", "3: b|SELL||*|0|Enable|||LIMIT||DAY+|",
-      "4: c|SELL||25|0|Enable|||LIMIT||DAY+|", "5: stop Invalid share!"}},
+      "4: c|SELL||25|0|Enable|||LIMIT||DAY+|", "5: stop Invalid share!\nLine 5"}},
     {"TifTextsAndWholeMinutes",
      "OrderId,TIF\na,30Min\nb,At Open\nc,AtOpen\nd,DAY+\ne,GTC\nf,IOC\ng,DAY\nh,At Close\n"
      "i,1092Min\nj,Soon\n",
@@ -133,10 +133,10 @@ const FileCase kFileCases[] = {
     {"TooManyMinutesStop", "OrderId,TIF\nb,1100Min\n", {"2: stop Invalid TIF!\nLine 2"}},
     // A percentage used to load as dollars and a fixed price as 0.
     {"PriceDefinitionsKeepBasePercentAndFixedPrice",
-     "OrderId,Price_Def\na,Last-0.1\nb,Bid+0.05\nc,Bid+5%\nd,12.5\ne,abc\nf,Ask\ng,-3\n",
+     "OrderId,Price_Def\na,Last-0.1\nb,Bid+0.05\nc,Bid+5%\nd,12.5\ne,0.5\nf,Ask\ng,0\n",
      {"2: a|SELL||0|Last-0.1|Enable|||LIMIT||DAY+|", "3: b|SELL||0|Bid+0.05|Enable|||LIMIT||DAY+|",
       "4: c|SELL||0|Bid+5%|Enable|||LIMIT||DAY+|", "5: d|SELL||0|12.5|Enable|||LIMIT||DAY+|",
-      "6: e|SELL||0|0|Enable|||LIMIT||DAY+|", "7: f|SELL||0|Ask+0|Enable|||LIMIT||DAY+|",
+      "6: e|SELL||0|0.5|Enable|||LIMIT||DAY+|", "7: f|SELL||0|Ask+0|Enable|||LIMIT||DAY+|",
       "8: g|SELL||0|0|Enable|||LIMIT||DAY+|"}},
     // Without the column the name was read as the price: "Bidder" became a bid offset.
     {"WithoutPriceDefTheNameIsNoPrice",
@@ -152,15 +152,10 @@ const FileCase kFileCases[] = {
       "6: e|SELL||0|2|Enable|||STOP-Range|lo:-1;hi:2|DAY+|",
       "7: f|SELL||0|2|Enable|||STOP-Lmt|tr:-1;lmt:2|DAY+|",
       "8: g|SELL Mkt||0|0|Enable|||STOP-Mkt|tr:5|DAY+|"}},
-    {"MalformedStopPricesReadNoBase",
-     "OrderId,StopPrice\na,hi:Ask+1;lo:Bid-1\nb,tr:Bid-1;lmt:Ask+1;x;y\nc,lo:Bi;hi:A\nd,tr:\n"
-     "e,t\nf,lmt:\n",
-     {"2: a|SELL||0|0|Enable|||STOP-Range|lo:0;hi:0|DAY+|",
-      "3: b|SELL||0|Ask+1|Enable|||STOP-Lmt|tr:Bid-1;lmt:Ask+1|DAY+|",
-      "4: c|SELL||0|0|Enable|||STOP-Range|lo:0;hi:0|DAY+|",
-      "5: d|SELL Mkt||0|0|Enable|||STOP-Mkt|tr:0|DAY+|",
-      "6: e|SELL Mkt||0|0|Enable|||STOP-Mkt|tr:0|DAY+|",
-      "7: f|SELL Mkt||0|0|Enable|||STOP-Mkt|tr:0|DAY+|"}},
+    {"BareStopPartsReadZero",
+     "OrderId,StopPrice\nd,tr:\ne,lo:;hi:\n",
+     {"2: d|SELL Mkt||0|0|Enable|||STOP-Mkt|tr:0|DAY+|",
+      "3: e|SELL||0|0|Enable|||STOP-Range|lo:0;hi:0|DAY+|"}},
     {"OrderTypesAndRoutes",
      "OrderId,Route,OrderType\na,ARCAM,\nb,ARCAM,LIMIT\nc,ARCA,MKT\nd,ARCA,STOP-Lmt\ne,ARCAS,\n"
      "f,ARCA,Other\ng,X,\n",
@@ -200,6 +195,30 @@ const FileCase kFileCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BasketFileLines, ::testing::ValuesIn(kFileCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// Guards the readers that took a number's prefix ("Bid" and junk read as an offset of 0, "10x"
+// as 10, "abc" as no price): a field that is not wholly what its column takes stops the load,
+// naming the column and the line.
+TEST_F(BasketFileRead, AFieldThatIsNotWhollyItsColumnStopsTheLoadAtItsLine)
+{
+    const std::pair<const char*, std::vector<const char*>> columns[] = {
+        {"Share", {"abc", "12x", "2.5", "99999999999", "-5", "0", "1e999"}},
+        {"Price_Def",
+         {"abc", "10x", "Bidx", "Bid+1x", "Ask1e999", "Lastnan", "Bid+5%%", "-3", "inf"}},
+        {"StopPrice",
+         {"t", "tr:Bid-0.1x", "lo:Bi;hi:A", "hi:Ask+1;lo:Bid-1", "tr:Bid-1;lmt:Ask+1;x", "tl:abc",
+          "xtl:1", "lmt:"}},
+    };
+    for (const auto& [column, texts] : columns)
+    {
+        const std::string name = std::string(column) == "Share" ? "share" : column;
+        for (const char* text : texts)
+            EXPECT_EQ(Read(std::string("OrderId,") + column + "\na,\nb," + text + "\n"),
+                      (Strings{"2: a|SELL||0|0|Enable|||LIMIT||DAY+|",
+                               "3: stop Invalid " + name + "!\nLine 3"}))
+                << column << " " << text;
+    }
+}
 
 TEST_F(BasketFileRead, TriggersAreToldOfAndTheLineStillLoads)
 {

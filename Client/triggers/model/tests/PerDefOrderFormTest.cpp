@@ -251,7 +251,7 @@ const SaveCase kSaveCases[] = {
      Host::Panel,
      [](PerDefOrderForm& f) { f.symbol = "XA,A"; },
      "",
-     {"Symbol can't contain a comma!"}},
+     {"Symbol: a symbol of 1 to 19 characters, without blanks or commas"}},
     {"CommaInRoute",
      Host::Panel,
      [](PerDefOrderForm& f) { f.route.Select(-1), f.route.text = "AR,CA"; },
