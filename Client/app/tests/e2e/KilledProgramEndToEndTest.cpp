@@ -90,6 +90,7 @@ public:
     using AppFixture::app;
     using AppFixture::folder;
     using AppFixture::OpenRiskMonitor;
+    using AppFixture::OpenViewer;
     using AppFixture::prompts;
     using AppFixture::RunUntil;
 
@@ -191,29 +192,20 @@ public:
         return 0;
     }
 
-    wndAlert* OpenAlertList()
+    // The window the menu command opens (or brings forward); null when none does.
+    template <class Wnd> Wnd* OpenFromMenu(int command)
     {
-        app->GetMainFrame()->GetMenu().Find(AppCommands::ID_ALERT)->trigger();
-        wndAlert* list = nullptr;
+        app->GetMainFrame()->GetMenu().Find(command)->trigger();
+        Wnd* wnd = nullptr;
         RunUntil([&] {
-            const auto open = CWndFrm::GetRegistered(&wndAlert::kClass);
-            list = open.empty() ? nullptr : static_cast<wndAlert*>(open.front());
-            return list != nullptr;
-        });
-        return list;
-    }
-
-    frmPerDefOrder* OpenBasket()
-    {
-        app->GetMainFrame()->GetMenu().Find(AppCommands::ID_BASKET)->trigger();
-        frmPerDefOrder* wnd = nullptr;
-        RunUntil([&] {
-            const auto open = CWndFrm::GetRegistered(&frmPerDefOrder::kClass);
-            wnd = open.empty() ? nullptr : static_cast<frmPerDefOrder*>(open.front());
+            const auto open = CWndFrm::GetRegistered(&Wnd::kClass);
+            wnd = open.empty() ? nullptr : static_cast<Wnd*>(open.front());
             return wnd != nullptr;
         });
         return wnd;
     }
+    wndAlert* OpenAlertList() { return OpenFromMenu<wndAlert>(AppCommands::ID_ALERT); }
+    frmPerDefOrder* OpenBasket() { return OpenFromMenu<frmPerDefOrder>(AppCommands::ID_BASKET); }
 
     static CHotKeyCfgDlg* OpenHotkeys()
     {
@@ -243,17 +235,6 @@ public:
         return rows;
     }
 
-    static frmMktViewer* OpenViewer(int n)
-    {
-        CommandRegistry::Get().Run(AppCommands::ID_VIEWER_FIRST + n);
-        for (CWndFrm* wnd : CWndFrm::GetRegistered("frmMktViewer"))
-        {
-            auto* viewer = static_cast<frmMktViewer*>(wnd);
-            if (viewer->GetViewNumber() == n)
-                return viewer;
-        }
-        return nullptr;
-    }
     static std::vector<std::string> ViewerSymbols(int n)
     {
         std::vector<std::string> symbols;
