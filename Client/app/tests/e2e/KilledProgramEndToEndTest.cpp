@@ -45,6 +45,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +54,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <sys/prctl.h>
 #include <utility>
 #include <vector>
 
@@ -88,7 +90,6 @@ class KilledProgram : public AppFixture, public ::testing::WithParamInterface<Ki
 {
 public:
     using AppFixture::app;
-    using AppFixture::folder;
     using AppFixture::OpenRiskMonitor;
     using AppFixture::OpenViewer;
     using AppFixture::prompts;
@@ -98,6 +99,8 @@ public:
     // be killed.
     void RunChild(const std::string& dir)
     {
+        // A parent that ends first takes the child with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         GetSystem().SetProgramFolder(dir);
         ScriptLogon(GetParam().id, GetParam().password);
         app = std::make_unique<CPelmoraApp>();
