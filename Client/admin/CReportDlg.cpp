@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -183,7 +184,7 @@ void CReportDlg::OnBrowse()
 
 void CReportDlg::OnExport()
 {
-    if (IsExporting())
+    if (IsExporting() || m_loading)
         return;
     const ReportSettings settings = ReadControls();
     if (!CreateDirPath(settings.path.c_str()))
@@ -191,10 +192,35 @@ void CReportDlg::OnExport()
         platform::MessageBox("Invalid Directory!");
         return;
     }
+    // The stores may not hold the whole day yet: the export waits for the order server's
+    // answers (Quit stays open meanwhile) and then reads them.
+    m_loading = true;
+    m_export->setEnabled(false);
+    m_progress->setRange(0, 0);
+    m_wrote->setText(QStringLiteral("Asking the order server for the day's records..."));
+    QPointer<CReportDlg> self(this);
+    ReportExport::AskForRecords(settings, [self, settings](const std::string& missing) {
+        // Maybe inside packet handling: the export and its boxes come after it.
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, settings, missing] {
+                    if (self)
+                        self->StartExport(settings, missing);
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+void CReportDlg::StartExport(const ReportSettings& settings, const std::string& missing)
+{
+    m_loading = false;
+    m_missing = missing;
     auto job = std::make_shared<const ReportExport>(
         ReportExport::Collect(settings, ReportDbPath(settings.path)));
     m_export->setEnabled(false);
     m_quit->setEnabled(false);
+    m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_wrote->clear();
     m_reads = std::make_shared<Reads>();
@@ -247,6 +273,9 @@ void CReportDlg::Finish(const std::vector<ReportExport::Step>& steps,
         else
             AppCommands::ShellExecute("open", step.text);
     }
+    // What the export could not wait for is said, never passed over.
+    if (!m_missing.empty())
+        platform::MessageBox(m_missing, "Report", MB_OK | MB_ICONWARNING);
     settings.Save();
     m_progress->setValue(100);
     m_export->setEnabled(true);

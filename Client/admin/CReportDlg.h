@@ -1,7 +1,9 @@
 #pragma once
 // "Report": exports the day's tickets, executions and orders as CSV files in a chosen folder
 // and into the report database, and shows the shares each account added and removed per
-// route. The stores are read on the GUI thread; the files and tables are written on a worker
+// route. The order server is first asked for what the stores may not hold yet, and the
+// export waits for its answers (or says what it may miss). The stores are then read on the
+// GUI thread; the files and tables are written on a worker
 // while a progress bar runs, the worker asking the GUI thread for each batch of the tables'
 // rows, then the messages and openings follow in order and the settings are saved. Runs
 // modally through the prompt service.
@@ -11,6 +13,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
 #include <thread>
 
 class QCheckBox;
@@ -49,11 +52,14 @@ public:
     static void RunCommand();
     int Run();
 
-    // "Export": checks the folder, reads the stores and starts the worker.
+    // "Export": checks the folder and asks the order server for the records the stores may
+    // not hold yet; once it has answered, reads the stores and starts the worker.
     void OnExport();
     void OnBrowse();
     // Whether a worker is writing.
     bool IsExporting() const { return m_worker.joinable(); }
+    // Whether the export waits for the order server's answers.
+    bool IsLoading() const { return m_loading; }
 
     QWidget* Item(int id) const;
 
@@ -64,6 +70,8 @@ protected:
 private:
     ReportSettings ReadControls() const;
     void ShowSettings(const ReportSettings& settings);
+    // Reads the stores and starts the worker; missing, when not empty, is told at the end.
+    void StartExport(const ReportSettings& settings, const std::string& missing);
     void Finish(const std::vector<ReportExport::Step>& steps, const ReportSettings& settings);
     // The worker's way to the stores: each read runs on the GUI thread while the worker waits.
     ReportExport::StoreReader GuiReader();
@@ -81,6 +89,8 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_wrote = nullptr;
     std::thread m_worker;
+    bool m_loading = false;
+    std::string m_missing;
     // Shared with the worker's reads; stopped when the dialog goes with an export running.
     struct Reads;
     std::shared_ptr<Reads> m_reads;

@@ -389,7 +389,9 @@ int CPelmoraApp::ExitInstance()
     FreeSystemImages();
     SetStartupHooks(nullptr);
     SetShellHooks(nullptr);
-    // Nothing writes to the configuration after this point: save it and let it go.
+    // Nothing writes to the configuration after this point: the commits still on their way
+    // are written, then the store is saved and let go.
+    GetSystem().StopCfgSaver();
     Tovalin_Shutdown();
     return 0;
 }

@@ -73,23 +73,37 @@ st_Alert* CAlertManager::GetAlert(int id)
 
 int CAlertManager::NextId()
 {
-    return NextFreeId(m_nextId, m_items);
+    return NextFreeId(m_nextId, [this] {
+        std::set<int> ids;
+        AddKeys(m_items, ids);
+        ForEachNamedId([&ids](int id) { ids.insert(id); });
+        return ids;
+    });
 }
 
-int CAlertManager::LoadAll()
+void CAlertManager::ForEachNamedId(const std::function<void(int id)>& name)
 {
-    LoadCfgItems(m_items, FindCfgSections("ALERTNAME", "ALERT"), &m_nextId);
-    // A new item never takes an id a stored record still names: a section without a name,
-    // or a trigger set's slot whose item fired and went (the set's drop deletes by id).
+    // A section without a name, or a trigger set's slot whose item fired and went (the set's
+    // drop deletes by id).
     for (int n : FindNumberedSections("ALERT"))
-        PassId(m_nextId, n);
+        name(n);
     for (int n : FindNumberedSections("TriggerSet"))
     {
         st_TriggerSet set;
         set.LoadCfg(n);
         for (int alertId : set.alertIds)
-            PassId(m_nextId, alertId);
+        {
+            if (alertId > 0)
+                name(alertId);
+        }
     }
+}
+
+int CAlertManager::LoadAll()
+{
+    LoadCfgItems(m_items, FindCfgSections("ALERTNAME", "ALERT"), &m_nextId);
+    // A new item never takes an id a stored record still names.
+    ForEachNamedId([this](int id) { PassId(m_nextId, id); });
     return Arm();
 }
 

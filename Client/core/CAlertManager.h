@@ -8,6 +8,7 @@
 #include "st_Alert.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -49,7 +50,7 @@ public:
     // Installs evaluator (not owned) for every manager; null restores the default.
     static void SetEvaluator(AlertEvaluator* evaluator);
 
-    // A new item's id; ids never pass the 32-bit range.
+    // A new item's id, never one a stored record names; ids never pass the 32-bit range.
     int NextId();
     st_Alert* GetAlert(int id);
     // Loads every item whose section has an "ALERTNAME" key, then arms; 1.
@@ -77,6 +78,8 @@ public:
 
 private:
     void Grow();
+    // Every alert id a stored record names: alert sections (named or not), trigger sets' slots.
+    void ForEachNamedId(const std::function<void(int id)>& name);
 
     int m_nextId = 1;
     std::size_t m_buckets = kFirstBuckets;

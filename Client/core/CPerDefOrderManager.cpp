@@ -42,12 +42,26 @@ st_PerDefOrderGroup* CPerDefOrderManager::GetGroup(int id)
 
 int CPerDefOrderManager::NewOrderId()
 {
-    return NextFreeId(m_nextOrderId, m_orders);
+    return NextFreeId(m_nextOrderId, [this] { return TakenIds(false); });
 }
 
 int CPerDefOrderManager::NewGroupId()
 {
-    return NextFreeId(m_nextGroupId, m_groups);
+    return NextFreeId(m_nextGroupId, [this] { return TakenIds(true); });
+}
+
+std::set<int> CPerDefOrderManager::TakenIds(bool groups)
+{
+    std::set<int> ids;
+    if (groups)
+        AddKeys(m_groups, ids);
+    else
+        AddKeys(m_orders, ids);
+    ForEachNamedId([&](int id, bool group) {
+        if (group == groups && id > 0)
+            ids.insert(id);
+    });
+    return ids;
 }
 
 int CPerDefOrderManager::LoadAll()
@@ -63,35 +77,39 @@ int CPerDefOrderManager::LoadAll()
 
 void CPerDefOrderManager::PassNamedIds()
 {
-    auto slot = [this](int id, int isGroup) {
-        PassId(isGroup ? m_nextGroupId : m_nextOrderId, id);
-    };
+    ForEachNamedId(
+        [this](int id, bool group) { PassId(group ? m_nextGroupId : m_nextOrderId, id); });
+}
+
+void CPerDefOrderManager::ForEachNamedId(const std::function<void(int id, bool group)>& name)
+{
     // Sections without a name key are not loaded, but still there.
     for (int n : FindNumberedSections("PDO"))
-        PassId(m_nextOrderId, n);
+        name(n, false);
     for (int n : FindNumberedSections("PDOGP"))
-        PassId(m_nextGroupId, n);
+        name(n, true);
     for (auto* node = m_orders.GetFirst(); node; node = m_orders.GetNext(node))
     {
         const st_PerDefOrder& order = *node->value;
-        PassId(m_nextGroupId, order.groupId);
+        // A deleted basket's orders keep its id: a new basket taking it would gather them.
+        name(order.groupId, true);
         for (int i = 0; i < st_PerDefOrder::kSlots; ++i)
-            slot(order.triggers[i], order.isGroup[i]);
+            name(order.triggers[i], order.isGroup[i] != 0);
     }
     for (int n : FindNumberedSections("ALERT"))
     {
         st_Alert alert;
         alert.LoadCfg(n);
         if (alert.flags & st_Alert::kOrderAction)
-            PassId(m_nextOrderId, alert.actionId);
+            name(alert.actionId, false);
         if (alert.flags & st_Alert::kGroupAction)
-            PassId(m_nextGroupId, alert.actionId);
+            name(alert.actionId, true);
     }
     for (int n : FindNumberedSections("TriggerSet"))
     {
         st_TriggerSet set;
         set.LoadCfg(n);
         for (int i = 0; i < st_TriggerSet::kSlots; ++i)
-            slot(set.triggers[i], set.isGroup[i]);
+            name(set.triggers[i], set.isGroup[i] != 0);
     }
 }

@@ -8,6 +8,7 @@
 #include "CLockedIntMap.h"
 #include "st_PerDefOrder.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -25,7 +26,8 @@ public:
 
     st_PerDefOrder* GetOrder(int id);
     st_PerDefOrderGroup* GetGroup(int id);
-    // New ids; they never pass the 32-bit range.
+    // New ids, never one that an order, group, alert or trigger set names; they never pass
+    // the 32-bit range.
     int NewOrderId();
     int NewGroupId();
     // Loads every order ("PDONAME" key) and group ("PDOGPNAME" key) of the configuration; 1.
@@ -49,6 +51,11 @@ public:
 
 private:
     void PassNamedIds();
+    // Every id of an order (group false) or a group that a record names: stored sections,
+    // orders' baskets and trigger slots, alerts' actions, trigger sets' slots.
+    void ForEachNamedId(const std::function<void(int id, bool group)>& name);
+    // The ids of that kind held or named, for the lowest free id once the range is spent.
+    std::set<int> TakenIds(bool groups);
 
     int m_nextOrderId = 1;
     int m_nextGroupId = 1;

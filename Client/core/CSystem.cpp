@@ -117,9 +117,49 @@ int CSystem::WriteCfgStr(const char* id, const char* key, const char* text)
     return 0;
 }
 
-int CSystem::SaveCfgFile()
+void CSystem::CommitCfg()
 {
-    return Cfg().SaveCfg(nullptr);
+    // A store read from no file (a test's) has nowhere to go.
+    const char* file = Cfg().GetCfgFileName();
+    if (*file == '\0')
+        return;
+    {
+        std::lock_guard hold(m_cfgSaveMutex);
+        m_cfgSaveFile = file;
+    }
+    m_cfgSaver.Request();
+}
+
+void CSystem::WaitCfgCommitted()
+{
+    m_cfgSaver.Wait();
+}
+
+void CSystem::HoldCfgCommits()
+{
+    m_cfgSaver.Hold();
+}
+
+void CSystem::ReleaseCfgCommits()
+{
+    m_cfgSaver.Release();
+}
+
+void CSystem::StopCfgSaver()
+{
+    m_cfgSaver.Stop();
+}
+
+void CSystem::SaveCommittedCfg()
+{
+    if (Cfg().SaveCfg(nullptr) == 1)
+        return;
+    std::string file;
+    {
+        std::lock_guard hold(m_cfgSaveMutex);
+        file = m_cfgSaveFile;
+    }
+    WriteLog(0, LOG_ERROR, "Cannot save the configuration to %s", file.c_str());
 }
 
 // Configuration values are read as they have always been stored and read: by the number a

@@ -13,6 +13,7 @@
 #include "CServerClock.h"
 #include "GlobalSettings.h"
 #include "RecordFile.h"
+#include "SaveWorker.h"
 #include "st_Mail.h"
 #include "st_OrderEvent.h"
 #include "st_Trader.h"
@@ -93,9 +94,20 @@ public:
     int ReadCfgBuf(const char* id, const char* key, char* buffer, int size);
     int ReadCfgIntList(const char* id, const char* key, int* list, int maxCount);
     void WriteCfgIntList(const char* id, const char* key, const int* list, int count);
-    // Writes the store to its file now, whole (a crash leaves the old file or the new one),
-    // for a change a crash must not undo; 1, or 0 when the file could not be written.
-    int SaveCfgFile();
+    // What the user makes is on disk when it is made: a finished user change (a record
+    // added, changed or deleted, settings committed by a dialog's OK, Apply, Add or Delete)
+    // commits the store, which is then written to its file whole (a crash leaves the old file
+    // or the new one) on the saver's thread, so the GUI thread never waits for the disk. The
+    // commits of a burst cost one write more at most. Packet and quote handlers never commit.
+    void CommitCfg();
+    // Returns once everything committed so far is on disk (or the write failed, as logged).
+    void WaitCfgCommitted();
+    // Whoever replaces the store and its file (a restore) holds the writes off meanwhile;
+    // commits made then are written on release.
+    void HoldCfgCommits();
+    void ReleaseCfgCommits();
+    // At exit, before the store goes: writes what was committed and ends the saver's thread.
+    void StopCfgSaver();
 
     // kind 0: configuration folder + name; 1: its "Log/" + name; 2: program folder + name;
     // 3: configuration folder + "Log/" + today's "yymmdd" + name. Any other kind gives "".
@@ -322,6 +334,8 @@ private:
     void LoadSavedTriggerSets();
     void DropClosedOrderTriggers(const st_Order& order);
     void FollowReplacedOrder(const st_Order& replacement);
+    // The saver thread's work: the store to its file.
+    void SaveCommittedCfg();
 
     GlobalSettings m_settings;
     CHotKeyMap m_hotKeyMap;
@@ -364,6 +378,11 @@ private:
 
     CLockedList<st_Mail*> m_mailList;
     bool m_hasUnreadMail = false;
+
+    std::mutex m_cfgSaveMutex;
+    std::string m_cfgSaveFile; // the store's file at the last commit, for the saver's log line
+    // Last, so that it ends first: a save may still be writing while the object goes.
+    platform::SaveWorker m_cfgSaver{[this] { SaveCommittedCfg(); }};
 };
 
 // The process-wide system object.

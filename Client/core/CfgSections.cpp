@@ -42,6 +42,17 @@ std::vector<int> FindNumberedSections(const char* prefix)
     return numbers;
 }
 
+int NextFreeId(int& next, const std::function<std::set<int>()>& taken)
+{
+    if (next < std::numeric_limits<int>::max())
+        return next++;
+    const std::set<int> ids = taken();
+    int id = 1;
+    while (id < std::numeric_limits<int>::max() && ids.contains(id))
+        ++id;
+    return id;
+}
+
 void PassId(int& next, int id)
 {
     constexpr int kTop = std::numeric_limits<int>::max();

@@ -7,7 +7,9 @@
 #include "CLockedIntMap.h"
 
 #include <cstddef>
+#include <functional>
 #include <limits>
+#include <set>
 #include <vector>
 
 // The section numbers of one walk over the process-wide store: numberOf(id, key) gives the
@@ -62,15 +64,15 @@ void LoadCfgItems(CLockedIntMap<T*>& items, const std::vector<int>& numbers, int
 }
 
 // The next id of items numbered from 1 up: next, which then moves on. Once next has reached
-// the top of the 32-bit range it stays there, and the lowest id items does not hold is given.
-template <class T> int NextFreeId(int& next, CLockedIntMap<T*>& items)
+// the top of the 32-bit range it stays there, and the lowest id not in taken() is given:
+// taken gathers the ids held and those that stored records name, only then.
+int NextFreeId(int& next, const std::function<std::set<int>()>& taken);
+
+// Adds the keys of items to ids.
+template <class T> void AddKeys(CLockedIntMap<T*>& items, std::set<int>& ids)
 {
-    if (next < std::numeric_limits<int>::max())
-        return next++;
-    int id = 1;
-    while (id < std::numeric_limits<int>::max() && items.Find(id))
-        ++id;
-    return id;
+    for (auto* node = items.GetFirst(); node; node = items.GetNext(node))
+        ids.insert(node->key);
 }
 
 // Deletes every item and empties the map.

@@ -31,6 +31,7 @@ int st_Alert::SaveCfg() const
     SaveState();
     system.WriteCfgStr(section.c_str(), "CONDST", condition);
     system.WriteCfgStr(section.c_str(), "SNDFILE", soundFile);
+    system.CommitCfg();
     return 1;
 }
 
@@ -72,5 +73,6 @@ int st_Alert::LoadCfg(int alertId)
 int st_Alert::DeleteCfg() const
 {
     Tovalin_GetCfg()->RmByID(Section(id).c_str());
+    GetSystem().CommitCfg();
     return 1;
 }

@@ -150,13 +150,14 @@ struct alignas(64) st_Alert
     // The condition as last read; read again once its text changes.
     std::shared_ptr<const AlertCondition> parsed;
 
-    // Writes the whole item to its section; 1.
+    // Writes the whole item to its section and commits it (CSystem::CommitCfg); 1.
     int SaveCfg() const;
     // Reads section "ALERT<id>" into the item and takes that id; 1.
     int LoadCfg(int alertId);
-    // Removes the item's section; 1.
+    // Removes the item's section and commits; 1.
     int DeleteCfg() const;
-    // Rewrites "SEC" only (after firing or re-arming); 1.
+    // Rewrites "SEC" only (after firing or re-arming), without a commit: the caller commits
+    // what must survive a crash; 1.
     int SaveState() const;
 
     // ---- the condition (reads the stores only) ----

@@ -74,6 +74,7 @@ int st_PerDefOrder::SaveCfg() const
     system.WriteCfgStr(section.c_str(), "PRICE", text);
     system.WriteCfgIntList(section.c_str(), "TRIGGERS", triggers, kSlots);
     system.WriteCfgIntList(section.c_str(), "bGroupTriggers", isGroup, kSlots);
+    system.CommitCfg();
     return 1;
 }
 
@@ -111,12 +112,14 @@ int st_PerDefOrder::LoadCfg(int orderId)
 int st_PerDefOrder::DeleteCfg() const
 {
     Tovalin_GetCfg()->RmByID(OrderSection(id).c_str());
+    GetSystem().CommitCfg();
     return 1;
 }
 
 int st_PerDefOrderGroup::SaveCfg() const
 {
     GetSystem().WriteCfgStr(GroupSection(id).c_str(), "PDOGPNAME", name);
+    GetSystem().CommitCfg();
     return 1;
 }
 
@@ -131,5 +134,6 @@ int st_PerDefOrderGroup::LoadCfg(int groupId)
 int st_PerDefOrderGroup::DeleteCfg() const
 {
     Tovalin_GetCfg()->RmByID(GroupSection(id).c_str());
+    GetSystem().CommitCfg();
     return 1;
 }

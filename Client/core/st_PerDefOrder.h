@@ -73,6 +73,7 @@ struct st_PerDefOrder
     double secondPrice = 0;
     double thirdPrice = 0;
 
+    // Save and delete commit the configuration (CSystem::CommitCfg).
     int SaveCfg() const;
     int LoadCfg(int orderId);
     int DeleteCfg() const;
@@ -131,6 +132,7 @@ struct st_PerDefOrderGroup
     char name[20] = {};
     int spare = 0;
 
+    // Save and delete commit the configuration.
     int SaveCfg() const;
     int LoadCfg(int groupId);
     int DeleteCfg() const;

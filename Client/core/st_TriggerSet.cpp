@@ -121,6 +121,7 @@ int st_TriggerSet::SaveCfg() const
     system.WriteCfgIntList(section.c_str(), "AlertIDs", alertIds, kSlots);
     system.WriteCfgIntList(section.c_str(), "TRIGGERS", triggers, kSlots);
     system.WriteCfgIntList(section.c_str(), "bGroupTriggers", isGroup, kSlots);
+    system.CommitCfg();
     return 1;
 }
 
@@ -137,5 +138,6 @@ int st_TriggerSet::LoadCfg(int setId)
 int st_TriggerSet::DeleteCfg() const
 {
     Tovalin_GetCfg()->RmByID(Section(id).c_str());
+    GetSystem().CommitCfg();
     return 1;
 }

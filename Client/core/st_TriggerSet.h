@@ -36,6 +36,7 @@ struct st_TriggerSet
     // order or group no longer exists is left out.
     std::string GetTriggerNames() const;
 
+    // Save and delete commit the configuration (CSystem::CommitCfg).
     int SaveCfg() const;
     // Reads section "TriggerSet<setId>" and takes that id; 1.
     int LoadCfg(int setId);

@@ -133,5 +133,7 @@ bool CIsldBookCfgDlg::OnCommit()
         system.WriteCfgStr(kId, "FONT", settings.isbookFont.c_str());
         changed = true;
     }
+    if (changed)
+        system.CommitCfg();
     return changed;
 }

@@ -418,6 +418,9 @@ void frmMktViewer::OnConfig()
     if (!dialog.GetTitle().empty())
         SetTitle(dialog.GetTitle().c_str(), true);
     ApplyColumns(rebuild ? 1 : 0);
+    // The chosen columns are kept now, not only when the window closes.
+    m_settings.SaveView(m_view);
+    GetSystem().CommitCfg();
 }
 
 void frmMktViewer::moveEvent(QMoveEvent* event)

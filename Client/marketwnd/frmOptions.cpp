@@ -383,6 +383,7 @@ void frmOptions::OnConfig()
     GetSystem().WriteCfgIntList("OPTION", "COLUMNID", chosen.columnIds.data(),
                                 OptionSettings::kMaxColumnIds);
     GetSystem().WriteCfgInt("OPTION", "DISPSTAT", static_cast<int>(m_flags));
+    GetSystem().CommitCfg();
     m_chain->SetStripColors(chosen.strip1, chosen.strip2);
     ApplySettings();
     LayoutPanels();

@@ -214,6 +214,7 @@ void CDefOrderDlg::accept()
     const std::string text = options.Format();
     const char section[] = {'D', 'E', 'F', 'O', 'R', 'D', m_market, '\0'};
     GetSystem().WriteCfgStr(section, Key().c_str(), text.c_str());
+    GetSystem().CommitCfg();
     if (m_global)
     {
         GlobalSettings& settings = GetSystem().GetSettings();

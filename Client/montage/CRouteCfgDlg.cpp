@@ -108,5 +108,6 @@ void CRouteCfgDlg::accept()
     const std::string key = KeyOf(m_exchange->currentText().toLatin1().toStdString());
     GetSystem().WriteCfgStr("RouteEquity", key.c_str(),
                             ValueOf(m_routes->toPlainText().toLatin1().toStdString()).c_str());
+    GetSystem().CommitCfg();
     ++m_applied;
 }

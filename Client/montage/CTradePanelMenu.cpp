@@ -140,6 +140,7 @@ bool CTradePanel::OnMenuCommand(int id)
         return true;
     case kIdStyleSetDefault:
         GetSystem().WriteCfgInt("TRADINGWND", "DefaultStyle", m_style);
+        GetSystem().CommitCfg();
         return true;
     case kIdRouteConfig:
         OnRouteConfig();
@@ -192,6 +193,7 @@ void CTradePanel::OnOrderTemplate()
     char key[16];
     std::snprintf(key, sizeof key, "%d", m_montageSlot);
     GetSystem().WriteCfgInt("DEFORDFLG", key, m_defOrdFlags);
+    GetSystem().CommitCfg();
 }
 
 void CTradePanel::OnTrigger()

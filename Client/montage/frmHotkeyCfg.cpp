@@ -358,8 +358,8 @@ bool CHotKeyCfgDlg::OnOK()
     WriteHotKeyRows(rows, m_owner.store);
     m_owner.store.SaveCfg(path.c_str());
     m_owner.store.SetCfgFileName(path.c_str());
-    if (CCfgFile* cfg = CCfgFile::GetCfg())
-        cfg->Set("HOTKEY", "FILE", name.c_str());
+    GetSystem().WriteCfgStr("HOTKEY", "FILE", name.c_str());
+    GetSystem().CommitCfg();
     CloseHost();
     return true;
 }

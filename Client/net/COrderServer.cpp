@@ -11,9 +11,11 @@
 #include "WindowHooks.h"
 #include "st_Order.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,9 +120,9 @@ void COrderServer::DropConnection()
     m_connectDeferred = false;
     m_lostPending = false;
     m_logonPending = false;
-    m_sessionEchoPending = false;
     m_dropped = true;
     Disconnect();
+    FailAnswerWaits();
 }
 
 int COrderServer::FailOver()
@@ -189,6 +191,7 @@ int COrderServer::OnLost()
         FailOver();
         return 0;
     }
+    FailAnswerWaits();
     net::PostStatus(net::kStatusOrder);
     const int flags = GetSystem().GetSessionFlags();
     if ((flags & CSystem::kSessionActive) != 0 && (flags & CSystem::kSessionNoLostConnDlg) == 0 &&
@@ -412,10 +415,16 @@ int COrderServer::OnLogonReply(const char* packet, int /*length*/)
         GetShellHooks().LoadDefaultDesktop();
     system.ShowNotices();
 
-    // The server answers in order: the echo of this heartbeat follows the replies to
-    // everything the session start asked.
-    m_sessionEchoStamp = static_cast<uint32_t>(platform::TickCount());
-    m_sessionEchoPending = SendHeartBeat(m_sessionEchoStamp) != 0;
+    // The echo of this heartbeat follows the replies to everything the session start asked.
+    AwaitAnswers([](bool answered) {
+        if (!answered)
+            return;
+        CSystem& session = GetSystem();
+        if (session.IsTriggerSetPassPending())
+            session.OnSessionRequestsAnswered();
+        // The session's records are in: windows kept from the last user are filled again.
+        GetTradingWindowHooks().OnSessionDataLoaded();
+    });
     return 1;
 }
 
@@ -436,13 +445,40 @@ int COrderServer::OnHeartBeatEcho(const char* packet, int /*length*/)
     CPacket pkt;
     pkt.Attach(packet, 4);
     const auto stamp = static_cast<uint32_t>(pkt.GetInt());
-    if (pkt.HasError() || !m_sessionEchoPending || stamp != m_sessionEchoStamp)
+    if (pkt.HasError())
         return 0;
-    m_sessionEchoPending = false;
-    if (GetSystem().IsTriggerSetPassPending())
-        GetSystem().OnSessionRequestsAnswered();
-    GetTradingWindowHooks().OnSessionDataLoaded();
+    const auto wait = std::find_if(m_answerWaits.begin(), m_answerWaits.end(),
+                                   [stamp](const AnswerWait& w) { return w.stamp == stamp; });
+    if (wait == m_answerWaits.end())
+        return 0;
+    // Echoes come in order: the waits before this one lost theirs (a cut packet) and are
+    // answered as well.
+    std::vector<std::function<void(bool)>> answered;
+    for (auto it = m_answerWaits.begin(); it != wait + 1; ++it)
+        answered.push_back(std::move(it->done));
+    m_answerWaits.erase(m_answerWaits.begin(), wait + 1);
+    for (auto& done : answered)
+        done(true);
     return 0;
+}
+
+bool COrderServer::AwaitAnswers(std::function<void(bool answered)> done)
+{
+    if (!IsLoggedOn())
+        return false;
+    const uint32_t stamp = 0x80000000u | (++m_answerWaitCount & 0x7FFFFFFFu);
+    if (SendHeartBeat(stamp) == 0)
+        return false;
+    m_answerWaits.push_back({stamp, std::move(done)});
+    return true;
+}
+
+void COrderServer::FailAnswerWaits()
+{
+    std::deque<AnswerWait> failed;
+    failed.swap(m_answerWaits);
+    for (AnswerWait& wait : failed)
+        wait.done(false);
 }
 
 int COrderServer::OnQuoteAddrList(const char* packet, int /*length*/)

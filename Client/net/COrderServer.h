@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 
 class COrderServer : public CServerConn,
@@ -79,6 +81,7 @@ public:
     // A control command; 0 (logged) when no connection takes it.
     int SendOMCmd(const char* text) override;
     int RequestMail(int traderId, int lastMailSeq) override;
+    bool AwaitAnswers(std::function<void(bool answered)> done) override;
 
     int GetTraderId() const { return m_traderId; }
     int GetTraderFlags() const { return m_traderFlags; }
@@ -117,10 +120,18 @@ private:
     // ConnectNext waits for the result of a dropped connect: until then the socket takes no
     // new one.
     bool m_connectDeferred = false;
-    // The heartbeat sent after the session start; its echo means the session's requests
-    // have all been answered.
-    bool m_sessionEchoPending = false;
-    uint32_t m_sessionEchoStamp = 0;
+    // The callers waiting for the server's answers, by the stamp of the heartbeat whose echo
+    // ends each wait, oldest first. Their stamps have the top bit set and count on, so that
+    // the echo of a plain heartbeat (a tick count) does not end one.
+    struct AnswerWait
+    {
+        uint32_t stamp;
+        std::function<void(bool)> done;
+    };
+    std::deque<AnswerWait> m_answerWaits;
+    uint32_t m_answerWaitCount = 0;
+    // Ends every wait unanswered: the connection they were sent on is gone.
+    void FailAnswerWaits();
 };
 
 // The installed order server, or null.

@@ -29,6 +29,7 @@ void LogonMemory::Save(CSystem& system) const
     // An empty text removes the entry.
     system.WriteCfgStr("LOGON", "LOGIFO", id.c_str());
     system.WriteCfgStr("LOGON", "PWD", scrambledPwd.c_str());
+    system.CommitCfg();
 }
 
 } // namespace net

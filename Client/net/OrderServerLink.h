@@ -7,6 +7,7 @@
 #include "st_TrafficStat.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace net {
 
@@ -61,6 +62,15 @@ public:
     virtual int DrainPkgs() { return 0; }
     // True while a drain of the connection is dispatching packets.
     virtual bool IsDraining() const { return false; }
+    // The server answers in order: done(true) runs once it has answered every request sent
+    // before this call (the echo of a heartbeat sent now follows those answers), done(false)
+    // when the connection goes first. False, and done never runs, when not logged on. done
+    // runs inside packet handling: it must not open a modal box itself.
+    virtual bool AwaitAnswers(std::function<void(bool answered)> done)
+    {
+        (void)done;
+        return false;
+    }
     // Logs out of the order server (the File > Logout command); -1 without a connection.
     virtual int Logout() { return -1; }
     // Asks the order server for the quote-server addresses (File > Switch Quote Server).

@@ -492,6 +492,7 @@ void AppCommands::TradingSettings()
         system.WriteCfgInt("TradeWnd", "DisableHint", values.disableHint);
         GetMontageHooks().SetTradePanelHints(values.disableHint != 0);
     }
+    system.CommitCfg();
     if (values.displayModeChanged)
     {
         GetMontageHooks().ApplyDisplayMode((settings.defOrdFlag & kDefOrdBidAsk) != 0,

@@ -118,14 +118,23 @@ bool CConfigBackup::Restore()
                   archive);
     if (platform::MessageBox(question, "Pelmora", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return false;
-    if (UnzipToFolderWithPassword(archive, nullptr, m_folder.c_str()) != 0)
+    // The restored file replaces the store: no commit may write the old store over it, nor
+    // the store half read.
+    CSystem& system = GetSystem();
+    system.HoldCfgCommits();
+    const bool unzipped = UnzipToFolderWithPassword(archive, nullptr, m_folder.c_str()) == 0;
+    if (unzipped)
+    {
+        m_cfg.RmAll();
+        m_cfg.ReadFile((m_folder + "Config.cfg").c_str());
+    }
+    system.ReleaseCfgCommits();
+    if (!unzipped)
     {
         ShowMessage("Restore Error:configuration file can not be opened!\r\n  %s!", archive,
                     MB_OK | MB_ICONERROR);
         return false;
     }
-    m_cfg.RmAll();
-    m_cfg.ReadFile((m_folder + "Config.cfg").c_str());
     if (m_reloadHotKeys)
         m_reloadHotKeys();
     ShowMessage("The configuration have been restored from the desktop file successfully:\r\n %s!",

@@ -108,6 +108,7 @@ void OtherCfgSettings::Write(const OtherCfgSettings& before) const
         // Every grid, the open ones too, copies as the setting now says.
         CGridCtrl::SetCopyWholeGrid(gridFlag != 0);
     }
+    system.CommitCfg();
 }
 
 void COtherCfgDlg::SetPriorityHandler(PriorityFn handler)

@@ -80,6 +80,7 @@ void CPlugInDlg::WritePaths(const std::vector<std::string>& paths)
         const std::string& path = i < static_cast<int>(paths.size()) ? paths[i] : std::string();
         GetSystem().WriteCfgStr(kSection, std::to_string(i).c_str(), path.c_str());
     }
+    GetSystem().CommitCfg();
 }
 
 std::vector<std::string> CPlugInDlg::GetPaths() const

@@ -140,6 +140,11 @@ void CTradeListGrid::Configure()
     m_settings.font = chosen.font;
     m_settings.columnIds = chosen.columnIds;
     ApplySettings(true);
+    if (!m_section.empty())
+    {
+        m_settings.SaveLooks(m_section.c_str());
+        GetSystem().CommitCfg();
+    }
 }
 
 void CTradeListGrid::Export()

@@ -634,7 +634,8 @@ void frmRiskCtrl::ToggleIgnore()
     const std::string name = NameOf(*account);
     if (!m_ignored.erase(name))
         m_ignored.insert(name);
-    m_ignoredChanged = true;
+    // Kept at once; a set that could not be written is tried again when the window closes.
+    m_ignoredChanged = !RiskAccFilter::Save({m_ignored.begin(), m_ignored.end()});
     FillRow(row, *account);
 }
 
@@ -741,6 +742,7 @@ void frmRiskCtrl::OnCfgDialog()
         m_settings.SaveRefresh();
     }
     m_settings.SaveAlarms();
+    GetSystem().CommitCfg();
 }
 
 void frmRiskCtrl::OpenCalculator()

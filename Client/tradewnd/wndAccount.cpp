@@ -151,6 +151,7 @@ void wndAccount::TakeSettings(const ListWndSettings& chosen, int flag)
     Rebuild();
     m_settings.SaveLooks(kSection);
     GetSystem().WriteCfgInt(kSection, "FLAG", m_flag);
+    GetSystem().CommitCfg();
 }
 
 void wndAccount::OnAccAccessChanged(const st_AccAccess& entry, int action)

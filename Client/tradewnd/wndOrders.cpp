@@ -307,4 +307,5 @@ void wndOrders::Configure()
     FullRefill();
     m_settings.SaveLooks(kSection);
     GetSystem().WriteCfgInt(kSection, kSortKey, m_sort);
+    GetSystem().CommitCfg();
 }

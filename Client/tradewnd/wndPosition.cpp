@@ -617,6 +617,7 @@ void wndPosition::TakeSettings(const std::array<int, kColours>& colours, int sho
         const std::string key = "Title" + std::to_string(m_kind);
         system.WriteCfgStr(kTitleSection, key.c_str(), title.c_str());
     }
+    system.CommitCfg();
     m_titlePending = false;
     SetTitle(title.c_str(), true);
 }

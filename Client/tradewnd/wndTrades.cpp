@@ -2,6 +2,7 @@
 
 #include "CGridCtrl.h"
 #include "COrdColDlg.h"
+#include "CSystem.h"
 #include "EventBuses.h"
 #include "Prompts.h"
 #include "TradeColumns.h"
@@ -95,5 +96,6 @@ void wndTrades::Configure()
     SetWindowFilter(chosen.filter);
     TakeSettings(chosen.settings);
     m_settings.SaveLooks(kSection);
+    GetSystem().CommitCfg();
     FullRefill();
 }

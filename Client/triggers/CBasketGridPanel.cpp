@@ -342,6 +342,7 @@ void CBasketGridPanel::OnGridCfg()
         return;
     m_model.SetColumns(dialog.GetColumns());
     m_model.SaveColumns();
+    GetSystem().CommitCfg();
     OnRefreshView();
 }
 

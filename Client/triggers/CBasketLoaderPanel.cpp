@@ -6,6 +6,7 @@
 #include "CSystem.h"
 #include "DlgItem.h"
 #include "FileSave.h"
+#include "PerDefOrderSending.h"
 #include "Prompts.h"
 #include "frmPerDefOrder.h"
 
@@ -95,13 +96,32 @@ int CBasketLoaderPanel::LoadFile(const std::string& path)
                                     MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
     };
     questions.triggersIgnored = [] { platform::MessageBox(BasketFile::kTriggersText); };
+    // The whole file is read before anything is entered: orders of names their basket holds
+    // already are the trader's to decide on first.
+    std::vector<BasketFileLine> lines = BasketFile::Read(bytes, questions);
+    const std::vector<int> clashes = BasketFile::Clashes(lines, *manager);
+    if (!clashes.empty())
+    {
+        const int answer = platform::MessageBox(BasketFile::ClashQuestion(clashes, *manager),
+                                                BasketFile::kAdviceTitle, BasketFile::kClashBox);
+        if (answer == BasketFile::kReplace)
+        {
+            for (int id : clashes)
+                DeletePerDefOrder(*manager, id);
+        }
+        else if (answer == BasketFile::kCopies)
+            BasketFile::RenameCopies(lines, *manager);
+        else
+            return 0;
+    }
     int loaded = 0;
-    BasketFile::Read(bytes, questions, [&](const BasketFileLine& line) {
+    for (const BasketFileLine& line : lines)
+    {
         if (line.result == BasketFileLine::kStop)
         {
             if (!line.error.empty())
                 platform::MessageBox(line.error, BasketFile::kLoadErrorTitle, MB_OK | MB_ICONERROR);
-            return;
+            break;
         }
         bool groupCreated = false;
         const int id = BasketFile::Apply(line, *manager, &groupCreated);
@@ -109,7 +129,7 @@ int CBasketLoaderPanel::LoadFile(const std::string& path)
             m_window.OnBasketsChanged();
         grid->AppendOrderRow(id);
         ++loaded;
-    });
+    }
     grid->FinishAppending();
     return loaded;
 }

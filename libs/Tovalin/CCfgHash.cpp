@@ -1,5 +1,6 @@
 #include "CCfgHash.h"
 
+#include "FdWrite.h"
 #include "SaveTemp.h"
 
 #include <algorithm>
@@ -704,14 +705,12 @@ int CCfgHash::ReadFile(const char* path)
     return damaged;
 }
 
-bool CCfgHash::WriteAll(std::FILE* file)
+void CCfgHash::WriteAll(std::string& out) const
 {
-    std::string out;
     for (const st_CfgEntry* head : m_buckets)
     {
         for (const st_CfgEntry* entry = head; entry != nullptr; entry = entry->next)
         {
-            out.clear();
             out.append(entry->id).push_back(':');
             out.append(entry->key).push_back(':');
             const auto* bytes = reinterpret_cast<const unsigned char*>(entry->value);
@@ -741,26 +740,30 @@ bool CCfgHash::WriteAll(std::FILE* file)
                     out.append("\r\n");
                 }
             }
-            if (std::fwrite(out.data(), 1, out.size(), file) != out.size())
-            {
-                return false;
-            }
         }
     }
-    return true;
 }
 
 int CCfgHash::SaveCfg(const char* path)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_changes == 0)
+    // One save at a time, so the file ends as the last save found the store. The store itself
+    // is locked only while its text is made: readers and writers of entries never wait for
+    // the disk.
+    std::lock_guard<std::mutex> saving(m_saveLock);
+    std::string target;
+    std::string text;
     {
-        return 1;
-    }
-    std::string target = path != nullptr ? std::string(path) : m_fileName;
-    if (target.empty())
-    {
-        return 0;
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_changes == 0)
+        {
+            return 1;
+        }
+        target = path != nullptr ? std::string(path) : m_fileName;
+        if (target.empty())
+        {
+            return 0;
+        }
+        WriteAll(text);
     }
 
     // Write a temporary file beside the target and rename it over the target, so that a
@@ -776,15 +779,8 @@ int CCfgHash::SaveCfg(const char* path)
     struct stat existing;
     mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
     ::fchmod(fd, mode);
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr)
-    {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return 0;
-    }
-    bool written = WriteAll(file) && std::fflush(file) == 0 && ::fsync(fd) == 0;
-    written = (std::fclose(file) == 0) && written;
+    bool written = platform::WriteAll(fd, text) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0)
     {
         ::unlink(temporary.c_str());
@@ -792,6 +788,7 @@ int CCfgHash::SaveCfg(const char* path)
     }
     if (path != nullptr)
     {
+        std::lock_guard<std::mutex> guard(m_lock);
         m_fileName = target;
     }
     return 1;

@@ -68,7 +68,8 @@ private:
     // Removes the entries of one bucket whose ID equals (or, when !exactId, begins with) id
     // and whose KEY begins with keyPrefix.
     int RmWhere(unsigned bucket, const char* id, const char* keyPrefix, bool exactId);
-    bool WriteAll(std::FILE* file);
+    // Appends the whole store in file form to out.
+    void WriteAll(std::string& out) const;
     // Entry blocks: while a file loads they are carved from arenas freed with the store (a
     // load is thousands of small blocks at once); otherwise each is its own allocation.
     st_CfgEntry* NewEntry(std::size_t bytes);
@@ -79,6 +80,7 @@ private:
     std::vector<st_CfgEntry*> m_index = std::vector<st_CfgEntry*>(1024);
     std::size_t m_count = 0;
     std::mutex m_lock;
+    std::mutex m_saveLock; // taken before m_lock, never after it
     int32_t m_changes = 0;
     std::string m_fileName;
     std::vector<std::unique_ptr<char[]>> m_arenas;

@@ -37,4 +37,5 @@ std::string ManualOrderAlert::GetSound()
 void ManualOrderAlert::SetSound(const std::string& path)
 {
     GetSystem().WriteCfgStr(kSection, kKey, path.substr(0, kMaxPath).c_str());
+    GetSystem().CommitCfg();
 }

@@ -63,6 +63,7 @@ void MgmtSettings::Save(const char* section, bool withMaxRows) const
     system.WriteCfgIntList(section, kColumnKey, ids, kMaxColumns);
     if (withMaxRows)
         system.WriteCfgInt(section, kMaxRowsKey, maxRows);
+    system.CommitCfg();
 }
 
 void MgmtSettings::SaveWidths(const char* section) const

@@ -1,8 +1,10 @@
 #include "ReportExport.h"
 
+#include "COrderSession.h"
 #include "CSystem.h"
 #include "CsvField.h"
 #include "FileSave.h"
+#include "OrderServerLink.h"
 #include "st_Account.h"
 #include "st_Branch.h"
 #include "st_Order.h"
@@ -216,6 +218,7 @@ void ReportSettings::Save() const
     CSystem& system = GetSystem();
     system.WriteCfgInt("REPORT", "FLAG", static_cast<int>(flags));
     system.WriteCfgStr("REPORT", "PATH", path.c_str());
+    system.CommitCfg();
 }
 
 std::string ReportDbPath(const std::string& folder)
@@ -439,6 +442,21 @@ std::string ReportExport::LiquiditySummary(std::uint32_t flags)
         }
     }
     return text;
+}
+
+void ReportExport::AskForRecords(const ReportSettings& settings,
+                                 const std::function<void(const std::string& missing)>& done)
+{
+    net::OrderServerLink& link = net::GetOrderServerLink();
+    if (!link.IsLoggedOn())
+    {
+        done(kNotConnected);
+        return;
+    }
+    if (settings.Has(ReportSettings::kTickets) || settings.Has(ReportSettings::kTrades))
+        COrderSession().QueryTickets(GetSystem().GetLogonTrader().BranchId, 0);
+    if (!link.AwaitAnswers([done](bool answered) { done(answered ? "" : kConnectionLost); }))
+        done(kNotConnected);
 }
 
 ReportExport ReportExport::Collect(const ReportSettings& settings, const std::string& dbPath)

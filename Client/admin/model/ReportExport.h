@@ -107,6 +107,21 @@ public:
     // The most rows of a table made by one read, and so held at once.
     static constexpr std::size_t kBatchRows = 4096;
 
+    // Before Collect: asks the order server for what the stores may not hold yet (the day's
+    // tickets, which are loaded only when asked for and which the executions' commissions
+    // read too) and waits until it has answered that and everything asked before, the
+    // session's first requests included. done gets "" then, or the text that tells the user
+    // what the export may miss (no connection, or lost on the way); it runs at once when
+    // nothing can be asked, otherwise inside packet handling.
+    static void AskForRecords(const ReportSettings& settings,
+                              const std::function<void(const std::string& missing)>& done);
+    static constexpr const char* kNotConnected =
+        "The order server is not connected: the export holds only the records loaded "
+        "before, and tickets, executions or orders it did not load are missing.";
+    static constexpr const char* kConnectionLost =
+        "The connection to the order server was lost before it sent every record: the export "
+        "may miss tickets, executions or orders of the day.";
+
     // Reads the stores under their locks. The folder must exist.
     static ReportExport Collect(const ReportSettings& settings, const std::string& dbPath);
 

@@ -3,7 +3,10 @@
 #include "AdminWndFixture.h"
 #include "AppCommands.h"
 #include "CSystem.h"
+#include "FileSave.h"
+#include "Folders.h"
 #include "GrabShot.h"
+#include "OrderServerLink.h"
 #include "st_Ticket.h"
 
 #include <QCheckBox>
@@ -14,9 +17,48 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <vector>
+
 namespace {
 
 using admintest::AdminWndFixture;
+
+// An order server that is logged on and answers when the test says so; it keeps the types of
+// the requests it took.
+class AnsweringLink : public net::OrderServerLink
+{
+public:
+    bool IsLoggedOn() const override { return loggedOn; }
+    bool QueuePkg(const char* packet) override
+    {
+        std::uint16_t type;
+        std::memcpy(&type, packet + 2, 2);
+        types.push_back(type);
+        return true;
+    }
+    bool AwaitAnswers(std::function<void(bool)> done) override
+    {
+        if (!loggedOn)
+            return false;
+        waits.push_back(std::move(done));
+        return true;
+    }
+    void Answer(bool answered)
+    {
+        std::vector<std::function<void(bool)>> taken;
+        taken.swap(waits);
+        for (auto& done : taken)
+            done(answered);
+    }
+
+    bool loggedOn = true;
+    std::vector<std::function<void(bool)>> waits;
+    std::vector<std::uint16_t> types;
+};
 
 // The dialog over one ticket, one trade and one order of trader1, with the shell's opener
 // recorded.
@@ -41,9 +83,11 @@ protected:
                 opened.push_back(std::string(verb) + " " + file);
                 return true;
             });
+        net::SetOrderServerLink(&link);
     }
     ~ReportDialog() override
     {
+        net::SetOrderServerLink(nullptr);
         AppCommands::SetShellExecutor({});
         ClearTicketStore();
         FreeTrades();
@@ -63,9 +107,20 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(path.c_str()));
     }
-    static void Export(CReportDlg& dialog)
+    // Export, answered by the order server at once.
+    void Export(CReportDlg& dialog)
+    {
+        Ask(dialog);
+        link.Answer(true);
+    }
+    static void Ask(CReportDlg& dialog)
     {
         static_cast<QPushButton*>(dialog.Item(CReportDlg::IDC_EXPORT))->click();
+    }
+    // The queued start of an answered export.
+    static void Started(CReportDlg& dialog)
+    {
+        QCoreApplication::sendPostedEvents(&dialog, QEvent::MetaCall);
     }
     static bool WaitDone(CReportDlg& dialog)
     {
@@ -79,6 +134,7 @@ protected:
     }
 
     std::vector<std::string> opened;
+    AnsweringLink link;
 };
 
 TEST_F(ReportDialog, ExportsTheCheckedItemsAndOpensWhatItWrote)
@@ -96,6 +152,7 @@ TEST_F(ReportDialog, ExportsTheCheckedItemsAndOpensWhatItWrote)
     SetPath(dialog, out);
     GrabShot(&dialog, "-idle");
     Export(dialog);
+    Started(dialog);
     EXPECT_FALSE(dialog.Item(CReportDlg::IDC_EXPORT)->isEnabled());
     EXPECT_FALSE(dialog.Item(CReportDlg::IDC_QUIT)->isEnabled());
     GrabShot(&dialog, "-exporting");
@@ -163,6 +220,7 @@ TEST_F(ReportDialog, ClosingDuringAnExportStopsItAndKeepsTheTables)
     {
         CReportDlg dialog;
         Export(dialog);
+        Started(dialog);
         EXPECT_TRUE(dialog.IsExporting());
     }
     sqlite3* db = nullptr;
@@ -176,6 +234,78 @@ TEST_F(ReportDialog, ClosingDuringAnExportStopsItAndKeepsTheTables)
     sqlite3_finalize(query);
     sqlite3_close(db);
 }
+
+// An export right after the logon wrote no tickets, without a word: they are loaded only when
+// asked for. The export asks for them and waits for the server's answers before it reads.
+TEST_F(ReportDialog, TheExportAsksForTheTicketsAndWaitsForTheAnswers)
+{
+    const std::string out = temp / "asked";
+    CReportDlg dialog;
+    Check(dialog, CReportDlg::IDC_TICKETS, true);
+    Check(dialog, CReportDlg::IDC_CSV, true);
+    SetPath(dialog, out);
+    Ask(dialog);
+    EXPECT_EQ(link.types, std::vector<std::uint16_t>{1022});
+    ASSERT_EQ(link.waits.size(), 1u);
+    EXPECT_TRUE(dialog.IsLoading());
+    EXPECT_FALSE(dialog.Item(CReportDlg::IDC_EXPORT)->isEnabled());
+    EXPECT_TRUE(dialog.Item(CReportDlg::IDC_QUIT)->isEnabled());
+    Started(dialog);
+    EXPECT_FALSE(platform::FileExists(out + "/Tickets.csv")) << "written before the answers";
+
+    // A second ticket arrives with the answers.
+    st_Ticket ticket{};
+    ticket.TicketID = 2;
+    ticket.Trader = kTrader;
+    ticket.Account = kAccount;
+    ticket.qty = 50;
+    std::strcpy(ticket.symb, "XAB");
+    ticket.Upsert(st_Ticket::kFullMask);
+    link.Answer(true);
+    ASSERT_TRUE(WaitDone(dialog));
+    std::string csv;
+    ASSERT_TRUE(platform::LoadFile(out + "/Tickets.csv", csv));
+    EXPECT_NE(csv.find(",XAB,50,"), std::string::npos) << csv;
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{});
+}
+
+// What the export could not wait for is said after it, never passed over.
+struct MissingCase
+{
+    const char* name;
+    bool loggedOn;
+    bool answered;
+    const char* message;
+};
+
+void PrintTo(const MissingCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ReportMissing : public ReportDialog, public ::testing::WithParamInterface<MissingCase>
+{
+};
+
+TEST_P(ReportMissing, AnExportThatCouldNotWaitSaysWhatItMayMiss)
+{
+    link.loggedOn = GetParam().loggedOn;
+    CReportDlg dialog;
+    Check(dialog, CReportDlg::IDC_TICKETS, true);
+    Check(dialog, CReportDlg::IDC_CSV, true);
+    SetPath(dialog, temp / "partial");
+    Ask(dialog);
+    link.Answer(GetParam().answered);
+    ASSERT_TRUE(WaitDone(dialog));
+    EXPECT_TRUE(platform::FileExists(temp / "partial/Tickets.csv"));
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{GetParam().message});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ReportMissing,
+    ::testing::Values(MissingCase{"NotConnected", false, false, ReportExport::kNotConnected},
+                      MissingCase{"LostOnTheWay", true, false, ReportExport::kConnectionLost}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ReportDialog, BrowsePutsTheChosenFolderIntoThePath)
 {

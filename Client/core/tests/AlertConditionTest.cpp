@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 
 namespace {
@@ -279,9 +280,14 @@ TEST_F(AlertStores, OnlyWellFormedSectionNumbersLoad)
     int next = 1;
     LoadCfgItems(items, FindCfgSections("ALERTNAME", "ALERT"), &next);
     EXPECT_EQ(next, INT_MAX);
-    EXPECT_EQ(NextFreeId(next, items), 1);
+    auto held = [&items] {
+        std::set<int> ids;
+        AddKeys(items, ids);
+        return ids;
+    };
+    EXPECT_EQ(NextFreeId(next, held), 1);
     items.Add(1, new st_Alert);
-    EXPECT_EQ(NextFreeId(next, items), 2);
+    EXPECT_EQ(NextFreeId(next, held), 2);
     EXPECT_EQ(next, INT_MAX);
     DeleteCfgItems(items);
 }

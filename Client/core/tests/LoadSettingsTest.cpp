@@ -8,6 +8,7 @@
 #include "SpeechVoice.h"
 #include "StartupHooks.h"
 #include "SystemFixture.h"
+#include "st_Alert.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
@@ -288,6 +290,30 @@ TEST_F(StartupTest, LongLivedObjectsAreCreatedFromTheConfiguration)
     EXPECT_EQ(CPerDefOrderManager::GetInstance(), nullptr);
     EXPECT_EQ(MarketInfoStore, nullptr);
     EXPECT_EQ(system.GetVoice(0), nullptr);
+}
+
+// Guards against what the trader made reaching the file only at a normal exit: a commit
+// writes the whole store at once, and a plain write (a server's route list) waits for one.
+TEST_F(StartupTest, ACommitWritesTheStoreAtOnceAndAPlainWriteDoesNot)
+{
+    Load();
+    const std::string file = cfg + "Config.cfg";
+    system.WriteCfgStr("Routes", "Q", "SIMX");
+    GetSystem().WaitCfgCommitted();
+    EXPECT_EQ(platform::ReadWholeFile(file).find("Routes:Q:SIMX"), std::string::npos);
+
+    st_Alert alert;
+    alert.id = 3;
+    std::snprintf(alert.name, sizeof alert.name, "made");
+    alert.SaveCfg();
+    GetSystem().WaitCfgCommitted();
+    const std::string saved = platform::ReadWholeFile(file);
+    EXPECT_NE(saved.find("ALERT3:ALERTNAME:made\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Routes:Q:SIMX\r\n"), std::string::npos) << saved;
+
+    alert.DeleteCfg();
+    GetSystem().WaitCfgCommitted();
+    EXPECT_EQ(platform::ReadWholeFile(file).find("ALERT3:"), std::string::npos);
 }
 
 TEST_F(StartupTest, ShutDownSavesTheConfiguration)

@@ -35,7 +35,12 @@ protected:
         system.SetProgramFolder(temp.Path() + "prog");
         system.SetConfigFolder((temp.Path() + "cfg").c_str());
     }
-    ~SystemFixture() override { Tovalin_GetCfg()->RmAll(); }
+    ~SystemFixture() override
+    {
+        // What a test committed is written into its own folder before the folder goes.
+        GetSystem().StopCfgSaver();
+        Tovalin_GetCfg()->RmAll();
+    }
 
     // Before the system object, which learns the trading day's start when it is made.
     UtcZone zone;

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -304,6 +306,86 @@ TEST_F(TriggerSets, NewIdsPassEveryIdAStoredRecordStillNames)
     alerts.LoadAll();
     EXPECT_EQ(alerts.NextId(), 31);
 }
+
+// One stored record alone names the id a new item would otherwise take: each row fails
+// without the pass for its kind of record.
+struct NamedIdCase
+{
+    const char* name;
+    std::vector<std::array<const char*, 3>> entries; // section, key, value
+    char kind;                                       // 'G' group, 'O' order, 'A' alert
+    int expected;
+};
+
+void PrintTo(const NamedIdCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class NamedIds : public TriggerSets, public ::testing::WithParamInterface<NamedIdCase>
+{
+};
+
+TEST_P(NamedIds, NoNewIdIsOneAStoredRecordNames)
+{
+    for (const auto& [section, key, value] : GetParam().entries)
+        system.WriteCfgStr(section, key, value);
+    CPerDefOrderManager& orders = *system.GetPerDefOrderManager();
+    orders.LoadAll();
+    CAlertManager& alerts = *system.GetAlertManager();
+    alerts.LoadAll();
+    const int id = GetParam().kind == 'G'   ? orders.NewGroupId()
+                   : GetParam().kind == 'O' ? orders.NewOrderId()
+                                            : alerts.NextId();
+    EXPECT_EQ(id, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, NamedIds,
+    ::testing::Values(
+        NamedIdCase{"DeletedBasketsOrder",
+                    {{"PDOGP1", "PDOGPNAME", "kept"},
+                     {"PDO1", "PDONAME", "a"},
+                     {"PDO1", "SEC", "2,ACC1,XAA,1,ARCA,,0"}},
+                    'G',
+                    3},
+        NamedIdCase{
+            "OrderTriggerSlotOfAGroup",
+            {{"PDO1", "PDONAME", "a"}, {"PDO1", "TRIGGERS", "5"}, {"PDO1", "bGroupTriggers", "1"}},
+            'G',
+            6},
+        NamedIdCase{
+            "OrderTriggerSlotOfAnOrder",
+            {{"PDO1", "PDONAME", "a"}, {"PDO1", "TRIGGERS", "4"}, {"PDO1", "bGroupTriggers", "0"}},
+            'O',
+            5},
+        NamedIdCase{"NamelessOrderSection", {{"PDO7", "SEC", "0,ACC1,XAA,1,ARCA,,0"}}, 'O', 8},
+        NamedIdCase{"AlertOrderAction",
+                    {{"ALERT1", "ALERTNAME", "x"}, {"ALERT1", "SEC", "XAA,129,9"}},
+                    'O',
+                    10},
+        NamedIdCase{"AlertGroupAction",
+                    {{"ALERT1", "ALERTNAME", "x"}, {"ALERT1", "SEC", "XAA,1025,4"}},
+                    'G',
+                    5},
+        NamedIdCase{"TriggerSetSlot",
+                    {{"TriggerSet50", "TRIGGERS", "6"}, {"TriggerSet50", "bGroupTriggers", "1"}},
+                    'G',
+                    7},
+        NamedIdCase{"TriggerSetAlert", {{"TriggerSet50", "AlertIDs", "30"}}, 'A', 31},
+        NamedIdCase{"NamelessAlertSection", {{"ALERT12", "SEC", "XAA,1,0"}}, 'A', 13},
+        // Once the range is spent the lowest free id is given, never one a record names.
+        NamedIdCase{"TopOfRangeSkipsADeletedBasket",
+                    {{"PDOGP2147483646", "PDOGPNAME", "last"},
+                     {"PDO1", "PDONAME", "a"},
+                     {"PDO1", "SEC", "1,ACC1,XAA,1,ARCA,,0"}},
+                    'G',
+                    2},
+        NamedIdCase{"TopOfRangeSkipsATriggerSetsAlert",
+                    {{"ALERT2147483646", "ALERTNAME", "last"}, {"TriggerSet50", "AlertIDs", "1"}},
+                    'A',
+                    2}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 

@@ -87,6 +87,7 @@ bool L1TickerModel::SaveList(const std::string& name, const std::string& lines)
     if (trimmed.empty() || trimmed.size() > kMaxName)
         return false;
     GetSystem().WriteCfgStr(kListId, trimmed.c_str(), JoinLines(lines).c_str());
+    GetSystem().CommitCfg();
     return true;
 }
 
@@ -121,6 +122,7 @@ void L1TickerSettings::SaveChanged(const L1TickerSettings& before) const
         system.WriteCfgInt(kSettingsId, "colbkr", static_cast<int>(back));
     if (font != before.font)
         system.WriteCfgStr(kSettingsId, "font", font.c_str());
+    system.CommitCfg();
 }
 
 void L1TickerList::Load(const std::string& text)

@@ -84,6 +84,7 @@ void MktMoverSettings::SaveAsDefault() const
     system.WriteCfgDouble(kCfgId, "mFltChangeMax", changeMax);
     system.WriteCfgDouble(kCfgId, "mFltPctChgMin", percentMin);
     system.WriteCfgDouble(kCfgId, "mFltPctChgMax", percentMax);
+    system.CommitCfg();
 }
 
 void MktMoverSettings::WriteBlock(std::string& out) const

@@ -51,4 +51,5 @@ void MktViewUserList::Save(int n, const std::vector<std::string>& rows)
         std::snprintf(key, sizeof key, "%03d", static_cast<int>(i + 1));
         system.WriteCfgStr(list.c_str(), key, symbol.c_str());
     }
+    system.CommitCfg();
 }

@@ -43,4 +43,5 @@ void NewsSettings::Save() const
     system.WriteCfgStr(kCfgId, "COLOR", text);
     system.WriteCfgStr(kCfgId, "GRIDFONT", gridFont.substr(0, kMaxFont).c_str());
     system.WriteCfgStr(kCfgId, "NEWSFONT", storyFont.substr(0, kMaxFont).c_str());
+    system.CommitCfg();
 }

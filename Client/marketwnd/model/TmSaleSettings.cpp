@@ -90,6 +90,7 @@ void TmSaleSettings::SaveAsDefault() const
     system.WriteCfgInt(kListId, "FilterSign", filterSign);
     system.WriteCfgIntList(kListId, "Column", columns.data(), kMaxColumns);
     system.WriteCfgIntList(kListId, "ColWidth", widths.data(), kMaxColumns);
+    system.CommitCfg();
 }
 
 std::string TmSaleSettings::WriteBlock() const

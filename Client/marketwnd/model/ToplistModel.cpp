@@ -48,6 +48,8 @@ bool ToplistStyle::Commit(const ToplistStyle& chosen)
         system.WriteCfgInt(kCfgId, "FGRD", static_cast<int>(text));
         changed = true;
     }
+    if (changed)
+        system.CommitCfg();
     return changed;
 }
 

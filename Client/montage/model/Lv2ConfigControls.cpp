@@ -275,6 +275,7 @@ std::vector<std::string> Lv2ConfigControls::SetAsDefault(const st_Lv2Settings& s
     writeStr("LevelL2", "Layers", layers);
     system.WriteCfgIntList("Level2", "ColID", s.ColId, S::kColumns);
     written.push_back("Level2/ColID");
+    system.CommitCfg();
     return written;
 }
 

@@ -691,7 +691,10 @@ void OrderScript::DefaultShare(CTokenizer& tokens)
     m_panel.ShowMsg(text);
     // Without an instrument there is no market to keep the default for.
     if (!section.empty())
+    {
         GetSystem().WriteCfgStr(section.c_str(), key.c_str(), options.Format().c_str());
+        GetSystem().CommitCfg();
+    }
 }
 
 void OrderScript::Prepare(CTokenizer& tokens)

@@ -55,6 +55,7 @@ void CEcnListDlg::CommitText(const std::string& text)
     system.WriteCfgStr("ECNLST", "ECN", list.c_str());
     system.LoadEcnList();
     system.SaveEcnList();
+    system.CommitCfg();
 }
 
 void CEcnListDlg::OnCommit()

@@ -183,7 +183,10 @@ void CLoginDlg::OnLogin()
     if (m_orderOnly->isChecked())
         options |= kOrderOnly;
     if (options != m_storedOptions)
+    {
         system.WriteCfgInt("LOGON", "CHK", options);
+        system.CommitCfg();
+    }
     net::LogonMemory memory;
     memory.id = (options & kRememberId) != 0 ? id.id : "";
     memory.scrambledPwd = (options & kRememberPwd) != 0 ? scrambledText : "";

@@ -393,7 +393,7 @@ bool CNetworkCfgDlg::OnCommit()
         system.WriteCfgStr("SERVERS", std::to_string(row - 1).c_str(),
                            GetRow(row).Format().c_str());
     accept();
-    store->SaveCfg(nullptr);
+    system.CommitCfg();
     return true;
 }
 

@@ -69,6 +69,7 @@ void CNoticesDlg::OnClose()
         std::snprintf(date, sizeof date, "%d,%d,%d", utc.tm_year + 1900, utc.tm_mon + 1,
                       utc.tm_mday);
         system.WriteCfgStr("MSGNOPROMPT", "", date);
+        system.CommitCfg();
     }
     accept();
 }

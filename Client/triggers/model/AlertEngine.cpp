@@ -425,6 +425,7 @@ void AlertEngine::TurnOffSound(CAlertManager& manager)
             item.SaveState();
         }
     }
+    GetSystem().CommitCfg();
     std::erase_if(m_fired, [](const Fired& fired) { return fired.result == st_Alert::kRepeats; });
     platform::GetSoundPlayer().Stop();
     GetSystem().SpeakAlert(

@@ -2,6 +2,7 @@
 
 #include "AlertForm.h"
 #include "CAlertManager.h"
+#include "CSystem.h"
 #include "TextHelpers.h"
 #include "WriteBack.h"
 
@@ -72,6 +73,7 @@ bool ResetAlert(CAlertManager& manager, int id)
         return false;
     item->Reset();
     item->SaveState();
+    GetSystem().CommitCfg();
     manager.Arm();
     return true;
 }
@@ -86,6 +88,7 @@ bool SetAlertSounding(CAlertManager& manager, int id, bool sounding)
     else
         item->flags &= ~st_Alert::kSounding;
     item->SaveState();
+    GetSystem().CommitCfg();
     return true;
 }
 

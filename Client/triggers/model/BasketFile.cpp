@@ -496,3 +496,77 @@ std::string BasketFile::Write(const std::vector<std::vector<std::string>>& rows)
     }
     return bytes;
 }
+
+namespace {
+
+// The group an order line joins as the manager stands: 0 for none, -1 for one still to make.
+int LineGroup(const BasketFileLine& line, CPerDefOrderManager& manager)
+{
+    if (line.basket.empty())
+        return 0;
+    const int id = BasketFile::FindGroup(manager, line.basket);
+    return id != 0 ? id : -1;
+}
+
+} // namespace
+
+std::vector<int> BasketFile::Clashes(const std::vector<BasketFileLine>& lines,
+                                     CPerDefOrderManager& manager)
+{
+    std::set<std::pair<int, std::string>> loaded;
+    for (const BasketFileLine& line : lines)
+    {
+        if (line.result == BasketFileLine::kOrder)
+            loaded.emplace(LineGroup(line, manager), std::string(FieldText(line.order.name)));
+    }
+    std::vector<int> ids;
+    for (auto* node = manager.m_orders.GetFirst(); node; node = manager.m_orders.GetNext(node))
+    {
+        const st_PerDefOrder& order = *node->value;
+        if (loaded.contains({order.groupId, std::string(FieldText(order.name))}))
+            ids.push_back(node->key);
+    }
+    return ids;
+}
+
+std::string BasketFile::ClashQuestion(const std::vector<int>& clashes,
+                                      CPerDefOrderManager& manager)
+{
+    std::string names;
+    for (int id : clashes)
+    {
+        const st_PerDefOrder* order = manager.GetOrder(id);
+        if (order == nullptr)
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names += FieldText(order->name);
+        if (const st_PerDefOrderGroup* group = manager.GetGroup(order->groupId))
+            names += " (" + std::string(FieldText(group->name)) + ")";
+    }
+    return "The basket already holds orders of these names: " + names +
+           ".\r\nYes replaces them with the loaded ones, No adds the loaded ones as copies "
+           "with new names, Cancel loads nothing.";
+}
+
+void BasketFile::RenameCopies(std::vector<BasketFileLine>& lines, CPerDefOrderManager& manager)
+{
+    std::set<std::pair<int, std::string>> taken;
+    for (auto* node = manager.m_orders.GetFirst(); node; node = manager.m_orders.GetNext(node))
+        taken.emplace(node->value->groupId, std::string(FieldText(node->value->name)));
+    for (BasketFileLine& line : lines)
+    {
+        if (line.result != BasketFileLine::kOrder)
+            continue;
+        const int group = LineGroup(line, manager);
+        const std::string name(FieldText(line.order.name));
+        std::string copy = name;
+        for (int n = 2; taken.contains({group, copy}); ++n)
+        {
+            const std::string suffix = "-" + std::to_string(n);
+            copy = name.substr(0, sizeof line.order.name - 1 - suffix.size()) + suffix;
+        }
+        CopyText(line.order.name, sizeof line.order.name, copy.c_str());
+        taken.emplace(group, copy);
+    }
+}

@@ -5,6 +5,7 @@
 // manager. The writer joins a table of texts into the file a load reads back. Plain
 // functions; GUI thread (Apply changes the manager).
 
+#include "Prompts.h"
 #include "st_PerDefOrder.h"
 
 #include <functional>
@@ -83,4 +84,19 @@ public:
 
     // The file of a table of texts: each row's texts joined by ",", each line ended by CR LF.
     static std::string Write(const std::vector<std::vector<std::string>>& rows);
+
+    // A load that would give a basket (or the orders of no basket) a second order of a name
+    // it holds: loading a template twice must not send each order twice. What the trader is
+    // asked, and what each answer does.
+    static constexpr unsigned kClashBox = MB_YESNOCANCEL | MB_ICONQUESTION;
+    static constexpr int kReplace = IDYES; // the orders of those names go first
+    static constexpr int kCopies = IDNO;   // the loaded ones take new names
+    // The ids of the orders that order lines of lines would give their basket again (same
+    // name, same basket; a basket still to be made holds none), in manager order.
+    static std::vector<int> Clashes(const std::vector<BasketFileLine>& lines,
+                                    CPerDefOrderManager& manager);
+    static std::string ClashQuestion(const std::vector<int>& clashes, CPerDefOrderManager& manager);
+    // Renames every order line whose name its basket holds (or an earlier line took) to the
+    // first free "<name>-2", "<name>-3", ... that fits the name field.
+    static void RenameCopies(std::vector<BasketFileLine>& lines, CPerDefOrderManager& manager);
 };

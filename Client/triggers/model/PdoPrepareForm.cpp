@@ -2,7 +2,6 @@
 
 #include "CPerDefOrderManager.h"
 #include "FieldReader.h"
-#include "CSystem.h"
 #include "CommaRefusal.h"
 #include "RouteKind.h"
 #include "TextHelpers.h"
@@ -161,7 +160,6 @@ st_PerDefOrderGroup& AddPdoGroup(CPerDefOrderManager& manager, const std::string
     CopyText(group->name, sizeof group->name, Cut(text, sizeof group->name).c_str());
     group->SaveCfg();
     manager.m_groups.Add(group->id, group);
-    GetSystem().SaveCfgFile();
     return *group;
 }
 
@@ -172,7 +170,6 @@ bool RenamePdoGroup(CPerDefOrderManager& manager, int id, const std::string& tex
         return false;
     CopyText(group->name, sizeof group->name, Cut(text, sizeof group->name).c_str());
     group->SaveCfg();
-    GetSystem().SaveCfgFile();
     return true;
 }
 
@@ -184,7 +181,6 @@ bool DeletePdoGroup(CPerDefOrderManager& manager, int id)
     manager.m_groups.Remove(id);
     group->DeleteCfg();
     delete group;
-    GetSystem().SaveCfgFile();
     return true;
 }
 

@@ -122,6 +122,10 @@ int CheckEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> test
         return 0;
     item.flags |= st_Alert::kTriggered | st_Alert::kSounding;
     item.SaveState();
+    // An item that sends orders keeps its firing across a crash: a restart must not send them
+    // again.
+    if (item.flags & (st_Alert::kOrderAction | st_Alert::kGroupAction))
+        GetSystem().CommitCfg();
     return st_Alert::kFired;
 }
 

@@ -7,9 +7,11 @@
 #include "CBasketLoaderPanel.h"
 #include "CBasketToolbarPanel.h"
 #include "CGridCtrl.h"
+#include "CPerDefOrderManager.h"
 #include "EventBuses.h"
 #include "FileSave.h"
 #include "GrabShot.h"
+#include "TextHelpers.h"
 #include "frmPerDefOrder.h"
 
 #include <QComboBox>
@@ -17,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,6 +129,85 @@ TEST_F(BasketLoader, ATemplateThatCannotBeWrittenIsReported)
     ASSERT_TRUE(platform::LoadFile(path, bytes));
     EXPECT_EQ(bytes.substr(bytes.find('\n') + 1, 24), "pdo1,BUY,XAA,100,10.5,En");
     EXPECT_EQ(prompts.Messages().size(), 1u);
+}
+
+// A template loaded again into the basket that holds its orders used to add every order a
+// second time, so a basket run sent each twice: the trader now decides.
+struct ReloadCase
+{
+    const char* name;
+    int answer;
+    Strings orders; // "name basket" of every order, sorted
+};
+
+void PrintTo(const ReloadCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class BasketReload : public BasketLoader, public ::testing::WithParamInterface<ReloadCase>
+{
+protected:
+    Strings Orders()
+    {
+        Strings names;
+        for (auto* node = orders->m_orders.GetFirst(); node; node = orders->m_orders.GetNext(node))
+        {
+            const st_PerDefOrderGroup* group = orders->GetGroup(node->value->groupId);
+            names.push_back(std::string(FieldText(node->value->name)) + " " +
+                            (group ? std::string(FieldText(group->name)) : "-"));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_P(BasketReload, ATemplateLoadedAgainAsksAboutTheNamesItsBasketHolds)
+{
+    const std::string path = WriteFile("t.csv", "OrderId,Symbol,Share,Account,BasketId\r\n"
+                                                "a1,XAA,100,ACC2001,Tech\r\n"
+                                                "a2,XAB,200,ACC2001,Tech\r\n"
+                                                "b1,XAC,300,ACC2001,\r\n");
+    CBasketLoaderPanel& loader = *wnd->GetLoaderPanel();
+    prompts.Answer(IDOK); // create Tech
+    ASSERT_EQ(loader.LoadFile(path), 3);
+    prompts.Clear();
+
+    prompts.Answer(GetParam().answer);
+    loader.LoadFile(path);
+    ASSERT_EQ(prompts.Records().size(), 1u);
+    EXPECT_EQ(prompts.Records().front().buttons, "Yes,No,Cancel");
+    EXPECT_EQ(prompts.Messages().front(),
+              "The basket already holds orders of these names: a1 (Tech), a2 (Tech), b1.\r\n"
+              "Yes replaces them with the loaded ones, No adds the loaded ones as copies with "
+              "new names, Cancel loads nothing.");
+    EXPECT_EQ(Orders(), GetParam().orders);
+    EXPECT_EQ(orders->m_groups.GetCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BasketReload,
+    ::testing::Values(
+        ReloadCase{"Replace", IDYES, {"a1 Tech", "a2 Tech", "b1 -"}},
+        ReloadCase{"Copies",
+                   IDNO,
+                   {"a1 Tech", "a1-2 Tech", "a2 Tech", "a2-2 Tech", "b1 -", "b1-2 -"}},
+        ReloadCase{"Cancel", IDCANCEL, {"a1 Tech", "a2 Tech", "b1 -"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A copy's name keeps within the name field and passes the copies already made.
+TEST_F(BasketLoader, ACopyNameFitsTheFieldAndPassesEveryTakenName)
+{
+    int id = 0;
+    for (const char* name : {"nineteen-characters", "x", "x-2"})
+        CopyText(AddOrder(++id).name, sizeof(st_PerDefOrder::name), name);
+    std::vector<BasketFileLine> lines(3);
+    for (auto [line, name] : {std::pair{0, "nineteen-characters"}, {1, "x"}, {2, "x"}})
+        CopyText(lines[line].order.name, sizeof lines[line].order.name, name);
+    BasketFile::RenameCopies(lines, *orders);
+    EXPECT_EQ(FieldText(lines[0].order.name), "nineteen-characte-2");
+    EXPECT_EQ(FieldText(lines[1].order.name), "x-3");
+    EXPECT_EQ(FieldText(lines[2].order.name), "x-4");
 }
 
 TEST_F(BasketLoader, AViewersSymbolsFillItsBasketAlone)

@@ -53,7 +53,9 @@ public:
 
     /// Writes the whole store to path, or to the remembered file when path is null.
     /// Returns 1 on success or when nothing was set since the last ReadFile, 0 on failure.
-    /// The file is replaced atomically: a failed save leaves the old file as it was.
+    /// The file is replaced atomically: a failed save leaves the old file as it was. The store
+    /// is held only while the file's text is made, so other threads may read and set entries
+    /// while it is written; saves of one store run one after the other.
     int SaveCfg(const char* path);
 
     /// The value as text, "" when absent (never null). Valid until the entry changes.

@@ -27,6 +27,7 @@
 #include "TempFolder.h"
 #include "WireReader.h"
 #include "WndClass.h"
+#include "frmMktViewer.h"
 #include "frmRiskCtrl.h"
 
 #include <QAbstractEventDispatcher>
@@ -322,6 +323,19 @@ protected:
         if (!RunUntil([] { return !frmRiskCtrl::OpenWindows().empty(); }))
             return nullptr;
         return frmRiskCtrl::OpenWindows().front();
+    }
+
+    // Market viewer n, opened by its command (or brought forward); null when none opens.
+    static frmMktViewer* OpenViewer(int n)
+    {
+        CommandRegistry::Get().Run(AppCommands::ID_VIEWER_FIRST + n);
+        for (CWndFrm* wnd : CWndFrm::GetRegistered("frmMktViewer"))
+        {
+            auto* viewer = static_cast<frmMktViewer*>(wnd);
+            if (viewer->GetViewNumber() == n)
+                return viewer;
+        }
+        return nullptr;
     }
 
     // The program loads the demo's default desktop at its logon.

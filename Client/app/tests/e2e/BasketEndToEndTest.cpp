@@ -208,6 +208,7 @@ TEST_F(BasketEndToEnd, BasketDefineWritesTheConfigurationFileAtOnce)
 {
     Start();
     auto onDisk = [&] {
+        GetSystem().WaitCfgCommitted();
         std::ifstream in(folder / "Config.cfg", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };

@@ -59,7 +59,9 @@ protected:
 
     // The Load icon, "Browse..." answered with path, then "Load" with its questions about
     // new baskets answered OK.
-    void LoadThroughThePanel(frmPerDefOrder& wnd, const std::string& path, int newBaskets)
+    // clash, when not 0, answers the question about names the baskets hold already.
+    void LoadThroughThePanel(frmPerDefOrder& wnd, const std::string& path, int newBaskets,
+                             int clash = 0)
     {
         if (wnd.GetLoaderPanel()->IsPanelHidden())
             wnd.GetToolbar()->Button(CBasketToolbarPanel::IDC_LOAD)->click();
@@ -67,6 +69,8 @@ protected:
         Click(wnd.GetLoaderPanel(), CBasketLoaderPanel::IDC_BROWSE);
         for (int i = 0; i < newBaskets; ++i)
             prompts.Answer(IDOK);
+        if (clash != 0)
+            prompts.Answer(clash);
         Click(wnd.GetLoaderPanel(), CBasketLoaderPanel::IDC_LOAD);
     }
 
@@ -143,11 +147,16 @@ TEST_F(BasketFileEndToEnd, LoadsSendsAndSavesABasketFile)
     frmPerDefOrder* second = OpenBasket();
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(Rows(*second).size(), 3u);
+    // Its orders are in their baskets already: the trader takes copies with new names.
     prompts.Clear();
-    LoadThroughThePanel(*second, saved, 0);
-    EXPECT_EQ(prompts.Messages(), Strings{});
+    LoadThroughThePanel(*second, saved, 0, BasketFile::kCopies);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages().front().rfind("The basket already holds orders", 0), 0u);
     const Strings rows = Rows(*second);
-    EXPECT_EQ(Strings(rows.begin() + 3, rows.end()), Strings(rows.begin(), rows.begin() + 3));
+    Strings copies(rows.begin(), rows.begin() + 3);
+    for (std::string& row : copies)
+        row.insert(row.find('|'), "-2");
+    EXPECT_EQ(Strings(rows.begin() + 3, rows.end()), copies);
     EXPECT_EQ(manager->m_orders.GetCount(), 6);
 
     // The demo's basket file loads too.

@@ -27,18 +27,6 @@ using namespace e2e;
 class MarketViewerEndToEnd : public AppFixture
 {
 protected:
-    static frmMktViewer* OpenViewer(int n)
-    {
-        CommandRegistry::Get().Run(AppCommands::ID_VIEWER_FIRST + n);
-        for (CWndFrm* wnd : CWndFrm::GetRegistered("frmMktViewer"))
-        {
-            auto* viewer = static_cast<frmMktViewer*>(wnd);
-            if (viewer->GetViewNumber() == n)
-                return viewer;
-        }
-        return nullptr;
-    }
-
     static int Column(frmMktViewer* viewer, int id)
     {
         for (int column = 0; column < viewer->GetGrid()->GetColumnCount(); ++column)

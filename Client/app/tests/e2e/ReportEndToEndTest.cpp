@@ -94,6 +94,45 @@ protected:
         static_cast<QPushButton*>(dialog.Item(CReportDlg::IDC_QUIT))->click();
     }
 
+    // The CSV rows the broker's records give, training and test symbols left out.
+    template <class Tickets> static std::multiset<std::string> TicketRows(const Tickets& sim)
+    {
+        std::multiset<std::string> rows;
+        for (const auto& k : sim)
+            if (Reported(k.flags, k.symbol))
+                rows.insert(Row(k.ticketId, k.symbol, k.qty));
+        return rows;
+    }
+    template <class Trades> static std::multiset<std::string> TradeRows(const Trades& sim)
+    {
+        std::multiset<std::string> rows;
+        for (const auto& t : sim)
+            if (Reported(t.status, t.symbol))
+                rows.insert(Row(t.tradeId, t.symbol, t.qty));
+        return rows;
+    }
+    template <class Orders> static std::multiset<std::string> OrderRows(const Orders& sim)
+    {
+        std::multiset<std::string> rows;
+        for (const auto& [id, o] : sim)
+            if (Reported(o.status, o.symbol))
+                rows.insert(Row(o.orderId, o.symbol, o.qty));
+        return rows;
+    }
+    // trader1's orders, filled, before the program under test starts.
+    void DayOfFills()
+    {
+        ASSERT_NO_FATAL_FAILURE(TraderLogOn(trader, broker->OrderServer()->Port()));
+        for (std::int32_t seq : {2, 3})
+        {
+            const std::int32_t id = TraderBuys(trader, seq);
+            ASSERT_GT(id, 0);
+            bool filled = false;
+            broker->OrderServer()->Run([&] { filled = broker->Orders()->FillOrder(id, 100, 2.0); });
+            ASSERT_TRUE(filled);
+        }
+    }
+
     simserver::test::TestClient trader;
     std::string out;
     std::string wrote; // what the dialog said of the database after the export
@@ -147,20 +186,12 @@ TEST_F(ReportEndToEnd, TheAdministratorExportsTheDaysRecords)
     ASSERT_TRUE(ran);
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{});
 
-    std::multiset<std::string> tickets, trades, orders;
+    const std::multiset<std::string> tickets = TicketRows(simTickets);
+    const std::multiset<std::string> trades = TradeRows(simTrades);
+    const std::multiset<std::string> orders = OrderRows(simOrders);
     std::size_t dbTickets = 0;
     for (const auto& k : simTickets)
-        if (Reported(k.flags, k.symbol))
-        {
-            tickets.insert(Row(k.ticketId, k.symbol, k.qty));
-            dbTickets += k.qty != 0;
-        }
-    for (const auto& t : simTrades)
-        if (Reported(t.status, t.symbol))
-            trades.insert(Row(t.tradeId, t.symbol, t.qty));
-    for (const auto& [id, o] : simOrders)
-        if (Reported(o.status, o.symbol))
-            orders.insert(Row(o.orderId, o.symbol, o.qty));
+        dbTickets += Reported(k.flags, k.symbol) && k.qty != 0;
     ASSERT_FALSE(trades.empty());
     ASSERT_FALSE(tickets.empty());
     ASSERT_FALSE(orders.empty());
@@ -194,6 +225,38 @@ TEST_F(ReportEndToEnd, TheAdministratorExportsTheDaysRecords)
     EXPECT_EQ(sqlite.readAllStandardOutput().toStdString(), std::to_string(dbTickets) + "\n" +
                                                                 std::to_string(tradeLines) + "\n" +
                                                                 std::to_string(orderLines) + "\n");
+}
+
+// An export run right after the logon wrote no tickets, without a word: the ticket store is
+// filled only when asked for. The export asks, waits for the answers, and holds the whole day.
+TEST_F(ReportEndToEnd, AnExportRightAfterTheLogonHoldsTheWholeDay)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBroker());
+    ASSERT_NO_FATAL_FAILURE(DayOfFills());
+    const auto simTickets = OnServer([&] { return broker->Orders()->Tickets(); });
+    const auto simTrades = OnServer([&] { return broker->Orders()->Trades(); });
+    const auto simOrders = OnServer([&] { return broker->Orders()->Orders(); });
+    ASSERT_FALSE(TicketRows(simTickets).empty());
+
+    ScriptLogon("SIM.admin1", "admin");
+    app = std::make_unique<CPelmoraApp>();
+    ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
+    ASSERT_TRUE(RunUntil(LoggedOn));
+    EXPECT_EQ(TicketStore.GetCount(), 0) << "nothing has asked for the tickets yet";
+
+    out = folder / "day";
+    bool ran = false;
+    prompts.AnswerModal(IDCANCEL, [&](void* dialog) {
+        ran = true;
+        Session(*static_cast<CReportDlg*>(static_cast<QDialog*>(dialog)));
+    });
+    CMainFrame::GetMainFrame()->GetMenu().Find(CReportDlg::ID_TRADE_REPORT)->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{});
+    std::size_t lines = 0;
+    EXPECT_EQ(CsvRows(out + "/Tickets.csv", 11, lines), TicketRows(simTickets));
+    EXPECT_EQ(CsvRows(out + "/Trades.csv", 11, lines), TradeRows(simTrades));
+    EXPECT_EQ(CsvRows(out + "/Orders.csv", 11, lines), OrderRows(simOrders));
 }
 
 } // namespace

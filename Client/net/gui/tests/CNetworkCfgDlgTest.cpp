@@ -178,6 +178,7 @@ TEST_F(NetworkSettings, EditsRowsAndCommitRenumbersTheSection)
     EXPECT_EQ(GetSystem().GetSessionFlags(),
               CSystem::kSessionActive | CSystem::kSessionNoLostConnDlg);
     EXPECT_STREQ(GetSystem().ReadCfgStr("Connection", "HeartBeat"), "10|3|36|2");
+    GetSystem().WaitCfgCommitted();
     EXPECT_NE(platform::ReadWholeFile(temp.Path() + "Config.cfg").find("third.test"),
               std::string::npos);
 }
