@@ -121,7 +121,7 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
     ASSERT_NE(MenuItem(32861), nullptr);
-    MenuItem(32861)->trigger();
+    ChooseAction(MenuItem(32861));
     frmAcclist* frame = frmAcclist::Get();
     ASSERT_NE(frame, nullptr);
     viewAccInfo* view = frame->GetView();
@@ -262,7 +262,7 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
     const QRect placed = frame->Frame()->geometry();
     frame->Frame()->close();
     ASSERT_TRUE(RunUntil([] { return frmAcclist::Get() == nullptr; }));
-    MenuItem(32861)->trigger();
+    ChooseAction(MenuItem(32861));
     ASSERT_NE(frmAcclist::Get(), nullptr);
     EXPECT_EQ(frmAcclist::Get()->Frame()->geometry(), placed);
 }
@@ -272,7 +272,7 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
 TEST_F(AccountEditorEndToEnd, EquityCommitKeepsTheFiguresTheDialogShowed)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
-    MenuItem(32861)->trigger();
+    ChooseAction(MenuItem(32861));
     viewAccInfo* view = frmAcclist::Get()->GetView();
     view->OnFilter();
     Select(view, "ACC1002");
@@ -322,7 +322,7 @@ TEST_F(AccountEditorEndToEnd, RefusedFieldsNeverReachTheSimulator)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
     ASSERT_NE(MenuItem(32861), nullptr);
-    MenuItem(32861)->trigger();
+    ChooseAction(MenuItem(32861));
     ASSERT_NE(frmAcclist::Get(), nullptr);
     viewAccInfo* view = frmAcclist::Get()->GetView();
     view->OnFilter();
@@ -393,7 +393,7 @@ TEST_F(AccountEditorEndToEnd, RefusedFieldsNeverReachTheSimulator)
         CGridCtrl& fileOnly = *positions.GetGrid(PositionCheck::List::FileOnly);
         EXPECT_EQ(fileOnly.GetRowCount(), 1) << "the heading alone";
     });
-    check->trigger();
+    ChooseAction(check);
     ASSERT_TRUE(ran);
     EXPECT_EQ(Shown(prompts),
               std::vector<std::string>{"The file was not compared: these lines hold no position.\n"

@@ -36,7 +36,7 @@ protected:
         EXPECT_NE(item, nullptr);
         if (item == nullptr)
             return nullptr;
-        item->trigger();
+        ChooseAction(item);
         const auto windows = CWndFrm::GetRegistered(&Wnd::kClass);
         EXPECT_EQ(windows.size(), static_cast<size_t>(expected));
         return windows.empty() ? nullptr : static_cast<Wnd*>(windows.back());

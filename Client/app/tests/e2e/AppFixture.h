@@ -15,6 +15,7 @@
 #include "CWndFrm.h"
 #include "CWndMdiFrm.h"
 #include "CommandRegistry.h"
+#include "MenuTesting.h"
 #include "NetIo.h"
 #include "NetService.h"
 #include "OrderServerLink.h"
@@ -296,7 +297,7 @@ protected:
         QAction* item = CMainFrame::GetMainFrame()->GetMenu().Find(32869);
         if (item == nullptr)
             return nullptr;
-        item->trigger();
+        ChooseAction(item);
         if (!RunUntil([] { return !frmRiskCtrl::OpenWindows().empty(); }))
             return nullptr;
         return frmRiskCtrl::OpenWindows().front();

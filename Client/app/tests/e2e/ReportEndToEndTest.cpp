@@ -143,7 +143,7 @@ TEST_F(ReportEndToEnd, TheAdministratorExportsTheDaysRecords)
         ran = true;
         Session(*static_cast<CReportDlg*>(static_cast<QDialog*>(dialog)));
     });
-    command->trigger();
+    ChooseAction(command);
     ASSERT_TRUE(ran);
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{});
 
