@@ -115,14 +115,46 @@ UiTask<bool> Click(QWidget* w)
     co_return co_await Click(w, CentreOf(w));
 }
 
-UiTask<> Key(QWidget* w, Qt::Key key)
+UiTask<bool> DoubleClick(QWidget* w, QPoint at)
 {
-    const auto press = [target = QPointer<QWidget>(w), key] {
+    if (!Reachable(w, at))
+        co_return false;
+    const auto click = [target = QPointer<QWidget>(w), at] {
+        if (target.isNull())
+            return;
+        QPoint there;
+        QPointer<QWindow> window = WindowAt(target, at, there);
+        if (window.isNull())
+            return;
+        QTest::mouseMove(window, there);
+        if (!window.isNull())
+            QTest::mouseDClick(window, Qt::LeftButton, {}, there);
+    };
+    co_await Act(click);
+    co_return true;
+}
+
+UiTask<> Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    const auto press = [target = QPointer<QWidget>(w), key, modifiers] {
         if (target.isNull() || target->window()->windowHandle() == nullptr)
             return;
-        QTest::keyClick(target->window()->windowHandle(), key);
+        QTest::keyClick(target->window()->windowHandle(), key, modifiers);
     };
     co_await Act(press);
+}
+
+UiTask<> Type(QWidget* w, QString text)
+{
+    const auto type = [target = QPointer<QWidget>(w), text] {
+        for (const QChar c : text)
+        {
+            if (target.isNull() || target->window()->windowHandle() == nullptr)
+                return;
+            QTest::keyClick(target->window()->windowHandle(), c.toLatin1());
+        }
+    };
+    co_await Act(type);
 }
 
 QMenu* OpenMenu()
