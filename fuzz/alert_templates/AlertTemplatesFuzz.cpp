@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string refusal;
         if (!templates.LoadInto(name, form, &refusal))
         {
-            Check(!refusal.empty() && form.name.empty() && form.symbol.empty() && form.rows.empty());
+            Check(!refusal.empty() && form.name.empty() && form.symbol.empty() &&
+                  form.rows.empty());
             continue;
         }
         st_Alert item;

@@ -46,8 +46,8 @@ Rows GridRows(CGridCtrl* grid, const std::string& skip = {})
         std::string line;
         for (int col = 0; col < grid->GetColumnCount(); ++col)
         {
-            const bool skipped = !skip.empty() && grid->GetFixedRowCount() > 0 &&
-                                 grid->GetItemText(0, col) == skip;
+            const bool skipped =
+                !skip.empty() && grid->GetFixedRowCount() > 0 && grid->GetItemText(0, col) == skip;
             line += (skipped ? std::string() : grid->GetItemText(row, col)) + "|";
         }
         rows.push_back(line);
@@ -343,8 +343,8 @@ UiTask<> FileRoundTrips::Hotkeys()
     {
         CRect cell;
         if (list->GetCellRect(list->GetFixedRowCount(), 0, &cell))
-            co_await Click(list->viewport(), QPoint((cell.left + cell.right) / 2,
-                                                   (cell.top + cell.bottom) / 2));
+            co_await Click(list->viewport(),
+                           QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
         co_await Press(dialog, CHotKeyCfgDlg::kDeleteKeyId, "Delete Key");
     }
     if (dialog.isNull() || !co_await Press(dialog, CHotKeyCfgDlg::kBrowseId, "Browse..") ||

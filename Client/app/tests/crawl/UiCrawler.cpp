@@ -186,13 +186,21 @@ struct GridKey
 };
 
 // The keys that act on a grid's rows, pressed with its first row clicked.
-const GridKey kGridKeys[] = {
-    {Qt::Key_Return, {}, "Enter"}, {Qt::Key_Delete, {}, "Delete"}, {Qt::Key_Insert, {}, "Insert"},
-    {Qt::Key_F2, {}, "F2"},        {Qt::Key_F3, {}, "F3"},          {Qt::Key_F4, {}, "F4"},
-    {Qt::Key_F5, {}, "F5"},        {Qt::Key_F6, {}, "F6"},          {Qt::Key_F7, {}, "F7"},
-    {Qt::Key_F8, {}, "F8"},        {Qt::Key_F9, {}, "F9"},          {Qt::Key_F10, {}, "F10"},
-    {Qt::Key_F11, {}, "F11"},      {Qt::Key_F12, {}, "F12"},
-    {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"}};
+const GridKey kGridKeys[] = {{Qt::Key_Return, {}, "Enter"},
+                             {Qt::Key_Delete, {}, "Delete"},
+                             {Qt::Key_Insert, {}, "Insert"},
+                             {Qt::Key_F2, {}, "F2"},
+                             {Qt::Key_F3, {}, "F3"},
+                             {Qt::Key_F4, {}, "F4"},
+                             {Qt::Key_F5, {}, "F5"},
+                             {Qt::Key_F6, {}, "F6"},
+                             {Qt::Key_F7, {}, "F7"},
+                             {Qt::Key_F8, {}, "F8"},
+                             {Qt::Key_F9, {}, "F9"},
+                             {Qt::Key_F10, {}, "F10"},
+                             {Qt::Key_F11, {}, "F11"},
+                             {Qt::Key_F12, {}, "F12"},
+                             {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"}};
 
 UiTask<> KeyInGrid(QWidget* root, int index, GridKey key, int* done)
 {
@@ -783,8 +791,8 @@ std::string UiCrawler::FileFor(QWidget* w) const
     {
         const qsizetype open = filter.lastIndexOf('(');
         const qsizetype close = filter.lastIndexOf(')');
-        const QString list = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1)
-                                                       : filter;
+        const QString list =
+            open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
         for (const QString& pattern : list.split(' ', Qt::SkipEmptyParts))
         {
             if (pattern.startsWith("*.") && pattern != "*.*")
