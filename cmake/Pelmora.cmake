@@ -104,22 +104,31 @@ function(pelmora_add_bench target)
 endfunction()
 
 # pelmora_add_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target. The folder
-# fuzz/<name>/inputs holds the seeds and every crash found; in builds without libFuzzer the
-# target is a plain program that runs those inputs once, registered as a test.
+# fuzz/<name>/inputs holds the seeds and every crash found, each run once by the test
+# FuzzInputs.<name>: by libFuzzer itself in the fuzz build (given files, it runs each once and
+# fails on the first that fails), by a plain main in builds without libFuzzer. The target
+# fuzz-targets builds every fuzz program.
 function(pelmora_add_fuzzer name)
     cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
     set(target fuzz_${name})
     add_executable(${target} ${F_SOURCES})
     target_link_libraries(${target} PRIVATE ${F_LIBS})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set_property(GLOBAL APPEND PROPERTY PELMORA_FUZZ_TARGETS ${target})
     set(inputs ${CMAKE_CURRENT_SOURCE_DIR}/${name}/inputs)
+    file(GLOB files CONFIGURE_DEPENDS ${inputs}/*)
+    if(NOT files)
+        # libFuzzer given no file would fuzz until stopped.
+        message(FATAL_ERROR "fuzz target ${name} has no saved inputs in ${inputs}")
+    endif()
     if(PELMORA_FUZZ)
         target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+        add_test(NAME FuzzInputs.${name} COMMAND ${target} ${files})
     else()
         target_sources(${target} PRIVATE ${PELMORA_SOURCE_DIR}/fuzz/ReplayMain.cpp)
         add_test(NAME FuzzInputs.${name} COMMAND ${target} ${inputs})
-        set_tests_properties(FuzzInputs.${name} PROPERTIES TIMEOUT 300 LABELS fuzz-replay)
     endif()
+    set_tests_properties(FuzzInputs.${name} PROPERTIES TIMEOUT 300 LABELS fuzz-replay)
 endfunction()
 
 # pelmora_version_block(<target> [VERSION a.b.c.d]): gives a program or shared library its
@@ -259,6 +268,11 @@ function(pelmora_finish)
     add_custom_target(benchmarks)
     if(benchmarks)
         add_dependencies(benchmarks ${benchmarks})
+    endif()
+    get_property(fuzz_targets GLOBAL PROPERTY PELMORA_FUZZ_TARGETS)
+    add_custom_target(fuzz-targets)
+    if(fuzz_targets)
+        add_dependencies(fuzz-targets ${fuzz_targets})
     endif()
     get_property(tsan_tests GLOBAL PROPERTY PELMORA_TSAN_TESTS)
     if(tsan_tests)

@@ -89,9 +89,15 @@ private:
 };
 
 // AddressSanitizer builds keep every cell on the heap, where each is checked for leaks and
-// for use after it went.
+// for use after it went (GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
 #else
 constexpr bool kPooled = true;
 #endif
@@ -122,7 +128,8 @@ void CGridCell::operator delete(void* cell, std::size_t size) noexcept
     }
     else
     {
-        ::operator delete(cell, size);
+        // Unsized: clang does not declare the sized global form without -fsized-deallocation.
+        ::operator delete(cell);
     }
 }
 

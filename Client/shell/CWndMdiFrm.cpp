@@ -6,6 +6,7 @@
 #include "QtGdi.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
@@ -104,6 +105,22 @@ void CWndMdiFrm::closeEvent(QCloseEvent* event)
     if (pane != nullptr)
         pane->OnDestroy();
     QMdiSubWindow::closeEvent(event);
+}
+
+void CWndMdiFrm::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The system menu pops up and the right-click returns at once, as every menu of the
+    // program does: QMdiSubWindow runs it in a loop of its own inside this handler, where its
+    // "Close" deletes the frame that is still handling the click.
+    QMenu* menu = systemMenu();
+    const QWidget* pane = widget();
+    if (menu == nullptr || (pane != nullptr && pane->geometry().contains(event->pos())))
+    {
+        QMdiSubWindow::contextMenuEvent(event);
+        return;
+    }
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void CWndMdiFrm::focusInEvent(QFocusEvent* event)

@@ -1,6 +1,7 @@
 #include "MainMenu.h"
 
 #include "CommandRegistry.h"
+#include "ContextMenu.h"
 
 #include <QAction>
 #include <QMenu>
@@ -152,8 +153,9 @@ void MainMenu::Build(QMenuBar* bar)
     auto add = [this](QMenu* menu, int id, const QString& text) {
         QAction* action = menu->addAction(text);
         action->setData(id);
-        QObject::connect(action, &QAction::triggered, action,
-                         [id] { CommandRegistry::Get().Run(id); });
+        // The command runs once the menu has returned: it may open a modal dialog or close the
+        // window whose menu this is.
+        platform::BindCommand(action, action, [id] { CommandRegistry::Get().Run(id); });
         items[id] = action;
     };
     for (int p = 0; p < kPopupCount; ++p)

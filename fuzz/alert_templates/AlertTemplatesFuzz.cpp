@@ -1,6 +1,7 @@
 // Reads the input as the alert template file: every template listed is described and loaded
 // into a form, and the form built into an item. Nothing may crash, a description stays within
-// its limit, and a built item's texts stay within their fields.
+// its limit, a template that is refused says why and leaves the form as it was, and a built
+// item's texts stay within their fields.
 #include "AlertForm.h"
 #include "AlertTemplates.h"
 
@@ -28,7 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!name.empty());
         Check(templates.Description(name).size() <= AlertTemplates::kMaxDescription);
         AlertForm form;
-        Check(templates.LoadInto(name, form));
+        std::string refusal;
+        if (!templates.LoadInto(name, form, &refusal))
+        {
+            Check(!refusal.empty() && form.name.empty() && form.symbol.empty() &&
+                  form.rows.empty());
+            continue;
+        }
         st_Alert item;
         std::string error;
         if (form.BuildCondition(item, error))

@@ -164,6 +164,25 @@ bool IsUnder(const std::string& real, const std::string& realFolder)
     return !real.empty() && (real == realFolder || real.starts_with(realFolder + "/"));
 }
 
+// The process's umask, read from the kernel's status of this process: setting it to learn it
+// would leave a file that another thread makes in that instant with no umask at all. 022 when
+// the status cannot be read.
+mode_t ProcessUmask()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (status == nullptr)
+        return 022;
+    unsigned mask = 022;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr)
+    {
+        if (std::sscanf(line, "Umask: %o", &mask) == 1)
+            break;
+    }
+    std::fclose(status);
+    return static_cast<mode_t>(mask & 0777);
+}
+
 mode_t NewFileMode(const std::string& path)
 {
     char head[4] = {};
@@ -179,9 +198,7 @@ mode_t NewFileMode(const std::string& path)
                                   "ELF",
                                   4) == 0 ||
                       (head[0] == '#' && head[1] == '!');
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return (executable ? 0777 : 0666) & ~mask;
+    return (executable ? 0777 : 0666) & ~ProcessUmask();
 }
 
 void Undo(const Journal& journal, const std::string& program, const std::string& update)

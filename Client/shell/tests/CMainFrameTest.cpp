@@ -80,7 +80,7 @@ TEST_F(MainFrame, UserMenusTakeTheirConfiguredTitles)
         ran = script;
         return 1;
     });
-    main.GetMenu().Find(33004)->trigger();
+    ChooseAction(main.GetMenu().Find(33004));
     EXPECT_EQ(ran, "NewWindow Montage");
     CommandRegistry::Get().SetScriptRunner({});
 }
@@ -249,7 +249,7 @@ TEST_F(MainFrame, CommandsWithoutHandlersAreDisabledAndToolBarTogglesAreChecked)
     QAction* bar2 = main.GetMenu().Find(CMainFrame::ID_TOOLBAR2);
     EXPECT_TRUE(bar2->isEnabled());
     EXPECT_TRUE(bar2->isChecked());
-    bar2->trigger();
+    ChooseAction(bar2);
     main.UpdateCommandUI();
     EXPECT_TRUE(main.GetToolBar(2)->isHidden());
     EXPECT_FALSE(bar2->isChecked());

@@ -4,7 +4,10 @@
 #include "QtGdi.h"
 #include "ShellFixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QTest>
@@ -222,6 +225,34 @@ TEST_F(WindowBase, PoppedOutWindowKeepsItsStateAndDocksWhereItWas)
     EXPECT_EQ(wnd->GetSubscribeCount("MSFT", 0), 1);
     EXPECT_EQ(wnd->GetLinkNumber(), 4);
     EXPECT_EQ(quotes.calls.size(), 1u);
+}
+
+// Guards the frame's system menu run in a loop of its own inside the right-click on its title
+// bar, where its "Close" deleted the frame that was still handling the click.
+TEST_F(WindowBase, TheSystemMenuPopsUpAndTheRightClickReturnsAtOnce)
+{
+    CMainFrame& main = MakeFrame();
+    CWndMdiFrm* host = main.CreateNewChild(184);
+    host->setWidget(new QWidget);
+    host->setGeometry(0, 0, 200, 120);
+    host->show();
+    QTest::qWait(0);
+    QMenu* menu = host->systemMenu();
+    ASSERT_NE(menu, nullptr);
+    // A nested loop would run this, closing the menu before the click returns.
+    bool nested = false;
+    QTimer::singleShot(0, menu, [&] {
+        nested = true;
+        menu->close();
+    });
+    const QPoint title(host->width() / 2, host->widget()->geometry().top() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, title, host->mapToGlobal(title));
+    QApplication::sendEvent(host, &click);
+    EXPECT_FALSE(nested);
+    EXPECT_TRUE(menu->isVisible());
+    QTest::qWait(0);
+    EXPECT_TRUE(nested);
+    delete host;
 }
 
 // Guards against new windows that opened as bare title bars, or partly below the visible part

@@ -3,7 +3,11 @@
 #include "CCfgFile.h"
 #include "InstallFixture.h"
 
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quintrel::test {
@@ -175,6 +179,44 @@ TEST_F(InstallFixture, ACrashAfterAnyStepIsUndoneByTheNextStart)
     // A folder made, a file kept and one moved in, a new file moved in, a file kept for
     // deletion, a configuration file kept and written, and the commit mark.
     EXPECT_EQ(crashAfter, 9);
+}
+
+// Guards the installation that set the umask to 0 to learn it, on its worker thread: a file
+// another thread made in that instant (the program's own, in a running session) came out
+// writable by everyone.
+TEST_F(InstallFixture, NewFilesTakeTheUmaskThatTheInstallationNeverChanges)
+{
+    ::umask(027);
+    std::string script;
+    for (int n = 0; n < 1000; ++n)
+    {
+        const std::string name = "f" + std::to_string(n) + ".txt";
+        Stage(name, "x");
+        script += "UpdateFile " + name + " 1\n";
+    }
+    platform::TempFolder elsewhere;
+    std::atomic<bool> installing{true};
+    int wrongModes = 0;
+    std::thread other([&] {
+        const std::string path = elsewhere / "other";
+        for (int n = 0; installing.load() || n < 100; ++n)
+        {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            struct stat info;
+            if (fd >= 0 && ::fstat(fd, &info) == 0 && (info.st_mode & 0777) != 0640)
+                ++wrongModes;
+            if (fd >= 0)
+                ::close(fd);
+            ::unlink(path.c_str());
+        }
+    });
+    EXPECT_EQ(Install(script), 1);
+    installing = false;
+    other.join();
+    EXPECT_EQ(wrongModes, 0);
+    const std::string tree = Tree();
+    EXPECT_NE(tree.find("f0.txt 0640 x\n"), std::string::npos) << tree.substr(0, 200);
+    EXPECT_NE(tree.find("f999.txt 0640 x\n"), std::string::npos);
 }
 
 struct EditRow

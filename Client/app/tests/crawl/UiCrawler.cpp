@@ -4,14 +4,17 @@
 #include "CWndFrm.h"
 #include "CWndMdiFrm.h"
 #include "UiRobot.h"
+#include "WatchedApplication.h"
 
 #include <QAbstractButton>
 #include <QAbstractPrintDialog>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -23,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -40,7 +44,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Dialogs open inside dialogs this deep are gone through; deeper ones are only closed.
-constexpr int kMaxDepth = 2;
+constexpr int kMaxDepth = 3;
 // Things that appear one after another from one action (a box, then another) are handled up
 // to this many.
 constexpr int kMaxChain = 8;
@@ -80,11 +84,20 @@ UiTask<> ChooseAt(QWidget* parent, int index, QString text)
     co_await Until(open, 2s);
 }
 
+// Where the user clicks a button: a check box or radio button on its mark, which with its text
+// alone takes the click, others in their centre.
+QPoint PressPoint(const QAbstractButton* button)
+{
+    if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button))
+        return QPoint(std::min(6, button->width() / 2), button->height() / 2);
+    return CentreOf(button);
+}
+
 UiTask<> PressAt(QWidget* parent, int index, QString text)
 {
     const std::vector<QAbstractButton*> buttons = Buttons(parent);
     if (index < static_cast<int>(buttons.size()) && buttons[index]->text() == text)
-        co_await Click(buttons[index]);
+        co_await Click(buttons[index], PressPoint(buttons[index]));
 }
 
 UiTask<> PressToolButton(QWidget* frame, int bar, int index)
@@ -123,6 +136,89 @@ QWidget* ContentOf(QWidget* thing)
     return thing;
 }
 
+// The grids the user sees in root's window, in the order findChildren gives.
+std::vector<CGridCtrl*> GridsOf(QWidget* root)
+{
+    std::vector<CGridCtrl*> grids;
+    for (QWidget* w : root->findChildren<QWidget*>())
+    {
+        if (auto* grid = dynamic_cast<CGridCtrl*>(w);
+            grid != nullptr && grid->isVisible() && grid->window() == root->window())
+            grids.push_back(grid);
+    }
+    return grids;
+}
+
+// The centre of a row of a grid in its viewport, scrolled into view as the user scrolls to it:
+// the first row of the grid, or the one in the middle of its rows. False when it has no such
+// row (a middle row needs three).
+bool RowPoint(CGridCtrl* grid, bool middle, QPoint& at)
+{
+    const int fixed = grid->GetFixedRowCount();
+    const int rows = grid->GetRowCount() - fixed;
+    if (rows <= 0 || (middle && rows < 3) || grid->GetColumnCount() <= 0)
+        return false;
+    const int row = fixed + (middle ? rows / 2 : 0);
+    const int col = std::min(grid->GetFixedColumnCount(), grid->GetColumnCount() - 1);
+    grid->EnsureVisible(row, col);
+    CRect cell;
+    if (!grid->GetCellRect(row, col, &cell))
+        return false;
+    at = QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    return true;
+}
+
+UiTask<> DoubleClickRow(QWidget* root, int index, bool middle, int* done)
+{
+    const std::vector<CGridCtrl*> grids = GridsOf(root);
+    QPoint at;
+    if (index >= static_cast<int>(grids.size()) || !RowPoint(grids[index], middle, at))
+        co_return;
+    if (co_await DoubleClick(grids[index]->viewport(), at))
+        ++*done;
+}
+
+struct GridKey
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* name;
+};
+
+// The keys that act on a grid's rows, pressed with its first row clicked.
+const GridKey kGridKeys[] = {{Qt::Key_Return, {}, "Enter"},
+                             {Qt::Key_Delete, {}, "Delete"},
+                             {Qt::Key_Insert, {}, "Insert"},
+                             {Qt::Key_F2, {}, "F2"},
+                             {Qt::Key_F3, {}, "F3"},
+                             {Qt::Key_F4, {}, "F4"},
+                             {Qt::Key_F5, {}, "F5"},
+                             {Qt::Key_F6, {}, "F6"},
+                             {Qt::Key_F7, {}, "F7"},
+                             {Qt::Key_F8, {}, "F8"},
+                             {Qt::Key_F9, {}, "F9"},
+                             {Qt::Key_F10, {}, "F10"},
+                             {Qt::Key_F11, {}, "F11"},
+                             {Qt::Key_F12, {}, "F12"},
+                             {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"}};
+
+UiTask<> KeyInGrid(QWidget* root, int index, GridKey key, int* done)
+{
+    const std::vector<CGridCtrl*> grids = GridsOf(root);
+    QPoint at;
+    if (index >= static_cast<int>(grids.size()) || !RowPoint(grids[index], false, at))
+        co_return;
+    const QPointer<QWidget> view = grids[index]->viewport();
+    QWidget* const modal = ActiveModal();
+    if (!co_await Click(view, at))
+        co_return;
+    // A click that opened something leaves the key to what it opened: the crawl goes there.
+    if (view.isNull() || !view->isVisible() || ActiveModal() != modal || OpenMenu() != nullptr)
+        co_return;
+    co_await Key(view, key.key, key.modifiers);
+    ++*done;
+}
+
 std::string ClassName(const QWidget* w)
 {
     const char* mangled = typeid(*w).name();
@@ -156,7 +252,7 @@ bool IsQtEditor(const QWidget* w)
 // The points a user right-clicks in a window: every widget that takes the click, and in a
 // grid its heading, its first row and the space below its rows. Each is the index of the
 // widget among the window's descendants and a point in it.
-std::vector<std::pair<int, QPoint>> ClickTargets(QWidget* window)
+std::vector<std::pair<int, QPoint>> ClickTargets(QWidget* window, bool gridsOnly)
 {
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     std::vector<std::pair<int, QPoint>> targets;
@@ -176,7 +272,8 @@ std::vector<std::pair<int, QPoint>> ClickTargets(QWidget* window)
         const int index = static_cast<int>(all.indexOf(hit));
         targets.emplace_back(hit == window ? -1 : index, there);
     };
-    add(window, CentreOf(window));
+    if (!gridsOnly)
+        add(window, CentreOf(window));
     for (QWidget* w : all)
     {
         if (!w->isVisible())
@@ -197,7 +294,8 @@ std::vector<std::pair<int, QPoint>> ClickTargets(QWidget* window)
                 add(view, QPoint(view->width() / 2, (cell.bottom + view->height()) / 2));
             continue;
         }
-        add(w, CentreOf(w));
+        if (!gridsOnly)
+            add(w, CentreOf(w));
     }
     return targets;
 }
@@ -223,7 +321,8 @@ const std::set<QString>& UiCrawler::SessionEnders()
     return names;
 }
 
-UiCrawler::UiCrawler(QMainWindow* frame) : m_frame(frame), m_start(std::chrono::steady_clock::now())
+UiCrawler::UiCrawler(QMainWindow* frame, Setup setup)
+    : m_frame(frame), m_setup(std::move(setup)), m_start(std::chrono::steady_clock::now())
 {
     m_root.open = frame;
     m_root.find = [this]() -> QWidget* { return m_frame; };
@@ -248,6 +347,12 @@ void UiCrawler::Problem(const std::string& what)
 {
     std::printf("crawl problem: %s\n", what.c_str());
     m_problems.push_back(what);
+}
+
+void UiCrawler::TakeFaults(const std::string& after)
+{
+    for (const std::string& fault : WatchedApplication::TakeFaults())
+        Problem(fault + ", after " + after);
 }
 
 bool UiCrawler::IsOpen(const QWidget* w)
@@ -379,8 +484,9 @@ UiTask<> UiCrawler::Handle(Level& level, Appeared appeared, int depth)
             co_await Close(w);
         break;
     case Kind::Dialog:
+        ++m_counts.dialogs;
         if (own && depth <= kMaxDepth)
-            co_await ExploreButtons(level, depth);
+            co_await ExploreDialog(level, depth);
         co_await Close(own ? level.open : w);
         break;
     case Kind::Window:
@@ -392,7 +498,17 @@ UiTask<> UiCrawler::Handle(Level& level, Appeared appeared, int depth)
             break;
         }
         if (own && depth <= kMaxDepth)
-            co_await ExploreWindow(level, depth);
+        {
+            if (co_await ExploreWindow(level, depth))
+            {
+                if (level.act)
+                    co_await SecondWindow(level, depth);
+            }
+            else if (m_secondClasses.insert(WindowClass(w)).second)
+            {
+                co_await TurnToOtherSymbol(w);
+            }
+        }
         co_await Close(own ? level.open : w);
         break;
     }
@@ -481,7 +597,7 @@ UiTask<> UiCrawler::ExploreButtons(Level& level, int depth)
             ++m_counts.skipped;
             continue;
         }
-        if (!Reachable(button, CentreOf(button)))
+        if (!Reachable(button, PressPoint(button)))
         {
             Log(level.path + " [" + Text(shown) + "] out of reach");
             continue;
@@ -498,22 +614,130 @@ UiTask<> UiCrawler::ExploreButtons(Level& level, int depth)
     }
 }
 
-UiTask<> UiCrawler::ExploreWindow(Level& level, int depth)
+UiTask<> UiCrawler::ExploreDialog(Level& level, int depth)
+{
+    if (!m_outageDone && m_setup.stopServers)
+        co_await ServerOutage(level);
+    co_await ExploreButtons(level, depth);
+    const Appeared open = co_await Open(level);
+    if (open.widget.isNull() || !m_dialogClasses.insert(ClassName(open.widget)).second)
+        co_return;
+    co_await ContextMenus(level, depth, true);
+    co_await GridActions(level, depth);
+}
+
+UiTask<bool> UiCrawler::ExploreWindow(Level& level, int depth)
 {
     const std::string cls = WindowClass(level.open);
     if (!m_crawledClasses.insert(cls).second)
-        co_return;
+        co_return false;
+    ++m_counts.windows;
     level.scope = cls;
+    // The grids first: a button or a menu entry may close the window for good.
+    co_await GridActions(level, depth);
     co_await ExploreButtons(level, depth);
-    co_await ContextMenus(level, depth);
+    co_await ContextMenus(level, depth, false);
+    co_return true;
 }
 
-UiTask<> UiCrawler::ContextMenus(Level& window, int depth)
+UiTask<> UiCrawler::SecondWindow(Level& level, int depth)
+{
+    Level second;
+    second.parent = level.parent;
+    second.act = level.act;
+    second.path = level.path + " (a second one)";
+    second.scope = level.scope;
+    second.counter = level.counter;
+    co_await Explore(second, depth);
+    co_await Calm(level, second.path);
+}
+
+UiTask<> UiCrawler::TurnToOtherSymbol(QWidget* opened)
+{
+    const QPointer<QWidget> window = opened;
+    ++m_counts.secondWindows;
+    Log(WindowClass(window) + " turned to " + Text(m_setup.otherSymbol));
+    // Brought forward by a click on its title bar, then the symbol typed into it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window.data()); sub && sub->widget())
+        co_await Click(sub, QPoint(sub->width() / 2, sub->widget()->geometry().top() / 2));
+    if (window.isNull() || !window->isVisible() || ActiveModal() != nullptr)
+        co_return;
+    co_await Type(ContentOf(window), m_setup.otherSymbol);
+    if (!window.isNull() && window->isVisible() && ActiveModal() == nullptr)
+        co_await Key(ContentOf(window), Qt::Key_Return);
+}
+
+UiTask<> UiCrawler::GridActions(Level& level, int depth)
+{
+    const Appeared open = co_await Open(level);
+    if (open.widget.isNull())
+        co_return;
+    const int grids = static_cast<int>(GridsOf(ContentOf(open.widget)).size());
+    for (int grid = 0; grid < grids; ++grid)
+    {
+        const std::string where = level.path + " | grid " + std::to_string(grid + 1) + " ";
+        for (const bool middle : {false, true})
+        {
+            Level child;
+            child.parent = &level;
+            child.act = [grid, middle, done = &m_counts.doubleClicks](QWidget* parent) {
+                return DoubleClickRow(ContentOf(parent), grid, middle, done);
+            };
+            child.path = where + (middle ? "double-click a middle row" : "double-click row 1");
+            child.scope = level.scope;
+            child.counter = &m_counts.entries;
+            co_await Explore(child, depth + 1);
+            co_await Calm(level, child.path);
+        }
+        for (const GridKey& key : kGridKeys)
+        {
+            Level child;
+            child.parent = &level;
+            child.act = [grid, key, done = &m_counts.keys](QWidget* parent) {
+                return KeyInGrid(ContentOf(parent), grid, key, done);
+            };
+            child.path = where + "row 1, " + key.name;
+            child.scope = level.scope;
+            child.counter = &m_counts.entries;
+            co_await Explore(child, depth + 1);
+            co_await Calm(level, child.path);
+        }
+    }
+}
+
+UiTask<> UiCrawler::ServerOutage(Level& level)
+{
+    m_outageDone = true;
+    Log(level.path + " | the servers stop");
+    m_setup.stopServers();
+    const auto lost = [this] { return !m_setup.loggedOn(); };
+    if (!co_await Until(lost, 30s))
+        Problem("the program did not see the servers stop, at " + level.path);
+    Log(level.path + " | the servers start again");
+    m_setup.startServers();
+    // What the program says meanwhile is answered; its lost-connection dialogs close by
+    // themselves once it is back.
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    const auto back = [this] { return m_setup.loggedOn(); };
+    while (!m_setup.loggedOn() && std::chrono::steady_clock::now() < end)
+    {
+        QWidget* modal = ActiveModal();
+        if (modal != nullptr && modal != level.open && KindOf(modal) == Kind::Box)
+            co_await AnswerBox(modal);
+        else
+            co_await Until(back, 1s);
+    }
+    if (!m_setup.loggedOn())
+        Problem("the program did not log on again after the servers came back, at " + level.path);
+    co_await Calm(level, level.path + " | the servers are back");
+}
+
+UiTask<> UiCrawler::ContextMenus(Level& window, int depth, bool gridsOnly)
 {
     const Appeared open = co_await Open(window);
     if (open.widget.isNull())
         co_return;
-    std::vector<std::pair<int, QPoint>> targets = ClickTargets(ContentOf(open.widget));
+    std::vector<std::pair<int, QPoint>> targets = ClickTargets(ContentOf(open.widget), gridsOnly);
     // The title bar of an MDI window: its frame menu.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(open.widget.data()); sub && sub->widget())
         targets.emplace_back(-2, QPoint(sub->width() / 2, sub->widget()->geometry().top() / 2));
@@ -554,11 +778,67 @@ UiTask<> UiCrawler::AnswerBox(QWidget* box)
         Problem("a message box stayed open: " + text);
 }
 
+std::string UiCrawler::FileFor(QWidget* w) const
+{
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (dialog == nullptr || m_setup.scratchFolder.empty() ||
+        dialog->fileMode() == QFileDialog::Directory)
+        return {};
+    // The patterns of its filters that name files by their extension ("*.dsk"): "*" and "*.*"
+    // would offer every file saved, whatever it holds.
+    std::vector<QString> patterns;
+    for (const QString& filter : dialog->nameFilters())
+    {
+        const qsizetype open = filter.lastIndexOf('(');
+        const qsizetype close = filter.lastIndexOf(')');
+        const QString list =
+            open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+        for (const QString& pattern : list.split(' ', Qt::SkipEmptyParts))
+        {
+            if (pattern.startsWith("*.") && pattern != "*.*")
+                patterns.push_back(pattern);
+        }
+    }
+    if (dialog->acceptMode() == QFileDialog::AcceptSave)
+    {
+        QString suffix = dialog->defaultSuffix();
+        if (suffix.isEmpty() && !patterns.empty())
+            suffix = patterns.front().mid(2);
+        return m_setup.scratchFolder + "/crawl" + std::to_string(m_saved.size() + 1) +
+               (suffix.isEmpty() ? "" : "." + Text(suffix));
+    }
+    for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved)
+    {
+        const QString name = QString::fromStdString(*saved).section('/', -1);
+        for (const QString& pattern : patterns)
+        {
+            if (QDir::match(pattern, name))
+                return *saved;
+        }
+    }
+    return {};
+}
+
 UiTask<> UiCrawler::AnswerStdDialog(QWidget* opened)
 {
     const QPointer<QWidget> dialog = opened;
     QAbstractButton* button = nullptr;
-    if (qobject_cast<QAbstractPrintDialog*>(dialog) && !m_printerAccepted)
+    if (const std::string file = FileFor(dialog); !file.empty())
+    {
+        auto* files = static_cast<QFileDialog*>(dialog.data());
+        if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+        {
+            name->setText(QString::fromStdString(file));
+            button = ButtonOfRole(dialog, QDialogButtonBox::AcceptRole);
+        }
+        if (button != nullptr)
+        {
+            ++m_counts.files;
+            if (files->acceptMode() == QFileDialog::AcceptSave)
+                m_saved.push_back(file);
+        }
+    }
+    else if (qobject_cast<QAbstractPrintDialog*>(dialog) && !m_printerAccepted)
     {
         // Once: "Print" with no printer installed.
         button = ButtonOfRole(dialog, QDialogButtonBox::AcceptRole);
@@ -648,12 +928,14 @@ UiTask<> UiCrawler::Calm(Level& base, const std::string& after)
         Problem("the main window is gone after " + after);
     else if (!co_await Idle(2, 10s))
         Problem("the program stopped answering after " + after);
+    TakeFaults(after);
 }
 
 UiTask<> UiCrawler::CrawlWindowsOpen()
 {
     auto* mdi = m_frame->findChild<QMdiArea*>();
     std::vector<std::string> classes;
+    m_counts.desktopWindows = static_cast<int>(mdi->subWindowList().size());
     for (QMdiSubWindow* sub : mdi->subWindowList())
     {
         const std::string cls = WindowClass(sub);

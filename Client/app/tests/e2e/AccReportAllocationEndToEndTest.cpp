@@ -219,7 +219,7 @@ TEST_F(AccReportEndToEnd, AllocationSplitsCommitsChainsAndCancels)
     });
     QAction* item = CMainFrame::GetMainFrame()->GetMenu().Find(AppCommands::ID_ALLOCATION);
     ASSERT_NE(item, nullptr);
-    item->trigger();
+    ChooseAction(item);
     ASSERT_FALSE(prompts.Messages().empty());
     EXPECT_EQ(prompts.Messages().back(), "Not connected to Orderserver.");
     EXPECT_TRUE(RunIdlePasses(5));

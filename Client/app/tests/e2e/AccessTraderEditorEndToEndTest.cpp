@@ -94,7 +94,7 @@ TEST_F(AccessTraderEditorEndToEnd, TheAdministratorGivesChangesAndRemovesAnAcces
 {
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
     ASSERT_NE(MenuItem(32867), nullptr);
-    MenuItem(32867)->trigger();
+    ChooseAction(MenuItem(32867));
     frmAcct_Access* frame = frmAcct_Access::Get();
     ASSERT_NE(frame, nullptr);
     viewAcct_Access* view = frame->GetView();
@@ -158,7 +158,7 @@ TEST_F(AccessTraderEditorEndToEnd, TheAdministratorEditsAndAddsTraders)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
     ASSERT_NE(MenuItem(32872), nullptr);
-    MenuItem(32872)->trigger();
+    ChooseAction(MenuItem(32872));
     frmTraderlist* frame = frmTraderlist::Get();
     ASSERT_NE(frame, nullptr);
     viewTrader* view = frame->GetView();
@@ -239,7 +239,7 @@ TEST_F(AccessTraderEditorEndToEnd, AnOlderServerGetsTheShortTraderFormAndNoExpir
 {
     brokerOptions.orderServerVersion = 546;
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
-    MenuItem(32872)->trigger();
+    ChooseAction(MenuItem(32872));
     viewTrader* view = frmTraderlist::Get()->GetView();
     EXPECT_TRUE(view->Item(TraderForm::IDC_EXPIRE)->isHidden());
     EXPECT_TRUE(view->Item(TraderForm::IDC_SET_EXPIRE)->isHidden());

@@ -122,7 +122,7 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
     ASSERT_NE(MenuItem(32861), nullptr);
-    MenuItem(32861)->trigger();
+    ChooseAction(MenuItem(32861));
     frmAcclist* frame = frmAcclist::Get();
     ASSERT_NE(frame, nullptr);
     viewAccInfo* view = frame->GetView();
@@ -263,7 +263,7 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
     const QRect placed = frame->Frame()->geometry();
     frame->Frame()->close();
     ASSERT_TRUE(RunUntil([] { return frmAcclist::Get() == nullptr; }));
-    MenuItem(32861)->trigger();
+    ChooseAction(MenuItem(32861));
     ASSERT_NE(frmAcclist::Get(), nullptr);
     EXPECT_EQ(frmAcclist::Get()->Frame()->geometry(), placed);
 }
@@ -273,7 +273,7 @@ TEST_F(AccountEditorEndToEnd, TheAdministratorListsEditsAddsAndLimitsAccounts)
 TEST_F(AccountEditorEndToEnd, EquityCommitKeepsTheFiguresTheDialogShowed)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
-    MenuItem(32861)->trigger();
+    ChooseAction(MenuItem(32861));
     viewAccInfo* view = frmAcclist::Get()->GetView();
     view->OnFilter();
     Select(view, "ACC1002");
@@ -336,7 +336,7 @@ TEST_F(AccountEditorEndToEnd, RefusedFieldsNeverReachTheSimulator)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
     ASSERT_NE(MenuItem(32861), nullptr);
-    MenuItem(32861)->trigger();
+    ChooseAction(MenuItem(32861));
     ASSERT_NE(frmAcclist::Get(), nullptr);
     viewAccInfo* view = frmAcclist::Get()->GetView();
     view->OnFilter();
@@ -407,7 +407,7 @@ TEST_F(AccountEditorEndToEnd, RefusedFieldsNeverReachTheSimulator)
         CGridCtrl& fileOnly = *positions.GetGrid(PositionCheck::List::FileOnly);
         EXPECT_EQ(fileOnly.GetRowCount(), 1) << "the heading alone";
     });
-    check->trigger();
+    ChooseAction(check);
     ASSERT_TRUE(ran);
     EXPECT_EQ(Shown(prompts),
               std::vector<std::string>{"The file was not compared: these lines hold no position.\n"
@@ -429,7 +429,7 @@ TEST_F(AccountEditorEndToEnd, TheBranchManagerListsHisBranchsAccountsAndChangesN
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.manager1", "pass3"));
     ASSERT_TRUE(RunUntil([] { return GetAccountByName("ACC3001") != nullptr; }));
     ASSERT_NE(MenuItem(32861), nullptr);
-    MenuItem(32861)->trigger();
+    ChooseAction(MenuItem(32861));
     viewAccInfo* view = frmAcclist::Get()->GetView();
     view->OnFilter();
     EXPECT_EQ(Ids(*view->Grid()), "1001:ACC1001 1002:ACC1002 1003:TRN1003 3001:ACC3001 ");
@@ -465,7 +465,7 @@ TEST_F(AccountEditorEndToEnd, TheBranchAdministratorIsRefusedBuyingPowerAndAnoth
 {
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn({}, "SIM.admin2", "pass5"));
     ASSERT_TRUE(RunUntil([] { return GetAccountByName("ACC2001") != nullptr; }));
-    MenuItem(32861)->trigger();
+    ChooseAction(MenuItem(32861));
     viewAccInfo* view = frmAcclist::Get()->GetView();
     view->OnFilter();
     Select(view, "ACC2001");
@@ -482,7 +482,7 @@ TEST_F(AccountEditorEndToEnd, TheBranchAdministratorIsRefusedBuyingPowerAndAnoth
     // Deal 4 is the head office's.
     QAction* deals = MenuItem(32863);
     ASSERT_NE(deals, nullptr);
-    deals->trigger();
+    ChooseAction(deals);
     viewDeal* editor = nullptr;
     for (QWidget* w : QApplication::allWidgets())
         if (auto* v = dynamic_cast<viewDeal*>(w))

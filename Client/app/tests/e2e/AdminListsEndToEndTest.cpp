@@ -57,7 +57,7 @@ protected:
         EXPECT_NE(item, nullptr);
         if (item == nullptr || !item->isEnabled())
             return nullptr;
-        item->trigger();
+        ChooseAction(item);
         std::vector<CWndFrm*> open = CWndFrm::GetRegistered(className);
         if (open.empty())
             return nullptr;

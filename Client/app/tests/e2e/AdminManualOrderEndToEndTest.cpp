@@ -72,7 +72,7 @@ protected:
         QAction* item = CMainFrame::GetMainFrame()->GetMenu().Find(id);
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
+        ChooseAction(item);
     }
     // The requests of the type (and first byte, when not -1) the simulator received.
     std::vector<std::vector<uint8_t>> Requests(int type, int first = -1) const

@@ -98,7 +98,7 @@ TEST_F(AdminOrdersEndToEnd, TheAdministratorWatchesCancelsClosesAndFillsTheFirms
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
     ASSERT_NE(MenuItem(32865), nullptr);
     ASSERT_TRUE(MenuItem(32865)->isEnabled());
-    MenuItem(32865)->trigger();
+    ChooseAction(MenuItem(32865));
     std::vector<CWndFrm*> open = CWndFrm::GetRegistered("WndAdminOrder");
     ASSERT_EQ(open.size(), 1u);
     auto* window = static_cast<WndAdminOrder*>(open[0]);
@@ -195,7 +195,7 @@ TEST_F(AdminOrdersEndToEnd, TheAdministratorWatchesCancelsClosesAndFillsTheFirms
 TEST_F(AdminOrdersEndToEnd, ActionsTakeTheMarkedOrderWhileNewOrdersComeInOnTop)
 {
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
-    MenuItem(32865)->trigger();
+    ChooseAction(MenuItem(32865));
     auto* window = static_cast<WndAdminOrder*>(CWndFrm::GetRegistered("WndAdminOrder").at(0));
     window->GetHostFrame()->resize(1000, 400);
     BringForward(window);

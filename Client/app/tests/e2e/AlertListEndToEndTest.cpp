@@ -64,7 +64,7 @@ protected:
     // Opens the list from the Tools menu.
     wndAlert* OpenList()
     {
-        app->GetMainFrame()->GetMenu().Find(AppCommands::ID_ALERT)->trigger();
+        ChooseAction(app->GetMainFrame()->GetMenu().Find(AppCommands::ID_ALERT));
         wndAlert* opened = nullptr;
         RunUntil([&] {
             const auto open = CWndFrm::GetRegistered(&wndAlert::kClass);
@@ -166,7 +166,7 @@ TEST_F(AlertListEndToEnd, AnAddedItemFiresOnceWithItsPopUpWhichSilencesAndEditsI
     list = OpenList();
     ASSERT_NE(list, nullptr);
     // A second command brings the open list forward.
-    app->GetMainFrame()->GetMenu().Find(AppCommands::ID_ALERT)->trigger();
+    ChooseAction(app->GetMainFrame()->GetMenu().Find(AppCommands::ID_ALERT));
     RunUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(CWndFrm::GetRegistered(&wndAlert::kClass).size(), 1u);
 

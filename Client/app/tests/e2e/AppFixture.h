@@ -15,6 +15,7 @@
 #include "CWndFrm.h"
 #include "CWndMdiFrm.h"
 #include "CommandRegistry.h"
+#include "MenuTesting.h"
 #include "NetIo.h"
 #include "NetService.h"
 #include "OrderServerLink.h"
@@ -298,7 +299,7 @@ protected:
         EXPECT_NE(item, nullptr) << command;
         if (item == nullptr)
             return nullptr;
-        item->trigger();
+        ChooseAction(item);
         const auto windows = CWndFrm::GetRegistered(&Wnd::kClass);
         EXPECT_EQ(windows.size(), static_cast<size_t>(expected));
         return windows.empty() ? nullptr : static_cast<Wnd*>(windows.back());
@@ -319,7 +320,7 @@ protected:
         QAction* item = CMainFrame::GetMainFrame()->GetMenu().Find(32869);
         if (item == nullptr)
             return nullptr;
-        item->trigger();
+        ChooseAction(item);
         if (!RunUntil([] { return !frmRiskCtrl::OpenWindows().empty(); }))
             return nullptr;
         return frmRiskCtrl::OpenWindows().front();

@@ -61,7 +61,7 @@ protected:
     frmPerDefOrder* OpenBasket()
     {
         const std::vector<CWndFrm*> before = CWndFrm::GetRegistered(&frmPerDefOrder::kClass);
-        app->GetMainFrame()->GetMenu().Find(AppCommands::ID_BASKET)->trigger();
+        ChooseAction(app->GetMainFrame()->GetMenu().Find(AppCommands::ID_BASKET));
         frmPerDefOrder* opened = nullptr;
         RunUntil([&] {
             for (CWndFrm* wnd : CWndFrm::GetRegistered(&frmPerDefOrder::kClass))

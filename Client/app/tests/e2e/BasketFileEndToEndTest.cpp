@@ -47,7 +47,7 @@ protected:
     frmPerDefOrder* OpenBasket()
     {
         const size_t before = Baskets().size();
-        app->GetMainFrame()->GetMenu().Find(AppCommands::ID_BASKET)->trigger();
+        ChooseAction(app->GetMainFrame()->GetMenu().Find(AppCommands::ID_BASKET));
         return RunUntil([&] { return Baskets().size() == before + 1; }) ? Baskets().back()
                                                                         : nullptr;
     }

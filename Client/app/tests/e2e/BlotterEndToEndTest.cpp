@@ -62,7 +62,7 @@ protected:
         EXPECT_NE(item, nullptr);
         if (item == nullptr)
             return nullptr;
-        item->trigger();
+        ChooseAction(item);
         const auto windows = CWndFrm::GetRegistered(&Wnd::kClass);
         EXPECT_EQ(windows.size(), 1u);
         return windows.empty() ? nullptr : static_cast<Wnd*>(windows.front());

@@ -172,7 +172,7 @@ protected:
         QAction* item = CMainFrame::GetMainFrame()->GetMenu().Find(command);
         if (item == nullptr)
             return nullptr;
-        item->trigger();
+        ChooseAction(item);
         const auto windows = CWndFrm::GetRegistered(&Wnd::kClass);
         return windows.empty() ? nullptr : static_cast<Wnd*>(windows.back());
     }

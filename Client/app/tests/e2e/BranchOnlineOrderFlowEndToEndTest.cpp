@@ -73,12 +73,12 @@ protected:
     // forward.
     template <class Frame> Frame* Open(int command)
     {
-        MenuItem(command)->trigger();
+        ChooseAction(MenuItem(command));
         Frame* frame = Frame::Get();
         if (frame == nullptr)
             return nullptr;
         const int children = Children();
-        MenuItem(command)->trigger();
+        ChooseAction(MenuItem(command));
         EXPECT_EQ(Frame::Get(), frame);
         EXPECT_EQ(Children(), children);
         EXPECT_EQ(FramesOf(frame->Frame()), 1);

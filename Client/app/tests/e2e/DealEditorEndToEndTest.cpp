@@ -36,7 +36,7 @@ protected:
         EXPECT_NE(item, nullptr);
         if (item == nullptr)
             return nullptr;
-        item->trigger();
+        ChooseAction(item);
         viewDeal* view = nullptr;
         for (viewDeal* v : Views())
             if (std::find(before.begin(), before.end(), v) == before.end())

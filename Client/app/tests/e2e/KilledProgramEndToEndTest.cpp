@@ -198,7 +198,7 @@ public:
     // The window the menu command opens (or brings forward); null when none does.
     template <class Wnd> Wnd* OpenFromMenu(int command)
     {
-        app->GetMainFrame()->GetMenu().Find(command)->trigger();
+        ChooseAction(app->GetMainFrame()->GetMenu().Find(command));
         Wnd* wnd = nullptr;
         RunUntil([&] {
             const auto open = CWndFrm::GetRegistered(&Wnd::kClass);
@@ -607,7 +607,7 @@ void ApplyDefaultOrder(KilledProgram& t)
 void ReadMail(KilledProgram&)
 {
     ASSERT_TRUE(KilledProgram::RunUntil([] { return GetSystem().HasUnreadMail(); }));
-    CMainFrame::GetMainFrame()->GetMenu().Find(AppCommands::ID_MAIL)->trigger();
+    ChooseAction(CMainFrame::GetMainFrame()->GetMenu().Find(AppCommands::ID_MAIL));
     frmMessage* wnd = frmMessage::GetOpen();
     ASSERT_NE(wnd, nullptr);
     QTreeWidget* tree = wnd->GetView()->GetTree();
@@ -624,7 +624,7 @@ void CommitEcnList(KilledProgram& t)
         dlg->findChild<QPlainTextEdit*>(QString::number(1176))->setPlainText("ISLD, ARCA");
         KilledProgram::Click(dlg, 1178);
     });
-    t.app->GetMainFrame()->GetMenu().Find(CPelmoraApp::ID_ECN_LIST)->trigger();
+    ChooseAction(t.app->GetMainFrame()->GetMenu().Find(CPelmoraApp::ID_ECN_LIST));
     EXPECT_EQ(GetSystem().GetEcnCodes(), (std::vector<std::string>{"ISLD", "ARCA"}));
 }
 

@@ -38,7 +38,7 @@ protected:
         QAction* item = CMainFrame::GetMainFrame()->GetMenu().Find(AppCommands::ID_MAIL);
         EXPECT_NE(item, nullptr);
         if (item != nullptr)
-            item->trigger();
+            ChooseAction(item);
         return frmMessage::GetOpen();
     }
 

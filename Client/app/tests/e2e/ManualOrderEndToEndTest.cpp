@@ -117,7 +117,7 @@ TEST_F(ManualOrderEndToEnd, TraderSendsCancelsAndWatchesTheAdministratorHandleHi
     ASSERT_TRUE(RunUntil([] { return AccAccessStore.GetCount() >= 5 && GetAccount(1005); }));
 
     ASSERT_NE(MenuItem(AppCommands::ID_MANUAL_ORDER), nullptr);
-    MenuItem(AppCommands::ID_MANUAL_ORDER)->trigger();
+    ChooseAction(MenuItem(AppCommands::ID_MANUAL_ORDER));
     ASSERT_EQ(Windows().size(), 1u);
     wndManualOrder& wnd = *Windows().front();
     EXPECT_FALSE(wnd.IsPoppedOut());
@@ -218,7 +218,7 @@ TEST_F(ManualOrderEndToEnd, ATraderWithoutTheRightIsRefused)
     ASSERT_TRUE(app->InitInstance(folder.Path().c_str()));
     ASSERT_TRUE(RunUntil(LoggedOn));
     prompts.Answer(IDOK);
-    MenuItem(AppCommands::ID_MANUAL_ORDER)->trigger();
+    ChooseAction(MenuItem(AppCommands::ID_MANUAL_ORDER));
     EXPECT_EQ(prompts.Texts().back(), "You don't have permission for the manual order feature!");
     EXPECT_TRUE(Windows().empty());
     EXPECT_EQ(app->ExitInstance(), 0);

@@ -157,7 +157,7 @@ TEST_F(OrderTriggersEndToEnd, TriggersAttachedInTheBlotterGoOutOnceAndOutliveANe
     }));
     QAction* command = CMainFrame::GetMainFrame()->GetMenu().Find(AppCommands::ID_ORDERS);
     ASSERT_NE(command, nullptr);
-    command->trigger();
+    ChooseAction(command);
     ASSERT_EQ(CWndFrm::GetRegistered(&wndOrders::kClass).size(), 1u);
     auto& orders = *static_cast<wndOrders*>(CWndFrm::GetRegistered(&wndOrders::kClass).front());
     ASSERT_GE(TriggerColumn(orders), 0);
@@ -269,7 +269,7 @@ TEST_F(OrderTriggersEndToEnd, TriggersFollowTheirOrderThroughAReplace)
         const CSymbolData* xaa = GetSymbol("XAA", 0);
         return xaa != nullptr && xaa->m_bid > 3;
     }));
-    CMainFrame::GetMainFrame()->GetMenu().Find(AppCommands::ID_ORDERS)->trigger();
+    ChooseAction(CMainFrame::GetMainFrame()->GetMenu().Find(AppCommands::ID_ORDERS));
     auto& orders = *static_cast<wndOrders*>(CWndFrm::GetRegistered(&wndOrders::kClass).front());
     const int32_t first = SendPrimary(orders);
     ASSERT_GT(first, 0);

@@ -219,7 +219,7 @@ TEST_F(PositionCheckEndToEnd, TheAdministratorComparesReportsAndCorrectsOvernigh
         ran = true;
         Session(*static_cast<CPosCheckDlg*>(static_cast<QDialog*>(dialog)));
     });
-    command->trigger();
+    ChooseAction(command);
     AppCommands::SetShellExecutor({});
     ASSERT_TRUE(ran);
 
@@ -287,7 +287,7 @@ TEST_F(PositionCheckEndToEnd, TheDemosSampleFilesShowEachKindOfDifference)
         }
         Click(dialog, CPosCheckDlg::IDC_QUIT);
     });
-    CMainFrame::GetMainFrame()->GetMenu().Find(CPosCheckDlg::ID_POSITION_CHECK)->trigger();
+    ChooseAction(CMainFrame::GetMainFrame()->GetMenu().Find(CPosCheckDlg::ID_POSITION_CHECK));
     EXPECT_TRUE(ran);
 }
 

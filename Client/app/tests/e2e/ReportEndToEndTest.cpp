@@ -182,7 +182,7 @@ TEST_F(ReportEndToEnd, TheAdministratorExportsTheDaysRecords)
         ran = true;
         Session(*static_cast<CReportDlg*>(static_cast<QDialog*>(dialog)));
     });
-    command->trigger();
+    ChooseAction(command);
     ASSERT_TRUE(ran);
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{});
 
@@ -250,7 +250,7 @@ TEST_F(ReportEndToEnd, AnExportRightAfterTheLogonHoldsTheWholeDay)
         ran = true;
         Session(*static_cast<CReportDlg*>(static_cast<QDialog*>(dialog)));
     });
-    CMainFrame::GetMainFrame()->GetMenu().Find(CReportDlg::ID_TRADE_REPORT)->trigger();
+    ChooseAction(CMainFrame::GetMainFrame()->GetMenu().Find(CReportDlg::ID_TRADE_REPORT));
     ASSERT_TRUE(ran);
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{});
     std::size_t lines = 0;

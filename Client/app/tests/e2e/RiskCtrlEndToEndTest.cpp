@@ -104,7 +104,7 @@ protected:
         if (item == nullptr)
             return nullptr;
         const size_t before = frmRiskCtrl::OpenWindows().size();
-        item->trigger();
+        ChooseAction(item);
         if (!RunUntil([&] { return frmRiskCtrl::OpenWindows().size() > before; }))
             return nullptr;
         return frmRiskCtrl::OpenWindows().front();
@@ -137,7 +137,7 @@ TEST_F(RiskCtrlEndToEnd, TheMonitorListsTheFirmsAccountsAndFollowsTheirSymbols)
     ASSERT_NO_FATAL_FAILURE(StartAsAdministrator());
     GetSystem().WriteCfgStr("RISK", "COLUMN", "1,2,6,11");
     ASSERT_NE(MenuItem(32869), nullptr);
-    MenuItem(32869)->trigger();
+    ChooseAction(MenuItem(32869));
     ASSERT_TRUE(RunUntil([] { return !frmRiskCtrl::OpenWindows().empty(); }));
     frmRiskCtrl* wnd = frmRiskCtrl::OpenWindows().front();
 

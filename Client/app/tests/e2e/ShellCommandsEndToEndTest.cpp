@@ -113,7 +113,7 @@ TEST_F(ShellCommandsEndToEnd, ConnectionDialogsOpenFromTheMenusAndCommit)
         SetText(dialog, 1025, "secret9");
         Click(dialog, 1);
     });
-    Item(CPelmoraApp::ID_CHANGE_PASSWORD)->trigger();
+    ChooseAction(Item(CPelmoraApp::ID_CHANGE_PASSWORD));
     EXPECT_TRUE(RunUntil([&] { return CountRequests(orders, 1100) == changes + 1; }))
         << testing::PrintToString(prompts.Texts());
 
@@ -122,7 +122,7 @@ TEST_F(ShellCommandsEndToEnd, ConnectionDialogsOpenFromTheMenusAndCommit)
         Child<QPlainTextEdit>(dialog, 1176)->setPlainText("ISLD, ARCA ,,");
         Click(dialog, 1178);
     });
-    Item(CPelmoraApp::ID_ECN_LIST)->trigger();
+    ChooseAction(Item(CPelmoraApp::ID_ECN_LIST));
     EXPECT_EQ(GetSystem().GetEcnCodes(), (std::vector<std::string>{"ISLD", "ARCA"}));
 
     // Network: text in a number field and a port out of range are refused by name and store
@@ -141,7 +141,7 @@ TEST_F(ShellCommandsEndToEnd, ConnectionDialogsOpenFromTheMenusAndCommit)
         SetText(dialog, 1026, "7001");
         Click(dialog, 1);
     });
-    Item(CPelmoraApp::ID_NETWORK)->trigger();
+    ChooseAction(Item(CPelmoraApp::ID_NETWORK));
     const std::vector<std::string> texts = prompts.Texts();
     ASSERT_EQ(texts.size(), 3u); // the two refusals, then the dialog
     EXPECT_EQ(texts[0], "Order port should be a number from 0 to 65535");
@@ -153,7 +153,7 @@ TEST_F(ShellCommandsEndToEnd, ConnectionDialogsOpenFromTheMenusAndCommit)
     bool tools = false;
     prompts.AnswerModal(IDCANCEL,
                         [&](void* dialog) { tools = Child<QLineEdit>(dialog, 1484) != nullptr; });
-    Item(CPelmoraApp::ID_NETWORK_TOOLS)->trigger();
+    ChooseAction(Item(CPelmoraApp::ID_NETWORK_TOOLS));
     EXPECT_TRUE(tools);
 
     // A double click on the connection indicator shows the live traffic statistics.
@@ -266,7 +266,7 @@ TEST_F(ShellCommandsEndToEnd, GridCopySettingReachesOpenGrids)
             ->setChecked(false);
         static_cast<QDialog*>(dialog)->accept();
     });
-    Item(ToolCommands::ID_OTHER_CONFIG)->trigger();
+    ChooseAction(Item(ToolCommands::ID_OTHER_CONFIG));
     EXPECT_EQ(copied(), "d");
 }
 

@@ -37,7 +37,7 @@ protected:
         EXPECT_NE(item, nullptr);
         if (item == nullptr)
             return nullptr;
-        item->trigger();
+        ChooseAction(item);
         const auto windows = CWndFrm::GetRegistered(&Wnd::kClass);
         EXPECT_FALSE(windows.empty());
         return windows.empty() ? nullptr : static_cast<Wnd*>(windows.back());

@@ -105,7 +105,7 @@ TEST_F(WindowPlacementEndToEnd, MenuWindowsOpenAtTheirDefaultSizeInsideTheVisibl
     EXPECT_TRUE(Frame().isMaximized());
 
     // Setup > Hot Key: a top-level window centred on the main window, showing every row.
-    Frame().GetMenu().Find(AppCommands::ID_HOT_KEY)->trigger();
+    ChooseAction(Frame().GetMenu().Find(AppCommands::ID_HOT_KEY));
     ASSERT_TRUE(RunIdlePasses(2));
     ASSERT_NE(frmHotkeyCfg::GetOpen(), nullptr);
     frmHotkeyCfg& hotkeys = *frmHotkeyCfg::GetOpen();
@@ -158,7 +158,7 @@ TEST_F(WindowPlacementEndToEnd, MenuWindowsOpenAtTheirDefaultSizeInsideTheVisibl
         if (!item->isEnabled())
             continue;
         const std::set<CWndFrm*> before = OpenWindows();
-        item->trigger();
+        ChooseAction(item);
         // The size each new window asked for when it opened: a window laid out by a layout
         // asks for more once its data arrives (news headlines, rows).
         std::map<CWndFrm*, QSize> asked;
@@ -201,7 +201,7 @@ TEST_F(WindowPlacementEndToEnd, CascadeAndTileArrangeTheWindowsAndKeepTheMainWin
     for (QMdiSubWindow* child : mdi->subWindowList())
         sizes[child] = child->size();
 
-    Frame().GetMenu().Find(57650)->trigger(); // Window > Cascade
+    ChooseAction(Frame().GetMenu().Find(57650)); // Window > Cascade
     ASSERT_TRUE(RunIdlePasses(2));
     EXPECT_EQ(Frame().size(), main);
     ExpectAllInside("cascade");
@@ -212,7 +212,7 @@ TEST_F(WindowPlacementEndToEnd, CascadeAndTileArrangeTheWindowsAndKeepTheMainWin
     }
     Grab(&Frame(), "-cascade");
 
-    Frame().GetMenu().Find(57651)->trigger(); // Window > Tile
+    ChooseAction(Frame().GetMenu().Find(57651)); // Window > Tile
     ASSERT_TRUE(RunIdlePasses(2));
     EXPECT_EQ(Frame().size(), main);
     const QRect area = platform::ToQRect(Frame().GetVisibleMdiArea());
@@ -262,7 +262,7 @@ TEST_F(WindowPlacementEndToEnd, AdministratorWindowsOpenInsideTheVisibleAreaShow
         Frame().UpdateCommandUI();
         EXPECT_TRUE(item->isEnabled()) << id;
         const QList<QMdiSubWindow*> before = mdi->subWindowList();
-        item->trigger();
+        ChooseAction(item);
         ASSERT_TRUE(RunIdlePasses(2));
         for (QMdiSubWindow* frame : mdi->subWindowList())
         {

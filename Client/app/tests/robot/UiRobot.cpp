@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 
 namespace robot {
@@ -87,11 +88,19 @@ bool Reachable(const QWidget* w, QPoint at)
     return hit == w || w->isAncestorOf(hit);
 }
 
-UiTask<bool> Click(QWidget* w, QPoint at, Qt::MouseButton button)
+namespace {
+
+using MouseButtons = std::function<void(const QPointer<QWindow>&, QPoint)>;
+
+// Moves the mouse over w at at, as the user does before a click, then runs buttons there in
+// w's top-level window; a press may open a menu or a dialog whose loop runs until the script
+// ends it, so buttons checks that the window is still there before each later event. False
+// (and nothing sent) when w cannot be reached at at.
+UiTask<bool> MouseAt(QWidget* w, QPoint at, MouseButtons buttons)
 {
     if (!Reachable(w, at))
         co_return false;
-    const auto click = [target = QPointer<QWidget>(w), at, button] {
+    const auto send = [target = QPointer<QWidget>(w), at, buttons] {
         if (target.isNull())
             return;
         QPoint there;
@@ -99,15 +108,24 @@ UiTask<bool> Click(QWidget* w, QPoint at, Qt::MouseButton button)
         if (window.isNull())
             return;
         QTest::mouseMove(window, there);
-        // The press may open a menu or a dialog whose loop runs until the script ends it;
-        // the release then goes where the user's would.
         if (!window.isNull())
-            QTest::mousePress(window, button, {}, there);
+            buttons(window, there);
+    };
+    co_await Act(send);
+    co_return true;
+}
+
+} // namespace
+
+UiTask<bool> Click(QWidget* w, QPoint at, Qt::MouseButton button)
+{
+    // The release goes where the user's would, after what the press opened.
+    const MouseButtons pressAndRelease = [button](const QPointer<QWindow>& window, QPoint there) {
+        QTest::mousePress(window, button, {}, there);
         if (!window.isNull())
             QTest::mouseRelease(window, button, {}, there);
     };
-    co_await Act(click);
-    co_return true;
+    co_return co_await MouseAt(w, at, pressAndRelease);
 }
 
 UiTask<bool> Click(QWidget* w)
@@ -115,14 +133,35 @@ UiTask<bool> Click(QWidget* w)
     co_return co_await Click(w, CentreOf(w));
 }
 
-UiTask<> Key(QWidget* w, Qt::Key key)
+UiTask<bool> DoubleClick(QWidget* w, QPoint at)
 {
-    const auto press = [target = QPointer<QWidget>(w), key] {
+    const MouseButtons twice = [](const QPointer<QWindow>& window, QPoint there) {
+        QTest::mouseDClick(window, Qt::LeftButton, {}, there);
+    };
+    co_return co_await MouseAt(w, at, twice);
+}
+
+UiTask<> Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    const auto press = [target = QPointer<QWidget>(w), key, modifiers] {
         if (target.isNull() || target->window()->windowHandle() == nullptr)
             return;
-        QTest::keyClick(target->window()->windowHandle(), key);
+        QTest::keyClick(target->window()->windowHandle(), key, modifiers);
     };
     co_await Act(press);
+}
+
+UiTask<> Type(QWidget* w, QString text)
+{
+    const auto type = [target = QPointer<QWidget>(w), text] {
+        for (const QChar c : text)
+        {
+            if (target.isNull() || target->window()->windowHandle() == nullptr)
+                return;
+            QTest::keyClick(target->window()->windowHandle(), c.toLatin1());
+        }
+    };
+    co_await Act(type);
 }
 
 QMenu* OpenMenu()

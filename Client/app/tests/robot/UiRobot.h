@@ -40,8 +40,12 @@ bool Reachable(const QWidget* w, QPoint at);
 // nothing sent) when w cannot be reached at at.
 UiTask<bool> Click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 UiTask<bool> Click(QWidget* w);
+// A double-click of the left button at at; false (and nothing sent) as for Click.
+UiTask<bool> DoubleClick(QWidget* w, QPoint at);
 // A key pressed and let go in the window of w (the popup or dialog itself for those).
-UiTask<> Key(QWidget* w, Qt::Key key);
+UiTask<> Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+// Characters typed one by one in the window of w.
+UiTask<> Type(QWidget* w, QString text);
 
 // The menu open now (the innermost), or null.
 QMenu* OpenMenu();
