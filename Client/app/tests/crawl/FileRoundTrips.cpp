@@ -271,14 +271,18 @@ UiTask<> FileRoundTrips::Basket()
     const bool loaded = co_await LoadBasket(basket, file);
     if (!loaded)
         co_return;
-    // The template's rows come in below the rows it was saved from.
-    const Rows all = GridRows(grid, "Price_RT");
+    // The template names the orders it was saved from, so the loader asks and the first
+    // answer replaces them: the basket then holds the template's rows alone, in any order.
+    Rows all = GridRows(grid, "Price_RT");
+    Rows wanted = saved;
+    std::sort(wanted.begin(), wanted.end());
+    std::sort(all.begin(), all.end());
     std::string savedText;
-    for (const std::string& row : saved)
+    for (const std::string& row : wanted)
         savedText += row + "\n";
     std::string loadedText;
-    for (size_t i = std::min(saved.size(), all.size()); i < all.size(); ++i)
-        loadedText += all[i] + "\n";
+    for (const std::string& row : all)
+        loadedText += row + "\n";
     Compare("the basket template", savedText, loadedText);
     if (!opened.isNull())
         opened->GetHostFrame()->close();
