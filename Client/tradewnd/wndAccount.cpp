@@ -45,13 +45,12 @@ wndAccount::wndAccount() : m_grid(new CGridCtrl)
     m_grid->SetListMode(true);
     ApplyFont();
     Rebuild();
-    AddLv1Listener(this, &OnLv1);
+    m_quotes.Listen();
     RegisterWnd();
 }
 
 wndAccount::~wndAccount()
 {
-    RemoveLv1Listener(this, &OnLv1);
     UnregisterWnd();
 }
 
@@ -291,24 +290,14 @@ void wndAccount::SubscribePositions(std::int32_t accountId)
     }
 }
 
-int wndAccount::OnLv1(void* context, CSymbolData* symbol, int /*mask*/)
-{
-    auto* wnd = static_cast<wndAccount*>(context);
-    if (symbol == nullptr)
-        return 0;
-    wnd->m_changed.insert(symbol);
-    wnd->QueueIdleUpdate(2);
-    return 0;
-}
-
 int wndAccount::OnIdleUpdate(int pass)
 {
-    if (pass != 2 || m_changed.empty())
+    std::set<CSymbolData*> changed;
+    if (!m_quotes.Take(pass, changed))
         return CWndFrm::OnIdleUpdate(pass);
     std::set<std::int32_t> holders;
-    for (CSymbolData* symbol : m_changed)
+    for (CSymbolData* symbol : changed)
         FindPositionAccounts(symbol->m_symbol, holders);
-    m_changed.clear();
     std::map<std::int32_t, const st_AccAccess*> mine;
     ListTraderAccounts(mine, 0);
     for (std::int32_t accountId : holders)

@@ -55,7 +55,7 @@ wndPosition::wndPosition() : m_grid(new PositionGrid(*this))
 {
     PaneGrid::Create(*m_grid, this, this, CRect(0, 0, 600, 200), true);
     SetKind(GetVariant());
-    AddLv1Listener(this, &OnLv1);
+    m_quotes.Listen();
     AddOptionListener(this, &OnOptionQuote);
     AddEventListener(EvPosition, this, &OnChannel);
     AddEventListener(EvCompanyName, this, &OnChannel);
@@ -64,7 +64,6 @@ wndPosition::wndPosition() : m_grid(new PositionGrid(*this))
 
 wndPosition::~wndPosition()
 {
-    RemoveLv1Listener(this, &OnLv1);
     RemoveOptionListener(this, &OnOptionQuote);
     RemoveEventListener(EvPosition, this, &OnChannel);
     RemoveEventListener(EvCompanyName, this, &OnChannel);
@@ -435,22 +434,11 @@ const std::vector<int>& wndPosition::RowsOf(const std::string& symbol)
     return found == m_symbolRows.end() ? kNone : found->second;
 }
 
-int wndPosition::OnLv1(void* context, CSymbolData* symbol, int /*mask*/)
-{
-    auto* wnd = static_cast<wndPosition*>(context);
-    if (symbol == nullptr)
-        return 0;
-    wnd->m_changed.insert(symbol);
-    wnd->QueueIdleUpdate(2);
-    return 0;
-}
-
 int wndPosition::OnIdleUpdate(int pass)
 {
-    if (pass != 2 || m_changed.empty())
+    std::set<CSymbolData*> changed;
+    if (!m_quotes.Take(pass, changed))
         return CWndFrm::OnIdleUpdate(pass);
-    const std::set<CSymbolData*> changed = std::move(m_changed);
-    m_changed.clear();
     if (!KeysShown())
         return 1;
     for (CSymbolData* symbol : changed)

@@ -9,10 +9,10 @@
 #include "CWndFrm.h"
 #include "ContextMenu.h"
 #include "GridOwner.h"
+#include "Lv1IdleQueue.h"
 
 #include <array>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -90,7 +90,6 @@ protected:
     QSize sizeHint() const override;
 
 private:
-    static int OnLv1(void* context, CSymbolData* symbol, int mask);
     static int OnOptionQuote(void* context, st_Option* option, int mask);
     static int OnChannel(int channel, void* context, void* data, int argument);
     void OnCompanyName(CSymbolData& symbol);
@@ -117,7 +116,7 @@ private:
     std::string m_font;
     std::vector<int> m_ids;
     std::array<int, kWidthSlots> m_widths{};
-    std::set<CSymbolData*> m_changed;
+    Lv1IdleQueue m_quotes{*this};
     std::unordered_map<std::string, std::vector<int>> m_symbolRows;
     bool m_indexDirty = true;
     // While Reload fills the grid: rows are striped once at its end, not after every insert.
