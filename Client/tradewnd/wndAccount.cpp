@@ -16,8 +16,6 @@
 #include "st_Account.h"
 #include "st_Order.h"
 
-#include <QCursor>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -320,12 +318,12 @@ long wndAccount::OnGridNotify(const st_GridNotify& notify)
         const bool onAccount = m_clickedRow > 0 && m_clickedRow < m_grid->GetRowCount();
         std::vector<platform::MenuEntry> entries =
             platform::CommandEntries({{ID_WND_CONFIG, "Config"},
-                                      {ID_PRINT, "Print"},
+                                      m_menu.PrintItem(),
                                       {ID_REPORT, "Report"},
-                                      {ID_EXPORT, "Export"}},
+                                      m_menu.ExportItem()},
                                      [this](int id) { OnCommand(id); });
         entries[2].enabled = onAccount; // "Report" needs an account row
-        m_menu.Popup(entries, QCursor::pos() - QPoint(3, 3));
+        m_menu.Popup(entries);
         return 0;
     }
     case controls::kGridNotifyDblClick:
@@ -347,19 +345,15 @@ void wndAccount::OpenReport(int row)
 
 bool wndAccount::OnCommand(int id)
 {
+    if (m_menu.Run(id))
+        return true;
     switch (id)
     {
     case ID_WND_CONFIG:
         Configure();
         return true;
-    case ID_PRINT:
-        m_grid->Print();
-        return true;
     case ID_REPORT:
         OpenReport(m_clickedRow);
-        return true;
-    case ID_EXPORT:
-        m_grid->ExportCsv();
         return true;
     default:
         return CWndFrm::OnCommand(id);

@@ -5,7 +5,7 @@
 // accounts' positions move. A row opens its account's P/L report. GUI thread; owns its grid.
 
 #include "CWndFrm.h"
-#include "ContextMenu.h"
+#include "GridMenu.h"
 #include "GridOwner.h"
 #include "ListWndSettings.h"
 #include "Lv1IdleQueue.h"
@@ -105,5 +105,5 @@ private:
     std::set<std::int32_t> m_overnightMarked;
     std::set<std::int32_t> m_onbpMarked;
     int m_idleRowUpdates = 0;
-    platform::ContextMenu m_menu{this};
+    controls::GridMenu m_menu{this, *m_grid, ID_PRINT, ID_EXPORT};
 };

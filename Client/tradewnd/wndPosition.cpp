@@ -17,7 +17,6 @@
 #include "st_Option.h"
 #include "st_Order.h"
 
-#include <QCursor>
 #include <QEvent>
 
 #include <algorithm>
@@ -517,15 +516,15 @@ long wndPosition::OnGridNotify(const st_GridNotify& notify)
                  {ID_LINK_TIMESALE, "TimeSale"},
                  {ID_LINK_CHART, "Chart"},
                  {0, nullptr}};
-    items.insert(items.end(),
-                 {{ID_WND_CONFIG, "Config"}, {ID_PRINT, "Print"}, {ID_EXPORT, "Export"}});
-    m_menu.Popup(platform::CommandEntries(items, [this](int id) { OnCommand(id); }),
-                 QCursor::pos() - QPoint(3, 3));
+    items.emplace_back(ID_WND_CONFIG, "Config");
+    m_menu.Popup(items, [this](int id) { OnCommand(id); });
     return 0;
 }
 
 bool wndPosition::OnCommand(int id)
 {
+    if (m_menu.Run(id))
+        return true;
     switch (id)
     {
     case ID_LINK_MONTAGE:
@@ -541,12 +540,6 @@ bool wndPosition::OnCommand(int id)
     }
     case ID_WND_CONFIG:
         Configure();
-        return true;
-    case ID_PRINT:
-        m_grid->Print();
-        return true;
-    case ID_EXPORT:
-        m_grid->ExportCsv();
         return true;
     default:
         return CWndFrm::OnCommand(id);

@@ -6,8 +6,9 @@
 // keep their own title, colours, type filter and columns; the kind is the window's variant.
 // Rows drag their symbol to other windows. GUI thread; owns its grid.
 
+#include "CSymDragGrid.h"
 #include "CWndFrm.h"
-#include "ContextMenu.h"
+#include "GridMenu.h"
 #include "GridOwner.h"
 #include "Lv1IdleQueue.h"
 
@@ -17,7 +18,6 @@
 #include <unordered_map>
 #include <vector>
 
-class CSymDragGrid;
 class CSymbolData;
 class QMenu;
 struct st_AccAccess;
@@ -123,5 +123,5 @@ private:
     bool m_reloading = false;
     int m_idleRowUpdates = 0;
     int m_clickedRow = 0;
-    platform::ContextMenu m_menu{this};
+    controls::GridMenu m_menu{this, *m_grid, ID_PRINT, ID_EXPORT};
 };
