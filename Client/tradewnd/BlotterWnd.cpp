@@ -7,8 +7,6 @@
 #include "GridSamples.h"
 #include "PaneGrid.h"
 
-#include <QCursor>
-
 #include <algorithm>
 #include <strings.h>
 
@@ -81,8 +79,7 @@ QMenu* BlotterWnd::GetContextMenu() const
 
 void BlotterWnd::ShowMenu(const std::vector<std::pair<int, const char*>>& items)
 {
-    m_menu.Popup(platform::CommandEntries(items, [this](int id) { OnCommand(id); }),
-                 QCursor::pos() - QPoint(3, 3));
+    m_menu.Popup(items, [this](int id) { OnCommand(id); });
 }
 
 int BlotterWnd::OnScriptCmd(const char* statement)
@@ -99,16 +96,12 @@ int BlotterWnd::OnScriptCmd(const char* statement)
 
 bool BlotterWnd::OnCommand(int id)
 {
+    if (m_menu.Run(id))
+        return true;
     switch (id)
     {
     case ID_WND_CONFIG:
         Configure();
-        return true;
-    case ID_PRINT:
-        m_grid->Print();
-        return true;
-    case ID_EXPORT:
-        m_grid->ExportCsv();
         return true;
     default:
         return CWndFrm::OnCommand(id);

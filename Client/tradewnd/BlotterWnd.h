@@ -9,7 +9,7 @@
 #include "BlotterTexts.h"
 #include "COrderTradeFilter.h"
 #include "CWndFrm.h"
-#include "ContextMenu.h"
+#include "GridMenu.h"
 #include "GridOwner.h"
 #include "GridRowList.h"
 #include "ListWndSettings.h"
@@ -75,7 +75,7 @@ protected:
     // The Configure dialog and what follows it.
     virtual void Configure() = 0;
 
-    // The menu of the right click, at the cursor less 3 pixels; a command of 0 is a separator.
+    // The menu of the right click: items (a command of 0 is a separator), then Print and Export.
     void ShowMenu(const std::vector<std::pair<int, const char*>>& items);
     // Takes the colours, font and column ids the Configure dialog chose.
     void TakeSettings(const ListWndSettings& chosen);
@@ -91,7 +91,7 @@ protected:
     GridRowList m_list;
 
 private:
-    platform::ContextMenu m_menu{this};
+    controls::GridMenu m_menu{this, *m_grid, ID_PRINT, ID_EXPORT};
     const char* m_section;
     const BlotterColumn* m_columnTable;
     int m_columnKinds;

@@ -16,8 +16,6 @@
 #include "st_Account.h"
 #include "st_Order.h"
 
-#include <QCursor>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -45,13 +43,12 @@ wndAccount::wndAccount() : m_grid(new CGridCtrl)
     m_grid->SetListMode(true);
     ApplyFont();
     Rebuild();
-    AddLv1Listener(this, &OnLv1);
+    m_quotes.Listen();
     RegisterWnd();
 }
 
 wndAccount::~wndAccount()
 {
-    RemoveLv1Listener(this, &OnLv1);
     UnregisterWnd();
 }
 
@@ -291,24 +288,14 @@ void wndAccount::SubscribePositions(std::int32_t accountId)
     }
 }
 
-int wndAccount::OnLv1(void* context, CSymbolData* symbol, int /*mask*/)
-{
-    auto* wnd = static_cast<wndAccount*>(context);
-    if (symbol == nullptr)
-        return 0;
-    wnd->m_changed.insert(symbol);
-    wnd->QueueIdleUpdate(2);
-    return 0;
-}
-
 int wndAccount::OnIdleUpdate(int pass)
 {
-    if (pass != 2 || m_changed.empty())
+    std::set<CSymbolData*> changed;
+    if (!m_quotes.Take(pass, changed))
         return CWndFrm::OnIdleUpdate(pass);
     std::set<std::int32_t> holders;
-    for (CSymbolData* symbol : m_changed)
+    for (CSymbolData* symbol : changed)
         FindPositionAccounts(symbol->m_symbol, holders);
-    m_changed.clear();
     std::map<std::int32_t, const st_AccAccess*> mine;
     ListTraderAccounts(mine, 0);
     for (std::int32_t accountId : holders)
@@ -331,12 +318,12 @@ long wndAccount::OnGridNotify(const st_GridNotify& notify)
         const bool onAccount = m_clickedRow > 0 && m_clickedRow < m_grid->GetRowCount();
         std::vector<platform::MenuEntry> entries =
             platform::CommandEntries({{ID_WND_CONFIG, "Config"},
-                                      {ID_PRINT, "Print"},
+                                      m_menu.PrintItem(),
                                       {ID_REPORT, "Report"},
-                                      {ID_EXPORT, "Export"}},
+                                      m_menu.ExportItem()},
                                      [this](int id) { OnCommand(id); });
         entries[2].enabled = onAccount; // "Report" needs an account row
-        m_menu.Popup(entries, QCursor::pos() - QPoint(3, 3));
+        m_menu.Popup(entries);
         return 0;
     }
     case controls::kGridNotifyDblClick:
@@ -358,19 +345,15 @@ void wndAccount::OpenReport(int row)
 
 bool wndAccount::OnCommand(int id)
 {
+    if (m_menu.Run(id))
+        return true;
     switch (id)
     {
     case ID_WND_CONFIG:
         Configure();
         return true;
-    case ID_PRINT:
-        m_grid->Print();
-        return true;
     case ID_REPORT:
         OpenReport(m_clickedRow);
-        return true;
-    case ID_EXPORT:
-        m_grid->ExportCsv();
         return true;
     default:
         return CWndFrm::OnCommand(id);

@@ -5,9 +5,10 @@
 // accounts' positions move. A row opens its account's P/L report. GUI thread; owns its grid.
 
 #include "CWndFrm.h"
-#include "ContextMenu.h"
+#include "GridMenu.h"
 #include "GridOwner.h"
 #include "ListWndSettings.h"
+#include "Lv1IdleQueue.h"
 
 #include <cstdint>
 #include <set>
@@ -15,7 +16,6 @@
 #include <vector>
 
 class CGridCtrl;
-class CSymbolData;
 class QMenu;
 struct st_AccAccess;
 struct st_AccBalance;
@@ -83,7 +83,6 @@ protected:
     QSize sizeHint() const override;
 
 private:
-    static int OnLv1(void* context, CSymbolData* symbol, int mask);
     // The access change of the logged-on trader's account (step of Rebuild and the hooks).
     void ApplyAccess(std::int32_t accountId, bool removed);
     int InsertAccountRow(std::int32_t accountId);
@@ -100,11 +99,11 @@ private:
     int m_flag = 0;
     std::vector<int> m_columns;
     int m_clickedRow = 0;
-    std::set<CSymbolData*> m_changed;
+    Lv1IdleQueue m_quotes{*this};
     // Accounts over their overnight buying power, and those with none left after positions:
     // kept by account, as the first cell's item data is the account id whatever column it is.
     std::set<std::int32_t> m_overnightMarked;
     std::set<std::int32_t> m_onbpMarked;
     int m_idleRowUpdates = 0;
-    platform::ContextMenu m_menu{this};
+    controls::GridMenu m_menu{this, *m_grid, ID_PRINT, ID_EXPORT};
 };

@@ -6,7 +6,6 @@
 #include "PaneGrid.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -138,16 +137,12 @@ long wndEventLog::GetPostedRefreshes()
 
 bool wndEventLog::OnCommand(int id)
 {
+    if (m_menu.Run(id))
+        return true;
     switch (id)
     {
     case ID_REFRESH:
         Refresh();
-        return true;
-    case ID_PRINT:
-        m_grid->Print();
-        return true;
-    case ID_EXPORT:
-        m_grid->ExportCsv();
         return true;
     default:
         return CWndFrm::OnCommand(id);
@@ -157,9 +152,7 @@ bool wndEventLog::OnCommand(int id)
 long wndEventLog::OnGridNotify(const st_GridNotify& notify)
 {
     if (notify.code == controls::kGridNotifyRClick)
-        m_menu.Popup(platform::CommandEntries({{ID_PRINT, "Print"}, {ID_EXPORT, "Export"}},
-                                              [this](int id) { OnCommand(id); }),
-                     QCursor::pos() - QPoint(3, 3));
+        m_menu.Popup({}, [this](int id) { OnCommand(id); });
     return 0;
 }
 

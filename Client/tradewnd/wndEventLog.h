@@ -6,7 +6,7 @@
 
 #include "CFolderTabCtrl.h"
 #include "CWndFrm.h"
-#include "ContextMenu.h"
+#include "GridMenu.h"
 #include "GridOwner.h"
 
 #include <string>
@@ -64,6 +64,6 @@ private:
 
     CGridCtrl* m_grid;
     CFolderTabCtrl* m_tabs;
-    platform::ContextMenu m_menu{this};
+    controls::GridMenu m_menu{this, *m_grid, ID_PRINT, ID_EXPORT};
     int m_typeFilter = 0;
 };

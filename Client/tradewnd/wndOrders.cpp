@@ -254,8 +254,7 @@ void wndOrders::OnRightClick(int row, int column)
                                    {ID_EDIT_TRIGGER_ORDER, "Edit Trigger Order"},
                                    {0, ""}});
     }
-    items.insert(items.end(),
-                 {{ID_WND_CONFIG, "Config"}, {ID_PRINT, "Print"}, {ID_EXPORT, "Export"}});
+    items.emplace_back(ID_WND_CONFIG, "Config");
     ShowMenu(items);
 }
 

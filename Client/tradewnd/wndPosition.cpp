@@ -17,7 +17,6 @@
 #include "st_Option.h"
 #include "st_Order.h"
 
-#include <QCursor>
 #include <QEvent>
 
 #include <algorithm>
@@ -55,7 +54,7 @@ wndPosition::wndPosition() : m_grid(new PositionGrid(*this))
 {
     PaneGrid::Create(*m_grid, this, this, CRect(0, 0, 600, 200), true);
     SetKind(GetVariant());
-    AddLv1Listener(this, &OnLv1);
+    m_quotes.Listen();
     AddOptionListener(this, &OnOptionQuote);
     AddEventListener(EvPosition, this, &OnChannel);
     AddEventListener(EvCompanyName, this, &OnChannel);
@@ -64,7 +63,6 @@ wndPosition::wndPosition() : m_grid(new PositionGrid(*this))
 
 wndPosition::~wndPosition()
 {
-    RemoveLv1Listener(this, &OnLv1);
     RemoveOptionListener(this, &OnOptionQuote);
     RemoveEventListener(EvPosition, this, &OnChannel);
     RemoveEventListener(EvCompanyName, this, &OnChannel);
@@ -435,22 +433,11 @@ const std::vector<int>& wndPosition::RowsOf(const std::string& symbol)
     return found == m_symbolRows.end() ? kNone : found->second;
 }
 
-int wndPosition::OnLv1(void* context, CSymbolData* symbol, int /*mask*/)
-{
-    auto* wnd = static_cast<wndPosition*>(context);
-    if (symbol == nullptr)
-        return 0;
-    wnd->m_changed.insert(symbol);
-    wnd->QueueIdleUpdate(2);
-    return 0;
-}
-
 int wndPosition::OnIdleUpdate(int pass)
 {
-    if (pass != 2 || m_changed.empty())
+    std::set<CSymbolData*> changed;
+    if (!m_quotes.Take(pass, changed))
         return CWndFrm::OnIdleUpdate(pass);
-    const std::set<CSymbolData*> changed = std::move(m_changed);
-    m_changed.clear();
     if (!KeysShown())
         return 1;
     for (CSymbolData* symbol : changed)
@@ -529,15 +516,15 @@ long wndPosition::OnGridNotify(const st_GridNotify& notify)
                  {ID_LINK_TIMESALE, "TimeSale"},
                  {ID_LINK_CHART, "Chart"},
                  {0, nullptr}};
-    items.insert(items.end(),
-                 {{ID_WND_CONFIG, "Config"}, {ID_PRINT, "Print"}, {ID_EXPORT, "Export"}});
-    m_menu.Popup(platform::CommandEntries(items, [this](int id) { OnCommand(id); }),
-                 QCursor::pos() - QPoint(3, 3));
+    items.emplace_back(ID_WND_CONFIG, "Config");
+    m_menu.Popup(items, [this](int id) { OnCommand(id); });
     return 0;
 }
 
 bool wndPosition::OnCommand(int id)
 {
+    if (m_menu.Run(id))
+        return true;
     switch (id)
     {
     case ID_LINK_MONTAGE:
@@ -553,12 +540,6 @@ bool wndPosition::OnCommand(int id)
     }
     case ID_WND_CONFIG:
         Configure();
-        return true;
-    case ID_PRINT:
-        m_grid->Print();
-        return true;
-    case ID_EXPORT:
-        m_grid->ExportCsv();
         return true;
     default:
         return CWndFrm::OnCommand(id);

@@ -6,18 +6,18 @@
 // keep their own title, colours, type filter and columns; the kind is the window's variant.
 // Rows drag their symbol to other windows. GUI thread; owns its grid.
 
+#include "CSymDragGrid.h"
 #include "CWndFrm.h"
-#include "ContextMenu.h"
+#include "GridMenu.h"
 #include "GridOwner.h"
+#include "Lv1IdleQueue.h"
 
 #include <array>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-class CSymDragGrid;
 class CSymbolData;
 class QMenu;
 struct st_AccAccess;
@@ -90,7 +90,6 @@ protected:
     QSize sizeHint() const override;
 
 private:
-    static int OnLv1(void* context, CSymbolData* symbol, int mask);
     static int OnOptionQuote(void* context, st_Option* option, int mask);
     static int OnChannel(int channel, void* context, void* data, int argument);
     void OnCompanyName(CSymbolData& symbol);
@@ -117,12 +116,12 @@ private:
     std::string m_font;
     std::vector<int> m_ids;
     std::array<int, kWidthSlots> m_widths{};
-    std::set<CSymbolData*> m_changed;
+    Lv1IdleQueue m_quotes{*this};
     std::unordered_map<std::string, std::vector<int>> m_symbolRows;
     bool m_indexDirty = true;
     // While Reload fills the grid: rows are striped once at its end, not after every insert.
     bool m_reloading = false;
     int m_idleRowUpdates = 0;
     int m_clickedRow = 0;
-    platform::ContextMenu m_menu{this};
+    controls::GridMenu m_menu{this, *m_grid, ID_PRINT, ID_EXPORT};
 };

@@ -5,7 +5,6 @@
 #include "StatisticReport.h"
 
 #include <QComboBox>
-#include <QCursor>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -72,16 +71,12 @@ std::string wndStatistic::Dump() const
 
 bool wndStatistic::OnCommand(int id)
 {
+    if (m_menu.Run(id))
+        return true;
     switch (id)
     {
     case ID_REFRESH:
         RunReport();
-        return true;
-    case ID_PRINT:
-        m_grid->Print();
-        return true;
-    case ID_EXPORT:
-        m_grid->ExportCsv();
         return true;
     default:
         return CWndFrm::OnCommand(id);
@@ -91,9 +86,7 @@ bool wndStatistic::OnCommand(int id)
 long wndStatistic::OnGridNotify(const st_GridNotify& notify)
 {
     if (notify.code == controls::kGridNotifyRClick)
-        m_menu.Popup(platform::CommandEntries({{ID_PRINT, "Print"}, {ID_EXPORT, "Export"}},
-                                              [this](int id) { OnCommand(id); }),
-                     QCursor::pos() - QPoint(3, 3));
+        m_menu.Popup({}, [this](int id) { OnCommand(id); });
     return 0;
 }
 

@@ -4,7 +4,7 @@
 // be open. GUI thread; owns its controls.
 
 #include "CWndFrm.h"
-#include "ContextMenu.h"
+#include "GridMenu.h"
 #include "GridOwner.h"
 
 #include <string>
@@ -52,5 +52,5 @@ private:
     QComboBox* m_combo;
     QPushButton* m_refresh;
     CGridCtrl* m_grid;
-    platform::ContextMenu m_menu{this};
+    controls::GridMenu m_menu{this, *m_grid, ID_PRINT, ID_EXPORT};
 };

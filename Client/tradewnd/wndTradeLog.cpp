@@ -8,8 +8,6 @@
 #include "st_AccAccess.h"
 #include "st_OrderEvent.h"
 
-#include <QCursor>
-
 #include <algorithm>
 #include <vector>
 
@@ -92,14 +90,10 @@ std::string wndTradeLog::Dump() const
 
 bool wndTradeLog::OnCommand(int id)
 {
+    if (m_menu.Run(id))
+        return true;
     switch (id)
     {
-    case ID_PRINT:
-        m_grid->Print();
-        return true;
-    case ID_EXPORT:
-        m_grid->ExportCsv();
-        return true;
     default:
         return CWndFrm::OnCommand(id);
     }
@@ -108,9 +102,7 @@ bool wndTradeLog::OnCommand(int id)
 long wndTradeLog::OnGridNotify(const st_GridNotify& notify)
 {
     if (notify.code == controls::kGridNotifyRClick)
-        m_menu.Popup(platform::CommandEntries({{ID_PRINT, "Print"}, {ID_EXPORT, "Export"}},
-                                              [this](int id) { OnCommand(id); }),
-                     QCursor::pos() - QPoint(3, 3));
+        m_menu.Popup({}, [this](int id) { OnCommand(id); });
     return 0;
 }
 

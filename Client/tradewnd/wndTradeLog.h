@@ -4,7 +4,7 @@
 // session announces. At most one is open. GUI thread; owns its grid.
 
 #include "CWndFrm.h"
-#include "ContextMenu.h"
+#include "GridMenu.h"
 #include "GridOwner.h"
 
 #include <string>
@@ -48,5 +48,5 @@ private:
     void WriteRow(int row, const st_OrderEvent& event);
 
     CGridCtrl* m_grid;
-    platform::ContextMenu m_menu{this};
+    controls::GridMenu m_menu{this, *m_grid, ID_PRINT, ID_EXPORT};
 };

@@ -79,7 +79,7 @@ int wndTrades::UpdateTradeRow(const st_Trade& trade, std::uint32_t mask)
 long wndTrades::OnGridNotify(const st_GridNotify& notify)
 {
     if (notify.code == controls::kGridNotifyRClick)
-        ShowMenu({{ID_WND_CONFIG, "Config"}, {ID_PRINT, "Print"}, {ID_EXPORT, "Export"}});
+        ShowMenu({{ID_WND_CONFIG, "Config"}});
     return 0;
 }
 

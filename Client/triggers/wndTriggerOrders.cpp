@@ -11,7 +11,6 @@
 #include "st_TriggerOrder.h"
 #include "wndOrders.h"
 
-#include <QCursor>
 #include <QTimer>
 
 #include <vector>
@@ -176,6 +175,8 @@ void wndTriggerOrders::OnDelete()
 
 bool wndTriggerOrders::OnCommand(int id)
 {
+    if (m_menu.Run(id))
+        return true;
     switch (id)
     {
     case ID_PRIMARY_ORDER:
@@ -187,12 +188,6 @@ bool wndTriggerOrders::OnCommand(int id)
     case ID_DELETE:
         OnDelete();
         return true;
-    case ID_PRINT:
-        m_grid->Print();
-        return true;
-    case ID_EXPORT:
-        m_grid->ExportCsv();
-        return true;
     default:
         return CWndFrm::OnCommand(id);
     }
@@ -201,14 +196,11 @@ bool wndTriggerOrders::OnCommand(int id)
 long wndTriggerOrders::OnGridNotify(const st_GridNotify& notify)
 {
     if (notify.code == controls::kGridNotifyRClick)
-        m_menu.Popup(platform::CommandEntries({{ID_PRIMARY_ORDER, "Primary Order"},
-                                               {ID_EDIT, "Edit"},
-                                               {ID_DELETE, "Delete"},
-                                               {0, nullptr},
-                                               {ID_PRINT, "Print"},
-                                               {ID_EXPORT, "Export"}},
-                                              [this](int id) { OnCommand(id); }),
-                     QCursor::pos() - QPoint(3, 3));
+        m_menu.Popup({{ID_PRIMARY_ORDER, "Primary Order"},
+                      {ID_EDIT, "Edit"},
+                      {ID_DELETE, "Delete"},
+                      {0, nullptr}},
+                     [this](int id) { OnCommand(id); });
     else if (notify.code == controls::kGridNotifyDblClick && notify.iRow >= 1)
         OnEdit(notify.iRow);
     return 0;

@@ -5,7 +5,7 @@
 // deletes it at the server. GUI thread; owns its grid and its pop-up menu.
 
 #include "CWndFrm.h"
-#include "ContextMenu.h"
+#include "GridMenu.h"
 #include "GridOwner.h"
 
 #include <cstdint>
@@ -58,5 +58,5 @@ private:
     const st_Order* OpenPrimary(const st_TriggerOrder& record, const char* closedText) const;
 
     CGridCtrl* m_grid;
-    platform::ContextMenu m_menu{this};
+    controls::GridMenu m_menu{this, *m_grid, ID_PRINT, ID_EXPORT};
 };

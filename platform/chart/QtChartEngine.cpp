@@ -77,14 +77,6 @@ std::vector<MenuEntry> QtChartEngine::MenuEntries(int id)
                 action(*state);
         };
     };
-    // A ticked entry; entries of one group are exclusive.
-    auto choice = [](std::string text, std::function<void()> command, bool checked, int group) {
-        MenuEntry entry = MenuEntry::Command(std::move(text), std::move(command));
-        entry.checkable = true;
-        entry.checked = checked;
-        entry.group = group;
-        return entry;
-    };
     enum
     {
         kNoGroup,
@@ -95,23 +87,23 @@ std::vector<MenuEntry> QtChartEngine::MenuEntries(int id)
 
     std::vector<MenuEntry> entries;
     for (int kind : {kChartLine, kChartOhlc, kChartCandle})
-        entries.push_back(choice(KindName(kind), with([this, kind](ChartState& c) {
-                                     ChangeType(c, kind, c.settings.interval);
-                                 }),
-                                 chart->settings.kind == kind, kKinds));
+        entries.push_back(MenuEntry::Choice(KindName(kind), with([this, kind](ChartState& c) {
+                                                ChangeType(c, kind, c.settings.interval);
+                                            }),
+                                            chart->settings.kind == kind, kKinds));
     entries.push_back(MenuEntry::Separator());
     for (int interval : ChartSettings::kIntervals)
-        entries.push_back(choice(IntervalName(interval), with([this, interval](ChartState& c) {
-                                     ChangeType(c, c.settings.kind, interval);
-                                 }),
-                                 chart->settings.interval == interval, kIntervals));
+        entries.push_back(MenuEntry::Choice(
+            IntervalName(interval),
+            with([this, interval](ChartState& c) { ChangeType(c, c.settings.kind, interval); }),
+            chart->settings.interval == interval, kIntervals));
     entries.push_back(MenuEntry::Separator());
     entries.push_back(MenuEntry::Command("Zoom In", with([this](ChartState& c) { Zoom(c, 1); })));
     entries.push_back(MenuEntry::Command("Zoom Out", with([this](ChartState& c) { Zoom(c, -1); })));
-    entries.push_back(
-        choice("Crosshair", with([this](ChartState& c) { SetCrosshair(c, !c.settings.crosshair); }),
-               chart->settings.crosshair, kNoGroup));
-    entries.push_back(choice(
+    entries.push_back(MenuEntry::Choice(
+        "Crosshair", with([this](ChartState& c) { SetCrosshair(c, !c.settings.crosshair); }),
+        chart->settings.crosshair, kNoGroup));
+    entries.push_back(MenuEntry::Choice(
         "Volume Pane", with([this](ChartState& c) { SetVolumePane(c, !c.settings.volumePane); }),
         chart->settings.volumePane, kNoGroup));
 
@@ -119,9 +111,10 @@ std::vector<MenuEntry> QtChartEngine::MenuEntries(int id)
     std::vector<std::string> names = AccountNames();
     names.insert(names.begin(), std::string());
     for (const std::string& name : names)
-        accounts.push_back(choice(name.empty() ? "All Accounts" : name,
-                                  with([this, name](ChartState& c) { SetAccount(c, name); }),
-                                  chart->settings.account == name, kAccounts));
+        accounts.push_back(
+            MenuEntry::Choice(name.empty() ? "All Accounts" : name,
+                              with([this, name](ChartState& c) { SetAccount(c, name); }),
+                              chart->settings.account == name, kAccounts));
     entries.push_back(MenuEntry::Submenu("Accounts", std::move(accounts)));
     entries.push_back(MenuEntry::Separator());
     entries.push_back(MenuEntry::Command("Symbol...", [this, id] { AskSymbol(id); }));

@@ -57,6 +57,16 @@ MenuEntry MenuEntry::Command(std::string text, std::function<void()> command, in
     return entry;
 }
 
+MenuEntry MenuEntry::Choice(std::string text, std::function<void()> command, bool checked,
+                            int group, int id)
+{
+    MenuEntry entry = Command(std::move(text), std::move(command), id);
+    entry.checkable = true;
+    entry.checked = checked;
+    entry.group = group;
+    return entry;
+}
+
 MenuEntry MenuEntry::Submenu(std::string text, std::vector<MenuEntry> entries)
 {
     MenuEntry entry;

@@ -33,6 +33,9 @@ struct MenuEntry
     std::vector<MenuEntry> entries; // a submenu's, which may be none
 
     static MenuEntry Command(std::string text, std::function<void()> command, int id = 0);
+    // An entry shown ticked or not; those of one group other than 0 are exclusive.
+    static MenuEntry Choice(std::string text, std::function<void()> command, bool checked,
+                            int group = 0, int id = 0);
     static MenuEntry Separator() { return {}; }
     static MenuEntry Submenu(std::string text, std::vector<MenuEntry> entries);
 };

@@ -16,8 +16,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -459,127 +461,141 @@ void ReportExport::AskForRecords(const ReportSettings& settings,
         done(kNotConnected);
 }
 
+namespace {
+
+// How a Collect reads: the record filter's flags and which outputs it makes.
+struct Reading
+{
+    std::uint32_t flags;
+    bool csv;
+    bool db;
+};
+
+// Reads a store under its lock into item: the file's header and a line for each record that
+// passes the filter, and the ids of those of them the table takes.
+template <class Record, CLockedIntMap<Record*>& Store, void (*Line)(const Record&, std::string&),
+          std::int32_t Record::*Id, bool (*InTable)(const Record&)>
+void ReadStore(const char* header, ReportExport::Item& item, const Reading& how)
+{
+    Store.Lock();
+    if (how.csv)
+        StartCsv(item.csv, header, Store.GetCount());
+    for (auto* node = Store.GetFirst(); node; node = Store.GetNext(node))
+    {
+        const Record& record = *node->value;
+        if (!ReportExport::Passes(how.flags, record.StatusBit, record.Account,
+                                  std::string(Text(record.symb)).c_str()))
+            continue;
+        if (how.csv)
+            Line(record, item.csv);
+        if (how.db && InTable(record))
+            item.ids.push_back(record.*Id);
+    }
+    Store.Unlock();
+}
+
+template <class Record> bool Always(const Record&)
+{
+    return true;
+}
+
+// A ticket of no shares has no row.
+bool HasShares(const st_Ticket& ticket)
+{
+    return ticket.qty != 0;
+}
+
+// One record set of the export: the settings bit that selects it, its file and its table, and
+// the read of its store.
+struct ExportKind
+{
+    std::uint32_t bit;
+    const char* fileName;
+    const char* csvError;
+    const char* clear;
+    const char* table;
+    const std::vector<const char*>& (*columns)();
+    const char* header;
+    void (*read)(const char* header, ReportExport::Item& item, const Reading& how);
+};
+
+// In export order, the order of ReportExport's items.
+const ExportKind kExportKinds[] = {
+    {ReportSettings::kTickets, "Tickets.csv", "Can't save ticket file!", rstRptTicket::kDelete,
+     rstRptTicket::kTable, &rstRptTicket::Columns,
+     "TicketID,TradeID,Trader,Account,Branch,route,bkrsym,rrno,B/S,"
+     "SHORT,Market,symb,qty,price,commission,RouteFee,time\r\n",
+     &ReadStore<st_Ticket, TicketStore, TicketCsv, &st_Ticket::TicketID, HasShares>},
+    {ReportSettings::kOrders, "Orders.csv", "Can't save Orders file!", rstRptOrder::kDelete,
+     rstRptOrder::kTable, &rstRptOrder::Columns,
+     "OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,"
+     "Market,stop,symb,qty,lvsqty,price,stopprice,trailprice,time\r\n",
+     &ReadStore<st_Order, OrderStore, OrderCsv, &st_Order::OrderID, Always<st_Order>>},
+    {ReportSettings::kTrades, "Trades.csv", "Can't save Trades file!", rstRptTrade::kDelete,
+     rstRptTrade::kTable, &rstRptTrade::Columns,
+     "TradeID,OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,"
+     "SHORT,Market,symb,qty,price,time\r\n",
+     &ReadStore<st_Trade, TradeStore, TradeCsv, &st_Trade::TradeID, Always<st_Trade>>},
+};
+
+// The summed commission of each trade's tickets of shares, by trade id, each sum adding its
+// tickets in the order the store holds them.
+std::vector<std::pair<std::int32_t, double>> TicketCommissions()
+{
+    std::vector<std::pair<std::int32_t, double>> sums;
+    TicketStore.Lock();
+    sums.reserve(static_cast<std::size_t>(TicketStore.GetCount()));
+    for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
+    {
+        if (node->value->qty != 0)
+            sums.emplace_back(node->value->TradeID, node->value->commission);
+    }
+    TicketStore.Unlock();
+    std::stable_sort(sums.begin(), sums.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto out = sums.begin();
+    for (auto in = sums.begin(); in != sums.end(); ++in)
+    {
+        if (out != sums.begin() && (out - 1)->first == in->first)
+            (out - 1)->second += in->second;
+        else
+            *out++ = *in;
+    }
+    sums.erase(out, sums.end());
+    sums.shrink_to_fit();
+    return sums;
+}
+
+} // namespace
+
 ReportExport ReportExport::Collect(const ReportSettings& settings, const std::string& dbPath)
 {
+    static_assert(std::size(kExportKinds) == std::extent_v<decltype(m_items)>);
     ReportExport job;
     job.m_settings = settings;
     job.m_folder = settings.path;
     job.m_dbPath = dbPath;
-    const std::uint32_t flags = settings.flags;
-    const bool csv = settings.Has(ReportSettings::kCsv);
-    const bool db = settings.Has(ReportSettings::kDatabase);
-
-    auto setUp = [&settings](Item& item, std::uint32_t bit, const char* fileName,
-                             const char* csvError, const char* clear, const char* table,
-                             const std::vector<const char*>& columns) {
-        item.selected = settings.Has(bit);
-        item.fileName = fileName;
-        item.csvError = csvError;
-        item.clear = clear;
-        item.table = table;
-        item.columns = &columns;
-    };
-    Item& tickets = job.m_items[0];
-    setUp(tickets, ReportSettings::kTickets, "Tickets.csv", "Can't save ticket file!",
-          rstRptTicket::kDelete, rstRptTicket::kTable, rstRptTicket::Columns());
-    Item& orders = job.m_items[1];
-    setUp(orders, ReportSettings::kOrders, "Orders.csv", "Can't save Orders file!",
-          rstRptOrder::kDelete, rstRptOrder::kTable, rstRptOrder::Columns());
-    Item& trades = job.m_items[2];
-    setUp(trades, ReportSettings::kTrades, "Trades.csv", "Can't save Trades file!",
-          rstRptTrade::kDelete, rstRptTrade::kTable, rstRptTrade::Columns());
-
-    auto symbolOf = [](const auto& record) { return std::string(Text(record.symb)); };
-
-    if (tickets.selected)
+    const Reading how{settings.flags, settings.Has(ReportSettings::kCsv),
+                      settings.Has(ReportSettings::kDatabase)};
+    for (std::size_t i = 0; i < std::size(kExportKinds); ++i)
     {
-        TicketStore.Lock();
-        if (csv)
-            StartCsv(tickets.csv,
-                     "TicketID,TradeID,Trader,Account,Branch,route,bkrsym,rrno,B/S,"
-                     "SHORT,Market,symb,qty,price,commission,RouteFee,time\r\n",
-                     TicketStore.GetCount());
-        for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
-        {
-            const st_Ticket& t = *node->value;
-            if (!Passes(flags, t.StatusBit, t.Account, symbolOf(t).c_str()))
-                continue;
-            if (csv)
-                TicketCsv(t, tickets.csv);
-            if (db && t.qty != 0)
-                tickets.ids.push_back(t.TicketID);
-        }
-        TicketStore.Unlock();
+        const ExportKind& kind = kExportKinds[i];
+        Item& item = job.m_items[i];
+        item.selected = settings.Has(kind.bit);
+        item.fileName = kind.fileName;
+        item.csvError = kind.csvError;
+        item.clear = kind.clear;
+        item.table = kind.table;
+        item.columns = &kind.columns();
+        if (item.selected)
+            kind.read(kind.header, item, how);
     }
-    if (orders.selected)
-    {
-        OrderStore.Lock();
-        if (csv)
-            StartCsv(orders.csv,
-                     "OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,"
-                     "Market,stop,symb,qty,lvsqty,price,stopprice,trailprice,time\r\n",
-                     OrderStore.GetCount());
-        for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
-        {
-            const st_Order& o = *node->value;
-            if (!Passes(flags, o.StatusBit, o.Account, symbolOf(o).c_str()))
-                continue;
-            if (csv)
-                OrderCsv(o, orders.csv);
-            if (db)
-                orders.ids.push_back(o.OrderID);
-        }
-        OrderStore.Unlock();
-    }
-    if (trades.selected)
-    {
-        if (csv)
-            StartCsv(trades.csv,
-                     "TradeID,OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,"
-                     "SHORT,Market,symb,qty,price,time\r\n",
-                     TradeStore.GetCount());
-        TradeStore.Lock();
-        for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
-        {
-            const st_Trade& t = *node->value;
-            if (!Passes(flags, t.StatusBit, t.Account, symbolOf(t).c_str()))
-                continue;
-            if (csv)
-                TradeCsv(t, trades.csv);
-            if (db)
-                trades.ids.push_back(t.TradeID);
-        }
-        TradeStore.Unlock();
-        if (db)
-        {
-            // The table's trades carry the commissions of their tickets; the stored trades
-            // stay as the server sent them.
-            auto& sums = job.m_commissions;
-            TicketStore.Lock();
-            sums.reserve(static_cast<std::size_t>(TicketStore.GetCount()));
-            for (auto* node = TicketStore.GetFirst(); node; node = TicketStore.GetNext(node))
-            {
-                if (node->value->qty != 0)
-                    sums.emplace_back(node->value->TradeID, node->value->commission);
-            }
-            TicketStore.Unlock();
-            // Stable, so each trade's sum adds its tickets in the order the store holds them.
-            std::stable_sort(sums.begin(), sums.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            auto out = sums.begin();
-            for (auto in = sums.begin(); in != sums.end(); ++in)
-            {
-                if (out != sums.begin() && (out - 1)->first == in->first)
-                    (out - 1)->second += in->second;
-                else
-                    *out++ = *in;
-            }
-            sums.erase(out, sums.end());
-            sums.shrink_to_fit();
-        }
-    }
+    // The table's trades carry the commissions of their tickets; the stored trades stay as
+    // the server sent them.
+    if (job.Trades().selected && how.db)
+        job.m_commissions = TicketCommissions();
     if (settings.Has(ReportSettings::kLiquidity))
-        job.m_liquidity = LiquiditySummary(flags);
+        job.m_liquidity = LiquiditySummary(settings.flags);
     return job;
 }
 
