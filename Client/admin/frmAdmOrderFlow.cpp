@@ -3,19 +3,12 @@
 #include "AppCommands.h"
 #include "CGridCtrl.h"
 #include "CSystem.h"
-#include "CWndMdiFrm.h"
 #include "EventBuses.h"
 #include "GridView.h"
 #include "OrderFlowRows.h"
 #include "Prompts.h"
 
-namespace {
-
-QPointer<frmAdmOrderFlow> g_open;
-
-} // namespace
-
-frmAdmOrderFlow::frmAdmOrderFlow() : MdiFormFrame(kClass)
+frmAdmOrderFlow::frmAdmOrderFlow()
 {
     AddEventListener(EvOrderEvent, this, &frmAdmOrderFlow::OnOrderEvent);
     AddEventListener(EvOrderFlow, this, &frmAdmOrderFlow::OnOrderEvent);
@@ -32,30 +25,23 @@ GridView* frmAdmOrderFlow::View() const
     return m_view;
 }
 
-frmAdmOrderFlow* frmAdmOrderFlow::Get()
+QWidget* frmAdmOrderFlow::MakeView()
 {
-    return g_open;
-}
-
-QWidget* frmAdmOrderFlow::CreateFrame(int iconId)
-{
-    if (g_open != nullptr)
-        return g_open->Frame();
-    auto* frame = new frmAdmOrderFlow;
     auto* view = new GridView(OrderFlowRows::kHeadings, OrderFlowRows::kColumnCount);
     view->SetSizeHint(QSize(760, 360));
-    frame->m_view = view;
+    m_view = view;
     // Insertions repaint through the grid's coalesced update, once per pass of the event loop
     // however many events arrived.
-    frame->m_sink = std::make_unique<GridRowSink>(view->Grid());
-    view->SetPopup([frame](QPoint point) { frame->OnPopup(point); });
-    frame->LoadOrderLog();
+    m_sink = std::make_unique<GridRowSink>(view->Grid());
+    view->SetPopup([this](QPoint point) { OnPopup(point); });
+    LoadOrderLog();
     view->Grid()->AutoSize();
-    if (!frame->Create(iconId, view))
-        return nullptr;
-    g_open = frame;
-    frame->Frame()->setWindowTitle(QString::fromLatin1(kTitle));
-    return frame->Frame();
+    return view;
+}
+
+void frmAdmOrderFlow::OnOpened()
+{
+    Frame()->setWindowTitle(QString::fromLatin1(kTitle));
 }
 
 int frmAdmOrderFlow::OnOrderEvent(int /*channel*/, void* context, void* data, int /*argument*/)

@@ -4,21 +4,19 @@
 // registered by class name so Admin > Order Flow opens it; it listens on the order event and
 // order flow channels while it exists. GUI thread; lives as a child of its MDI frame.
 
+#include "AdminFrame.h"
 #include "ContextMenu.h"
 #include "GridRowSink.h"
-#include "MdiFormFrame.h"
 
 #include <QPoint>
-#include <QPointer>
 
 #include <memory>
 #include <string>
 
 struct st_OrderEvent;
 class GridView;
-class QWidget;
 
-class frmAdmOrderFlow : public MdiFormFrame
+class frmAdmOrderFlow : public AdminFrame<frmAdmOrderFlow>
 {
 public:
     static constexpr const char* kClass = "frmAdmOrderFlow";
@@ -32,9 +30,6 @@ public:
     frmAdmOrderFlow();
     ~frmAdmOrderFlow() override;
 
-    static QWidget* CreateFrame(int iconId);
-    static frmAdmOrderFlow* Get();
-
     // Channels 4 and 9: the event's row on top.
     static int OnOrderEvent(int channel, void* context, void* data, int argument);
     void AddEvent(const st_OrderEvent& event);
@@ -47,6 +42,10 @@ public:
     GridView* View() const;
 
 private:
+    friend AdminFrame;
+    QWidget* MakeView();
+    void OnOpened();
+
     QPointer<GridView> m_view;
     std::unique_ptr<GridRowSink> m_sink;
     platform::ContextMenu m_menu{this};

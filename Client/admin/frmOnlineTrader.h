@@ -4,20 +4,18 @@
 // the order server's answer reaches it through AddRow. GUI thread; lives as a child of its
 // MDI frame.
 
+#include "AdminFrame.h"
 #include "ContextMenu.h"
 #include "GridRowSink.h"
-#include "MdiFormFrame.h"
 
 #include <QPoint>
-#include <QPointer>
 
 #include <cstdint>
 #include <memory>
 
 class GridView;
-class QWidget;
 
-class frmOnlineTrader : public MdiFormFrame
+class frmOnlineTrader : public AdminFrame<frmOnlineTrader>
 {
 public:
     static constexpr const char* kClass = "frmOnlineTrader";
@@ -28,9 +26,6 @@ public:
     frmOnlineTrader();
     ~frmOnlineTrader() override;
 
-    static QWidget* CreateFrame(int iconId);
-    static frmOnlineTrader* Get();
-
     // One entry of the order server's answer, while the window is open.
     static void AddRow(int traderId, int logonTime, int version, std::uint32_t publicIp,
                        std::uint32_t internalIp);
@@ -40,6 +35,10 @@ public:
     GridView* View() const;
 
 private:
+    friend AdminFrame;
+    QWidget* MakeView();
+    void OnOpened();
+
     QPointer<GridView> m_view;
     std::unique_ptr<GridRowSink> m_sink;
     platform::ContextMenu m_menu{this};
