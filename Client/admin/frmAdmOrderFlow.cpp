@@ -20,28 +20,13 @@ frmAdmOrderFlow::~frmAdmOrderFlow()
     RemoveEventListener(EvOrderFlow, this, &frmAdmOrderFlow::OnOrderEvent);
 }
 
-GridView* frmAdmOrderFlow::View() const
-{
-    return m_view;
-}
-
 QWidget* frmAdmOrderFlow::MakeView()
 {
-    auto* view = new GridView(OrderFlowRows::kHeadings, OrderFlowRows::kColumnCount);
-    view->SetSizeHint(QSize(760, 360));
-    m_view = view;
-    // Insertions repaint through the grid's coalesced update, once per pass of the event loop
-    // however many events arrived.
-    m_sink = std::make_unique<GridRowSink>(view->Grid());
-    view->SetPopup([this](QPoint point) { OnPopup(point); });
+    GridView* view =
+        MakeGrid(OrderFlowRows::kHeadings, OrderFlowRows::kColumnCount, QSize(760, 360));
     LoadOrderLog();
     view->Grid()->AutoSize();
     return view;
-}
-
-void frmAdmOrderFlow::OnOpened()
-{
-    Frame()->setWindowTitle(QString::fromLatin1(kTitle));
 }
 
 int frmAdmOrderFlow::OnOrderEvent(int /*channel*/, void* context, void* data, int /*argument*/)

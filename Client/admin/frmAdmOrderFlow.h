@@ -4,19 +4,15 @@
 // registered by class name so Admin > Order Flow opens it; it listens on the order event and
 // order flow channels while it exists. GUI thread; lives as a child of its MDI frame.
 
-#include "AdminFrame.h"
-#include "ContextMenu.h"
-#include "GridRowSink.h"
+#include "AdminGridFrame.h"
 
 #include <QPoint>
 
-#include <memory>
 #include <string>
 
 struct st_OrderEvent;
-class GridView;
 
-class frmAdmOrderFlow : public AdminFrame<frmAdmOrderFlow>
+class frmAdmOrderFlow : public AdminGridFrame<frmAdmOrderFlow>
 {
 public:
     static constexpr const char* kClass = "frmAdmOrderFlow";
@@ -39,14 +35,8 @@ public:
     void OnRefresh();
     void OnExport();
     void OnPopup(QPoint globalPoint);
-    GridView* View() const;
 
 private:
     friend AdminFrame;
     QWidget* MakeView();
-    void OnOpened();
-
-    QPointer<GridView> m_view;
-    std::unique_ptr<GridRowSink> m_sink;
-    platform::ContextMenu m_menu{this};
 };

@@ -4,28 +4,9 @@
 #include "GridView.h"
 #include "OnlineTraderRows.h"
 
-frmOnlineTrader::frmOnlineTrader() = default;
-
-frmOnlineTrader::~frmOnlineTrader() = default;
-
-GridView* frmOnlineTrader::View() const
-{
-    return m_view;
-}
-
 QWidget* frmOnlineTrader::MakeView()
 {
-    auto* view = new GridView(OnlineTraderRows::kHeadings, OnlineTraderRows::kColumnCount);
-    view->SetSizeHint(QSize(640, 300));
-    m_view = view;
-    m_sink = std::make_unique<GridRowSink>(view->Grid());
-    view->SetPopup([this](QPoint point) { OnPopup(point); });
-    return view;
-}
-
-void frmOnlineTrader::OnOpened()
-{
-    Frame()->setWindowTitle(QString::fromLatin1(kTitle));
+    return MakeGrid(OnlineTraderRows::kHeadings, OnlineTraderRows::kColumnCount, QSize(640, 300));
 }
 
 void frmOnlineTrader::AddRow(int traderId, int logonTime, int version, std::uint32_t publicIp,
