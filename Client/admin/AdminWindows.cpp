@@ -9,10 +9,7 @@
 #include "CTradableListDlg.h"
 #include "CWndMdiFrm.h"
 #include "CommandRegistry.h"
-#include "WndAdminOrder.h"
-#include "WndAdminPosition.h"
-#include "WndAdminTicket.h"
-#include "WndAdminTrade.h"
+#include "WndAdmin.h"
 #include "WndClass.h"
 #include "frmAcclist.h"
 #include "frmAcct_Access.h"
@@ -103,7 +100,7 @@ AdminWindows* AdminWindows::Get()
 void AdminWindows::OpenAdminOrders(const char* accountName)
 {
     auto* window = new WndAdminOrder;
-    COrderMgmtDlg* panel = window->GetOrderPanel();
+    COrderMgmtDlg* panel = window->GetPanel();
     if (window->CreateWnd(WndAdminOrder::kIconId, false) != 1)
         return;
     panel->QueryFor("", accountName, 0);

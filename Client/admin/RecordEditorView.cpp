@@ -160,7 +160,7 @@ void RecordEditorView::ShowChoices(int id, std::span<const char* const> choices,
     box->setCurrentIndex(std::max(0, box->findText(QString::fromLatin1(shown.c_str()))));
 }
 
-void RecordEditorView::SelectFirst(std::initializer_list<int> ids)
+void RecordEditorView::SelectFirst(std::span<const int> ids)
 {
     for (int id : ids)
         static_cast<QComboBox*>(Item(id))->setCurrentIndex(0);

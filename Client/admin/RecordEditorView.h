@@ -11,7 +11,9 @@
 // store through its filter; rows found, added, rewritten and removed; and the commit flow (the
 // OK/Cancel question and the message an editor leaves). Its frame is a RecordListFrame of its
 // kind; its editor model keeps the owner's person and addresses as OwnerParts and builds its
-// list rows and filter with the helpers of RecordRows.h.
+// list rows and filter with the helpers of RecordRows.h. An editor whose list is keyed by the
+// record id in its first column is a RecordEditorViewOf its model, which adds selecting,
+// clearing and the list's texts and export lines.
 // GUI thread; owns its controls.
 
 #include "CCritLock.h"
@@ -28,6 +30,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 class CAddressPanel;
 class CGridCtrl;
@@ -143,7 +146,7 @@ protected:
     std::string ReadText(int id) const;
     void ShowText(int id, const std::string& text);
     // The combo boxes show their first entry.
-    void SelectFirst(std::initializer_list<int> ids);
+    void SelectFirst(std::span<const int> ids);
     // A combo box of choices with shown selected (the first when it is not one of them).
     void ShowChoices(int id, std::span<const char* const> choices, const std::string& shown);
     // The panels' person and addresses, and showing them.
@@ -237,4 +240,53 @@ private:
     CAddressPanel* m_address2 = nullptr;
     std::unique_ptr<CResizeLayout> m_layout;
     platform::ContextMenu m_menu{this};
+};
+
+// A record editor over its editor model Model (Clear, Select(id), and the static row texts,
+// column mask and export line of its list), listing records by the id in the first column.
+// The view writes FillForm, which shows the model's form.
+template <class Model> class RecordEditorViewOf : public RecordEditorView
+{
+public:
+    const Model& Editor() const { return m_editor; }
+
+    // Shows the model's working copy in the form.
+    virtual void FillForm() = 0;
+
+    // Shows the selected row's record in the form.
+    void OnSelChanged() override
+    {
+        std::int32_t id = 0;
+        if (!SelectedId(id))
+            return;
+        m_editor.Select(id);
+        FillForm();
+    }
+    // "Clr": an empty form, its choice boxes at their first entry.
+    void OnClear()
+    {
+        m_editor.Clear();
+        FillForm();
+        SelectFirst(m_firstChoices);
+    }
+    // The texts of a list row, as the export writes them.
+    std::array<std::string, Model::kColumnCount> RowTexts(int row) const
+    {
+        return GridRowTexts<Model::kColumnCount>(row);
+    }
+    // The export line of a list row.
+    std::string ExportLine(int row) const { return Model::ExportLine(RowTexts(row)); }
+
+protected:
+    // firstChoices: the choice boxes that a cleared form shows at their first entry.
+    RecordEditorViewOf(int width, int height, int fieldLeft,
+                       std::initializer_list<int> firstChoices)
+        : RecordEditorView(width, height, fieldLeft), m_firstChoices(firstChoices)
+    {
+    }
+
+    Model m_editor;
+
+private:
+    std::vector<int> m_firstChoices;
 };

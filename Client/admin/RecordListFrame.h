@@ -4,17 +4,13 @@
 // dialog title also exports the view's list from the system menu, a line per row by the view's
 // ExportLine(row). GUI thread; lives as a child of its MDI frame.
 
+#include "AdminFrame.h"
 #include "AdminGridMenu.h"
 #include "CGridCtrl.h"
 #include "FileSave.h"
-#include "MdiFormFrame.h"
 #include "Prompts.h"
 
-#include <QPointer>
-
 #include <string>
-
-class QWidget;
 
 // What names a record editor's frame.
 struct RecordFrameKind
@@ -26,7 +22,8 @@ struct RecordFrameKind
     const char* exportTitle;
 };
 
-template <class ViewType, const RecordFrameKind& Kind> class RecordListFrame : public MdiFormFrame
+template <class ViewType, const RecordFrameKind& Kind>
+class RecordListFrame : public AdminFrame<RecordListFrame<ViewType, Kind>>
 {
 public:
     using View = ViewType;
@@ -36,28 +33,12 @@ public:
     static constexpr int ID_EXPORT_LIST = 32812;
     static constexpr bool kExports = Kind.exportTitle != nullptr;
 
-    RecordListFrame() : MdiFormFrame(kClass) {}
-
-    // The registered class's maker: the open frame is kept and nothing is made.
-    static QWidget* CreateFrame(int iconId)
-    {
-        // One at most: a second request leaves the open frame the only one.
-        if (s_open != nullptr)
-            return s_open->Frame();
-        auto* frame = new RecordListFrame;
-        auto* view = new View;
-        frame->m_view = view;
-        if (!frame->Create(iconId, view))
-            return nullptr;
-        s_open = frame;
-        if constexpr (kExports)
-            frame->AddExportToSystemMenu([frame] { frame->ExportList(); });
-        return frame->Frame();
-    }
-    // The open frame, or null.
-    static RecordListFrame* Get() { return s_open; }
     // The open frame's view, or null.
-    static View* OpenView() { return s_open != nullptr ? s_open->GetView() : nullptr; }
+    static View* OpenView()
+    {
+        RecordListFrame* open = RecordListFrame::Get();
+        return open != nullptr ? open->GetView() : nullptr;
+    }
 
     View* GetView() const { return m_view; }
     // The list into a tab-separated text file chosen by the user.
@@ -82,6 +63,17 @@ public:
     }
 
 private:
-    inline static QPointer<RecordListFrame> s_open;
+    friend AdminFrame<RecordListFrame>;
+    QWidget* MakeView()
+    {
+        m_view = new View;
+        return m_view;
+    }
+    void OnOpened()
+    {
+        if constexpr (kExports)
+            this->AddExportToSystemMenu([this] { ExportList(); });
+    }
+
     QPointer<View> m_view;
 };

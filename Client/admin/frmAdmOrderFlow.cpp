@@ -3,19 +3,12 @@
 #include "AppCommands.h"
 #include "CGridCtrl.h"
 #include "CSystem.h"
-#include "CWndMdiFrm.h"
 #include "EventBuses.h"
 #include "GridView.h"
 #include "OrderFlowRows.h"
 #include "Prompts.h"
 
-namespace {
-
-QPointer<frmAdmOrderFlow> g_open;
-
-} // namespace
-
-frmAdmOrderFlow::frmAdmOrderFlow() : MdiFormFrame(kClass)
+frmAdmOrderFlow::frmAdmOrderFlow()
 {
     AddEventListener(EvOrderEvent, this, &frmAdmOrderFlow::OnOrderEvent);
     AddEventListener(EvOrderFlow, this, &frmAdmOrderFlow::OnOrderEvent);
@@ -27,35 +20,13 @@ frmAdmOrderFlow::~frmAdmOrderFlow()
     RemoveEventListener(EvOrderFlow, this, &frmAdmOrderFlow::OnOrderEvent);
 }
 
-GridView* frmAdmOrderFlow::View() const
+QWidget* frmAdmOrderFlow::MakeView()
 {
-    return m_view;
-}
-
-frmAdmOrderFlow* frmAdmOrderFlow::Get()
-{
-    return g_open;
-}
-
-QWidget* frmAdmOrderFlow::CreateFrame(int iconId)
-{
-    if (g_open != nullptr)
-        return g_open->Frame();
-    auto* frame = new frmAdmOrderFlow;
-    auto* view = new GridView(OrderFlowRows::kHeadings, OrderFlowRows::kColumnCount);
-    view->SetSizeHint(QSize(760, 360));
-    frame->m_view = view;
-    // Insertions repaint through the grid's coalesced update, once per pass of the event loop
-    // however many events arrived.
-    frame->m_sink = std::make_unique<GridRowSink>(view->Grid());
-    view->SetPopup([frame](QPoint point) { frame->OnPopup(point); });
-    frame->LoadOrderLog();
+    GridView* view =
+        MakeGrid(OrderFlowRows::kHeadings, OrderFlowRows::kColumnCount, QSize(760, 360));
+    LoadOrderLog();
     view->Grid()->AutoSize();
-    if (!frame->Create(iconId, view))
-        return nullptr;
-    g_open = frame;
-    frame->Frame()->setWindowTitle(QString::fromLatin1(kTitle));
-    return frame->Frame();
+    return view;
 }
 
 int frmAdmOrderFlow::OnOrderEvent(int /*channel*/, void* context, void* data, int /*argument*/)

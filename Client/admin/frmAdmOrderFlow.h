@@ -4,21 +4,15 @@
 // registered by class name so Admin > Order Flow opens it; it listens on the order event and
 // order flow channels while it exists. GUI thread; lives as a child of its MDI frame.
 
-#include "ContextMenu.h"
-#include "GridRowSink.h"
-#include "MdiFormFrame.h"
+#include "AdminGridFrame.h"
 
 #include <QPoint>
-#include <QPointer>
 
-#include <memory>
 #include <string>
 
 struct st_OrderEvent;
-class GridView;
-class QWidget;
 
-class frmAdmOrderFlow : public MdiFormFrame
+class frmAdmOrderFlow : public AdminGridFrame<frmAdmOrderFlow>
 {
 public:
     static constexpr const char* kClass = "frmAdmOrderFlow";
@@ -32,9 +26,6 @@ public:
     frmAdmOrderFlow();
     ~frmAdmOrderFlow() override;
 
-    static QWidget* CreateFrame(int iconId);
-    static frmAdmOrderFlow* Get();
-
     // Channels 4 and 9: the event's row on top.
     static int OnOrderEvent(int channel, void* context, void* data, int argument);
     void AddEvent(const st_OrderEvent& event);
@@ -44,10 +35,8 @@ public:
     void OnRefresh();
     void OnExport();
     void OnPopup(QPoint globalPoint);
-    GridView* View() const;
 
 private:
-    QPointer<GridView> m_view;
-    std::unique_ptr<GridRowSink> m_sink;
-    platform::ContextMenu m_menu{this};
+    friend AdminFrame;
+    QWidget* MakeView();
 };

@@ -2,14 +2,11 @@
 
 #include "CGridCtrl.h"
 #include "CPaneSplitter.h"
-#include "CWndMdiFrm.h"
 #include "st_Branch.h"
 #include "viewBranch.h"
 #include "viewBranchlst.h"
 
 namespace {
-
-QPointer<frmBranch> g_open;
 
 constexpr int kListHeight = 100;
 
@@ -25,8 +22,6 @@ public:
 
 } // namespace
 
-frmBranch::frmBranch() : MdiFormFrame(kClass) {}
-
 viewBranch* frmBranch::Form() const
 {
     return m_form;
@@ -37,16 +32,8 @@ viewBranchlst* frmBranch::List() const
     return m_list;
 }
 
-frmBranch* frmBranch::Get()
+QWidget* frmBranch::MakeView()
 {
-    return g_open;
-}
-
-QWidget* frmBranch::CreateFrame(int iconId)
-{
-    if (g_open != nullptr)
-        return g_open->Frame();
-    auto* frame = new frmBranch;
     auto* splitter = new BranchSplitter;
     splitter->Root().orientation = CPaneNode::kStacked;
     auto* form = new viewBranch;
@@ -57,32 +44,36 @@ QWidget* frmBranch::CreateFrame(int iconId)
     splitter->AddPane(form, 0)->share = viewBranch::kHeight;
     splitter->AddPane(list, 2)->share = kListHeight;
     splitter->resize(splitter->sizeHint());
-    frame->m_form = form;
-    frame->m_list = list;
-    if (!frame->Create(iconId, splitter))
-        return nullptr;
-    g_open = frame;
+    m_form = form;
+    m_list = list;
+    return splitter;
+}
+
+void frmBranch::OnOpened()
+{
     ForEachBranch([](const st_Branch& branch) { OnBranchChanged(branch); });
-    list->Grid()->AutoSizeColumns();
-    return frame->Frame();
+    m_list->Grid()->AutoSizeColumns();
 }
 
 void frmBranch::OnBranchChanged(const st_Branch& branch)
 {
-    if (g_open == nullptr || g_open->m_list == nullptr)
+    frmBranch* open = Get();
+    if (open == nullptr || open->m_list == nullptr)
         return;
-    g_open->m_list->List().OnBranchChanged(branch);
-    g_open->m_form->TakeBranch(branch);
+    open->m_list->List().OnBranchChanged(branch);
+    open->m_form->TakeBranch(branch);
 }
 
 void frmBranch::OnPersonChanged(const st_Person& person)
 {
-    if (g_open != nullptr && g_open->m_list != nullptr)
-        g_open->m_list->List().OnPersonChanged(person);
+    frmBranch* open = Get();
+    if (open != nullptr && open->m_list != nullptr)
+        open->m_list->List().OnPersonChanged(person);
 }
 
 void frmBranch::OnAddressChanged(const st_Address& address)
 {
-    if (g_open != nullptr && g_open->m_list != nullptr)
-        g_open->m_list->List().OnAddressChanged(address);
+    frmBranch* open = Get();
+    if (open != nullptr && open->m_list != nullptr)
+        open->m_list->List().OnAddressChanged(address);
 }

@@ -4,31 +4,21 @@
 // person and address records reach it through its static notifications. GUI thread; lives as
 // a child of its MDI frame.
 
-#include "MdiFormFrame.h"
-
-#include <QPointer>
+#include "AdminFrame.h"
 
 struct st_Address;
 struct st_Branch;
 struct st_Person;
 class CPaneSplitter;
-class QWidget;
 class viewBranch;
 class viewBranchlst;
 
-class frmBranch : public MdiFormFrame
+class frmBranch : public AdminFrame<frmBranch>
 {
 public:
     static constexpr const char* kClass = "frmBranch";
     static constexpr int kIconId = 130;
     static constexpr const char* kTitle = "Branches";
-
-    frmBranch();
-
-    // The registered class's maker: the open frame is kept and nothing is made.
-    static QWidget* CreateFrame(int iconId);
-    // The open frame, or null.
-    static frmBranch* Get();
 
     // The list row follows the branch; the form takes it when it shows it or a new branch.
     static void OnBranchChanged(const st_Branch& branch);
@@ -39,6 +29,10 @@ public:
     viewBranchlst* List() const;
 
 private:
+    friend AdminFrame;
+    QWidget* MakeView();
+    void OnOpened();
+
     QPointer<viewBranch> m_form;
     QPointer<viewBranchlst> m_list;
 };

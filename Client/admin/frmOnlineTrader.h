@@ -4,20 +4,13 @@
 // the order server's answer reaches it through AddRow. GUI thread; lives as a child of its
 // MDI frame.
 
-#include "ContextMenu.h"
-#include "GridRowSink.h"
-#include "MdiFormFrame.h"
+#include "AdminGridFrame.h"
 
 #include <QPoint>
-#include <QPointer>
 
 #include <cstdint>
-#include <memory>
 
-class GridView;
-class QWidget;
-
-class frmOnlineTrader : public MdiFormFrame
+class frmOnlineTrader : public AdminGridFrame<frmOnlineTrader>
 {
 public:
     static constexpr const char* kClass = "frmOnlineTrader";
@@ -25,22 +18,14 @@ public:
     static constexpr int kIconId = 161;
     static constexpr const char* kTitle = "Online Traders";
 
-    frmOnlineTrader();
-    ~frmOnlineTrader() override;
-
-    static QWidget* CreateFrame(int iconId);
-    static frmOnlineTrader* Get();
-
     // One entry of the order server's answer, while the window is open.
     static void AddRow(int traderId, int logonTime, int version, std::uint32_t publicIp,
                        std::uint32_t internalIp);
     // "Refresh": the rows go and the list is asked for again.
     void OnRefresh();
     void OnPopup(QPoint globalPoint);
-    GridView* View() const;
 
 private:
-    QPointer<GridView> m_view;
-    std::unique_ptr<GridRowSink> m_sink;
-    platform::ContextMenu m_menu{this};
+    friend AdminFrame;
+    QWidget* MakeView();
 };

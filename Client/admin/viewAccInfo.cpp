@@ -78,7 +78,7 @@ const RecordEditorView::Button<viewAccInfo> kButtons[] = {
 
 } // namespace
 
-viewAccInfo::viewAccInfo() : RecordEditorView(1008, 600, kField)
+viewAccInfo::viewAccInfo() : RecordEditorViewOf(1008, 600, kField, {F::IDC_STATUS, F::IDC_TYPE})
 {
     MakeAll<QLineEdit>(kEdits);
     MakeAll<QComboBox>(kCombos);
@@ -189,22 +189,6 @@ void viewAccInfo::FillList()
     FillRecordRows<AccountEditor>(AccountStore, filter, 0xFFFF);
 }
 
-void viewAccInfo::OnSelChanged()
-{
-    std::int32_t id = 0;
-    if (!SelectedId(id))
-        return;
-    m_editor.Select(id);
-    FillForm();
-}
-
-void viewAccInfo::OnClear()
-{
-    m_editor.Clear();
-    FillForm();
-    SelectFirst({F::IDC_STATUS, F::IDC_TYPE});
-}
-
 void viewAccInfo::OnEquity()
 {
     if (m_editor.Balance().AccountId == 0 || m_editor.Working().AccountId == 0)
@@ -222,14 +206,4 @@ void viewAccInfo::OnRiskControl()
         CAccInfoFrm::Open(m_editor.Working().AccountId);
     else
         platform::MessageBox(kNoAccountForRisk);
-}
-
-std::array<std::string, AccountEditor::kColumnCount> viewAccInfo::RowTexts(int row) const
-{
-    return GridRowTexts<AccountEditor::kColumnCount>(row);
-}
-
-std::string viewAccInfo::ExportLine(int row) const
-{
-    return AccountEditor::ExportLine(RowTexts(row));
 }

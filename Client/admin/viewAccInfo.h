@@ -8,7 +8,7 @@
 #include "CPermissionGrid.h"
 #include "RecordEditorView.h"
 
-class viewAccInfo : public RecordEditorView
+class viewAccInfo : public RecordEditorViewOf<AccountEditor>
 {
 public:
     static constexpr int IDD = 173;
@@ -28,26 +28,16 @@ public:
     static void OnAccBalanceChanged(const st_AccBalance& balance);
 
     void ShowAccountByName(const char* name);
-    void FillForm();
+    void FillForm() override;
     void SetRow(const st_Account& account, std::uint32_t mask);
     void OnFilter();
     void FillList();
-    void OnSelChanged() override;
-    void OnClear();
     void OnSave();
     void OnEquity();
     void OnRiskControl();
 
     AccountForm ReadForm() const;
-    const AccountEditor& Editor() const { return m_editor; }
-    // The texts of a list row, as the export writes them.
-    std::array<std::string, AccountEditor::kColumnCount> RowTexts(int row) const;
-    // The export line of a list row.
-    std::string ExportLine(int row) const;
 
     // The account permission table, ended by a 0 bit.
     static const PermissionItem kAccountPermissions[];
-
-private:
-    AccountEditor m_editor;
 };

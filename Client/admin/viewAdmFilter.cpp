@@ -7,9 +7,7 @@
 #include "CommandRegistry.h"
 #include "DlgItem.h"
 #include "OrderServerLink.h"
-#include "WndAdminOrder.h"
-#include "WndAdminPosition.h"
-#include "WndAdminTrade.h"
+#include "WndAdmin.h"
 #include "frmAcclist.h"
 #include "frmAcct_Access.h"
 #include "frmTraderlist.h"
@@ -113,15 +111,15 @@ void Query(CWndFrm* window, Target target, const std::string& trader, const std:
     {
     case Target::Trades:
         if (auto* w = dynamic_cast<WndAdminTrade*>(window))
-            w->GetTradePanel()->QueryFor(trader.c_str(), account.c_str());
+            w->GetPanel()->QueryFor(trader.c_str(), account.c_str());
         break;
     case Target::Orders:
         if (auto* w = dynamic_cast<WndAdminOrder*>(window))
-            w->GetOrderPanel()->QueryFor(trader.c_str(), account.c_str(), 1);
+            w->GetPanel()->QueryFor(trader.c_str(), account.c_str(), 1);
         break;
     case Target::Position:
         if (auto* w = dynamic_cast<WndAdminPosition*>(window))
-            w->GetPositionPanel()->QueryFor(trader.c_str(), account.c_str());
+            w->GetPanel()->QueryFor(trader.c_str(), account.c_str());
         break;
     default:
         break;

@@ -112,7 +112,7 @@ bool ExpiryShown()
 
 } // namespace
 
-viewTrader::viewTrader() : RecordEditorView(1108, 608, kField)
+viewTrader::viewTrader() : RecordEditorViewOf(1108, 608, kField, {F::IDC_TYPE, F::IDC_STATUS})
 {
     MakeAll<QLineEdit>(kEdits);
     MakeAll<QComboBox>(kCombos);
@@ -247,22 +247,6 @@ void viewTrader::OnFilter()
     FillRecordRows<TraderEditor>(TraderStore, filter, 0x1FFFF);
 }
 
-void viewTrader::OnSelChanged()
-{
-    std::int32_t id = 0;
-    if (!SelectedId(id))
-        return;
-    m_editor.Select(id);
-    FillForm();
-}
-
-void viewTrader::OnClear()
-{
-    m_editor.Clear();
-    FillForm();
-    SelectFirst({F::IDC_TYPE, F::IDC_STATUS});
-}
-
 void viewTrader::OnExtraBranches()
 {
     if (!TraderEditor::MayCommit())
@@ -272,14 +256,4 @@ void viewTrader::OnExtraBranches()
     }
     CTraderBranchDlg dialog(m_editor.Working().TraderId, this);
     dialog.Run();
-}
-
-std::array<std::string, TraderEditor::kColumnCount> viewTrader::RowTexts(int row) const
-{
-    return GridRowTexts<TraderEditor::kColumnCount>(row);
-}
-
-std::string viewTrader::ExportLine(int row) const
-{
-    return TraderEditor::ExportLine(RowTexts(row));
 }

@@ -8,7 +8,7 @@
 #include "RecordEditorView.h"
 #include "TraderEditor.h"
 
-class viewTrader : public RecordEditorView
+class viewTrader : public RecordEditorViewOf<TraderEditor>
 {
 public:
     static constexpr int IDD = 162;
@@ -24,25 +24,16 @@ public:
     static void OnTraderChanged(const st_Trader& trader);
 
     void ShowTraderByName(const char* name);
-    void FillForm();
+    void FillForm() override;
     void SetRow(const st_Trader& trader, std::uint32_t mask);
     void OnFilter();
-    void OnSelChanged() override;
-    void OnClear();
     void OnSave();
     void OnExtraBranches();
 
     TraderForm ReadForm() const;
     TraderEditor::Words ReadWords() const;
-    const TraderEditor& Editor() const { return m_editor; }
-    std::array<std::string, TraderEditor::kColumnCount> RowTexts(int row) const;
-    // The export line of a list row.
-    std::string ExportLine(int row) const;
 
     // The trader permission table over the flag word and the three rights words, ended by a
     // 0 bit.
     static const PermissionItem kTraderPermissions[];
-
-private:
-    TraderEditor m_editor;
 };

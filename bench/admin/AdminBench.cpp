@@ -22,7 +22,7 @@
 #include "OffscreenApp.h"
 #include "OrderMgmtColumns.h"
 #include "ScriptedPrompts.h"
-#include "WndAdminOrder.h"
+#include "WndAdmin.h"
 #include "st_Account.h"
 #include "st_Order.h"
 #include "st_Trader.h"
@@ -152,7 +152,7 @@ public:
         Panel().OnFilter();
         QApplication::processEvents();
     }
-    COrderMgmtDlg& Panel() { return *m_window.GetOrderPanel(); }
+    COrderMgmtDlg& Panel() { return *m_window.GetPanel(); }
     int RowCount() { return Panel().GetGrid()->GetRowCount() - 1; }
     // Repaints once per kEventsPerPaint calls.
     void Paced()

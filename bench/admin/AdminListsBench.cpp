@@ -21,9 +21,7 @@
 #include "PosMgmtModel.h"
 #include "TicketMgmtModel.h"
 #include "TradeMgmtColumns.h"
-#include "WndAdminPosition.h"
-#include "WndAdminTicket.h"
-#include "WndAdminTrade.h"
+#include "WndAdmin.h"
 #include "st_Account.h"
 #include "st_Ticket.h"
 #include "st_Trade.h"
@@ -332,7 +330,7 @@ void PositionEvents_Ours(benchmark::State& state)
     EnsureLists();
     const int rows = static_cast<int>(state.range(0));
     FillPositions(rows);
-    OurList<WndAdminPosition, CPosMgmtDlg> window(&WndAdminPosition::GetPositionPanel, rows);
+    OurList<WndAdminPosition, CPosMgmtDlg> window(&WndAdminPosition::GetPanel, rows);
     int n = 0;
     for (auto _ : state)
     {
@@ -370,7 +368,7 @@ void TradeEvents_Ours(benchmark::State& state)
     EnsureLists();
     const int rows = static_cast<int>(state.range(0));
     FillTrades(rows);
-    OurList<WndAdminTrade, CTradeMgmtDlg> window(&WndAdminTrade::GetTradePanel, rows);
+    OurList<WndAdminTrade, CTradeMgmtDlg> window(&WndAdminTrade::GetPanel, rows);
     int n = 0;
     for (auto _ : state)
     {
@@ -407,7 +405,7 @@ void TicketEvents_Ours(benchmark::State& state)
     EnsureLists();
     const int rows = static_cast<int>(state.range(0));
     FillTickets(rows);
-    OurList<WndAdminTicket, CTicketMgmtDlg> window(&WndAdminTicket::GetTicketPanel, rows);
+    OurList<WndAdminTicket, CTicketMgmtDlg> window(&WndAdminTicket::GetPanel, rows);
     int n = 0;
     for (auto _ : state)
     {
@@ -470,7 +468,7 @@ void PositionFill_Ours(benchmark::State& state)
 {
     EnsureLists();
     FillPositions(static_cast<int>(state.range(0)));
-    OurFill(state, &WndAdminPosition::GetPositionPanel);
+    OurFill(state, &WndAdminPosition::GetPanel);
 }
 
 void PositionFill_Peer(benchmark::State& state)
@@ -485,7 +483,7 @@ void TradeFill_Ours(benchmark::State& state)
 {
     EnsureLists();
     FillTrades(static_cast<int>(state.range(0)));
-    OurFill(state, &WndAdminTrade::GetTradePanel);
+    OurFill(state, &WndAdminTrade::GetPanel);
 }
 
 void TradeFill_Peer(benchmark::State& state)
@@ -500,7 +498,7 @@ void TicketFill_Ours(benchmark::State& state)
 {
     EnsureLists();
     FillTickets(static_cast<int>(state.range(0)));
-    OurFill(state, &WndAdminTicket::GetTicketPanel);
+    OurFill(state, &WndAdminTicket::GetPanel);
 }
 
 void TicketFill_Peer(benchmark::State& state)

@@ -11,10 +11,7 @@
 #include "CSystem.h"
 #include "EventBuses.h"
 #include "OffscreenApp.h"
-#include "WndAdminOrder.h"
-#include "WndAdminPosition.h"
-#include "WndAdminTicket.h"
-#include "WndAdminTrade.h"
+#include "WndAdmin.h"
 #include "st_Account.h"
 #include "st_Order.h"
 #include "st_Ticket.h"
@@ -191,7 +188,7 @@ void RunDay(benchmark::State& state, bool windows)
             static_cast<double>(HeapInUse() - heap) / static_cast<double>(kDayOrders);
         state.counters["rss_B/order"] =
             static_cast<double>(ResidentBytes() - resident) / static_cast<double>(kDayOrders);
-        if (windows && orders->GetOrderPanel()->GetGrid()->GetRowCount() > 10001)
+        if (windows && orders->GetPanel()->GetGrid()->GetRowCount() > 10001)
             state.SkipWithError("the order window passed its row cap");
         orders.reset();
         trades.reset();

@@ -4,8 +4,7 @@
 #include "CTradeMgmtDlg.h"
 #include "CWndMdiFrm.h"
 #include "CommandRegistry.h"
-#include "WndAdminPosition.h"
-#include "WndAdminTrade.h"
+#include "WndAdmin.h"
 #include "frmAcct_Access.h"
 #include "frmAdmFilter.h"
 #include "viewAcct_Access.h"
@@ -76,9 +75,9 @@ TEST_F(AdmFilterWindow, ReQueriesTheOpenWindowsAndOpensOneWhereNoneIs)
     ASSERT_EQ(Count("WndAdminTrade"), 1u);
     ASSERT_EQ(Count("WndAdminPosition"), 1u);
     auto* trades = static_cast<WndAdminTrade*>(CWndFrm::GetRegistered("WndAdminTrade")[0]);
-    EXPECT_EQ(trades->GetTradePanel()->GetEdit(CTradeMgmtDlg::IDC_ACCOUNT)->text(), "ACC1001");
+    EXPECT_EQ(trades->GetPanel()->GetEdit(CTradeMgmtDlg::IDC_ACCOUNT)->text(), "ACC1001");
     auto* positions = static_cast<WndAdminPosition*>(CWndFrm::GetRegistered("WndAdminPosition")[0]);
-    EXPECT_EQ(positions->GetPositionPanel()->GetEdit(CPosMgmtDlg::IDC_TRADER)->text(), "trader1");
+    EXPECT_EQ(positions->GetPanel()->GetEdit(CPosMgmtDlg::IDC_TRADER)->text(), "trader1");
     EXPECT_EQ(frmAcct_Access::Get(), nullptr) << "a closed editor is skipped";
 
     view->OnOpen();

@@ -16,7 +16,7 @@
 #include "DlgItem.h"
 #include "FormFieldTexts.h"
 #include "MarketLink.h"
-#include "WndAdminOrder.h"
+#include "WndAdmin.h"
 #include "WndClass.h"
 #include "frmAcclist.h"
 #include "frmBranch.h"
@@ -219,7 +219,7 @@ public:
     {
         auto* window = new WndAdminOrder;
         EXPECT_EQ(window->CreateWnd(WndAdminOrder::kIconId, false), 1);
-        COrderMgmtDlg& panel = *window->GetOrderPanel();
+        COrderMgmtDlg& panel = *window->GetPanel();
         Type(controls::GetDlgItem(&panel, field), text);
         panel.OnFilter();
         delete window->GetHostFrame();

@@ -16,7 +16,7 @@
 #include "FrameSession.h"
 #include "GrabShot.h"
 #include "TempFolder.h"
-#include "WndAdminOrder.h"
+#include "WndAdmin.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,7 +67,7 @@ protected:
         window->GetHostFrame()->resize(980, 420);
         return window;
     }
-    static COrderMgmtDlg& Panel(WndAdminOrder* window) { return *window->GetOrderPanel(); }
+    static COrderMgmtDlg& Panel(WndAdminOrder* window) { return *window->GetPanel(); }
     static CMgmtGrid& Grid(WndAdminOrder* window) { return *Panel(window).GetGrid(); }
 
     // The grid's data rows, "cell|cell|..." per row.

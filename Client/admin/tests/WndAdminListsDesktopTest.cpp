@@ -1,8 +1,6 @@
 #include "AdminWndFixture.h"
 #include "CWndMdiFrm.h"
-#include "WndAdminPosition.h"
-#include "WndAdminTicket.h"
-#include "WndAdminTrade.h"
+#include "WndAdmin.h"
 
 namespace {
 

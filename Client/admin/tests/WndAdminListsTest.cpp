@@ -6,9 +6,7 @@
 #include "CTicketMgmtDlg.h"
 #include "CTradeMgmtDlg.h"
 #include "CTradeModifyDlg.h"
-#include "WndAdminPosition.h"
-#include "WndAdminTicket.h"
-#include "WndAdminTrade.h"
+#include "WndAdmin.h"
 #include "st_Ticket.h"
 
 #include <QCheckBox>
@@ -72,7 +70,7 @@ TEST_F(AdminLists, TheTradeWindowFiltersAndOpensTheEditorOnTheRowsTrade)
     st_Trade trade = MakeTrade(0);
     trade.Upsert(st_Trade::kFullMask);
     auto* window = Open<WndAdminTrade>();
-    CTradeMgmtDlg& panel = *window->GetTradePanel();
+    CTradeMgmtDlg& panel = *window->GetPanel();
     panel.GetModel().Settings().SetColumns({4, 3, 5, 10}, 23);
     panel.SetupGrid(false);
     panel.GetButton(CTradeMgmtDlg::IDC_FILTER)->click();
@@ -109,7 +107,7 @@ TEST_F(AdminLists, TheTicketWindowCountsAndRefreshesOnlyWhenConnected)
     std::strcpy(ticket.symb, "XAA");
     ticket.Upsert(st_Ticket::kFullMask);
     auto* window = Open<WndAdminTicket>();
-    CTicketMgmtDlg& panel = *window->GetTicketPanel();
+    CTicketMgmtDlg& panel = *window->GetPanel();
     panel.GetEdit(CTicketMgmtDlg::IDC_TRADER)->setText("nobody");
     panel.GetButton(CTicketMgmtDlg::IDC_FILTER)->click();
     panel.GetEdit(CTicketMgmtDlg::IDC_TRADER)->clear();
@@ -130,7 +128,7 @@ TEST_F(AdminLists, APositionIsEditedThroughItsRowAndTheAccountChooser)
 {
     StorePosition(Pos("XAA", 2, 300), 0xFFF);
     auto* window = Open<WndAdminPosition>();
-    CPosMgmtDlg& panel = *window->GetPositionPanel();
+    CPosMgmtDlg& panel = *window->GetPanel();
     panel.GetButton(CPosMgmtDlg::IDC_FILTER)->click();
     EXPECT_EQ(Rows(*panel.GetGrid()), "|ACC1001|XAA|Margin|100|300|HQ|10.25|0|N/A|N/A|N/A|0.00");
     Grab(window->GetHostFrame(), "-positions");
@@ -179,7 +177,7 @@ TEST_F(AdminLists, TheChoosersClicksStayInTheChooser)
     StorePosition(Pos("XAA", 2, 300), 0xFFF);
     StorePosition(Pos("XAB", 2, 400), 0xFFF);
     auto* window = Open<WndAdminPosition>();
-    CPosMgmtDlg& panel = *window->GetPositionPanel();
+    CPosMgmtDlg& panel = *window->GetPanel();
     panel.GetButton(CPosMgmtDlg::IDC_FILTER)->click();
     auto modals = [this] {
         const auto records = prompts.Records();

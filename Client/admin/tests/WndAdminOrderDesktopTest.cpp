@@ -1,7 +1,7 @@
 #include "AdminWndFixture.h"
 #include "CWndMdiFrm.h"
 #include "LeAppender.h"
-#include "WndAdminOrder.h"
+#include "WndAdmin.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "WndAdminOrder.h"
-
 #include "AdminWndFixture.h"
 #include "CColumnChooser.h"
 #include "CFontSample.h"
@@ -9,6 +7,7 @@
 #include "DlgItem.h"
 #include "EventBuses.h"
 #include "OrderMgmtColumns.h"
+#include "WndAdmin.h"
 
 #include <QApplication>
 #include <QKeyEvent>

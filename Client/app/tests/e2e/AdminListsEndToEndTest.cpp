@@ -12,9 +12,7 @@
 #include "OrderServerLink.h"
 #include "TradeEditor.h"
 #include "TraderConnection.h"
-#include "WndAdminPosition.h"
-#include "WndAdminTicket.h"
-#include "WndAdminTrade.h"
+#include "WndAdmin.h"
 #include "st_Account.h"
 #include "st_Ticket.h"
 #include "st_Trade.h"
@@ -139,9 +137,9 @@ TEST_F(AdminListsEndToEnd, TheAdministratorWatchesTradesTicketsAndPositions)
     auto* tickets = OpenFromMenu<WndAdminTicket>(32871, "WndAdminTicket");
     auto* positions = OpenFromMenu<WndAdminPosition>(32866, "WndAdminPosition");
     ASSERT_TRUE(trades && tickets && positions);
-    CTradeMgmtDlg& tradePanel = *trades->GetTradePanel();
-    CTicketMgmtDlg& ticketPanel = *tickets->GetTicketPanel();
-    CPosMgmtDlg& posPanel = *positions->GetPositionPanel();
+    CTradeMgmtDlg& tradePanel = *trades->GetPanel();
+    CTicketMgmtDlg& ticketPanel = *tickets->GetPanel();
+    CPosMgmtDlg& posPanel = *positions->GetPanel();
     CGridCtrl& tradeGrid = *tradePanel.GetGrid();
     CGridCtrl& ticketGrid = *ticketPanel.GetGrid();
     CGridCtrl& posGrid = *posPanel.GetGrid();

@@ -18,9 +18,7 @@
 #include "SoundPlayer.h"
 #include "TraderConnection.h"
 #include "WireReader.h"
-#include "WndAdminOrder.h"
-#include "WndAdminPosition.h"
-#include "WndAdminTrade.h"
+#include "WndAdmin.h"
 #include "frmAcclist.h"
 #include "frmAcct_Access.h"
 #include "frmAdmFilter.h"
@@ -337,11 +335,11 @@ TEST_F(AdminManualOrderEndToEnd, FilterReQueriesTheOpenWindowsAndEditors)
     view.OnOpen();
     ASSERT_EQ(CWndFrm::GetRegistered("WndAdminOrder").size(), 1u);
     auto* orders = static_cast<WndAdminOrder*>(CWndFrm::GetRegistered("WndAdminOrder")[0]);
-    EXPECT_EQ(orders->GetOrderPanel()->GetEdit(COrderMgmtDlg::IDC_TRADER)->text(), "trader1");
+    EXPECT_EQ(orders->GetPanel()->GetEdit(COrderMgmtDlg::IDC_TRADER)->text(), "trader1");
     auto* trades = static_cast<WndAdminTrade*>(CWndFrm::GetRegistered("WndAdminTrade")[0]);
-    EXPECT_EQ(trades->GetTradePanel()->GetEdit(CTradeMgmtDlg::IDC_ACCOUNT)->text(), "ACC1001");
+    EXPECT_EQ(trades->GetPanel()->GetEdit(CTradeMgmtDlg::IDC_ACCOUNT)->text(), "ACC1001");
     auto* positions = static_cast<WndAdminPosition*>(CWndFrm::GetRegistered("WndAdminPosition")[0]);
-    EXPECT_EQ(positions->GetPositionPanel()->GetEdit(CPosMgmtDlg::IDC_ACCOUNT)->text(), "ACC1001");
+    EXPECT_EQ(positions->GetPanel()->GetEdit(CPosMgmtDlg::IDC_ACCOUNT)->text(), "ACC1001");
     EXPECT_EQ(CWndFrm::GetRegistered("WndAdminTrade").size(), 1u);
     EXPECT_EQ(CWndFrm::GetRegistered("WndAdminPosition").size(), 1u);
     EXPECT_EQ(Item<QLineEdit>(frmAcct_Access::Get()->GetView(), AccessForm::IDC_TRADER)->text(),

@@ -7,7 +7,7 @@
 #include "CTradeModifyDlg.h"
 #include "TraderConnection.h"
 #include "UiRobot.h"
-#include "WndAdminOrder.h"
+#include "WndAdmin.h"
 #include "st_Order.h"
 #include "st_Trade.h"
 #include "tests/TestClient.h"
@@ -102,7 +102,7 @@ TEST_F(AdminOrdersEndToEnd, TheAdministratorWatchesCancelsClosesAndFillsTheFirms
     std::vector<CWndFrm*> open = CWndFrm::GetRegistered("WndAdminOrder");
     ASSERT_EQ(open.size(), 1u);
     auto* window = static_cast<WndAdminOrder*>(open[0]);
-    COrderMgmtDlg& panel = *window->GetOrderPanel();
+    COrderMgmtDlg& panel = *window->GetPanel();
     CMgmtGrid& grid = *panel.GetGrid();
 
     panel.GetButton(COrderMgmtDlg::IDC_FILTER)->click();
@@ -199,7 +199,7 @@ TEST_F(AdminOrdersEndToEnd, ActionsTakeTheMarkedOrderWhileNewOrdersComeInOnTop)
     auto* window = static_cast<WndAdminOrder*>(CWndFrm::GetRegistered("WndAdminOrder").at(0));
     window->GetHostFrame()->resize(1000, 400);
     BringForward(window);
-    COrderMgmtDlg& panel = *window->GetOrderPanel();
+    COrderMgmtDlg& panel = *window->GetPanel();
     CMgmtGrid& grid = *panel.GetGrid();
     panel.GetButton(COrderMgmtDlg::IDC_FILTER)->click();
     ASSERT_NO_FATAL_FAILURE(TraderLogOn());

@@ -12,7 +12,7 @@
 #include "DlgItem.h"
 #include "TraderConnection.h"
 #include "UiRobot.h"
-#include "WndAdminPosition.h"
+#include "WndAdmin.h"
 #include "tests/TestClient.h"
 
 #include <QAbstractButton>
@@ -138,7 +138,7 @@ TEST_F(ContextMenuCommands, AddFillThenExitBooksTheTradeIntoTheTradeAndPositionW
     ASSERT_TRUE(RunUntil([&] { return RowOf(grid, id) > 0; }));
     // The positions shown are the ones of the filter, all of them here.
     static_cast<WndAdminPosition*>(positions)
-        ->GetPositionPanel()
+        ->GetPanel()
         ->GetButton(CPosMgmtDlg::IDC_FILTER)
         ->click();
     ASSERT_TRUE(RunUntil([&] { return RowOf(GridOf(positions), "XAA") > 0; }));
@@ -150,7 +150,7 @@ TEST_F(ContextMenuCommands, AddFillThenExitBooksTheTradeIntoTheTradeAndPositionW
     EXPECT_TRUE(RunUntil([&] { return RowOf(GridOf(trades), id) > 0; })) << Dump(GridOf(trades));
     // The position window, open all along, refreshes over the new trade.
     static_cast<WndAdminPosition*>(positions)
-        ->GetPositionPanel()
+        ->GetPanel()
         ->GetButton(CPosMgmtDlg::IDC_FILTER)
         ->click();
     EXPECT_GT(RowOf(GridOf(positions), "XAA"), 0) << positionsBefore;
