@@ -175,18 +175,31 @@ void QuoteRole::OnBulkFeed(Session& session, std::span<const uint8_t> packet)
 void QuoteRole::StreamBulk(Session& session, int32_t now)
 {
     QuoteSessionState* st = QuoteStateOf(session);
-    std::vector<SymbolQuote> changed;
+    using Values = QuoteSessionState::BulkValues;
+    std::vector<std::pair<std::string, Values>> changed;
     for (const std::string& symbol : st->bulkSymbols)
     {
-        SymbolQuote after;
-        m_market->StepQuote(symbol, now, after);
-        SymbolQuote q = m_market->Snapshot(symbol, now);
+        Values values;
+        if (const OptionContract* option = m_market->FindOption(symbol))
+        {
+            // An option is sent as its own record's quote, never as a stock of that name.
+            const OptionDay day = m_market->OptionValues(*option);
+            values = {{day.bid, day.ask, day.last}, static_cast<int32_t>(day.openInterest)};
+        }
+        else
+        {
+            // With no quote rate the market stands still: the feed sends each quote as it is.
+            SymbolQuote after;
+            if (m_rate.load() != 0)
+                m_market->StepQuote(symbol, now, after);
+            const SymbolQuote q = m_market->Snapshot(symbol, now);
+            values = {{q.ask, q.bid, q.last}, static_cast<int32_t>(q.volume)};
+        }
         auto it = st->bulkSent.find(symbol);
-        if (it != st->bulkSent.end() && it->second.bid == q.bid && it->second.ask == q.ask &&
-            it->second.last == q.last && it->second.volume == q.volume)
+        if (it != st->bulkSent.end() && it->second == values)
             continue;
-        st->bulkSent[symbol] = q;
-        changed.push_back(std::move(q));
+        st->bulkSent[symbol] = values;
+        changed.emplace_back(symbol, values);
     }
     for (std::size_t i = 0; i < changed.size();)
     {
@@ -195,9 +208,11 @@ void QuoteRole::StreamBulk(Session& session, int32_t now)
         w.Word(static_cast<uint16_t>(n));
         for (std::size_t k = 0; k < n; ++k, ++i)
         {
-            const SymbolQuote& q = changed[i];
-            w.Str(q.symbol).Byte(0x87).Price(q.ask).Price(q.bid).Price(q.last);
-            w.Int(static_cast<int32_t>(q.volume));
+            const auto& [symbol, values] = changed[i];
+            w.Str(symbol).Byte(0x87);
+            for (double price : values.prices)
+                w.Price(price);
+            w.Int(values.quantity);
         }
         session.Send(w.Finish());
     }

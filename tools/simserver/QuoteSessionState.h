@@ -68,7 +68,15 @@ struct QuoteSessionState : SessionState
     // symbol's quote as last sent and when the stream sends next.
     std::set<std::string> bulkSymbols;
     uint8_t bulkFlags = 0;
-    std::map<std::string, SymbolQuote> bulkSent;
+    // A bulk entry's three prices and its quantity, in the order the message carries them: a
+    // stock's ask, bid, last and volume; an option's bid, ask, last and open interest.
+    struct BulkValues
+    {
+        double prices[3] = {};
+        int32_t quantity = 0;
+        bool operator==(const BulkValues&) const = default;
+    };
+    std::map<std::string, BulkValues> bulkSent;
     std::chrono::steady_clock::time_point nextBulk{};
 };
 

@@ -8,8 +8,10 @@
 #include "st_AccAccess.h"
 #include "st_Account.h"
 #include "st_Branch.h"
+#include "st_Option.h"
 #include "st_Trader.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -21,37 +23,55 @@ using Column = MgmtColumn<st_Position>;
 constexpr int kEvery = Column::kEveryEvent;
 constexpr int kShortType = 3;
 
-// The symbol's quote when the position has one to be valued at; null otherwise.
-const CSymbolData* Quote(const st_Position& p)
+// The bid and ask the position is valued at: an option's own record for '+' symbols, the
+// symbol store's otherwise. False when the position has no quote to be valued at.
+bool Quote(const st_Position& p, double& bid, double& ask)
 {
     double unrealized = 0;
     if (p.CalcOpenPL(&unrealized, nullptr) == 0)
-        return nullptr;
-    const CSymbolData* data = GetSymbol(Cell::Text(p.Symbol, sizeof p.Symbol).c_str(), 0);
-    if (data == nullptr || (data->m_bid == 0 && data->m_ask == 0))
-        return nullptr;
-    return data;
+        return false;
+    const std::string symbol = Cell::Text(p.Symbol, sizeof p.Symbol);
+    if (symbol[0] == '+')
+    {
+        const st_Option* option = GetOption(symbol.c_str(), 0);
+        if (option == nullptr)
+            return false;
+        bid = option->bid;
+        ask = option->ask;
+    }
+    else
+    {
+        const CSymbolData* data = GetSymbol(symbol.c_str(), 0);
+        if (data == nullptr)
+            return false;
+        bid = data->m_bid;
+        ask = data->m_ask;
+    }
+    return bid != 0 || ask != 0;
 }
 
 std::string Unrealized(const st_Position& p)
 {
-    double unrealized = 0;
-    if (Quote(p) == nullptr)
+    double bid = 0, ask = 0;
+    if (!Quote(p, bid, ask))
         return "N/A";
+    double unrealized = 0;
     p.CalcOpenPL(&unrealized, nullptr);
-    return Cell::G(unrealized);
+    // To the cent: a cost averaged over fills leaves noise (a position at its cost showed
+    // 5.32907e-13); adding 0 drops the sign of a zero.
+    return Cell::G(std::round(unrealized * 100) / 100 + 0.0);
 }
 
 std::string Bid(const st_Position& p)
 {
-    const CSymbolData* data = Quote(p);
-    return data != nullptr ? std::string(PriceToStrS(data->m_bid)) : "N/A";
+    double bid = 0, ask = 0;
+    return Quote(p, bid, ask) ? std::string(PriceToStrS(bid)) : "N/A";
 }
 
 std::string Ask(const st_Position& p)
 {
-    const CSymbolData* data = Quote(p);
-    return data != nullptr ? std::string(PriceToStrS(data->m_ask)) : "N/A";
+    double bid = 0, ask = 0;
+    return Quote(p, bid, ask) ? std::string(PriceToStrS(ask)) : "N/A";
 }
 
 std::string Signed(const st_Position& p, std::int32_t value)

@@ -4,16 +4,27 @@
 // them at the prices the script gives. The day: an overnight long (XAA 400 at 20.00, close
 // 20.50) sold in part, an overnight short (XAB 300 at 35.50, close 35.00) covered past zero, a
 // buy filled in two parts (XAC), a day trade replaced, partly filled and cancelled (XAD), a buy
-// cancelled unfilled, and an overnight option (2 contracts at 1.40, close 1.30).
+// cancelled unfilled, and an overnight option (2 contracts at 1.40, close 1.30). After the day
+// the administrator's trade, ticket and position windows and the report export (the CSV files
+// and the report database) are read the same way.
 #include "AppFixture.h"
 #include "CAccReportFrm.h"
 #include "CAccReportWnd.h"
 #include "CAdvComboBox.h"
 #include "CGridCtrl.h"
+#include "CMgmtGrid.h"
 #include "CMsgLine.h"
+#include "CPosMgmtDlg.h"
+#include "CReportDlg.h"
+#include "CTicketMgmtDlg.h"
+#include "CTradeMgmtDlg.h"
 #include "CTradePanel.h"
 #include "ReportExport.h"
+#include "FileSave.h"
 #include "TradePanelIds.h"
+#include "WndAdminPosition.h"
+#include "WndAdminTicket.h"
+#include "WndAdminTrade.h"
 #include "frmRiskCtrl.h"
 #include "frmTrade.h"
 #include "st_Account.h"
@@ -24,13 +35,19 @@
 #include "wndPosition.h"
 #include "wndStatistic.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +226,93 @@ protected:
             if (wnd->AccountGrid()->GetItemData(0, col) == id)
                 return col;
         return -1;
+    }
+
+    // Trade > Report: executions and tickets as CSV files and the report database, into out.
+    void ExportReport(const std::string& out)
+    {
+        bool ran = false;
+        prompts.AnswerModal(IDCANCEL, [&](void* modal) {
+            ran = true;
+            auto& dialog = *static_cast<CReportDlg*>(static_cast<QDialog*>(modal));
+            for (int id : {CReportDlg::IDC_TRADES, CReportDlg::IDC_TICKETS, CReportDlg::IDC_CSV,
+                           CReportDlg::IDC_DATABASE})
+                static_cast<QCheckBox*>(dialog.Item(id))->setChecked(true);
+            auto* path = static_cast<QLineEdit*>(dialog.Item(CReportDlg::IDC_PATH));
+            path->selectAll();
+            QTest::keyClicks(path, QString::fromStdString(out));
+            static_cast<QPushButton*>(dialog.Item(CReportDlg::IDC_EXPORT))->click();
+            EXPECT_TRUE(RunUntil([&] {
+                return !dialog.IsExporting() && dialog.Item(CReportDlg::IDC_EXPORT)->isEnabled();
+            }));
+            static_cast<QPushButton*>(dialog.Item(CReportDlg::IDC_QUIT))->click();
+        });
+        ChooseAction(CMainFrame::GetMainFrame()->GetMenu().Find(CReportDlg::ID_TRADE_REPORT));
+        ASSERT_TRUE(ran);
+    }
+
+    // The rows of ACC1001 (column 3) of an exported CSV file, their fields split.
+    static std::vector<std::vector<std::string>> DayRows(const std::string& path)
+    {
+        std::string bytes;
+        EXPECT_TRUE(platform::LoadFile(path, bytes)) << path;
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream in(bytes);
+        std::string line;
+        std::getline(in, line); // the header
+        while (std::getline(in, line))
+        {
+            std::vector<std::string> fields;
+            std::istringstream cells(line.substr(0, line.size() - 1)); // less the CR
+            for (std::string cell; std::getline(cells, cell, ',');)
+                fields.push_back(cell);
+            if (fields.size() > 3 && fields[3] == "ACC1001")
+                rows.push_back(fields);
+        }
+        return rows;
+    }
+
+    // What the sqlite3 program answers to sql over the database: a line a row, "|" between
+    // fields.
+    static std::vector<std::string> Query(const std::string& db, const std::string& sql)
+    {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {QString::fromStdString(db), QString::fromStdString(sql)});
+        EXPECT_TRUE(sqlite.waitForFinished(30000));
+        EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+        std::vector<std::string> lines;
+        std::istringstream in(sqlite.readAllStandardOutput().toStdString());
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    // A management window opened from its menu command.
+    template <class Wnd> static Wnd* OpenAdmin(int command)
+    {
+        ChooseAction(CMainFrame::GetMainFrame()->GetMenu().Find(command));
+        const auto open = CWndFrm::GetRegistered(&Wnd::kClass);
+        return open.empty() ? nullptr : static_cast<Wnd*>(open.back());
+    }
+
+    // The cells of ids in the rows of a management grid whose column accountCol reads ACC1001,
+    // each row's joined by '|', sorted.
+    static std::vector<std::string> AdminRows(CGridCtrl& grid, int accountCol,
+                                              std::vector<int> ids)
+    {
+        std::vector<std::string> rows;
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+        {
+            if (grid.GetItemText(row, accountCol) != "ACC1001")
+                continue;
+            std::string text;
+            for (int id : ids)
+                text += (text.empty() ? "" : "|") + grid.GetItemText(row, id);
+            rows.push_back(text);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
     }
 
     std::string m_option;
@@ -416,4 +520,161 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
                            "XAB BC 300 short N comm 1.50", "XAC B 100 short N comm 1.00",
                            "XAC B 200 short N comm 1.00", "XAD B 120 short N comm 1.00",
                            "XAD S 120 short N comm 1.00"}));
+
+    // The orders by name, for the records that carry an order id.
+    const std::map<std::string, std::string> orderName = {
+        {std::to_string(xac), "xac"},      {std::to_string(xaa), "xaa"},
+        {std::to_string(xab), "xab"},      {std::to_string(replaced), "xad"},
+        {std::to_string(sale), "xad sale"}};
+    auto named = [&](const std::string& id) {
+        const auto found = orderName.find(id);
+        return found != orderName.end() ? found->second : "order " + id;
+    };
+
+    // The administrator's windows. Trades: order, side, symbol, quantity, price, status, the
+    // broker's commission, venue fee, realized P/L. A ticket's commission is all the execution
+    // was charged, its venue fee included.
+    auto* adminTrades = OpenAdmin<WndAdminTrade>(32873);
+    auto* adminTickets = OpenAdmin<WndAdminTicket>(32871);
+    auto* adminPositions = OpenAdmin<WndAdminPosition>(32866);
+    ASSERT_TRUE(adminTrades && adminTickets && adminPositions);
+    adminTrades->GetTradePanel()->GetButton(CTradeMgmtDlg::IDC_FILTER)->click();
+    std::vector<std::string> tradeRows;
+    for (const std::string& row : AdminRows(*adminTrades->GetTradePanel()->GetGrid(), 10,
+                                            {18, 3, 4, 5, 6, 11, 13, 19, 20}))
+        tradeRows.push_back(named(row.substr(0, row.find('|'))) + row.substr(row.find('|')));
+    std::sort(tradeRows.begin(), tradeRows.end());
+    EXPECT_EQ(tradeRows, (std::vector<std::string>{
+                             "xaa|S|XAA|200|21.5|Open|1|-0.40|300.00",
+                             "xab|B|XAB|100|34.5|Open|1|-0.20|0.00",
+                             "xab|B|XAB|300|34.5|Open|1.5|-0.60|300.00",
+                             "xac|B|XAC|100|9.1|Open|1|-0.20|0.00",
+                             "xac|B|XAC|200|9.1|Open|1|-0.40|0.00",
+                             "xad sale|S|XAD|120|15.1|Open|1|-0.24|9.60",
+                             "xad|B|XAD|120|15.02|Open|1|-0.24|0.00",
+                         }));
+    CTicketMgmtDlg& ticketPanel = *adminTickets->GetTicketPanel();
+    ticketPanel.GetButton(CTicketMgmtDlg::IDC_REFRESH)->click();
+    ASSERT_TRUE(RunUntil(
+        [&] { return AdminRows(*ticketPanel.GetGrid(), 2, {13}).size() == 7; }));
+    ticketPanel.GetButton(CTicketMgmtDlg::IDC_FILTER)->click();
+    std::vector<std::string> ticketRows;
+    for (const std::string& row :
+         AdminRows(*ticketPanel.GetGrid(), 2, {13, 4, 5, 6, 7, 10, 11}))
+        ticketRows.push_back(named(row.substr(0, row.find('|'))) + row.substr(row.find('|')));
+    std::sort(ticketRows.begin(), ticketRows.end());
+    const std::vector<std::string> dayTickets = {
+        "xaa|S|XAA|200|21.5|0.6|-0.4",      "xab|BC|XAB|300|34.5|0.9|-0.6",
+        "xab|B|XAB|100|34.5|0.8|-0.2",      "xac|B|XAC|100|9.1|0.8|-0.2",
+        "xac|B|XAC|200|9.1|0.6|-0.4",       "xad sale|S|XAD|120|15.1|0.76|-0.24",
+        "xad|B|XAD|120|15.02|0.76|-0.24",
+    };
+    EXPECT_EQ(ticketRows, dayTickets);
+    // Positions, flat ones included: symbol, type, initial and current shares, average cost,
+    // realized, unrealized at the bid, bid, ask.
+    adminPositions->GetPositionPanel()->GetCheck(CPosMgmtDlg::IDC_CLOSED)->setChecked(true);
+    adminPositions->GetPositionPanel()->GetButton(CPosMgmtDlg::IDC_FILTER)->click();
+    EXPECT_EQ(AdminRows(*adminPositions->GetPositionPanel()->GetGrid(), 1,
+                        {2, 3, 4, 5, 7, 8, 9, 10, 11}),
+              (std::vector<std::string>{
+                  m_option + "|Margin|2|2|1.4|0|20|1.5|1.6",
+                  "XAA|Margin|400|200|20|300|200|21|21.02",
+                  "XAB|Margin|0|100|34.5|0|-50|34|34.02",
+                  "XAB|Short|-300|0|0|300|0|34|34.02",
+                  "XAC|Margin|0|300|9.1|0|0|9.1|9.12",
+                  "XAD|Margin|0|0|0|9.6|0|15|15.02",
+              }));
+
+    // The report export. Trades.csv: order, trader, account, route, side, short, market,
+    // symbol, quantity, price, and a time.
+    const std::string out = folder / "report";
+    const size_t messages = prompts.Messages().size();
+    ASSERT_NO_FATAL_FAILURE(ExportReport(out));
+    EXPECT_EQ(prompts.Messages().size(), messages) << prompts.Messages().back();
+    std::map<std::string, std::string> orderOfTrade;
+    std::vector<std::string> csvTrades;
+    for (const auto& f : DayRows(out + "/Trades.csv"))
+    {
+        ASSERT_EQ(f.size(), 15u);
+        orderOfTrade[f[0]] = named(f[1]);
+        csvTrades.push_back(named(f[1]) + "|" + f[2] + "|" + f[3] + "|" + f[5] + "|" + f[8] +
+                            "|" + f[9] + "|" + f[10] + "|" + f[11] + "|" + f[12] + "|" + f[13]);
+        EXPECT_EQ(f[14].size(), 17u) << f[14];
+    }
+    std::sort(csvTrades.begin(), csvTrades.end());
+    EXPECT_EQ(csvTrades, (std::vector<std::string>{
+                             "xaa|admin1|ACC1001|SIMX|S|N|Lmt|XAA|200|21.5",
+                             "xab|admin1|ACC1001|SIMX|B|N|Lmt|XAB|100|34.5",
+                             "xab|admin1|ACC1001|SIMX|B|N|Lmt|XAB|300|34.5",
+                             "xac|admin1|ACC1001|SIMX|B|N|Lmt|XAC|100|9.1",
+                             "xac|admin1|ACC1001|SIMX|B|N|Lmt|XAC|200|9.1",
+                             "xad sale|admin1|ACC1001|SIMX|S|N|Lmt|XAD|120|15.1",
+                             "xad|admin1|ACC1001|SIMX|B|N|Lmt|XAD|120|15.02",
+                         }));
+    // Tickets.csv: the trade's order, side, short, symbol, quantity, price, commission, venue
+    // fee.
+    std::vector<std::string> csvTickets;
+    for (const auto& f : DayRows(out + "/Tickets.csv"))
+    {
+        ASSERT_EQ(f.size(), 17u);
+        csvTickets.push_back(orderOfTrade[f[1]] + "|" + f[8] + "|" + f[9] + "|" + f[11] + "|" +
+                             f[12] + "|" + f[13] + "|" + f[14] + "|" + f[15]);
+    }
+    std::sort(csvTickets.begin(), csvTickets.end());
+    EXPECT_EQ(csvTickets, (std::vector<std::string>{
+                              "xaa|S|N|XAA|200|21.5|0.6|-0.4",
+                              "xab|B|N|XAB|100|34.5|0.8|-0.2",
+                              "xab|B|N|XAB|300|34.5|0.9|-0.6",
+                              "xac|B|N|XAC|100|9.1|0.8|-0.2",
+                              "xac|B|N|XAC|200|9.1|0.6|-0.4",
+                              "xad sale|S|N|XAD|120|15.1|0.76|-0.24",
+                              "xad|B|N|XAD|120|15.02|0.76|-0.24",
+                          }));
+
+    // Report.db. rpttrades: the order, side, short, margin type, symbol, quantity, price, the
+    // commissions of the trade's tickets, realized P/L (bidprice), venue fee (askprice), and
+    // whether the trade is open.
+    const std::string db = out + "/Report.db";
+    std::vector<std::string> dbTrades;
+    for (const std::string& row :
+         Query(db, "select orderid, Buy, Short, mtype, secsym, qty, printf('%.2f', Price),"
+                   " printf('%.2f', Commision), printf('%.2f', bidprice),"
+                   " printf('%.2f', askprice), ststatus from rpttrades"
+                   " where staccid = 'ACC1001'"))
+        dbTrades.push_back(named(row.substr(0, row.find('|'))) + row.substr(row.find('|')));
+    std::sort(dbTrades.begin(), dbTrades.end());
+    EXPECT_EQ(dbTrades, (std::vector<std::string>{
+                            "xaa|S|N|2|XAA|200|21.50|0.60|300.00|-0.40|O",
+                            "xab|B|N|2|XAB|100|34.50|0.80|0.00|-0.20|O",
+                            "xab|B|N|2|XAB|300|34.50|0.90|300.00|-0.60|O",
+                            "xac|B|N|2|XAC|100|9.10|0.80|0.00|-0.20|O",
+                            "xac|B|N|2|XAC|200|9.10|0.60|0.00|-0.40|O",
+                            "xad sale|S|N|2|XAD|120|15.10|0.76|9.60|-0.24|O",
+                            "xad|B|N|2|XAD|120|15.02|0.76|0.00|-0.24|O",
+                        }));
+    // rpttickets: the order, side, short, symbol, quantity, price, the broker's commission
+    // and the venue fee apart.
+    std::vector<std::string> dbTickets;
+    for (const std::string& row :
+         Query(db, "select Orderid, Buy, Short, secsym, qty, printf('%.2f', Price),"
+                   " printf('%.2f', Commision), printf('%.2f', EcnFee) from rpttickets"
+                   " where staccid = 'ACC1001'"))
+        dbTickets.push_back(named(row.substr(0, row.find('|'))) + row.substr(row.find('|')));
+    std::sort(dbTickets.begin(), dbTickets.end());
+    EXPECT_EQ(dbTickets, (std::vector<std::string>{
+                             "xaa|S|N|XAA|200|21.50|1.00|-0.40",
+                             "xab|B|N|XAB|100|34.50|1.00|-0.20",
+                             "xab|B|N|XAB|300|34.50|1.50|-0.60",
+                             "xac|B|N|XAC|100|9.10|1.00|-0.20",
+                             "xac|B|N|XAC|200|9.10|1.00|-0.40",
+                             "xad sale|S|N|XAD|120|15.10|1.00|-0.24",
+                             "xad|B|N|XAD|120|15.02|1.00|-0.24",
+                         }));
+    // The day's totals as the account window shows them: commission 7.50, venue fees -2.28,
+    // realized 609.60, 1,140 shares.
+    EXPECT_EQ(Query(db, "select printf('%.2f|%.2f|%d', sum(Commision), sum(EcnFee), sum(qty))"
+                        " from rpttickets where staccid = 'ACC1001';"
+                        " select printf('%.2f', sum(bidprice)) from rpttrades"
+                        " where staccid = 'ACC1001'"),
+              (std::vector<std::string>{"7.50|-2.28|1140", "609.60"}));
 }
