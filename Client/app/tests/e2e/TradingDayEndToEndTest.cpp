@@ -22,9 +22,7 @@
 #include "ReportExport.h"
 #include "FileSave.h"
 #include "TradePanelIds.h"
-#include "WndAdminPosition.h"
-#include "WndAdminTicket.h"
-#include "WndAdminTrade.h"
+#include "WndAdmin.h"
 #include "frmRiskCtrl.h"
 #include "frmTrade.h"
 #include "st_Account.h"
@@ -538,9 +536,9 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
     auto* adminTickets = OpenAdmin<WndAdminTicket>(32871);
     auto* adminPositions = OpenAdmin<WndAdminPosition>(32866);
     ASSERT_TRUE(adminTrades && adminTickets && adminPositions);
-    adminTrades->GetTradePanel()->GetButton(CTradeMgmtDlg::IDC_FILTER)->click();
+    adminTrades->GetPanel()->GetButton(CTradeMgmtDlg::IDC_FILTER)->click();
     std::vector<std::string> tradeRows;
-    for (const std::string& row : AdminRows(*adminTrades->GetTradePanel()->GetGrid(), 10,
+    for (const std::string& row : AdminRows(*adminTrades->GetPanel()->GetGrid(), 10,
                                             {18, 3, 4, 5, 6, 11, 13, 19, 20}))
         tradeRows.push_back(named(row.substr(0, row.find('|'))) + row.substr(row.find('|')));
     std::sort(tradeRows.begin(), tradeRows.end());
@@ -553,7 +551,7 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
                              "xad sale|S|XAD|120|15.1|Open|1|-0.24|9.60",
                              "xad|B|XAD|120|15.02|Open|1|-0.24|0.00",
                          }));
-    CTicketMgmtDlg& ticketPanel = *adminTickets->GetTicketPanel();
+    CTicketMgmtDlg& ticketPanel = *adminTickets->GetPanel();
     ticketPanel.GetButton(CTicketMgmtDlg::IDC_REFRESH)->click();
     ASSERT_TRUE(RunUntil(
         [&] { return AdminRows(*ticketPanel.GetGrid(), 2, {13}).size() == 7; }));
@@ -572,9 +570,9 @@ TEST_F(TradingDayEndToEnd, EveryWindowShowsTheDaysFiguresToTheCent)
     EXPECT_EQ(ticketRows, dayTickets);
     // Positions, flat ones included: symbol, type, initial and current shares, average cost,
     // realized, unrealized at the bid, bid, ask.
-    adminPositions->GetPositionPanel()->GetCheck(CPosMgmtDlg::IDC_CLOSED)->setChecked(true);
-    adminPositions->GetPositionPanel()->GetButton(CPosMgmtDlg::IDC_FILTER)->click();
-    EXPECT_EQ(AdminRows(*adminPositions->GetPositionPanel()->GetGrid(), 1,
+    adminPositions->GetPanel()->GetCheck(CPosMgmtDlg::IDC_CLOSED)->setChecked(true);
+    adminPositions->GetPanel()->GetButton(CPosMgmtDlg::IDC_FILTER)->click();
+    EXPECT_EQ(AdminRows(*adminPositions->GetPanel()->GetGrid(), 1,
                         {2, 3, 4, 5, 7, 8, 9, 10, 11}),
               (std::vector<std::string>{
                   m_option + "|Margin|2|2|1.4|0|20|1.5|1.6",
