@@ -60,7 +60,9 @@ protected:
 
     bool Logged(const std::string& message)
     {
-        for (const EventLogEntry& entry : GetEventLogList().TakeAll())
+        // Only what came since the last take: the list keeps every earlier test's lines, so a
+        // line of the same text from an earlier connection would pass for this one's.
+        for (const EventLogEntry& entry : GetEventLogList().TakeUnshown())
             seen.push_back(entry.category + "," + entry.message);
         for (const std::string& line : seen)
             if (line == message)
