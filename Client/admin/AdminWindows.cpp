@@ -24,7 +24,7 @@
 #include "viewAcct_Access.h"
 #include "viewAdmFilter.h"
 #include "viewAdmManualOrder.h"
-#include "viewBranchlst.h"
+#include "viewBranch.h"
 #include "viewDeal.h"
 #include "viewTrader.h"
 
@@ -145,8 +145,8 @@ void AdminWindows::OnTradeDataCleared()
         accounts->OnClear();
         accounts->OnFilter();
     }
-    if (frmBranch* branches = frmBranch::Get(); branches && branches->List())
-        branches->List()->List().Fill();
+    if (viewBranch* branches = frmBranch::OpenView())
+        branches->List().Fill();
     viewAcct_Access::RefillOpenView();
     if (frmAdmManualOrder* manual = frmAdmManualOrder::Get(); manual && manual->GetView())
         manual->GetView()->Refill();

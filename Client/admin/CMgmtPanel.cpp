@@ -155,6 +155,14 @@ void CMgmtPanel::OnRowsSorted()
     Model().Reorder(keys);
 }
 
+void CMgmtPanel::FillIfPassed(bool passed, const std::string& refusal)
+{
+    if (passed)
+        FillGrid();
+    else if (!refusal.empty())
+        platform::MessageBox(refusal);
+}
+
 void CMgmtPanel::FillGrid()
 {
     Model().FillGrid();

@@ -121,6 +121,9 @@ public:
 
     // The grid rebuilt from the store by the filter, columns sized to their contents.
     void FillGrid();
+    // The band read into the filter: the grid rebuilt when it passed, else the refusal shown
+    // (nothing when it is empty).
+    void FillIfPassed(bool passed, const std::string& refusal = {});
     // "Clr": every combo box of the band back to its first entry and every edit emptied, but
     // the fields the band keeps.
     void OnClear();

@@ -2,7 +2,6 @@
 
 #include "CMgmtGrid.h"
 #include "CTradeModifyDlg.h"
-#include "Prompts.h"
 #include "st_Order.h"
 #include "st_Trade.h"
 
@@ -81,13 +80,8 @@ OrderFilterInput COrderMgmtDlg::ReadBand() const
 void COrderMgmtDlg::OnFilter()
 {
     std::string refusal;
-    if (!m_model.Filter().Read(ReadBand(), &refusal))
-    {
-        if (!refusal.empty())
-            platform::MessageBox(refusal);
-        return;
-    }
-    FillGrid();
+    const bool passed = m_model.Filter().Read(ReadBand(), &refusal);
+    FillIfPassed(passed, refusal);
 }
 
 bool COrderMgmtDlg::OnCommand(int id)

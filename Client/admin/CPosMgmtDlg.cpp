@@ -38,9 +38,7 @@ void CPosMgmtDlg::OnFilter()
     band.trader = EditText(IDC_TRADER);
     band.account = EditText(IDC_ACCOUNT);
     band.showFlat = GetCheck(IDC_CLOSED)->isChecked();
-    if (!m_model.Filter().Read(band))
-        return;
-    FillGrid();
+    FillIfPassed(m_model.Filter().Read(band));
 }
 
 bool CPosMgmtDlg::OnCommand(int id)

@@ -30,12 +30,7 @@ void CTicketMgmtDlg::OnFilter()
     TicketFilterInput band;
     ReadBand(band);
     const std::string refusal = m_model.Filter().Read(band);
-    if (!refusal.empty())
-    {
-        platform::MessageBox(refusal);
-        return;
-    }
-    FillGrid();
+    FillIfPassed(refusal.empty(), refusal);
 }
 
 void CTicketMgmtDlg::OnRefresh()

@@ -2,7 +2,6 @@
 
 #include "CSystem.h"
 #include "CTradeModifyDlg.h"
-#include "Prompts.h"
 #include "st_Trade.h"
 
 #include <QCheckBox>
@@ -32,14 +31,9 @@ CTradeMgmtDlg::CTradeMgmtDlg(CWndFrm* owner) : CMgmtPanelOf(owner, IDD, kFields,
 void CTradeMgmtDlg::OnFilter()
 {
     std::string refusal;
-    if (!m_model.Filter().Read(ReadOrderBand(), EditText(IDC_TRADE_ID),
-                               GetCheck(IDC_MARKS)->isChecked(), &refusal))
-    {
-        if (!refusal.empty())
-            platform::MessageBox(refusal);
-        return;
-    }
-    FillGrid();
+    const bool passed = m_model.Filter().Read(ReadOrderBand(), EditText(IDC_TRADE_ID),
+                                              GetCheck(IDC_MARKS)->isChecked(), &refusal);
+    FillIfPassed(passed, refusal);
 }
 
 CMgmtPanel::BandValues CTradeMgmtDlg::RowClickValues(int row) const

@@ -9,6 +9,7 @@
 #include "CSystem.h"
 #include "DlgItem.h"
 #include "FieldReader.h"
+#include "GridRowSink.h"
 #include "Prompts.h"
 #include "st_Trader.h"
 
@@ -31,7 +32,6 @@ RecordEditorView::RecordEditorView(int width, int height, int fieldLeft)
     : m_width(width), m_height(height), m_fieldLeft(fieldLeft)
 {
     resize(width, height);
-    setMinimumSize(400, 300);
 }
 
 RecordEditorView::~RecordEditorView() = default;
@@ -61,7 +61,7 @@ void RecordEditorView::PlaceWidget(QWidget* widget, const EditorControl& control
     {
         auto* label = new QLabel(QString::fromLatin1(control.label), this);
         label->setGeometry(kLabelLeft, control.rect.top(), m_fieldLeft - kLabelLeft - 4,
-                           control.rect.height());
+                           m_labelHeight > 0 ? m_labelHeight : control.rect.height());
     }
 }
 
@@ -87,29 +87,79 @@ void RecordEditorView::MakePanels(const PanelPlaces& places, const PermissionIte
         {IDC_LIST, nullptr, places.list},
     };
     MakeAll<QWidget>(placeholders);
-    m_person = new CPersonPanel;
-    m_person->CreateFromDlgItem(IDC_PERSON, this);
-    m_address1 = new CAddressPanel;
-    m_address1->CreateFromDlgItem(IDC_ADDRESS1, this);
-    m_address2 = new CAddressPanel;
-    m_address2->CreateFromDlgItem(IDC_ADDRESS2, this);
+    MakeOwnerPanels(2);
     m_permissions = new CPermissionGrid;
     m_permissions->CreateFromDlgItem(IDC_PERMISSIONS, this);
     m_permissions->SetItems(permissions);
 }
 
+void RecordEditorView::MakeOwnerPanels(int addresses)
+{
+    m_person = new CPersonPanel;
+    m_person->CreateFromDlgItem(IDC_PERSON, this);
+    m_address1 = new CAddressPanel;
+    m_address1->CreateFromDlgItem(IDC_ADDRESS1, this);
+    if (addresses < 2)
+        return;
+    m_address2 = new CAddressPanel;
+    m_address2->CreateFromDlgItem(IDC_ADDRESS2, this);
+}
+
 void RecordEditorView::MakeList(const ListShape& shape)
 {
-    m_fitColumns = shape.fitColumns;
     m_grid = new CGridCtrl;
     m_grid->CreateFromDlgItem(IDC_LIST, this);
+    SetUpList(shape);
+    m_grid->AutoSizeColumns();
+    if (m_fitColumns)
+        m_grid->ExpandColumnsToFit();
+}
+
+namespace {
+
+// A pane that its one grid fills.
+class ListPane : public QWidget
+{
+public:
+    explicit ListPane(QSize size) { resize(size); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->setGeometry(rect());
+    }
+};
+
+} // namespace
+
+QWidget* RecordEditorView::MakeListPane(const ListShape& shape, QSize size)
+{
+    auto* pane = new ListPane(size);
+    m_grid = new CGridCtrl;
+    m_grid->Create(CRect(0, 0, size.width(), size.height()), pane, IDC_LIST);
+    SetUpList(shape);
+    return pane;
+}
+
+MgmtRowSink& RecordEditorView::ListRows()
+{
+    if (!m_rows)
+        m_rows = std::make_unique<GridRowSink>(m_grid);
+    return *m_rows;
+}
+
+void RecordEditorView::SetUpList(const ListShape& shape)
+{
+    m_fitColumns = shape.fitColumns;
     m_grid->SetOwner(this);
     m_grid->SetEditable(false);
     m_grid->SetListMode(true);
     if (shape.fixedColumnSelection)
         m_grid->SetFixedColumnSelection(true);
     m_grid->SetSingleRowSelection(true);
-    m_grid->SetHeaderSort(true);
+    m_grid->SetHeaderSort(shape.headerSort);
     if (shape.numericSort)
         m_grid->SetCompareFunction(&CGridCtrl::CompareNumeric);
     const int columns = static_cast<int>(shape.headings.size());
@@ -120,13 +170,11 @@ void RecordEditorView::MakeList(const ListShape& shape)
     m_grid->SetRowCount(1);
     for (int col = 0; col < columns; ++col)
         m_grid->SetItemText(0, col, shape.headings[static_cast<std::size_t>(col)]);
-    m_grid->AutoSizeColumns();
-    if (m_fitColumns)
-        m_grid->ExpandColumnsToFit();
 }
 
 void RecordEditorView::AttachLayout(std::initializer_list<int> moveDown)
 {
+    setMinimumSize(400, 300);
     m_layout = std::make_unique<CResizeLayout>(this);
     m_layout->Attach(this, m_width, m_height);
     m_layout->AddControl(m_grid, CResizeLayout::kStretchWidth | CResizeLayout::kStretchHeight);

@@ -8,12 +8,14 @@
 // It gets from the skeleton: the fields, labels and buttons made from those tables and found
 // by id; the list grid with its headings, selection, right-click menu and resizing; the person
 // and address panels and the permission grid, when it has them; the list filled from a record
-// store through its filter; rows found, added, rewritten and removed; and the commit flow (the
-// OK/Cancel question and the message an editor leaves). Its frame is a RecordListFrame of its
-// kind; its editor model keeps the owner's person and addresses as OwnerParts and builds its
-// list rows and filter with the helpers of RecordRows.h. An editor whose list is keyed by the
-// record id in its first column is a RecordEditorViewOf its model, which adds selecting,
-// clearing and the list's texts and export lines.
+// store through its filter; rows found, added, rewritten and removed, or a row sink over the
+// grid for a list model that writes its rows itself; and the commit flow (the OK/Cancel
+// question and the message an editor leaves). Its frame is an AdminViewFrame of its kind; its
+// editor model keeps the owner's person and addresses as OwnerParts and builds its list rows
+// and filter with the helpers of RecordRows.h. An editor whose list is keyed by the record id
+// in its first column is a RecordEditorViewOf its model, which adds selecting, clearing and
+// the list's texts and export lines. The list stands beside the form (MakeList) or in a pane
+// of its own that the frame places, under the form (MakeListPane).
 // GUI thread; owns its controls.
 
 #include "CCritLock.h"
@@ -34,6 +36,8 @@
 
 class CAddressPanel;
 class CGridCtrl;
+class GridRowSink;
+class MgmtRowSink;
 class CPermissionGrid;
 class CPersonPanel;
 class CResizeLayout;
@@ -90,6 +94,8 @@ public:
         bool numericSort = false;
         // The columns widen to fill the grid after each fill.
         bool fitColumns = false;
+        // A click on a heading sorts the rows.
+        bool headerSort = true;
     };
 
     ~RecordEditorView() override;
@@ -136,10 +142,22 @@ protected:
     void MakeButton(const EditorControl& control, std::function<void()> run);
     // The person, address and permission panels, and the place of the list.
     void MakePanels(const PanelPlaces& places, const PermissionItem* permissions);
+    // The person panel and addresses (1 or 2) address panels in place of the IDC_PERSON and
+    // IDC_ADDRESS1, IDC_ADDRESS2 placeholders.
+    void MakeOwnerPanels(int addresses);
     // The list grid in place of the IDC_LIST placeholder.
     void MakeList(const ListShape& shape);
-    // The layout: the list stretches, the permission grid grows down, the buttons of moveDown
-    // follow the bottom edge.
+    // The list grid filling a pane of its own, size wide and high, for the frame to place.
+    QWidget* MakeListPane(const ListShape& shape, QSize size);
+    // The list's rows for a list model that writes them itself (made on first use, after the
+    // list).
+    MgmtRowSink& ListRows();
+    // The labels made from here on are height high, level with their control's top (0: as
+    // high as the control).
+    void SetLabelHeight(int height) { m_labelHeight = height; }
+    // The layout, for a view with its list beside the form: the list stretches, the
+    // permission grid grows down, the buttons of moveDown follow the bottom edge; the view
+    // keeps a minimum size.
     void AttachLayout(std::initializer_list<int> moveDown);
 
     // The texts of line edits and combo boxes.
@@ -224,6 +242,7 @@ private:
     // The logged-on trader's flag word.
     static std::int32_t LogonFlags();
     void PlaceWidget(QWidget* widget, const EditorControl& control);
+    void SetUpList(const ListShape& shape);
     std::string CellText(int row, int col) const;
     int AddRow();
     void BeginFill();
@@ -232,6 +251,7 @@ private:
     int m_width;
     int m_height;
     int m_fieldLeft;
+    int m_labelHeight = 0;
     bool m_fitColumns = false;
     CGridCtrl* m_grid = nullptr;
     CPermissionGrid* m_permissions = nullptr;
@@ -239,6 +259,7 @@ private:
     CAddressPanel* m_address1 = nullptr;
     CAddressPanel* m_address2 = nullptr;
     std::unique_ptr<CResizeLayout> m_layout;
+    std::unique_ptr<GridRowSink> m_rows;
     platform::ContextMenu m_menu{this};
 };
 
@@ -269,12 +290,9 @@ public:
         FillForm();
         SelectFirst(m_firstChoices);
     }
-    // The texts of a list row, as the export writes them.
-    std::array<std::string, Model::kColumnCount> RowTexts(int row) const
-    {
-        return GridRowTexts<Model::kColumnCount>(row);
-    }
-    // The export line of a list row.
+    // The texts of a list row, as the export writes them (for a model with a column count).
+    auto RowTexts(int row) const { return GridRowTexts<Model::kColumnCount>(row); }
+    // The export line of a list row (for a model with an export line).
     std::string ExportLine(int row) const { return Model::ExportLine(RowTexts(row)); }
 
 protected:

@@ -2,8 +2,8 @@
 // The account editor's MDI frame: Admin > Accounts opens it; it hosts one viewAccInfo and
 // exports its list.
 
-#include "RecordListFrame.h"
+#include "AdminViewFrame.h"
 #include "viewAccInfo.h"
 
-inline constexpr RecordFrameKind kAccountListFrame{"frmAcclist", 174, "Accounts", ""};
-using frmAcclist = RecordListFrame<viewAccInfo, kAccountListFrame>;
+inline constexpr AdminViewKind kAccountListFrame{"frmAcclist", 174, "Accounts", ""};
+using frmAcclist = AdminViewFrame<viewAccInfo, kAccountListFrame>;

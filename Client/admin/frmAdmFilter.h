@@ -1,23 +1,9 @@
 #pragma once
-// The administrator filter's MDI frame: one at most, registered by class name so Admin > Filter
-// opens it; it hosts one viewAdmFilter. GUI thread; lives as a child of its MDI frame.
+// The administrator filter's MDI frame: one at most; Admin > Filter opens it; it hosts one
+// viewAdmFilter.
 
-#include "AdminFrame.h"
+#include "AdminViewFrame.h"
+#include "viewAdmFilter.h"
 
-class viewAdmFilter;
-
-class frmAdmFilter : public AdminFrame<frmAdmFilter>
-{
-public:
-    static constexpr const char* kClass = "frmAdmFilter";
-    static constexpr int kIconId = 331;
-    static constexpr const char* kTitle = " Filter ";
-
-    viewAdmFilter* GetView() const { return m_view; }
-
-private:
-    friend AdminFrame;
-    QWidget* MakeView();
-
-    QPointer<viewAdmFilter> m_view;
-};
+inline constexpr AdminViewKind kAdmFilterFrame{"frmAdmFilter", 331, " Filter "};
+using frmAdmFilter = AdminViewFrame<viewAdmFilter, kAdmFilterFrame>;

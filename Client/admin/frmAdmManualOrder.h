@@ -1,24 +1,9 @@
 #pragma once
-// The administrator's manual order window's MDI frame: one at most, registered by class name so
-// Admin > Manual Order opens it and a trader's new manual order opens it by itself; it hosts
-// one viewAdmManualOrder. GUI thread; lives as a child of its MDI frame.
+// The administrator's manual order window's MDI frame: one at most; Admin > Manual Order opens
+// it and a trader's new manual order opens it by itself; it hosts one viewAdmManualOrder.
 
-#include "AdminFrame.h"
+#include "AdminViewFrame.h"
+#include "viewAdmManualOrder.h"
 
-class viewAdmManualOrder;
-
-class frmAdmManualOrder : public AdminFrame<frmAdmManualOrder>
-{
-public:
-    static constexpr const char* kClass = "frmAdmManualOrder";
-    static constexpr int kIconId = 131;
-    static constexpr const char* kTitle = "Manual Order";
-
-    viewAdmManualOrder* GetView() const { return m_view; }
-
-private:
-    friend AdminFrame;
-    QWidget* MakeView();
-
-    QPointer<viewAdmManualOrder> m_view;
-};
+inline constexpr AdminViewKind kAdmManualOrderFrame{"frmAdmManualOrder", 131, "Manual Order"};
+using frmAdmManualOrder = AdminViewFrame<viewAdmManualOrder, kAdmManualOrderFrame>;

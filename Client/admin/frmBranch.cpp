@@ -1,14 +1,9 @@
 #include "frmBranch.h"
 
-#include "CGridCtrl.h"
 #include "CPaneSplitter.h"
-#include "st_Branch.h"
 #include "viewBranch.h"
-#include "viewBranchlst.h"
 
 namespace {
-
-constexpr int kListHeight = 100;
 
 // The frame opens fitted to the form with the list's first rows below it.
 class BranchSplitter : public CPaneSplitter
@@ -16,7 +11,7 @@ class BranchSplitter : public CPaneSplitter
 public:
     QSize sizeHint() const override
     {
-        return {viewBranch::kWidth + 200, viewBranch::kHeight + kListHeight};
+        return {viewBranch::kWidth + 200, viewBranch::kHeight + viewBranch::kListHeight};
     }
 };
 
@@ -27,9 +22,10 @@ viewBranch* frmBranch::Form() const
     return m_form;
 }
 
-viewBranchlst* frmBranch::List() const
+viewBranch* frmBranch::OpenView()
 {
-    return m_list;
+    frmBranch* open = Get();
+    return open != nullptr ? open->m_form.data() : nullptr;
 }
 
 QWidget* frmBranch::MakeView()
@@ -37,43 +33,36 @@ QWidget* frmBranch::MakeView()
     auto* splitter = new BranchSplitter;
     splitter->Root().orientation = CPaneNode::kStacked;
     auto* form = new viewBranch;
-    auto* list = new viewBranchlst(form);
+    QWidget* list = form->ListPane();
     form->setParent(splitter);
     list->setParent(splitter);
     // The form's row keeps the form's height; the list takes what is left.
     splitter->AddPane(form, 0)->share = viewBranch::kHeight;
-    splitter->AddPane(list, 2)->share = kListHeight;
+    splitter->AddPane(list, 2)->share = viewBranch::kListHeight;
     splitter->resize(splitter->sizeHint());
     m_form = form;
-    m_list = list;
     return splitter;
 }
 
 void frmBranch::OnOpened()
 {
-    ForEachBranch([](const st_Branch& branch) { OnBranchChanged(branch); });
-    m_list->Grid()->AutoSizeColumns();
+    m_form->FillList();
 }
 
 void frmBranch::OnBranchChanged(const st_Branch& branch)
 {
-    frmBranch* open = Get();
-    if (open == nullptr || open->m_list == nullptr)
-        return;
-    open->m_list->List().OnBranchChanged(branch);
-    open->m_form->TakeBranch(branch);
+    if (viewBranch* view = OpenView())
+        view->TakeBranch(branch);
 }
 
 void frmBranch::OnPersonChanged(const st_Person& person)
 {
-    frmBranch* open = Get();
-    if (open != nullptr && open->m_list != nullptr)
-        open->m_list->List().OnPersonChanged(person);
+    if (viewBranch* view = OpenView())
+        view->List().OnPersonChanged(person);
 }
 
 void frmBranch::OnAddressChanged(const st_Address& address)
 {
-    frmBranch* open = Get();
-    if (open != nullptr && open->m_list != nullptr)
-        open->m_list->List().OnAddressChanged(address);
+    if (viewBranch* view = OpenView())
+        view->List().OnAddressChanged(address);
 }

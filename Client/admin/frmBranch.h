@@ -1,17 +1,15 @@
 #pragma once
-// The administrator's branch window: a splitter of two rows, the form over the list. One at
-// most, registered by class name so Admin > Branches opens it; the order session's branch,
-// person and address records reach it through its static notifications. GUI thread; lives as
-// a child of its MDI frame.
+// The administrator's branch window: a splitter of two rows, the branch editor's form over its
+// list. One at most, registered by class name so Admin > Branches opens it; the order
+// session's branch, person and address records reach it through its static notifications.
+// GUI thread; lives as a child of its MDI frame.
 
 #include "AdminFrame.h"
 
 struct st_Address;
 struct st_Branch;
 struct st_Person;
-class CPaneSplitter;
 class viewBranch;
-class viewBranchlst;
 
 class frmBranch : public AdminFrame<frmBranch>
 {
@@ -26,7 +24,8 @@ public:
     static void OnAddressChanged(const st_Address& address);
 
     viewBranch* Form() const;
-    viewBranchlst* List() const;
+    // The open frame's editor, or null.
+    static viewBranch* OpenView();
 
 private:
     friend AdminFrame;
@@ -34,5 +33,4 @@ private:
     void OnOpened();
 
     QPointer<viewBranch> m_form;
-    QPointer<viewBranchlst> m_list;
 };

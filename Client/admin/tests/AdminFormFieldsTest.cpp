@@ -251,7 +251,7 @@ public:
     {
         frmBranch::CreateFrame(frmBranch::kIconId);
         viewBranch* view = frmBranch::Get()->Form();
-        view->OnNew();
+        view->OnClear();
         Type(view->Item(viewBranch::IDC_NAME), "Third Desk");
         Type(view->Item(field), text);
         prompts.Answer(IDCANCEL);

@@ -293,7 +293,7 @@ TEST_F(FieldRulesWindow, EditorsRefuseAMissingOrTakenNameBeforeAnyQuestion)
     frmBranch* branches = frmBranch::Get();
     ASSERT_NE(branches, nullptr);
     viewBranch* branch = branches->Form();
-    branch->OnNew();
+    branch->OnClear();
     Type(branch->Item(viewBranch::IDC_CODE), "EST");
     Type(branch->Item(viewBranch::IDC_NAME), "Second East");
     branch->OnCommit();

@@ -14,7 +14,6 @@
 #include "frmOnlineTrader.h"
 #include "st_Branch.h"
 #include "viewBranch.h"
-#include "viewBranchlst.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -94,7 +93,7 @@ TEST_F(BranchOnlineOrderFlowEndToEnd, TheAdministratorEditsBranchesOverTheServer
     frmBranch* frame = Open<frmBranch>(32862);
     ASSERT_NE(frame, nullptr);
     viewBranch* form = frame->Form();
-    CGridCtrl& grid = *frame->List()->Grid();
+    CGridCtrl& grid = *frame->Form()->Grid();
     EXPECT_EQ(grid.GetRowCount(), 4);
     for (const char* code : {"HQ", "EST", "WST"})
         EXPECT_GE(RowOf(grid, BranchList::kColCode, code), 1) << code;
@@ -102,7 +101,7 @@ TEST_F(BranchOnlineOrderFlowEndToEnd, TheAdministratorEditsBranchesOverTheServer
     const int east = RowOf(grid, BranchList::kColId, "2");
     grid.SetSelectedRange(east, 0, east, BranchList::kColumnCount - 1);
     grid.SetFocusCell(east, 1);
-    frame->List()->OnSelChanged();
+    frame->Form()->OnSelChanged();
     ASSERT_EQ(static_cast<QLineEdit*>(form->Item(viewBranch::IDC_ID))->text(), "2");
     static_cast<QLineEdit*>(form->Item(viewBranch::IDC_NAME))->setText("East Trading");
     form->OnCommit();
@@ -116,7 +115,7 @@ TEST_F(BranchOnlineOrderFlowEndToEnd, TheAdministratorEditsBranchesOverTheServer
     EXPECT_FALSE(
         grid.GetItemText(RowOf(grid, BranchList::kColId, "2"), BranchList::kColModify).empty());
 
-    form->OnNew();
+    form->OnClear();
     EXPECT_EQ(static_cast<QLineEdit*>(form->Item(viewBranch::IDC_ID))->text(), "New");
     static_cast<QLineEdit*>(form->Item(viewBranch::IDC_CODE))->setText("NRT");
     static_cast<QLineEdit*>(form->Item(viewBranch::IDC_NAME))->setText("North Desk");
@@ -137,7 +136,7 @@ TEST_F(BranchOnlineOrderFlowEndToEnd, CommitOfAnEmptyNewBranchSaysWhatIsMissing)
     frmBranch* frame = Open<frmBranch>(32862);
     ASSERT_NE(frame, nullptr);
     viewBranch* form = frame->Form();
-    form->OnNew();
+    form->OnClear();
     prompts.Clear();
     form->OnCommit();
     ASSERT_EQ(prompts.Messages().size(), 1u);

@@ -1,8 +1,10 @@
 #pragma once
-// The MDI frame of a record editor (accounts, traders, access rights): one at most, registered
-// by class name so its Admin menu entry opens it; it hosts one View. A kind with an export
-// dialog title also exports the view's list from the system menu, a line per row by the view's
-// ExportLine(row). GUI thread; lives as a child of its MDI frame.
+// The MDI frame of an administrator window that is one view (the record editors, the filter,
+// the manual order window, the deal editor): registered by class name so its Admin menu entry
+// opens it; it hosts one View, made when the frame is. With Single, one at most (see
+// AdminFrame). A kind with an export dialog title also exports the view's list from the
+// system menu, a line per row by the view's ExportLine(row). GUI thread; lives as a child of
+// its MDI frame.
 
 #include "AdminFrame.h"
 #include "AdminGridMenu.h"
@@ -12,18 +14,18 @@
 
 #include <string>
 
-// What names a record editor's frame.
-struct RecordFrameKind
+// What names a view's frame.
+struct AdminViewKind
 {
     const char* className;
     int iconId;
     const char* title;
     // The export dialog's title; null when the frame exports nothing.
-    const char* exportTitle;
+    const char* exportTitle = nullptr;
 };
 
-template <class ViewType, const RecordFrameKind& Kind>
-class RecordListFrame : public AdminFrame<RecordListFrame<ViewType, Kind>>
+template <class ViewType, const AdminViewKind& Kind, bool Single = true>
+class AdminViewFrame : public AdminFrame<AdminViewFrame<ViewType, Kind, Single>, Single>
 {
 public:
     using View = ViewType;
@@ -34,9 +36,9 @@ public:
     static constexpr bool kExports = Kind.exportTitle != nullptr;
 
     // The open frame's view, or null.
-    static View* OpenView()
+    static View* OpenView() requires Single
     {
-        RecordListFrame* open = RecordListFrame::Get();
+        AdminViewFrame* open = AdminViewFrame::Get();
         return open != nullptr ? open->GetView() : nullptr;
     }
 
@@ -63,7 +65,7 @@ public:
     }
 
 private:
-    friend AdminFrame<RecordListFrame>;
+    friend AdminFrame<AdminViewFrame, Single>;
     QWidget* MakeView()
     {
         m_view = new View;
