@@ -10,6 +10,7 @@
 #include "FontDesc.h"
 #include "MgmtModel.h"
 #include "OrderMgmtFilter.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 
 #include <QCheckBox>
@@ -108,11 +109,12 @@ void CMgmtPanel::SetupGrid(bool applyFont)
 
 void CMgmtPanel::OnConfig()
 {
-    CMgmtCfgDlg dialog(this, Model().Settings(), Model().ColumnTitles(), Model().HasRowCap());
+    platform::OwnedDialog<CMgmtCfgDlg> dialog(this, Model().Settings(), Model().ColumnTitles(),
+                                              Model().HasRowCap());
     if (dialog.Run() != IDOK)
         return;
     MgmtSettings& settings = Model().Settings();
-    settings = dialog.GetSettings();
+    settings = dialog->GetSettings();
     Model().ClearRows();
     SetupGrid(true);
     settings.Save(m_section, Model().HasRowCap());

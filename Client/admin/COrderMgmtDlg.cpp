@@ -2,6 +2,8 @@
 
 #include "CMgmtGrid.h"
 #include "CTradeModifyDlg.h"
+#include "OwnedDialog.h"
+#include "Prompts.h"
 #include "st_Order.h"
 #include "st_Trade.h"
 
@@ -137,8 +139,7 @@ void COrderMgmtDlg::OnAddFill()
     st_Trade trade{};
     if (!m_model.MakeFill(MarkedRow(), trade))
         return;
-    CTradeModifyDlg editor(trade, true);
-    editor.Run();
+    platform::OwnedDialog<CTradeModifyDlg>(this, trade, true).Run();
 }
 
 CMgmtPanel::BandValues COrderMgmtDlg::RowClickValues(int row) const

@@ -6,6 +6,7 @@
 #include "DlgItem.h"
 #include "FileSave.h"
 #include "Folders.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
@@ -149,8 +150,7 @@ CPosCheckDlg::CPosCheckDlg(QWidget* parent) : QDialog(parent)
 
 void CPosCheckDlg::RunCommand()
 {
-    CPosCheckDlg dialog;
-    dialog.Run();
+    platform::OwnedDialog<CPosCheckDlg>(nullptr).Run();
 }
 
 int CPosCheckDlg::Run()

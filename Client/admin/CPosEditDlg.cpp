@@ -2,6 +2,7 @@
 
 #include "CChooseDlg.h"
 #include "DlgItem.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 
 #include <QComboBox>
@@ -216,11 +217,11 @@ void CPosEditDlg::OnNew()
 
 void CPosEditDlg::OnChooseAccount()
 {
-    CAccChooseDlg chooser(this);
+    platform::OwnedDialog<CAccChooseDlg> chooser(this);
     if (chooser.Run() != IDOK)
         return;
     PositionForm form = ReadControls();
-    m_editor.SetAccount(chooser.GetChosenId(), form);
+    m_editor.SetAccount(chooser->GetChosenId(), form);
     m_settingAccount = true;
     Edit(F::IDC_ACCOUNT)->setText(QString::fromLatin1(form.account.c_str()));
     m_settingAccount = false;

@@ -2,6 +2,7 @@
 
 #include "CPosEditDlg.h"
 #include "CSystem.h"
+#include "OwnedDialog.h"
 #include "st_Account.h"
 
 #include <QCheckBox>
@@ -68,6 +69,5 @@ void CPosMgmtDlg::OnRowDoubleClick(int row, int /*col*/)
     // The row's own key, whatever columns the layout shows.
     if (const st_Position* stored = m_model.RecordAt(row))
         position = *stored;
-    CPosEditDlg editor(position, this);
-    editor.Run();
+    platform::OwnedDialog<CPosEditDlg>(this, position).Run();
 }

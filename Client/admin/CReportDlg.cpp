@@ -3,6 +3,7 @@
 #include "AppCommands.h"
 #include "CSystem.h"
 #include "DlgItem.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
@@ -135,8 +136,7 @@ void CReportDlg::reject()
 
 void CReportDlg::RunCommand()
 {
-    CReportDlg dialog;
-    dialog.Run();
+    platform::OwnedDialog<CReportDlg>(nullptr).Run();
 }
 
 int CReportDlg::Run()

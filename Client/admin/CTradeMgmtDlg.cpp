@@ -2,6 +2,8 @@
 
 #include "CSystem.h"
 #include "CTradeModifyDlg.h"
+#include "OwnedDialog.h"
+#include "Prompts.h"
 #include "st_Trade.h"
 
 #include <QCheckBox>
@@ -52,6 +54,5 @@ void CTradeMgmtDlg::OnRowDoubleClick(int row, int /*col*/)
     trade.Clear();
     if (const st_Trade* stored = m_model.TradeAt(row))
         trade = *stored;
-    CTradeModifyDlg editor(trade, false, this);
-    editor.Run();
+    platform::OwnedDialog<CTradeModifyDlg>(this, trade, false).Run();
 }

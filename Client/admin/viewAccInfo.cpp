@@ -3,6 +3,7 @@
 #include "BranchCombo.h"
 #include "CAccInfoFrm.h"
 #include "CEquityDlg.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "frmAcclist.h"
 
@@ -196,8 +197,7 @@ void viewAccInfo::OnEquity()
         platform::MessageBox("You have to create this account before change equity!");
         return;
     }
-    CEquityDlg dialog(m_editor.Balance(), this);
-    dialog.Run();
+    platform::OwnedDialog<CEquityDlg>(this, m_editor.Balance()).Run();
 }
 
 void viewAccInfo::OnRiskControl()

@@ -4,6 +4,7 @@
 #include "CGridCtrl.h"
 #include "COrderSession.h"
 #include "CSystem.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "frmAcct_Access.h"
 #include "st_Trader.h"
@@ -160,19 +161,19 @@ void viewAcct_Access::OnAccountEdited()
 
 void viewAcct_Access::OnChooseTrader()
 {
-    CTraderChooseDlg dialog(this);
+    platform::OwnedDialog<CTraderChooseDlg> dialog(this);
     if (dialog.Run() != IDOK)
         return;
-    m_editor.SetTrader(dialog.GetChosenId());
+    m_editor.SetTrader(dialog->GetChosenId());
     FillForm(true);
 }
 
 void viewAcct_Access::OnChooseAccount()
 {
-    CAccChooseDlg dialog(this);
+    platform::OwnedDialog<CAccChooseDlg> dialog(this);
     if (dialog.Run() != IDOK)
         return;
-    m_editor.SetAccount(dialog.GetChosenId());
+    m_editor.SetAccount(dialog->GetChosenId());
     FillForm(true);
 }
 

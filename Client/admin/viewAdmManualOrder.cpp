@@ -7,8 +7,8 @@
 #include "CVoiceAlertDlg.h"
 #include "DlgItem.h"
 #include "ManualOrderAlert.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
-#include "QtPrompts.h"
 #include "st_ManualOrder.h"
 
 #include <QPushButton>
@@ -186,16 +186,16 @@ void viewAdmManualOrder::OnExecute()
         return;
     }
     // The dialog keeps a copy: the store may replace the record while the dialog runs.
-    CManualExecDlg dialog(*order, this);
-    if (platform::ExecModal(dialog) != IDOK || !dialog.IsValid())
+    platform::OwnedDialog<CManualExecDlg> dialog(this, *order);
+    if (dialog.Exec() != IDOK || !dialog->IsValid())
         return;
-    COrderSession().SendManualAction(COrderSession::kManualExecute, dialog.Order().ID,
-                                     dialog.Shares(), dialog.Price());
+    COrderSession().SendManualAction(COrderSession::kManualExecute, dialog->Order().ID,
+                                     dialog->Shares(), dialog->Price());
 }
 
 void viewAdmManualOrder::OnCfg()
 {
-    CVoiceAlertDlg dialog(this);
-    if (platform::ExecModal(dialog) == IDOK)
-        dialog.Commit();
+    platform::OwnedDialog<CVoiceAlertDlg> dialog(this);
+    if (dialog.Exec() == IDOK)
+        dialog->Commit();
 }

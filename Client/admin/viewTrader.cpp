@@ -6,6 +6,7 @@
 #include "DlgItem.h"
 #include "FieldReader.h"
 #include "OrderServerLink.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "frmTraderlist.h"
 
@@ -254,6 +255,5 @@ void viewTrader::OnExtraBranches()
         platform::MessageBox(core::kNoAuthorityAdmin);
         return;
     }
-    CTraderBranchDlg dialog(m_editor.Working().TraderId, this);
-    dialog.Run();
+    platform::OwnedDialog<CTraderBranchDlg>(this, m_editor.Working().TraderId).Run();
 }

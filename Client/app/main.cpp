@@ -1,6 +1,7 @@
 #include "CLoginDlg.h"
 #include "CPelmoraApp.h"
 #include "DesktopKeyboard.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
@@ -58,9 +59,9 @@ int main(int argc, char* argv[])
         app.SetLogonDialog([first = true]() mutable {
             if (!std::exchange(first, false))
                 return void(RunLoginDlg());
-            CLoginDlg dialog;
-            QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnLogin(); });
-            platform::ExecModal(dialog);
+            platform::OwnedDialog<CLoginDlg> dialog(nullptr);
+            QTimer::singleShot(0, dialog.get(), [login = dialog.get()] { login->OnLogin(); });
+            dialog.Exec();
         });
     }
     if (!app.InitInstance(folder.c_str()))

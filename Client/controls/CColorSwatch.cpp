@@ -2,8 +2,8 @@
 
 #include "CDC.h"
 #include "DlgItem.h"
+#include "OwnedDialog.h"
 #include "QtGdi.h"
-#include "QtPrompts.h"
 
 #include <QColorDialog>
 #include <QMouseEvent>
@@ -13,16 +13,16 @@ namespace controls {
 
 bool PickColor(QWidget* owner, COLORREF preset, COLORREF& chosen)
 {
-    QColorDialog dialog(owner);
+    platform::OwnedDialog<QColorDialog> dialog(owner);
     if (preset != CLR_DEFAULT)
     {
-        dialog.setCurrentColor(platform::ToQColor(preset));
+        dialog->setCurrentColor(platform::ToQColor(preset));
     }
-    if (platform::ExecModal(dialog) != IDOK)
+    if (dialog.Exec() != IDOK)
     {
         return false;
     }
-    chosen = platform::FromQColor(dialog.currentColor());
+    chosen = platform::FromQColor(dialog->currentColor());
     return true;
 }
 

@@ -4,8 +4,8 @@
 #include "CDC.h"
 #include "DlgItem.h"
 #include "FontDesc.h"
+#include "OwnedDialog.h"
 #include "QtGdi.h"
-#include "QtPrompts.h"
 #include "SysColors.h"
 
 #include <QFontDialog>
@@ -149,14 +149,20 @@ void CFontSample::OnClicked()
     {
         FontDesc spec{};
         ParseFontDesc(spec, m_desc.c_str());
-        FontPickDialog dialog(this, platform::ToQFont(ToLogFont(spec)), m_textColour);
-        if (platform::ExecModal(dialog) == IDOK)
+        platform::OwnedDialog<FontPickDialog> dialog(this, platform::ToQFont(ToLogFont(spec)),
+                                                     m_textColour);
+        const int answer = dialog.Exec();
+        if (!dialog)
+        {
+            return; // it went with this sample
+        }
+        if (answer == IDOK)
         {
             char desc[kMaxDesc + 1];
-            FormatFontDesc(ToFontDesc(platform::FromQFont(dialog.SelectedFont())), desc,
+            FormatFontDesc(ToFontDesc(platform::FromQFont(dialog->SelectedFont())), desc,
                            sizeof desc);
             SetFontDesc(desc);
-            m_textColour = dialog.Colour();
+            m_textColour = dialog->Colour();
         }
         update();
     }

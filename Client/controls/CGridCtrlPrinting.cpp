@@ -3,6 +3,7 @@
 // cells with their grid lines, and the footer.
 #include "CGridCtrl.h"
 #include "Clock.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 
 #include <QApplication>
@@ -84,14 +85,17 @@ void CGridCtrl::Print(QPrinter* printer)
     if (printer == nullptr)
     {
         own = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        QPrintDialog dialog(own.get(), this);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        platform::ModalRequest request{
-            "Print", [&dialog] { return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL; },
-            &dialog};
-        if (platform::GetPrompts().RunModal(request) != IDOK)
+        platform::OwnedDialog<QPrintDialog> dialog(this, own.get());
+        dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog->setOption(QAbstractPrintDialog::PrintToFile, false);
+        const int answer = dialog.RunWith([](QPrintDialog& print) {
+            platform::ModalRequest request{
+                "Print", [&print] { return print.exec() == QDialog::Accepted ? IDOK : IDCANCEL; },
+                &print};
+            return platform::GetPrompts().RunModal(request);
+        });
+        if (answer != IDOK)
         {
             return;
         }

@@ -1,9 +1,8 @@
 #include "CInputBox.h"
 
 #include "DlgItem.h"
-#include "QtPrompts.h"
+#include "OwnedDialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -43,9 +42,10 @@ int CInputBox::SetChoices(int count, const char* const* choices)
 int CInputBox::DoModal(QWidget* owner, const std::string& title, const std::string& prompt,
                        const std::string& defaultText, bool password)
 {
-    QDialog box(owner != nullptr ? owner : QApplication::activeWindow(),
-                Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                    Qt::WindowCloseButtonHint);
+    platform::OwnedDialog<QDialog> owned(owner, Qt::Dialog | Qt::WindowTitleHint |
+                                                    Qt::WindowSystemMenuHint |
+                                                    Qt::WindowCloseButtonHint);
+    QDialog& box = *owned;
     box.setWindowTitle(Latin1(title));
     // 348 by caption + 100 as a framed window: the client area left inside the frame.
     box.setFixedSize(348 - 6, 100 - 6);
@@ -89,7 +89,11 @@ int CInputBox::DoModal(QWidget* owner, const std::string& title, const std::stri
     QWidget::setTabOrder(edit != nullptr ? static_cast<QWidget*>(edit) : combo, ok);
     QWidget::setTabOrder(ok, cancel);
 
-    int result = platform::ExecModal(box);
+    const int result = owned.Exec();
+    if (!owned)
+    {
+        return IDCANCEL;
+    }
     QString text = edit != nullptr ? edit->text() : combo->currentText();
     m_result = text.toLatin1().toStdString();
     return result == IDOK ? IDOK : IDCANCEL;

@@ -10,6 +10,7 @@
 #include "EventBuses.h"
 #include "FontDesc.h"
 #include "NumberFormat.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtGdi.h"
 #include "QuoteEventRecords.h"
@@ -255,10 +256,10 @@ void CTmSaleList::OnVScroll(TmSaleRows::ScrollCode code, int thumb)
 
 void CTmSaleList::OnConfig()
 {
-    CTmSaleCfgDlg dialog(this, m_settings);
+    platform::OwnedDialog<CTmSaleCfgDlg> dialog(this, m_settings);
     if (dialog.Run() != IDOK)
         return;
-    m_settings = dialog.GetSettings();
+    m_settings = dialog->GetSettings();
     m_settings.FixWidths();
     ApplyFont();
 }

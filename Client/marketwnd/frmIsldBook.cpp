@@ -7,6 +7,7 @@
 #include "CSystem.h"
 #include "Clock.h"
 #include "FontDesc.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 
 #include <cstring>
@@ -187,7 +188,7 @@ void frmIsldBook::ApplyFont()
 
 void frmIsldBook::OnConfig()
 {
-    CIsldBookCfgDlg dialog(this);
+    platform::OwnedDialog<CIsldBookCfgDlg> dialog(this);
     if (dialog.Run() != IDOK)
         return;
     for (CWndFrm* wnd : GetRegistered(&kClass))

@@ -7,6 +7,7 @@
 #include "CSystem.h"
 #include "FontDesc.h"
 #include "GridSamples.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "TickerTable.h"
 
@@ -124,18 +125,18 @@ void frmL1Ticker::ApplySettings()
 
 void frmL1Ticker::OnConfig()
 {
-    CL1TickerDlg dialog(this, m_name, m_settings);
+    platform::OwnedDialog<CL1TickerDlg> dialog(this, m_name, m_settings);
     if (dialog.Run() != IDOK)
         return;
-    dialog.GetSettings().SaveChanged(m_settings);
-    LoadList(dialog.GetListName().c_str());
+    dialog->GetSettings().SaveChanged(m_settings);
+    LoadList(dialog->GetListName().c_str());
     for (const auto& slot : TickerTable)
     {
         if (auto* ticker = dynamic_cast<frmL1Ticker*>(slot.data()))
-            ticker->SetSettings(dialog.GetSettings());
+            ticker->SetSettings(dialog->GetSettings());
     }
     // A ticker that found no slot is not on the table, but its own dialog restyles it.
-    SetSettings(dialog.GetSettings());
+    SetSettings(dialog->GetSettings());
 }
 
 long frmL1Ticker::OnGridNotify(const st_GridNotify& notify)

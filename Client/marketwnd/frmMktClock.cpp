@@ -4,6 +4,7 @@
 #include "CFont.h"
 #include "CMktClockCfgDlg.h"
 #include "CSystem.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 
 #include <QMouseEvent>
@@ -221,11 +222,11 @@ void frmMktClock::mouseReleaseEvent(QMouseEvent* event)
 
 void frmMktClock::OnConfig()
 {
-    CMktClockCfgDlg dialog(this, m_mode, m_showDate,
-                           (m_clockFlags & MktClockModel::kFlagCountdown) != 0);
+    platform::OwnedDialog<CMktClockCfgDlg> dialog(
+        this, m_mode, m_showDate, (m_clockFlags & MktClockModel::kFlagCountdown) != 0);
     if (dialog.Run() != IDOK)
         return;
-    SetOptions(dialog.GetMode(), dialog.GetShowDate(), dialog.GetCountdown());
+    SetOptions(dialog->GetMode(), dialog->GetShowDate(), dialog->GetCountdown());
 }
 
 bool frmMktClock::OnCommand(int id)

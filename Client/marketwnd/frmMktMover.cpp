@@ -8,6 +8,7 @@
 #include "EventBuses.h"
 #include "FontDesc.h"
 #include "FrameSession.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QuoteManagerLink.h"
 
@@ -192,10 +193,10 @@ void CMktMoverList::OnTimer()
 
 void CMktMoverList::OnConfig()
 {
-    CMktMoverCfgDlg dialog(this, m_settings);
+    platform::OwnedDialog<CMktMoverCfgDlg> dialog(this, m_settings);
     if (dialog.Run() != IDOK)
         return;
-    SetSettings(dialog.GetSettings());
+    SetSettings(dialog->GetSettings());
 }
 
 void CMktMoverList::mouseDoubleClickEvent(QMouseEvent* event)

@@ -12,6 +12,7 @@
 #include "MktViewBlock.h"
 #include "MktViewListModes.h"
 #include "MktViewMenu.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "SystemImages.h"
 #include "TextHelpers.h"
@@ -403,10 +404,10 @@ QMenu* frmMktViewer::GetContextMenu() const
 
 void frmMktViewer::OnConfig()
 {
-    CMktViewColDlg dialog(this, m_settings, ConfiguredTitle());
+    platform::OwnedDialog<CMktViewColDlg> dialog(this, m_settings, ConfiguredTitle());
     if (dialog.Run() != IDOK)
         return;
-    const MktViewSettings& chosen = dialog.GetSettings();
+    const MktViewSettings& chosen = dialog->GetSettings();
     const bool rebuild = chosen.columns != m_settings.columns;
     if (rebuild)
         StoreShownWidths();
@@ -414,9 +415,9 @@ void frmMktViewer::OnConfig()
     m_settings.colours = chosen.colours;
     m_settings.font = chosen.font;
     m_settings.SaveShared();
-    MktViewSettings::SetTitle(m_view, dialog.GetTitle());
-    if (!dialog.GetTitle().empty())
-        SetTitle(dialog.GetTitle().c_str(), true);
+    MktViewSettings::SetTitle(m_view, dialog->GetTitle());
+    if (!dialog->GetTitle().empty())
+        SetTitle(dialog->GetTitle().c_str(), true);
     ApplyColumns(rebuild ? 1 : 0);
     // The chosen columns are kept now, not only when the window closes.
     m_settings.SaveView(m_view);

@@ -12,6 +12,7 @@
 #include "FontDesc.h"
 #include "NewsBlock.h"
 #include "NewsStory.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "UrlOpener.h"
 #include "WindowStyles.h"
@@ -324,11 +325,11 @@ void frmNews::OnFilter()
         platform::MessageBox(kNoNewsRight);
         return;
     }
-    CNewsFilterDlg dialog(this, m_filter);
+    platform::OwnedDialog<CNewsFilterDlg> dialog(this, m_filter);
     if (dialog.Run() != IDOK)
         return;
     SetLinkNumber(0);
-    m_filter = dialog.GetFilter();
+    m_filter = dialog->GetFilter();
     StartQuery(true);
 }
 
@@ -382,10 +383,10 @@ int frmNews::OnScriptCmd(const char* statement)
 
 void frmNews::OnConfig()
 {
-    CNewsCfgDlg dialog(this, m_settings);
+    platform::OwnedDialog<CNewsCfgDlg> dialog(this, m_settings);
     if (dialog.Run() != IDOK)
         return;
-    m_settings = dialog.GetSettings();
+    m_settings = dialog->GetSettings();
     ApplyLooks();
     m_settings.Save();
 }

@@ -13,6 +13,7 @@
 #include "LeReader.h"
 #include "NumberFormat.h"
 #include "OptionsModel.h"
+#include "OwnedDialog.h"
 #include "TextHelpers.h"
 #include "st_Option.h"
 
@@ -368,10 +369,10 @@ void frmOptions::OnConfig()
     settings.strip1 = m_chain->GetStripColor1();
     settings.strip2 = m_chain->GetStripColor2();
     settings.columnIds = m_chain->GetColumnIds();
-    COptCfgDlg dialog(this, settings);
+    platform::OwnedDialog<COptCfgDlg> dialog(this, settings);
     if (dialog.Run() != IDOK)
         return;
-    const OptionSettings& chosen = dialog.GetSettings();
+    const OptionSettings& chosen = dialog->GetSettings();
     m_chain->SetLv1Font(chosen.lv1Font.c_str());
     CopyText(m_lv2Font, sizeof m_lv2Font, chosen.lv2Font.c_str());
     m_lv2Color = chosen.lv2Color;

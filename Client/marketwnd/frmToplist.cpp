@@ -5,6 +5,7 @@
 #include "CMarketInfo.h"
 #include "CToplistCfgDlg.h"
 #include "FontDesc.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QuoteManagerLink.h"
 #include "TextHelpers.h"
@@ -187,10 +188,10 @@ bool frmToplist::OnCommand(int id)
 
 void frmToplist::OnConfig()
 {
-    CToplistCfgDlg dialog(this, m_style);
+    platform::OwnedDialog<CToplistCfgDlg> dialog(this, m_style);
     if (dialog.Run() != IDOK)
         return;
-    if (m_style.Commit(dialog.GetStyle()))
+    if (m_style.Commit(dialog->GetStyle()))
         ApplyStyle();
 }
 

@@ -9,6 +9,7 @@
 #include "EventBuses.h"
 #include "FontDesc.h"
 #include "NumberFormat.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 
 #include <QSize>
@@ -133,10 +134,10 @@ void wndEcnTmSell::ApplyStyle()
 
 void wndEcnTmSell::OnConfig()
 {
-    CEcnTmSellDlg dialog(this, m_settings);
+    platform::OwnedDialog<CEcnTmSellDlg> dialog(this, m_settings);
     if (dialog.Run() != IDOK)
         return;
-    m_settings = dialog.GetSettings();
+    m_settings = dialog->GetSettings();
     ApplyStyle();
 }
 

@@ -3,6 +3,7 @@
 #include "CSystem.h"
 #include "DlgItem.h"
 #include "FieldReader.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 #include "st_Account.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -145,7 +147,10 @@ void CDefOrderDlg::Start()
 int CDefOrderDlg::Run()
 {
     Start();
+    const QPointer<CDefOrderDlg> self = this;
     const int answer = platform::ExecModal(*this);
+    if (self.isNull())
+        return answer;
     return m_applied ? IDOK : answer;
 }
 
@@ -230,10 +235,11 @@ void CDefOrderDlg::accept()
 
 int CDefOrderDlg::RunGlobal(int& flags)
 {
-    CDefOrderDlg dialog;
-    dialog.SetGlobal();
-    dialog.SetFlags(flags);
+    platform::OwnedDialog<CDefOrderDlg> dialog(nullptr);
+    dialog->SetGlobal();
+    dialog->SetFlags(flags);
     const int answer = dialog.Run();
-    flags = dialog.GetFlags();
+    if (dialog)
+        flags = dialog->GetFlags();
     return answer;
 }

@@ -12,6 +12,7 @@
 #include "Lv2Click.h"
 #include "Lv2Merge.h"
 #include "MarketLink.h"
+#include "OwnedDialog.h"
 #include "PanelHost.h"
 #include "Prompts.h"
 #include "QtGdi.h"
@@ -393,11 +394,11 @@ void CLv2Panel::OnFullSingleBook()
 
 void CLv2Panel::OnConfig()
 {
-    CLv2ConfigDlg dialog(nullptr);
-    dialog.SetSettings(Settings());
+    platform::OwnedDialog<CLv2ConfigDlg> dialog(this);
+    dialog->SetSettings(Settings());
     if (dialog.Run() != IDOK)
         return;
-    Settings() = dialog.GetSettings();
+    Settings() = dialog->GetSettings();
     if (frmTrade* montage = Montage())
         montage->SubscribeBooks();
     ApplySettings();

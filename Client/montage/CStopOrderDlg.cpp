@@ -3,6 +3,7 @@
 #include "CSystem.h"
 #include "DlgItem.h"
 #include "NumberFormat.h"
+#include "OwnedDialog.h"
 #include "QtPrompts.h"
 #include "StopOrderRules.h"
 
@@ -137,9 +138,9 @@ void CStopOrderDlg::accept()
 
 int CStopOrderDlg::RunFor(st_Order& order)
 {
-    CStopOrderDlg dialog(order);
+    platform::OwnedDialog<CStopOrderDlg> dialog(nullptr, order);
     const int answer = dialog.Run();
     if (answer == IDOK)
-        order = dialog.GetOrder();
+        order = dialog->GetOrder();
     return answer;
 }

@@ -6,6 +6,7 @@
 #include "CTradePanel.h"
 #include "CommandRegistry.h"
 #include "DlgItem.h"
+#include "OwnedDialog.h"
 #include "TradeActions.h"
 #include "TradePanelIds.h"
 
@@ -175,21 +176,23 @@ void CTradePanel::OrderByKind(int kind)
 
 void CTradePanel::OnRouteConfig()
 {
-    CRouteCfgDlg dialog(GetMarket());
+    platform::OwnedDialog<CRouteCfgDlg> dialog(this, GetMarket());
     dialog.Run();
-    if (dialog.GetApplied() > 0)
+    if (dialog && dialog->GetApplied() > 0)
         GetMontageHooks().RefreshRouteLists();
 }
 
 void CTradePanel::OnOrderTemplate()
 {
-    CDefOrderDlg dialog;
-    dialog.SetWindowId(m_montageSlot);
-    dialog.SetFlags(m_defOrdFlags);
+    platform::OwnedDialog<CDefOrderDlg> dialog(this);
+    dialog->SetWindowId(m_montageSlot);
+    dialog->SetFlags(m_defOrdFlags);
     if (const char market = GetMarket(); market != 0)
-        dialog.SetMarket(market);
+        dialog->SetMarket(market);
     dialog.Run();
-    m_defOrdFlags = dialog.GetFlags();
+    if (!dialog)
+        return; // it went with this panel
+    m_defOrdFlags = dialog->GetFlags();
     char key[16];
     std::snprintf(key, sizeof key, "%d", m_montageSlot);
     GetSystem().WriteCfgInt("DEFORDFLG", key, m_defOrdFlags);

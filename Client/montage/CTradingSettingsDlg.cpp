@@ -5,6 +5,7 @@
 #include "CSystem.h"
 #include "DlgItem.h"
 #include "FieldReader.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
@@ -225,10 +226,10 @@ void CTradingSettingsDlg::accept()
 
 int CTradingSettingsDlg::RunCommand(TradingSettingsValues& values)
 {
-    CTradingSettingsDlg dialog;
-    dialog.SetValues(values);
+    platform::OwnedDialog<CTradingSettingsDlg> dialog(nullptr);
+    dialog->SetValues(values);
     const int answer = dialog.Run();
     if (answer == IDOK)
-        values = dialog.GetValues();
+        values = dialog->GetValues();
     return answer;
 }

@@ -8,6 +8,7 @@
 #include "CStepKeyDlg.h"
 #include "CSystem.h"
 #include "HotKeyCapture.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "ScriptBuilder.h"
 
@@ -255,8 +256,7 @@ void CHotKeyCfgDlg::OnEditItem()
                              " characters); edit it in the hotkey file.");
         return;
     }
-    CScriptWizardDlg builder(*this, row);
-    builder.Run();
+    platform::OwnedDialog<CScriptWizardDlg>(this, *this, row).Run();
 }
 
 void CHotKeyCfgDlg::SetFocusRow(const HotKeyRow& row)
@@ -425,10 +425,10 @@ CWndFrm* frmHotkeyCfg::Make(CHotKeyMap& owner, bool show)
 
 void CHotKeyCfgDlg::OnStepKeys()
 {
-    CStepKeyDlg dialog(*this);
+    platform::OwnedDialog<CStepKeyDlg> dialog(this, *this);
     if (dialog.Run() != IDOK)
         return;
-    StepKeySlots& steps = dialog.Slots();
+    StepKeySlots& steps = dialog->Slots();
     // Reset may have emptied KEY cells while the dialog ran, so the rows are read afterwards.
     std::vector<HotKeyRow> rows = GetRows();
     size_t kept = rows.size() - steps.Rows().size();

@@ -12,6 +12,7 @@
 #include "Lv1Panel.h"
 #include "Lv2Panel.h"
 #include "MontageBlock.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QuoteManagerLink.h"
 #include "st_Option.h"
@@ -552,12 +553,12 @@ bool frmTrade::OnCommand(int id)
 
 void frmTrade::OnConfig()
 {
-    CMontageCfgDlg dialog(this);
-    dialog.SetValues(GetWindowStyle(), m_showCompanyName != 0);
+    platform::OwnedDialog<CMontageCfgDlg> dialog(this);
+    dialog->SetValues(GetWindowStyle(), m_showCompanyName != 0);
     if (dialog.Run() != IDOK)
         return;
-    SetWindowFlags((m_windowFlags & ~0xFF) | dialog.GetStyle());
-    SetShowCompanyName(dialog.GetShowCompanyName() ? 1 : 0);
+    SetWindowFlags((m_windowFlags & ~0xFF) | dialog->GetStyle());
+    SetShowCompanyName(dialog->GetShowCompanyName() ? 1 : 0);
 }
 
 // ---- desktops ----

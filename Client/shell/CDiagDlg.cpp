@@ -2,6 +2,7 @@
 
 #include "DlgItem.h"
 #include "FrameSession.h"
+#include "OwnedDialog.h"
 #include "PerfSlots.h"
 #include "QtPrompts.h"
 
@@ -30,8 +31,7 @@ protected:
         QPoint at = m_frame->mapFromGlobal(mouse->globalPosition().toPoint());
         if (at.x() < 0 || at.y() < 0 || at.x() >= CDiagDlg::kCorner || at.y() >= CDiagDlg::kCorner)
             return false;
-        CDiagDlg dialog(m_frame);
-        dialog.Run();
+        platform::OwnedDialog<CDiagDlg>(m_frame).Run();
         return true;
     }
 

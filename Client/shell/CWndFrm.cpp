@@ -9,6 +9,7 @@
 #include "CWndMdiFrm.h"
 #include "LeWriter.h"
 #include "MdiGeometry.h"
+#include "OwnedDialog.h"
 #include "QtGdi.h"
 #include "QuoteManagerLink.h"
 #include "TextHelpers.h"
@@ -873,9 +874,11 @@ void CWndFrm::OnDestroy()
 
 void CWndFrm::OnConfig()
 {
-    CFrameCfgDlg dialog(this);
+    platform::OwnedDialog<CFrameCfgDlg> dialog(this, this);
     int answer = dialog.Run();
-    int flags = dialog.GetFlags();
+    if (!dialog)
+        return; // it went with this window
+    int flags = dialog->GetFlags();
     switch (answer)
     {
     case CFrameCfgDlg::kCommit:

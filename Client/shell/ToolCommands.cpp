@@ -6,6 +6,7 @@
 #include "CSystem.h"
 #include "CommandRegistry.h"
 #include "OrderLogReader.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "frmPluginWnd.h"
 #include "st_Order.h"
@@ -18,9 +19,9 @@ void ToolCommands::Register()
 {
     CommandRegistry& commands = CommandRegistry::Get();
     commands.Set(ID_LOAD_OMLOG, &OnLoadOMLog);
-    commands.Set(ID_OTHER_CONFIG, [] { COtherCfgDlg().Run(); });
-    commands.Set(ID_APP_ABOUT, [] { CAboutDlg().Run(); });
-    commands.Set(ID_PLUGIN_DLG, [] { CPlugInDlg().Run(); });
+    commands.Set(ID_OTHER_CONFIG, [] { platform::OwnedDialog<COtherCfgDlg>(nullptr).Run(); });
+    commands.Set(ID_APP_ABOUT, [] { platform::OwnedDialog<CAboutDlg>(nullptr).Run(); });
+    commands.Set(ID_PLUGIN_DLG, [] { platform::OwnedDialog<CPlugInDlg>(nullptr).Run(); });
     frmPluginWnd::RegisterClass();
 }
 

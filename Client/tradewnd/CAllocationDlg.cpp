@@ -3,6 +3,7 @@
 #include "CGridCtrl.h"
 #include "CSystem.h"
 #include "DlgItem.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "st_AccAccess.h"
 #include "st_Account.h"
@@ -101,8 +102,7 @@ CAllocationDlg::~CAllocationDlg() = default;
 
 void CAllocationDlg::RunCommand()
 {
-    CAllocationDlg dialog;
-    dialog.Run();
+    platform::OwnedDialog<CAllocationDlg>(nullptr).Run();
 }
 
 int CAllocationDlg::Run()

@@ -6,6 +6,7 @@
 #include "CSystem.h"
 #include "FontDesc.h"
 #include "FrameSession.h"
+#include "OwnedDialog.h"
 #include "PaneGrid.h"
 #include "Prompts.h"
 #include "TradeColumns.h"
@@ -132,10 +133,10 @@ void CTradeListGrid::Configure()
     COrdColDlg::Data current;
     current.settings = m_settings;
     current.names = BlotterTexts::Headings(TradeColumns::Table(), TradeColumns::kCount);
-    COrdColDlg dialog(this, current);
+    platform::OwnedDialog<COrdColDlg> dialog(this, current);
     if (dialog.Run() != IDOK)
         return;
-    const ListWndSettings& chosen = dialog.GetData().settings;
+    const ListWndSettings& chosen = dialog->GetData().settings;
     m_settings.colours = chosen.colours;
     m_settings.font = chosen.font;
     m_settings.columnIds = chosen.columnIds;

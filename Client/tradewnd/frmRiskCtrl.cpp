@@ -15,6 +15,7 @@
 #include "CWndMdiFrm.h"
 #include "Clock.h"
 #include "NumberFormat.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "RiskAccFilter.h"
 #include "RiskSearch.h"
@@ -722,10 +723,10 @@ void frmRiskCtrl::OnCfgDialog()
     current.columns.clear();
     for (int col = 0; col < std::min(60, m_accounts->GetColumnCount()); ++col)
         current.columns.push_back(static_cast<int>(m_accounts->GetItemData(0, col)));
-    CRiskCfgDlg dialog(m_split, current);
+    platform::OwnedDialog<CRiskCfgDlg> dialog(m_split, current);
     if (dialog.Run() != IDOK)
         return;
-    const RiskSettings& chosen = dialog.GetSettings();
+    const RiskSettings& chosen = dialog->GetSettings();
     const int oldRefresh = m_settings.refreshSeconds;
     m_settings = chosen;
     SetColumns(m_settings.columns);
@@ -750,8 +751,7 @@ void frmRiskCtrl::OpenCalculator()
     const int row = ClickedAccountRow();
     if (row < 1)
         return;
-    CMarginCalcDlg dialog(m_split, AccountIdOfRow(row));
-    dialog.Run();
+    platform::OwnedDialog<CMarginCalcDlg>(m_split, AccountIdOfRow(row)).Run();
 }
 
 void frmRiskCtrl::CoverSelected()
@@ -781,14 +781,14 @@ void frmRiskCtrl::CoverSelected()
             platform::MessageBox("Please select positions to cover.", "Pelmora", MB_ICONWARNING);
         return;
     }
-    CSelectRouteDlg dialog(m_split);
-    dialog.SetDefaults(m_cover.LastRoute(), m_cover.LastStrategy());
+    platform::OwnedDialog<CSelectRouteDlg> dialog(m_split);
+    dialog->SetDefaults(m_cover.LastRoute(), m_cover.LastStrategy());
     if (dialog.Run() != IDOK)
         return;
-    std::string route = dialog.GetRoute();
+    std::string route = dialog->GetRoute();
     route.erase(0, route.find_first_not_of(" \t"));
     route.erase(route.find_last_not_of(" \t") + 1);
-    m_cover.Remember(route, dialog.GetStrategy());
+    m_cover.Remember(route, dialog->GetStrategy());
     if (route.empty())
         return;
     char question[96];

@@ -10,6 +10,7 @@
 #include "CSystem.h"
 #include "EventBuses.h"
 #include "FontDesc.h"
+#include "OwnedDialog.h"
 #include "PaneGrid.h"
 #include "Prompts.h"
 #include "st_AccAccess.h"
@@ -363,10 +364,10 @@ bool wndAccount::OnCommand(int id)
 void wndAccount::Configure()
 {
     const CAccColDlg::Data current{m_settings, m_flag};
-    CAccColDlg dialog(this, current);
+    platform::OwnedDialog<CAccColDlg> dialog(this, current);
     if (dialog.Run() != IDOK)
         return;
-    const CAccColDlg::Data chosen = dialog.GetData();
+    const CAccColDlg::Data chosen = dialog->GetData();
     TakeSettings(chosen.settings, chosen.flag);
 }
 

@@ -8,6 +8,7 @@
 #include "FieldReader.h"
 #include "OrderBlotterRules.h"
 #include "OrderColumns.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "TextHelpers.h"
 #include "WindowHooks.h"
@@ -289,10 +290,10 @@ void wndOrders::Configure()
     current.names = BlotterTexts::Headings(OrderColumns::Table(), OrderColumns::kCount);
     current.filter = m_window;
     current.sort = m_sort;
-    COrdColDlg dialog(this, current);
+    platform::OwnedDialog<COrdColDlg> dialog(this, current);
     if (dialog.Run() != IDOK)
         return;
-    const COrdColDlg::Data& chosen = dialog.GetData();
+    const COrdColDlg::Data& chosen = dialog->GetData();
     // The filter counts from the next notice or rebuild, whatever else is refused.
     SetWindowFilter(chosen.filter);
     const std::vector<int> ids = chosen.settings.Columns();

@@ -8,6 +8,7 @@
 #include "ColumnWidthBlock.h"
 #include "EventBuses.h"
 #include "FontDesc.h"
+#include "OwnedDialog.h"
 #include "PaneGrid.h"
 #include "PositionColumns.h"
 #include "PositionLayoutBlock.h"
@@ -553,13 +554,13 @@ void wndPosition::Configure()
     values.font = m_font;
     values.columns = m_ids;
     values.flags = m_showFlags;
-    CPosColDlg dialog(this, values, GetBaseCaption());
+    platform::OwnedDialog<CPosColDlg> dialog(this, values, GetBaseCaption());
     if (dialog.Run() != IDOK)
         return;
-    const ListColumnsDlg::Values& chosen = dialog.GetValues();
+    const ListColumnsDlg::Values& chosen = dialog->GetValues();
     std::array<int, kColours> colours{};
     std::copy_n(chosen.colours.begin(), kColours, colours.begin());
-    TakeSettings(colours, chosen.flags, chosen.columns, chosen.font, dialog.GetTitle());
+    TakeSettings(colours, chosen.flags, chosen.columns, chosen.font, dialog->GetTitle());
 }
 
 void wndPosition::TakeSettings(const std::array<int, kColours>& colours, int showFlags,

@@ -4,6 +4,7 @@
 #include "COrdColDlg.h"
 #include "CSystem.h"
 #include "EventBuses.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "TradeColumns.h"
 #include "st_Trade.h"
@@ -89,10 +90,10 @@ void wndTrades::Configure()
     current.settings = m_settings;
     current.names = BlotterTexts::Headings(TradeColumns::Table(), TradeColumns::kCount);
     current.filter = m_window;
-    COrdColDlg dialog(this, current);
+    platform::OwnedDialog<COrdColDlg> dialog(this, current);
     if (dialog.Run() != IDOK)
         return;
-    const COrdColDlg::Data& chosen = dialog.GetData();
+    const COrdColDlg::Data& chosen = dialog->GetData();
     SetWindowFilter(chosen.filter);
     TakeSettings(chosen.settings);
     m_settings.SaveLooks(kSection);

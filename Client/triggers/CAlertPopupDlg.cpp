@@ -6,6 +6,7 @@
 #include "CAlertSettingDlg.h"
 #include "CSymbolData.h"
 #include "DlgItem.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "TextHelpers.h"
 #include "WriteBack.h"
@@ -96,11 +97,11 @@ void CAlertPopupDlg::OnEdit()
         platform::MessageBox(triggers::GoneText(triggers::kAlertWhat, FieldText(m_fired.name)));
         return;
     }
-    CAlertSettingDlg setting(this);
-    setting.SetItem(*item);
+    platform::OwnedDialog<CAlertSettingDlg> setting(this);
+    setting->SetItem(*item);
     if (setting.Run() != IDOK)
         return;
     // The item may have fired and gone while its copy was edited.
     if (CAlertManager* manager = CAlertManager::GetInstance())
-        triggers::ApplyEditedAlert(*manager, setting.GetItem());
+        triggers::ApplyEditedAlert(*manager, setting->GetItem());
 }

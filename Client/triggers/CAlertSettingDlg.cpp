@@ -9,6 +9,7 @@
 #include "CSelOrdBasketDlg.h"
 #include "CSystem.h"
 #include "DlgItem.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 #include "SoundPlayer.h"
@@ -244,12 +245,12 @@ void CAlertSettingDlg::SetBoxes(int flags)
 
 void CAlertSettingDlg::OnAdd()
 {
-    CAlertRuleDlg rule(this);
+    platform::OwnedDialog<CAlertRuleDlg> rule(this);
     if (rule.Run() != IDOK)
         return;
-    const int row = m_grid->InsertRow(rule.m_item);
-    m_grid->SetItemText(row, 1, rule.m_operator);
-    m_grid->SetItemText(row, 2, rule.m_value);
+    const int row = m_grid->InsertRow(rule->m_item);
+    m_grid->SetItemText(row, 1, rule->m_operator);
+    m_grid->SetItemText(row, 2, rule->m_value);
     m_grid->RedrawRow(row);
 }
 
@@ -257,15 +258,15 @@ void CAlertSettingDlg::OnEditRow(int row)
 {
     if (row < 1 || row >= m_grid->GetRowCount())
         return;
-    CAlertRuleDlg rule(this);
-    CopyText(rule.m_item, sizeof rule.m_item, m_grid->GetItemText(row, 0).c_str());
-    CopyText(rule.m_operator, sizeof rule.m_operator, m_grid->GetItemText(row, 1).c_str());
-    CopyText(rule.m_value, sizeof rule.m_value, m_grid->GetItemText(row, 2).c_str());
+    platform::OwnedDialog<CAlertRuleDlg> rule(this);
+    CopyText(rule->m_item, sizeof rule->m_item, m_grid->GetItemText(row, 0).c_str());
+    CopyText(rule->m_operator, sizeof rule->m_operator, m_grid->GetItemText(row, 1).c_str());
+    CopyText(rule->m_value, sizeof rule->m_value, m_grid->GetItemText(row, 2).c_str());
     if (rule.Run() != IDOK)
         return;
-    m_grid->SetItemText(row, 0, rule.m_item);
-    m_grid->SetItemText(row, 1, rule.m_operator);
-    m_grid->SetItemText(row, 2, rule.m_value);
+    m_grid->SetItemText(row, 0, rule->m_item);
+    m_grid->SetItemText(row, 1, rule->m_operator);
+    m_grid->SetItemText(row, 2, rule->m_value);
     m_grid->RedrawRow(row);
 }
 
@@ -334,13 +335,13 @@ void CAlertSettingDlg::OnPreviewSpeech()
 
 void CAlertSettingDlg::OnChooseAction()
 {
-    CSelOrdBasketDlg choose(this);
-    choose.m_mode = m_isOrder ? 0 : 1;
-    choose.m_chosenId = m_actionId;
+    platform::OwnedDialog<CSelOrdBasketDlg> choose(this);
+    choose->m_mode = m_isOrder ? 0 : 1;
+    choose->m_chosenId = m_actionId;
     if (choose.Run() != IDOK)
         return;
-    m_isOrder = choose.m_mode == 0;
-    m_actionId = choose.m_chosenId;
+    m_isOrder = choose->m_mode == 0;
+    m_actionId = choose->m_chosenId;
     GetCheck(IDC_AUTOSEND)->setChecked(true);
     AlertForm form;
     form.isOrder = m_isOrder;

@@ -9,6 +9,7 @@
 #include "DlgItem.h"
 #include "EventBuses.h"
 #include "FileSave.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "TriggerWindows.h"
 #include "frmPerDefOrder.h"
@@ -337,10 +338,10 @@ void CBasketGridPanel::OnReverse()
 
 void CBasketGridPanel::OnGridCfg()
 {
-    CBasketGridCfgDlg dialog(this, m_model.GetColumns());
+    platform::OwnedDialog<CBasketGridCfgDlg> dialog(this, m_model.GetColumns());
     if (dialog.Run() != IDOK)
         return;
-    m_model.SetColumns(dialog.GetColumns());
+    m_model.SetColumns(dialog->GetColumns());
     m_model.SaveColumns();
     GetSystem().CommitCfg();
     OnRefreshView();

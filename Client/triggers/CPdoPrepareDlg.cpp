@@ -4,6 +4,7 @@
 #include "CPerDefOrderManager.h"
 #include "CSystem.h"
 #include "DlgItem.h"
+#include "OwnedDialog.h"
 #include "PdoPrepareForm.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
@@ -141,7 +142,7 @@ void CPdoPrepareDlg::OnBaskets()
 {
     // The basket list keeps what it showed: a group added here is listed when the dialog
     // opens again.
-    CBasketDefineDlg baskets(this);
+    platform::OwnedDialog<CBasketDefineDlg> baskets(this);
     baskets.Run();
 }
 

@@ -4,6 +4,7 @@
 #include "CPdoPrepareDlg.h"
 #include "CPerDefOrderManager.h"
 #include "DlgItem.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 #include "TextHelpers.h"
@@ -113,14 +114,14 @@ void CSelOrdBasketDlg::OnEdit()
     const st_PerDefOrder* order = manager->GetOrder(id);
     if (order == nullptr)
         return;
-    CPdoPrepareDlg prepare(this);
-    prepare.SetOrder(*order);
+    platform::OwnedDialog<CPdoPrepareDlg> prepare(this);
+    prepare->SetOrder(*order);
     if (prepare.Run() != IDOK)
         return;
     const bool written =
         triggers::WriteBack(manager->GetOrder(id), triggers::kPerDefOrderWhat,
-                            FieldText(prepare.GetOrder().name), [&](st_PerDefOrder& live) {
-                                live = prepare.GetOrder();
+                            FieldText(prepare->GetOrder().name), [&](st_PerDefOrder& live) {
+                                live = prepare->GetOrder();
                                 live.SaveCfg();
                                 manager->Resubscribe();
                                 m_grid->SetItemText(m_grid->GetFocusCell().row, 1, live.name);

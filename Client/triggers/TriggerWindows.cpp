@@ -12,6 +12,7 @@
 #include "CWndMdiFrm.h"
 #include "EventBuses.h"
 #include "OrderTriggers.h"
+#include "OwnedDialog.h"
 #include "frmPerDefOrder.h"
 #include "wndAlert.h"
 #include "wndTriggerOrders.h"
@@ -227,8 +228,7 @@ void TriggerWindows::ShowOrderTriggerMenu(int orderId, int x, int y)
 
 int TriggerWindows::RunTriggerOrderDialog(const st_Order& primary)
 {
-    CTriggerOrderDlg dialog(primary, QApplication::activeWindow());
-    return dialog.Run();
+    return platform::OwnedDialog<CTriggerOrderDlg>(nullptr, primary).Run();
 }
 
 void TriggerWindows::OnTriggerOrderEvent(int action, int id, const st_TriggerOrder& record,
@@ -263,9 +263,9 @@ void TriggerWindows::OnOrderTriggerCommand(int orderId, int command)
         const st_PerDefOrder* order = manager && id ? manager->GetOrder(id) : nullptr;
         if (order == nullptr)
             return;
-        CTriggerEditDlg dialog(QApplication::activeWindow());
-        dialog.SetOrder(order);
-        if (dialog.Run() == IDOK && dialog.GetResultCode() == CTriggerEditDlg::kUpdated)
+        platform::OwnedDialog<CTriggerEditDlg> dialog(nullptr);
+        dialog->SetOrder(order);
+        if (dialog.Run() == IDOK && dialog->GetResultCode() == CTriggerEditDlg::kUpdated)
             FireEvent(EvPerDefOrder, nullptr, 0);
         return;
     }
@@ -275,9 +275,9 @@ void TriggerWindows::OnOrderTriggerCommand(int orderId, int command)
     {
         if (OrderTriggers::RefuseWhenFull(orderId))
             return;
-        CTriggerEditDlg dialog(QApplication::activeWindow());
-        if (dialog.Run() == IDOK && dialog.GetResultCode() == CTriggerEditDlg::kAdded)
-            OrderTriggers::Add(orderId, dialog.GetOrderId(), 0, true);
+        platform::OwnedDialog<CTriggerEditDlg> dialog(nullptr);
+        if (dialog.Run() == IDOK && dialog->GetResultCode() == CTriggerEditDlg::kAdded)
+            OrderTriggers::Add(orderId, dialog->GetOrderId(), 0, true);
         return;
     }
     // "Not Shown Here" and empty positions do nothing.

@@ -5,6 +5,7 @@
 #include "CAlertSettingDlg.h"
 #include "CGridCtrl.h"
 #include "EventBuses.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 
 #include <QCursor>
@@ -96,11 +97,11 @@ void wndAlert::OnAdd()
     CAlertManager* manager = CAlertManager::GetInstance();
     if (manager == nullptr)
         return;
-    CAlertSettingDlg setting(this);
-    setting.SetItem(st_Alert{});
+    platform::OwnedDialog<CAlertSettingDlg> setting(this);
+    setting->SetItem(st_Alert{});
     if (setting.Run() != IDOK)
         return;
-    const int id = triggers::AddNewAlert(*manager, setting.GetItem());
+    const int id = triggers::AddNewAlert(*manager, setting->GetItem());
     if (const st_Alert* item = manager->GetAlert(id))
         WriteRow(m_grid->InsertRow(""), *item);
     m_grid->Refresh();
@@ -122,9 +123,12 @@ void wndAlert::OnEdit(int row, bool refuse)
         platform::MessageBox(triggers::kEditRefused, triggers::kAdviceTitle);
     else
     {
-        CAlertSettingDlg setting(this);
-        setting.SetItem(*item);
-        if (setting.Run() == IDOK && !triggers::ApplyEditedAlert(*manager, setting.GetItem()))
+        platform::OwnedDialog<CAlertSettingDlg> setting(this);
+        setting->SetItem(*item);
+        const int answer = setting.Run();
+        if (!setting)
+            return; // it went with this window
+        if (answer == IDOK && !triggers::ApplyEditedAlert(*manager, setting->GetItem()))
         {
             // The item went while its copy was open.
             Fill();

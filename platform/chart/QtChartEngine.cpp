@@ -1,6 +1,7 @@
 #include "QtChartEngine.h"
 
 #include "ChartView.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 
 #include <QInputDialog>
@@ -131,19 +132,21 @@ void QtChartEngine::AskSymbol(int id)
     ChartState* chart = FindChart(id);
     if (chart == nullptr)
         return;
-    QInputDialog dialog(GetView(id));
-    dialog.setWindowTitle("Chart Symbol");
-    dialog.setLabelText("Symbol:");
-    dialog.setTextValue(QString::fromLatin1(chart->symbol));
-    ModalRequest request{"Chart Symbol",
-                         [&dialog] { return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL; },
-                         &dialog};
-    const int answer = GetPrompts().RunModal(request);
+    OwnedDialog<QInputDialog> dialog(GetView(id));
+    dialog->setWindowTitle("Chart Symbol");
+    dialog->setLabelText("Symbol:");
+    dialog->setTextValue(QString::fromLatin1(chart->symbol));
+    const int answer = dialog.RunWith([](QInputDialog& ask) {
+        ModalRequest request{"Chart Symbol",
+                             [&ask] { return ask.exec() == QDialog::Accepted ? IDOK : IDCANCEL; },
+                             &ask};
+        return GetPrompts().RunModal(request);
+    });
     // The window may have closed while the question was open.
     chart = FindChart(id);
     if (answer != IDOK || chart == nullptr)
         return;
-    const QByteArray text = dialog.textValue().toLatin1();
+    const QByteArray text = dialog->textValue().toLatin1();
     if (!ChangeSymbol(*chart, text.constData()))
         MessageBox("Not a symbol a chart can show: " + text.toStdString());
 }

@@ -139,14 +139,19 @@ int QtPrompts::RunModal(const ModalRequest& request)
 
 int ExecModal(QDialog& dialog)
 {
+    // The dialog may go with its owner while it runs; nothing reads it afterwards.
+    QPointer<QDialog> guard = &dialog;
     ModalRequest request;
     request.title = dialog.windowTitle().toLatin1().toStdString();
     request.dialog = &dialog;
-    request.exec = [&dialog] {
-        int result = dialog.exec();
+    request.exec = [guard] {
+        if (guard.isNull())
+            return IDCANCEL;
+        int result = guard->exec();
         return result == QDialog::Accepted ? IDOK : result == QDialog::Rejected ? IDCANCEL : result;
     };
-    return GetPrompts().RunModal(request);
+    const int answer = GetPrompts().RunModal(request);
+    return guard.isNull() ? IDCANCEL : answer;
 }
 
 } // namespace platform

@@ -26,7 +26,8 @@ private:
 };
 
 // Runs a modal dialog through the installed prompt service: exec() in interactive mode, the
-// scripted answer (and action on the dialog) in tests. QDialog::Accepted gives IDOK.
+// scripted answer (and action on the dialog) in tests. QDialog::Accepted gives IDOK; a dialog
+// destroyed while it runs gives IDCANCEL. Callers open dialogs through OwnedDialog.
 int ExecModal(QDialog& dialog);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "CPwdScrambler.h"
 #include "CSystem.h"
 #include "OrderServerLink.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 #include "st_Trader.h"
@@ -112,6 +113,5 @@ void CChangePwdDlg::OnOK()
 
 int RunChangePwdDlg()
 {
-    CChangePwdDlg dialog;
-    return platform::ExecModal(dialog);
+    return platform::OwnedDialog<CChangePwdDlg>(nullptr).Exec();
 }

@@ -1,6 +1,7 @@
 #include "CEcnListDlg.h"
 
 #include "CSystem.h"
+#include "OwnedDialog.h"
 #include "QtPrompts.h"
 
 #include <QHBoxLayout>
@@ -66,6 +67,5 @@ void CEcnListDlg::OnCommit()
 
 int RunEcnListDlg()
 {
-    CEcnListDlg dialog;
-    return platform::ExecModal(dialog);
+    return platform::OwnedDialog<CEcnListDlg>(nullptr).Exec();
 }

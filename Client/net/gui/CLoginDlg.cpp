@@ -7,6 +7,7 @@
 #include "Keyboard.h"
 #include "LogonId.h"
 #include "OrderServerLink.h"
+#include "OwnedDialog.h"
 #include "QtPrompts.h"
 #include "QuoteManagerLink.h"
 #include "UrlOpener.h"
@@ -216,6 +217,5 @@ void CLoginDlg::OnNewId()
 
 int RunLoginDlg()
 {
-    CLoginDlg dialog;
-    return platform::ExecModal(dialog);
+    return platform::OwnedDialog<CLoginDlg>(nullptr).Exec();
 }

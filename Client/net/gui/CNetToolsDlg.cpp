@@ -1,6 +1,7 @@
 #include "CNetToolsDlg.h"
 
 #include "DlgButton.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
@@ -103,6 +104,5 @@ void CNetToolsDlg::Start(const net::NetToolArgs& args)
 
 int RunNetToolsDlg()
 {
-    CNetToolsDlg dialog;
-    return platform::ExecModal(dialog);
+    return platform::OwnedDialog<CNetToolsDlg>(nullptr).Exec();
 }

@@ -7,6 +7,7 @@
 #include "ConnectionCfg.h"
 #include "DlgButton.h"
 #include "FieldReader.h"
+#include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
 
@@ -399,6 +400,5 @@ bool CNetworkCfgDlg::OnCommit()
 
 int RunNetworkCfgDlg()
 {
-    CNetworkCfgDlg dialog;
-    return platform::ExecModal(dialog);
+    return platform::OwnedDialog<CNetworkCfgDlg>(nullptr).Exec();
 }

@@ -3,6 +3,7 @@
 #include "CMsgCenterSocket.h"
 #include "CSystem.h"
 #include "Clock.h"
+#include "OwnedDialog.h"
 #include "QtPrompts.h"
 
 #include <QCheckBox>
@@ -81,6 +82,5 @@ bool HasNotices()
 
 int RunNoticesDlg()
 {
-    CNoticesDlg dialog;
-    return platform::ExecModal(dialog);
+    return platform::OwnedDialog<CNoticesDlg>(nullptr).Exec();
 }

@@ -2,6 +2,7 @@
 
 #include "CGridCtrl.h"
 #include "OrderServerLink.h"
+#include "OwnedDialog.h"
 #include "QtPrompts.h"
 #include "QuoteManagerLink.h"
 #include "TrafficFormat.h"
@@ -100,6 +101,5 @@ void CTrafficStatDlg::Refresh()
 
 int RunTrafficStatDlg()
 {
-    CTrafficStatDlg dialog;
-    return platform::ExecModal(dialog);
+    return platform::OwnedDialog<CTrafficStatDlg>(nullptr).Exec();
 }
