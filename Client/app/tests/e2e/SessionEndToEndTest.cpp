@@ -83,14 +83,19 @@ TEST_F(SessionEndToEnd, ADroppedQuoteConnectionTurnsItsIconOffAndTheReconnectTur
     // is logged before the fault is looked at.
     quotes.Run([&] { quotes.SetFault(simserver::Fault::None); });
 
+    // The count is taken once the close of that logon shows: its reply may have turned the icon
+    // on for a moment, and the close and the next logon could then pass between two refreshes
+    // of the icon. The next logon waits for the clock.
+    ASSERT_TRUE(RunUntil([&] { return quoteIcon() == 5; }));
     const int dropped = indicator->GetChangeCount(CStatusIndicator::kQuoteTool);
-    // The closed logon may read as logged on for a moment; the next one stays.
+    // The closed logon may read as logged on for a moment; the next one stays. The icon's
+    // refresh is a message of its own, which may come after the logon is in.
     ASSERT_TRUE(RunUntil([&] {
         clock.AdvanceTicks(100);
-        return CountRequests(quotes, 1) >= 3 && net::GetQuoteManagerLink().AllLoggedOn();
+        return CountRequests(quotes, 1) >= 3 && net::GetQuoteManagerLink().AllLoggedOn() &&
+               indicator->GetChangeCount(CStatusIndicator::kQuoteTool) > dropped;
     }));
     EXPECT_GE(quoteIcon(), 6);
-    EXPECT_GT(indicator->GetChangeCount(CStatusIndicator::kQuoteTool), dropped);
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
