@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace simserver {
@@ -342,6 +344,7 @@ TEST_F(QuoteRoleTest, LevelOneFollowsThePrintsThatOtherFeedsMake)
     for (int prints = 0; prints < 100; ++prints)
         ASSERT_TRUE(tape.NextOfType(15));
     Exchange(tape, Subscribe("XAA", 2, false), 1); // the tape has stopped once this returns
+    const uint64_t streamedBeforeStop = quotes->StreamedPackets();
     int lasts = 0;
     for (int updates = 0; updates < 30; ++updates)
     {
@@ -349,6 +352,13 @@ TEST_F(QuoteRoleTest, LevelOneFollowsThePrintsThatOtherFeedsMake)
         ASSERT_TRUE(update);
         lasts += (ApplyLevel1(*update, seen) & 0x0040) ? 1 : 0;
     }
+    // The tape's last prints reach the watcher's level 1 with the watcher's next step: on a
+    // loaded machine the updates read above may all be older than that.
+    const auto streamDeadline = std::chrono::steady_clock::now() + 10s;
+    while (quotes->StreamedPackets() <= streamedBeforeStop &&
+           std::chrono::steady_clock::now() < streamDeadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_GT(quotes->StreamedPackets(), streamedBeforeStop);
     quotes->SetRate(0);
     // What the stream sent before it stopped arrives in its own time: read it until the
     // watcher's level 1 is the market's, or ten seconds have gone.
