@@ -382,7 +382,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const Row& row = m_rows[static_cast<std::size_t>(index.row())];
+        const Row& row = *m_rows[static_cast<std::size_t>(index.row())];
         if (role == Qt::DisplayRole)
             return row.cells[static_cast<std::size_t>(index.column())];
         if (role == Qt::ForegroundRole)
@@ -399,11 +399,12 @@ public:
             if (!R::Counts(record))
                 return;
             const std::uint64_t serial = m_next++;
-            const auto at = m_sorted ? std::upper_bound(m_rows.begin(), m_rows.end(), &record,
-                                                        [](const Record* r, const Row& row) {
-                                                            return R::Compare(r, R::Of(row.id)) < 0;
-                                                        })
-                                     : m_rows.begin();
+            const auto at = m_sorted
+                                ? std::upper_bound(m_rows.begin(), m_rows.end(), &record,
+                                                   [](const Record* r, const RowPtr& row) {
+                                                       return R::Compare(r, R::Of(row->id)) < 0;
+                                                   })
+                                : m_rows.begin();
             const int row = static_cast<int>(at - m_rows.begin());
             beginInsertRows({}, row, row);
             m_rows.insert(at, MakeRow(record, serial));
@@ -420,7 +421,7 @@ public:
             endRemoveRows();
             return;
         }
-        Row& shown = m_rows[static_cast<std::size_t>(row)];
+        Row& shown = *m_rows[static_cast<std::size_t>(row)];
         int first = R::kColumns;
         int last = -1;
         for (int col = 1; col <= R::kColumns; ++col)
@@ -451,12 +452,14 @@ private:
         bool buy;
         std::array<QString, R::kColumns> cells;
     };
+    // Rows are held by pointer, so a row going in or out in the middle moves pointers.
+    using RowPtr = std::unique_ptr<Row>;
 
-    static Row MakeRow(const Record& record, std::uint64_t serial)
+    static RowPtr MakeRow(const Record& record, std::uint64_t serial)
     {
-        Row row{R::Id(record), serial, R::Buy(record), {}};
+        auto row = std::make_unique<Row>(Row{R::Id(record), serial, R::Buy(record), {}});
         for (int col = 1; col <= R::kColumns; ++col)
-            row.cells[static_cast<std::size_t>(col - 1)] =
+            row->cells[static_cast<std::size_t>(col - 1)] =
                 QString::fromLatin1(R::Text(col, record).c_str());
         return row;
     }
@@ -495,20 +498,20 @@ private:
     int RowOf(const Record& record, std::uint64_t serial) const
     {
         const auto at =
-            m_sorted
-                ? std::lower_bound(m_rows.begin(), m_rows.end(), serial,
-                                   [&record](const Row& row, std::uint64_t s) {
-                                       const int order = R::Compare(R::Of(row.id), &record);
-                                       return order < 0 || (order == 0 && row.serial < s);
-                                   })
-                : std::lower_bound(m_rows.begin(), m_rows.end(), serial,
-                                   [](const Row& row, std::uint64_t s) { return row.serial > s; });
+            m_sorted ? std::lower_bound(m_rows.begin(), m_rows.end(), serial,
+                                        [&record](const RowPtr& row, std::uint64_t s) {
+                                            const int order = R::Compare(R::Of(row->id), &record);
+                                            return order < 0 || (order == 0 && row->serial < s);
+                                        })
+                     : std::lower_bound(
+                           m_rows.begin(), m_rows.end(), serial,
+                           [](const RowPtr& row, std::uint64_t s) { return row->serial > s; });
         return static_cast<int>(at - m_rows.begin());
     }
 
     bool m_sorted;
     QTableView m_view;
-    std::deque<Row> m_rows;
+    std::deque<RowPtr> m_rows;
     QHash<std::int32_t, std::uint64_t> m_serials;
     std::uint64_t m_next = 1;
     const QBrush m_buy{Qt::blue};
