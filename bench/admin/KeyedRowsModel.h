@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const Entry& entry = m_rows[static_cast<std::size_t>(index.row())];
+        const Entry& entry = *m_rows[static_cast<std::size_t>(index.row())];
         if (role == Qt::DisplayRole)
             return entry.row.cells[static_cast<std::size_t>(index.column())];
         if (role == Qt::ForegroundRole && entry.row.brush >= 0)
@@ -73,7 +74,7 @@ public:
         {
             const std::uint64_t serial = m_at == NewRowsAt::Top ? count - i : i + 1;
             m_serials.insert(row.key, serial);
-            m_rows.push_back(Entry{serial, std::move(row)});
+            m_rows.push_back(std::make_unique<Entry>(Entry{serial, std::move(row)}));
             ++i;
         }
         m_next = count + 1;
@@ -91,7 +92,7 @@ public:
         if (found != m_serials.cend())
         {
             const int at = RowOf(*found);
-            Entry& entry = m_rows[static_cast<std::size_t>(at)];
+            Entry& entry = *m_rows[static_cast<std::size_t>(at)];
             entry.row.cells = std::move(row.cells);
             entry.row.brush = row.brush;
             emit dataChanged(index(at, 1), index(at, m_columns - 1),
@@ -103,13 +104,13 @@ public:
         if (m_at == NewRowsAt::Top)
         {
             beginInsertRows({}, 0, 0);
-            m_rows.push_front(Entry{serial, std::move(row)});
+            m_rows.push_front(std::make_unique<Entry>(Entry{serial, std::move(row)}));
         }
         else
         {
             const int end = static_cast<int>(m_rows.size());
             beginInsertRows({}, end, end);
-            m_rows.push_back(Entry{serial, std::move(row)});
+            m_rows.push_back(std::make_unique<Entry>(Entry{serial, std::move(row)}));
         }
         endInsertRows();
         if (m_rows.size() > static_cast<std::size_t>(m_cap))
@@ -130,22 +131,25 @@ private:
         std::uint64_t serial;
         Row row;
     };
+    // Rows are held by pointer, so a row leaving from the middle moves pointers.
+    using EntryPtr = std::unique_ptr<Entry>;
 
     int RowOf(std::uint64_t serial) const
     {
         const auto at =
             m_at == NewRowsAt::Top
                 ? std::lower_bound(m_rows.begin(), m_rows.end(), serial,
-                                   [](const Entry& e, std::uint64_t s) { return e.serial > s; })
-                : std::lower_bound(m_rows.begin(), m_rows.end(), serial,
-                                   [](const Entry& e, std::uint64_t s) { return e.serial < s; });
+                                   [](const EntryPtr& e, std::uint64_t s) { return e->serial > s; })
+                : std::lower_bound(
+                      m_rows.begin(), m_rows.end(), serial,
+                      [](const EntryPtr& e, std::uint64_t s) { return e->serial < s; });
         return static_cast<int>(at - m_rows.begin());
     }
 
     void RemoveAt(int at)
     {
         beginRemoveRows({}, at, at);
-        m_serials.remove(m_rows[static_cast<std::size_t>(at)].row.key);
+        m_serials.remove(m_rows[static_cast<std::size_t>(at)]->row.key);
         m_rows.erase(m_rows.begin() + at);
         endRemoveRows();
     }
@@ -154,7 +158,7 @@ private:
     NewRowsAt m_at;
     int m_cap;
     std::vector<QBrush> m_brushes;
-    std::deque<Entry> m_rows;
+    std::deque<EntryPtr> m_rows;
     QHash<Key, std::uint64_t> m_serials;
     std::uint64_t m_next = 1;
 };
