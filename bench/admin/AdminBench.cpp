@@ -10,15 +10,21 @@
 // is) and a new order comes in on top.
 // Filter: the grid rebuilt from a store of as many orders and its columns sized.
 // Sort: the rows sorted by the symbol column, each time the other way.
-// Peer: a QTableView over a QStandardItemModel of the same 21 columns, rows found by order id
-// through a hash of persistent indexes, the same cell texts and colours, a new row inserted on
-// top and the bottom row taken out past the same cap. Its filter clears the model and hash,
-// appends the same rows in the same order (newest on top), then indexes them by id and sizes
-// its columns; its sort goes through a QSortFilterProxyModel between the model and the view.
+// Two peers, each a QTableView of the same 21 columns (the order id, then the window's) with the
+// same cell texts and colours, a new row inserted on top and the bottom row taken out past the
+// same cap, an order that leaves the open ones taken out wherever it is; the ratio is against
+// the faster of them.
+// PeerItems: a QStandardItemModel, rows found by order id through a hash of persistent indexes.
+// Its filter clears the model and hash, appends the same rows in the same order (newest on
+// top), then indexes them by id and sizes its columns; its sort goes through a
+// QSortFilterProxyModel between the model and the view.
+// PeerTable (all but the sort): a QAbstractTableModel over a deque of rows found by order id
+// through a QHash (KeyedRowsModel.h), one model signal per change.
 #include "CMgmtGrid.h"
 #include "COrderMgmtDlg.h"
 #include "CSystem.h"
 #include "EventBuses.h"
+#include "KeyedRowsModel.h"
 #include "OffscreenApp.h"
 #include "OrderMgmtColumns.h"
 #include "ScriptedPrompts.h"
@@ -37,6 +43,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,12 +194,12 @@ void OrderEvents_Ours(benchmark::State& state)
         state.SkipWithError("the grid lost rows");
 }
 
-// The peer's table: a row per order, found by id.
-class PeerTable
+// The first peer's table: a row of items per order, found by id through a persistent index.
+class ItemPeer
 {
 public:
     // cap: the rows kept; a new row beyond it takes the bottom (oldest) row out.
-    explicit PeerTable(int cap = 1 << 30) : m_model(0, OrderMgmtColumns::kCount + 1), m_cap(cap)
+    explicit ItemPeer(int cap = 1 << 30) : m_model(0, OrderMgmtColumns::kCount + 1), m_cap(cap)
     {
         m_view.setModel(&m_model);
         m_view.resize(1000, 500);
@@ -289,12 +296,66 @@ private:
     int m_cap;
 };
 
-void OrderEvents_Peer(benchmark::State& state)
+// The second peer's table: a model over a deque of rows, a row found by order id through a
+// hash.
+class TablePeer
+{
+public:
+    // cap: the rows kept; a new row beyond it takes the bottom (oldest) row out.
+    explicit TablePeer(int cap = 1 << 30)
+        : m_model(OrderMgmtColumns::kCount + 1, bench::NewRowsAt::Top, cap,
+                  {QBrush(QColor(0, 0, 255)), QBrush(QColor(255, 0, 0))})
+    {
+        m_view.setModel(&m_model);
+        m_view.resize(1000, 500);
+        m_view.show();
+    }
+
+    void SetRow(const st_Order& order)
+    {
+        if (order.IsOpen())
+            m_model.Set(MakeRow(order));
+        else
+            m_model.Remove(order.OrderID);
+    }
+    // The store's open orders, newest on top, in one reset; the columns sized.
+    void Filter()
+    {
+        std::vector<Row> rows;
+        for (auto* node = OrderStore.GetFirst(); node; node = OrderStore.GetNext(node))
+        {
+            if (node->value->IsOpen())
+                rows.push_back(MakeRow(*node->value));
+        }
+        std::reverse(rows.begin(), rows.end());
+        m_model.Fill(std::move(rows));
+        m_view.resizeColumnsToContents();
+    }
+    int RowCount() const { return m_model.rowCount(); }
+
+private:
+    using Row = bench::KeyedRowsModel<std::int32_t>::Row;
+
+    static Row MakeRow(const st_Order& order)
+    {
+        Row row{order.OrderID, {}, order.IsBuy() ? 0 : 1};
+        row.cells.reserve(OrderMgmtColumns::kCount + 1);
+        row.cells.push_back(QString::number(order.OrderID));
+        for (const MgmtColumn<st_Order>& column : OrderMgmtColumns::Table())
+            row.cells.push_back(QString::fromLatin1(column.format(order).c_str()));
+        return row;
+    }
+
+    bench::KeyedRowsModel<std::int32_t> m_model;
+    QTableView m_view;
+};
+
+template <class Table> void OrderEvents_Peer(benchmark::State& state)
 {
     EnsureApp();
     const int rows = static_cast<int>(state.range(0));
     FillStore(rows);
-    PeerTable table;
+    Table table;
     table.Filter();
     QApplication::processEvents();
     int n = 0;
@@ -333,12 +394,12 @@ void OrderArrivals_Ours(benchmark::State& state)
         state.SkipWithError("the grid is not at its cap");
 }
 
-void OrderArrivals_Peer(benchmark::State& state)
+template <class Table> void OrderArrivals_Peer(benchmark::State& state)
 {
     EnsureApp();
     const int rows = static_cast<int>(state.range(0));
     FillStore(rows);
-    PeerTable table(rows);
+    Table table(rows);
     table.Filter();
     QApplication::processEvents();
     int n = 0;
@@ -399,12 +460,12 @@ void OrderCancels_Ours(benchmark::State& state)
         state.SkipWithError("the grid lost rows");
 }
 
-void OrderCancels_Peer(benchmark::State& state)
+template <class Table> void OrderCancels_Peer(benchmark::State& state)
 {
     EnsureApp();
     const int rows = static_cast<int>(state.range(0));
     FillStore(rows);
-    PeerTable table;
+    Table table;
     table.Filter();
     QApplication::processEvents();
     CancelEvents events(rows);
@@ -438,12 +499,12 @@ void Filter_Ours(benchmark::State& state)
         state.SkipWithError("the grid lost rows");
 }
 
-void Filter_Peer(benchmark::State& state)
+template <class Table> void Filter_Peer(benchmark::State& state)
 {
     EnsureApp();
     const int rows = static_cast<int>(state.range(0));
     FillStore(rows);
-    PeerTable table;
+    Table table;
     for (auto _ : state)
     {
         table.Filter();
@@ -475,7 +536,7 @@ void Sort_Peer(benchmark::State& state)
     EnsureApp();
     const int rows = static_cast<int>(state.range(0));
     FillStore(rows);
-    PeerTable table;
+    ItemPeer table;
     table.Filter();
     bool ascending = false;
     for (auto _ : state)
@@ -492,12 +553,16 @@ void Sort_Peer(benchmark::State& state)
 #define ADMIN_ROWS(fn, name)                                                                       \
     BENCHMARK(fn)->Name(name)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 ADMIN_ROWS(OrderEvents_Ours, "OrderEvents/Ours");
-ADMIN_ROWS(OrderEvents_Peer, "OrderEvents/Peer");
+ADMIN_ROWS(OrderEvents_Peer<ItemPeer>, "OrderEvents/PeerItems");
+ADMIN_ROWS(OrderEvents_Peer<TablePeer>, "OrderEvents/PeerTable");
 ADMIN_ROWS(OrderArrivals_Ours, "OrderArrivals/Ours");
-ADMIN_ROWS(OrderArrivals_Peer, "OrderArrivals/Peer");
+ADMIN_ROWS(OrderArrivals_Peer<ItemPeer>, "OrderArrivals/PeerItems");
+ADMIN_ROWS(OrderArrivals_Peer<TablePeer>, "OrderArrivals/PeerTable");
 ADMIN_ROWS(OrderCancels_Ours, "OrderCancels/Ours");
-ADMIN_ROWS(OrderCancels_Peer, "OrderCancels/Peer");
+ADMIN_ROWS(OrderCancels_Peer<ItemPeer>, "OrderCancels/PeerItems");
+ADMIN_ROWS(OrderCancels_Peer<TablePeer>, "OrderCancels/PeerTable");
 ADMIN_ROWS(Filter_Ours, "OrderFilter/Ours")->Iterations(3);
-ADMIN_ROWS(Filter_Peer, "OrderFilter/Peer")->Iterations(3);
+ADMIN_ROWS(Filter_Peer<ItemPeer>, "OrderFilter/PeerItems")->Iterations(3);
+ADMIN_ROWS(Filter_Peer<TablePeer>, "OrderFilter/PeerTable")->Iterations(3);
 ADMIN_ROWS(Sort_Ours, "OrderSort/Ours")->Iterations(4);
-ADMIN_ROWS(Sort_Peer, "OrderSort/Peer")->Iterations(4);
+ADMIN_ROWS(Sort_Peer, "OrderSort/PeerItems")->Iterations(4);

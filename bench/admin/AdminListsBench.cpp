@@ -6,10 +6,15 @@
 // rewrite), the tenth brings a new record, which takes the oldest row out (trades come in on
 // top, positions and tickets at the end). The windows repaint once per 50 events, from their
 // idle update. Fill: "Filter" over a store of as many records, the grid rebuilt and its columns
-// sized. Peer: a QTableView over a QStandardItemModel of the same columns, rows found through a
-// hash of persistent indexes, the same cell texts, a new row inserted where ours goes and the
-// oldest taken out at the same cap; its fill appends the rows (the newest first where ours
-// shows them on top), indexes them once all are in and sizes its columns.
+// sized. Two peers, each a QTableView of the same columns (the record's key, then the window's)
+// with the same cell texts, a new row inserted where ours goes and the oldest taken out at the
+// same cap; the ratio is against the faster of them.
+// PeerItems: a QStandardItemModel, rows found through a hash of persistent indexes; its fill
+// appends the rows (the newest first where ours shows them on top), indexes them once all are
+// in and sizes its columns.
+// PeerTable: a QAbstractTableModel over a deque of rows found by key through a QHash
+// (KeyedRowsModel.h), one model signal per change; its fill replaces the rows in one reset and
+// sizes its columns.
 #include "CMgmtGrid.h"
 #include "CPosMgmtDlg.h"
 #include "CSymbolData.h"
@@ -17,6 +22,7 @@
 #include "CTicketMgmtDlg.h"
 #include "CTradeMgmtDlg.h"
 #include "EventBuses.h"
+#include "KeyedRowsModel.h"
 #include "OffscreenApp.h"
 #include "PosMgmtModel.h"
 #include "TicketMgmtModel.h"
@@ -154,12 +160,11 @@ void FillTickets(int count)
         MakeTicket(id, 100).Upsert(st_Ticket::kFullMask);
 }
 
-// A QTableView peer keyed by text (kept in column 0), its rows capped.
-class PeerTable
+// A QTableView peer over items, keyed by text (kept in column 0), its rows capped.
+class ItemPeer
 {
 public:
-    PeerTable(int columns, bool onTop, int cap)
-        : m_model(0, columns + 1), m_onTop(onTop), m_cap(cap)
+    ItemPeer(int columns, bool onTop, int cap) : m_model(0, columns + 1), m_onTop(onTop), m_cap(cap)
     {
         m_view.setModel(&m_model);
         m_view.resize(1000, 500);
@@ -219,6 +224,49 @@ private:
     QHash<QString, QPersistentModelIndex> m_rows;
     bool m_onTop;
     int m_cap;
+};
+
+// A QTableView peer over a table model, keyed by text (kept in column 0), its rows capped.
+class TablePeer
+{
+public:
+    TablePeer(int columns, bool onTop, int cap)
+        : m_model(columns + 1, onTop ? bench::NewRowsAt::Top : bench::NewRowsAt::End, cap)
+    {
+        m_view.setModel(&m_model);
+        m_view.resize(1000, 500);
+        m_view.show();
+    }
+    void SetRow(const QString& key, const std::vector<std::string>& texts)
+    {
+        m_model.Set(MakeRow(key, texts));
+    }
+    void Fill(const std::vector<std::pair<QString, std::vector<std::string>>>& rows)
+    {
+        std::vector<Row> made;
+        made.reserve(rows.size());
+        for (const auto& [key, texts] : rows)
+            made.push_back(MakeRow(key, texts));
+        m_model.Fill(std::move(made));
+        m_view.resizeColumnsToContents();
+    }
+    int RowCount() const { return m_model.rowCount(); }
+
+private:
+    using Row = bench::KeyedRowsModel<QString>::Row;
+
+    static Row MakeRow(const QString& key, const std::vector<std::string>& texts)
+    {
+        Row row{key, {}, -1};
+        row.cells.reserve(texts.size() + 1);
+        row.cells.push_back(key);
+        for (const std::string& text : texts)
+            row.cells.push_back(QString::fromLatin1(text.c_str()));
+        return row;
+    }
+
+    bench::KeyedRowsModel<QString> m_model;
+    QTableView m_view;
 };
 
 template <class Record>
@@ -343,12 +391,12 @@ void PositionEvents_Ours(benchmark::State& state)
         state.SkipWithError("the grid lost rows");
 }
 
-void PositionEvents_Peer(benchmark::State& state)
+template <class Table> void PositionEvents_Peer(benchmark::State& state)
 {
     EnsureLists();
     const int rows = static_cast<int>(state.range(0));
     FillPositions(rows);
-    PeerTable table(PosMgmtModel::kColumnCount, false, rows);
+    Table table(PosMgmtModel::kColumnCount, false, rows);
     table.Fill(PeerRowsOf(PositionStore, PosMgmtModel::Table(), &PositionKey, false));
     QApplication::processEvents();
     int n = 0;
@@ -380,12 +428,12 @@ void TradeEvents_Ours(benchmark::State& state)
         state.SkipWithError("the grid lost rows");
 }
 
-void TradeEvents_Peer(benchmark::State& state)
+template <class Table> void TradeEvents_Peer(benchmark::State& state)
 {
     EnsureLists();
     const int rows = static_cast<int>(state.range(0));
     FillTrades(rows);
-    PeerTable table(TradeMgmtColumns::kCount, true, rows);
+    Table table(TradeMgmtColumns::kCount, true, rows);
     table.Fill(PeerRowsOf(TradeStore, TradeMgmtColumns::Table(), &TradeKey, true));
     QApplication::processEvents();
     int n = 0;
@@ -417,12 +465,12 @@ void TicketEvents_Ours(benchmark::State& state)
         state.SkipWithError("the grid lost rows");
 }
 
-void TicketEvents_Peer(benchmark::State& state)
+template <class Table> void TicketEvents_Peer(benchmark::State& state)
 {
     EnsureLists();
     const int rows = static_cast<int>(state.range(0));
     FillTickets(rows);
-    PeerTable table(TicketMgmtModel::kColumnCount, false, rows);
+    Table table(TicketMgmtModel::kColumnCount, false, rows);
     table.Fill(PeerRowsOf(TicketStore, TicketMgmtModel::Table(), &TicketKey, false));
     QApplication::processEvents();
     int n = 0;
@@ -438,8 +486,8 @@ void TicketEvents_Peer(benchmark::State& state)
 }
 
 // The peer's fill: its rows built from the store and the table refilled with them.
-template <class Store, class Record, class Key>
-void PeerFill(benchmark::State& state, PeerTable& table, Store& store,
+template <class Table, class Store, class Record, class Key>
+void PeerFill(benchmark::State& state, Table& table, Store& store,
               std::span<const MgmtColumn<Record>> columns, Key key, bool onTop)
 {
     for (auto _ : state)
@@ -471,11 +519,11 @@ void PositionFill_Ours(benchmark::State& state)
     OurFill(state, &WndAdminPosition::GetPanel);
 }
 
-void PositionFill_Peer(benchmark::State& state)
+template <class Table> void PositionFill_Peer(benchmark::State& state)
 {
     EnsureLists();
     FillPositions(static_cast<int>(state.range(0)));
-    PeerTable table(PosMgmtModel::kColumnCount, false, 1 << 30);
+    Table table(PosMgmtModel::kColumnCount, false, 1 << 30);
     PeerFill(state, table, PositionStore, PosMgmtModel::Table(), &PositionKey, false);
 }
 
@@ -486,11 +534,11 @@ void TradeFill_Ours(benchmark::State& state)
     OurFill(state, &WndAdminTrade::GetPanel);
 }
 
-void TradeFill_Peer(benchmark::State& state)
+template <class Table> void TradeFill_Peer(benchmark::State& state)
 {
     EnsureLists();
     FillTrades(static_cast<int>(state.range(0)));
-    PeerTable table(TradeMgmtColumns::kCount, true, 1 << 30);
+    Table table(TradeMgmtColumns::kCount, true, 1 << 30);
     PeerFill(state, table, TradeStore, TradeMgmtColumns::Table(), &TradeKey, true);
 }
 
@@ -501,11 +549,11 @@ void TicketFill_Ours(benchmark::State& state)
     OurFill(state, &WndAdminTicket::GetPanel);
 }
 
-void TicketFill_Peer(benchmark::State& state)
+template <class Table> void TicketFill_Peer(benchmark::State& state)
 {
     EnsureLists();
     FillTickets(static_cast<int>(state.range(0)));
-    PeerTable table(TicketMgmtModel::kColumnCount, false, 1 << 30);
+    Table table(TicketMgmtModel::kColumnCount, false, 1 << 30);
     PeerFill(state, table, TicketStore, TicketMgmtModel::Table(), &TicketKey, false);
 }
 
@@ -514,14 +562,20 @@ void TicketFill_Peer(benchmark::State& state)
 #define LIST_ROWS(fn, name)                                                                        \
     BENCHMARK(fn)->Name(name)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 LIST_ROWS(PositionEvents_Ours, "PositionEvents/Ours");
-LIST_ROWS(PositionEvents_Peer, "PositionEvents/Peer");
+LIST_ROWS(PositionEvents_Peer<ItemPeer>, "PositionEvents/PeerItems");
+LIST_ROWS(PositionEvents_Peer<TablePeer>, "PositionEvents/PeerTable");
 LIST_ROWS(TradeEvents_Ours, "TradeEvents/Ours");
-LIST_ROWS(TradeEvents_Peer, "TradeEvents/Peer");
+LIST_ROWS(TradeEvents_Peer<ItemPeer>, "TradeEvents/PeerItems");
+LIST_ROWS(TradeEvents_Peer<TablePeer>, "TradeEvents/PeerTable");
 LIST_ROWS(TicketEvents_Ours, "TicketEvents/Ours");
-LIST_ROWS(TicketEvents_Peer, "TicketEvents/Peer");
+LIST_ROWS(TicketEvents_Peer<ItemPeer>, "TicketEvents/PeerItems");
+LIST_ROWS(TicketEvents_Peer<TablePeer>, "TicketEvents/PeerTable");
 LIST_ROWS(PositionFill_Ours, "PositionFill/Ours")->Iterations(3);
-LIST_ROWS(PositionFill_Peer, "PositionFill/Peer")->Iterations(3);
+LIST_ROWS(PositionFill_Peer<ItemPeer>, "PositionFill/PeerItems")->Iterations(3);
+LIST_ROWS(PositionFill_Peer<TablePeer>, "PositionFill/PeerTable")->Iterations(3);
 LIST_ROWS(TradeFill_Ours, "TradeFill/Ours")->Iterations(3);
-LIST_ROWS(TradeFill_Peer, "TradeFill/Peer")->Iterations(3);
+LIST_ROWS(TradeFill_Peer<ItemPeer>, "TradeFill/PeerItems")->Iterations(3);
+LIST_ROWS(TradeFill_Peer<TablePeer>, "TradeFill/PeerTable")->Iterations(3);
 LIST_ROWS(TicketFill_Ours, "TicketFill/Ours")->Iterations(3);
-LIST_ROWS(TicketFill_Peer, "TicketFill/Peer")->Iterations(3);
+LIST_ROWS(TicketFill_Peer<ItemPeer>, "TicketFill/PeerItems")->Iterations(3);
+LIST_ROWS(TicketFill_Peer<TablePeer>, "TicketFill/PeerTable")->Iterations(3);

@@ -1,16 +1,16 @@
 // The report export of a day of 100,000 trades, each with its ticket and its order. CSV: ours
-// reads the stores and writes the three files; the peer writes the same lines from the stores
-// through a QTextStream on a QFile. The database export gives its rows per second; the full
-// export (files and tables) gives the share of its time that holds the GUI thread (Collect,
-// then each batch of the tables' rows) and the longest such stretch.
-// The trades alone at 100,000 and at 1,000,000 (the 100,000 above and 900,000 more): the
-// trades' CSV file, ours against the same QTextStream writer, and the trades' table, ours
-// (reading the store and writing the table) against the floor of SQLite's own shell importing
-// our CSV file into a new database ("sqlite3 <db> .import --csv"); each gives its rows per
-// second and its peak memory above what the process held before (Linux: VmHWM after a reset
-// through /proc/self/clear_refs; the shell's as it prints its own). Their rows per second are
-// on wall time.
-// Every case first makes the stores hold its own day, whatever ran before it.
+// reads the stores and saves the three files, each to a temporary file synced to disk and then
+// renamed over the old one; the peer writes the same lines from the stores through a
+// QTextStream on a QSaveFile, which saves the same way. The database export gives its rows per
+// second; the full export (files and tables) gives the share of its time that holds the GUI thread
+// (Collect, then each batch of the tables' rows) and the longest such stretch. The trades alone at
+// 100,000 and at 1,000,000 (the 100,000 above and 900,000 more): the trades' CSV file, ours against
+// the same QTextStream writer on a QSaveFile, and the trades' table, ours (reading the store and
+// writing the table) against the floor of SQLite's own shell importing our CSV file into a new
+// database ("sqlite3 <db> .import --csv"); each gives its rows per second and its peak memory above
+// what the process held before (Linux: VmHWM after a reset through /proc/self/clear_refs; the
+// shell's as it prints its own). Their rows per second are on wall time. Every case first makes the
+// stores hold its own day, whatever ran before it.
 #include "CSystem.h"
 #include "ReportExport.h"
 #include "TempFolder.h"
@@ -21,7 +21,7 @@
 #include "st_Trade.h"
 #include "st_Trader.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QTextStream>
 
@@ -171,17 +171,16 @@ void PeerTrades(QTextStream& out)
 void Csv_Peer(benchmark::State& state)
 {
     EnsureDay();
-    auto open = [](QFile& file, const char* name) {
-        file.setFileName(QString::fromStdString(Folder() / name));
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    };
     auto& clock = GetSystem().GetServerClock();
     for (auto _ : state)
     {
-        QFile file;
-        if (!open(file, "PeerTickets.csv"))
+        // The files outlive the stream that writes them.
+        QSaveFile tickets(QString::fromStdString(Folder() / "PeerTickets.csv"));
+        QSaveFile trades(QString::fromStdString(Folder() / "PeerTrades.csv"));
+        QSaveFile orders(QString::fromStdString(Folder() / "PeerOrders.csv"));
+        if (!tickets.open(QIODevice::WriteOnly))
             state.SkipWithError("cannot write");
-        QTextStream out(&file);
+        QTextStream out(&tickets);
         out.setRealNumberPrecision(6);
         out << "TicketID,TradeID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,Market,symb,"
                "qty,price,commission,RouteFee,time\r\n";
@@ -196,15 +195,17 @@ void Csv_Peer(benchmark::State& state)
                 << QString::fromStdString(clock.FmtDateTime(t.time)) << "\r\n";
         }
         out.flush();
-        file.close();
-        if (!open(file, "PeerTrades.csv"))
+        if (!tickets.commit())
+            state.SkipWithError("cannot save");
+        if (!trades.open(QIODevice::WriteOnly))
             state.SkipWithError("cannot write");
-        out.setDevice(&file);
+        out.setDevice(&trades);
         PeerTrades(out);
-        file.close();
-        if (!open(file, "PeerOrders.csv"))
+        if (!trades.commit())
+            state.SkipWithError("cannot save");
+        if (!orders.open(QIODevice::WriteOnly))
             state.SkipWithError("cannot write");
-        out.setDevice(&file);
+        out.setDevice(&orders);
         out << "OrderID,Trader,Account,Branch,route,bkrsym,rrno,B/S,SHORT,Market,stop,symb,qty,"
                "lvsqty,price,stopprice,trailprice,time\r\n";
         for (auto* n = OrderStore.GetFirst(); n; n = OrderStore.GetNext(n))
@@ -219,6 +220,8 @@ void Csv_Peer(benchmark::State& state)
                 << "\r\n";
         }
         out.flush();
+        if (!orders.commit())
+            state.SkipWithError("cannot save");
     }
 }
 
@@ -327,12 +330,14 @@ void TradesCsv_Peer(benchmark::State& state)
     double peak = 0;
     for (auto _ : state)
         peak = std::max(peak, PeakMb([&] {
-                            QFile file(QString::fromStdString(Folder() / "PeerTrades.csv"));
-                            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                            QSaveFile file(QString::fromStdString(Folder() / "PeerTrades.csv"));
+                            if (!file.open(QIODevice::WriteOnly))
                                 state.SkipWithError("cannot write");
                             QTextStream out(&file);
                             out.setRealNumberPrecision(6);
                             PeerTrades(out);
+                            if (!file.commit())
+                                state.SkipWithError("cannot save");
                         }));
     Report(state, peak);
 }

@@ -14,12 +14,17 @@
 // process and is skipped after any other: run each alone, one process per measurement
 // (--benchmark_filter=OrdersFillSortedCold/100000/Ours, and so on). Ours:
 // wndOrders::UpdateOrderRow and wndTrades::UpdateTradeRow with their id-to-row index, and the
-// window's fill from the store. Two peers, each a QTableView over a QStandardItemModel with the
-// same cells and colours, sorted places found by a binary search over the model: "Index" finds a
-// record's row through a QHash of persistent indexes, "Items" through a QHash of its first item and
-// QStandardItem::row(). Both fill by collecting the open records, sorting them (stable, by the
-// same rule) or putting the newest first, appending the rows and then indexing them. The ratio
-// is taken against the faster peer. The views repaint after every 50 notices.
+// window's fill from the store. Three peers, each a QTableView with the same cells and colours,
+// sorted places found by a binary search over the rows. Two over a QStandardItemModel: "Index"
+// finds a record's row through a QHash of persistent indexes, "Items" through a QHash of its
+// first item and QStandardItem::row(); both fill by collecting the open records, sorting them
+// (stable, by the same rule) or putting the newest first, appending the rows with the view
+// attached and then indexing them. "Table" over a QAbstractTableModel of a deque of rows, each
+// with a serial that grows as rows come: a QHash from id to serial and a binary search over the
+// rows (newest first, or by the sort rule and then serial) find a record's row; a notice is one
+// model signal (the due cells of a row rewritten, a row inserted or removed) and the fill
+// collects and sorts the same way and puts the rows in with one model reset. The ratio is taken
+// against the fastest peer. The views repaint after every 50 notices.
 #include "BlotterTexts.h"
 #include "CCfgFile.h"
 #include "CSystem.h"
@@ -34,6 +39,7 @@
 #include "wndOrders.h"
 #include "wndTrades.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHash>
 #include <QPersistentModelIndex>
@@ -43,9 +49,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <malloc.h>
 #include <memory>
@@ -349,6 +358,166 @@ template <class R, class Find> struct Peer
     QHash<int, typename Find::Entry> rows;
 };
 
+// The peer's blotter of one kind of record over a table model.
+template <class R> class TablePeer : public QAbstractTableModel
+{
+public:
+    using Record = typename R::Record;
+
+    explicit TablePeer(bool keepSorted) : m_sorted(keepSorted)
+    {
+        m_view.setModel(this);
+        m_view.resize(900, 600);
+        Fill();
+        m_view.show();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : R::kColumns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const Row& row = *m_rows[static_cast<std::size_t>(index.row())];
+        if (role == Qt::DisplayRole)
+            return row.cells[static_cast<std::size_t>(index.column())];
+        if (role == Qt::ForegroundRole)
+            return row.buy ? m_buy : m_sell;
+        return {};
+    }
+
+    void Update(const Record& record, std::uint32_t mask)
+    {
+        const std::int32_t id = R::Id(record);
+        auto found = m_serials.constFind(id);
+        if (found == m_serials.cend())
+        {
+            if (!R::Counts(record))
+                return;
+            const std::uint64_t serial = m_next++;
+            const auto at = m_sorted
+                                ? std::upper_bound(m_rows.begin(), m_rows.end(), &record,
+                                                   [](const Record* r, const RowPtr& row) {
+                                                       return R::Compare(r, R::Of(row->id)) < 0;
+                                                   })
+                                : m_rows.begin();
+            const int row = static_cast<int>(at - m_rows.begin());
+            beginInsertRows({}, row, row);
+            m_rows.insert(at, MakeRow(record, serial));
+            endInsertRows();
+            m_serials.insert(id, serial);
+            return;
+        }
+        const int row = RowOf(record, *found);
+        if (!R::Counts(record))
+        {
+            m_serials.erase(found);
+            beginRemoveRows({}, row, row);
+            m_rows.erase(m_rows.begin() + row);
+            endRemoveRows();
+            return;
+        }
+        Row& shown = *m_rows[static_cast<std::size_t>(row)];
+        int first = R::kColumns;
+        int last = -1;
+        for (int col = 1; col <= R::kColumns; ++col)
+        {
+            if (!BlotterTexts::IsDue(R::Column(col), mask))
+                continue;
+            shown.cells[static_cast<std::size_t>(col - 1)] =
+                QString::fromLatin1(R::Text(col, record).c_str());
+            first = std::min(first, col - 1);
+            last = std::max(last, col - 1);
+            if (col == R::kSide)
+            {
+                shown.buy = R::Buy(record);
+                first = 0;
+                last = R::kColumns - 1;
+            }
+        }
+        if (last >= 0)
+            emit dataChanged(index(row, first), index(row, last),
+                             {Qt::DisplayRole, Qt::ForegroundRole});
+    }
+
+private:
+    struct Row
+    {
+        std::int32_t id;
+        std::uint64_t serial;
+        bool buy;
+        std::array<QString, R::kColumns> cells;
+    };
+    // Rows are held by pointer, so a row going in or out in the middle moves pointers.
+    using RowPtr = std::unique_ptr<Row>;
+
+    static RowPtr MakeRow(const Record& record, std::uint64_t serial)
+    {
+        auto row = std::make_unique<Row>(Row{R::Id(record), serial, R::Buy(record), {}});
+        for (int col = 1; col <= R::kColumns; ++col)
+            row->cells[static_cast<std::size_t>(col - 1)] =
+                QString::fromLatin1(R::Text(col, record).c_str());
+        return row;
+    }
+
+    // The open records, sorted or newest first, put in with one reset.
+    void Fill()
+    {
+        std::vector<const Record*> shown;
+        R::ForEach([&](const Record& record) {
+            if (R::Counts(record))
+                shown.push_back(&record);
+        });
+        if (m_sorted)
+            std::stable_sort(shown.begin(), shown.end(),
+                             [](const Record* a, const Record* b) { return R::Compare(a, b) < 0; });
+        else
+            std::reverse(shown.begin(), shown.end());
+        beginResetModel();
+        m_rows.clear();
+        m_serials.clear();
+        m_serials.reserve(static_cast<qsizetype>(shown.size()));
+        const std::uint64_t count = shown.size();
+        std::uint64_t i = 0;
+        for (const Record* record : shown)
+        {
+            // Sorted rows run by the rule and then by serial; unsorted ones newest first.
+            const std::uint64_t serial = m_sorted ? i + 1 : count - i;
+            m_rows.push_back(MakeRow(*record, serial));
+            m_serials.insert(R::Id(*record), serial);
+            ++i;
+        }
+        m_next = count + 1;
+        endResetModel();
+    }
+
+    int RowOf(const Record& record, std::uint64_t serial) const
+    {
+        const auto at =
+            m_sorted ? std::lower_bound(m_rows.begin(), m_rows.end(), serial,
+                                        [&record](const RowPtr& row, std::uint64_t s) {
+                                            const int order = R::Compare(R::Of(row->id), &record);
+                                            return order < 0 || (order == 0 && row->serial < s);
+                                        })
+                     : std::lower_bound(
+                           m_rows.begin(), m_rows.end(), serial,
+                           [](const RowPtr& row, std::uint64_t s) { return row->serial > s; });
+        return static_cast<int>(at - m_rows.begin());
+    }
+
+    bool m_sorted;
+    QTableView m_view;
+    std::deque<RowPtr> m_rows;
+    QHash<std::int32_t, std::uint64_t> m_serials;
+    std::uint64_t m_next = 1;
+    const QBrush m_buy{Qt::blue};
+    const QBrush m_sell{Qt::red};
+};
+
 // Notices of one kind into a blotter that opened on rows open records.
 template <class R, class Blotter> void Notices(benchmark::State& state, int kind, int rows)
 {
@@ -447,6 +616,8 @@ template <class R> void AddNotices(const char* name, int kind, int rows)
         [=](benchmark::State& state) { Notices<R, Peer<R, ByIndex>>(state, kind, rows); });
     Add(head + "/PeerItems",
         [=](benchmark::State& state) { Notices<R, Peer<R, ByItem>>(state, kind, rows); });
+    Add(head + "/PeerTable",
+        [=](benchmark::State& state) { Notices<R, TablePeer<R>>(state, kind, rows); });
 }
 
 template <class R> void AddFill(const char* name, int rows)
@@ -460,7 +631,9 @@ template <class R> void AddFill(const char* name, int rows)
               Add(head + "/PeerIndex",
                   [=](benchmark::State& state) { Fill<R, Peer<R, ByIndex>>(state, rows, cold); }),
               Add(head + "/PeerItems",
-                  [=](benchmark::State& state) { Fill<R, Peer<R, ByItem>>(state, rows, cold); })})
+                  [=](benchmark::State& state) { Fill<R, Peer<R, ByItem>>(state, rows, cold); }),
+              Add(head + "/PeerTable",
+                  [=](benchmark::State& state) { Fill<R, TablePeer<R>>(state, rows, cold); })})
         {
             if (cold)
                 added->Iterations(1);

@@ -5,12 +5,15 @@
 // 300 from the top in one removeRows and scrolls to the bottom once.
 // OpenLog: a trade log opening on an order log of 50,000 records, after one untimed opening
 // that fills Qt's font and glyph caches on each side. Ours: wndTradeLog reading the open log.
-// Peer: the same records read and their texts filled, newest first, into a QStandardItemModel
-// under a QTableView.
+// Two peers reading the same records and showing their texts newest first in a QTableView; the
+// ratio is against the faster. PeerItems: the rows appended to a QStandardItemModel already
+// under the view. PeerTable: the rows gathered in a vector and put into a QAbstractTableModel
+// (TextRowsModel.h) with one model reset.
 #include "CGridCtrl.h"
 #include "CSystem.h"
 #include "EventLogList.h"
 #include "OffscreenApp.h"
+#include "TextRowsModel.h"
 #include "TradeLogRow.h"
 #include "TradeWindows.h"
 #include "st_AccAccess.h"
@@ -31,6 +34,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -224,13 +228,36 @@ void OpenPeer()
     QApplication::processEvents();
 }
 
-void OpenLog_Peer(benchmark::State& state)
+void OpenTablePeer()
+{
+    bench::TextRowsModel<TradeLogRow::kColumns> model;
+    QTableView view;
+    view.setModel(&model);
+    const auto events = CSystem::ReadOrdLog(GetSystem().GetOrdLogPath());
+    std::vector<bench::TextRowsModel<TradeLogRow::kColumns>::Row> rows;
+    rows.reserve(events.size());
+    for (auto event = events.rbegin(); event != events.rend(); ++event)
+    {
+        if (GetAccAccess(101, event->Account) == nullptr)
+            continue;
+        const auto texts = TradeLogRow::Texts(*event);
+        auto& row = rows.emplace_back();
+        for (std::size_t col = 0; col < texts.size(); ++col)
+            row[col] = QString::fromLatin1(texts[col].c_str());
+    }
+    model.Reset(std::move(rows));
+    view.resize(800, 300);
+    view.show();
+    QApplication::processEvents();
+}
+
+template <void (*Open)()> void OpenLog_Peer(benchmark::State& state)
 {
     EnsureApp();
     EnsureOrderLog();
-    OpenPeer();
+    Open();
     for (auto _ : state)
-        OpenPeer();
+        Open();
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
@@ -239,4 +266,5 @@ void OpenLog_Peer(benchmark::State& state)
 BENCHMARK(Lines_Ours)->Name("Lines/Ours")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Lines_Peer)->Name("Lines/Peer")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenLog_Ours)->Name("OpenLog/Ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenLog_Peer)->Name("OpenLog/Peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenLog_Peer<OpenPeer>)->Name("OpenLog/PeerItems")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenLog_Peer<OpenTablePeer>)->Name("OpenLog/PeerTable")->Unit(benchmark::kMillisecond);
