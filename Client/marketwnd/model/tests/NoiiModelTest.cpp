@@ -95,8 +95,9 @@ TEST_F(NoiiFile, AFileThatCannotBeOpenedIsReportedOnce)
     EXPECT_NE(entries[0].message.find("NOII items are not logged"), std::string::npos);
 }
 
-// Guards against a line written in pieces: a writer killed mid-stream leaves whole lines.
-TEST_F(NoiiFile, AWriterKilledMidStreamLeavesOnlyWholeLines)
+// A writer killed mid-stream leaves whole lines, save at most a cut last line (the kernel may
+// stop a write that crosses a page at a fatal signal), and the next writer starts a fresh line.
+TEST_F(NoiiFile, AWriterKilledMidStreamLeavesWholeLinesAndTheNextWriterStartsAFreshOne)
 {
     const std::string line = NoiiModel::Line(Item("XAAC", 12.34, 12.36, 12.4));
     const pid_t child = ::fork();
@@ -121,9 +122,18 @@ TEST_F(NoiiFile, AWriterKilledMidStreamLeavesOnlyWholeLines)
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     const std::string bytes = platform::ReadWholeFile(Path());
-    ASSERT_EQ(bytes.size() % line.size(), 0u);
-    for (size_t at = 0; at < bytes.size(); at += line.size())
+    const size_t whole = bytes.size() - bytes.size() % line.size();
+    for (size_t at = 0; at < whole; at += line.size())
         ASSERT_EQ(bytes.compare(at, line.size(), line), 0) << "at byte " << at;
+    const std::string cut = bytes.substr(whole);
+    ASSERT_EQ(line.compare(0, cut.size(), cut), 0) << "the last bytes are not the start of a line";
+
+    NoiiLog next;
+    ASSERT_TRUE(next.Open(Path()));
+    next.Append(line);
+    const std::string after = platform::ReadWholeFile(Path());
+    const std::string expected = cut.empty() ? line : "\r\n" + line;
+    EXPECT_EQ(after.substr(bytes.size()), expected);
 }
 
 } // namespace
