@@ -1,8 +1,9 @@
 #pragma once
 // A peer's table as a Qt engineer writes it: a QAbstractTableModel over a vector of rows of
 // texts. A refill replaces every row inside one model reset; a row rewritten in place tells
-// the view once for the whole row. Rows whose data changed can be marked and rewritten once
-// each at the next flush, so a row hit many times between flushes costs one rewrite.
+// the view once for the whole row (or once for the run of its cells that changed). Rows whose
+// data changed can be marked and rewritten once each at the next flush, so a row hit many
+// times between flushes costs one rewrite. Column headings are optional.
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -34,6 +35,18 @@ public:
         return m_rows[static_cast<std::size_t>(index.row())]
                      [static_cast<std::size_t>(index.column())];
     }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || m_headings.empty())
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return m_headings[static_cast<std::size_t>(section)];
+    }
+
+    void SetHeadings(const std::array<QString, Columns>& headings)
+    {
+        m_headings.assign(headings.begin(), headings.end());
+        emit headerDataChanged(Qt::Horizontal, 0, Columns - 1);
+    }
 
     // Every row replaced at once.
     void Reset(std::vector<Row> rows)
@@ -48,10 +61,10 @@ public:
     // Row r's texts, for the caller to change before SetRowChanged.
     Row& RowAt(int r) { return m_rows[static_cast<std::size_t>(r)]; }
 
-    // One notice for the row's columns from `first` on.
-    void SetRowChanged(int r, int first = 0)
+    // One notice for the row's columns from `first` to `last`.
+    void SetRowChanged(int r, int first = 0, int last = Columns - 1)
     {
-        emit dataChanged(index(r, first), index(r, Columns - 1), {Qt::DisplayRole});
+        emit dataChanged(index(r, first), index(r, last), {Qt::DisplayRole});
     }
 
     void MarkDirty(int r)
@@ -77,6 +90,7 @@ public:
 
 private:
     std::vector<Row> m_rows;
+    std::vector<QString> m_headings;
     std::vector<bool> m_dirty;
     std::vector<int> m_dirtyRows;
 };

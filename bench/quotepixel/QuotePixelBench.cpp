@@ -2,18 +2,25 @@
 // packet) written at a steady rate to a loopback socket, and the time from each write to the
 // end of the first paint that shows that packet's quote or a newer one; p50 and p99 in
 // microseconds (the run's time is the p50), and the GUI thread's CPU per 1,000 packets.
+// Both sides show the same windows with the same texts: a montage (a level 1 panel whose bid
+// and ask change with every quote, an empty level 2 book of two sides, an order panel whose
+// status line gives the symbol's bid and ask), an empty time and sale list (level 1 quotes
+// make no prints) and a market viewer of 13 columns whose symbol row's bid and ask change.
 // Ours: the program's quote road (one I/O thread, the hidden socket window, the quote
-// handlers, the symbol store, the level 1 bus) with a montage (level 1, level 2 and trade
-// panels), a time and sale window and a market viewer open on the symbol; windows repaint from
-// the idle passes the program runs when its event loop is about to wait, and a packet counts
-// as shown when the montage's level 1 panel has painted after an idle pass that saw it.
+// handlers, the symbol store, the level 1 bus) with those windows open on the symbol; windows
+// repaint from the idle passes the program runs when its event loop is about to wait, and a
+// packet counts as shown when the montage's level 1 panel has painted after an idle pass that
+// saw it.
 // Two peers, each a plain Qt program: a thread reads the socket and cuts the packets, and the
-// GUI thread writes a packet's bid into a QLabel and its bid and ask into a QTableView's row;
-// a packet counts as shown when the label has painted its text. "PeerPerRead" drains what one
-// read returns, cuts every packet of it and posts one queued call with the newest packet's
-// number; "PeerPerPacket" posts a queued call per packet (what a queued signal posts). The
-// ratio is taken against the faster. The peers take bid and ask from the packet number rather
-// than decoding the prices, which only favours them.
+// GUI thread writes the packet's texts into the same windows built of Qt widgets (QLabels for
+// the level 1 prices and the status line, QTableViews over table models for the book sides,
+// the prints and the viewer, whose bid and ask cells change with one dataChanged), so Qt
+// repaints only the labels and cells that changed; a packet counts as shown when the level 1
+// bid label has painted its text. "PeerPerRead" drains what one read returns, cuts every
+// packet of it and posts one queued call with the newest packet's number; "PeerPerPacket"
+// posts a queued call per packet (what a queued signal posts). The ratio is taken against the
+// faster. The peers take bid and ask from the packet number rather than decoding the prices,
+// which only favours them.
 
 #include "CMainFrame.h"
 #include "CMktViewGrid.h"
@@ -27,6 +34,7 @@
 #include "NetService.h"
 #include "NumberFormat.h"
 #include "SocketMsgWnd.h"
+#include "TextRowsModel.h"
 #include "WireWriter.h"
 #include "frmMktViewer.h"
 #include "frmTimeSell.h"
@@ -34,8 +42,17 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QStandardItemModel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -236,38 +253,200 @@ void Ours(benchmark::State& state, int rate, int count)
     FreeSymbolStore();
 }
 
-// The peer's window: a label with the bid and a table row with bid and ask.
-struct PeerWindow
+// A strip of three fixed bands, as the level 1 row shows beside the prices.
+class PeerStrip : public QWidget
 {
-    QWidget window;
-    QLabel* label = new QLabel(&window);
-    QStandardItemModel model{1, 3};
-    QTableView* table = new QTableView(&window);
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const int third = width() / 3;
+        painter.fillRect(0, 0, third, height(), QColor(0xFF, 0xC0, 0xC0));
+        painter.fillRect(third, 0, third, height(), Qt::white);
+        painter.fillRect(2 * third, 0, width() - 2 * third, height(), QColor(0xC0, 0xFF, 0xC0));
+    }
+};
+
+// The peer's windows, laid out as ours: a montage (a level 1 panel, two level 2 tables, an
+// order panel with a status line), an empty time and sale table and a market viewer's table of
+// 13 columns with the symbol's row. A quote sets the level 1 bid and ask labels, the status
+// line and the viewer's bid and ask cells (one dataChanged for the two); the rest stays
+// painted as it was.
+struct PeerWindows
+{
+    static constexpr int kViewerColumns = 13;
+    static constexpr int kViewerBid = 4;
+    static constexpr int kViewerAsk = 5;
+
+    QWidget montage;
+    QLabel* bid = nullptr;
+    QLabel* ask = nullptr;
+    QLabel* status = nullptr;
+    bench::TextRowsModel<3> bidBook;
+    bench::TextRowsModel<3> askBook;
+    QTableView timeSale;
+    bench::TextRowsModel<4> prints;
+    QTableView viewer;
+    bench::TextRowsModel<kViewerColumns> viewerRows;
     int labelSeq = -1;
 
-    PeerWindow()
+    PeerWindows()
     {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(label);
-        layout->addWidget(table);
-        table->setModel(&model);
-        model.setItem(0, 0, new QStandardItem(QString::fromLatin1(kSymbol)));
-        model.setItem(0, 1, new QStandardItem);
-        model.setItem(0, 2, new QStandardItem);
-        window.resize(400, 200);
-        window.show();
+        auto* layout = new QVBoxLayout(&montage);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->setSpacing(2);
+        layout->addWidget(MakeLevel1());
+        layout->addWidget(MakeBook(), 1);
+        layout->addWidget(MakeOrderPanel());
+        montage.resize(440, 442);
+        montage.show();
+
+        prints.SetHeadings({QStringLiteral("Price"), QStringLiteral("Qty"), QStringLiteral("Time"),
+                            QStringLiteral("Exch")});
+        timeSale.setModel(&prints);
+        timeSale.resize(300, 500);
+        timeSale.show();
+
+        viewerRows.SetHeadings(
+            {QStringLiteral("Symbol"), QStringLiteral("Tick"), QStringLiteral("Change"),
+             QStringLiteral("Last"), QStringLiteral("Bid"), QStringLiteral("Ask"),
+             QStringLiteral("Size"), QStringLiteral("Volume"), QStringLiteral("High"),
+             QStringLiteral("Low"), QStringLiteral("Open"), QStringLiteral("TodayClose"),
+             QStringLiteral("PrevClose")});
+        const QString zero = QStringLiteral("0");
+        viewerRows.Reset({{QString::fromLatin1(kSymbol),
+                           {},
+                           {},
+                           zero,
+                           {},
+                           {},
+                           QStringLiteral("0 x 0"),
+                           {},
+                           zero,
+                           zero,
+                           zero,
+                           zero,
+                           zero}});
+        viewer.setModel(&viewerRows);
+        viewer.resize(900, 200);
+        viewer.show();
+    }
+
+    QWidget* MakeLevel1()
+    {
+        auto* panel = new QWidget;
+        auto* grid = new QGridLayout(panel);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(2);
+        auto* symbol = new QComboBox;
+        symbol->setEditable(true);
+        symbol->addItem(QString::fromLatin1(kSymbol));
+        symbol->setFixedWidth(64);
+        grid->addWidget(symbol, 0, 0, 1, 2);
+        grid->addWidget(new QLabel(QStringLiteral("H 0 - L 0")), 0, 2);
+        grid->addWidget(new QLabel(QStringLiteral("PCL  0")), 0, 3);
+        grid->addWidget(new QLabel(QStringLiteral("Last")), 1, 0);
+        grid->addWidget(new QLabel(QStringLiteral("0")), 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Vol")), 1, 3);
+        grid->addWidget(new QLabel(QStringLiteral("Lv1")), 2, 0);
+        // Fixed widths: a new price repaints its label and moves nothing.
+        bid = new QLabel;
+        ask = new QLabel;
+        for (QLabel* price : {bid, ask})
+            price->setFixedWidth(55);
+        grid->addWidget(bid, 2, 1);
+        grid->addWidget(ask, 2, 2);
+        auto* strip = new PeerStrip;
+        strip->setFixedSize(136, 14);
+        grid->addWidget(strip, 2, 3);
+        return panel;
+    }
+
+    QWidget* MakeBook()
+    {
+        auto* book = new QWidget;
+        auto* sides = new QHBoxLayout(book);
+        sides->setContentsMargins(0, 0, 0, 0);
+        sides->setSpacing(0);
+        bidBook.SetHeadings(
+            {QStringLiteral("MMID"), QStringLiteral("BID"), QStringLiteral("SIZE")});
+        askBook.SetHeadings(
+            {QStringLiteral("MMID"), QStringLiteral("ASK"), QStringLiteral("SIZE")});
+        for (auto* model : {&bidBook, &askBook})
+        {
+            auto* view = new QTableView;
+            view->setModel(model);
+            view->verticalHeader()->hide();
+            view->horizontalHeader()->setDefaultSectionSize(70);
+            sides->addWidget(view);
+        }
+        return book;
+    }
+
+    QWidget* MakeOrderPanel()
+    {
+        auto* panel = new QWidget;
+        auto* rows = new QVBoxLayout(panel);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(2);
+        // Fixed widths keep the rows as narrow as the montage's.
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(2);
+        for (const char* text :
+             {"BUY", "SELL", "SHRT", "SHRT", "CXL", "RPL", "", "", "P", "TMP", "Trigger"})
+        {
+            auto* button = new QPushButton(QString::fromLatin1(text));
+            button->setFixedWidth(36);
+            buttons->addWidget(button);
+        }
+        rows->addLayout(buttons);
+        auto* entry = new QHBoxLayout;
+        entry->setSpacing(2);
+        for (QWidget* field :
+             std::initializer_list<QWidget*>{new QSpinBox, new QLineEdit, new QDoubleSpinBox,
+                                             new QComboBox, new QComboBox, new QComboBox})
+        {
+            field->setFixedWidth(64);
+            entry->addWidget(field);
+        }
+        rows->addLayout(entry);
+        auto* account = new QHBoxLayout;
+        auto* accounts = new QComboBox;
+        accounts->setFixedWidth(90);
+        account->addWidget(accounts);
+        for (const char* text : {"Lock Account", "NR", "ND+", "Box"})
+            account->addWidget(new QCheckBox(QString::fromLatin1(text)));
+        rows->addLayout(account);
+        status = new QLabel;
+        status->setAutoFillBackground(true);
+        QPalette green = status->palette();
+        green.setColor(QPalette::Window, QColor(0x80, 0xFF, 0x80));
+        status->setPalette(green);
+        status->setFixedHeight(18);
+        rows->addWidget(status);
+        return panel;
     }
 
     void Show(int seq)
     {
-        char bid[kNumTextSize];
-        char ask[kNumTextSize];
-        PriceToStr(BidOf(seq), bid);
-        PriceToStr(BidOf(seq) + 0.02, ask);
-        label->setText(QString::fromLatin1(bid));
+        char bidText[kNumTextSize];
+        char askText[kNumTextSize];
+        PriceToStr(BidOf(seq), bidText);
+        PriceToStr(BidOf(seq) + 0.02, askText);
+        const QString bidString = QString::fromLatin1(bidText);
+        const QString askString = QString::fromLatin1(askText);
+        bid->setText(bidString);
+        ask->setText(askString);
         labelSeq = seq;
-        model.item(0, 1)->setText(QString::fromLatin1(bid));
-        model.item(0, 2)->setText(QString::fromLatin1(ask));
+        status->setText(QString::fromLatin1(kSymbol) + QStringLiteral(" Bid:") + bidString +
+                        QStringLiteral(" Ask:") + askString);
+        auto& row = viewerRows.RowAt(0);
+        row[kViewerBid] = bidString;
+        row[kViewerAsk] = askString;
+        viewerRows.SetRowChanged(0, kViewerBid, kViewerAsk);
     }
 };
 
@@ -284,10 +463,10 @@ void Peer(benchmark::State& state, int rate, int count, PeerPost post)
     for (auto _ : state)
     {
         LoopbackFeed feed(count, Level1Packet);
-        PeerWindow window;
+        PeerWindows window;
         Paints paints;
         app.afterPaint = [&](QObject* receiver) {
-            if (receiver == window.label)
+            if (receiver == window.bid)
                 paints.Add(window.labelSeq);
         };
         const int fd = bench::ConnectLoopback(feed.Port());
@@ -297,7 +476,7 @@ void Peer(benchmark::State& state, int rate, int count, PeerPost post)
         paints.shown = -1;
         const auto show = [&window](int seq) {
             QMetaObject::invokeMethod(
-                &window.window, [&window, seq] { window.Show(seq); }, Qt::QueuedConnection);
+                &window.montage, [&window, seq] { window.Show(seq); }, Qt::QueuedConnection);
         };
         std::thread reader([&] {
             if (post == PeerPost::PerPacket)
