@@ -5,6 +5,11 @@
 // held per order of the day (glibc's count of the bytes in use, so memory freed but kept by
 // the allocator does not count) and the resident memory added per order. No peer: the figure
 // is the measure, to be read against its last run.
+// Every repetition runs in a fresh process: the program starts itself again with the case's
+// name and a pipe, and the new process runs that one day and nothing else and sends back its
+// figures, the day's time (the case's time) and its CPU time (day_cpu_ms). A day run after
+// another in the same process would reuse the cell pool and the record chunks the first one
+// left and look cheaper than a trader's day.
 #include "CMgmtGrid.h"
 #include "COrderMgmtDlg.h"
 #include "COrderSession.h"
@@ -22,13 +27,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -146,77 +160,197 @@ void ClearDay()
     malloc_trim(0);
 }
 
-void RunDay(benchmark::State& state, bool windows)
+// Set in the process started for one day: the pipe its figures go to.
+constexpr char kChildFdVariable[] = "PELMORA_DAY_MEMORY_FD";
+
+struct DayFigures
+{
+    double heapPerOrder = 0;
+    double residentPerOrder = 0;
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The day itself, in the process started for it; false (with why) when the windows broke.
+bool MeasureDay(bool windows, DayFigures& figures, std::string& error)
 {
     EnsureFirm();
-    for (auto _ : state)
+    ClearDay();
+    std::unique_ptr<WndAdminOrder> orders;
+    std::unique_ptr<WndAdminTrade> trades;
+    std::unique_ptr<WndAdminTicket> tickets;
+    std::unique_ptr<WndAdminPosition> positions;
+    if (windows)
     {
-        state.PauseTiming();
-        ClearDay();
-        std::unique_ptr<WndAdminOrder> orders;
-        std::unique_ptr<WndAdminTrade> trades;
-        std::unique_ptr<WndAdminTicket> tickets;
-        std::unique_ptr<WndAdminPosition> positions;
-        if (windows)
+        orders = std::make_unique<WndAdminOrder>();
+        trades = std::make_unique<WndAdminTrade>();
+        tickets = std::make_unique<WndAdminTicket>();
+        positions = std::make_unique<WndAdminPosition>();
+        for (QWidget* window : std::initializer_list<QWidget*>{orders.get(), trades.get(),
+                                                               tickets.get(), positions.get()})
         {
-            orders = std::make_unique<WndAdminOrder>();
-            trades = std::make_unique<WndAdminTrade>();
-            tickets = std::make_unique<WndAdminTicket>();
-            positions = std::make_unique<WndAdminPosition>();
-            for (QWidget* window : std::initializer_list<QWidget*>{orders.get(), trades.get(),
-                                                                   tickets.get(), positions.get()})
-            {
-                window->resize(1000, 500);
-                window->show();
-            }
+            window->resize(1000, 500);
+            window->show();
+        }
+        QApplication::processEvents();
+    }
+    const std::size_t heap = HeapInUse();
+    const std::size_t resident = ResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = ProcessCpuSeconds();
+    for (int n = 0; n < kDayOrders; ++n)
+    {
+        TradeOrder(n);
+        if ((n + 1) % kOrdersPerPaint == 0)
+        {
+            CWndFrm::ProcessIdleUpdates(1);
             QApplication::processEvents();
         }
-        const std::size_t heap = HeapInUse();
-        const std::size_t resident = ResidentBytes();
-        state.ResumeTiming();
-        for (int n = 0; n < kDayOrders; ++n)
+    }
+    figures.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.cpuSeconds = ProcessCpuSeconds() - cpu;
+    figures.heapPerOrder =
+        static_cast<double>(HeapInUse() - heap) / static_cast<double>(kDayOrders);
+    figures.residentPerOrder =
+        static_cast<double>(ResidentBytes() - resident) / static_cast<double>(kDayOrders);
+    if (windows && orders->GetPanel()->GetGrid()->GetRowCount() > 10001)
+    {
+        error = "the order window passed its row cap";
+        return false;
+    }
+    return true;
+}
+
+// Starts this program again for the one case `name` and reads back its figures.
+bool DayInFreshProcess(const std::string& name, DayFigures& figures, std::string& error)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+    {
+        error = "no pipe";
+        return false;
+    }
+    fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        if (std::strncmp(*e, kChildFdVariable, sizeof kChildFdVariable - 1) != 0)
+            env.emplace_back(*e);
+    }
+    env.push_back(std::string(kChildFdVariable) + "=" + std::to_string(pipeFds[1]));
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--benchmark_filter=^" + name + "/";
+    std::string once = "--benchmark_repetitions=1";
+    char* argv[] = {program.data(), filter.data(), once.data(), nullptr};
+
+    // The child's own report would mix into this one's: it goes nowhere.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string reply;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        reply.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    if (spawned != 0)
+    {
+        error = "the day's process did not start";
+        return false;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (reply.rfind("error ", 0) == 0)
+    {
+        error = reply.substr(6);
+        return false;
+    }
+    if (std::sscanf(reply.c_str(), "%lf %lf %lf %lf", &figures.heapPerOrder,
+                    &figures.residentPerOrder, &figures.seconds, &figures.cpuSeconds) != 4)
+    {
+        error = "the day's process sent no figures";
+        return false;
+    }
+    return true;
+}
+
+void RunDay(benchmark::State& state, const std::string& name, bool windows)
+{
+    if (const char* fd = std::getenv(kChildFdVariable))
+    {
+        // The process started for this day: one day, its figures to the pipe.
+        DayFigures figures;
+        std::string error;
+        const bool measured = MeasureDay(windows, figures, error);
+        char reply[128];
+        if (measured)
+            std::snprintf(reply, sizeof reply, "%.3f %.3f %.6f %.6f", figures.heapPerOrder,
+                          figures.residentPerOrder, figures.seconds, figures.cpuSeconds);
+        else
+            std::snprintf(reply, sizeof reply, "error %s", error.c_str());
+        const int out = std::atoi(fd);
+        if (write(out, reply, std::strlen(reply)) < 0)
+            std::perror("day memory pipe");
+        close(out);
+        for (auto _ : state)
+            state.SetIterationTime(figures.seconds);
+        return;
+    }
+    for (auto _ : state)
+    {
+        DayFigures figures;
+        std::string error;
+        if (!DayInFreshProcess(name, figures, error))
         {
-            TradeOrder(n);
-            if ((n + 1) % kOrdersPerPaint == 0)
-            {
-                CWndFrm::ProcessIdleUpdates(1);
-                QApplication::processEvents();
-            }
+            state.SkipWithError(error.c_str());
+            break;
         }
-        state.PauseTiming();
-        state.counters["heap_B/order"] =
-            static_cast<double>(HeapInUse() - heap) / static_cast<double>(kDayOrders);
-        state.counters["rss_B/order"] =
-            static_cast<double>(ResidentBytes() - resident) / static_cast<double>(kDayOrders);
-        if (windows && orders->GetPanel()->GetGrid()->GetRowCount() > 10001)
-            state.SkipWithError("the order window passed its row cap");
-        orders.reset();
-        trades.reset();
-        tickets.reset();
-        positions.reset();
-        ClearDay();
-        state.ResumeTiming();
+        state.SetIterationTime(figures.seconds);
+        state.counters["heap_B/order"] = figures.heapPerOrder;
+        state.counters["rss_B/order"] = figures.residentPerOrder;
+        state.counters["day_cpu_ms"] = figures.cpuSeconds * 1000;
     }
     state.SetItemsProcessed(state.iterations() * kDayOrders);
 }
 
+constexpr char kWindowsCase[] = "DayMemory100000/AdminWindowsOpen";
+constexpr char kStoresCase[] = "DayMemory100000/NoWindow";
+
 void DayWindows(benchmark::State& state)
 {
-    RunDay(state, true);
+    RunDay(state, kWindowsCase, true);
 }
 
 void DayStores(benchmark::State& state)
 {
-    RunDay(state, false);
+    RunDay(state, kStoresCase, false);
 }
 
 } // namespace
 
 BENCHMARK(DayWindows)
-    ->Name("DayMemory100000/AdminWindowsOpen")
+    ->Name(kWindowsCase)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->UseManualTime();
 BENCHMARK(DayStores)
-    ->Name("DayMemory100000/NoWindow")
+    ->Name(kStoresCase)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->UseManualTime();
