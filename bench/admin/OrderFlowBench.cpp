@@ -1,9 +1,12 @@
 // Order events into the order flow window's grid holding 10,000 or 100,000 rows (the window
 // keeps every event of the day): each event inserts its row on top and the grid repaints once
 // per pass of the event loop (every 50 events here), not per event. Peers, each with the same
-// texts and colour: a QTableView over a QStandardItemModel inserting each event's row at the
-// top (filled beforehand by appending the rows newest first), and a QTableView over a
-// QAbstractTableModel whose rows are a std::deque, a new event pushed at its front.
+// texts and colour: "PeerItems", a QTableView over a QStandardItemModel inserting each event's
+// row at the top (filled beforehand by appending the rows newest first); two QTableViews over a
+// QAbstractTableModel whose rows are a std::deque (filled beforehand in one model reset):
+// "PeerDeque" pushes each event's row at its front as it comes, "PeerBatch" gathers the rows of
+// a pass of the event loop and pushes them at once, one insert notice per pass (one queued call
+// per pass). The ratio is taken against the fastest.
 #include "CGridCtrl.h"
 #include "CSystem.h"
 #include "GridRowSink.h"
@@ -23,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -104,7 +108,7 @@ void OrderFlowEvents_Peer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// The event rows of the second peer, newest first.
+// The event rows of the deque peers, newest first.
 class EventDequeModel : public QAbstractTableModel
 {
 public:
@@ -113,6 +117,9 @@ public:
         std::array<QString, OrderFlowRows::kColumnCount> texts;
         QColor colour;
     };
+
+    // batch: a pass's rows go in at once when the event loop next runs.
+    explicit EventDequeModel(bool batch) : m_batch(batch) {}
 
     int rowCount(const QModelIndex& parent) const override
     {
@@ -133,7 +140,32 @@ public:
             return QColor(Qt::white);
         return {};
     }
+    // Events 0 to count - 1, newest on top, in one reset.
+    void Fill(int count)
+    {
+        beginResetModel();
+        m_rows.clear();
+        for (int n = count - 1; n >= 0; --n)
+            m_rows.push_back(MakeRow(n));
+        endResetModel();
+    }
+
     void AddOnTop(int n)
+    {
+        if (!m_batch)
+        {
+            beginInsertRows({}, 0, 0);
+            m_rows.push_front(MakeRow(n));
+            endInsertRows();
+            return;
+        }
+        if (m_pending.empty())
+            QMetaObject::invokeMethod(this, &EventDequeModel::Flush, Qt::QueuedConnection);
+        m_pending.push_back(MakeRow(n));
+    }
+
+private:
+    static Row MakeRow(int n)
     {
         const st_OrderEvent event = MakeEvent(n);
         const auto texts = OrderFlowRows::RowTexts(event);
@@ -142,26 +174,36 @@ public:
         for (std::size_t col = 0; col < texts.size(); ++col)
             row.texts[col] = QString::fromLatin1(texts[col].c_str());
         row.colour = QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-        beginInsertRows({}, 0, 0);
-        m_rows.push_front(std::move(row));
-        endInsertRows();
+        return row;
     }
 
-private:
+    // The gathered rows, the newest on top.
+    void Flush()
+    {
+        if (m_pending.empty())
+            return;
+        beginInsertRows({}, 0, static_cast<int>(m_pending.size()) - 1);
+        for (Row& row : m_pending)
+            m_rows.push_front(std::move(row));
+        endInsertRows();
+        m_pending.clear();
+    }
+
+    bool m_batch;
     std::deque<Row> m_rows;
+    std::vector<Row> m_pending;
 };
 
-void OrderFlowEvents_PeerDeque(benchmark::State& state)
+void RunDequePeer(benchmark::State& state, bool batch)
 {
     bench::EnsureOffscreenApplication("bench_admin");
-    EventDequeModel model;
+    EventDequeModel model(batch);
     QTableView view;
     view.setModel(&model);
     view.resize(1000, 500);
     view.show();
     const int rows = static_cast<int>(state.range(0));
-    for (int n = 0; n < rows; ++n)
-        model.AddOnTop(n);
+    model.Fill(rows);
     QApplication::processEvents();
     int n = rows;
     for (auto _ : state)
@@ -170,7 +212,20 @@ void OrderFlowEvents_PeerDeque(benchmark::State& state)
         if (++n % kEventsPerPass == 0)
             QApplication::processEvents();
     }
+    QApplication::processEvents();
     state.SetItemsProcessed(state.iterations());
+    if (model.rowCount({}) != n)
+        state.SkipWithError("the model lost rows");
+}
+
+void OrderFlowEvents_PeerDeque(benchmark::State& state)
+{
+    RunDequePeer(state, false);
+}
+
+void OrderFlowEvents_PeerBatch(benchmark::State& state)
+{
+    RunDequePeer(state, true);
 }
 
 } // namespace
@@ -189,6 +244,12 @@ BENCHMARK(OrderFlowEvents_Peer)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(OrderFlowEvents_PeerDeque)
     ->Name("OrderFlowEvents/PeerDeque")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(kEvents)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(OrderFlowEvents_PeerBatch)
+    ->Name("OrderFlowEvents/PeerBatch")
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(kEvents)
