@@ -1,8 +1,10 @@
 // A trader loads a basket file prepared in a spreadsheet: 5,000 lines read, each into a
 // predefined order entered and saved in the manager and a grid row, then one redraw. Ours:
-// CBasketLoaderPanel::LoadFile into a basket window. Peer: QFile and QTextStream read the
-// lines, QString::split cuts the fields, and each line becomes a row of a QStandardItemModel
-// shown by a QTableView, then one redraw.
+// CBasketLoaderPanel::LoadFile into a basket window. Two peers, each reading the lines with
+// QFile and QTextStream and cutting the fields with QString::split, shown by a QTableView, then
+// one redraw: "PeerItems" makes each line a row of a QStandardItemModel appended while the view
+// is attached; "PeerTable" gathers the rows' texts in a vector and gives them to a table model
+// in one reset. The ratio is taken against the faster.
 #include "CBasketGridPanel.h"
 #include "CBasketLoaderPanel.h"
 #include "CCfgFile.h"
@@ -10,6 +12,7 @@
 #include "CPerDefOrderManager.h"
 #include "CSystem.h"
 #include "OffscreenApp.h"
+#include "TextRowsModel.h"
 #include "frmPerDefOrder.h"
 #include "st_Account.h"
 
@@ -22,13 +25,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kLines = 5000;
+constexpr int kFields = 13; // the file's columns
 
 // The file, written once, with the program state it loads into.
 const std::string& BasketPath()
@@ -119,7 +126,49 @@ void Load_Peer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+void Load_PeerTable(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(BasketPath());
+    using Model = bench::TextRowsModel<kFields>;
+    Model model;
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 600);
+    view.show();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        model.Reset({});
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly | QIODevice::Text);
+        QTextStream in(&file);
+        std::array<QString, kFields> headings;
+        const QStringList heading = in.readLine().split(QLatin1Char(','));
+        for (int field = 0; field < kFields && field < heading.size(); ++field)
+            headings[static_cast<std::size_t>(field)] = heading[field];
+        model.SetHeadings(headings);
+        std::vector<Model::Row> rows;
+        rows.reserve(kLines);
+        while (!in.atEnd())
+        {
+            const QStringList fields = in.readLine().split(QLatin1Char(','));
+            Model::Row& row = rows.emplace_back();
+            for (int field = 0; field < kFields && field < fields.size(); ++field)
+                row[static_cast<std::size_t>(field)] = fields[field].trimmed();
+        }
+        model.Reset(std::move(rows));
+        view.viewport()->update();
+        QApplication::processEvents();
+    }
+    if (model.rowCount() != kLines)
+        state.SkipWithError("the table peer lost lines");
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
 } // namespace
 
 BENCHMARK(Load_Ours)->Name("BasketFileLoad/Ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Load_Peer)->Name("BasketFileLoad/Peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(Load_Peer)->Name("BasketFileLoad/PeerItems")->Unit(benchmark::kMillisecond);
+BENCHMARK(Load_PeerTable)->Name("BasketFileLoad/PeerTable")->Unit(benchmark::kMillisecond);
