@@ -1,11 +1,15 @@
 // The P/L report built from the stores and shown, per build. Ours: CAccReportWnd::BuildReport
-// (AccReport over the trade store, then its grid). Peer: the same sums per symbol in a
-// std::unordered_map, sorted, and written into a QStandardItemModel under a QTableView.
+// (AccReport over the trade store, then its grid). Two peers make the same sums per symbol in a
+// std::unordered_map, sort them and show their texts under a QTableView whose columns are then
+// sized to their contents: "PeerItems" writes them into a QStandardItemModel item by item while
+// the view is attached, "PeerTable" gives them to a table model over a vector of rows in one
+// reset. The ratio is taken against the faster.
 // 20,000 open trades of one account in 500 symbols, half of them sells.
 #include "AccReport.h"
 #include "CAccReportWnd.h"
 #include "CSystem.h"
 #include "OffscreenApp.h"
+#include "TextRowsModel.h"
 #include "st_Account.h"
 #include "st_Trade.h"
 
@@ -16,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +31,8 @@ namespace {
 
 constexpr int kTrades = 20000;
 constexpr int kSymbols = 500;
+constexpr int kReportColumns = AccReport::kColumns;
+constexpr int kFilledColumns = 9; // the columns the peers fill
 
 void EnsureData()
 {
@@ -75,7 +82,62 @@ struct PeerSums
     double fees = 0;
 };
 
-void Build_Peer(benchmark::State& state)
+// The report's rows as the peers make them: the sums per symbol, sorted by symbol, as texts.
+std::vector<std::array<QString, kReportColumns>> PeerRows(double rate)
+{
+    std::unordered_map<std::string, PeerSums> sums;
+    for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
+    {
+        const st_Trade& t = *node->value;
+        if (!t.IsOpenUnallocated() || t.Account != 1001)
+            continue;
+        PeerSums& s = sums[t.symb];
+        ++s.trades;
+        if (t.IsBuy())
+        {
+            s.bought += t.qty;
+            s.boughtValue += t.qty * t.price;
+        }
+        else
+        {
+            s.sold += t.qty;
+            s.soldValue += t.qty * t.price;
+            s.fees += t.qty * t.price * rate / 1e6 + t.qty / 1e4;
+        }
+        if (t.e_date > s.time)
+        {
+            s.time = t.e_date;
+            s.price = t.price;
+        }
+        s.fees += t.GetEcnFee();
+    }
+    std::vector<std::pair<std::string, PeerSums>> sorted(sums.begin(), sums.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::array<QString, kReportColumns>> rows;
+    rows.reserve(sorted.size() + 1);
+    for (const auto& [symbol, s] : sorted)
+    {
+        const int net = s.bought - s.sold;
+        const double pl = s.soldValue - s.boughtValue + net * s.price - s.fees;
+        const std::string cells[] = {symbol,
+                                     AccReport::Count(s.trades),
+                                     AccReport::Count(s.bought),
+                                     AccReport::Money(s.bought ? s.boughtValue / s.bought : 0, 3),
+                                     AccReport::Count(s.sold),
+                                     AccReport::Money(s.sold ? s.soldValue / s.sold : 0, 3),
+                                     AccReport::Count(net),
+                                     AccReport::Money(s.price, 3),
+                                     AccReport::Money(pl, 2)};
+        auto& row = rows.emplace_back();
+        for (int column = 0; column < kFilledColumns; ++column)
+            row[static_cast<std::size_t>(column)] = QString::fromLatin1(cells[column].c_str());
+    }
+    rows.emplace_back()[0] = QStringLiteral("TOTAL");
+    return rows;
+}
+
+void Build_PeerItems(benchmark::State& state)
 {
     EnsureData();
     QStandardItemModel model(0, AccReport::kColumns);
@@ -84,58 +146,33 @@ void Build_Peer(benchmark::State& state)
     const double rate = GetSystem().GetValueFeeRate();
     for (auto _ : state)
     {
-        std::unordered_map<std::string, PeerSums> sums;
-        for (auto* node = TradeStore.GetFirst(); node; node = TradeStore.GetNext(node))
-        {
-            const st_Trade& t = *node->value;
-            if (!t.IsOpenUnallocated() || t.Account != 1001)
-                continue;
-            PeerSums& s = sums[t.symb];
-            ++s.trades;
-            if (t.IsBuy())
-            {
-                s.bought += t.qty;
-                s.boughtValue += t.qty * t.price;
-            }
-            else
-            {
-                s.sold += t.qty;
-                s.soldValue += t.qty * t.price;
-                s.fees += t.qty * t.price * rate / 1e6 + t.qty / 1e4;
-            }
-            if (t.e_date > s.time)
-            {
-                s.time = t.e_date;
-                s.price = t.price;
-            }
-            s.fees += t.GetEcnFee();
-        }
-        std::vector<std::pair<std::string, PeerSums>> rows(sums.begin(), sums.end());
-        std::sort(rows.begin(), rows.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto rows = PeerRows(rate);
         model.setRowCount(0);
-        model.setRowCount(static_cast<int>(rows.size()) + 1);
-        int row = 0;
-        for (const auto& [symbol, s] : rows)
+        model.setRowCount(static_cast<int>(rows.size()));
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row)
         {
-            const int net = s.bought - s.sold;
-            const double pl = s.soldValue - s.boughtValue + net * s.price - s.fees;
-            const std::string cells[] = {
-                symbol,
-                AccReport::Count(s.trades),
-                AccReport::Count(s.bought),
-                AccReport::Money(s.bought ? s.boughtValue / s.bought : 0, 3),
-                AccReport::Count(s.sold),
-                AccReport::Money(s.sold ? s.soldValue / s.sold : 0, 3),
-                AccReport::Count(net),
-                AccReport::Money(s.price, 3),
-                AccReport::Money(pl, 2)};
-            for (int column = 0; column < 9; ++column)
-                model.setItem(row, column,
-                              new QStandardItem(QString::fromLatin1(cells[column].c_str())));
-            ++row;
+            const auto& texts = rows[static_cast<std::size_t>(row)];
+            for (int column = 0; column < kFilledColumns; ++column)
+            {
+                if (!texts[static_cast<std::size_t>(column)].isEmpty())
+                    model.setItem(row, column,
+                                  new QStandardItem(texts[static_cast<std::size_t>(column)]));
+            }
         }
-        model.setItem(row, 0, new QStandardItem(QStringLiteral("TOTAL")));
+        view.resizeColumnsToContents();
+    }
+}
+
+void Build_PeerTable(benchmark::State& state)
+{
+    EnsureData();
+    bench::TextRowsModel<kReportColumns> model;
+    QTableView view;
+    view.setModel(&model);
+    const double rate = GetSystem().GetValueFeeRate();
+    for (auto _ : state)
+    {
+        model.Reset(PeerRows(rate));
         view.resizeColumnsToContents();
     }
 }
@@ -143,4 +180,5 @@ void Build_Peer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Build_Ours)->Name("Build/Ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Build_Peer)->Name("Build/Peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(Build_PeerItems)->Name("Build/PeerItems")->Unit(benchmark::kMillisecond);
+BENCHMARK(Build_PeerTable)->Name("Build/PeerTable")->Unit(benchmark::kMillisecond);
