@@ -1,8 +1,10 @@
 // The basket window rewrites every row's real-time price, sums its totals and redraws on each
 // 300 ms tick: ticks per second over 1,000 predefined orders while every quote moves. Ours:
-// CBasketGridPanel::RefreshPrices and the grid's repaint. Peer: a QTableView over a
-// QStandardItemModel whose price cells are set from the same texts and totals summed the same
-// way, then repainted.
+// CBasketGridPanel::RefreshPrices and the grid's repaint. Two peers, each a QTableView whose
+// price cells get the same texts, with the totals summed the same way, then repainted:
+// "PeerItems" sets each price cell of a QStandardItemModel (a notice per cell); "PeerTable"
+// rewrites the price texts of a table model over a vector of rows and tells the view once for
+// the whole column. The ratio is taken against the faster.
 #include "BasketGrid.h"
 #include "CBasketGridPanel.h"
 #include "CCfgFile.h"
@@ -13,6 +15,7 @@
 #include "OffscreenApp.h"
 #include "frmPerDefOrder.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -21,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -131,7 +136,91 @@ void Tick_Peer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The table peer's rows: each order's cell texts, the columns as the grid shows them.
+class BasketRowsModel : public QAbstractTableModel
+{
+public:
+    explicit BasketRowsModel(int columns) : m_columns(columns) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return m_rows[static_cast<std::size_t>(index.row())]
+                     [static_cast<std::size_t>(index.column())];
+    }
+
+    void Reset(std::vector<std::vector<QString>> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    QString& Cell(int row, int column)
+    {
+        return m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    }
+    // One notice for a column rewritten in every row.
+    void SetColumnChanged(int column)
+    {
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DisplayRole});
+    }
+
+private:
+    int m_columns;
+    std::vector<std::vector<QString>> m_rows;
+};
+
+void Tick_PeerTable(benchmark::State& state)
+{
+    CPerDefOrderManager& manager = Manager();
+    BasketGrid grid;
+    grid.LoadColumns();
+    grid.Build();
+    const int columns = static_cast<int>(grid.GetColumns().size());
+    const int priceColumn = grid.ColumnOf("Price_RT");
+    BasketRowsModel model(columns);
+    std::vector<std::vector<QString>> rows;
+    for (int id : grid.rows)
+    {
+        auto& row = rows.emplace_back();
+        for (int column : grid.GetColumns())
+            row.push_back(
+                QString::fromLatin1(BasketGrid::CellText(*manager.GetOrder(id), column).c_str()));
+    }
+    model.Reset(std::move(rows));
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 600);
+    view.show();
+    int tick = 0;
+    for (auto _ : state)
+    {
+        MoveQuotes(++tick);
+        for (size_t i = 0; i < grid.rows.size(); ++i)
+        {
+            const st_PerDefOrder* order = manager.GetOrder(grid.rows[i]);
+            model.Cell(static_cast<int>(i), priceColumn) =
+                QString::fromLatin1(order->GetRealTimePriceText().c_str());
+        }
+        model.SetColumnChanged(priceColumn);
+        benchmark::DoNotOptimize(grid.Totals());
+        view.viewport()->update();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(Tick_Ours)->Name("PriceTick/Ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Tick_Peer)->Name("PriceTick/Peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(Tick_Peer)->Name("PriceTick/PeerItems")->Unit(benchmark::kMillisecond);
+BENCHMARK(Tick_PeerTable)->Name("PriceTick/PeerTable")->Unit(benchmark::kMillisecond);
