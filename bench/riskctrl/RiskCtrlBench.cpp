@@ -1,9 +1,12 @@
 // Bulk quotes into the risk control window: 1,000 accounts hold 5 positions each in 400
 // symbols (each symbol in 12 or 13 accounts); a packet brings new quotes for 40 symbols and the
 // window refills the rows of the accounts holding them, then paints (a packet a second in the
-// program, so each packet is painted). Peer: a QTableView over a QStandardItemModel of the
-// same 33 columns, rows found through its own symbol-to-rows index, each row recomputed with
-// the same valuation and its cells set to the same texts and colours.
+// program, so each packet is painted). Two peers, each a QTableView of the same 33 columns
+// whose rows are found through its own symbol-to-rows index, each row recomputed with the same
+// valuation and given the same texts and colours: "PeerItems" sets the cells of a
+// QStandardItemModel (a notice per text and per colour); "PeerTable" rewrites a row of texts
+// and colours in a table model over a vector of rows and tells the view once per row. The
+// ratio is taken against the faster.
 #include "CMainFrame.h"
 #include "CMarketInfo.h"
 #include "CSymbolData.h"
@@ -14,6 +17,7 @@
 #include "frmRiskCtrl.h"
 #include "st_Account.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QStandardItemModel>
@@ -21,11 +25,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -212,6 +219,157 @@ private:
     std::map<std::string, std::set<int>> m_symbolRows;
 };
 
+// The table peer: each account's row as texts and background colours, one dataChanged per
+// rewritten row.
+class PeerRowsModel : public QAbstractTableModel
+{
+public:
+    struct Row
+    {
+        std::array<QString, RiskColumns::kCount> texts;
+        std::array<QColor, RiskColumns::kCount> backgrounds;
+    };
+
+    PeerRowsModel()
+    {
+        for (int id = 1; id <= RiskColumns::kCount; ++id)
+            m_headings[static_cast<std::size_t>(id - 1)] =
+                QString::fromLatin1(RiskColumns::Name(id));
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : RiskColumns::kCount;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return m_headings[static_cast<std::size_t>(section)];
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const Row& row = m_rows[static_cast<std::size_t>(index.row())];
+        const auto column = static_cast<std::size_t>(index.column());
+        if (role == Qt::DisplayRole)
+            return row.texts[column];
+        if (role == Qt::BackgroundRole && row.backgrounds[column].isValid())
+            return row.backgrounds[column];
+        return {};
+    }
+
+    void Reset(std::vector<Row> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    Row& RowAt(int r) { return m_rows[static_cast<std::size_t>(r)]; }
+    void SetRowChanged(int r)
+    {
+        emit dataChanged(index(r, 0), index(r, RiskColumns::kCount - 1),
+                         {Qt::DisplayRole, Qt::BackgroundRole});
+    }
+
+private:
+    std::array<QString, RiskColumns::kCount> m_headings;
+    std::vector<Row> m_rows;
+};
+
+class PeerModelTable
+{
+public:
+    PeerModelTable() : m_settings(RiskSettings::Load())
+    {
+        std::vector<PeerRowsModel::Row> rows;
+        std::unordered_map<int, int> rowOf;
+        {
+            ScopedLock<CLockedIntMap<st_Account*>> hold(AccountStore);
+            for (auto* node = AccountStore.GetFirst(); node; node = AccountStore.GetNext(node))
+            {
+                rowOf.emplace(node->key, static_cast<int>(m_ids.size()));
+                rows.emplace_back().texts[1] = QString::fromLatin1(node->value->AccName);
+                m_ids.push_back(node->key);
+            }
+        }
+        m_model.Reset(std::move(rows));
+        m_marked.assign(m_ids.size(), false);
+        m_view.setModel(&m_model);
+        m_view.resize(1150, 750);
+        m_view.show();
+        ScopedLock<CLockedIntMap<st_Position*>> positions(PositionStore);
+        for (auto* node = PositionStore.GetFirst(); node; node = PositionStore.GetNext(node))
+        {
+            auto it = rowOf.find(node->value->AccountId);
+            if (it != rowOf.end())
+                m_symbolRows[node->value->Symbol].push_back(it->second);
+        }
+    }
+
+    void OnPacket(const std::vector<CSymbolData*>& packet)
+    {
+        std::vector<int> rows;
+        for (const CSymbolData* q : packet)
+        {
+            auto it = m_symbolRows.find(q->m_symbol);
+            if (it == m_symbolRows.end())
+                continue;
+            for (int row : it->second)
+            {
+                if (!m_marked[static_cast<std::size_t>(row)])
+                {
+                    m_marked[static_cast<std::size_t>(row)] = true;
+                    rows.push_back(row);
+                }
+            }
+        }
+        for (int row : rows)
+        {
+            m_marked[static_cast<std::size_t>(row)] = false;
+            st_Account* account = GetAccount(m_ids[static_cast<size_t>(row)]);
+            PeerRowsModel::Row& texts = m_model.RowAt(row);
+            texts.texts[0] = QString::fromLatin1(
+                RiskColumns::TraderCell(*account, account->Valuation.LargePositions != 0).c_str());
+            const RiskFigures figures = RiskFigures::Collect(*account);
+            for (int id = 3; id <= RiskColumns::kCount; ++id)
+            {
+                const RiskCell cell = RiskColumns::Cell(id, figures, m_settings);
+                const auto column = static_cast<std::size_t>(id - 1);
+                texts.texts[column] = QString::fromLatin1(cell.text.c_str());
+                const COLORREF c = cell.background;
+                texts.backgrounds[column] = QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            }
+            m_model.SetRowChanged(row);
+        }
+    }
+
+private:
+    PeerRowsModel m_model;
+    QTableView m_view;
+    RiskSettings m_settings;
+    std::vector<int> m_ids;
+    std::vector<bool> m_marked;
+    std::unordered_map<std::string, std::vector<int>> m_symbolRows;
+};
+
+void BulkQuote_PeerTable(benchmark::State& state)
+{
+    EnsureApp();
+    PeerModelTable table;
+    QApplication::processEvents();
+    int n = 0;
+    for (auto _ : state)
+    {
+        table.OnPacket(Packet(n++));
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BulkQuote_Peer(benchmark::State& state)
 {
     EnsureApp();
@@ -229,4 +387,5 @@ void BulkQuote_Peer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BulkQuote_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BulkQuote_Peer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BulkQuote_Peer)->Name("BulkQuote_PeerItems")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BulkQuote_PeerTable)->Unit(benchmark::kMicrosecond);
