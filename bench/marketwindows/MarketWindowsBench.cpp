@@ -1,6 +1,9 @@
 // Book: a side of 20, 200 or 1,000 orders; every packet resizes one order and the side is
-// rewritten, repainted after every 50 packets. Ours: frmIsldBook's refill of the side. Peer: a
-// QTableView over a QStandardItemModel whose side rows get the same texts and band colours.
+// rewritten, repainted after every 50 packets. Ours: frmIsldBook's refill of the side. Peers,
+// each a QTableView whose side rows get the same texts and band colours: PeerItems sets them in
+// a QStandardItemModel (a notice per text and per colour); PeerTable rewrites a table model's
+// vector of rows and tells the view once per packet for the rows that changed. The ratio is
+// taken against the faster.
 // Ticker: 100 level 1 updates of a listed symbol make 100 rows on top of a tape cut at 99
 // rows, then the events processed. Ours: the level 1 ticker's grid. PeerItems: a QTableView
 // over a QStandardItemModel that inserts each row at the top and removes the rows past 99;
@@ -154,6 +157,100 @@ void Book_Peer(benchmark::State& state)
                 item->setBackground(bands[group % 2]);
             }
         }
+        if (++packet % kPacketsPerPaint == 0)
+            QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The table peer's side: a row per order, its price and shares texts and its band.
+class BookSideModel : public QAbstractTableModel
+{
+public:
+    struct Row
+    {
+        QString price;
+        QString shares;
+        int band = 0;
+    };
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 5;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const Row& row = m_rows[static_cast<std::size_t>(index.row())];
+        if (role == Qt::DisplayRole && index.column() < 2)
+            return index.column() == 0 ? row.price : row.shares;
+        if (role == Qt::BackgroundRole && index.column() < 2)
+            return m_bands[row.band];
+        return {};
+    }
+
+    // The side as it stands: rows rewritten in place, one notice for those that changed.
+    void Refill(const st_IsldBookEntry* first)
+    {
+        int row = 0;
+        int group = 0;
+        double groupPrice = 0;
+        int changedFirst = -1;
+        int changedLast = -1;
+        char price[kNumTextSize];
+        for (const st_IsldBookEntry* o = first; o; o = o->next, ++row)
+        {
+            if (row >= static_cast<int>(m_rows.size()))
+            {
+                beginInsertRows({}, row, row);
+                m_rows.emplace_back();
+                endInsertRows();
+            }
+            if (std::abs(o->price - groupPrice) > 0.02 + 0.00001)
+            {
+                ++group;
+                groupPrice = o->price;
+            }
+            PriceToStr(o->price, price);
+            Row next{QString::fromLatin1(price), QString::number(o->shares), group % 2};
+            Row& kept = m_rows[static_cast<std::size_t>(row)];
+            if (next.price != kept.price || next.shares != kept.shares || next.band != kept.band)
+            {
+                kept = std::move(next);
+                if (changedFirst < 0)
+                    changedFirst = row;
+                changedLast = row;
+            }
+        }
+        if (changedFirst >= 0)
+            emit dataChanged(index(changedFirst, 0), index(changedLast, 1),
+                             {Qt::DisplayRole, Qt::BackgroundRole});
+    }
+
+private:
+    const QBrush m_bands[2] = {QColor(0xC0, 0xFF, 0xFF), QColor(0xC0, 0xFF, 0xC0)};
+    std::vector<Row> m_rows;
+};
+
+void Book_PeerTable(benchmark::State& state)
+{
+    EnsureApp();
+    const int depth = static_cast<int>(state.range(0));
+    CSymbolData* record = BookOf(depth);
+    BookSideModel model;
+    QTableView view;
+    view.setModel(&model);
+    view.resize(300, 600);
+    view.show();
+    QApplication::processEvents();
+    int packet = 0;
+    for (auto _ : state)
+    {
+        Resize(record, depth, packet);
+        model.Refill(record->m_isldBid.GetFirst());
         if (++packet % kPacketsPerPaint == 0)
             QApplication::processEvents();
     }
@@ -495,7 +592,13 @@ BENCHMARK(Book_Ours)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Book_Peer)
-    ->Name("Book/Peer")
+    ->Name("Book/PeerItems")
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(Book_PeerTable)
+    ->Name("Book/PeerTable")
     ->Arg(20)
     ->Arg(200)
     ->Arg(1000)
