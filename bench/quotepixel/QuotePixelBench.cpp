@@ -352,11 +352,11 @@ struct PeerWindows
         grid->addWidget(new QLabel(QStringLiteral("0")), 1, 1);
         grid->addWidget(new QLabel(QStringLiteral("Vol")), 1, 3);
         grid->addWidget(new QLabel(QStringLiteral("Lv1")), 2, 0);
-        // Fixed widths: a new price repaints its label and moves nothing.
+        // Fixed sizes: a new text repaints its label and asks the layout for nothing.
         bid = new QLabel;
         ask = new QLabel;
         for (QLabel* price : {bid, ask})
-            price->setFixedWidth(55);
+            price->setFixedSize(55, 14);
         grid->addWidget(bid, 2, 1);
         grid->addWidget(ask, 2, 2);
         auto* strip = new PeerStrip;
@@ -425,7 +425,7 @@ struct PeerWindows
         QPalette green = status->palette();
         green.setColor(QPalette::Window, QColor(0x80, 0xFF, 0x80));
         status->setPalette(green);
-        status->setFixedHeight(18);
+        status->setFixedSize(432, 18);
         rows->addWidget(status);
         return panel;
     }
