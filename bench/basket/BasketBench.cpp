@@ -98,42 +98,75 @@ void Tick_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void Tick_Peer(benchmark::State& state)
+// What both peers share: the rows and columns as the window shows them, and the ticks.
+struct PeerBasket
 {
     CPerDefOrderManager& manager = Manager();
     BasketGrid grid;
-    grid.LoadColumns();
-    grid.Build();
-    const int columns = static_cast<int>(grid.GetColumns().size());
-    const int priceColumn = grid.ColumnOf("Price_RT");
-    QStandardItemModel model(0, columns);
-    for (int id : grid.rows)
+    int priceColumn = 0;
+
+    PeerBasket()
+    {
+        grid.LoadColumns();
+        grid.Build();
+        priceColumn = grid.ColumnOf("Price_RT");
+    }
+    int Columns() const { return static_cast<int>(grid.GetColumns().size()); }
+
+    std::vector<std::vector<QString>> RowTexts() const
+    {
+        std::vector<std::vector<QString>> rows;
+        for (int id : grid.rows)
+        {
+            auto& row = rows.emplace_back();
+            for (int column : grid.GetColumns())
+                row.push_back(QString::fromLatin1(
+                    BasketGrid::CellText(*manager.GetOrder(id), column).c_str()));
+        }
+        return rows;
+    }
+
+    // Per tick: the quotes move, setPrice(row, text) for every row, pricesSet(), the totals
+    // and the view's repaint.
+    template <typename SetPrice, typename PricesSet>
+    void Run(benchmark::State& state, QTableView& view, SetPrice setPrice, PricesSet pricesSet)
+    {
+        view.resize(900, 600);
+        view.show();
+        int tick = 0;
+        for (auto _ : state)
+        {
+            MoveQuotes(++tick);
+            for (size_t i = 0; i < grid.rows.size(); ++i)
+                setPrice(static_cast<int>(i),
+                         QString::fromLatin1(
+                             manager.GetOrder(grid.rows[i])->GetRealTimePriceText().c_str()));
+            pricesSet();
+            benchmark::DoNotOptimize(grid.Totals());
+            view.viewport()->update();
+            QApplication::processEvents();
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+};
+
+void Tick_Peer(benchmark::State& state)
+{
+    PeerBasket basket;
+    QStandardItemModel model(0, basket.Columns());
+    for (const auto& texts : basket.RowTexts())
     {
         QList<QStandardItem*> row;
-        for (int column : grid.GetColumns())
-            row.append(new QStandardItem(
-                QString::fromLatin1(BasketGrid::CellText(*manager.GetOrder(id), column).c_str())));
+        for (const QString& text : texts)
+            row.append(new QStandardItem(text));
         model.appendRow(row);
     }
     QTableView view;
     view.setModel(&model);
-    view.resize(900, 600);
-    view.show();
-    int tick = 0;
-    for (auto _ : state)
-    {
-        MoveQuotes(++tick);
-        for (size_t i = 0; i < grid.rows.size(); ++i)
-        {
-            const st_PerDefOrder* order = manager.GetOrder(grid.rows[i]);
-            model.item(static_cast<int>(i), priceColumn)
-                ->setText(QString::fromLatin1(order->GetRealTimePriceText().c_str()));
-        }
-        benchmark::DoNotOptimize(grid.Totals());
-        view.viewport()->update();
-        QApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations());
+    basket.Run(
+        state, view,
+        [&](int row, const QString& text) { model.item(row, basket.priceColumn)->setText(text); },
+        [] {});
 }
 
 // The table peer's rows: each order's cell texts, the columns as the grid shows them.
@@ -181,42 +214,15 @@ private:
 
 void Tick_PeerTable(benchmark::State& state)
 {
-    CPerDefOrderManager& manager = Manager();
-    BasketGrid grid;
-    grid.LoadColumns();
-    grid.Build();
-    const int columns = static_cast<int>(grid.GetColumns().size());
-    const int priceColumn = grid.ColumnOf("Price_RT");
-    BasketRowsModel model(columns);
-    std::vector<std::vector<QString>> rows;
-    for (int id : grid.rows)
-    {
-        auto& row = rows.emplace_back();
-        for (int column : grid.GetColumns())
-            row.push_back(
-                QString::fromLatin1(BasketGrid::CellText(*manager.GetOrder(id), column).c_str()));
-    }
-    model.Reset(std::move(rows));
+    PeerBasket basket;
+    BasketRowsModel model(basket.Columns());
+    model.Reset(basket.RowTexts());
     QTableView view;
     view.setModel(&model);
-    view.resize(900, 600);
-    view.show();
-    int tick = 0;
-    for (auto _ : state)
-    {
-        MoveQuotes(++tick);
-        for (size_t i = 0; i < grid.rows.size(); ++i)
-        {
-            const st_PerDefOrder* order = manager.GetOrder(grid.rows[i]);
-            model.Cell(static_cast<int>(i), priceColumn) =
-                QString::fromLatin1(order->GetRealTimePriceText().c_str());
-        }
-        model.SetColumnChanged(priceColumn);
-        benchmark::DoNotOptimize(grid.Totals());
-        view.viewport()->update();
-        QApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations());
+    basket.Run(
+        state, view,
+        [&](int row, const QString& text) { model.Cell(row, basket.priceColumn) = text; },
+        [&] { model.SetColumnChanged(basket.priceColumn); });
 }
 
 } // namespace

@@ -95,76 +95,76 @@ void Load_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-void Load_Peer(benchmark::State& state)
+// Both peers' loop: per iteration, untimed, clear() and the events; then the file's heading to
+// heading(fields), each line's fields to line(fields), loaded(), one redraw.
+template <typename Clear, typename Heading, typename Line, typename Loaded>
+void RunPeerLoads(benchmark::State& state, QTableView& view, Clear clear, Heading heading,
+                  Line line, Loaded loaded)
 {
     const QString path = QString::fromStdString(BasketPath());
-    QStandardItemModel model;
-    QTableView view;
-    view.setModel(&model);
     view.resize(900, 600);
     view.show();
     for (auto _ : state)
     {
         state.PauseTiming();
-        model.clear();
+        clear();
         QApplication::processEvents();
         state.ResumeTiming();
         QFile file(path);
         file.open(QIODevice::ReadOnly | QIODevice::Text);
         QTextStream in(&file);
-        model.setHorizontalHeaderLabels(in.readLine().split(QLatin1Char(',')));
+        heading(in.readLine().split(QLatin1Char(',')));
         while (!in.atEnd())
-        {
-            QList<QStandardItem*> row;
-            for (const QString& field : in.readLine().split(QLatin1Char(',')))
-                row.append(new QStandardItem(field.trimmed()));
-            model.appendRow(row);
-        }
+            line(in.readLine().split(QLatin1Char(',')));
+        loaded();
         view.viewport()->update();
         QApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+void Load_Peer(benchmark::State& state)
+{
+    QStandardItemModel model;
+    QTableView view;
+    view.setModel(&model);
+    RunPeerLoads(
+        state, view, [&] { model.clear(); },
+        [&](const QStringList& fields) { model.setHorizontalHeaderLabels(fields); },
+        [&](const QStringList& fields) {
+            QList<QStandardItem*> row;
+            for (const QString& field : fields)
+                row.append(new QStandardItem(field.trimmed()));
+            model.appendRow(row);
+        },
+        [] {});
+}
+
 void Load_PeerTable(benchmark::State& state)
 {
-    const QString path = QString::fromStdString(BasketPath());
     using Model = bench::TextRowsModel<kFields>;
     Model model;
     QTableView view;
     view.setModel(&model);
-    view.resize(900, 600);
-    view.show();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        model.Reset({});
-        QApplication::processEvents();
-        state.ResumeTiming();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly | QIODevice::Text);
-        QTextStream in(&file);
-        std::array<QString, kFields> headings;
-        const QStringList heading = in.readLine().split(QLatin1Char(','));
-        for (int field = 0; field < kFields && field < heading.size(); ++field)
-            headings[static_cast<std::size_t>(field)] = heading[field];
-        model.SetHeadings(headings);
-        std::vector<Model::Row> rows;
-        rows.reserve(kLines);
-        while (!in.atEnd())
-        {
-            const QStringList fields = in.readLine().split(QLatin1Char(','));
+    std::vector<Model::Row> rows;
+    RunPeerLoads(
+        state, view, [&] { model.Reset({}); },
+        [&](const QStringList& fields) {
+            std::array<QString, kFields> headings;
+            for (int field = 0; field < kFields && field < fields.size(); ++field)
+                headings[static_cast<std::size_t>(field)] = fields[field];
+            model.SetHeadings(headings);
+            rows.clear();
+            rows.reserve(kLines);
+        },
+        [&](const QStringList& fields) {
             Model::Row& row = rows.emplace_back();
             for (int field = 0; field < kFields && field < fields.size(); ++field)
                 row[static_cast<std::size_t>(field)] = fields[field].trimmed();
-        }
-        model.Reset(std::move(rows));
-        view.viewport()->update();
-        QApplication::processEvents();
-    }
+        },
+        [&] { model.Reset(std::move(rows)); });
     if (model.rowCount() != kLines)
         state.SkipWithError("the table peer lost lines");
-    state.SetItemsProcessed(state.iterations() * kLines);
 }
 
 } // namespace

@@ -104,18 +104,14 @@ struct Chain
     }
 };
 
-// The peer: one model with six call columns, the strike, six put columns; rows found by
-// halving over its own list of each row's contract.
-struct Peer
+// What both peers show beside their rows: the table view and the tab bar of the grouping.
+struct PeerFrame
 {
-    static constexpr int kSide = 6;
-    QStandardItemModel model{0, 2 * kSide + 1};
     QTableView view;
     QTabBar tabs;
-    std::vector<const st_Option*> rowOptions;
     int mode;
 
-    explicit Peer(int groupMode) : mode(groupMode)
+    PeerFrame(QAbstractItemModel& model, int groupMode) : mode(groupMode)
     {
         view.setModel(&model);
         view.setAlternatingRowColors(true);
@@ -125,6 +121,41 @@ struct Peer
         tabs.show();
         QApplication::processEvents();
     }
+
+    // The tabs made anew from every contract's key; gives the contracts of the first tab.
+    std::vector<const st_Option*> FirstTab(const std::vector<st_Option*>& contracts)
+    {
+        OptTabKeys keys;
+        while (tabs.count() > 0)
+            tabs.removeTab(tabs.count() - 1);
+        if (mode != kOptNoGroup)
+        {
+            for (const st_Option* option : contracts)
+                keys.Insert(OptChainModel::TabKey(*option, mode));
+        }
+        for (int i = 0; i < keys.Count(); ++i)
+            tabs.addTab(QString::fromLatin1(OptChainModel::TabLabel(keys.At(i), mode).c_str()));
+        std::vector<const st_Option*> shown;
+        for (const st_Option* option : contracts)
+        {
+            if (mode == kOptNoGroup || OptChainModel::TabKey(*option, mode) == keys.At(0))
+                shown.push_back(option);
+        }
+        return shown;
+    }
+};
+
+// The item peer: one model with six call columns, the strike, six put columns; rows found by
+// halving over its own list of each row's contract.
+struct Peer
+{
+    static constexpr int kSide = 6;
+    QStandardItemModel model{0, 2 * kSide + 1};
+    PeerFrame frame;
+    std::vector<const st_Option*> rowOptions;
+    int mode;
+
+    explicit Peer(int groupMode) : frame(model, groupMode), mode(groupMode) {}
 
     void Write(int row, const st_Option& option)
     {
@@ -163,21 +194,8 @@ struct Peer
     {
         model.setRowCount(0);
         rowOptions.clear();
-        OptTabKeys keys;
-        while (tabs.count() > 0)
-            tabs.removeTab(tabs.count() - 1);
-        if (mode != kOptNoGroup)
-        {
-            for (const st_Option* option : contracts)
-                keys.Insert(OptChainModel::TabKey(*option, mode));
-        }
-        for (int i = 0; i < keys.Count(); ++i)
-            tabs.addTab(QString::fromLatin1(OptChainModel::TabLabel(keys.At(i), mode).c_str()));
-        for (const st_Option* option : contracts)
-        {
-            if (mode == kOptNoGroup || OptChainModel::TabKey(*option, mode) == keys.At(0))
-                Update(*option);
-        }
+        for (const st_Option* option : frame.FirstTab(contracts))
+            Update(*option);
     }
 };
 
@@ -280,41 +298,16 @@ private:
 struct PeerTable
 {
     ChainRowsModel model;
-    QTableView view;
-    QTabBar tabs;
-    int mode;
+    PeerFrame frame;
 
-    explicit PeerTable(int groupMode) : mode(groupMode)
-    {
-        view.setModel(&model);
-        view.setAlternatingRowColors(true);
-        view.resize(1200, 600);
-        view.show();
-        tabs.resize(1200, 20);
-        tabs.show();
-        QApplication::processEvents();
-    }
+    explicit PeerTable(int groupMode) : frame(model, groupMode) {}
 
     void Fill(const std::vector<st_Option*>& contracts)
     {
-        OptTabKeys keys;
-        while (tabs.count() > 0)
-            tabs.removeTab(tabs.count() - 1);
-        if (mode != kOptNoGroup)
-        {
-            for (const st_Option* option : contracts)
-                keys.Insert(OptChainModel::TabKey(*option, mode));
-        }
-        for (int i = 0; i < keys.Count(); ++i)
-            tabs.addTab(QString::fromLatin1(OptChainModel::TabLabel(keys.At(i), mode).c_str()));
-        std::vector<const st_Option*> shown;
-        for (const st_Option* option : contracts)
-        {
-            if (mode == kOptNoGroup || OptChainModel::TabKey(*option, mode) == keys.At(0))
-                shown.push_back(option);
-        }
-        model.Fill(std::move(shown), mode);
+        model.Fill(frame.FirstTab(contracts), frame.mode);
     }
+
+    void Update(const st_Option& option) { model.Update(option); }
 };
 
 void Requote(st_Option& option, int step)
@@ -335,16 +328,22 @@ void Fill_Ours(benchmark::State& state)
     }
 }
 
-void Fill_Peer(benchmark::State& state)
+// A peer's fill of the chain, then the event loop, per iteration.
+template <typename PeerType>
+void RunPeerFill(benchmark::State& state, PeerType& peer, const std::vector<st_Option*>& contracts)
 {
-    EnsureApp();
-    const std::vector<st_Option*> contracts = Contracts();
-    Peer peer(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         peer.Fill(contracts);
         QApplication::processEvents();
     }
+}
+
+void Fill_Peer(benchmark::State& state)
+{
+    EnsureApp();
+    Peer peer(static_cast<int>(state.range(0)));
+    RunPeerFill(state, peer, Contracts());
 }
 
 // Whether both peers show the same texts in the same rows.
@@ -375,71 +374,44 @@ void Fill_PeerTable(benchmark::State& state)
         if (!SameRows(items.model, peer.model))
             state.SkipWithError("the table peer's rows differ from the item peer's");
     }
+    RunPeerFill(state, peer, contracts);
+}
+
+// Quotes of the ungrouped chain's contracts in turn through update(option), the event loop
+// run after every kQuotesPerPaint of them.
+template <typename Update>
+void RunQuotes(benchmark::State& state, const std::vector<st_Option*>& contracts, Update update)
+{
+    int step = 0;
     for (auto _ : state)
     {
-        peer.Fill(contracts);
+        for (int n = 0; n < kQuotesPerPaint; ++n, ++step)
+        {
+            st_Option& option = *contracts[static_cast<size_t>(step * 7) % contracts.size()];
+            Requote(option, step);
+            update(option);
+        }
         QApplication::processEvents();
     }
+    state.SetItemsProcessed(state.iterations() * kQuotesPerPaint);
 }
 
 void Quotes_Ours(benchmark::State& state)
 {
     EnsureApp();
-    const std::vector<st_Option*> contracts = Contracts();
     Chain chain(kOptNoGroup);
     chain.chain->ApplySettings();
-    int step = 0;
-    for (auto _ : state)
-    {
-        for (int n = 0; n < kQuotesPerPaint; ++n, ++step)
-        {
-            st_Option& option = *contracts[static_cast<size_t>(step * 7) % contracts.size()];
-            Requote(option, step);
-            chain.chain->OnOptionUpdate(option, 0x24);
-        }
-        QApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * kQuotesPerPaint);
+    RunQuotes(state, Contracts(),
+              [&chain](st_Option& option) { chain.chain->OnOptionUpdate(option, 0x24); });
 }
 
-void Quotes_Peer(benchmark::State& state)
+template <typename PeerType> void Quotes_Peer(benchmark::State& state)
 {
     EnsureApp();
     const std::vector<st_Option*> contracts = Contracts();
-    Peer peer(kOptNoGroup);
+    PeerType peer(kOptNoGroup);
     peer.Fill(contracts);
-    int step = 0;
-    for (auto _ : state)
-    {
-        for (int n = 0; n < kQuotesPerPaint; ++n, ++step)
-        {
-            st_Option& option = *contracts[static_cast<size_t>(step * 7) % contracts.size()];
-            Requote(option, step);
-            peer.Update(option);
-        }
-        QApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * kQuotesPerPaint);
-}
-
-void Quotes_PeerTable(benchmark::State& state)
-{
-    EnsureApp();
-    const std::vector<st_Option*> contracts = Contracts();
-    PeerTable peer(kOptNoGroup);
-    peer.Fill(contracts);
-    int step = 0;
-    for (auto _ : state)
-    {
-        for (int n = 0; n < kQuotesPerPaint; ++n, ++step)
-        {
-            st_Option& option = *contracts[static_cast<size_t>(step * 7) % contracts.size()];
-            Requote(option, step);
-            peer.model.Update(option);
-        }
-        QApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * kQuotesPerPaint);
+    RunQuotes(state, contracts, [&peer](st_Option& option) { peer.Update(option); });
 }
 
 } // namespace
@@ -451,5 +423,5 @@ BENCHMARK(Fill_PeerTable)
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Quotes_Ours)->Name("Quotes100/Ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(Quotes_Peer)->Name("Quotes100/PeerItems")->Unit(benchmark::kMicrosecond);
-BENCHMARK(Quotes_PeerTable)->Name("Quotes100/PeerTable")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Quotes_Peer<Peer>)->Name("Quotes100/PeerItems")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Quotes_Peer<PeerTable>)->Name("Quotes100/PeerTable")->Unit(benchmark::kMicrosecond);

@@ -270,6 +270,14 @@ protected:
     }
 };
 
+// A panel's layout: no margin, `spacing` between its widgets.
+template <typename Layout> Layout* Tight(Layout* layout, int spacing)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
 // The peer's windows, laid out as ours: a montage (a level 1 panel, two level 2 tables, an
 // order panel with a status line), an empty time and sale table and a market viewer's table of
 // 13 columns with the symbol's row. A quote sets the level 1 bid and ask labels, the status
@@ -338,9 +346,7 @@ struct PeerWindows
     QWidget* MakeLevel1()
     {
         auto* panel = new QWidget;
-        auto* grid = new QGridLayout(panel);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(2);
+        auto* grid = Tight(new QGridLayout(panel), 2);
         auto* symbol = new QComboBox;
         symbol->setEditable(true);
         symbol->addItem(QString::fromLatin1(kSymbol));
@@ -368,9 +374,7 @@ struct PeerWindows
     QWidget* MakeBook()
     {
         auto* book = new QWidget;
-        auto* sides = new QHBoxLayout(book);
-        sides->setContentsMargins(0, 0, 0, 0);
-        sides->setSpacing(0);
+        auto* sides = Tight(new QHBoxLayout(book), 0);
         bidBook.SetHeadings(
             {QStringLiteral("MMID"), QStringLiteral("BID"), QStringLiteral("SIZE")});
         askBook.SetHeadings(
@@ -389,9 +393,7 @@ struct PeerWindows
     QWidget* MakeOrderPanel()
     {
         auto* panel = new QWidget;
-        auto* rows = new QVBoxLayout(panel);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(2);
+        auto* rows = Tight(new QVBoxLayout(panel), 2);
         // Fixed widths keep the rows as narrow as the montage's.
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(2);

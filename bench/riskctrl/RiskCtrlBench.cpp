@@ -150,6 +150,25 @@ void BulkQuote_Ours(benchmark::State& state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// An account's row as both peers make it: cell(column, text, background) for the trader
+// column (no background) and for each figure column.
+template <typename Cell>
+void ComputeRow(st_Account& account, const RiskSettings& settings, Cell cell)
+{
+    cell(0,
+         QString::fromLatin1(
+             RiskColumns::TraderCell(account, account.Valuation.LargePositions != 0).c_str()),
+         QColor());
+    const RiskFigures figures = RiskFigures::Collect(account);
+    for (int id = 3; id <= RiskColumns::kCount; ++id)
+    {
+        const RiskCell figure = RiskColumns::Cell(id, figures, settings);
+        const COLORREF c = figure.background;
+        cell(id - 1, QString::fromLatin1(figure.text.c_str()),
+             QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    }
+}
+
 // The peer's table: a row per account, the rows of each symbol indexed once.
 class PeerTable
 {
@@ -196,18 +215,13 @@ public:
         }
         for (int row : rows)
         {
-            st_Account* account = GetAccount(m_ids[static_cast<size_t>(row)]);
-            m_model.item(row, 0)->setText(QString::fromLatin1(
-                RiskColumns::TraderCell(*account, account->Valuation.LargePositions != 0).c_str()));
-            const RiskFigures figures = RiskFigures::Collect(*account);
-            for (int id = 3; id <= RiskColumns::kCount; ++id)
-            {
-                const RiskCell cell = RiskColumns::Cell(id, figures, m_settings);
-                QStandardItem* item = m_model.item(row, id - 1);
-                item->setText(QString::fromLatin1(cell.text.c_str()));
-                const COLORREF c = cell.background;
-                item->setBackground(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-            }
+            ComputeRow(*GetAccount(m_ids[static_cast<size_t>(row)]), m_settings,
+                       [this, row](int column, const QString& text, const QColor& background) {
+                           QStandardItem* item = m_model.item(row, column);
+                           item->setText(text);
+                           if (background.isValid())
+                               item->setBackground(background);
+                       });
         }
     }
 
@@ -330,19 +344,12 @@ public:
         for (int row : rows)
         {
             m_marked[static_cast<std::size_t>(row)] = false;
-            st_Account* account = GetAccount(m_ids[static_cast<size_t>(row)]);
-            PeerRowsModel::Row& texts = m_model.RowAt(row);
-            texts.texts[0] = QString::fromLatin1(
-                RiskColumns::TraderCell(*account, account->Valuation.LargePositions != 0).c_str());
-            const RiskFigures figures = RiskFigures::Collect(*account);
-            for (int id = 3; id <= RiskColumns::kCount; ++id)
-            {
-                const RiskCell cell = RiskColumns::Cell(id, figures, m_settings);
-                const auto column = static_cast<std::size_t>(id - 1);
-                texts.texts[column] = QString::fromLatin1(cell.text.c_str());
-                const COLORREF c = cell.background;
-                texts.backgrounds[column] = QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-            }
+            PeerRowsModel::Row& cells = m_model.RowAt(row);
+            ComputeRow(*GetAccount(m_ids[static_cast<size_t>(row)]), m_settings,
+                       [&cells](int column, const QString& text, const QColor& background) {
+                           cells.texts[static_cast<std::size_t>(column)] = text;
+                           cells.backgrounds[static_cast<std::size_t>(column)] = background;
+                       });
             m_model.SetRowChanged(row);
         }
     }
@@ -356,24 +363,10 @@ private:
     std::unordered_map<std::string, std::vector<int>> m_symbolRows;
 };
 
-void BulkQuote_PeerTable(benchmark::State& state)
+template <typename PeerType> void BulkQuote_Peer(benchmark::State& state)
 {
     EnsureApp();
-    PeerModelTable table;
-    QApplication::processEvents();
-    int n = 0;
-    for (auto _ : state)
-    {
-        table.OnPacket(Packet(n++));
-        QApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BulkQuote_Peer(benchmark::State& state)
-{
-    EnsureApp();
-    PeerTable table;
+    PeerType table;
     QApplication::processEvents();
     int n = 0;
     for (auto _ : state)
@@ -387,5 +380,7 @@ void BulkQuote_Peer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BulkQuote_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BulkQuote_Peer)->Name("BulkQuote_PeerItems")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BulkQuote_PeerTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BulkQuote_Peer<PeerTable>)->Name("BulkQuote_PeerItems")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BulkQuote_Peer<PeerModelTable>)
+    ->Name("BulkQuote_PeerTable")
+    ->Unit(benchmark::kMicrosecond);
