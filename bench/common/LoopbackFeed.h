@@ -106,10 +106,10 @@ inline int ConnectLoopback(uint16_t port)
 }
 
 // The peers' bare read loop: cuts count packets (a two-byte length first) from fd and hands
-// each one's number, the quote time after its name and mask, to each(seq); after the packets
-// of a read that held at least one, calls afterRead().
+// each one, its length word first, to each(packet); after the packets of a read that held at
+// least one, calls afterRead().
 template <typename Each, typename AfterRead>
-void ReadPacketNumbers(int fd, int count, Each each, AfterRead afterRead)
+void ReadPackets(int fd, int count, Each each, AfterRead afterRead)
 {
     std::vector<char> buffer(1 << 16);
     std::size_t have = 0;
@@ -128,11 +128,7 @@ void ReadPacketNumbers(int fd, int count, Each each, AfterRead afterRead)
             std::memcpy(&length, buffer.data() + at, 2);
             if (have - at < length)
                 break;
-            const char* packet = buffer.data() + at;
-            const std::size_t name = static_cast<uint8_t>(packet[3]);
-            int32_t seq;
-            std::memcpy(&seq, packet + 4 + name + 2, 4);
-            each(seq);
+            each(static_cast<const char*>(buffer.data() + at));
             ++received;
             at += length;
         }
@@ -141,6 +137,21 @@ void ReadPacketNumbers(int fd, int count, Each each, AfterRead afterRead)
         std::memmove(buffer.data(), buffer.data() + at, have - at);
         have -= at;
     }
+}
+
+// The same, handing each(seq) each packet's number, the quote time after its name and mask.
+template <typename Each, typename AfterRead>
+void ReadPacketNumbers(int fd, int count, Each each, AfterRead afterRead)
+{
+    ReadPackets(
+        fd, count,
+        [&](const char* packet) {
+            const std::size_t name = static_cast<uint8_t>(packet[3]);
+            int32_t seq;
+            std::memcpy(&seq, packet + 4 + name + 2, 4);
+            each(seq);
+        },
+        afterRead);
 }
 
 template <typename Each> void ReadPacketNumbers(int fd, int count, Each each)

@@ -2,14 +2,16 @@
 // rate: ours goes through the quote connection as the program runs it (receive pump on the
 // I/O thread, hand-over to the GUI thread's Qt event loop through the hidden socket window,
 // which also watches the socket's arrival signal and lets the GUI thread read the bytes
-// itself, dispatch, decode, store, level-1 bus); the peer is a bare blocking socket read loop
-// that cuts the same stream and reads the same field.
-// Each run reports p50, p99 and p99.9 in microseconds; its time is the p50, so the ratio table
-// compares medians. Ours also reports "posted_pct": the share of packets for which the I/O
-// thread posted a drain message, rather than the GUI thread waking on the socket itself or a
-// running drain picking them up.
+// itself, dispatch, decode, store, level-1 bus); the peer is one thread in a bare blocking
+// socket read loop that cuts the same stream and decodes each packet with the same quote
+// handlers into the same symbol store and level-1 bus, with no event loop and no other thread.
+// Each run reports p50, p99 and p99.9 in microseconds, measured at the level-1 bus; its time
+// is the p50, so the ratio table compares medians. Ours also reports "posted_pct": the share
+// of packets for which the I/O thread posted a drain message, rather than the GUI thread
+// waking on the socket itself or a running drain picking them up.
 
 #include "CQuoteManager.h"
+#include "CQuoteMessageHandlers.h"
 #include "CSymbolData.h"
 #include "EventBuses.h"
 #include "EventLoopWait.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -89,7 +92,8 @@ QCoreApplication& App()
     return *app;
 }
 
-struct OursContext
+// What the level-1 bus tells both sides' listener.
+struct StoreContext
 {
     LoopbackFeed* feed;
     Latencies* latencies;
@@ -98,10 +102,10 @@ struct OursContext
 
 int OnLevel1(void* context, CSymbolData* symbol, int /*mask*/)
 {
-    auto* ours = static_cast<OursContext*>(context);
+    auto* side = static_cast<StoreContext*>(context);
     const int64_t now = NowNs();
-    ours->latencies->Add(now - ours->feed->SentAt(symbol->m_time));
-    ++ours->received;
+    side->latencies->Add(now - side->feed->SentAt(symbol->m_time));
+    ++side->received;
     return 0;
 }
 
@@ -117,7 +121,7 @@ void Ours(benchmark::State& state, int rate, int count)
         CountingPoster poster;
         LoopbackFeed feed(count, Level1Packet);
         Latencies latencies(count);
-        OursContext context{&feed, &latencies, 0};
+        StoreContext context{&feed, &latencies, 0};
         {
             CQuoteManager manager;
             CQuoteServer& server = manager.GetServer(0);
@@ -141,18 +145,30 @@ void Ours(benchmark::State& state, int rate, int count)
 
 void Peer(benchmark::State& state, int rate, int count)
 {
+    InitSymbolStore(200);
+    CQuoteMessageHandlers handlers;
     for (auto _ : state)
     {
         LoopbackFeed feed(count, Level1Packet);
         Latencies latencies(count);
+        StoreContext context{&feed, &latencies, 0};
         const int fd = bench::ConnectLoopback(feed.Port());
         feed.Accept();
+        AddLv1Listener(&context, OnLevel1);
         feed.Start(rate);
-        bench::ReadPacketNumbers(fd, count,
-                                 [&](int seq) { latencies.Add(NowNs() - feed.SentAt(seq)); });
+        bench::ReadPackets(
+            fd, count,
+            [&](const char* packet) {
+                uint16_t length;
+                std::memcpy(&length, packet, 2);
+                handlers.DispatchQuote(packet, length);
+            },
+            [] {});
+        RemoveLv1Listener(&context, OnLevel1);
         close(fd);
         latencies.Report(state);
     }
+    FreeSymbolStore();
 }
 
 const int g_registered = (bench::RegisterRatePairs("QuoteLatency", Ours, Peer), 0);
