@@ -151,8 +151,13 @@ private:
     // Every selected item's table, in one transaction; false (with the message) on a failure.
     bool SaveTables(std::vector<Step>& steps, const std::function<void(int)>& progress,
                     const StoreReader& reader) const;
+public:
+    // The rows of one read of a table's records.
+    struct Batch;
+
+private:
     // Up to kBatchRows rows of item from its ids from next on, which moves past them.
-    void MakeRows(const Item& item, std::size_t& next, std::vector<ReportDb::Row>& rows) const;
+    void MakeRows(const Item& item, std::size_t& next, Batch& batch) const;
     // The opening of path after the export, when asked for: a regular file that cannot be run
     // is opened, an executable one is named in a message instead.
     void OpenAfter(const std::string& path, std::vector<Step>& steps) const;
