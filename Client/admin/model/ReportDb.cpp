@@ -121,7 +121,8 @@ bool ReportDb::Open(const std::string& path, const char* schema)
     Close();
     m_error.clear();
     const int rc =
-        sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
     {
         m_error = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
@@ -180,8 +181,13 @@ bool ReportDb::Insert(const Table& table, bool commitEachBatch)
     std::string marks;
     for (std::size_t i = 0; i < columns.size(); ++i)
     {
-        sql += (i ? "," : "") + Quoted(columns[i]);
-        marks += i ? ",?" : "?";
+        if (i != 0)
+        {
+            sql += ',';
+            marks += ',';
+        }
+        sql += Quoted(columns[i]);
+        marks += '?';
     }
     sql += ") values (" + marks + ")";
     sqlite3_stmt* raw = nullptr;
@@ -270,8 +276,8 @@ bool ReportDb::Build(const std::string& path, const std::string& temporary, cons
         sameSchema = true;
         std::string kept;
         sqlite3_stmt* listRaw = nullptr;
-        if (sqlite3_prepare_v2(m_db, "select name from main.sqlite_master where type = 'table'",
-                               -1, &listRaw, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(m_db, "select name from main.sqlite_master where type = 'table'", -1,
+                               &listRaw, nullptr) != SQLITE_OK)
             return Fail();
         Statement list(listRaw);
         while (sqlite3_step(list.get()) == SQLITE_ROW)
@@ -324,8 +330,9 @@ ReportDb::Outcome ReportDb::Export(const std::string& path, const char* schema,
         // transaction of a change in place would hold it.
         ReportDb old;
         bool locked = missing;
-        if (ownFile && sqlite3_open_v2(path.c_str(), &old.m_db, SQLITE_OPEN_READWRITE, nullptr) ==
-                           SQLITE_OK)
+        if (ownFile &&
+            sqlite3_open_v2(path.c_str(), &old.m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK)
         {
             sqlite3_busy_timeout(old.m_db, 5000);
             locked = old.Exec("begin immediate");

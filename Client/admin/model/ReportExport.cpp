@@ -14,16 +14,16 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <ctime>
-#include <mutex>
-#include <thread>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <type_traits>
 #include <unistd.h>
 
@@ -846,7 +846,7 @@ struct ReportExport::Batch
     std::vector<OrderRow> orders;
     std::size_t size = 0; // the rows in use; the vectors keep the rest for the next read
     std::int32_t zoneShift = 0;
-    std::size_t ids = 0; // the ids the read went past
+    std::size_t ids = 0;  // the ids the read went past
     bool stopped = false; // the reader could no longer read
 
     template <class Row> Row& Add(std::vector<Row>& rows)

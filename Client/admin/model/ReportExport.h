@@ -151,6 +151,7 @@ private:
     // Every selected item's table, in one transaction; false (with the message) on a failure.
     bool SaveTables(std::vector<Step>& steps, const std::function<void(int)>& progress,
                     const StoreReader& reader) const;
+
 public:
     // The rows of one read of a table's records.
     struct Batch;
