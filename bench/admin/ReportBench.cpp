@@ -5,12 +5,15 @@
 // second; the full export (files and tables) gives the share of its time that holds the GUI thread
 // (Collect, then each batch of the tables' rows) and the longest such stretch. The trades alone at
 // 100,000 and at 1,000,000 (the 100,000 above and 900,000 more): the trades' CSV file, ours against
-// the same QTextStream writer on a QSaveFile, and the trades' table, ours (reading the store and
-// writing the table) against the floor of SQLite's own shell importing our CSV file into a new
-// database ("sqlite3 <db> .import --csv"); each gives its rows per second and its peak memory above
-// what the process held before (Linux: VmHWM after a reset through /proc/self/clear_refs; the
-// shell's as it prints its own). Their rows per second are on wall time. Every case first makes the
-// stores hold its own day, whatever ran before it.
+// the same QTextStream writer on a QSaveFile, and the trades' table, ours against the floor of
+// SQLite's own shell importing our CSV file into a new database ("sqlite3 <db> .import --csv").
+// Ours reads the store into batches of rows on one thread while another binds them into a new
+// file beside Report.db, copies over the rows of the other report tables the file held from the
+// cases before, syncs the file and renames it over the old one; the shell parses the CSV text
+// into a table of its own in a database made for it. Each gives its rows per second and its peak
+// memory above what the process held before (Linux: VmHWM after a reset through
+// /proc/self/clear_refs; the shell's as it prints its own). Their rows per second are on wall time.
+// Every case first makes the stores hold its own day, whatever ran before it.
 #include "CSystem.h"
 #include "ReportExport.h"
 #include "TempFolder.h"

@@ -13,12 +13,17 @@
 #include "st_Trader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <type_traits>
 #include <unistd.h>
 
@@ -66,33 +71,46 @@ std::string CsvTime(std::int32_t t)
     return GetSystem().GetServerClock().FmtDateTime(t);
 }
 
-// A server wall-clock date value; NULL for no time.
-ReportDb::Value DbTime(std::int32_t t)
+// The server wall-clock date of t, "YYYY-MM-DD HH:MM:SS", put in buffer; empty for no time.
+// zoneShift is the server clock's, read where the record was.
+std::string_view DbTime(std::int32_t t, std::int32_t zoneShift, char (&buffer)[40])
 {
     if (t == 0)
         return {};
-    auto tm = GetSystem().GetServerClock().GetServerTm(t);
-    if (!tm)
+    const std::time_t wall = t - static_cast<std::time_t>(zoneShift);
+    std::tm tm{};
+    if (!localtime_r(&wall, &tm))
         return {};
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", tm->tm_year + 1900,
-                  tm->tm_mon + 1, tm->tm_mday, tm->tm_hour, tm->tm_min, tm->tm_sec);
-    return std::string(buffer);
+    const int year = tm.tm_year + 1900;
+    if (year < 0 || year > 9999)
+    {
+        const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year,
+                                    tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        return {buffer, static_cast<std::size_t>(std::clamp(n, 0, 39))};
+    }
+    auto two = [&](int at, int value) {
+        buffer[at] = static_cast<char>('0' + value / 10 % 10);
+        buffer[at + 1] = static_cast<char>('0' + value % 10);
+    };
+    two(0, year / 100);
+    two(2, year % 100);
+    buffer[4] = '-';
+    two(5, tm.tm_mon + 1);
+    buffer[7] = '-';
+    two(8, tm.tm_mday);
+    buffer[10] = ' ';
+    two(11, tm.tm_hour);
+    buffer[13] = ':';
+    two(14, tm.tm_min);
+    buffer[16] = ':';
+    two(17, tm.tm_sec);
+    return {buffer, 19};
 }
 
-ReportDb::Value Int(std::int64_t value)
+// A one-letter code as text; no letter for 0.
+std::string_view Letter(const std::uint8_t& code)
 {
-    return value;
-}
-
-ReportDb::Value Str(std::string_view text)
-{
-    return std::string(text);
-}
-
-ReportDb::Value Letter(std::uint8_t code)
-{
-    return code != 0 ? std::string(1, static_cast<char>(code)) : std::string();
+    return {reinterpret_cast<const char*>(&code), code != 0 ? 1u : 0u};
 }
 
 const char* BuySell(std::int32_t bits)
@@ -256,6 +274,281 @@ const char* const kReportDbSchema =
     " \"stentrid\" TEXT, \"stopprice\" REAL, \"sttrid\" TEXT, \"trailer\" REAL,"
     " \"StatusBit\" INTEGER);";
 
+namespace {
+
+// A trader's or account's name as the report shows it: none is longer than 15 characters.
+using Name = std::array<char, 16>;
+
+// The last name a lookup gave, kept for the rows of one read: they mostly share their trader,
+// account and branch.
+class NameMemo
+{
+public:
+    const Name& Get(int (*lookup)(std::int32_t, char*), std::int32_t id)
+    {
+        if (!m_set || m_id != id)
+        {
+            m_name.fill('\0');
+            lookup(id, m_name.data());
+            m_id = id;
+            m_set = true;
+        }
+        return m_name;
+    }
+
+private:
+    Name m_name{};
+    std::int32_t m_id = 0;
+    bool m_set = false;
+};
+
+class BranchMemo
+{
+public:
+    const std::string& Get(std::int32_t id)
+    {
+        if (!m_set || m_id != id)
+        {
+            m_text = GetBranchText(id, true);
+            m_id = id;
+            m_set = true;
+        }
+        return m_text;
+    }
+
+private:
+    std::string m_text;
+    std::int32_t m_id = 0;
+    bool m_set = false;
+};
+
+std::string_view View(const Name& name)
+{
+    return {name.data(), strnlen(name.data(), name.size())};
+}
+
+// One row of a table: a copy of its record and what the row reads from the other stores,
+// made where the stores may be read. Its times are formatted as it is written, into room of
+// its own, so that its texts all stay put until the row is.
+struct TicketRow
+{
+    st_Ticket t;
+    std::string branch;
+    Name account, trader2, trader;
+    char cDate[40], eDate[40];
+};
+struct TradeRow
+{
+    st_Trade t; // Commision holds the summed commission of the trade's tickets
+    std::string branch;
+    Name trader, account, stentrid, storigacc, storigtrid;
+    char cDate[40], eDate[40];
+};
+struct OrderRow
+{
+    st_Order o;
+    std::string branch;
+    Name account, stentrid, trader;
+    const char* status;
+    char cDate[40], mDate[40];
+};
+
+// The lookups of one read.
+struct Lookups
+{
+    NameMemo trader, trader2, trader3, account, account2;
+    BranchMemo branch;
+};
+
+void Fill(TicketRow& row, const st_Ticket& t, Lookups& names)
+{
+    row.t = t;
+    row.branch = names.branch.Get(t.Branch);
+    row.account = names.account.Get(GetAccountName, t.Account);
+    row.trader2 = names.trader2.Get(GetTraderName, t.Trader2);
+    row.trader = names.trader.Get(GetTraderName, t.Trader);
+}
+
+void Fill(TradeRow& row, const st_Trade& t, Lookups& names)
+{
+    row.t = t;
+    row.branch = names.branch.Get(t.Branch);
+    row.trader = names.trader.Get(GetTraderName, t.Trader);
+    row.account = names.account.Get(GetAccountName, t.Account);
+    row.stentrid = names.trader2.Get(GetTraderName, t.stentrid);
+    row.storigacc = names.account2.Get(GetAccountName, t.storigacc);
+    row.storigtrid = names.trader3.Get(GetTraderName, t.storigtrid);
+}
+
+void Fill(OrderRow& row, const st_Order& o, Lookups& names)
+{
+    row.o = o;
+    row.branch = names.branch.Get(o.Branch);
+    row.account = names.account.Get(GetAccountName, o.Account);
+    row.stentrid = names.trader2.Get(GetTraderName, o.stentrid);
+    row.trader = names.trader.Get(GetTraderName, o.Trader);
+    row.status = o.GetStatusText();
+}
+
+// Gives a row's values, in its table's column order, to a sink: the insert's binder, or the
+// values of a ReportDb::Row.
+template <class Sink> class Values
+{
+public:
+    Values(Sink& sink, std::int32_t zoneShift) : m_sink(sink), m_zoneShift(zoneShift) {}
+    Values& Int(std::int64_t value)
+    {
+        m_sink.Int(value);
+        return *this;
+    }
+    Values& Real(double value)
+    {
+        m_sink.Real(value);
+        return *this;
+    }
+    Values& Text(std::string_view text)
+    {
+        m_sink.Text(text);
+        return *this;
+    }
+    // NULL for no time.
+    Values& Time(std::int32_t t, char (&buffer)[40])
+    {
+        const std::string_view text = DbTime(t, m_zoneShift, buffer);
+        if (text.empty())
+            m_sink.Null();
+        else
+            m_sink.Text(text);
+        return *this;
+    }
+
+private:
+    Sink& m_sink;
+    std::int32_t m_zoneShift;
+};
+
+template <class Sink> void Write(TicketRow& row, Values<Sink>& out)
+{
+    const st_Ticket& t = row.t;
+    const std::int32_t bits = t.StatusBit;
+    out.Text(row.branch)
+        .Text(BuySell(bits))
+        .Time(t.TicketInt19, row.cDate)
+        .Real(t.commission - t.RouteFee)
+        .Time(t.time, row.eDate)
+        .Text(Letter(t.TicketByte14))
+        .Int(t.TicketByte10)
+        .Text((bits & kMarket) ? "M" : "L")
+        .Int(MarginType(bits))
+        .Int(t.TicketInt5)
+        .Real(t.price)
+        .Int(t.qty)
+        .Text(Text(t.route))
+        .Text(Text(t.rrno))
+        .Text(Text(t.symb))
+        .Text(YesNo(bits, kShort))
+        .Text(YesNo(bits, kSolicited))
+        .Text(View(row.account))
+        .Text(View(row.trader2))
+        .Text(View(row.trader))
+        .Int(t.TicketID)
+        .Text(Text(t.bkrsym))
+        .Int(bits)
+        .Real(t.RouteFee);
+}
+
+template <class Sink> void Write(TradeRow& row, Values<Sink>& out)
+{
+    const st_Trade& t = row.t;
+    const std::int32_t bits = t.StatusBit;
+    out.Int(t.TradeID)
+        .Text(View(row.trader))
+        .Text(View(row.account))
+        .Text(View(row.stentrid))
+        .Text(View(row.storigacc))
+        .Text(View(row.storigtrid))
+        .Int(t.origoid)
+        .Int(t.OrderID)
+        .Text(row.branch)
+        .Text(Text(t.route))
+        .Text(Text(t.bkrsym))
+        .Text(Text(t.rrno))
+        .Text(BuySell(bits))
+        .Text(YesNo(bits, kShort))
+        .Int(MarginType(bits))
+        .Text((bits & kMarket) ? "M" : "L")
+        .Text(YesNo(bits, kSolicited))
+        .Int(t.execnum)
+        .Int(t.qty)
+        .Real(t.price)
+        .Text(Text(t.symb))
+        .Text(Letter(t.exchange))
+        .Real(t.Commision)
+        .Real(t.GetRealizedPL())
+        .Real(t.GetEcnFee())
+        .Time(t.c_date, row.cDate)
+        .Time(t.e_date, row.eDate)
+        .Text(t.IsOpenUnallocated() ? "O" : "C")
+        .Int(bits);
+}
+
+template <class Sink> void Write(OrderRow& row, Values<Sink>& out)
+{
+    const st_Order& o = row.o;
+    const std::int32_t bits = o.StatusBit;
+    out.Real(o.askprice)
+        .Real(o.bidprice)
+        .Text(Text(o.bkrsym))
+        .Text(row.branch)
+        .Text(BuySell(bits))
+        .Time(o.c_date, row.cDate)
+        .Text(Letter(o.exchange))
+        .Int(o.execnum)
+        .Text((bits & kMarket) ? "M" : "L")
+        .Int(o.lvsqty)
+        .Time(o.m_date, row.mDate)
+        .Int(MarginType(bits))
+        .Int(o.OrderID)
+        .Int(o.origoid)
+        .Real(o.price)
+        .Int(o.qty)
+        .Text(Text(o.route))
+        .Text(Text(o.rrno))
+        .Text(Text(o.symb))
+        .Text(YesNo(bits, kShort))
+        .Text(YesNo(bits, kSolicited))
+        .Text(View(row.account))
+        .Text(row.status)
+        .Text(View(row.stentrid))
+        .Real(o.stopprice)
+        .Text(View(row.trader))
+        .Real(o.trailprice)
+        .Int(bits);
+}
+
+// The values of a row as ReportDb::Row holds them.
+struct RowValues
+{
+    ReportDb::Row row;
+    void Null() { row.emplace_back(); }
+    void Int(std::int64_t value) { row.emplace_back(value); }
+    void Real(double value) { row.emplace_back(value); }
+    void Text(std::string_view text) { row.emplace_back(std::string(text)); }
+};
+
+template <class Row, class Record> ReportDb::Row MakeRowOf(const Record& record)
+{
+    Row row;
+    Lookups names;
+    Fill(row, record, names);
+    RowValues sink;
+    Values<RowValues> out(sink, GetSystem().GetServerClock().GetZoneShift());
+    Write(row, out);
+    return std::move(sink.row);
+}
+
+} // namespace
+
 const char* const rstRptTicket::kTable = "rpttickets";
 const char* const rstRptTicket::kDelete = "delete from rpttickets";
 
@@ -269,33 +562,9 @@ const std::vector<const char*>& rstRptTicket::Columns()
     return columns;
 }
 
-ReportDb::Row rstRptTicket::MakeRow(const st_Ticket& t)
+ReportDb::Row rstRptTicket::MakeRow(const st_Ticket& record)
 {
-    const std::int32_t bits = t.StatusBit;
-    return {Str(GetBranchText(t.Branch, true)),
-            Str(BuySell(bits)),
-            DbTime(t.TicketInt19),
-            t.commission - t.RouteFee,
-            DbTime(t.time),
-            Letter(t.TicketByte14),
-            Int(t.TicketByte10),
-            Str((bits & kMarket) ? "M" : "L"),
-            Int(MarginType(bits)),
-            Int(t.TicketInt5),
-            t.price,
-            Int(t.qty),
-            Str(Text(t.route)),
-            Str(Text(t.rrno)),
-            Str(Text(t.symb)),
-            Str(YesNo(bits, kShort)),
-            Str(YesNo(bits, kSolicited)),
-            Str(AccountName(t.Account)),
-            Str(TraderName(t.Trader2)),
-            Str(TraderName(t.Trader)),
-            Int(t.TicketID),
-            Str(Text(t.bkrsym)),
-            Int(bits),
-            t.RouteFee};
+    return MakeRowOf<TicketRow>(record);
 }
 
 const char* const rstRptTrade::kTable = "rpttrades";
@@ -312,38 +581,9 @@ const std::vector<const char*>& rstRptTrade::Columns()
     return columns;
 }
 
-ReportDb::Row rstRptTrade::MakeRow(const st_Trade& t)
+ReportDb::Row rstRptTrade::MakeRow(const st_Trade& record)
 {
-    const std::int32_t bits = t.StatusBit;
-    return {Int(t.TradeID),
-            Str(TraderName(t.Trader)),
-            Str(AccountName(t.Account)),
-            Str(TraderName(t.stentrid)),
-            Str(AccountName(t.storigacc)),
-            Str(TraderName(t.storigtrid)),
-            Int(t.origoid),
-            Int(t.OrderID),
-            Str(GetBranchText(t.Branch, true)),
-            Str(Text(t.route)),
-            Str(Text(t.bkrsym)),
-            Str(Text(t.rrno)),
-            Str(BuySell(bits)),
-            Str(YesNo(bits, kShort)),
-            Int(MarginType(bits)),
-            Str((bits & kMarket) ? "M" : "L"),
-            Str(YesNo(bits, kSolicited)),
-            Int(t.execnum),
-            Int(t.qty),
-            t.price,
-            Str(Text(t.symb)),
-            Letter(t.exchange),
-            t.Commision,
-            t.GetRealizedPL(),
-            t.GetEcnFee(),
-            DbTime(t.c_date),
-            DbTime(t.e_date),
-            Str(t.IsOpenUnallocated() ? "O" : "C"),
-            Int(bits)};
+    return MakeRowOf<TradeRow>(record);
 }
 
 const char* const rstRptOrder::kTable = "rptOrders";
@@ -360,37 +600,9 @@ const std::vector<const char*>& rstRptOrder::Columns()
     return columns;
 }
 
-ReportDb::Row rstRptOrder::MakeRow(const st_Order& o)
+ReportDb::Row rstRptOrder::MakeRow(const st_Order& record)
 {
-    const std::int32_t bits = o.StatusBit;
-    return {o.askprice,
-            o.bidprice,
-            Str(Text(o.bkrsym)),
-            Str(GetBranchText(o.Branch, true)),
-            Str(BuySell(bits)),
-            DbTime(o.c_date),
-            Letter(o.exchange),
-            Int(o.execnum),
-            Str((bits & kMarket) ? "M" : "L"),
-            Int(o.lvsqty),
-            DbTime(o.m_date),
-            Int(MarginType(bits)),
-            Int(o.OrderID),
-            Int(o.origoid),
-            o.price,
-            Int(o.qty),
-            Str(Text(o.route)),
-            Str(Text(o.rrno)),
-            Str(Text(o.symb)),
-            Str(YesNo(bits, kShort)),
-            Str(YesNo(bits, kSolicited)),
-            Str(AccountName(o.Account)),
-            Str(o.GetStatusText()),
-            Str(TraderName(o.stentrid)),
-            o.stopprice,
-            Str(TraderName(o.Trader)),
-            o.trailprice,
-            Int(bits)};
+    return MakeRowOf<OrderRow>(record);
 }
 
 bool ReportExport::Passes(std::uint32_t flags, std::int32_t statusBit, std::int32_t account,
@@ -626,75 +838,204 @@ void ReportExport::SaveCsv(const Item& item, std::vector<Step>& steps) const
     OpenAfter(path, steps);
 }
 
-void ReportExport::MakeRows(const Item& item, std::size_t& next,
-                            std::vector<ReportDb::Row>& rows) const
+// One read's rows of a table, of the kind of its item, and the server clock's zone shift then.
+struct ReportExport::Batch
 {
+    std::vector<TicketRow> tickets;
+    std::vector<TradeRow> trades;
+    std::vector<OrderRow> orders;
+    std::size_t size = 0; // the rows in use; the vectors keep the rest for the next read
+    std::int32_t zoneShift = 0;
+    std::size_t ids = 0;  // the ids the read went past
+    bool stopped = false; // the reader could no longer read
+
+    template <class Row> Row& Add(std::vector<Row>& rows)
+    {
+        if (size == rows.size())
+            rows.emplace_back();
+        return rows[size++];
+    }
+};
+
+void ReportExport::MakeRows(const Item& item, std::size_t& next, Batch& batch) const
+{
+    batch.zoneShift = GetSystem().GetServerClock().GetZoneShift();
+    Lookups names;
     // Ids whose records are gone take no room in the batch: only the end of the ids leaves it
     // empty.
-    auto make = [&](auto& store, auto&& row) {
+    auto make = [&](auto& store, auto& rows, auto&& fill) {
         store.Lock();
-        for (; next < item.ids.size() && rows.size() < kBatchRows; ++next)
+        for (; next < item.ids.size() && batch.size < kBatchRows; ++next)
         {
             if (const auto* node = store.Find(item.ids[next]))
-                rows.push_back(row(*node->value));
+                fill(batch.Add(rows), *node->value);
         }
         store.Unlock();
     };
+    auto fill = [&](auto& row, const auto& record) { Fill(row, record, names); };
     if (&item == &Tickets())
-        make(TicketStore, rstRptTicket::MakeRow);
+        make(TicketStore, batch.tickets, fill);
     else if (&item == &Orders())
-        make(OrderStore, rstRptOrder::MakeRow);
+        make(OrderStore, batch.orders, fill);
     else
-        make(TradeStore, [this](const st_Trade& stored) {
-            st_Trade trade = stored;
+        make(TradeStore, batch.trades, [&](TradeRow& row, const st_Trade& stored) {
+            Fill(row, stored, names);
             auto sum = std::lower_bound(
-                m_commissions.begin(), m_commissions.end(), trade.TradeID,
+                m_commissions.begin(), m_commissions.end(), stored.TradeID,
                 [](const auto& entry, std::int32_t id) { return entry.first < id; });
-            trade.Commision =
-                sum != m_commissions.end() && sum->first == trade.TradeID ? sum->second : 0;
-            return rstRptTrade::MakeRow(trade);
+            row.t.Commision =
+                sum != m_commissions.end() && sum->first == stored.TradeID ? sum->second : 0;
         });
 }
+
+namespace {
+
+// The batches between the thread that makes the tables' rows, through the reader, and the one
+// that writes them: the next batch is made while one is written, so neither waits on the
+// other but for the slower of the two. A batch is taken in the order made.
+class BatchQueue
+{
+public:
+    explicit BatchQueue(ReportExport::Batch (&slots)[2]) : m_slots(slots) {}
+
+    // The maker's: the slot to make the next batch in once the writer has let it go; null
+    // when the writer gave up.
+    ReportExport::Batch* Free()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_given - m_released < 2 || m_cancelled; });
+        if (m_cancelled)
+            return nullptr;
+        ReportExport::Batch& batch = m_slots[m_given % 2];
+        batch.size = 0;
+        batch.ids = 0;
+        batch.stopped = false;
+        return &batch;
+    }
+    void Give()
+    {
+        std::lock_guard hold(m_mutex);
+        ++m_given;
+        m_changed.notify_all();
+    }
+
+    // The writer's: lets the batch it took before go, and takes the next one.
+    ReportExport::Batch& Take()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_taken > m_released)
+        {
+            ++m_released;
+            m_changed.notify_all();
+        }
+        m_changed.wait(lock, [&] { return m_given > m_taken; });
+        return m_slots[m_taken++ % 2];
+    }
+    void Cancel()
+    {
+        std::lock_guard hold(m_mutex);
+        m_cancelled = true;
+        m_changed.notify_all();
+    }
+
+private:
+    ReportExport::Batch (&m_slots)[2];
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_given = 0;
+    std::size_t m_taken = 0;
+    std::size_t m_released = 0;
+    bool m_cancelled = false;
+};
+
+} // namespace
 
 bool ReportExport::SaveTables(std::vector<Step>& steps, const std::function<void(int)>& progress,
                               const StoreReader& reader) const
 {
+    std::vector<const Item*> items;
     std::size_t total = 0;
-    std::size_t done = 0;
-    std::vector<ReportDb::Table> tables;
     for (const Item& item : m_items)
     {
-        if (!item.selected)
-            continue;
-        total += item.ids.size();
-        auto next = [&, source = &item,
-                     at = std::size_t{0}](std::vector<ReportDb::Row>& rows) mutable {
-            if (at == source->ids.size())
-                return true;
-            const std::size_t from = at;
-            auto read = [&] { MakeRows(*source, at, rows); };
-            if (!reader)
-                read();
-            else if (!reader(read))
+        if (item.selected)
+        {
+            items.push_back(&item);
+            total += item.ids.size();
+        }
+    }
+    if (items.empty())
+        return true;
+
+    Batch slots[2];
+    BatchQueue queue(slots);
+    // Each table's batches end with an empty one: at the end of its ids, or made by a read
+    // that found the rest of its records gone. A read the reader refused ends them all.
+    std::thread maker([&] {
+        for (const Item* item : items)
+        {
+            for (std::size_t at = 0;;)
+            {
+                Batch* batch = queue.Free();
+                if (batch == nullptr)
+                    return;
+                if (at < item->ids.size())
+                {
+                    const std::size_t from = at;
+                    auto read = [&] { MakeRows(*item, at, *batch); };
+                    if (!reader)
+                        read();
+                    else
+                        batch->stopped = !reader(read);
+                    batch->ids = at - from;
+                }
+                const bool last = batch->size == 0 || batch->stopped;
+                queue.Give();
+                if (batch->stopped)
+                    return;
+                if (last)
+                    break;
+            }
+        }
+    });
+
+    std::size_t done = 0;
+    Batch* current = nullptr;
+    std::vector<ReportDb::Table> tables;
+    for (const Item* item : items)
+    {
+        auto next = [&](std::size_t& rows) {
+            current = &queue.Take();
+            if (current->stopped)
                 return false;
-            done += at - from;
+            rows = current->size;
+            done += current->ids;
             // The files took the first three quarters.
-            if (progress)
+            if (progress && current->ids != 0)
                 progress(75 + static_cast<int>(done * 25 / total));
             return true;
         };
-        tables.push_back({item.clear, item.table, item.columns, next});
+        auto write = [&, item](std::size_t i, ReportDb::RowBinder& binder) {
+            Values<ReportDb::RowBinder> out(binder, current->zoneShift);
+            if (item == &Tickets())
+                Write(current->tickets[i], out);
+            else if (item == &Orders())
+                Write(current->orders[i], out);
+            else
+                Write(current->trades[i], out);
+        };
+        tables.push_back({item->clear, item->table, item->columns, next, write});
     }
-    if (tables.empty())
-        return true;
-    // One transaction over every table: a failure or a kill leaves the tables of one export.
+    // All tables or none: a failure or a kill leaves the tables of one export.
     ReportDb db;
-    if (!db.Open(m_dbPath, kReportDbSchema))
+    const ReportDb::Outcome outcome = db.Export(m_dbPath, kReportDbSchema, tables);
+    queue.Cancel();
+    maker.join();
+    if (outcome == ReportDb::Outcome::NotOpened)
     {
         steps.push_back({Step::Message, "Couldn't open database: " + db.Error()});
         return false;
     }
-    if (!db.ReplaceTables(tables))
+    if (outcome == ReportDb::Outcome::Failed)
     {
         steps.push_back({Step::Message, db.Error()});
         return false;

@@ -3,8 +3,8 @@
 // the tables of the report database, and the shares each account added and removed per
 // route. Collect() reads the stores on the GUI thread into the files' texts and the ids of the
 // tables' records; Run() writes them on a worker, making the tables' rows a batch at a time
-// where the stores may be read, and returns what the user is then told and what is opened, in
-// order.
+// where the stores may be read while it writes the batch before, and returns what the user is
+// then told and what is opened, in order.
 
 #include "ReportDb.h"
 
@@ -126,9 +126,10 @@ public:
     static ReportExport Collect(const ReportSettings& settings, const std::string& dbPath);
 
     // Writes the files and tables. The tables' rows are made from the stored records of their
-    // ids through reader, on the calling thread when there is none: a worker passes one that
-    // runs the reads on the GUI thread. A record gone since Collect is left out. progress gets
-    // 0-100.
+    // ids through reader, called from a thread of the export's own that makes the next batch
+    // while the calling thread writes one; without a reader that thread reads the stores itself
+    // while the caller waits in Run. A worker passes one that runs the reads on the GUI thread.
+    // A record gone since Collect is left out. progress gets 0-100, on the calling thread.
     std::vector<Step> Run(const std::function<void(int percent)>& progress = {},
                           const StoreReader& reader = {}) const;
 
@@ -151,8 +152,14 @@ private:
     // Every selected item's table, in one transaction; false (with the message) on a failure.
     bool SaveTables(std::vector<Step>& steps, const std::function<void(int)>& progress,
                     const StoreReader& reader) const;
+
+public:
+    // The rows of one read of a table's records.
+    struct Batch;
+
+private:
     // Up to kBatchRows rows of item from its ids from next on, which moves past them.
-    void MakeRows(const Item& item, std::size_t& next, std::vector<ReportDb::Row>& rows) const;
+    void MakeRows(const Item& item, std::size_t& next, Batch& batch) const;
     // The opening of path after the export, when asked for: a regular file that cannot be run
     // is opened, an executable one is named in a message instead.
     void OpenAfter(const std::string& path, std::vector<Step>& steps) const;

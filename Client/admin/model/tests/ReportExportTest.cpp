@@ -10,6 +10,8 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -406,6 +408,79 @@ TEST_F(ReportExportTest, AnExportStoppedOrFailingAfterItsFirstBatchKeepsTheLastT
 
 // Guards the read-only report that a save replaced without a word, and the export over an
 // executable of the same name, which "open after export" started as a program.
+// Guards what the user added to the database file, which an export that wrote the file anew
+// with only the report's tables would drop: each addition is kept beside the new rows.
+TEST_F(ReportExportTest, WhatTheUserAddedToTheDatabaseIsKeptBesideTheNewRows)
+{
+    const struct
+    {
+        const char* add;
+        const char* check;
+        const char* expected;
+    } cases[] = {
+        {"create table notes (text); insert into notes values ('mine')", "select * from notes",
+         "mine\n"},
+        {"create index byTicket on rpttickets (ticketid)",
+         "select name from sqlite_master where type = 'index'", "byTicket\n"},
+        {"create view big as select orderid from rptOrders where qty >= 100",
+         "select count(*) from big", "2\n"},
+        {"pragma application_id = 77", "pragma application_id", "77\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.add);
+        Clear();
+        std::remove(DbPath().c_str());
+        Put(MakeOrder(9001));
+        ASSERT_EQ(Run(kAllItems | kDb), Wrote());
+        Exec(c.add);
+        Put(Ticket(1, 100, 2.5));
+        Put(MakeOrder(9002));
+        ASSERT_EQ(Run(ReportSettings::kTickets | ReportSettings::kOrders | kDb), Wrote());
+        EXPECT_EQ(Query(c.check), c.expected);
+        EXPECT_EQ(Query("select (select group_concat(ticketid) from rpttickets), "
+                        "(select group_concat(orderid) from rptOrders)"),
+                  "1|9001,9002\n");
+    }
+}
+
+// Guards the database file an export replaces: its permissions, a link to it, and the
+// temporary file of an export that failed or was stopped, left in the folder.
+TEST_F(ReportExportTest, TheDatabaseFileKeepsItsModeAndLinksAndNoTemporaryIsLeft)
+{
+    Put(MakeOrder(9001));
+    const std::string real = temp / "Real.db";
+    ASSERT_EQ(symlink(real.c_str(), DbPath().c_str()), 0);
+    ASSERT_EQ(Run(ReportSettings::kOrders | kDb), Wrote());
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    Put(MakeOrder(9002));
+    ASSERT_EQ(Run(ReportSettings::kOrders | kDb), Wrote());
+    struct stat linked;
+    ASSERT_EQ(lstat(DbPath().c_str(), &linked), 0);
+    EXPECT_TRUE(S_ISLNK(linked.st_mode));
+    EXPECT_EQ(Query("select group_concat(orderid) from rptOrders"), "9001,9002\n");
+
+    ASSERT_EQ(unlink(DbPath().c_str()), 0);
+    ASSERT_EQ(rename(real.c_str(), DbPath().c_str()), 0);
+    Put(MakeOrder(9003));
+    ASSERT_EQ(Run(ReportSettings::kOrders | kDb), Wrote());
+    struct stat file;
+    ASSERT_EQ(stat(DbPath().c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 07777, 0640u);
+    EXPECT_EQ(Query("select group_concat(orderid) from rptOrders"), "9001,9002,9003\n");
+
+    Put(MakeOrder(9004));
+    const ReportExport job =
+        ReportExport::Collect(Settings(ReportSettings::kOrders | kDb), DbPath());
+    EXPECT_EQ(job.Run({}, [](const std::function<void()>&) { return false; }),
+              (std::vector<Step>{{Step::Message, "The export was stopped."}}));
+    EXPECT_EQ(Query("select group_concat(orderid) from rptOrders"), "9001,9002,9003\n");
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+        names += entry.path().filename().string() + " ";
+    EXPECT_EQ(names, "Report.db ");
+}
+
 TEST_F(ReportExportTest, AReadOnlyFileIsKeptAndAnExecutableOneIsNotOpened)
 {
     Put(Ticket(1, 100, 2.5));
