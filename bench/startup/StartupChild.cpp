@@ -1,12 +1,11 @@
-// The program bench_startup starts once for each start it measures, in a process of its own.
+// The program bench_startup starts once for each start of ours it measures, in a process of
+// its own.
 //   bench_startup_child ours CONFIG_FOLDER [Qt options]: the program as scripts/demo runs it,
 //       the demo trader logged on by the logon dialog's answer; prints "painted" when the
 //       event loop is about to wait after a paint that came once the program was logged on to
 //       the order and quote servers and had loaded its default desktop.
-//   bench_startup_child peer [Qt options]: a bare Qt widget program; prints "painted" when the
-//       event loop is about to wait after the widget's first paint.
 // Then each line "sync" on standard input is answered "synced N" (N: the quote packets the
-// program took, 0 for the peer) from the event loop; the process ends when its input closes.
+// program took) from the event loop; the process ends when its input closes.
 #include "CLoginDlg.h"
 #include "CPelmoraApp.h"
 #include "DesktopKeyboard.h"
@@ -20,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <clocale>
 #include <cstdio>
@@ -110,19 +108,6 @@ int RunOurs(int argc, char** argv, const char* folder)
     return 0;
 }
 
-int RunPeer(int argc, char** argv)
-{
-    PaintCountingApp qt(argc, argv);
-    bool painted = false;
-    qt.onPaint = [&painted] { painted = true; };
-    ReportFromEventLoop([&painted] { return painted; }, [] { return 0u; });
-    QWidget window;
-    window.resize(800, 600);
-    window.show();
-    QApplication::exec();
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,11 +119,6 @@ int main(int argc, char** argv)
         argv[2] = argv[0];
         return RunOurs(argc - 2, argv + 2, folder.c_str());
     }
-    if (argc >= 2 && std::strcmp(argv[1], "peer") == 0)
-    {
-        argv[1] = argv[0];
-        return RunPeer(argc - 1, argv + 1);
-    }
-    std::fprintf(stderr, "usage: bench_startup_child ours CONFIG_FOLDER | peer [Qt options]\n");
+    std::fprintf(stderr, "usage: bench_startup_child ours CONFIG_FOLDER [Qt options]\n");
     return 2;
 }
