@@ -10,74 +10,25 @@
 #include "CPelmoraApp.h"
 #include "DesktopKeyboard.h"
 #include "OrderServerLink.h"
+#include "PaintReport.h"
 #include "Prompts.h"
 #include "QuoteManagerLink.h"
 #include "ScriptedPrompts.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSocketNotifier>
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-// Counts the paint events it delivers.
-class PaintCountingApp : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        const bool paint = event->type() == QEvent::Paint;
-        const bool done = QApplication::notify(receiver, event);
-        if (paint && onPaint)
-            onPaint();
-        return done;
-    }
-
-    std::function<void()> onPaint;
-};
-
-// Prints "painted" the first time the event loop is about to wait with painted() true, then
-// answers "sync" lines on standard input until it closes.
-void ReportFromEventLoop(std::function<bool()> painted, std::function<unsigned()> quotePackets)
-{
-    auto* dispatcher = QAbstractEventDispatcher::instance();
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
-                     [painted, reported = false]() mutable {
-                         if (reported || !painted())
-                             return;
-                         reported = true;
-                         std::printf("painted\n");
-                         std::fflush(stdout);
-                     });
-    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, dispatcher);
-    QObject::connect(input, &QSocketNotifier::activated, input, [quotePackets] {
-        char buffer[256];
-        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0)
-            _exit(0); // the benchmark is done with this start: no orderly shutdown to wait for
-        for (ssize_t i = 0; i < got; ++i)
-        {
-            if (buffer[i] == '\n')
-                std::printf("synced %u\n", quotePackets());
-        }
-        std::fflush(stdout);
-    });
-}
-
 int RunOurs(int argc, char** argv, const char* folder)
 {
-    PaintCountingApp qt(argc, argv);
+    startup::PaintCountingApp qt(argc, argv);
     // As the program's main: numbers in files and packets use a decimal point.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Pelmora");
@@ -100,8 +51,8 @@ int RunOurs(int argc, char** argv, const char* folder)
         paintedAfterLoad |= app.IsDesktopLoaded() && net::GetOrderServerLink().IsLoggedOn() &&
                             net::GetQuoteManagerLink().AllLoggedOn();
     };
-    ReportFromEventLoop([&paintedAfterLoad] { return paintedAfterLoad; },
-                        [] { return net::GetQuoteManagerLink().GetTrafficCount(); });
+    startup::ReportFromEventLoop([&paintedAfterLoad] { return paintedAfterLoad; },
+                                 [] { return net::GetQuoteManagerLink().GetTrafficCount(); });
     if (!app.InitInstance(folder))
         return 1;
     QApplication::exec();

@@ -4,8 +4,10 @@
 // window line of the demo's desktop description (at the line's place and size), each a
 // QTableView over a table model of a few rows of short texts.
 //   bench_startup_peer DESKTOP_TEXT [Qt options]: prints "painted" when the event loop is
-//       about to wait after the first paint; the process ends when its input closes.
-#include <QAbstractEventDispatcher>
+//       about to wait after the first paint; answers "sync" lines "synced 0"; the process ends
+//       when its input closes.
+#include "PaintReport.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -15,7 +17,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -24,26 +25,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-class PaintCountingApp : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        const bool paint = event->type() == QEvent::Paint;
-        const bool done = QApplication::notify(receiver, event);
-        painted |= paint;
-        return done;
-    }
-
-    bool painted = false;
-};
 
 // A few rows of the texts a trading window shows: symbols, prices, sizes, times.
 class RowsModel : public QAbstractTableModel
@@ -159,22 +143,10 @@ int main(int argc, char** argv)
     // Qt takes the options after the description; argv[0] stays the program.
     argv[1] = argv[0];
     int qtArgc = argc - 1;
-    PaintCountingApp qt(qtArgc, argv + 1);
-    auto* dispatcher = QAbstractEventDispatcher::instance();
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
-                     [&qt, reported = false]() mutable {
-                         if (reported || !qt.painted)
-                             return;
-                         reported = true;
-                         std::printf("painted\n");
-                         std::fflush(stdout);
-                     });
-    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, dispatcher);
-    QObject::connect(input, &QSocketNotifier::activated, input, [] {
-        char buffer[256];
-        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-            _exit(0);
-    });
+    startup::PaintCountingApp qt(qtArgc, argv + 1);
+    bool painted = false;
+    qt.onPaint = [&painted] { painted = true; };
+    startup::ReportFromEventLoop([&painted] { return painted; }, [] { return 0u; });
     QMainWindow window;
     BuildMainWindow(window, ReadDesktop(desktop.c_str()));
     window.setGeometry(window.screen()->availableGeometry());
