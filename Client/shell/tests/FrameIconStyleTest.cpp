@@ -17,8 +17,9 @@ QImage Picture(const QIcon& icon)
     return icon.pixmap(QSize(16, 16)).toImage();
 }
 
-// Installed, the style keeps the looks of the style it wraps: its name, its palette and the
-// pictures of the icons, the title bar's made once and every other still asked of the style.
+// Installed, the style keeps the looks of the style it replaces: a style of the same name
+// beneath, the same palette and the pictures of the icons, the title bar's made once and every
+// other still asked of the style.
 TEST(FrameIconStyle, KeepsTheLooksAndMakesTheTitleBarIconsOnce)
 {
     const QString name = QApplication::style()->name();
@@ -32,7 +33,7 @@ TEST(FrameIconStyle, KeepsTheLooksAndMakesTheTitleBarIconsOnce)
     FrameIconStyle::Install();
     ASSERT_EQ(QApplication::style(), style);
     ASSERT_NE(dynamic_cast<FrameIconStyle*>(style), nullptr);
-    EXPECT_EQ(style->name(), name);
+    EXPECT_EQ(static_cast<FrameIconStyle*>(style)->baseStyle()->name(), name);
     EXPECT_EQ(QApplication::palette(), palette);
 
     const QIcon first = style->standardIcon(QStyle::SP_TitleBarCloseButton);
