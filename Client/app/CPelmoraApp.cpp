@@ -30,6 +30,7 @@
 #include "CommandRegistry.h"
 #include "FieldReader.h"
 #include "Folders.h"
+#include "FrameIconStyle.h"
 #include "MarketWindows.h"
 #include "MontageWindows.h"
 #include "NetService.h"
@@ -136,6 +137,7 @@ void CPelmoraApp::StopWindowClasses()
 
 bool CPelmoraApp::InitInstance(const char* commandLine)
 {
+    FrameIconStyle::Install();
     ToolBarDllInit();
     // The shell's parts of the start-up (the bridge and plug-in libraries, the plug-ins'
     // packets, its dialogs and the priority they set) and the desktop after a logon.

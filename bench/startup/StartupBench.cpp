@@ -7,8 +7,13 @@
 // default desktop. Once per run the broker then streams a fixed count of quote packets to it
 // and its resident memory is read (counters: MB at the paint, MB after the quotes, and the
 // quote packets it took).
-// Peer: a bare Qt widget program started the same way: the time to the end of its first paint,
-// and its resident memory then.
+// Peer: a bare Qt widget program of its own, linking Qt alone, started the same way, that paints
+// the same kind of desktop: a main window maximised on that screen with a menu bar, two tool
+// bars and a status bar, and in its MDI area one sub-window per window of the demo's desktop
+// description (demo/Desktop.txt, the text the default desktop is written from), at the same
+// places and sizes, each a QTableView over a table model of a few rows. The time to the end of
+// its first paint, and its resident memory then. It neither reads a configuration nor logs on:
+// ours also waits for two logon replies of the broker on the way to its paint.
 #include "QuoteRole.h"
 #include "SimBroker.h"
 #include "TempFolder.h"
@@ -203,12 +208,12 @@ void WriteDemoFolder(const platform::TempFolder& folder)
     std::ofstream(folder / "Default.dsk", std::ios::binary) << ReadFile(PELMORA_DEMO_DESKTOP);
 }
 
+// The program and its arguments, then the Qt options both sides start with.
 std::vector<std::string> ChildArgs(std::vector<std::string> mode)
 {
     // Qt wants a private runtime folder; a shell without a session has none.
     static platform::TempFolder runtime;
     setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 0);
-    mode.insert(mode.begin(), STARTUP_CHILD);
     for (const char* arg : {"-platform", "offscreen:configfile=" STARTUP_SCREEN})
         mode.emplace_back(arg);
     return mode;
@@ -237,7 +242,7 @@ void Startup_Ours(benchmark::State& state)
     {
         platform::TempFolder folder;
         WriteDemoFolder(folder);
-        auto child = StartToPaint(state, ChildArgs({"ours", folder.Path()}));
+        auto child = StartToPaint(state, ChildArgs({STARTUP_CHILD, "ours", folder.Path()}));
         if (!child)
             break;
         if (measuredMemory)
@@ -269,7 +274,8 @@ void Startup_Peer(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        auto child = StartToPaint(state, ChildArgs({"peer"}));
+        auto child = StartToPaint(
+            state, ChildArgs({STARTUP_PEER, std::string(PELMORA_DEMO_FOLDER) + "Desktop.txt"}));
         if (!child)
             break;
         state.counters["MB_painted"] = child->ResidentMb();

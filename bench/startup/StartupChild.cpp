@@ -1,85 +1,34 @@
-// The program bench_startup starts once for each start it measures, in a process of its own.
+// The program bench_startup starts once for each start of ours it measures, in a process of
+// its own.
 //   bench_startup_child ours CONFIG_FOLDER [Qt options]: the program as scripts/demo runs it,
 //       the demo trader logged on by the logon dialog's answer; prints "painted" when the
 //       event loop is about to wait after a paint that came once the program was logged on to
 //       the order and quote servers and had loaded its default desktop.
-//   bench_startup_child peer [Qt options]: a bare Qt widget program; prints "painted" when the
-//       event loop is about to wait after the widget's first paint.
 // Then each line "sync" on standard input is answered "synced N" (N: the quote packets the
-// program took, 0 for the peer) from the event loop; the process ends when its input closes.
+// program took) from the event loop; the process ends when its input closes.
 #include "CLoginDlg.h"
 #include "CPelmoraApp.h"
 #include "DesktopKeyboard.h"
 #include "OrderServerLink.h"
+#include "PaintReport.h"
 #include "Prompts.h"
 #include "QuoteManagerLink.h"
 #include "ScriptedPrompts.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSocketNotifier>
-#include <QWidget>
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-// Counts the paint events it delivers.
-class PaintCountingApp : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        const bool paint = event->type() == QEvent::Paint;
-        const bool done = QApplication::notify(receiver, event);
-        if (paint && onPaint)
-            onPaint();
-        return done;
-    }
-
-    std::function<void()> onPaint;
-};
-
-// Prints "painted" the first time the event loop is about to wait with painted() true, then
-// answers "sync" lines on standard input until it closes.
-void ReportFromEventLoop(std::function<bool()> painted, std::function<unsigned()> quotePackets)
-{
-    auto* dispatcher = QAbstractEventDispatcher::instance();
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
-                     [painted, reported = false]() mutable {
-                         if (reported || !painted())
-                             return;
-                         reported = true;
-                         std::printf("painted\n");
-                         std::fflush(stdout);
-                     });
-    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, dispatcher);
-    QObject::connect(input, &QSocketNotifier::activated, input, [quotePackets] {
-        char buffer[256];
-        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0)
-            _exit(0); // the benchmark is done with this start: no orderly shutdown to wait for
-        for (ssize_t i = 0; i < got; ++i)
-        {
-            if (buffer[i] == '\n')
-                std::printf("synced %u\n", quotePackets());
-        }
-        std::fflush(stdout);
-    });
-}
-
 int RunOurs(int argc, char** argv, const char* folder)
 {
-    PaintCountingApp qt(argc, argv);
+    startup::PaintCountingApp qt(argc, argv);
     // As the program's main: numbers in files and packets use a decimal point.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Pelmora");
@@ -102,23 +51,10 @@ int RunOurs(int argc, char** argv, const char* folder)
         paintedAfterLoad |= app.IsDesktopLoaded() && net::GetOrderServerLink().IsLoggedOn() &&
                             net::GetQuoteManagerLink().AllLoggedOn();
     };
-    ReportFromEventLoop([&paintedAfterLoad] { return paintedAfterLoad; },
-                        [] { return net::GetQuoteManagerLink().GetTrafficCount(); });
+    startup::ReportFromEventLoop([&paintedAfterLoad] { return paintedAfterLoad; },
+                                 [] { return net::GetQuoteManagerLink().GetTrafficCount(); });
     if (!app.InitInstance(folder))
         return 1;
-    QApplication::exec();
-    return 0;
-}
-
-int RunPeer(int argc, char** argv)
-{
-    PaintCountingApp qt(argc, argv);
-    bool painted = false;
-    qt.onPaint = [&painted] { painted = true; };
-    ReportFromEventLoop([&painted] { return painted; }, [] { return 0u; });
-    QWidget window;
-    window.resize(800, 600);
-    window.show();
     QApplication::exec();
     return 0;
 }
@@ -134,11 +70,6 @@ int main(int argc, char** argv)
         argv[2] = argv[0];
         return RunOurs(argc - 2, argv + 2, folder.c_str());
     }
-    if (argc >= 2 && std::strcmp(argv[1], "peer") == 0)
-    {
-        argv[1] = argv[0];
-        return RunPeer(argc - 1, argv + 1);
-    }
-    std::fprintf(stderr, "usage: bench_startup_child ours CONFIG_FOLDER | peer [Qt options]\n");
+    std::fprintf(stderr, "usage: bench_startup_child ours CONFIG_FOLDER [Qt options]\n");
     return 2;
 }
