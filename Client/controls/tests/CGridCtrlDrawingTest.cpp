@@ -417,7 +417,7 @@ TEST(GridDrawing, APaintOfSomeRectanglesMatchesTheWholePaintInsideThem)
                            + QRect(200, 250, 40, 10)         // ending on a vertical line
                            + QRect(299, 230, 10, 10)         // starting on one
                            + QRect(210, 99, 30, 1)           // on a horizontal line alone
-                           + QRect(5, 5, 70, 30);            // headings and their corner
+                           + QRect(5, 0, 70, 30);            // headings and their corner
     auto paint = [&](const QRegion& area) {
         QImage image(view->size(), QImage::Format_RGB32);
         image.fill(Qt::magenta);
