@@ -9,6 +9,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
 using namespace controls;
 
 void CGridCtrl::paintEvent(QPaintEvent* event)
@@ -123,33 +126,77 @@ void CGridCtrl::OnDraw(CDC* dc)
     pass(minVisibleRow, visible.maxRow, fixedRowHeight, minVisibleCol, visible.maxCol,
          fixedColWidth);
 
-    CPen oldPen = dc->SelectPen({PS_SOLID, 0, m_crGridLineColour});
-    if (m_nGridLines == kGridLinesVert || m_nGridLines == kGridLinesBoth)
+    // Grid lines are drawn only where the paint reaches: through each rectangle of the region
+    // Qt asks for, else through the clip box. A line across the whole grid for a few changed
+    // rows costs far more than the cells themselves.
+    std::vector<CRect> areas;
+    if (m_paintRegion.isEmpty())
     {
-        int x = fixedColWidth;
-        for (int col = minVisibleCol; col <= visible.maxCol; ++col)
+        areas.push_back(clip);
+    }
+    else
+    {
+        for (const QRect& area : m_paintRegion)
         {
-            if (GetColumnWidth(col) <= 0)
+            CRect inClip;
+            if (inClip.IntersectRect(clip, platform::FromQRect(area)))
             {
-                continue;
+                areas.push_back(inClip);
             }
-            x += GetColumnWidth(col);
-            dc->MoveTo(x - 1, fixedRowHeight);
-            dc->LineTo(x - 1, visRect.bottom);
         }
     }
-    if (m_nGridLines == kGridLinesHorz || m_nGridLines == kGridLinesBoth)
+    CPen oldPen = dc->SelectPen({PS_SOLID, 0, m_crGridLineColour});
+    const bool vertical = m_nGridLines == kGridLinesVert || m_nGridLines == kGridLinesBoth;
+    const bool horizontal = m_nGridLines == kGridLinesHorz || m_nGridLines == kGridLinesBoth;
+    for (const CRect& area : areas)
     {
-        int y = fixedRowHeight;
-        for (int row = minVisibleRow; row <= visible.maxRow; ++row)
+        if (vertical)
         {
-            if (GetRowHeight(row) <= 0)
+            const int top = std::max<int>(fixedRowHeight, area.top);
+            const int bottom = std::min<int>(visRect.bottom, area.bottom);
+            int x = fixedColWidth;
+            for (int col = minVisibleCol; col <= visible.maxCol && top < bottom; ++col)
             {
-                continue;
+                const int width = GetColumnWidth(col);
+                if (width <= 0)
+                {
+                    continue;
+                }
+                x += width;
+                if (x - 1 >= area.right)
+                {
+                    break;
+                }
+                if (x - 1 >= area.left)
+                {
+                    dc->MoveTo(x - 1, top);
+                    dc->LineTo(x - 1, bottom);
+                }
             }
-            y += GetRowHeight(row);
-            dc->MoveTo(fixedColWidth, y - 1);
-            dc->LineTo(visRect.right, y - 1);
+        }
+        if (horizontal)
+        {
+            const int left = std::max<int>(fixedColWidth, area.left);
+            const int right = std::min<int>(visRect.right, area.right);
+            int y = fixedRowHeight;
+            for (int row = minVisibleRow; row <= visible.maxRow && left < right; ++row)
+            {
+                const int height = GetRowHeight(row);
+                if (height <= 0)
+                {
+                    continue;
+                }
+                y += height;
+                if (y - 1 >= area.bottom)
+                {
+                    break;
+                }
+                if (y - 1 >= area.top)
+                {
+                    dc->MoveTo(left, y - 1);
+                    dc->LineTo(right, y - 1);
+                }
+            }
         }
     }
     dc->SelectPen(oldPen);

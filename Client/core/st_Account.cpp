@@ -6,9 +6,12 @@
 #include "RecordStore.h"
 #include "st_AccRisk.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -241,31 +244,110 @@ std::vector<st_Position> CopyPositions(std::int32_t accountId)
     return positions;
 }
 
+namespace {
+
+// A position's key as bytes: the account id, the type and the symbol up to its terminator,
+// zero-filled, so that equal keys are equal bytes.
+using PositionKey = std::array<char, sizeof(std::int32_t) + 1 + sizeof st_Position::Symbol>;
+
+PositionKey KeyOf(std::int32_t accountId, const char* symbol, std::uint8_t posType)
+{
+    PositionKey key{};
+    std::memcpy(key.data(), &accountId, sizeof accountId);
+    key[sizeof accountId] = static_cast<char>(posType);
+    std::memcpy(key.data() + sizeof accountId + 1, symbol,
+                strnlen(symbol, sizeof st_Position::Symbol));
+    return key;
+}
+
+struct PositionKeyHash
+{
+    std::size_t operator()(const PositionKey& key) const
+    {
+        return std::hash<std::string_view>()(std::string_view(key.data(), key.size()));
+    }
+};
+
+// The stored positions by key, so that finding one does not walk every position of its
+// account. It answers for the store as it was at m_changes: any other change of the store
+// (positions freed, or added past StorePosition) has it read the store again. Guarded by the
+// store's lock.
+class PositionIndex
+{
+public:
+    st_Position* Find(std::int32_t accountId, const char* symbol, int posType)
+    {
+        Sync();
+        const auto found =
+            m_positions.find(KeyOf(accountId, symbol, static_cast<std::uint8_t>(posType)));
+        return found == m_positions.end() ? nullptr : found->second;
+    }
+
+    // Keeps a position just added to the store, when the index was up to date before it.
+    void Added(std::uint64_t changesBefore, st_Position* position)
+    {
+        if (changesBefore != m_changes)
+            return;
+        m_positions.try_emplace(KeyOf(position->AccountId, position->Symbol, position->PosType),
+                                position);
+        m_changes = PositionStore.GetChanges();
+    }
+
+private:
+    void Sync()
+    {
+        const std::uint64_t changes = PositionStore.GetChanges();
+        if (changes == m_changes)
+            return;
+        m_positions.clear();
+        // Chains run newest first: where a key repeats, the newest is the one found.
+        for (auto* node = PositionStore.GetFirst(); node; node = PositionStore.GetNext(node))
+        {
+            const st_Position* position = node->value;
+            m_positions.try_emplace(KeyOf(position->AccountId, position->Symbol, position->PosType),
+                                    node->value);
+        }
+        m_changes = changes;
+    }
+
+    std::unordered_map<PositionKey, st_Position*, PositionKeyHash> m_positions;
+    std::uint64_t m_changes = 0;
+};
+
+PositionIndex& Positions()
+{
+    static PositionIndex index;
+    return index;
+}
+
+} // namespace
+
 st_Position* GetPosition(std::int32_t accountId, const char* symbol, int posType)
 {
-    for (auto* node = PositionStore.FindFirst(accountId); node;
-         node = PositionStore.FindNextSame(accountId, node))
-    {
-        st_Position* position = node->value;
-        if (position->PosType == posType &&
-            std::strncmp(position->Symbol, symbol, sizeof position->Symbol) == 0)
-            return position;
-    }
-    return nullptr;
+    if (symbol == nullptr || posType < 0 || posType > 0xFF)
+        return nullptr;
+    ScopedLock<CLockedIntMap<st_Position*>> hold(PositionStore);
+    return Positions().Find(accountId, symbol, posType);
 }
 
 st_Position* StorePosition(const st_Position& decoded, std::uint32_t mask)
 {
-    st_Position* stored = GetPosition(decoded.AccountId, decoded.Symbol, decoded.PosType);
-    if (stored)
+    st_Position* stored = nullptr;
     {
-        stored->CopyFields(decoded, mask);
-    }
-    else
-    {
-        stored = new st_Position{};
-        stored->CopyFields(decoded, mask | 0x0F);
-        PositionStore.Add(stored->AccountId, stored);
+        ScopedLock<CLockedIntMap<st_Position*>> hold(PositionStore);
+        stored = GetPosition(decoded.AccountId, decoded.Symbol, decoded.PosType);
+        if (stored)
+        {
+            stored->CopyFields(decoded, mask);
+        }
+        else
+        {
+            stored = new st_Position{};
+            stored->CopyFields(decoded, mask | 0x0F);
+            const std::uint64_t before = PositionStore.GetChanges();
+            PositionStore.Add(stored->AccountId, stored);
+            Positions().Added(before, stored);
+        }
     }
     core::TouchTradingData();
     FireEvent(EvPosition, stored, static_cast<int>(mask & 0xFFFF));

@@ -382,54 +382,90 @@ void wndPosition::WriteRow(int row, const st_Position& position, bool inserted)
         m_grid->RedrawRow(row);
 }
 
-void wndPosition::RefreshQuotes(int row, bool fromOption)
+wndPosition::QuoteCells wndPosition::QuoteCellsShown()
 {
-    const int symbolColumn = ColumnOf(PositionColumns::kSymb);
-    const int accountColumn = ColumnOf(PositionColumns::kAccount);
-    const int typeColumn = ColumnOf(PositionColumns::kType);
-    const std::string symbol = m_grid->GetItemText(row, symbolColumn);
-    const st_Position* position =
-        GetPosition(static_cast<std::int32_t>(m_grid->GetItemData(row, accountColumn)),
-                    symbol.c_str(), static_cast<int>(m_grid->GetItemData(row, typeColumn)));
-    if (position == nullptr)
-        return;
-    const PositionColumns::Quotes quotes = PositionColumns::QuotesOf(*position, LogonPriceMult);
-    const unsigned text = TypeColour(position->PosType);
+    QuoteCells cells;
     for (int id : kQuoteColumns)
     {
-        const int cell = ColumnOf(id);
-        if (cell < 0 || (fromOption && (id == PositionColumns::kDiff || id == 17)))
-            continue;
-        const bool emptied = std::find(std::begin(kEmptiedColumns), std::end(kEmptiedColumns),
-                                       id) != std::end(kEmptiedColumns);
-        if (!quotes.haveDetail)
-        {
-            if (emptied)
-                m_grid->SetItemText(row, cell, "");
-            continue;
-        }
-        m_grid->SetItemText(row, cell, PositionColumns::CellText(id, *position, quotes).c_str());
-        if (id == 6)
-            m_grid->SetItemFgColour(row, cell, PositionColumns::PLColour(quotes.unrealized, text));
-        else if (id == PositionColumns::kDiff)
-            m_grid->SetItemFgColour(row, cell,
-                                    PositionColumns::DiffColour(
-                                        PositionColumns::Diff(*position, quotes.markPrice), true));
+        if (const int cell = ColumnOf(id); cell >= 0)
+            cells.cells.emplace_back(cell, id);
     }
-    m_grid->RedrawRow(row);
+    cells.shown = m_grid->GetVisibleNonFixedCellRange();
+    return cells;
 }
 
-const std::vector<int>& wndPosition::RowsOf(const std::string& symbol)
+void wndPosition::RefreshQuotes(const ShownRow& shown, const char* symbol, bool fromOption,
+                                const QuoteCells& cells, SymbolTexts& shared)
+{
+    const st_Position* position = GetPosition(shown.accountId, symbol, shown.type);
+    if (position == nullptr)
+        return;
+    const int row = shown.row;
+    const PositionColumns::Quotes quotes = PositionColumns::QuotesOf(*position, LogonPriceMult);
+    const unsigned text = TypeColour(position->PosType);
+    // A row out of sight has nothing to repaint; one in view repaints the cells that changed.
+    const bool inView = row >= cells.shown.minRow && row <= cells.shown.maxRow;
+    for (const auto& [cell, id] : cells.cells)
+    {
+        if (fromOption && (id == PositionColumns::kDiff || id == 17))
+            continue;
+        std::string own;
+        const std::string* value = &own;
+        if (quotes.haveDetail && PositionColumns::OfSymbolOnly(id))
+        {
+            auto& [made, symbolText] = shared[static_cast<size_t>(id)];
+            if (!made)
+                symbolText = PositionColumns::CellText(id, *position, quotes);
+            made = true;
+            value = &symbolText;
+        }
+        else if (quotes.haveDetail)
+            own = PositionColumns::CellText(id, *position, quotes);
+        else if (std::find(std::begin(kEmptiedColumns), std::end(kEmptiedColumns), id) ==
+                 std::end(kEmptiedColumns))
+            continue;
+        const CGridCellBase* shownCell = m_grid->GetCell(row, cell);
+        if (shownCell == nullptr)
+            continue;
+        // A cell that already shows the text is left as it is: most quote cells of a row
+        // keep theirs when one price moves.
+        bool changed = std::strcmp(shownCell->GetText(), value->c_str()) != 0;
+        if (changed)
+            m_grid->SetItemText(row, cell, value->c_str());
+        if (quotes.haveDetail && (id == 6 || id == PositionColumns::kDiff))
+        {
+            const unsigned colour =
+                id == 6 ? PositionColumns::PLColour(quotes.unrealized, text)
+                        : PositionColumns::DiffColour(
+                              PositionColumns::Diff(*position, quotes.markPrice), true);
+            if (shownCell->GetTextColour() != colour)
+            {
+                m_grid->SetItemFgColour(row, cell, colour);
+                changed = true;
+            }
+        }
+        if (changed && inView)
+            m_grid->RedrawCell(row, cell);
+    }
+}
+
+const std::vector<wndPosition::ShownRow>& wndPosition::RowsOf(const std::string& symbol)
 {
     if (m_indexDirty)
     {
         m_symbolRows.clear();
         const int symbolColumn = ColumnOf(PositionColumns::kSymb);
+        const int accountColumn = ColumnOf(PositionColumns::kAccount);
+        const int typeColumn = ColumnOf(PositionColumns::kType);
         for (int row = 1; symbolColumn >= 0 && row < m_grid->GetRowCount(); ++row)
-            m_symbolRows[m_grid->GetItemText(row, symbolColumn)].push_back(row);
+        {
+            m_symbolRows[m_grid->GetItemText(row, symbolColumn)].push_back(
+                {row, static_cast<std::int32_t>(m_grid->GetItemData(row, accountColumn)),
+                 static_cast<int>(m_grid->GetItemData(row, typeColumn))});
+        }
         m_indexDirty = false;
     }
-    static const std::vector<int> kNone;
+    static const std::vector<ShownRow> kNone;
     const auto found = m_symbolRows.find(symbol);
     return found == m_symbolRows.end() ? kNone : found->second;
 }
@@ -441,11 +477,13 @@ int wndPosition::OnIdleUpdate(int pass)
         return CWndFrm::OnIdleUpdate(pass);
     if (!KeysShown())
         return 1;
+    const QuoteCells cells = QuoteCellsShown();
     for (CSymbolData* symbol : changed)
     {
-        for (int row : RowsOf(symbol->m_symbol))
+        SymbolTexts shared{};
+        for (const ShownRow& row : RowsOf(symbol->m_symbol))
         {
-            RefreshQuotes(row, false);
+            RefreshQuotes(row, symbol->m_symbol, false, cells, shared);
             ++m_idleRowUpdates;
         }
     }
@@ -460,8 +498,10 @@ int wndPosition::OnOptionQuote(void* context, st_Option* option, int /*mask*/)
     // The registry keeps option symbols without the '+' that positions carry.
     const char* key = OptionKey(option->symbol);
     const std::string symbol = "+" + std::string(key, strnlen(key, sizeof option->symbol));
-    for (int row : wnd->RowsOf(symbol))
-        wnd->RefreshQuotes(row, true);
+    const QuoteCells cells = wnd->QuoteCellsShown();
+    SymbolTexts shared{};
+    for (const ShownRow& row : wnd->RowsOf(symbol))
+        wnd->RefreshQuotes(row, symbol.c_str(), true, cells, shared);
     return 0;
 }
 
@@ -484,10 +524,10 @@ void wndPosition::OnCompanyName(CSymbolData& symbol)
         return;
     char name[128];
     symbol.GetCompanyName(name, sizeof name);
-    for (int row : RowsOf(symbol.m_symbol))
+    for (const ShownRow& row : RowsOf(symbol.m_symbol))
     {
-        m_grid->SetItemText(row, cell, name);
-        m_grid->RedrawCell(row, cell);
+        m_grid->SetItemText(row.row, cell, name);
+        m_grid->RedrawCell(row.row, cell);
     }
 }
 

@@ -11,11 +11,13 @@
 #include "GridMenu.h"
 #include "GridOwner.h"
 #include "Lv1IdleQueue.h"
+#include "PositionColumns.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CSymbolData;
@@ -101,9 +103,30 @@ private:
     int FindRow(std::int32_t accountId, const std::string& symbol, int type) const;
     int InsertRow(const st_Position& position, const std::string& accountName);
     void WriteRow(int row, const st_Position& position, bool inserted);
-    // Refreshes the quote cells of a row; fromOption leaves "Diff" and the company alone.
-    void RefreshQuotes(int row, bool fromOption);
-    const std::vector<int>& RowsOf(const std::string& symbol);
+    // A body row and the key of the position it shows, as the row index keeps them.
+    struct ShownRow
+    {
+        int row;
+        std::int32_t accountId;
+        int type;
+    };
+    // Where a refresh writes: the quote cells shown (cell, column id) and the rows in view,
+    // taken once for a batch of rows.
+    struct QuoteCells
+    {
+        std::vector<std::pair<int, int>> cells;
+        CGridCellSpan shown;
+    };
+    QuoteCells QuoteCellsShown();
+    // By column id, the texts that show the symbol's quote alone, made by the first of the
+    // symbol's rows a batch refreshes and taken by the others.
+    using SymbolTexts = std::array<std::pair<bool, std::string>, PositionColumns::kCount + 1>;
+    // Refreshes the quote cells of a row of symbol; fromOption leaves "Diff" and the company
+    // alone.
+    void RefreshQuotes(const ShownRow& shown, const char* symbol, bool fromOption,
+                       const QuoteCells& cells, SymbolTexts& shared);
+    // The rows of symbol, indexed again after rows come or go.
+    const std::vector<ShownRow>& RowsOf(const std::string& symbol);
     void StoreShownWidths();
     void Configure();
     unsigned TypeColour(int type) const;
@@ -117,7 +140,7 @@ private:
     std::vector<int> m_ids;
     std::array<int, kWidthSlots> m_widths{};
     Lv1IdleQueue m_quotes{*this};
-    std::unordered_map<std::string, std::vector<int>> m_symbolRows;
+    std::unordered_map<std::string, std::vector<ShownRow>> m_symbolRows;
     bool m_indexDirty = true;
     // While Reload fills the grid: rows are striped once at its end, not after every insert.
     bool m_reloading = false;

@@ -1,12 +1,12 @@
 // Level 1 updates absorbed per second by a position window of 2,000 rows: 400 symbols held in
 // five accounts each. Ours: wndPosition marks the symbol's rows on the level 1 bus and rewrites
 // their quote cells on the idle pass, which runs after every 50 updates with the view's repaint.
-// Two peers, each a QTableView that finds the symbol's rows through a QHash and is repainted as
-// often: "PeerRows", a table model over a vector of texts that keeps each row's position key
-// (account, symbol, type), whose update marks the rows and whose pass rewrites each marked
-// row's quote cells once, with one dataChanged per row; "PeerItems", a QStandardItemModel
-// whose quote cells are set on every update, the position found by trying each type. The
-// ratio is taken against the faster.
+// Two peers, each a QTableView repainted as often: "PeerRows", a table model over a vector of
+// texts that keeps each row's position key (account, symbol, type), the rows of a symbol side
+// by side and found through a QHash from the quote record; an update marks the rows, and the
+// pass rewrites each marked row's quote cells once, in row order, with one dataChanged per run
+// of neighbouring rows; "PeerItems", a QStandardItemModel whose quote cells are set on every
+// update, the position found by trying each type. The ratio is taken against the faster.
 #include "CSymDragGrid.h"
 #include "CSymbolData.h"
 #include "CSystem.h"
@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -138,7 +139,8 @@ void Updates_PeerRows(benchmark::State& state)
     using Model = bench::TextRowsModel<PositionColumns::kCompany>;
     EnsureData();
     Model model;
-    QHash<QString, QList<int>> rows;
+    // The quote record -> the rows of its positions, each symbol's rows next to each other.
+    QHash<const CSymbolData*, QList<int>> rows;
     // Row -> the key of the position it shows, found once when the row is made.
     struct Key
     {
@@ -154,7 +156,7 @@ void Updates_PeerRows(benchmark::State& state)
         for (int a = 0; a < kAccounts; ++a)
         {
             const st_Position* position = PositionOf(1001 + a, *symbol);
-            rows[name].append(static_cast<int>(shown.size()));
+            rows[symbol].append(static_cast<int>(shown.size()));
             shown.push_back({1001 + a, symbol->m_symbol, position ? position->PosType : 0});
             texts.emplace_back()[0] = name;
         }
@@ -178,15 +180,46 @@ void Updates_PeerRows(benchmark::State& state)
                 QString::fromLatin1(PositionColumns::CellText(id, *position, quotes).c_str());
         }
     };
+    // Rows marked since the last pass; the pass rewrites each once, in row order, and tells
+    // the view once per run of neighbouring rows.
+    std::vector<char> marked(shown.size(), 0);
+    std::vector<int> dirty;
+    const auto flush = [&] {
+        std::sort(dirty.begin(), dirty.end());
+        constexpr int kFirst = kQuoteColumns[0] - 1;
+        for (size_t at = 0; at < dirty.size();)
+        {
+            const int first = dirty[at];
+            int last = first;
+            rewrite(first);
+            for (++at; at < dirty.size() && dirty[at] == last + 1; ++at)
+                rewrite(++last);
+            emit model.dataChanged(model.index(first, kFirst),
+                                   model.index(last, PositionColumns::kCompany - 1),
+                                   {Qt::DisplayRole});
+        }
+        for (int r : dirty)
+            marked[static_cast<size_t>(r)] = 0;
+        dirty.clear();
+    };
     int i = 0;
     for (auto _ : state)
     {
         CSymbolData& symbol = Tick(i);
-        for (int r : rows.value(QString::fromLatin1(symbol.m_symbol)))
-            model.MarkDirty(r);
+        if (const auto found = rows.constFind(&symbol); found != rows.cend())
+        {
+            for (int r : *found)
+            {
+                if (!marked[static_cast<size_t>(r)])
+                {
+                    marked[static_cast<size_t>(r)] = 1;
+                    dirty.push_back(r);
+                }
+            }
+        }
         if (++i % kUpdatesPerPaint == 0)
         {
-            model.FlushDirty(rewrite, kQuoteColumns[0] - 1);
+            flush();
             QApplication::processEvents();
         }
     }

@@ -387,6 +387,62 @@ TEST(GridDrawing, GrabbedPictureShowsHeadingsCellsLinesAndSelection)
     EXPECT_GT(viewportHeight, 200);
 }
 
+// Qt paints a grid through the region that changed: a few cells, a row, a block by the
+// headings. Inside those rectangles the picture must be the whole grid's picture, with every
+// cell and every grid line there, also where a rectangle starts or ends on a line.
+TEST(GridDrawing, APaintOfSomeRectanglesMatchesTheWholePaintInsideThem)
+{
+    CGridCtrl grid(20, 6, 1, 1);
+    grid.setFrameShape(QFrame::NoFrame);
+    grid.resize(420, 300);
+    for (int col = 0; col < 6; ++col)
+    {
+        grid.SetColumnWidth(col, 60);
+        grid.SetItemText(0, col, "Head");
+    }
+    for (int row = 0; row < 20; ++row)
+    {
+        grid.SetRowHeight(row, 20);
+        for (int col = 1; col < 6; ++col)
+            grid.SetItemText(row, col, row % 2 ? "12.5" : "W");
+    }
+    grid.SetItemBkColour(5, 3, RGB(0, 200, 0));
+    grid.SetItemBkColour(12, 4, RGB(200, 0, 0));
+    grid.show();
+    QApplication::processEvents();
+    QWidget* view = grid.viewport();
+
+    const QRegion region = QRegion(0, 45, view->width(), 20) // a row and its neighbours' edges
+                           + QRect(130, 110, 50, 35)         // across a line each way
+                           + QRect(200, 250, 40, 10)         // ending on a vertical line
+                           + QRect(299, 230, 10, 10)         // starting on one
+                           + QRect(210, 99, 30, 1)           // on a horizontal line alone
+                           + QRect(5, 0, 70, 30);            // headings and their corner
+    auto paint = [&](const QRegion& area) {
+        QImage image(view->size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        view->render(&image, QPoint(), area);
+        return image;
+    };
+    const QImage whole = paint(QRegion(view->rect()));
+    const QImage part = paint(region);
+    std::string missed;
+    for (const QRect& rect : region)
+    {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+        {
+            for (int x = rect.left(); x <= rect.right(); ++x)
+            {
+                if (part.pixel(x, y) != whole.pixel(x, y) && missed.size() < 200)
+                    missed += std::to_string(x) + "," + std::to_string(y) + " ";
+            }
+        }
+    }
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(platform::FromQColor(whole.pixelColor(119, 150)), grid.GetGridLineColor())
+        << "the whole paint shows the grid";
+}
+
 namespace {
 
 // Counts the cells drawn, by position.

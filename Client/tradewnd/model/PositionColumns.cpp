@@ -175,6 +175,11 @@ std::string CellText(int id, const st_Position& position, const Quotes& quotes)
     }
 }
 
+bool OfSymbolOnly(int id)
+{
+    return id == 7 || id == 8 || id == 16 || id == 17;
+}
+
 unsigned PLColour(double value, unsigned text)
 {
     if (value > 1)

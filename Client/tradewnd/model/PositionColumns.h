@@ -58,6 +58,9 @@ Quotes QuotesOf(const st_Position& position, int multiplier);
 
 // The cell text of column id.
 std::string CellText(int id, const st_Position& position, const Quotes& quotes);
+// Whether column id's text comes from the symbol's quote alone (bid, ask, last, company), the
+// same in every row of the symbol whose quote record is there.
+bool OfSymbolOnly(int id);
 // Green above 1, red below -1, else text (the row's colour).
 unsigned PLColour(double value, unsigned text);
 // "Diff" colour by the sign of the difference: from a position record or from a level 1

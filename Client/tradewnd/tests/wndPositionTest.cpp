@@ -228,6 +228,32 @@ TEST_F(PositionWindow, ManyLevelOneUpdatesRefreshTheSymbolsRowOncePerIdlePass)
     EXPECT_EQ(Column(*wnd, 7), "0 10.99 ");
 }
 
+// A quote change refreshes every account's row of the symbol, each with its own shares, P/L
+// and "Diff" beside the symbol's prices: the rows then read as in a window opened afresh.
+TEST_F(PositionWindow, ALevelOneChangeLeavesEveryRowOfTheSymbolAsAFreshWindowShowsIt)
+{
+    GetSystem().WriteCfgStr(wndPosition::kSection, "NColSet0",
+                            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,");
+    CSymbolData* symbol = GetSymbol("XLV", 1);
+    symbol->m_bid = 10;
+    symbol->m_ask = 10.2;
+    symbol->m_last = 10.1;
+    Hold(1001, "XLV", 100, 1, 9.5);
+    Hold(1002, "XLV", 300, 3, 11);
+    Hold(1002, "XLV", 40, 2, 10.25);
+    Hold(1001, "XBB", 100);
+    auto* wnd = Make<wndPosition>();
+    const std::string before = wnd->Dump();
+    symbol->m_bid = 10.75;
+    symbol->m_ask = 10.8;
+    symbol->m_last = 10.77;
+    FireLv1(symbol, CSymbolData::kBid);
+    CWndFrm::ProcessIdleUpdates(2);
+    EXPECT_EQ(wnd->GetIdleRowUpdates(), 3);
+    EXPECT_NE(wnd->Dump(), before);
+    EXPECT_EQ(wnd->Dump(), Make<wndPosition>()->Dump());
+}
+
 TEST_F(PositionWindow, ARowDragsItsSymbolAndNoDragComesFromAnEmptySymbolOrTheHeading)
 {
     Hold(1001, "XAA", 100);
