@@ -28,6 +28,7 @@
 #include <vector>
 
 class CImageList;
+class CellHeights;
 class CellTextWidths;
 class QMimeData;
 class QPrinter;
@@ -207,6 +208,16 @@ public:
     int InsertRow(const char* heading, int row = -1);
     int InsertColumn(const char* heading, unsigned format = DT_CENTER | DT_VCENTER | DT_SINGLELINE,
                      int col = -1);
+    // Appends count empty body rows in one pass, each as InsertRow would make it; the first
+    // of them, or -1 when refused (count below 1, or no memory: then none is added). The grid
+    // is laid out once, when the burst is over.
+    int AppendRows(int count);
+    // Writes a cell of a row being filled whole: its text (marked modified, as SetItemText
+    // does), its format (kFormatDefault leaves it) and colours. The column widens at once to
+    // a figure that would not fit, without a repaint: the fill asks for one when it is done.
+    // False without a cell.
+    bool FillCell(int row, int col, const char* text, unsigned format, COLORREF textColour,
+                  COLORREF backColour);
     bool DeleteRow(int row);
     bool DeleteNonFixedRows();
     bool DeleteAllItems();
@@ -485,6 +496,8 @@ private:
     void MarkFixed(int fromRow, int toRow, int fromCol, int toCol, unsigned add, unsigned remove,
                    bool defaultColours);
     std::vector<CGridCellBase*> MakeRow(int row);
+    // Sizes a row to its cells, measured through heights.
+    void FitRowHeight(int row, CellHeights& heights);
     bool DrawCellWithLines(int row, int col, CDC* dc);
     // Asks for a paint of a cell's rectangle (right and bottom included).
     void InvalidateClientRect(CRect rect);
