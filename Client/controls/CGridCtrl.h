@@ -264,6 +264,8 @@ public:
     bool AutoSizeColumn(int col, int style = 0, bool resetScroll = true);
     bool AutoSizeRow(int row, bool resetScroll = true);
     void AutoSizeColumns(int style = 0);
+    // Sizes the given columns (those shown) to their cells in one walk of the rows.
+    void AutoSizeColumns(const std::vector<int>& cols, int style = 0);
     void AutoSizeRows();
     void AutoSize(int style = 0);
     void ExpandColumnsToFit(bool includeFixed = true);
@@ -496,6 +498,9 @@ private:
     void MarkFixed(int fromRow, int toRow, int fromCol, int toCol, unsigned add, unsigned remove,
                    bool defaultColours);
     std::vector<CGridCellBase*> MakeRow(int row);
+    // Sets each column's width to the widest of its cells in the rows the auto-size style
+    // names, in one walk of those rows.
+    void SizeColumnsToCells(const std::vector<int>& cols, int style);
     // Sizes a row to its cells, measured through heights.
     void FitRowHeight(int row, CellHeights& heights);
     bool DrawCellWithLines(int row, int col, CDC* dc);
@@ -506,6 +511,8 @@ private:
     // widths, when given, measures the cells of one pass over a column.
     int FigureWidthWanted(int row, int col, CGridCellBase* cell, CellTextWidths* widths = nullptr);
     bool FitFigureColumn(int col);
+    // FitFigureColumn of each column, in one walk of the rows; whether one widened.
+    bool FitFigureColumnsOf(const std::vector<int>& cols);
     bool IsSizedByHand(int col) const
     {
         return col >= 0 && col < static_cast<int>(m_colSizedByHand.size()) &&

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 using namespace controls;
@@ -138,18 +139,33 @@ void CGridCtrl::FitColumnToCell(int row, int col)
 
 bool CGridCtrl::FitFigureColumn(int col)
 {
+    return FitFigureColumnsOf({col});
+}
+
+bool CGridCtrl::FitFigureColumnsOf(const std::vector<int>& cols)
+{
     bool widened = false;
-    CellTextWidths widths(m_cellDefault);
-    // Row by row through the rows' own cells, without a look-up of each.
+    std::deque<CellTextWidths> widths;
+    for (std::size_t n = 0; n < cols.size(); ++n)
+    {
+        widths.emplace_back(m_cellDefault);
+    }
+    // Row by row, every column at once: a row's cells lie together.
     int row = 0;
     for (const auto& cells : m_RowData)
     {
-        CGridCellBase* cell =
-            col < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(col)] : nullptr;
-        if (const int wanted = FigureWidthWanted(row, col, cell, &widths); wanted > 0)
+        for (std::size_t n = 0; n < cols.size(); ++n)
         {
-            m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(wanted);
-            widened = true;
+            const int col = cols[n];
+            CGridCellBase* cell = col < static_cast<int>(cells.size())
+                                      ? cells[static_cast<std::size_t>(col)]
+                                      : nullptr;
+            if (const int wanted = FigureWidthWanted(row, col, cell, &widths[n]); wanted > 0)
+            {
+                m_geom.colWidths[static_cast<std::size_t>(col)] =
+                    static_cast<std::uint32_t>(wanted);
+                widened = true;
+            }
         }
         ++row;
     }
@@ -158,12 +174,12 @@ bool CGridCtrl::FitFigureColumn(int col)
 
 void CGridCtrl::FitFigureColumns()
 {
-    bool widened = false;
+    std::vector<int> cols;
     for (int col = 0; col < GetColumnCount(); ++col)
     {
-        widened = FitFigureColumn(col) || widened;
+        cols.push_back(col);
     }
-    if (widened)
+    if (FitFigureColumnsOf(cols))
     {
         ScrollBarsStale();
         viewport()->update();

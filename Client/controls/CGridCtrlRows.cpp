@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <new>
 
 using namespace controls;
@@ -617,7 +618,11 @@ CGridCellBase* CGridCtrl::CreateCell(int row, int col)
 
 void CGridCtrl::DestroyCell(int row, int col)
 {
-    SetItemState(row, col, 0);
+    // Only a selected cell has anything to take back (its place in the selection).
+    if (!m_SelectedCellMap.empty())
+    {
+        SetItemState(row, col, 0);
+    }
     CGridCellBase*& slot = m_RowData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
     delete slot;
     slot = nullptr;
@@ -845,36 +850,54 @@ bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll)
     {
         return false;
     }
-    if (style == 0)
-    {
-        style = m_nAutoSizeColumnStyle;
-    }
-    int first = (style & kAutoSizeFixed) ? 0 : GetFixedRowCount();
-    int last = (style & kAutoSizeData) ? GetRowCount() - 1 : GetFixedRowCount() - 1;
-    CellTextWidths widths(m_cellDefault);
-    int width = 0;
-    if (first <= last)
-    {
-        // Row by row through the rows' own cells, without a look-up of each.
-        auto rows = m_RowData.begin() + first;
-        for (int row = first; row <= last; ++row, ++rows)
-        {
-            const auto& cells = *rows;
-            CGridCellBase* cell = col < static_cast<int>(cells.size())
-                                      ? cells[static_cast<std::size_t>(col)]
-                                      : nullptr;
-            if (cell != nullptr)
-            {
-                width = std::max(width, widths.Width(*cell));
-            }
-        }
-    }
-    m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(width);
+    SizeColumnsToCells({col}, style);
     if (resetScroll)
     {
         ResetScrollBars();
     }
     return true;
+}
+
+void CGridCtrl::SizeColumnsToCells(const std::vector<int>& cols, int style)
+{
+    if (cols.empty())
+    {
+        return;
+    }
+    if (style == 0)
+    {
+        style = m_nAutoSizeColumnStyle;
+    }
+    const int first = (style & kAutoSizeFixed) ? 0 : GetFixedRowCount();
+    const int last = (style & kAutoSizeData) ? GetRowCount() - 1 : GetFixedRowCount() - 1;
+    std::deque<CellTextWidths> widths;
+    for (std::size_t n = 0; n < cols.size(); ++n)
+    {
+        widths.emplace_back(m_cellDefault);
+    }
+    std::vector<int> wanted(cols.size(), 0);
+    if (first <= last)
+    {
+        // Row by row, every column at once: a row's cells lie together, so each is read
+        // while its neighbours are at hand rather than in a walk down one column at a time.
+        auto rows = m_RowData.begin() + first;
+        for (int row = first; row <= last; ++row, ++rows)
+        {
+            const auto& cells = *rows;
+            for (std::size_t n = 0; n < cols.size(); ++n)
+            {
+                const auto col = static_cast<std::size_t>(cols[n]);
+                if (CGridCellBase* cell = col < cells.size() ? cells[col] : nullptr)
+                {
+                    wanted[n] = std::max(wanted[n], widths[n].Width(*cell));
+                }
+            }
+        }
+    }
+    for (std::size_t n = 0; n < cols.size(); ++n)
+    {
+        m_geom.colWidths[static_cast<std::size_t>(cols[n])] = static_cast<std::uint32_t>(wanted[n]);
+    }
 }
 
 bool CGridCtrl::AutoSizeRow(int row, bool resetScroll)
@@ -908,13 +931,25 @@ void CGridCtrl::FitRowHeight(int row, CellHeights& heights)
 
 void CGridCtrl::AutoSizeColumns(int style)
 {
+    std::vector<int> shown;
     for (int col = 0; col < GetColumnCount(); ++col)
     {
-        if (GetColumnWidth(col) > 0)
+        shown.push_back(col);
+    }
+    AutoSizeColumns(shown, style);
+}
+
+void CGridCtrl::AutoSizeColumns(const std::vector<int>& cols, int style)
+{
+    std::vector<int> shown;
+    for (const int col : cols)
+    {
+        if (col >= 0 && col < GetColumnCount() && GetColumnWidth(col) > 0)
         {
-            AutoSizeColumn(col, style, false);
+            shown.push_back(col);
         }
     }
+    SizeColumnsToCells(shown, style);
     ResetScrollBars();
 }
 
