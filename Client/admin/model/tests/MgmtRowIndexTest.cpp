@@ -118,7 +118,10 @@ TEST(MgmtRowIndex, KeepsItsRowsWhenRoomIsMadeAhead)
     index.Reserve(5000);
     EXPECT_EQ(Rows(index), before);
     for (int key = 100; key < 5100; ++key)
-        ASSERT_EQ(index.Append(key), index.Count());
+    {
+        const int row = index.Append(key);
+        ASSERT_EQ(row, index.Count());
+    }
     EXPECT_EQ(index.Find(0), 1);
     EXPECT_EQ(index.Find(5099), index.Count());
     EXPECT_EQ(Rows(index).substr(0, before.size()), before);
