@@ -4,8 +4,8 @@
 #include "CGridCellEdit.h"
 #include "CGridDefaultCell.h"
 
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <vector>
@@ -18,7 +18,7 @@ namespace {
 
 // Slots of sizeof(CGridCell) bytes, carved from slabs as they are first needed; a freed slot
 // goes on a list that the next cell takes first. The slabs stay with the process: the cells
-// of a list's rows are taken back by the rows that replace them. Any thread: a mutex guards
+// of a list's rows are taken back by the rows that replace them. Any thread: a spin flag guards
 // the lists (cells are made on the GUI thread, so it is never contended).
 class CellSlots
 {
@@ -27,7 +27,7 @@ public:
 
     void* Take()
     {
-        std::lock_guard lock(m_busy);
+        Lock lock(m_busy);
         if (m_free != nullptr)
         {
             Free* slot = m_free;
@@ -58,7 +58,7 @@ public:
 
     void Give(void* at) noexcept
     {
-        std::lock_guard lock(m_busy);
+        Lock lock(m_busy);
         auto* slot = static_cast<Free*>(at);
         slot->next = m_free;
         m_free = slot;
@@ -81,7 +81,29 @@ private:
         return (at + to - 1) / to * to;
     }
 
-    std::mutex m_busy;
+    // Held for a few instructions, and by the GUI thread nearly always: a flag spun on costs
+    // a cell one atomic exchange where a mutex costs two calls into the thread library.
+    class Lock
+    {
+    public:
+        explicit Lock(std::atomic_flag& busy) noexcept : m_busy(busy)
+        {
+            while (m_busy.test_and_set(std::memory_order_acquire))
+            {
+                while (m_busy.test(std::memory_order_relaxed))
+                {
+                }
+            }
+        }
+        ~Lock() { m_busy.clear(std::memory_order_release); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        std::atomic_flag& m_busy;
+    };
+
+    std::atomic_flag m_busy;
     Free* m_free = nullptr;
     char* m_next = nullptr;
     char* m_end = nullptr;

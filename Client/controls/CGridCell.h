@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <typeinfo>
 
 // The ordinary cell: text (Latin-1 bytes), image, user value, format, colours, font and
 // margin, each of which may be left to the grid's default cell. GUI thread; owned by its grid.
@@ -50,6 +51,20 @@ public:
     int GetMargin() const override;
 
     bool IsDefaultFont() const override { return OwnFont() == nullptr; }
+    // No image, font or margin of its own: it measures as its default cell does.
+    bool LeavesLooksToDefault() const
+    {
+        return !m_rare || (m_rare->image < 0 && m_rare->margin == -1 && !m_rare->font);
+    }
+    // The cell when it is of this very class (not a derived one) and leaves its looks to its
+    // default cell; else null. Such a cell is measured from its text alone.
+    static const CGridCell* AsPlain(const CGridCellBase& cell)
+    {
+        const auto* plain =
+            typeid(cell) == typeid(CGridCell) ? static_cast<const CGridCell*>(&cell) : nullptr;
+        return plain != nullptr && plain->LeavesLooksToDefault() ? plain : nullptr;
+    }
+    std::size_t TextLength() const { return m_strText.size(); }
     bool IsEditing() const override { return m_rare && m_rare->editing; }
 
     // Opens the in-place editor over rect, or types the character into the open one.

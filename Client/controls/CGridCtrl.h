@@ -28,6 +28,7 @@
 #include <vector>
 
 class CImageList;
+class CellHeights;
 class CellTextWidths;
 class QMimeData;
 class QPrinter;
@@ -207,6 +208,16 @@ public:
     int InsertRow(const char* heading, int row = -1);
     int InsertColumn(const char* heading, unsigned format = DT_CENTER | DT_VCENTER | DT_SINGLELINE,
                      int col = -1);
+    // Appends count empty body rows in one pass, each as InsertRow would make it; the first
+    // of them, or -1 when refused (count below 1, or no memory: then none is added). The grid
+    // is laid out once, when the burst is over.
+    int AppendRows(int count);
+    // Writes a cell of a row being filled whole: its text (marked modified, as SetItemText
+    // does), its format (kFormatDefault leaves it) and colours. The column widens at once to
+    // a figure that would not fit, without a repaint: the fill asks for one when it is done.
+    // False without a cell.
+    bool FillCell(int row, int col, const char* text, unsigned format, COLORREF textColour,
+                  COLORREF backColour);
     bool DeleteRow(int row);
     bool DeleteNonFixedRows();
     bool DeleteAllItems();
@@ -253,6 +264,8 @@ public:
     bool AutoSizeColumn(int col, int style = 0, bool resetScroll = true);
     bool AutoSizeRow(int row, bool resetScroll = true);
     void AutoSizeColumns(int style = 0);
+    // Sizes the given columns (those shown) to their cells in one walk of the rows.
+    void AutoSizeColumns(const std::vector<int>& cols, int style = 0);
     void AutoSizeRows();
     void AutoSize(int style = 0);
     void ExpandColumnsToFit(bool includeFixed = true);
@@ -485,6 +498,11 @@ private:
     void MarkFixed(int fromRow, int toRow, int fromCol, int toCol, unsigned add, unsigned remove,
                    bool defaultColours);
     std::vector<CGridCellBase*> MakeRow(int row);
+    // Sets each column's width to the widest of its cells in the rows the auto-size style
+    // names, in one walk of those rows.
+    void SizeColumnsToCells(const std::vector<int>& cols, int style);
+    // Sizes a row to its cells, measured through heights.
+    void FitRowHeight(int row, CellHeights& heights);
     bool DrawCellWithLines(int row, int col, CDC* dc);
     // Asks for a paint of a cell's rectangle (right and bottom included).
     void InvalidateClientRect(CRect rect);
@@ -493,6 +511,8 @@ private:
     // widths, when given, measures the cells of one pass over a column.
     int FigureWidthWanted(int row, int col, CGridCellBase* cell, CellTextWidths* widths = nullptr);
     bool FitFigureColumn(int col);
+    // FitFigureColumn of each column, in one walk of the rows; whether one widened.
+    bool FitFigureColumnsOf(const std::vector<int>& cols);
     bool IsSizedByHand(int col) const
     {
         return col >= 0 && col < static_cast<int>(m_colSizedByHand.size()) &&

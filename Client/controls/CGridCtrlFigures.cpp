@@ -1,4 +1,5 @@
 #include "CDC.h"
+#include "CGridCell.h"
 #include "CGridCtrl.h"
 #include "CellNumber.h"
 #include "CellTextWidths.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 using namespace controls;
@@ -64,10 +66,19 @@ int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell, CellText
         return 0;
     }
     const char* text = cell->GetText();
+    // A body cell of the plain class in the body's looks: its margin is the body's and its
+    // length is kept (a column of a day's rows is walked cell by cell).
+    const CGridCell* plain = row >= GetFixedRowCount() && col >= GetFixedColumnCount()
+                                 ? CGridCell::AsPlain(*cell)
+                                 : nullptr;
+    if (plain != nullptr && (plain->GetState() & (kCellFixedRow | kCellFixedCol)) != 0)
+    {
+        plain = nullptr;
+    }
     // Most texts are short beside their column: a bound from the widest figure character
     // settles a figure without laying it out, and any other text needs nothing.
-    if (row >= GetFixedRowCount() && col >= GetFixedColumnCount() && cell->IsDefaultFont() &&
-        cell->GetImage() < 0)
+    if (row >= GetFixedRowCount() && col >= GetFixedColumnCount() &&
+        (plain != nullptr || (cell->IsDefaultFont() && cell->GetImage() < 0)))
     {
         if (m_figureCharWidth == 0)
         {
@@ -80,8 +91,9 @@ int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell, CellText
             const CFont* font = m_cellDefault.GetFontObject();
             m_figureAdvances = font != nullptr ? &FigureAdvancesOf(font->QtFont()) : nullptr;
         }
-        const auto bound = static_cast<long long>(std::strlen(text) + 1) * m_figureCharWidth +
-                           4LL * cell->GetMargin();
+        const std::size_t length = plain != nullptr ? plain->TextLength() : std::strlen(text);
+        const int margin = plain != nullptr ? m_cellDefault.GetMargin() : cell->GetMargin();
+        const auto bound = static_cast<long long>(length + 1) * m_figureCharWidth + 4LL * margin;
         if (bound <= width)
         {
             return 0;
@@ -127,27 +139,47 @@ void CGridCtrl::FitColumnToCell(int row, int col)
 
 bool CGridCtrl::FitFigureColumn(int col)
 {
+    return FitFigureColumnsOf({col});
+}
+
+bool CGridCtrl::FitFigureColumnsOf(const std::vector<int>& cols)
+{
     bool widened = false;
-    CellTextWidths widths(m_cellDefault);
-    for (int row = 0; row < GetRowCount(); ++row)
+    std::deque<CellTextWidths> widths;
+    for (std::size_t n = 0; n < cols.size(); ++n)
     {
-        if (const int wanted = FigureWidthWanted(row, col, GetCell(row, col), &widths); wanted > 0)
+        widths.emplace_back(m_cellDefault);
+    }
+    // Row by row, every column at once: a row's cells lie together.
+    int row = 0;
+    for (const auto& cells : m_RowData)
+    {
+        for (std::size_t n = 0; n < cols.size(); ++n)
         {
-            m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(wanted);
-            widened = true;
+            const int col = cols[n];
+            CGridCellBase* cell = col < static_cast<int>(cells.size())
+                                      ? cells[static_cast<std::size_t>(col)]
+                                      : nullptr;
+            if (const int wanted = FigureWidthWanted(row, col, cell, &widths[n]); wanted > 0)
+            {
+                m_geom.colWidths[static_cast<std::size_t>(col)] =
+                    static_cast<std::uint32_t>(wanted);
+                widened = true;
+            }
         }
+        ++row;
     }
     return widened;
 }
 
 void CGridCtrl::FitFigureColumns()
 {
-    bool widened = false;
+    std::vector<int> cols;
     for (int col = 0; col < GetColumnCount(); ++col)
     {
-        widened = FitFigureColumn(col) || widened;
+        cols.push_back(col);
     }
-    if (widened)
+    if (FitFigureColumnsOf(cols))
     {
         ScrollBarsStale();
         viewport()->update();

@@ -1,5 +1,6 @@
 // Contents of CGridCtrl: counts and fixed rows and columns, cell creation, insertion and
 // removal, per-cell access, sizes and modified marks.
+#include "CGridCell.h"
 #include "CGridCtrl.h"
 #include "CellTextWidths.h"
 
@@ -7,9 +8,54 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <new>
 
 using namespace controls;
+
+// The heights of the cells of many rows, for sizing the rows: a cell of the ordinary class
+// that leaves its font, margin and image to its default cell and shows one line is as high as
+// any other such cell of the same default cell with text (or without), so each kind is
+// measured once per pass instead of once per cell.
+class CellHeights
+{
+public:
+    int Height(CGridCellBase& cell)
+    {
+        const unsigned format = cell.GetFormat();
+        if (CGridCell::AsPlain(cell) == nullptr ||
+            ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)))
+        {
+            return cell.GetCellHeight();
+        }
+        const CGridDefaultCell* def = cell.GetDefaultCell();
+        const bool empty = *cell.GetText() == '\0';
+        for (const Known& known : m_known)
+        {
+            if (known.def == def && known.empty == empty)
+            {
+                return known.height;
+            }
+        }
+        const int height = cell.GetCellHeight();
+        // A sideways font's height depends on the text: such cells are measured one by one.
+        const LOGFONT* font = def != nullptr ? def->GetFont() : nullptr;
+        if (font == nullptr || (font->lfEscapement != 900 && font->lfEscapement != -900))
+        {
+            m_known.push_back({def, empty, height});
+        }
+        return height;
+    }
+
+private:
+    struct Known
+    {
+        const CGridDefaultCell* def;
+        bool empty;
+        int height;
+    };
+    std::vector<Known> m_known;
+};
 
 std::vector<CGridCellBase*> CGridCtrl::MakeRow(int row)
 {
@@ -308,6 +354,94 @@ int CGridCtrl::InsertRow(const char* heading, int row)
     return at;
 }
 
+int CGridCtrl::AppendRows(int count)
+{
+    EndEditBeforeChange();
+    if (count < 1)
+    {
+        return -1;
+    }
+    m_geom.InvalidateTopLeft();
+    if (GetColumnCount() == 0 && !SetColumnCount(1))
+    {
+        return -1;
+    }
+    const int first = GetRowCount();
+    // Each row as InsertRow leaves it with an empty heading: the heading row's default
+    // height, its first cell written and so marked modified.
+    const auto height = static_cast<std::uint32_t>(m_cellFixedRowDef.GetHeight());
+    try
+    {
+        for (int row = first; row < first + count; ++row)
+        {
+            std::vector<CGridCellBase*> cells = MakeRow(row);
+            cells.front()->SetState(cells.front()->GetState() | kCellModified);
+            try
+            {
+                m_geom.rowHeights.push_back(height);
+                m_RowData.push_back(std::move(cells));
+            }
+            catch (const std::bad_alloc&)
+            {
+                for (CGridCellBase* cell : cells)
+                {
+                    delete cell;
+                }
+                throw;
+            }
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Nothing half made stays: the rows of this burst go again.
+        for (std::size_t row = static_cast<std::size_t>(first); row < m_RowData.size(); ++row)
+        {
+            for (CGridCellBase*& cell : m_RowData[row])
+            {
+                delete cell;
+                cell = nullptr;
+            }
+        }
+        m_RowData.resize(static_cast<std::size_t>(first));
+        m_geom.rowHeights.resize(static_cast<std::size_t>(first));
+        qWarning("Out of memory appending %d grid rows", count);
+        return -1;
+    }
+    ShiftRowMarks(first, count);
+    ScrollBarsStale();
+    SetModified(true, -1, -1);
+    return first;
+}
+
+bool CGridCtrl::FillCell(int row, int col, const char* text, unsigned format, COLORREF textColour,
+                         COLORREF backColour)
+{
+    CGridCellBase* cell = GetCell(row, col);
+    if (cell == nullptr)
+    {
+        return false;
+    }
+    cell->SetText(text);
+    cell->SetState(cell->GetState() | kCellModified);
+    m_bModified = true;
+    if (col == m_nSortColumn)
+    {
+        SetSortColumn(-1);
+    }
+    if (format != kFormatDefault)
+    {
+        cell->SetFormat(format);
+    }
+    cell->SetTextColour(textColour);
+    cell->SetBackColour(backColour);
+    if (const int wanted = FigureWidthWanted(row, col, cell); wanted > 0)
+    {
+        m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(wanted);
+        ScrollBarsStale();
+    }
+    return true;
+}
+
 int CGridCtrl::InsertColumn(const char* heading, unsigned format, int col)
 {
     EndEditBeforeChange();
@@ -469,7 +603,13 @@ CGridCellBase* CGridCtrl::CreateCell(int row, int col)
         state |= kCellFixed | kCellFixedRow;
     }
     cell->SetState(state);
-    if (CGridDefaultCell* def = cell->GetDefaultCell())
+    // The plain class finds its default cell by its fixed bits alone: told here, without a
+    // round of calls per cell of a day's rows.
+    CGridDefaultCell* def =
+        CGridCell::AsPlain(*cell) != nullptr
+            ? GetDefaultCell((state & kCellFixedRow) != 0, (state & kCellFixedCol) != 0)
+            : cell->GetDefaultCell();
+    if (def != nullptr)
     {
         cell->SetFormat(def->GetFormat());
     }
@@ -478,7 +618,11 @@ CGridCellBase* CGridCtrl::CreateCell(int row, int col)
 
 void CGridCtrl::DestroyCell(int row, int col)
 {
-    SetItemState(row, col, 0);
+    // Only a selected cell has anything to take back (its place in the selection).
+    if (!m_SelectedCellMap.empty())
+    {
+        SetItemState(row, col, 0);
+    }
     CGridCellBase*& slot = m_RowData[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
     delete slot;
     slot = nullptr;
@@ -706,27 +850,54 @@ bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll)
     {
         return false;
     }
-    if (style == 0)
-    {
-        style = m_nAutoSizeColumnStyle;
-    }
-    int first = (style & kAutoSizeFixed) ? 0 : GetFixedRowCount();
-    int last = (style & kAutoSizeData) ? GetRowCount() - 1 : GetFixedRowCount() - 1;
-    CellTextWidths widths(m_cellDefault);
-    int width = 0;
-    for (int row = first; row <= last; ++row)
-    {
-        if (CGridCellBase* cell = GetCell(row, col))
-        {
-            width = std::max(width, widths.Width(*cell));
-        }
-    }
-    m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(width);
+    SizeColumnsToCells({col}, style);
     if (resetScroll)
     {
         ResetScrollBars();
     }
     return true;
+}
+
+void CGridCtrl::SizeColumnsToCells(const std::vector<int>& cols, int style)
+{
+    if (cols.empty())
+    {
+        return;
+    }
+    if (style == 0)
+    {
+        style = m_nAutoSizeColumnStyle;
+    }
+    const int first = (style & kAutoSizeFixed) ? 0 : GetFixedRowCount();
+    const int last = (style & kAutoSizeData) ? GetRowCount() - 1 : GetFixedRowCount() - 1;
+    std::deque<CellTextWidths> widths;
+    for (std::size_t n = 0; n < cols.size(); ++n)
+    {
+        widths.emplace_back(m_cellDefault);
+    }
+    std::vector<int> wanted(cols.size(), 0);
+    if (first <= last)
+    {
+        // Row by row, every column at once: a row's cells lie together, so each is read
+        // while its neighbours are at hand rather than in a walk down one column at a time.
+        auto rows = m_RowData.begin() + first;
+        for (int row = first; row <= last; ++row, ++rows)
+        {
+            const auto& cells = *rows;
+            for (std::size_t n = 0; n < cols.size(); ++n)
+            {
+                const auto col = static_cast<std::size_t>(cols[n]);
+                if (CGridCellBase* cell = col < cells.size() ? cells[col] : nullptr)
+                {
+                    wanted[n] = std::max(wanted[n], widths[n].Width(*cell));
+                }
+            }
+        }
+    }
+    for (std::size_t n = 0; n < cols.size(); ++n)
+    {
+        m_geom.colWidths[static_cast<std::size_t>(cols[n])] = static_cast<std::uint32_t>(wanted[n]);
+    }
 }
 
 bool CGridCtrl::AutoSizeRow(int row, bool resetScroll)
@@ -735,16 +906,8 @@ bool CGridCtrl::AutoSizeRow(int row, bool resetScroll)
     {
         return false;
     }
-    // Heights only: a row of one-line cells is sized without shaping each cell's text.
-    int height = 0;
-    for (int col = 0; col < GetColumnCount(); ++col)
-    {
-        if (CGridCellBase* cell = GetCell(row, col))
-        {
-            height = std::max(height, cell->GetCellHeight());
-        }
-    }
-    m_geom.rowHeights.Set(static_cast<std::size_t>(row), static_cast<std::uint32_t>(height));
+    CellHeights heights;
+    FitRowHeight(row, heights);
     if (resetScroll)
     {
         ResetScrollBars();
@@ -752,25 +915,52 @@ bool CGridCtrl::AutoSizeRow(int row, bool resetScroll)
     return true;
 }
 
-void CGridCtrl::AutoSizeColumns(int style)
+void CGridCtrl::FitRowHeight(int row, CellHeights& heights)
 {
-    for (int col = 0; col < GetColumnCount(); ++col)
+    // Heights only: a row of one-line cells is sized without shaping each cell's text.
+    int height = 0;
+    for (CGridCellBase* cell : m_RowData[static_cast<std::size_t>(row)])
     {
-        if (GetColumnWidth(col) > 0)
+        if (cell != nullptr)
         {
-            AutoSizeColumn(col, style, false);
+            height = std::max(height, heights.Height(*cell));
         }
     }
+    m_geom.rowHeights.Set(static_cast<std::size_t>(row), static_cast<std::uint32_t>(height));
+}
+
+void CGridCtrl::AutoSizeColumns(int style)
+{
+    std::vector<int> shown;
+    for (int col = 0; col < GetColumnCount(); ++col)
+    {
+        shown.push_back(col);
+    }
+    AutoSizeColumns(shown, style);
+}
+
+void CGridCtrl::AutoSizeColumns(const std::vector<int>& cols, int style)
+{
+    std::vector<int> shown;
+    for (const int col : cols)
+    {
+        if (col >= 0 && col < GetColumnCount() && GetColumnWidth(col) > 0)
+        {
+            shown.push_back(col);
+        }
+    }
+    SizeColumnsToCells(shown, style);
     ResetScrollBars();
 }
 
 void CGridCtrl::AutoSizeRows()
 {
+    CellHeights heights;
     for (int row = 0; row < GetRowCount(); ++row)
     {
         if (GetRowHeight(row) > 0)
         {
-            AutoSizeRow(row, false);
+            FitRowHeight(row, heights);
         }
     }
     ResetScrollBars();

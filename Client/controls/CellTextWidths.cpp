@@ -30,18 +30,31 @@ int CellTextWidths::Width(CGridCellBase& cell)
             c = std::isdigit(static_cast<unsigned char>(c)) ? '0' : c;
         }
     }
+    // A column often repeats the text of the row above (a side, a route, an account).
+    if (m_last != nullptr && m_last->first == key)
+    {
+        return m_last->second;
+    }
     auto [found, added] = m_widths.try_emplace(std::move(key), 0);
     if (added)
     {
         found->second = cell.GetCellExtent(&m_dc).cx;
     }
+    m_last = &*found;
     return found->second;
 }
 
 bool CellTextWidths::IsPlain(const CGridCellBase& cell) const
 {
-    // A cell class of its own may measure its own way.
     const unsigned format = cell.GetFormat();
+    // A body cell of the plain class in its default looks measures as the body does.
+    if (const CGridCell* plain = CGridCell::AsPlain(cell);
+        plain != nullptr && plain->GetGrid() == m_body.GetGrid() &&
+        (plain->GetState() & (controls::kCellFixedRow | controls::kCellFixedCol)) == 0)
+    {
+        return !(format & DT_WORDBREAK) || (format & DT_SINGLELINE);
+    }
+    // A cell class of its own may measure its own way.
     return typeid(cell) == typeid(CGridCell) && cell.GetDefaultCell() == &m_body &&
            cell.IsDefaultFont() && cell.GetImage() < 0 && cell.GetMargin() == m_body.GetMargin() &&
            (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE));

@@ -38,4 +38,6 @@ private:
     std::optional<bool> m_digitsAlike;
     std::optional<const controls::FigureAdvances*> m_advances;
     std::unordered_map<std::string, int> m_widths;
+    // The entry the last text measured through the map found (entries stay where they are).
+    const std::pair<const std::string, int>* m_last = nullptr;
 };

@@ -54,14 +54,16 @@ void BlotterWnd::FullRefill()
     // A width the user left stays; the other columns fit what they show, and at least what
     // they commonly hold, as a blotter often opens before its records arrive.
     const std::vector<int>& columns = m_list.Columns();
+    std::vector<int> unsized;
     for (size_t column = 0; column < columns.size(); ++column)
     {
-        const int id = columns[column];
-        if (m_settings.WidthOf(id) > 0)
-            continue;
-        m_grid->AutoSizeColumn(static_cast<int>(column));
-        WidenToSample(*m_grid, static_cast<int>(column), m_columnTable[id - 1].sample);
+        if (m_settings.WidthOf(columns[column]) <= 0)
+            unsized.push_back(static_cast<int>(column));
     }
+    m_grid->AutoSizeColumns(unsized);
+    for (const int column : unsized)
+        WidenToSample(*m_grid, column,
+                      m_columnTable[columns[static_cast<size_t>(column)] - 1].sample);
     m_grid->Refresh();
 }
 

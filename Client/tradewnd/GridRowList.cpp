@@ -49,6 +49,22 @@ int GridRowList::InsertRow(int row, std::int32_t id)
     return made;
 }
 
+int GridRowList::AppendRows(const std::vector<std::int32_t>& ids)
+{
+    if (ids.empty())
+        return -1;
+    const int first = m_grid.AppendRows(static_cast<int>(ids.size()));
+    if (first < 0)
+        return -1;
+    int row = first;
+    for (const std::int32_t id : ids)
+    {
+        m_grid.SetItemData(row, 0, id);
+        m_rows.Insert(row++, id);
+    }
+    return first;
+}
+
 void GridRowList::DeleteRow(int row)
 {
     m_grid.DeleteRow(row);
@@ -62,10 +78,34 @@ void GridRowList::SetCell(int row, int column, const std::string& text, bool rig
         m_grid.SetItemFormat(row, column, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
 }
 
+COLORREF GridRowList::SideColour(bool buy) const
+{
+    return static_cast<COLORREF>(m_settings.colours[buy ? kBuyColour : kSellColour]);
+}
+
+COLORREF GridRowList::BackColour() const
+{
+    return static_cast<COLORREF>(m_settings.colours[kBackground]);
+}
+
+void GridRowList::FillCell(int row, int column, const std::string& text, bool written, bool right,
+                           COLORREF fore, COLORREF back)
+{
+    if (!written)
+    {
+        m_grid.SetItemFgColour(row, column, fore);
+        m_grid.SetItemBkColour(row, column, back);
+        return;
+    }
+    m_grid.FillCell(row, column, text.c_str(),
+                    right ? DT_RIGHT | DT_VCENTER | DT_SINGLELINE : controls::kFormatDefault, fore,
+                    back);
+}
+
 void GridRowList::ColourRow(int row, bool buy)
 {
-    const auto text = static_cast<COLORREF>(m_settings.colours[buy ? kBuyColour : kSellColour]);
-    const auto back = static_cast<COLORREF>(m_settings.colours[kBackground]);
+    const COLORREF text = SideColour(buy);
+    const COLORREF back = BackColour();
     for (int column = 0; column < m_grid.GetColumnCount(); ++column)
     {
         m_grid.SetItemFgColour(row, column, text);

@@ -8,6 +8,7 @@
 
 #include "BlotterRows.h"
 #include "BlotterTexts.h"
+#include "COLORREF.h"
 #include "ListWndSettings.h"
 
 #include <cstdint>
@@ -66,6 +67,27 @@ public:
             ColourRow(row, BlotterTexts::IsBuy(flags));
     }
 
+    // Appends a body row per id, in their order, in one pass (their item values and the
+    // index too); the first new row, -1 when refused (then none is added).
+    int AppendRows(const std::vector<std::int32_t>& ids);
+    // Writes a row AppendRows just made as WriteCells would, each cell whole in one write.
+    template <class Text>
+    void FillRow(int row, std::uint32_t mask, int sideId, int flags, Text text)
+    {
+        const bool coloured =
+            ColumnOf(sideId) >= 0 && BlotterTexts::IsDue(m_table[sideId - 1], mask);
+        const COLORREF fore = coloured ? SideColour(BlotterTexts::IsBuy(flags)) : CLR_DEFAULT;
+        const COLORREF back = coloured ? BackColour() : CLR_DEFAULT;
+        for (size_t column = 0; column < m_columns.size(); ++column)
+        {
+            const int id = m_columns[column];
+            const BlotterColumn& kind = m_table[id - 1];
+            const bool due = BlotterTexts::IsDue(kind, mask);
+            FillCell(row, static_cast<int>(column), due ? text(id) : std::string(), due, kind.right,
+                     fore, back);
+        }
+    }
+
     // The row of a record that changed under mask: a record that no longer counts loses its
     // row; one that counts and has none gets a new row at the top, written whole; else its
     // due cells are rewritten. *shownAt, when given, takes the row written.
@@ -94,6 +116,12 @@ public:
     }
 
 private:
+    COLORREF SideColour(bool buy) const;
+    COLORREF BackColour() const;
+    // One cell of FillRow: the text when written, right-aligned when right, and colours.
+    void FillCell(int row, int column, const std::string& text, bool written, bool right,
+                  COLORREF fore, COLORREF back);
+
     CGridCtrl& m_grid;
     const BlotterColumn* m_table;
     const ListWndSettings& m_settings;

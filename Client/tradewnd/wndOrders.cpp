@@ -76,9 +76,20 @@ void wndOrders::FillRows()
         OrderBlotterRules::Sort(shown);
     else
         std::reverse(shown.begin(), shown.end());
+    std::vector<std::int32_t> ids;
+    ids.reserve(shown.size());
     for (const st_Order* order : shown)
-        WriteRow(m_list.InsertRow(m_list.Rows().Count() + 1, order->OrderID), *order,
-                 st_Order::kFullMask);
+        ids.push_back(order->OrderID);
+    int row = m_list.AppendRows(ids);
+    if (row >= 0)
+    {
+        for (const st_Order* order : shown)
+        {
+            const bool triggerOrder = HasTriggerOrder(*order);
+            m_list.FillRow(row++, st_Order::kFullMask, OrderColumns::kSide, order->StatusBit,
+                           [&](int id) { return OrderColumns::Text(id, *order, triggerOrder); });
+        }
+    }
     m_grid->Refresh();
 }
 

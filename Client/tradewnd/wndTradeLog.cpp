@@ -34,10 +34,26 @@ wndTradeLog::wndTradeLog() : m_grid(new CGridCtrl)
     // Rows go in newest first, as the events would have arrived one by one on top.
     const std::string path = GetSystem().GetOrdLogPath();
     const auto events = path.empty() ? std::vector<st_OrderEvent>() : CSystem::ReadOrdLog(path);
+    std::vector<const st_OrderEvent*> shown;
+    shown.reserve(events.size());
     for (auto event = events.rbegin(); event != events.rend(); ++event)
     {
         if (MayShow(*event))
-            WriteRow(m_grid->InsertRow(""), *event);
+            shown.push_back(&*event);
+    }
+    // The rows made in one pass, each then written whole.
+    int row = shown.empty() ? -1 : m_grid->AppendRows(static_cast<int>(shown.size()));
+    if (row >= 0)
+    {
+        for (const st_OrderEvent* event : shown)
+        {
+            const auto texts = TradeLogRow::Texts(*event);
+            const COLORREF text = RowColour(*event);
+            for (int column = 0; column < TradeLogRow::kColumns; ++column)
+                m_grid->FillCell(row, column, texts[column].c_str(), controls::kFormatDefault, text,
+                                 kBackground);
+            ++row;
+        }
     }
     m_grid->Refresh();
 }
@@ -72,15 +88,19 @@ void wndTradeLog::WriteRow(int row, const st_OrderEvent& event)
     if (row < 0)
         return;
     const auto texts = TradeLogRow::Texts(event);
-    const COLORREF text = TradeLogRow::IsColoured(event)
-                              ? TradeLogRow::TextColour(event, kBuyColour, kSellColour)
-                              : kTextColour;
+    const COLORREF text = RowColour(event);
     for (int column = 0; column < TradeLogRow::kColumns; ++column)
     {
         m_grid->SetItemText(row, column, texts[column].c_str());
         m_grid->SetItemFgColour(row, column, text);
         m_grid->SetItemBkColour(row, column, kBackground);
     }
+}
+
+COLORREF wndTradeLog::RowColour(const st_OrderEvent& event)
+{
+    return TradeLogRow::IsColoured(event) ? TradeLogRow::TextColour(event, kBuyColour, kSellColour)
+                                          : kTextColour;
 }
 
 std::string wndTradeLog::Dump() const

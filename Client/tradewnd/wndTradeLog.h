@@ -3,6 +3,7 @@
 // newest at the top; first the records of the open order log file, then each event the order
 // session announces. At most one is open. GUI thread; owns its grid.
 
+#include "COLORREF.h"
 #include "CWndFrm.h"
 #include "GridMenu.h"
 #include "GridOwner.h"
@@ -45,6 +46,8 @@ public:
 private:
     // The logged-on trader has an access entry for the event's account.
     static bool MayShow(const st_OrderEvent& event);
+    // The text colour of the event's row.
+    static COLORREF RowColour(const st_OrderEvent& event);
     void WriteRow(int row, const st_OrderEvent& event);
 
     CGridCtrl* m_grid;

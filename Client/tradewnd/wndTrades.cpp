@@ -9,6 +9,7 @@
 #include "TradeColumns.h"
 #include "st_Trade.h"
 
+#include <algorithm>
 #include <vector>
 
 const WndClass wndTrades::kClass{"wndTrades", [] { return static_cast<CWndFrm*>(new wndTrades); }};
@@ -48,13 +49,17 @@ void wndTrades::FillRows()
             m_filter.MatchTrade(trade) && m_list.Rows().Find(trade->TradeID) < 0)
             shown.push_back(trade);
     }
-    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    std::reverse(shown.begin(), shown.end());
+    std::vector<std::int32_t> ids;
+    ids.reserve(shown.size());
+    for (const st_Trade* trade : shown)
+        ids.push_back(trade->TradeID);
+    int row = m_list.AppendRows(ids);
+    if (row >= 0)
     {
-        const st_Trade& trade = **it;
-        const int row = m_list.InsertRow(m_list.Rows().Count() + 1, trade.TradeID);
-        if (row >= 0)
-            m_list.WriteCells(row, ~0u, TradeColumns::kSide, trade.StatusBit,
-                              [&](int id) { return TradeColumns::Text(id, trade); });
+        for (const st_Trade* trade : shown)
+            m_list.FillRow(row++, ~0u, TradeColumns::kSide, trade->StatusBit,
+                           [&](int id) { return TradeColumns::Text(id, *trade); });
     }
     m_grid->Refresh();
 }

@@ -151,7 +151,9 @@ protected:
         // A fill that hands its rows in last first has them arrive in its own order.
         const std::uint64_t arrival = m_lastFirst ? --m_lastFirstArrival : m_nextArrival++;
         m_arrival[key] = arrival;
-        m_byArrival.emplace(arrival, key);
+        // Arrivals count up, or down within FillOnTop: the new one goes at that end.
+        m_byArrival.emplace_hint(m_lastFirst ? m_byArrival.begin() : m_byArrival.end(), arrival,
+                                 key);
         int row;
         if (onTop && !m_lastFirst && m_rows.Count() > 0)
         {
@@ -204,12 +206,25 @@ protected:
     // arrive (for the row cap) in the order given.
     template <class SetRow> void FillOnTop(const std::vector<const Record*>& records, SetRow setRow)
     {
+        ReserveRows(records.size());
         m_nextArrival += records.size();
         m_lastFirstArrival = m_nextArrival;
         m_lastFirst = true;
         for (auto record = records.rbegin(); record != records.rend(); ++record)
             setRow(**record);
         m_lastFirst = false;
+    }
+    // Room for rows more rows in the index and the keys' tables, so that a fill of a
+    // day's records lays them out once.
+    void ReserveRows(std::size_t rows)
+    {
+        m_rows.Reserve(rows);
+        m_arrival.reserve(m_arrival.size() + rows);
+        if constexpr (!std::is_integral_v<Key>)
+        {
+            m_tagOf.reserve(m_tagOf.size() + rows);
+            m_keyOf.reserve(m_keyOf.size() + rows);
+        }
     }
     // Calls add with each shown row's stored record, top to bottom.
     template <class Add> void ForEachShown(Add add) const

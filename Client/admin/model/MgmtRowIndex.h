@@ -8,6 +8,7 @@
 // rows the window holds. The run is rebuilt when an end runs out of room or half its slots
 // are dead, which costs O(rows) once per rows/2 changes. GUI thread.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -71,6 +72,24 @@ public:
     {
         Clear();
         Lay(std::move(keys));
+    }
+    // Room for rows more keys at the end before the run is laid out again (a fill that knows
+    // how many rows it brings).
+    void Reserve(std::size_t rows)
+    {
+        if (m_slots.size() - m_back >= rows)
+            return;
+        if (m_count == 0)
+        {
+            // Nothing to move: the run is laid out again in the storage it has.
+            m_slots.assign(rows + 2 * kMinRoom, Key{});
+            m_alive.assign(m_slots.size(), false);
+            m_front = m_back = kMinRoom;
+            m_slotOf.clear();
+            m_live.Reset(m_alive);
+            return;
+        }
+        Rebuild(rows);
     }
 
 private:
@@ -138,18 +157,32 @@ private:
         m_slotOf[key] = slot;
         ++m_count;
     }
-    // The live keys, in shown order, laid out again with room at both ends.
-    void Rebuild()
+    // The live keys, in shown order, laid out again with room at both ends (at least
+    // backRoom at the back): each key keeps its entry in the hash, which learns its new slot.
+    void Rebuild(std::size_t backRoom = 0)
     {
-        std::vector<Key> keys;
-        keys.reserve(static_cast<std::size_t>(m_count));
+        const auto count = static_cast<std::size_t>(m_count);
+        const std::size_t room = count / 2 + kMinRoom;
+        std::vector<Key> laid(count + room + std::max(room, backRoom));
+        std::vector<bool> alive(laid.size(), false);
+        // Where each used slot went: the keys move in order.
+        std::vector<std::size_t> moved(m_slots.size());
+        std::size_t next = room;
         for (std::size_t slot = m_front; slot < m_back; ++slot)
         {
-            if (m_alive[slot])
-                keys.push_back(std::move(m_slots[slot]));
+            if (!m_alive[slot])
+                continue;
+            moved[slot] = next;
+            alive[next] = true;
+            laid[next++] = std::move(m_slots[slot]);
         }
-        Clear();
-        Lay(std::move(keys));
+        for (auto& [key, slot] : m_slotOf)
+            slot = moved[slot];
+        m_slots = std::move(laid);
+        m_alive = std::move(alive);
+        m_front = room;
+        m_back = next;
+        m_live.Reset(m_alive);
     }
     // Lays keys out on an empty index, in that order.
     void Lay(std::vector<Key> keys)

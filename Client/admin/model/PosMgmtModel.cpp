@@ -202,6 +202,7 @@ void PosMgmtModel::SetRow(const st_Position& position)
 
 int PosMgmtModel::FillFromStore()
 {
+    ReserveRows(static_cast<std::size_t>(PositionStore.GetCount()));
     for (auto* node = PositionStore.GetFirst(); node; node = PositionStore.GetNext(node))
         OnPositionChanged(*node->value);
     return m_rows.Count();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -227,6 +228,74 @@ TEST(CGridCtrl, InsertRowThatRunsOutOfMemoryAnswersMinusOneAndChangesNothing)
     EXPECT_EQ(grid.GetColumnCount(), 4);
     g_cellsBeforeFailure = 100;
     EXPECT_EQ(grid.InsertRow("b", 1), 1);
+}
+
+// Guards the one-pass fill against the row-by-row one it stands in for: the same rows in the
+// same order, each as high, each cell's text, state, format and colours alike, a figure
+// column widened to its widest figure, the focus where it was; and a burst that runs out of
+// memory adds no row at all.
+TEST(CGridCtrl, AppendedAndFilledRowsMatchRowsInsertedAndWrittenOneByOne)
+{
+    const std::vector<std::vector<const char*>> rows = {
+        {"IBM", "1,234,567.125", "B"}, {"MSFT", "7", ""}, {"AAPL", "88888888888.5", "S"}};
+    auto state = [](CGridCtrl& grid) {
+        std::string out = grid.TextDump(0);
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+        {
+            out += std::to_string(grid.GetRowHeight(row)) + ";";
+            for (int col = 0; col < grid.GetColumnCount(); ++col)
+            {
+                const CGridCellBase* cell = grid.GetCell(row, col);
+                out += std::to_string(cell->GetState()) + "," + std::to_string(cell->GetFormat()) +
+                       "," + std::to_string(cell->GetTextColour()) + "," +
+                       std::to_string(cell->GetBackColour()) + " ";
+            }
+        }
+        for (int col = 0; col < grid.GetColumnCount(); ++col)
+            out += "w" + std::to_string(grid.GetColumnWidth(col));
+        return out + " focus " + std::to_string(grid.GetFocusCell().row);
+    };
+    auto make = [] {
+        auto grid = std::make_unique<CGridCtrl>(2, 3, 1, 0);
+        grid->SetItemText(1, 0, "kept");
+        for (int col = 0; col < 3; ++col)
+            grid->SetColumnWidth(col, 20);
+        grid->SetFocusCell(1, 1);
+        return grid;
+    };
+    auto oneByOne = make();
+    for (const auto& texts : rows)
+    {
+        const int row = oneByOne->InsertRow("");
+        for (int col = 0; col < 3; ++col)
+        {
+            oneByOne->SetItemText(row, col, texts[static_cast<std::size_t>(col)]);
+            oneByOne->SetItemFormat(row, col, col == 1 ? DT_RIGHT : DT_LEFT);
+            oneByOne->SetItemFgColour(row, col, RGB(0, 0, 255));
+            oneByOne->SetItemBkColour(row, col, RGB(255, 255, 255));
+        }
+    }
+    auto filled = make();
+    int row = filled->AppendRows(static_cast<int>(rows.size()));
+    EXPECT_EQ(row, 2);
+    for (const auto& texts : rows)
+    {
+        for (int col = 0; col < 3; ++col)
+            EXPECT_TRUE(filled->FillCell(row, col, texts[static_cast<std::size_t>(col)],
+                                         col == 1 ? DT_RIGHT : DT_LEFT, RGB(0, 0, 255),
+                                         RGB(255, 255, 255)));
+        ++row;
+    }
+    EXPECT_EQ(state(*filled), state(*oneByOne));
+    EXPECT_GT(filled->GetColumnWidth(1), 20) << "the figure column widened";
+    EXPECT_FALSE(filled->FillCell(9, 0, "x", kFormatDefault, 0, 0));
+
+    filled->SetDefaultCellType(&FailingFactory);
+    g_cellsBeforeFailure = 7;
+    const std::string before = state(*filled);
+    EXPECT_EQ(filled->AppendRows(4), -1);
+    EXPECT_EQ(state(*filled), before);
+    EXPECT_EQ(filled->AppendRows(0), -1);
 }
 
 TEST(CGridCtrl, DeletingRowsKeepsFixedRowsAndMovesTheFocus)

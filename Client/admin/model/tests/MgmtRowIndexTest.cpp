@@ -103,4 +103,28 @@ TEST(MgmtRowIndex, MatchesAPlainListThroughManyChanges)
     EXPECT_EQ(index.Find(next), -1);
 }
 
+// Room made ahead of a fill, on an empty index and on one with rows (some taken out), moves
+// no row: each key is still found at its row, and the rows after it append behind them.
+TEST(MgmtRowIndex, KeepsItsRowsWhenRoomIsMadeAhead)
+{
+    MgmtRowIndex<> index;
+    index.Reserve(100);
+    for (int key = 1; key <= 40; ++key)
+        index.Append(key);
+    index.InsertTop(0);
+    index.Remove(3);
+    index.Remove(10);
+    const std::string before = Rows(index);
+    index.Reserve(5000);
+    EXPECT_EQ(Rows(index), before);
+    for (int key = 100; key < 5100; ++key)
+    {
+        const int row = index.Append(key);
+        ASSERT_EQ(row, index.Count());
+    }
+    EXPECT_EQ(index.Find(0), 1);
+    EXPECT_EQ(index.Find(5099), index.Count());
+    EXPECT_EQ(Rows(index).substr(0, before.size()), before);
+}
+
 } // namespace
