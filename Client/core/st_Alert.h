@@ -63,7 +63,8 @@ struct AlertToken
 };
 
 // What a pass compares for one token, a quarter of the token's size: a level 1 price token's
-// range, any other token through its full reading.
+// range, its low end no lower than the least price the token holds for, any other token
+// through its full reading.
 struct AlertTest
 {
     double low = 1;
@@ -103,9 +104,10 @@ void ReadAlertTokens(std::string_view text, std::vector<AlertToken>& tokens);
 // Appends one token, its letter, operator digit and value read once; its value views whole.
 void AddAlertToken(std::string_view whole, std::vector<AlertToken>& tokens);
 
-// The fields a check pass reads or writes (flags, scratch, symbol, the start of the condition)
-// lead, and an item starts a cache line: a pass over many items touches one or two lines of
-// each.
+// The fields a check pass reads (flags, symbol, the condition) lead, and an item starts a cache
+// line: a pass over many items reads one line of each whose condition is short. The symbol
+// and the condition start on 8-byte boundaries, the pass compares them in words. The scratch
+// follows; only an item whose check goes on to the full evaluation writes it.
 struct alignas(64) st_Alert
 {
     // Flag bits.
@@ -134,15 +136,16 @@ struct alignas(64) st_Alert
 
     int id = 0;
     int flags = kNewFlags;
-    // Scratch of one evaluation.
+    char symbol[20] = {};
+    // Scratch of one evaluation: the account an "a" token picked, then the order event and the
+    // symbol's record.
+    int plAccount = 0;
+    char condition[200] = {};
     const st_OrderEvent* event = nullptr;
     CSymbolData* quote = nullptr;
-    int plAccount = 0;
     // The net P/L a "P" token compared, with plValued set once one did.
     double plValue = 0;
     bool plValued = false;
-    char symbol[20] = {};
-    char condition[200] = {};
     char name[20] = {};
     char soundFile[50] = {};
     int actionId = 0;

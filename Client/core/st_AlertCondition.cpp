@@ -288,7 +288,8 @@ bool st_Alert::CompareMaxLoss(double pl, char op, double limit)
 }
 
 AlertTest::AlertTest(const AlertToken& read)
-    : low(read.low), high(read.high), quote(read.quote), token(read.quote ? nullptr : &read)
+    : low(read.quote ? std::max(read.low, kLowestPrice) : read.low), high(read.high),
+      quote(read.quote), token(read.quote ? nullptr : &read)
 {
 }
 
@@ -302,6 +303,17 @@ const AlertToken& FullOf(const AlertToken& token)
 const AlertToken& FullOf(const AlertTest& test)
 {
     return *test.token;
+}
+
+// The least a level 1 price may be for the token to hold.
+double LowestOf(const AlertToken& token)
+{
+    return std::max(token.low, kLowestPrice);
+}
+
+double LowestOf(const AlertTest& test)
+{
+    return test.low;
 }
 
 // Evaluate over tokens or their tests; lookUp gives the symbol's record.
@@ -330,7 +342,7 @@ int EvaluateEach(st_Alert& item, st_AlertEvent& context, std::span<const Test> t
             if (quote == nullptr)
                 return 0;
             const double x = quote->*test.quote;
-            if (!(x >= kLowestPrice && test.low <= x && x <= test.high))
+            if (!(LowestOf(test) <= x && x <= test.high))
                 return 0;
         }
         else if (!item.EvalToken(FullOf(test), context))

@@ -14,10 +14,14 @@
 #include "st_Account.h"
 #include "st_News.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -45,40 +49,90 @@ std::shared_ptr<const st_News> CopyHeadline(const st_News& news)
 // The characters of a symbol a look-up reads.
 constexpr std::size_t kSymbolMost = sizeof st_Alert::symbol - 1;
 
-// Whether what was read from a copy of a field (length characters; at most most are read) is
-// what would be read from the field now: the same characters, then the field's end or the
-// last character read.
-bool SameText(const char* field, const char* copy, std::size_t length, std::size_t most)
+// The pass compares an item's symbol field and its condition with their copies in words: the
+// symbol's three words masked to the bytes a look-up reads and its end, the condition's up to
+// its end (none when it fills all it keeps).
+static_assert(std::endian::native == std::endian::little);
+constexpr std::size_t kSymbolAt = offsetof(st_Alert, symbol);
+constexpr std::size_t kConditionAt = offsetof(st_Alert, condition);
+static_assert(kSymbolAt % 8 == 0 && kConditionAt % 8 == 0);
+static_assert(kSymbolAt + 24 <= kConditionAt);
+static_assert(sizeof st_Alert::condition % 8 == 0);
+static_assert(st_Alert::kMaxCondition < sizeof st_Alert::condition);
+
+constexpr std::size_t CopyWords(std::size_t bytes)
 {
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8)
-    {
-        std::uint64_t a, b;
-        std::memcpy(&a, field + i, 8);
-        std::memcpy(&b, copy + i, 8);
-        if (a != b)
-            return false;
-    }
-    for (; i < length; ++i)
-    {
-        if (field[i] != copy[i])
-            return false;
-    }
-    return length == most || field[length] == '\0';
+    return (bytes + 7) / 8;
+}
+// The first bytes % 8 bytes of a word; all of it when bytes is a whole number of words.
+constexpr std::uint64_t LastWordMask(std::size_t bytes)
+{
+    return bytes % 8 == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * (bytes % 8))) - 1;
 }
 
-bool TakesPart(const st_Alert& item, int kind)
+std::uint64_t WordAt(const char* at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether the item's condition is still the copy of bytes bytes and its symbol the copy's.
+template <class Symbol>
+bool SameCopy(const st_Alert& item, const std::uint64_t* copy, std::size_t bytes,
+              const Symbol& symbol)
+{
+    const char* at = reinterpret_cast<const char*>(&item);
+    std::uint64_t differs = 0;
+    for (std::size_t i = 0; i < 3; ++i)
+        differs |= (WordAt(at + kSymbolAt + 8 * i) & symbol.mask[i]) ^ symbol.text[i];
+    const std::size_t last = CopyWords(bytes) - 1;
+    differs |= (WordAt(at + kConditionAt + 8 * last) & LastWordMask(bytes)) ^ copy[last];
+    for (std::size_t i = 0; i < last; ++i)
+        differs |= WordAt(at + kConditionAt + 8 * i) ^ copy[i];
+    return differs == 0;
+}
+
+// The level 1 price a price range reads, by its two bits.
+constexpr double CSymbolData::*kPriceFields[4] = {&CSymbolData::m_bid, &CSymbolData::m_ask,
+                                                  &CSymbolData::m_last, &CSymbolData::m_last};
+unsigned PriceField(double CSymbolData::*quote)
+{
+    return quote == &CSymbolData::m_bid ? 0 : quote == &CSymbolData::m_ask ? 1 : 2;
+}
+// The most price ranges a row holds: two bits each in its fields.
+constexpr std::size_t kMostPrices = 8;
+static_assert(2 * kMostPrices <= 8 * sizeof(std::uint16_t));
+
+// Whether a quote's level 1 prices lie in every range (low, high as words; the price each
+// reads two bits of fields).
+bool PricesHold(const CSymbolData* quote, const std::uint64_t* ranges, std::size_t count,
+                unsigned fields)
+{
+    if (quote == nullptr)
+        return false;
+    for (std::size_t i = 0; i < count; ++i, fields >>= 2)
+    {
+        const double x = quote->*kPriceFields[fields & 3];
+        if (!(std::bit_cast<double>(ranges[2 * i]) <= x &&
+              x <= std::bit_cast<double>(ranges[2 * i + 1])))
+            return false;
+    }
+    return true;
+}
+
+// The flags of which one makes an enabled item take part in a pass of the kind; a timer pass
+// takes every item.
+int WatchesOf(int kind)
 {
     switch (kind)
     {
-    case st_AlertEvent::kTimer:
-        return true;
     case st_AlertEvent::kOrderEvent:
-        return (item.flags & (st_Alert::kWatchesFills | st_Alert::kWatchesOrders)) != 0;
+        return st_Alert::kWatchesFills | st_Alert::kWatchesOrders;
     case st_AlertEvent::kNews:
-        return (item.flags & st_Alert::kWatchesNews) != 0;
+        return st_Alert::kWatchesNews;
     default:
-        return false;
+        return 0;
     }
 }
 
@@ -227,37 +281,92 @@ void AlertEngine::Store(CAlertManager& manager)
     const std::uint64_t changes = manager.m_items.GetChanges();
     if (m_itemsOf != &manager || m_itemsChanges != changes || m_storeStale)
     {
-        m_slots.clear();
+        m_rows.clear();
+        m_rowTests.clear();
+        m_words.clear();
         m_texts.clear();
         m_tokens.clear();
-        m_slots.reserve(static_cast<std::size_t>(manager.m_items.GetCount()));
+        m_tests.clear();
+        // Symbol 0, no symbol: an empty field.
+        m_symbols.assign(1, PassSymbol{});
+        m_symbols[0].mask[0] = 0xff;
+        m_symbolNames.assign(1, std::string());
+        std::unordered_map<std::string, std::uint32_t> symbolIndex;
+        std::vector<std::uint32_t> textAt;
+        const auto items = static_cast<std::size_t>(manager.m_items.GetCount());
+        m_rows.reserve(items);
+        m_rowTests.reserve(items);
+        textAt.reserve(items + 1);
         for (auto* node = manager.m_items.GetFirst(); node; node = manager.m_items.GetNext(node))
         {
             const st_Alert& item = *node->value;
             const std::size_t length = strnlen(item.condition, st_Alert::kMaxCondition);
             const std::size_t symbolLength = strnlen(item.symbol, kSymbolMost);
-            const auto textEnd = static_cast<std::size_t>(item.condition + length + 1 -
-                                                          reinterpret_cast<const char*>(&item));
-            m_slots.push_back({node->value, nullptr, node->key,
-                               static_cast<std::uint32_t>(m_texts.size()), 0,
-                               static_cast<std::uint16_t>(length), 0,
-                               static_cast<std::uint8_t>(symbolLength), textEnd > kLine});
+            std::uint32_t index = 0;
+            if (symbolLength != 0)
+            {
+                std::string name(item.symbol, symbolLength);
+                const auto [at, added] = symbolIndex.try_emplace(name, m_symbols.size());
+                if (added)
+                {
+                    PassSymbol& symbol = m_symbols.emplace_back();
+                    const std::size_t compared = symbolLength + (symbolLength < kSymbolMost);
+                    char text[24] = {};
+                    std::memcpy(text, item.symbol, compared);
+                    for (std::size_t i = 0; i < 3; ++i)
+                    {
+                        symbol.text[i] = WordAt(text + 8 * i);
+                        symbol.mask[i] = compared >= 8 * (i + 1) ? ~std::uint64_t(0)
+                                         : compared > 8 * i      ? LastWordMask(compared)
+                                                                 : 0;
+                    }
+                    m_symbolNames.push_back(std::move(name));
+                }
+                index = at->second;
+            }
+            const std::size_t bytes = length + (length < st_Alert::kMaxCondition);
+            m_rows.push_back({node->value, index, static_cast<std::uint8_t>(bytes), 0, 0});
+            m_rowTests.push_back({0, 0, node->key});
+            textAt.push_back(static_cast<std::uint32_t>(m_texts.size()));
             m_texts.insert(m_texts.end(), item.condition, item.condition + length);
-            m_texts.insert(m_texts.end(), item.symbol, item.symbol + symbolLength);
-            m_texts.push_back('\0');
         }
-        // The tokens view the copies: read once every copy is in place.
-        for (ItemSlot& slot : m_slots)
+        textAt.push_back(static_cast<std::uint32_t>(m_texts.size()));
+        // The tokens view the condition copies: read once every copy is in place.
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
         {
-            slot.tokens = static_cast<std::uint32_t>(m_tokens.size());
-            ReadAlertTokens(std::string_view(m_texts.data() + slot.text, slot.length), m_tokens);
-            slot.count = static_cast<std::uint16_t>(m_tokens.size() - slot.tokens);
+            RowTests& tests = m_rowTests[i];
+            tests.at = static_cast<std::uint32_t>(m_tokens.size());
+            ReadAlertTokens(std::string_view(m_texts.data() + textAt[i], textAt[i + 1] - textAt[i]),
+                            m_tokens);
+            tests.count = static_cast<std::uint16_t>(m_tokens.size() - tests.at);
         }
         // The tests point at the tokens: made once every token is in place.
-        m_tests.clear();
         m_tests.reserve(m_tokens.size());
         for (const AlertToken& token : m_tokens)
             m_tests.emplace_back(token);
+        // Each row's copy, then its price ranges when its tokens are all level 1 prices.
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+        {
+            PassRow& row = m_rows[i];
+            const char* at = reinterpret_cast<const char*>(row.item) + kConditionAt;
+            const std::size_t words = CopyWords(row.bytes);
+            for (std::size_t word = 0; word < words; ++word)
+                m_words.push_back(WordAt(at + 8 * word));
+            m_words.back() &= LastWordMask(row.bytes);
+            const std::span<const AlertTest> tests(m_tests.data() + m_rowTests[i].at,
+                                                   m_rowTests[i].count);
+            if (tests.empty() || tests.size() > kMostPrices ||
+                std::any_of(tests.begin(), tests.end(),
+                            [](const AlertTest& test) { return test.quote == nullptr; }))
+                continue;
+            for (std::size_t k = 0; k < tests.size(); ++k)
+            {
+                m_words.push_back(std::bit_cast<std::uint64_t>(tests[k].low));
+                m_words.push_back(std::bit_cast<std::uint64_t>(tests[k].high));
+                row.fields |= static_cast<std::uint16_t>(PriceField(tests[k].quote) << (2 * k));
+            }
+            row.prices = static_cast<std::uint8_t>(tests.size());
+        }
         m_itemsOf = &manager;
         m_itemsChanges = changes;
         m_storeStale = false;
@@ -268,11 +377,8 @@ void AlertEngine::Store(CAlertManager& manager)
     const std::uint64_t symbols = SymbolStore.GetChanges();
     if (m_symbolsRead && m_symbolChanges == symbols)
         return;
-    for (ItemSlot& slot : m_slots)
-    {
-        const char* symbol = m_texts.data() + slot.text + slot.length;
-        slot.quote = slot.symbolLength != 0 ? GetSymbol(symbol, 0) : nullptr;
-    }
+    for (std::size_t i = 1; i < m_symbols.size(); ++i)
+        m_symbols[i].quote = GetSymbol(m_symbolNames[i].c_str(), 0);
     m_symbolChanges = symbols;
     m_symbolsRead = true;
 }
@@ -285,34 +391,48 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
     std::vector<int> deleted;
     bool fired = false;
     Store(manager);
-    const std::size_t count = m_slots.size();
+    const PassRow* rows = m_rows.data();
+    const PassSymbol* symbols = m_symbols.data();
+    const std::uint64_t* words = m_words.data();
+    const std::size_t count = m_rows.size();
+    const bool everyItem = pass.kind == st_AlertEvent::kTimer;
+    const int watches = WatchesOf(pass.kind);
     for (std::size_t i = 0; i < count; ++i)
     {
         if (i + kFetchAhead < count)
         {
             // The item's lines the check reads, and the quote it compares.
-            const ItemSlot& ahead = m_slots[i + kFetchAhead];
+            const PassRow& ahead = rows[i + kFetchAhead];
             const char* at = reinterpret_cast<const char*>(ahead.item);
             __builtin_prefetch(at);
-            if (ahead.farText)
+            if (kConditionAt + ahead.bytes > kLine)
                 __builtin_prefetch(at + kLine);
-            if (ahead.quote != nullptr)
-                __builtin_prefetch(&ahead.quote->m_bid);
+            if (const CSymbolData* quote = symbols[ahead.symbol].quote)
+                __builtin_prefetch(&quote->m_bid);
         }
-        const ItemSlot& slot = m_slots[i];
-        st_Alert* item = slot.item;
-        if (!(item->flags & st_Alert::kEnable) || !TakesPart(*item, pass.kind))
+        const PassRow& row = rows[i];
+        const std::uint64_t* copy = words;
+        const std::uint64_t* ranges = copy + CopyWords(row.bytes);
+        words = ranges + 2 * row.prices;
+        st_Alert* item = row.item;
+        const int flags = item->flags;
+        if (!(flags & st_Alert::kEnable) || !(everyItem || (flags & watches) != 0))
             continue;
         // A condition is read again only once its text has changed (the tokens read only the
         // first kMaxCondition characters); the store follows at the next pass.
         int result = 0;
-        const char* copy = m_texts.data() + slot.text;
-        if (SameText(item->condition, copy, slot.length, st_Alert::kMaxCondition) &&
-            SameText(item->symbol, copy + slot.length, slot.symbolLength, kSymbolMost))
+        const PassSymbol& symbol = symbols[row.symbol];
+        if (SameCopy(*item, copy, row.bytes, symbol))
         {
-            result = item->Check(
-                event, std::span<const AlertTest>(m_tests.data() + slot.tokens, slot.count),
-                slot.quote);
+            // An armed item of level 1 prices that do not all hold is not fired and has
+            // nothing to save: only the evaluation's scratch would change.
+            if (row.prices != 0 && !(flags & st_Alert::kTriggered) &&
+                !PricesHold(symbol.quote, ranges, row.prices, row.fields))
+                continue;
+            const RowTests& tests = m_rowTests[i];
+            result = item->Check(event,
+                                 std::span<const AlertTest>(m_tests.data() + tests.at, tests.count),
+                                 symbol.quote);
         }
         else
         {
@@ -330,7 +450,7 @@ void AlertEngine::RunPass(CAlertManager& manager, const Pass& pass)
             GetSystem().WriteLog(0, LOG_TRIGGERLOG, "%s", AlertFiringText(*item).c_str());
             fired = true;
             if (item->flags & st_Alert::kAutoDelete)
-                deleted.push_back(slot.id);
+                deleted.push_back(m_rowTests[i].key);
         }
     }
     for (int id : deleted)

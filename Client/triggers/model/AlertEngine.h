@@ -110,21 +110,35 @@ private:
     static Pass Capture(int kind, void* data);
     static st_AlertEvent EventOf(const Pass& pass);
     void RunPass(CAlertManager& manager, const Pass& pass);
-    // The manager's items in map order, each with a copy of its condition and symbol, the
-    // tokens read from that copy and the symbol's record. Made again once the map has
-    // changed, or after a pass met an item whose texts no longer are the copies; the records
-    // are looked up again once the symbol store has changed.
-    struct ItemSlot
+    // The manager's items in map order, laid out for the pass: for each a row, and in
+    // m_words a copy of its condition as it lies in the item, followed by the ranges of its
+    // level 1 price tokens when it has only those; its symbol is one of m_symbols, each kept
+    // once for all its items. Every token's test is kept as well, for the items the pass
+    // evaluates in full. Made again once the map has changed, or after a pass met an item
+    // whose texts no longer are the copies. Each symbol is looked up once, again once the
+    // symbol store has changed.
+    struct PassRow
     {
         st_Alert* item;
-        CSymbolData* quote; // the symbol's record, or null
-        int id;
-        std::uint32_t text;   // the copy: m_texts[text, text + length)
-        std::uint32_t tokens; // its tokens: m_tokens[tokens, tokens + count), and their tests
-        std::uint16_t length;
+        std::uint32_t symbol; // in m_symbols; 0: no symbol
+        std::uint8_t bytes;   // the condition copy: the text and its end
+        std::uint8_t prices;  // the price ranges after the copy; 0: none, evaluated in full
+        std::uint16_t fields; // two bits a price range: the level 1 price it reads
+    };
+    // A symbol field's copy as words, the bytes a look-up reads (and its end) masked, and
+    // the symbol's record or null.
+    struct alignas(64) PassSymbol
+    {
+        std::uint64_t text[3] = {};
+        std::uint64_t mask[3] = {};
+        CSymbolData* quote = nullptr;
+    };
+    // Where a row's tests lie in m_tests, and its map key.
+    struct RowTests
+    {
+        std::uint32_t at;
         std::uint16_t count;
-        std::uint8_t symbolLength; // the symbol's copy follows the condition's
-        bool farText;              // the condition runs into the item's second cache line
+        int key;
     };
     void Store(CAlertManager& manager);
     bool WatchVoice();
@@ -140,10 +154,14 @@ private:
     bool m_holdingVoice = false;
     std::uint64_t m_voiceDeadline = 0;
     std::set<std::string> m_unplayable;
-    std::vector<ItemSlot> m_slots;
+    std::vector<PassRow> m_rows;
+    std::vector<RowTests> m_rowTests; // the same order
+    std::vector<std::uint64_t> m_words;
+    std::vector<PassSymbol> m_symbols;
+    std::vector<std::string> m_symbolNames; // the same order
+    std::vector<AlertToken> m_tokens;       // their values view m_texts
     std::vector<char> m_texts;
-    std::vector<AlertToken> m_tokens;
-    std::vector<AlertTest> m_tests; // one per token, the pass walks these
+    std::vector<AlertTest> m_tests; // one per token
     const CAlertManager* m_itemsOf = nullptr;
     std::uint64_t m_itemsChanges = 0;
     bool m_storeStale = false;

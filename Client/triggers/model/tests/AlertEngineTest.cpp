@@ -220,6 +220,57 @@ TEST_F(AlertEngineTest, APassSeesSymbolsAsTheyAreNow)
     EXPECT_EQ(TakeDecisions(), Strings{"2 fired"});
 }
 
+// Items of one symbol, items whose symbol has no record and items the pass cannot decide on
+// price ranges alone each decide as their own condition reads, before and after edits made
+// between passes.
+TEST_F(AlertEngineTest, EachItemDecidesAsItsConditionReadsOverItsSymbolsQuote)
+{
+    Start();
+    CSymbolData* zeroBid = GetSymbol("XRZ", 1);
+    zeroBid->m_bid = 0;
+    zeroBid->m_ask = 5;
+    std::string nineTokens = "B510";
+    for (int i = 1; i < 9; ++i)
+        nineTokens += ",B510";
+    struct Row
+    {
+        const char* symbol;
+        std::string condition;
+    };
+    // XAA: bid 10.5, ask 10.75, last 10.6. XRQ has no record yet, nor has XA.
+    const std::vector<Row> rows = {
+        {"XAA", "B510.5"},          // 1: fires
+        {"XAA", "B410.5"},          // 2
+        {"XAA", "A310.75"},         // 3: fires
+        {"XAA", "L210.6,A110.76"},  // 4: fires
+        {"XAA", "L410.6"},          // 5
+        {"XAA", "B120,A520"},       // 6
+        {"XRQ", "B5-1"},            // 7
+        {"XAA", "B5-1,T500:00:00"}, // 8: fires
+        {"XAA", nineTokens},        // 9: fires
+        {"XRZ", "A54,B5-1"},        // 10: a bid of 0 is no price
+        {"XA", "B5-1"},             // 11
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        AddItem(static_cast<int>(i + 1), rows[i].symbol, rows[i].condition.c_str(), kOn);
+    RecordDecisions();
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), (Strings{"1 fired", "3 fired", "4 fired", "8 fired", "9 fired"}));
+
+    GetSymbol("XRQ", 1)->m_bid = 3;
+    st_Alert* edited = alerts->GetAlert(2);
+    std::snprintf(edited->condition, sizeof edited->condition, "B410.4");
+    std::snprintf(alerts->GetAlert(11)->symbol, sizeof edited->symbol, "XAA");
+    alerts->GetAlert(1)->Reset();
+    st_Alert* disabled = alerts->GetAlert(5);
+    disabled->flags = 0;
+    std::snprintf(disabled->condition, sizeof disabled->condition, "L410.5");
+    ASSERT_TRUE(alerts->DeleteAlert(6));
+    AddItem(12, "XRQ", "B53", kOn);
+    TimerPass();
+    EXPECT_EQ(TakeDecisions(), (Strings{"1 fired", "2 fired", "7 fired", "11 fired", "12 fired"}));
+}
+
 // Past 64 items the map gets more buckets: every item is still found, and a pass decides on
 // each once.
 TEST_F(AlertEngineTest, AMapOfManyItemsFindsAndChecksEachOnce)
