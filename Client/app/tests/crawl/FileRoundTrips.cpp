@@ -421,7 +421,10 @@ UiTask<> FileRoundTrips::Report()
     }
     if (report.isNull() || !co_await Press(report, CReportDlg::IDC_EXPORT, "Export of the report"))
         co_return;
-    const auto done = [report] { return report.isNull() || !report->IsExporting(); };
+    // First the order server's answers, then the export's own thread.
+    const auto done = [report] {
+        return report.isNull() || (!report->IsLoading() && !report->IsExporting());
+    };
     co_await Until(done, 60s);
     co_await AnswerBoxes();
     std::string files;
