@@ -4,7 +4,8 @@
 // "<Case>/PeerName" (letters after "Peer", up to the next '/'); the ratio is then taken against
 // the fastest of them, whose name follows the case. Run with --benchmark_repetitions=N (and
 // --benchmark_enable_random_interleaving=true on a busy machine), each time is the median of
-// the N.
+// the N. Then every case of ours run at 10,000 and at 100,000 that counts its items prints how
+// much each item's time grew from the one to the other: a flat case stays near 1.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +44,9 @@ public:
                     {
                         key.replace(at, 4, "*");
                         m_ours[key] = ns;
+                        const auto rate = run.counters.find("items_per_second");
+                        if (rate != run.counters.end() && rate->second.value > 0)
+                            m_itemNs[key] = 1e9 / rate->second.value;
                         break;
                     }
                     // A named peer: its name goes into the key after the '*'.
@@ -81,9 +85,35 @@ public:
             std::printf("%-56s %14.1f %14.1f %10.2f\n", line.c_str(), ours, peer,
                         ours > 0 ? peer / ours : 0.0);
         }
+        PrintGrowth();
     }
 
 private:
+    // Each item's time at 100,000 over its time at 10,000, for our side of every case run at
+    // both sizes.
+    void PrintGrowth() const
+    {
+        bool heading = false;
+        for (const auto& [key, small] : m_itemNs)
+        {
+            // The size is one part of the name: "/10000" at its end or before another "/".
+            std::size_t at = (key + "/").find("/10000/");
+            if (at == std::string::npos)
+                continue;
+            const auto large = m_itemNs.find(std::string(key).insert(at + 6, "0"));
+            if (large == m_itemNs.end())
+                continue;
+            if (!heading)
+            {
+                std::printf("\n%-56s %14s %14s %10s\n", "case at 10000 (* = Ours)", "item ns 10k",
+                            "item ns 100k", "growth");
+                heading = true;
+            }
+            std::printf("%-56s %14.1f %14.1f %10.2f\n", key.c_str(), small, large->second,
+                        large->second / small);
+        }
+    }
+
     static double Multiplier(benchmark::TimeUnit unit)
     {
         switch (unit)
@@ -100,6 +130,7 @@ private:
     }
 
     std::map<std::string, double> m_ours;
+    std::map<std::string, double> m_itemNs;
     std::map<std::string, std::vector<std::pair<std::string, double>>> m_peer;
 };
 
