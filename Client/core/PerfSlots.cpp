@@ -7,10 +7,34 @@
 #include <chrono>
 #include <cstdio>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#define PELMORA_PERF_TSC 1
+#endif
+
 namespace {
 
 PerfSlot g_slots[kPerfSlotCount];
 std::atomic<int> g_traceCount{0};
+
+std::int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+#ifdef PELMORA_PERF_TSC
+// The quote handlers time every packet, twice: the time stamp counter costs a few cycles where
+// the clock can cost a call into the kernel's page of a virtual machine. Its rate is measured
+// against the steady clock from this point, taken as the program loads.
+struct TscOrigin
+{
+    std::int64_t ticks = static_cast<std::int64_t>(__rdtsc());
+    std::int64_t ns = SteadyNs();
+};
+const TscOrigin g_tscOrigin;
+#endif
 
 } // namespace
 
@@ -21,14 +45,30 @@ PerfSlot* GetPerfSlot(int i)
 
 std::int64_t PerfTicks()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+#ifdef PELMORA_PERF_TSC
+    return static_cast<std::int64_t>(__rdtsc());
+#else
+    return SteadyNs();
+#endif
 }
 
 std::int64_t PerfFrequency()
 {
+#ifdef PELMORA_PERF_TSC
+    // Ticks per second since the origin; asked in the first 20 ms, it waits them out, so that
+    // the rate is good to a part in a thousand or better.
+    std::int64_t ticks = 0;
+    std::int64_t ns = 0;
+    do
+    {
+        ticks = static_cast<std::int64_t>(__rdtsc()) - g_tscOrigin.ticks;
+        ns = SteadyNs() - g_tscOrigin.ns;
+    } while (ns < 20'000'000);
+    return static_cast<std::int64_t>(static_cast<long double>(ticks) * 1e9L /
+                                     static_cast<long double>(ns));
+#else
     return 1000000000;
+#endif
 }
 
 void ResetPerfCounters()

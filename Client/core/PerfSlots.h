@@ -5,8 +5,9 @@
 
 // The performance slot table: 500 slots that the quote handlers time themselves into
 // (SetProfileName, ProfileStart, ProfileStop) and that the new-order trace fills with named
-// stamps (TraceStamp). Ticks come from the steady clock in nanoseconds. The timers run on the
-// GUI thread; the trace counter is atomic.
+// stamps (TraceStamp). Ticks come from the processor's time stamp counter where there is one
+// (PerfFrequency gives its rate), else from the steady clock in nanoseconds. The timers run on
+// the GUI thread; the trace counter is atomic.
 
 constexpr int kPerfSlotCount = 500;
 constexpr const char* kPerfCountersTitle = "Performance";
