@@ -351,7 +351,7 @@ void COptChainWnd::Refill()
                 if (const st_Option* option = rows[at].sides[static_cast<size_t>(side)])
                     FillCells(side, row, *option);
                 else
-                    PaintStrip(side, row);
+                    StripeRow(side, row);
             }
         }
     }
@@ -473,7 +473,7 @@ void COptChainWnd::FillCells(int side, int row, const st_Option& option)
     grid->SetItemData(row, m_symbolCol, reinterpret_cast<std::intptr_t>(&option));
 }
 
-void COptChainWnd::PaintStrip(int side, int row)
+void COptChainWnd::StripeRow(int side, int row)
 {
     CGridCtrl* grid = m_grids[static_cast<size_t>(side)];
     if (grid == nullptr)
@@ -492,21 +492,9 @@ void COptChainWnd::Restripe(int fromRow)
 {
     for (int side : {kCalls, kPuts})
     {
-        CGridCtrl* grid = m_grids[static_cast<size_t>(side)];
-        if (grid == nullptr)
-            continue;
-        for (int row = std::max(fromRow, 1); row < grid->GetRowCount(); ++row)
-        {
-            const COLORREF strip = OptChainModel::StripColor(row, m_strip[0], m_strip[1]);
-            for (int col = 0; col < grid->GetColumnCount(); ++col)
-            {
-                const COLORREF colour =
-                    col == m_changeCol
-                        ? OptChainModel::ChangeColor(grid->GetItemText(row, col).c_str(), strip)
-                        : strip;
-                grid->SetItemBkColour(row, col, colour);
-            }
-        }
+        const CGridCtrl* grid = m_grids[static_cast<size_t>(side)];
+        for (int row = std::max(fromRow, 1); grid != nullptr && row < grid->GetRowCount(); ++row)
+            StripeRow(side, row);
     }
 }
 

@@ -176,8 +176,8 @@ private:
     // WriteCells for a row of a fill: the row is new, so its cells take the texts and
     // colours whole.
     void FillCells(int side, int row, const st_Option& option);
-    // The strip colours of a side's row that holds no option.
-    void PaintStrip(int side, int row);
+    // The strip colours of a side's row, its Change cell's by the text it holds.
+    void StripeRow(int side, int row);
     void RepaintGrids();
 
     int m_id = 0;
