@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -119,7 +120,33 @@ void COptChainWnd::SetColumnIds(const int* ids, int count)
 
 void COptChainWnd::ApplySettings()
 {
+    // Once the chain is made, FillTabs ends in Refill, which lays the grids' bars out once for
+    // the new rows: the grids neither paint nor lay out their bars before, so the bars, their
+    // range dropped and raised again between the two, are not repainted for nothing. Emptying
+    // a grid takes its bars to the top left, as SetupGrids would by itself.
+    const bool quiet = m_tabs != nullptr;
+    if (quiet)
+    {
+        for (COptGrid* grid : m_grids)
+        {
+            if (grid != nullptr)
+                grid->SetRedraw(false);
+        }
+    }
     SetupGrids();
+    if (quiet)
+    {
+        for (size_t side = 0; side < m_grids.size(); ++side)
+        {
+            if (COptGrid* grid = m_grids[side])
+            {
+                grid->verticalScrollBar()->setValue(0);
+                grid->horizontalScrollBar()->setValue(0);
+                m_gridBars[side]->setValue(0);
+            }
+        }
+        m_vBar->setValue(0);
+    }
     m_mode = m_filter.Mode();
     FillTabs();
 }
@@ -176,8 +203,9 @@ void COptChainWnd::SetupGrids()
             // The strike grid scrolls only with the others; its own bar is never placed.
             bar->setVisible(side != kStrikes);
         }
-        grid->OnSetFont(m_font);
+        // Emptied first: the font's fitting of figure columns then has no old rows to walk.
         grid->DeleteAllItems();
+        grid->OnSetFont(m_font);
         if (side == kStrikes)
         {
             grid->SetColumnCount(1);
@@ -268,17 +296,65 @@ void COptChainWnd::Refill()
             grid->SetRowCount(1);
         }
     }
+    // The options of the selected tab on a shown side, in order: options of one row stand
+    // together, in the order the store gives them.
     const int key = SelectedKey();
-    m_bulk = true;
-    ForEachOption([this, key](st_Option& option) {
-        if (!Passes(option))
+    std::vector<st_Option*> options;
+    ForEachOption([this, key, &options](st_Option& option) {
+        if (m_grids[OptChainModel::IsCall(option) ? kCalls : kPuts] == nullptr || !Passes(option))
             return;
         if (m_mode != kOptNoGroup && OptChainModel::TabKey(option, m_mode) != key)
             return;
-        UpdateRow(option);
+        options.push_back(&option);
     });
-    m_bulk = false;
-    Restripe(1);
+    std::stable_sort(options.begin(), options.end(),
+                     [this](const st_Option* a, const st_Option* b) {
+                         return OptChainModel::CompareRows(*a, *b, m_mode) < 0;
+                     });
+    // A row per series: its strike from the first option of the series, each side's cells
+    // from the last option of that side (as rows inserted one option at a time would be).
+    struct SeriesRow
+    {
+        const st_Option* first = nullptr;
+        std::array<const st_Option*, 2> sides{};
+    };
+    std::vector<SeriesRow> rows;
+    for (const st_Option* option : options)
+    {
+        if (rows.empty() || OptChainModel::CompareRows(*option, *rows.back().first, m_mode) != 0)
+            rows.push_back({option, {}});
+        rows.back().sides[OptChainModel::IsCall(*option) ? kCalls : kPuts] = option;
+    }
+    if (!rows.empty())
+    {
+        const CServerClock& clock = GetSystem().GetServerClock();
+        for (COptGrid* grid : m_grids)
+        {
+            if (grid == nullptr || grid->AppendRows(static_cast<int>(rows.size())) < 0)
+                continue;
+            for (int row = 1; row < grid->GetRowCount(); ++row)
+                grid->SetRowHeight(row, m_rowHeight);
+            if (grid != m_grids[kStrikes])
+                continue;
+            for (size_t at = 0; at < rows.size(); ++at)
+            {
+                const std::string strike =
+                    OptChainModel::StrikeText(*rows[at].first, m_mode, clock);
+                grid->SetItemText(static_cast<int>(at) + 1, 0, strike.c_str());
+            }
+        }
+        for (size_t at = 0; at < rows.size(); ++at)
+        {
+            const int row = static_cast<int>(at) + 1;
+            for (int side : {kCalls, kPuts})
+            {
+                if (const st_Option* option = rows[at].sides[static_cast<size_t>(side)])
+                    FillCells(side, row, *option);
+                else
+                    StripeRow(side, row);
+            }
+        }
+    }
     for (COptGrid* grid : m_grids)
     {
         if (grid != nullptr)
@@ -353,8 +429,6 @@ void COptChainWnd::UpdateRow(st_Option& option)
         row = std::min(row, grid->GetRowCount() - 1);
     }
     WriteCells(side, row, option);
-    if (m_bulk)
-        return;
     if (inserted)
     {
         Restripe(row);
@@ -383,25 +457,44 @@ void COptChainWnd::WriteCells(int side, int row, const st_Option& option)
     grid->SetItemData(row, m_symbolCol, reinterpret_cast<std::intptr_t>(&option));
 }
 
+void COptChainWnd::FillCells(int side, int row, const st_Option& option)
+{
+    CGridCtrl* grid = m_grids[static_cast<size_t>(side)];
+    const COLORREF strip = OptChainModel::StripColor(row, m_strip[0], m_strip[1]);
+    for (size_t col = 0; col < m_shown.size(); ++col)
+    {
+        const std::string text = OptChainColumns::CellText(m_shown[col], option);
+        const COLORREF back = m_shown[col] == OptChainColumns::kChange
+                                  ? OptChainModel::ChangeColor(text.c_str(), strip)
+                                  : strip;
+        grid->FillCell(row, static_cast<int>(col), text.c_str(), controls::kFormatDefault,
+                       CLR_DEFAULT, back);
+    }
+    grid->SetItemData(row, m_symbolCol, reinterpret_cast<std::intptr_t>(&option));
+}
+
+void COptChainWnd::StripeRow(int side, int row)
+{
+    CGridCtrl* grid = m_grids[static_cast<size_t>(side)];
+    if (grid == nullptr)
+        return;
+    const COLORREF strip = OptChainModel::StripColor(row, m_strip[0], m_strip[1]);
+    for (int col = 0; col < grid->GetColumnCount(); ++col)
+    {
+        grid->SetItemBkColour(row, col,
+                              col == m_changeCol ? OptChainModel::ChangeColor(
+                                                       grid->GetItemText(row, col).c_str(), strip)
+                                                 : strip);
+    }
+}
+
 void COptChainWnd::Restripe(int fromRow)
 {
     for (int side : {kCalls, kPuts})
     {
-        CGridCtrl* grid = m_grids[static_cast<size_t>(side)];
-        if (grid == nullptr)
-            continue;
-        for (int row = std::max(fromRow, 1); row < grid->GetRowCount(); ++row)
-        {
-            const COLORREF strip = OptChainModel::StripColor(row, m_strip[0], m_strip[1]);
-            for (int col = 0; col < grid->GetColumnCount(); ++col)
-            {
-                const COLORREF colour =
-                    col == m_changeCol
-                        ? OptChainModel::ChangeColor(grid->GetItemText(row, col).c_str(), strip)
-                        : strip;
-                grid->SetItemBkColour(row, col, colour);
-            }
-        }
+        const CGridCtrl* grid = m_grids[static_cast<size_t>(side)];
+        for (int row = std::max(fromRow, 1); grid != nullptr && row < grid->GetRowCount(); ++row)
+            StripeRow(side, row);
     }
 }
 

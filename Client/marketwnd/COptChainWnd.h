@@ -173,6 +173,11 @@ private:
     void ForEachOption(const std::function<void(st_Option&)>& visit) const;
     bool Passes(const st_Option& option) const;
     void WriteCells(int side, int row, const st_Option& option);
+    // WriteCells for a row of a fill: the row is new, so its cells take the texts and
+    // colours whole.
+    void FillCells(int side, int row, const st_Option& option);
+    // The strip colours of a side's row, its Change cell's by the text it holds.
+    void StripeRow(int side, int row);
     void RepaintGrids();
 
     int m_id = 0;
@@ -199,7 +204,5 @@ private:
     int m_symbolCol = 0;
     int m_changeCol = 2;
     int m_rowHeight = 0;
-    // Set while Refill writes many rows: restriping and repainting wait for its end.
-    bool m_bulk = false;
     bool m_syncPosted = false;
 };

@@ -65,6 +65,7 @@ int frmIsldBook::SetSymbol(const char* symbol)
     if (m_symbol[0] != '\0')
         UnsubscribeSymbol(m_symbol, kSingleBook);
     m_grid->SetRowCount(1);
+    ForgetShown();
     m_symbol[0] = '\0';
     m_dirtyBid = m_dirtyAsk = false;
     if (symbol[0] != '\0')
@@ -95,6 +96,14 @@ void frmIsldBook::RefillBoth()
         RefillSide(*record, 'B');
 }
 
+bool frmIsldBook::ShownRow::operator==(const ShownRow& other) const
+{
+    if (blank || other.blank)
+        return blank == other.blank;
+    return price == other.price && shares == other.shares && back == other.back &&
+           text == other.text;
+}
+
 void frmIsldBook::RefillSide(CSymbolData& record, char side)
 {
     m_lastRefill = platform::TickCount();
@@ -102,17 +111,20 @@ void frmIsldBook::RefillSide(CSymbolData& record, char side)
     UpdateCaption();
     const GlobalSettings& settings = GetSystem().GetSettings();
     const CIsldBookSide& list = side == 'B' ? record.m_isldBid : record.m_isldAsk;
-    const std::vector<IsldBookRow> rows =
-        IsldBookModel::SideRows(list.GetFirst(), settings.isbookGroupSize);
+    const std::vector<IsldBookLevel> levels =
+        IsldBookModel::SideLevels(list.GetFirst(), settings.isbookGroupSize);
     const int priceColumn = PriceColumn(side);
     const int sizeColumn = priceColumn + 1;
+    std::vector<ShownRow>& shown = m_shown[side == 'B' ? 0 : 1];
+    if (shown.size() + 1 > static_cast<size_t>(m_grid->GetRowCount()))
+        shown.clear();
     // Rows are added as a side grows and never taken away while the symbol stays: a side
     // that shrinks blanks its own cells below its last order.
-    if (m_grid->GetRowCount() < static_cast<int>(rows.size()) + 1)
+    if (m_grid->GetRowCount() < static_cast<int>(levels.size()) + 1)
     {
         const int height = m_grid->GetRowHeight(0);
         const int first = m_grid->GetRowCount();
-        m_grid->SetRowCount(static_cast<int>(rows.size()) + 1);
+        m_grid->SetRowCount(static_cast<int>(levels.size()) + 1);
         for (int row = first; row < m_grid->GetRowCount(); ++row)
         {
             m_grid->SetRowHeight(row, height);
@@ -120,30 +132,54 @@ void frmIsldBook::RefillSide(CSymbolData& record, char side)
                 m_grid->SetItemBkColour(row, column, IsldBookModel::kBlankBack);
         }
     }
+    // Only rows whose order, band or blankness differs from what they show are written and
+    // repainted.
+    auto changed = [&shown](int row, const ShownRow& now) {
+        const auto at = static_cast<size_t>(row - 1);
+        if (at < shown.size() && shown[at] == now)
+            return false;
+        if (at >= shown.size())
+            shown.resize(at + 1);
+        shown[at] = now;
+        return true;
+    };
     int row = 1;
-    for (const IsldBookRow& order : rows)
+    for (const IsldBookLevel& level : levels)
     {
         const uint32_t back =
-            IsldBookModel::GroupBack(order.group, settings.isbookColb1, settings.isbookColb2);
+            IsldBookModel::GroupBack(level.group, settings.isbookColb1, settings.isbookColb2);
         const uint32_t text = CSystem::GetContrastColor(back);
-        m_grid->SetItemText(row, priceColumn, order.price.c_str());
-        m_grid->SetItemText(row, sizeColumn, order.size.c_str());
-        for (int column : {priceColumn, sizeColumn})
+        if (changed(row, {level.price, level.shares, back, text, false}))
         {
-            m_grid->SetItemBkColour(row, column, back);
-            m_grid->SetItemFgColour(row, column, text);
+            const IsldBookRow texts = IsldBookModel::RowOf(level);
+            m_grid->SetItemText(row, priceColumn, texts.price.c_str());
+            m_grid->SetItemText(row, sizeColumn, texts.size.c_str());
+            for (int column : {priceColumn, sizeColumn})
+            {
+                m_grid->SetItemBkColour(row, column, back);
+                m_grid->SetItemFgColour(row, column, text);
+            }
+            m_grid->RedrawRow(row);
         }
         ++row;
     }
     for (; row < m_grid->GetRowCount(); ++row)
     {
+        if (!changed(row, {0, 0, 0, 0, true}))
+            continue;
         for (int column : {priceColumn, sizeColumn})
         {
             m_grid->SetItemText(row, column, "");
             m_grid->SetItemBkColour(row, column, IsldBookModel::kBlankBack);
         }
+        m_grid->RedrawRow(row);
     }
-    m_grid->Refresh();
+}
+
+void frmIsldBook::ForgetShown()
+{
+    for (std::vector<ShownRow>& side : m_shown)
+        side.clear();
 }
 
 void frmIsldBook::OnBookChanged(char side)
@@ -179,6 +215,7 @@ void frmIsldBook::ApplyFont()
     if (!font.CreateFontIndirect(ToLogFont(spec)))
         return;
     m_grid->OnSetFont(font.GetLogFont());
+    ForgetShown();
     m_grid->AutoSizeRow(0);
     const int height = m_grid->GetRowHeight(0);
     for (int row = 1; row < m_grid->GetRowCount(); ++row)
@@ -232,5 +269,7 @@ int frmIsldBook::LoadLayout(const void* block, int length)
         if (width >= 0)
             m_grid->SetColumnWidth(column, width);
     }
+    // The next refill writes every row again, fitting the columns to its figures.
+    ForgetShown();
     return base + used;
 }

@@ -9,7 +9,9 @@
 #include "GridOwner.h"
 #include "IsldBookModel.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 class CGridCtrl;
 class CSymbolData;
@@ -62,7 +64,22 @@ private:
     // Columns of the side's price and size.
     static int PriceColumn(char side) { return side == 'B' ? 0 : 3; }
 
+    // What RefillSide last wrote in a row of a side's two columns.
+    struct ShownRow
+    {
+        double price;
+        int32_t shares;
+        uint32_t back;
+        uint32_t text;
+        bool blank; // below the side's last order
+        bool operator==(const ShownRow& other) const;
+    };
+    // Forgets what the rows show: the next refill of each side writes every row.
+    void ForgetShown();
+
     CGridCtrl* m_grid;
+    // Bid side, then ask side; row 1 first.
+    std::array<std::vector<ShownRow>, 2> m_shown;
     char m_symbol[IsldBookBlock::kSymbolSize] = {};
     bool m_dirtyBid = false;
     bool m_dirtyAsk = false;

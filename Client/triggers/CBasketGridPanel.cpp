@@ -196,6 +196,7 @@ void CBasketGridPanel::BuildGrid(bool firstFill)
 void CBasketGridPanel::Render()
 {
     const std::vector<int>& columns = m_model.GetColumns();
+    m_appended = 0; // every row of the model is written below
     m_grid->SetRowCount(1);
     m_grid->SetFixedRowCount(1);
     m_grid->SetFixedColumnCount(0);
@@ -534,11 +535,22 @@ long CBasketGridPanel::OnGridNotify(const st_GridNotify& notify)
 void CBasketGridPanel::AppendOrderRow(int id)
 {
     m_model.rows.push_back(id);
-    FillRow(m_grid->InsertRow(""));
+    ++m_appended;
+}
+
+void CBasketGridPanel::WriteAppendedRows()
+{
+    const int count = std::exchange(m_appended, 0);
+    if (count == 0)
+        return;
+    const int first = m_grid->AppendRows(count);
+    for (int row = first; first > 0 && row < first + count; ++row)
+        FillRow(row);
 }
 
 void CBasketGridPanel::FinishAppending()
 {
+    WriteAppendedRows();
     m_grid->Refresh();
     RefreshPrices();
 }

@@ -64,8 +64,10 @@ public:
     // After the order panel added an order: its row.
     void OnOrderAdded(int id);
     // A loaded order's row at the end, whatever the filter; FinishAppending then redraws the
-    // grid once and refreshes the prices, totals and subscriptions.
+    // grid once and refreshes the prices, totals and subscriptions. The grid takes the rows
+    // in one pass when WriteAppendedRows or FinishAppending runs.
     void AppendOrderRow(int id);
+    void WriteAppendedRows();
     void FinishAppending();
     // "Save As a Template": the grid as a basket definition file, at a path the trader picks.
     void SaveTemplate();
@@ -102,4 +104,6 @@ private:
     TriggerMenu m_triggerTable;
     QLabel* m_totals[3] = {};
     bool m_listening = false;
+    // Rows of AppendOrderRow the grid does not hold yet.
+    int m_appended = 0;
 };

@@ -119,6 +119,8 @@ int CBasketLoaderPanel::LoadFile(const std::string& path)
     {
         if (line.result == BasketFileLine::kStop)
         {
+            // The rows loaded so far stand in the grid behind the box.
+            grid->WriteAppendedRows();
             if (!line.error.empty())
                 platform::MessageBox(line.error, BasketFile::kLoadErrorTitle, MB_OK | MB_ICONERROR);
             break;

@@ -125,6 +125,7 @@ void RunPeerLoads(benchmark::State& state, QTableView& view, Clear clear, Headin
 
 void Load_Peer(benchmark::State& state)
 {
+    BasketPath(); // the application before the peer's widgets, whichever case runs first
     QStandardItemModel model;
     QTableView view;
     view.setModel(&model);
@@ -143,6 +144,7 @@ void Load_Peer(benchmark::State& state)
 void Load_PeerTable(benchmark::State& state)
 {
     using Model = bench::TextRowsModel<kFields>;
+    BasketPath();
     Model model;
     QTableView view;
     view.setModel(&model);

@@ -26,12 +26,12 @@ std::string Best(const st_IsldBookEntry* first)
 
 } // namespace
 
-std::vector<IsldBookRow> IsldBookModel::SideRows(const st_IsldBookEntry* first, double groupSize)
+std::vector<IsldBookLevel> IsldBookModel::SideLevels(const st_IsldBookEntry* first,
+                                                     double groupSize)
 {
-    std::vector<IsldBookRow> rows;
+    std::vector<IsldBookLevel> levels;
     int group = 0;
     double groupPrice = 0;
-    char price[kNumTextSize];
     for (const st_IsldBookEntry* order = first; order != nullptr; order = order->next)
     {
         if (std::fabs(order->price - groupPrice) > groupSize + kGroupSlack)
@@ -39,9 +39,23 @@ std::vector<IsldBookRow> IsldBookModel::SideRows(const st_IsldBookEntry* first, 
             ++group;
             groupPrice = order->price;
         }
-        PriceToStr(order->price, price);
-        rows.push_back(IsldBookRow{price, std::to_string(order->shares), group});
+        levels.push_back({order->price, order->shares, group});
     }
+    return levels;
+}
+
+IsldBookRow IsldBookModel::RowOf(const IsldBookLevel& level)
+{
+    char price[kNumTextSize];
+    PriceToStr(level.price, price);
+    return {price, std::to_string(level.shares), level.group};
+}
+
+std::vector<IsldBookRow> IsldBookModel::SideRows(const st_IsldBookEntry* first, double groupSize)
+{
+    std::vector<IsldBookRow> rows;
+    for (const IsldBookLevel& level : SideLevels(first, groupSize))
+        rows.push_back(RowOf(level));
     return rows;
 }
 

@@ -20,6 +20,14 @@ struct IsldBookRow
     int group = 0;
 };
 
+// One order of a side before its texts are made.
+struct IsldBookLevel
+{
+    double price = 0;
+    int32_t shares = 0;
+    int group = 0;
+};
+
 class IsldBookModel
 {
 public:
@@ -31,6 +39,10 @@ public:
     // The rows of a side from its first order. An order opens a new group when its price is
     // more than groupSize (+ slack) away from the price that opened the current group.
     static std::vector<IsldBookRow> SideRows(const st_IsldBookEntry* first, double groupSize);
+    // The same rows with their prices and shares as numbers.
+    static std::vector<IsldBookLevel> SideLevels(const st_IsldBookEntry* first, double groupSize);
+    // The texts of a row.
+    static IsldBookRow RowOf(const IsldBookLevel& level);
     // The background of a row of the group: band1 for odd groups, band2 for even ones.
     static uint32_t GroupBack(int group, uint32_t band1, uint32_t band2)
     {

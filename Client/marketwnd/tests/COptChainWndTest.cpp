@@ -312,6 +312,46 @@ TEST_F(OptChain, GridsScrollTogether)
     Grab(&host, "-optchain");
 }
 
+TEST_F(OptChain, ARefillOfAScrolledChainStartsAtTheTopWithEveryRowStriped)
+{
+    chain->SetStripColors(RGB(255, 255, 255), RGB(200, 200, 200));
+    for (int strike = 40; strike >= 1; --strike)
+    {
+        if (strike == 7)
+            Option(false, 12, strike, 2.5, 2.25); // a put alone: its call side still striped
+        else
+            Series(12, strike);
+    }
+    Apply();
+    host.show();
+    COptGrid* calls = chain->GetGrid(COptChainWnd::kCalls);
+    calls->SetScrollPos32(Qt::Vertical, 5);
+    chain->SyncRows();
+    ASSERT_GT(chain->GetVScrollBar()->value(), 0);
+
+    Apply();
+    EXPECT_EQ(chain->GetVScrollBar()->value(), 0);
+    for (int side : {COptChainWnd::kCalls, COptChainWnd::kPuts, COptChainWnd::kStrikes})
+        EXPECT_EQ(chain->GetGrid(side)->GetScrollPos32(Qt::Vertical), 0) << side;
+    EXPECT_EQ(chain->GetGrid(COptChainWnd::kStrikes)->GetItemText(1, 0), "1");
+    EXPECT_EQ(chain->GetGrid(COptChainWnd::kStrikes)->GetItemText(40, 0), "40");
+    EXPECT_EQ(calls->GetItemText(7, 0), "");
+    EXPECT_EQ(calls->GetItemText(8, 0), "+ABC^128");
+    for (int side : {COptChainWnd::kCalls, COptChainWnd::kPuts})
+    {
+        COptGrid* grid = chain->GetGrid(side);
+        ASSERT_EQ(grid->GetRowCount(), 41);
+        for (int row = 1; row <= 40; ++row)
+        {
+            const COLORREF strip = row % 2 ? RGB(255, 255, 255) : RGB(200, 200, 200);
+            EXPECT_EQ(grid->GetItemBkColour(row, 0), strip) << side << " row " << row;
+            EXPECT_EQ(grid->GetRowHeight(row), grid->GetRowHeight(0)) << side << " row " << row;
+        }
+        EXPECT_EQ(grid->GetItemBkColour(7, 2),
+                  side == COptChainWnd::kCalls ? RGB(255, 255, 255) : RGB(0, 255, 0));
+    }
+}
+
 } // namespace
 
 TEST_F(OptChain, NewChainsTakeTheirColumnsFromTheConfiguration)

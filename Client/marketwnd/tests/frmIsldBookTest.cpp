@@ -7,8 +7,11 @@
 #include "CIsldBookCfgDlg.h"
 #include "MarketWndFixture.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -85,6 +88,61 @@ TEST_F(IsldBook, ASideThatShrinksBlanksOnlyItsOwnCells)
                           "//w | //w\n");
     EXPECT_EQ(book->windowTitle(), " XYZ 9.98(2)-10.5(3)") << "the caption follows every refill";
     Grab(book, "-book");
+}
+
+// A refill writes and repaints only the rows whose order or band changed: the screen must
+// still be what a full repaint draws, also after the bands' colours change and after
+// another symbol's book of the same figures.
+TEST_F(IsldBook, TheScreenAfterRefillsIsAFullRepaint)
+{
+    GlobalSettings& settings = GetSystem().GetSettings();
+    settings.isbookColb1 = 0x111111;
+    settings.isbookColb2 = 0x222222;
+    settings.isbookGroupSize = 0.05;
+    for (const char* symbol : {"XYZ", "ABC"})
+    {
+        for (int i = 0; i < 6; ++i)
+            Record(symbol)->m_isldBid.Insert(i + 1, 'B', 10 - i * 0.04, 100 * (i + 1), 0);
+    }
+    Record("ABC")->m_isldBid.Update(3, 350, 0);
+    frmIsldBook* book = MakeBook("XYZ");
+    QCoreApplication::processEvents();
+    CGridCtrl* grid = book->GetGrid();
+    auto shownIsFull = [&] {
+        QCoreApplication::processEvents();
+        QWidget* window = grid->window();
+        const QPoint at = grid->mapTo(window, QPoint(0, 0));
+        const QImage shown =
+            QGuiApplication::primaryScreen()
+                ->grabWindow(window->winId(), at.x(), at.y(), grid->width(), grid->height())
+                .toImage();
+        const QImage full = grid->grab().toImage();
+        return shown.size() == full.size() && shown.convertToFormat(full.format()) == full;
+    };
+
+    CSymbolData* xyz = Record("XYZ");
+    xyz->m_isldBid.Update(5, 550, 0);
+    xyz->m_isldBid.Update(2, 0, 0);
+    book->RefillSide(*xyz, 'B');
+    EXPECT_EQ(Dump(book), "10/100/1 | //w\n"
+                          "9.92/300/2 | //w\n"
+                          "9.88/400/2 | //w\n"
+                          "9.84/550/1 | //w\n"
+                          "9.8/600/1 | //w\n"
+                          "//w | //w\n");
+    EXPECT_TRUE(shownIsFull()) << "an order resized, one taken out";
+
+    settings.isbookColb1 = 0x333333;
+    book->RefillSide(*xyz, 'B');
+    EXPECT_EQ(grid->GetItemBkColour(1, 0), 0x333333u);
+    EXPECT_EQ(grid->GetItemBkColour(2, 0), 0x222222u);
+    EXPECT_TRUE(shownIsFull()) << "the bands' colours changed";
+
+    book->SetSymbol("ABC");
+    EXPECT_EQ(grid->GetItemText(3, 1), "350");
+    EXPECT_EQ(grid->GetItemText(6, 0), "9.8");
+    EXPECT_TRUE(shownIsFull()) << "another symbol";
+    settings.isbookColb1 = 0x111111;
 }
 
 TEST_F(IsldBook, ASymbolIsSubscribedOnceAndAnEmptyOneReleasesIt)

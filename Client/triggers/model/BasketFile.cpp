@@ -381,10 +381,9 @@ private:
     std::set<std::string>& m_created;
 };
 
-} // namespace
-
-void BasketFile::Read(std::string_view bytes, const Questions& questions,
-                      const std::function<void(const BasketFileLine&)>& take)
+// The reader of both Read forms; take is given each outcome to keep or move from.
+template <typename Take>
+void ReadLines(std::string_view bytes, const BasketFile::Questions& questions, Take&& take)
 {
     std::vector<int> columns;
     std::set<std::string> created;
@@ -400,7 +399,7 @@ void BasketFile::Read(std::string_view bytes, const Questions& questions,
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (line.size() > kMaxLine)
+        if (line.size() > BasketFile::kMaxLine)
         {
             BasketFileLine stop;
             stop.number = number;
@@ -413,9 +412,10 @@ void BasketFile::Read(std::string_view bytes, const Questions& questions,
         {
             for (const std::string& name : Split(Strip(line)))
             {
-                for (int id = 0; id < kColumns && columns.size() < kColumns; ++id)
+                for (int id = 0; id < BasketFile::kColumns && columns.size() < BasketFile::kColumns;
+                     ++id)
                 {
-                    if (name == kNames[id])
+                    if (name == BasketFile::kNames[id])
                         columns.push_back(id);
                 }
             }
@@ -432,10 +432,24 @@ void BasketFile::Read(std::string_view bytes, const Questions& questions,
     }
 }
 
+} // namespace
+
+void BasketFile::Read(std::string_view bytes, const Questions& questions,
+                      const std::function<void(const BasketFileLine&)>& take)
+{
+    ReadLines(bytes, questions, take);
+}
+
 std::vector<BasketFileLine> BasketFile::Read(std::string_view bytes, const Questions& questions)
 {
     std::vector<BasketFileLine> lines;
-    Read(bytes, questions, [&lines](const BasketFileLine& line) { lines.push_back(line); });
+    // A line of the file gives at most one outcome: the outcomes are laid out once (up to a
+    // bound, so a file of blank lines reserves no more than a large basket would).
+    constexpr size_t kReserveMost = 1 << 16;
+    lines.reserve(std::min(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1,
+                           kReserveMost));
+    ReadLines(bytes, questions,
+              [&lines](BasketFileLine& line) { lines.push_back(std::move(line)); });
     return lines;
 }
 
@@ -529,8 +543,7 @@ std::vector<int> BasketFile::Clashes(const std::vector<BasketFileLine>& lines,
     return ids;
 }
 
-std::string BasketFile::ClashQuestion(const std::vector<int>& clashes,
-                                      CPerDefOrderManager& manager)
+std::string BasketFile::ClashQuestion(const std::vector<int>& clashes, CPerDefOrderManager& manager)
 {
     std::string names;
     for (int id : clashes)
