@@ -126,6 +126,28 @@ void CSystem::CommitCfg()
     {
         std::lock_guard hold(m_cfgSaveMutex);
         m_cfgSaveFile = file;
+        if (m_cfgBatches > 0)
+        {
+            m_cfgBatchCommit = true;
+            return;
+        }
+    }
+    m_cfgSaver.Request();
+}
+
+void CSystem::BeginCfgBatch()
+{
+    std::lock_guard hold(m_cfgSaveMutex);
+    ++m_cfgBatches;
+}
+
+void CSystem::EndCfgBatch()
+{
+    {
+        std::lock_guard hold(m_cfgSaveMutex);
+        if (m_cfgBatches == 0 || --m_cfgBatches > 0 || !m_cfgBatchCommit)
+            return;
+        m_cfgBatchCommit = false;
     }
     m_cfgSaver.Request();
 }

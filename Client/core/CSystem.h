@@ -108,6 +108,12 @@ public:
     void ReleaseCfgCommits();
     // At exit, before the store goes: writes what was committed and ends the saver's thread.
     void StopCfgSaver();
+    // One user action that stores many records (a basket file's orders) opens a batch: the
+    // commits made inside it are written once, when the last batch closes, instead of the saver
+    // writing the whole store again and again while the records go in. Never held across a
+    // prompt: what is made before a question is on disk before it is asked.
+    void BeginCfgBatch();
+    void EndCfgBatch();
 
     // kind 0: configuration folder + name; 1: its "Log/" + name; 2: program folder + name;
     // 3: configuration folder + "Log/" + today's "yymmdd" + name. Any other kind gives "".
@@ -380,13 +386,34 @@ private:
     bool m_hasUnreadMail = false;
 
     std::mutex m_cfgSaveMutex;
-    std::string m_cfgSaveFile; // the store's file at the last commit, for the saver's log line
+    std::string m_cfgSaveFile;     // the store's file at the last commit, for the saver's log line
+    int m_cfgBatches = 0;          // open batches; under m_cfgSaveMutex
+    bool m_cfgBatchCommit = false; // a commit came inside them
     // Last, so that it ends first: a save may still be writing while the object goes.
     platform::SaveWorker m_cfgSaver{[this] { SaveCommittedCfg(); }};
 };
 
 // The process-wide system object.
 CSystem& GetSystem();
+
+// A batch of commits (CSystem::BeginCfgBatch) for its scope; End closes it early, before a prompt.
+class CfgCommitBatch
+{
+public:
+    CfgCommitBatch() { GetSystem().BeginCfgBatch(); }
+    ~CfgCommitBatch() { End(); }
+    CfgCommitBatch(const CfgCommitBatch&) = delete;
+    CfgCommitBatch& operator=(const CfgCommitBatch&) = delete;
+    void End()
+    {
+        if (m_open)
+            GetSystem().EndCfgBatch();
+        m_open = false;
+    }
+
+private:
+    bool m_open = true;
+};
 
 // A speech voice; null when the speech engine cannot start. Logs once when the machine has
 // no sound device (the voice then speaks silently, taking as long as the phrase lasts).

@@ -316,6 +316,37 @@ TEST_F(StartupTest, ACommitWritesTheStoreAtOnceAndAPlainWriteDoesNot)
     EXPECT_EQ(platform::ReadWholeFile(file).find("ALERT3:"), std::string::npos);
 }
 
+// Guards against a batch losing its commits, or an early End leaving them unwritten behind a
+// prompt: the commits inside a batch are written once the last batch closes.
+TEST_F(StartupTest, CommitsInsideABatchAreWrittenWhenTheLastBatchCloses)
+{
+    Load();
+    const std::string file = cfg + "Config.cfg";
+    st_Alert alert;
+    alert.id = 4;
+    std::snprintf(alert.name, sizeof alert.name, "batched");
+    {
+        CfgCommitBatch outer;
+        {
+            CfgCommitBatch inner;
+            alert.SaveCfg();
+        }
+        GetSystem().WaitCfgCommitted();
+        EXPECT_EQ(platform::ReadWholeFile(file).find("ALERT4:"), std::string::npos);
+        outer.End();
+        GetSystem().WaitCfgCommitted();
+        EXPECT_NE(platform::ReadWholeFile(file).find("ALERT4:ALERTNAME:batched\r\n"),
+                  std::string::npos);
+    }
+    // A batch with no commit in it writes nothing, and commits after it go out at once again.
+    {
+        CfgCommitBatch empty;
+    }
+    alert.DeleteCfg();
+    GetSystem().WaitCfgCommitted();
+    EXPECT_EQ(platform::ReadWholeFile(file).find("ALERT4:"), std::string::npos);
+}
+
 TEST_F(StartupTest, ShutDownSavesTheConfiguration)
 {
     Load();
