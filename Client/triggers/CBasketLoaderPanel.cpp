@@ -115,12 +115,15 @@ int CBasketLoaderPanel::LoadFile(const std::string& path)
             return 0;
     }
     int loaded = 0;
+    // The file's orders reach the disk in one write of the store, once they are in.
+    CfgCommitBatch batch;
     for (const BasketFileLine& line : lines)
     {
         if (line.result == BasketFileLine::kStop)
         {
-            // The rows loaded so far stand in the grid behind the box.
+            // The rows loaded so far stand in the grid behind the box, and on disk.
             grid->WriteAppendedRows();
+            batch.End();
             if (!line.error.empty())
                 platform::MessageBox(line.error, BasketFile::kLoadErrorTitle, MB_OK | MB_ICONERROR);
             break;
