@@ -17,7 +17,8 @@ void GridRowSink::AttachGrid(CGridCtrl* grid, std::function<void()> repaint)
 
 int GridRowSink::InsertRow(int before)
 {
-    return m_grid->InsertRow("", before);
+    // An appended row is made as InsertRow makes it, without moving the rows after it.
+    return before < 0 ? m_grid->AppendRows(1) : m_grid->InsertRow("", before);
 }
 
 void GridRowSink::DeleteRow(int row)
@@ -47,11 +48,7 @@ void GridRowSink::SetRowKey(int row, std::intptr_t key)
 
 void GridRowSink::SetRowColours(int row, COLORREF text, COLORREF back)
 {
-    for (int col = 0; col < m_grid->GetColumnCount(); ++col)
-    {
-        m_grid->SetItemFgColour(row, col, text);
-        m_grid->SetItemBkColour(row, col, back);
-    }
+    m_grid->SetRowColours(row, text, back);
 }
 
 void GridRowSink::RowsChanged(int row, bool inserted)

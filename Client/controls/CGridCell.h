@@ -18,6 +18,11 @@ class CGridCell : public CGridCellBase
 {
 public:
     CGridCell() = default;
+    // A cell of grid with the state and format the grid gives its new cells.
+    CGridCell(CGridCtrl* grid, unsigned state, unsigned format) : m_nFormat(format), m_pGrid(grid)
+    {
+        m_nState = state;
+    }
 
     // Cells of this class come from a pool of equal slots that a removed row's cells go back
     // to, so rows coming and going by the thousand cost no heap searches; derived classes of

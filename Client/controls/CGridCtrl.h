@@ -242,6 +242,8 @@ public:
     bool SetItemBkColour(int row, int col, COLORREF colour = CLR_DEFAULT);
     COLORREF GetItemBkColour(int row, int col) const;
     bool SetItemFgColour(int row, int col, COLORREF colour = CLR_DEFAULT);
+    // Text and background colour of every cell of the row; false for a row out of range.
+    bool SetRowColours(int row, COLORREF textColour, COLORREF backColour);
     bool SetItemFont(int row, int col, const LOGFONT* font);
     const LOGFONT* GetItemFont(int row, int col);
     bool IsItemEditing(int row, int col) const;
@@ -510,6 +512,8 @@ private:
     // figure, or its column does not follow figures.
     // widths, when given, measures the cells of one pass over a column.
     int FigureWidthWanted(int row, int col, CGridCellBase* cell, CellTextWidths* widths = nullptr);
+    // FitColumnToCell for a valid cell already found.
+    void FitColumnTo(int row, int col, CGridCellBase* cell);
     bool FitFigureColumn(int col);
     // FitFigureColumn of each column, in one walk of the rows; whether one widened.
     bool FitFigureColumnsOf(const std::vector<int>& cols);

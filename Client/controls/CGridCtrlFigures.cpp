@@ -127,7 +127,12 @@ void CGridCtrl::FitColumnToCell(int row, int col)
     {
         return;
     }
-    const int wanted = FigureWidthWanted(row, col, GetCell(row, col));
+    FitColumnTo(row, col, GetCell(row, col));
+}
+
+void CGridCtrl::FitColumnTo(int row, int col, CGridCellBase* cell)
+{
+    const int wanted = FigureWidthWanted(row, col, cell);
     if (wanted == 0)
     {
         return;

@@ -586,6 +586,16 @@ CGridCellBase* CGridCtrl::CreateCell(int row, int col)
     {
         return nullptr;
     }
+    if (m_pfnCellFactory == &MakeCell<CGridCell>)
+    {
+        // The ordinary class, made as below in one step: a list makes one per cell of a
+        // day's rows.
+        const bool fixedRow = row < GetFixedRowCount();
+        const bool fixedCol = col < GetFixedColumnCount();
+        const unsigned state = (fixedRow ? kCellFixed | kCellFixedRow : 0u) |
+                               (fixedCol ? kCellFixed | kCellFixedCol : 0u);
+        return new CGridCell(this, state, GetDefaultCell(fixedRow, fixedCol)->GetFormat());
+    }
     CGridCellBase* cell = m_pfnCellFactory();
     if (cell == nullptr)
     {
@@ -666,8 +676,31 @@ bool CGridCtrl::SetItemText(int row, int col, const char* text)
         return false;
     }
     cell->SetText(text);
-    SetModified(true, row, col);
-    FitColumnToCell(row, col);
+    // SetModified and FitColumnToCell for the cell at hand, without finding it twice more.
+    if (col == m_nSortColumn)
+    {
+        SetSortColumn(-1);
+    }
+    cell->SetState(cell->GetState() | kCellModified);
+    m_bModified = true;
+    FitColumnTo(row, col, cell);
+    return true;
+}
+
+bool CGridCtrl::SetRowColours(int row, COLORREF textColour, COLORREF backColour)
+{
+    if (row < 0 || row >= GetRowCount())
+    {
+        return false;
+    }
+    for (CGridCellBase* cell : m_RowData[static_cast<std::size_t>(row)])
+    {
+        if (cell != nullptr)
+        {
+            cell->SetTextColour(textColour);
+            cell->SetBackColour(backColour);
+        }
+    }
     return true;
 }
 

@@ -87,10 +87,9 @@ public:
     {
         m_sink.DeleteDataRows();
         m_rows.Clear();
-        m_tagOf.clear();
         m_keyOf.clear();
         m_byArrival.clear();
-        m_arrival.clear();
+        m_shown.clear();
     }
     // The grid emptied and refilled from the store; the count shown. A fill keeps the rows it
     // brings in whatever the cap (the order window stops its own at the cap).
@@ -150,7 +149,8 @@ protected:
             RemoveRow(m_rows.Find(m_byArrival.begin()->second));
         // A fill that hands its rows in last first has them arrive in its own order.
         const std::uint64_t arrival = m_lastFirst ? --m_lastFirstArrival : m_nextArrival++;
-        m_arrival[key] = arrival;
+        Shown& shown = m_shown[key];
+        shown.arrival = arrival;
         // Arrivals count up, or down within FillOnTop: the new one goes at that end.
         m_byArrival.emplace_hint(m_lastFirst ? m_byArrival.begin() : m_byArrival.end(), arrival,
                                  key);
@@ -173,7 +173,7 @@ protected:
         else
         {
             const std::intptr_t tag = m_nextTag++;
-            m_tagOf[key] = tag;
+            shown.tag = tag;
             m_keyOf[tag] = key;
             m_sink.SetRowKey(row, tag);
         }
@@ -183,14 +183,11 @@ protected:
     void RemoveRow(int row)
     {
         const Key& key = m_rows.KeyAt(row);
-        const auto arrived = m_arrival.find(key);
-        m_byArrival.erase(arrived->second);
-        m_arrival.erase(arrived);
+        const auto shown = m_shown.find(key);
+        m_byArrival.erase(shown->second.arrival);
         if constexpr (!std::is_integral_v<Key>)
-        {
-            m_keyOf.erase(m_tagOf[key]);
-            m_tagOf.erase(key);
-        }
+            m_keyOf.erase(shown->second.tag);
+        m_shown.erase(shown);
         m_sink.DeleteRow(row);
         m_rows.Remove(row);
         m_sink.RowsChanged(row, true);
@@ -219,12 +216,9 @@ protected:
     void ReserveRows(std::size_t rows)
     {
         m_rows.Reserve(rows);
-        m_arrival.reserve(m_arrival.size() + rows);
+        m_shown.reserve(m_shown.size() + rows);
         if constexpr (!std::is_integral_v<Key>)
-        {
-            m_tagOf.reserve(m_tagOf.size() + rows);
             m_keyOf.reserve(m_keyOf.size() + rows);
-        }
     }
     // Calls add with each shown row's stored record, top to bottom.
     template <class Add> void ForEachShown(Add add) const
@@ -248,14 +242,18 @@ private:
             return m_keyOf.at(tag);
     }
 
-    // For a key that is no number: the tag each row's column 0 keeps, so a sort of the grid
-    // can be followed.
-    std::unordered_map<Key, std::intptr_t> m_tagOf;
+    // Each shown key's place in m_byArrival and, for a key that is no number, the tag its
+    // row's column 0 keeps, so a sort of the grid can be followed: one entry a row.
+    struct Shown
+    {
+        std::uint64_t arrival = 0;
+        std::intptr_t tag = 0;
+    };
+    std::unordered_map<Key, Shown> m_shown;
     std::unordered_map<std::intptr_t, Key> m_keyOf;
     std::intptr_t m_nextTag = 1;
-    // The shown keys in the order they came in, oldest first, and each key's place there.
+    // The shown keys in the order they came in, oldest first.
     std::map<std::uint64_t, Key> m_byArrival;
-    std::unordered_map<Key, std::uint64_t> m_arrival;
     std::uint64_t m_nextArrival = 0;
     bool m_filling = false;
     // Within FillOnTop: rows are appended and arrive counting down from m_lastFirstArrival.

@@ -134,4 +134,30 @@ TEST_F(PosModel, RowsAreFoundByTheirKeyWhateverColumnsAreShown)
     EXPECT_FALSE(model.RowClickValues(3, values));
 }
 
+TEST_F(PosModel, RowsTakenOutLeaveTheirTagsAndTheRestKeepTheirs)
+{
+    model.Settings().SetColumns({2}, PosMgmtModel::kColumnCount);
+    model.Settings().maxRows = 2;
+    Show();
+    model.OnPositionChanged(Pos(kAccount, "XAA", 1, 10));
+    model.OnPositionChanged(Pos(kAccount, "XAB", 1, 20));
+    ASSERT_EQ(grid.Dump(), "|XAA\n|XAB");
+    const std::intptr_t xaa = grid.rows[0].key;
+    const std::intptr_t xab = grid.rows[1].key;
+
+    // The oldest row leaves at the cap, and a flat position leaves wherever it is.
+    model.OnPositionChanged(Pos(kAccount, "XAC", 1, 30));
+    ASSERT_EQ(grid.Dump(), "|XAB\n|XAC");
+    EXPECT_EQ(model.RowOfTag(xaa), -1);
+    EXPECT_EQ(model.RowOfTag(xab), 1);
+    EXPECT_EQ(model.RowOfTag(grid.rows[1].key), 2);
+    model.OnPositionChanged(Pos(kAccount, "XAB", 1, 0));
+    EXPECT_EQ(model.RowOfTag(xab), -1);
+
+    // What is left arrived after what left: the next row at the cap takes XAC out.
+    model.OnPositionChanged(Pos(kAccount, "XAD", 1, 40));
+    model.OnPositionChanged(Pos(kAccount, "XAE", 1, 50));
+    EXPECT_EQ(grid.Dump(), "|XAD\n|XAE");
+}
+
 } // namespace
