@@ -75,6 +75,10 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     }
     ~SocketIo()
     {
+        // The socket object closes a descriptor it still owns; one Unwatch took from it is
+        // closed here.
+        if (unwatched >= 0)
+            close(unwatched);
         if (arrivalFd >= 0)
             close(arrivalFd);
     }
