@@ -26,7 +26,8 @@ public:
 
     // Strand: the socket can be read, or a run was requested: reads what has arrived into
     // fresh nodes and queues them, with a wait for the next bytes up before every read. While
-    // the consumer reads and keeps up, only sets the timer that finds out whether it does.
+    // the consumer reads and keeps up, only sets the timer that finds out whether it does and
+    // takes the socket out of the I/O threads' watch.
     int RecvPump(int error);
     // Strand: a completed send (node given) or a requested run: writes queued nodes until the
     // socket would block, then posts one send of up to one node's worth of gathered bytes.
