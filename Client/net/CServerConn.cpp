@@ -176,6 +176,7 @@ int CServerConn::Connect(const char* host, int port)
             {
                 poster->WatchSocket(this, signal);
                 m_watched = true;
+                SetConsumerReads(true);
             }
         }
         SetState(kConnecting);
@@ -298,16 +299,24 @@ bool CServerConn::AwaitClosePackets(int64_t& spentNs)
     const int64_t until = start + std::min(kSpinNs, kSpinBudgetNs - spentNs);
     int64_t now = start;
     // The posted flag stays set meanwhile, so the I/O thread posts no message for what comes.
-    while (GetRecvQueue().IsEmpty())
+    // Where this thread reads the socket, it reads it here; otherwise the I/O thread fills
+    // the queue.
+    for (;;)
     {
+        if (m_watched && IsAttached())
+            ReadArrived();
+        if (!GetRecvQueue().IsEmpty())
+            break;
+        now = SteadyNs();
         if (now >= until)
         {
             spentNs += now - start;
             return false;
         }
-        CpuRelax();
-        now = SteadyNs();
+        if (!m_watched)
+            CpuRelax();
     }
+    now = SteadyNs();
     spentNs += now - start;
     NoteArrival(now);
     return true;
@@ -315,22 +324,23 @@ bool CServerConn::AwaitClosePackets(int64_t& spentNs)
 
 void CServerConn::OnSocketReadable()
 {
-    // Taken first, so that the signal rests until the next arrival.
-    const bool unread = TakeArrival();
     // Before the connect reaches this thread, the queue still holds the old stream, and the
-    // connect drops it.
-    if (m_draining || !IsAttached() || GetState() < kConnected ||
-        (!unread && GetRecvQueue().IsEmpty()))
-        return;
-    if (m_posted.exchange(true))
+    // connect drops it; inside a drain's nested loop the outer drain goes on later. The bytes
+    // are left to the I/O thread then, and the signal rests until the next arrival.
+    if (m_draining || !IsAttached() || GetState() < kConnected)
     {
-        // A drain message is on its way; it reads these bytes too.
+        TakeArrival();
         return;
     }
-    // The posted flag is ours now, so the I/O thread posts no message for what it reads
-    // meanwhile; what it queued first is in the queue when this read has its turn.
-    if (unread)
-        ReadArrived();
+    // A read that empties the socket quiets the signal by itself. What the bound leaves, the
+    // I/O thread reads once the queue is read down.
+    if (!ReadArrived())
+        TakeArrival();
+    if (GetRecvQueue().IsEmpty() || m_posted.exchange(true))
+    {
+        // Nothing came, or a drain message is on its way and takes these packets too.
+        return;
+    }
     DrainPkgs();
 }
 

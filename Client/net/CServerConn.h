@@ -33,7 +33,8 @@ public:
     // A quote drain whose queue runs dry waits up to kSpinNs for the next packet when the
     // last two came within kSpinGapNs of each other, and waits no more than kSpinBudgetNs in
     // all before it gives the GUI thread back: a quiet feed costs nothing, and windows still
-    // paint between drains of a busy one.
+    // paint between drains of a busy one. A connection whose GUI thread reads the socket
+    // itself reads it while it waits.
     static constexpr int64_t kSpinGapNs = 40000;
     static constexpr int64_t kSpinNs = 30000;
     static constexpr int64_t kSpinBudgetNs = 60000;
@@ -63,9 +64,9 @@ public:
     // True while DrainPkgs is dispatching.
     bool IsDraining() const { return m_draining; }
     // GUI thread, a quote connection whose poster watches its arrival signal: bytes reached
-    // the socket. Unless a drain runs or is on its way, reads them and drains at once, so
-    // that an idle GUI thread is woken by the socket rather than by the I/O thread's message
-    // after its read. No message is posted for what it drains.
+    // the socket. Reads them and, unless a drain runs or is on its way, drains at once: the
+    // GUI thread is woken by the socket itself and reads its own bytes, with no hand-over
+    // from the I/O thread in between. No message is posted for what it drains.
     void OnSocketReadable();
     // GUI thread, on every timer tick.
     void UpdateTraffic();

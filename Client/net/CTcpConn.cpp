@@ -64,6 +64,56 @@ int CTcpConn::RecvPump(int error)
     }
     if (GetSocket() < 0)
         return -1;
+    if (m_consumerReads.load())
+    {
+        const uint32_t takes = m_consumerTakes.load();
+        if (!m_pumpReads || takes != m_takesSeen)
+        {
+            // The consumer reads what arrives; the timer finds out whether it keeps up. Its
+            // arrivals need not wake this thread meanwhile.
+            m_pumpReads = false;
+            if (StartRecvTimer(kConsumerGrace) == 1)
+            {
+                m_takesSeen = takes;
+                m_recvSeen = GetRecvCount();
+            }
+            Unwatch();
+            return 0;
+        }
+    }
+    return ReadPump();
+}
+
+void CTcpConn::OnRecvTimer()
+{
+    const uint32_t takes = m_consumerTakes.load();
+    if (takes != m_takesSeen)
+    {
+        // It keeps up. While bytes keep coming, the timer looks again later; once they stop,
+        // the next arrival sets it again.
+        const uint64_t count = GetRecvCount();
+        if (count != m_recvSeen && StartRecvTimer(kConsumerGrace) == 1)
+        {
+            m_takesSeen = takes;
+            m_recvSeen = count;
+            // A send may have had it watched again.
+            Unwatch();
+            return;
+        }
+        if (WaitRecv() < 0)
+            Close(1);
+        return;
+    }
+    // Bytes it has not read come in one read here, and from now on the pump reads each
+    // arrival until the consumer reads again. A timer set when nothing had arrived (the start
+    // of the stream) finds the socket empty and changes nothing.
+    const uint64_t before = GetRecvCount();
+    ReadPump();
+    m_pumpReads = GetRecvCount() != before;
+}
+
+int CTcpConn::ReadPump()
+{
     for (;;)
     {
         if (m_recvQueue.GetCount() >= kMaxRecvNodes)
@@ -102,18 +152,30 @@ int CTcpConn::RecvPump(int error)
     }
 }
 
-void CTcpConn::ReadArrived()
+bool CTcpConn::ReadArrived()
 {
-    // The end of the stream and errors are left to the pump: it reads after this, whoever
-    // had the first turn.
+    m_consumerTakes.fetch_add(1);
     int error = 0;
     bool full = true;
-    while (full && m_recvQueue.GetCount() < kMaxRecvNodes)
+    while (full)
     {
+        if (m_recvQueue.GetCount() >= kMaxRecvNodes)
+        {
+            // As the pump stops at the bound: the drain restarts it once the queue is read
+            // down, and it reads the rest.
+            m_recvPaused.store(true);
+            return false;
+        }
         full = false;
-        if (ReadNode(error, full) <= 0)
-            return;
+        const int n = ReadNode(error, full);
+        if (n > 0)
+            continue;
+        // Without a socket, a close is on its way already.
+        if (n == 0 || (error != WSAEWOULDBLOCK && error != WSAENOTCONN))
+            Close(1);
+        return true;
     }
+    return true;
 }
 
 int CTcpConn::SendPump(int error, CPacketNode* node, char* /*buffer*/, int bytes)

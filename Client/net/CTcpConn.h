@@ -2,8 +2,8 @@
 // A stream connection: a send queue and a receive queue of packet nodes with the pumps that
 // move bytes between them and the socket. The pumps run on the connection's strand; the
 // receive queue is drained by one consumer (the GUI thread), which owns the cutter and the
-// node it is reading, and which may read the socket itself (ReadArrived). Owns both queues
-// and their nodes.
+// node it is reading, and which may read the socket itself (ReadArrived), or even be the one
+// that reads while it keeps up (SetConsumerReads). Owns both queues and their nodes.
 
 #include "CPacketQueue.h"
 #include "CSocketBase.h"
@@ -25,7 +25,9 @@ public:
     ~CTcpConn() override;
 
     // Strand: the socket can be read, or a run was requested: reads what has arrived into
-    // fresh nodes and queues them, with a wait for the next bytes up before every read.
+    // fresh nodes and queues them, with a wait for the next bytes up before every read. While
+    // the consumer reads and keeps up, only sets the timer that finds out whether it does and
+    // takes the socket out of the I/O threads' watch.
     int RecvPump(int error);
     // Strand: a completed send (node given) or a requested run: writes queued nodes until the
     // socket would block, then posts one send of up to one node's worth of gathered bytes.
@@ -52,8 +54,18 @@ public:
     void ResumeRecv();
     // The consumer's side, told that bytes reached the socket: reads them into the queue as
     // the pump would, up to the receive bound, so that it need not wait for the I/O thread
-    // to read them. Leaves the end of the stream and errors to the pump.
-    void ReadArrived();
+    // to read them. The end of the stream or an error closes the connection, as the pump
+    // does. True when the socket was left empty (or closing), false when the bound stopped
+    // the read first; the pump then reads the rest once the queue is read down.
+    bool ReadArrived();
+    // Any thread, before connecting: the consumer reads the bytes when they arrive (it is
+    // woken by the socket), and the I/O thread reads only what the consumer has left for
+    // kConsumerGrace, and then on every arrival until the consumer reads again. A busy
+    // consumer still finds its packets queued, and an idle one is not raced for its bytes;
+    // while the consumer keeps up, its arrivals do not wake the I/O thread at all.
+    void SetConsumerReads(bool on) { m_consumerReads.store(on); }
+
+    static constexpr std::chrono::microseconds kConsumerGrace{2000};
 
     // Traffic counts, read by any thread.
     uint64_t GetRecvBytes() const { return m_recvBytes.load(std::memory_order_relaxed); }
@@ -67,6 +79,7 @@ protected:
     {
         return SendPump(error, node, buffer, bytes);
     }
+    void OnRecvTimer() override;
     // Packets queued before a connect belong to no session: a new stream starts with an empty
     // send side.
     void ConnectDone(int error) override;
@@ -85,6 +98,8 @@ private:
     // turns. The result of RecvNow; full when the read filled the node, so the socket may
     // hold more.
     int ReadNode(int& error, bool& full);
+    // Strand: the pump's reads, with the wait for the next bytes up before each.
+    int ReadPump();
 
     CPacketQueue m_sendQueue;
     CPacketQueue m_recvQueue;
@@ -95,6 +110,12 @@ private:
     CPacketNode* m_pReadNode = nullptr; // m_readMutex: the empty node the next read fills
 
     std::atomic<bool> m_recvPaused{false};
+    std::atomic<bool> m_consumerReads{false};
+    // Counts the consumer's reads of the socket; the pump compares it with the count it saw.
+    std::atomic<uint32_t> m_consumerTakes{0};
+    uint32_t m_takesSeen = 0; // strand
+    uint64_t m_recvSeen = 0;  // strand: the receive count when the timer was set
+    bool m_pumpReads = false; // strand: the consumer fell behind, the pump reads each arrival
     std::atomic<uint64_t> m_recvBytes{0};
     std::atomic<uint64_t> m_recvCount{0};
     std::atomic<uint64_t> m_sentBytes{0};

@@ -1,8 +1,9 @@
 // How long a level-1 packet takes from the sender's write to the symbol store at a steady
-// rate: ours goes through the quote connection as the program runs it (receive pump on the
-// I/O thread, hand-over to the GUI thread's Qt event loop through the hidden socket window,
-// which also watches the socket's arrival signal and lets the GUI thread read the bytes
-// itself, dispatch, decode, store, level-1 bus); the peer is one thread in a bare blocking
+// rate: ours goes through the quote connection as the program runs it (the GUI thread's Qt
+// event loop woken by the socket's arrival signal through the hidden socket window, the GUI
+// thread reading the bytes itself while it keeps up, with the socket out of the I/O thread's
+// watch meanwhile, and the I/O thread reading what it leaves and handing it over with a drain
+// message; dispatch, decode, store, level-1 bus); the peer is one thread in a bare blocking
 // socket read loop that cuts the same stream and decodes each packet with the same quote
 // handlers into the same symbol store and level-1 bus, with no event loop and no other thread.
 // Each run reports p50, p99 and p99.9 in microseconds, measured at the level-1 bus; its time

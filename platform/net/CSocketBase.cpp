@@ -69,11 +69,16 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     using Strand = asio::strand<asio::io_context::executor_type>;
 
     explicit SocketIo(CSocketBase* self)
-        : owner(self), strand(asio::make_strand(IoContext())), resolver(strand), timer(strand)
+        : owner(self), strand(asio::make_strand(IoContext())), resolver(strand), timer(strand),
+          recvTimer(strand)
     {
     }
     ~SocketIo()
     {
+        // The socket object closes a descriptor it still owns; one Unwatch took from it is
+        // closed here.
+        if (unwatched >= 0)
+            close(unwatched);
         if (arrivalFd >= 0)
             close(arrivalFd);
     }
@@ -146,10 +151,39 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
         });
     }
 
+    // Strand: the socket is open, whether the I/O threads watch it or not.
+    bool IsOpen() const { return unwatched >= 0 || (socket && socket->is_open()); }
+
+    // Strand: the socket, watched again by the I/O threads if Unwatch took it out; null
+    // without an open socket. A socket that cannot be watched again is closed.
+    tcp::socket* Watched()
+    {
+        if (unwatched >= 0)
+        {
+            std::error_code ec;
+            socket->assign(tcp::v4(), unwatched, ec);
+            if (!ec)
+                socket->non_blocking(true, ec);
+            if (ec)
+            {
+                DropSocket();
+                return nullptr;
+            }
+            unwatched = -1;
+        }
+        return socket && socket->is_open() ? &*socket : nullptr;
+    }
+
     // Strand: closes the socket without telling the owner.
     void DropSocket()
     {
         std::lock_guard hold(fdMutex);
+        if (unwatched >= 0)
+        {
+            // Not the socket object's any more: closed here.
+            ::close(unwatched);
+            unwatched = -1;
+        }
         if (socket)
         {
             std::error_code ignored;
@@ -175,13 +209,24 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
         flags.fetch_or(CSocketBase::kShutdown);
         if (resolving)
             resolver.cancel();
-        if (!socket || !socket->is_open())
+        CancelRecvTimer();
+        if (Watched() == nullptr)
+        {
+            // Closed already, or dropped just now when it could not be watched again.
+            TellClosed();
             return;
+        }
         flags.fetch_or(CSocketBase::kClosing);
         std::error_code ignored;
         socket->shutdown(hard ? tcp::socket::shutdown_both : tcp::socket::shutdown_receive,
                          ignored);
         DropSocket();
+        TellClosed();
+    }
+
+    // Strand: a connected socket was closed; the owner hears of it once.
+    void TellClosed()
+    {
         if (connected)
         {
             connected = false;
@@ -212,10 +257,20 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
         });
     }
 
+    // Strand: a timer that has expired already may still be queued; counting the settings
+    // keeps its handler from touching the one set after.
+    void CancelRecvTimer()
+    {
+        recvTimer.cancel();
+        recvTimerSet = false;
+        ++recvTimerCount;
+    }
+
     // Strand: a new connect starts clean, with its time-out running.
     void BeginConnect()
     {
         ++generation;
+        CancelRecvTimer();
         DropSocket();
         connected = false;
         flags.store(0);
@@ -316,13 +371,18 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     Strand strand;
     tcp::resolver resolver;            // strand
     asio::steady_timer timer;          // strand: the connect time-out
+    asio::steady_timer recvTimer;      // strand: StartRecvTimer
+    bool recvTimerSet = false;         // strand
+    uint32_t recvTimerCount = 0;       // strand: counts the settings and cancels of recvTimer
     std::optional<tcp::socket> socket; // strand
-    bool connecting = false;           // strand
-    bool resolving = false;            // strand
-    bool timedOut = false;             // strand
-    bool connected = false;            // strand: OnClose is owed when the socket closes
-    uint32_t generation = 0;           // strand: counts connects; completions carry theirs
-    bool stale = false;                // strand: a completion of an earlier connect runs
+    // Strand: the descriptor while Unwatch has taken it from the socket object, else -1.
+    int unwatched = -1;
+    bool connecting = false; // strand
+    bool resolving = false;  // strand
+    bool timedOut = false;   // strand
+    bool connected = false;  // strand: OnClose is owed when the socket closes
+    uint32_t generation = 0; // strand: counts connects; completions carry theirs
+    bool stale = false;      // strand: a completion of an earlier connect runs
 
     std::atomic<uint32_t> flags{0};
     std::atomic<int> pendingConnect{0};
@@ -448,13 +508,16 @@ int CSocketBase::StartSend()
 int CSocketBase::WaitRecv()
 {
     SocketIo& io = *m_io;
-    if (!io.socket || !io.socket->is_open())
+    if (!io.IsOpen())
         return -1;
     if ((io.flags.load() & (kClosing | kRecvPosted)) != 0)
         return 0;
+    asio::ip::tcp::socket* socket = io.Watched();
+    if (socket == nullptr)
+        return -1;
     io.flags.fetch_or(kRecvPosted);
     io.Begin();
-    io.socket->async_wait(
+    socket->async_wait(
         asio::ip::tcp::socket::wait_read,
         [self = io.shared_from_this(), generation = io.generation](const std::error_code& ec) {
             self->Complete(generation, kRecvPosted, kRecvEvent, platform::net::MapError(ec),
@@ -464,18 +527,58 @@ int CSocketBase::WaitRecv()
     return 1;
 }
 
+int CSocketBase::StartRecvTimer(std::chrono::microseconds delay)
+{
+    SocketIo& io = *m_io;
+    if (io.recvTimerSet || !io.IsOpen())
+        return 0;
+    io.recvTimerSet = true;
+    io.recvTimer.expires_after(delay);
+    io.Begin();
+    io.recvTimer.async_wait(
+        [self = io.shared_from_this(), count = ++io.recvTimerCount](const std::error_code& ec) {
+            if (count == self->recvTimerCount)
+            {
+                self->recvTimerSet = false;
+                if (!ec && self->IsOpen())
+                    self->Run([](CSocketBase& owner) { owner.OnRecvTimer(); });
+            }
+            self->End();
+        });
+    return 1;
+}
+
+int CSocketBase::Unwatch()
+{
+    SocketIo& io = *m_io;
+    if (io.unwatched >= 0)
+        return 1;
+    if (!io.socket || !io.socket->is_open() ||
+        (io.flags.load() & (kClosing | kShutdown | kRecvPosted | kSendPosted)) != 0)
+        return 0;
+    std::error_code ec;
+    const int descriptor = io.socket->release(ec);
+    if (ec)
+        return 0;
+    io.unwatched = descriptor;
+    return 1;
+}
+
 int CSocketBase::PostSend(CPacketNode* node, char* buffer, int length)
 {
     SocketIo& io = *m_io;
-    if (!io.socket || !io.socket->is_open())
+    if (!io.IsOpen())
         return -1;
     if ((io.flags.load() & (kClosing | kShutdown)) != 0)
         return -1;
     if ((io.flags.load() & kSendPosted) != 0)
         return 0;
+    asio::ip::tcp::socket* socket = io.Watched();
+    if (socket == nullptr)
+        return -1;
     io.flags.fetch_or(kSendPosted);
     io.Begin();
-    io.socket->async_write_some(
+    socket->async_write_some(
         asio::buffer(buffer, static_cast<size_t>(length)),
         [self = io.shared_from_this(), node, buffer,
          generation = io.generation](const std::error_code& ec, size_t n) {
@@ -511,13 +614,14 @@ int CSocketBase::SendNow(const char* buffer, int length, int& error)
 {
     SocketIo& io = *m_io;
     error = 0;
-    if (!io.socket || !io.socket->is_open())
+    asio::ip::tcp::socket* socket = io.Watched();
+    if (socket == nullptr)
     {
         error = WSAENOTCONN;
         return -1;
     }
     std::error_code ec;
-    const size_t n = io.socket->write_some(asio::buffer(buffer, static_cast<size_t>(length)), ec);
+    const size_t n = socket->write_some(asio::buffer(buffer, static_cast<size_t>(length)), ec);
     if (ec)
     {
         error = platform::net::MapError(ec);

@@ -6,6 +6,7 @@
 // Owns its socket; the I/O state is a shared block that outlives the object while operations
 // are in flight.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -68,6 +69,15 @@ public:
     // Bytes that arrive after the wait is up always fire it. 1 when posted, 0 when one is in
     // flight or the socket is closing, -1 without a socket.
     int WaitRecv();
+    // Strand only: runs OnRecvTimer on the strand after delay, unless the timer is set
+    // already; a close or a new connect cancels it. 1 when set, 0 when it was set already or
+    // there is no open socket.
+    int StartRecvTimer(std::chrono::microseconds delay);
+    // Strand only: takes the open socket out of the I/O threads' watch, so that its arrivals
+    // wake no I/O thread, while nothing is in flight on it; the next wait, send or close
+    // puts it back first. Its descriptor stays open and RecvNow reads it as before. 1 when
+    // unwatched, 0 when it cannot be (closing, or a wait or send in flight).
+    int Unwatch();
     // Strand only: one asynchronous send of buffer on behalf of node; the completion calls
     // OnSendDone with them. 1 when posted, 0 when one is in flight, -1 without a socket or
     // when closing.
@@ -119,6 +129,8 @@ protected:
     // The socket can be read (WaitRecv), or the receive pump is asked to run; error is set
     // when the wait failed.
     virtual int OnRecvDone(int /*error*/) { return 0; }
+    // The timer of StartRecvTimer expired, on the socket it was set for.
+    virtual void OnRecvTimer() {}
     // The connect finished; error 0 means connected.
     virtual int OnConnect(int /*error*/) { return 0; }
     // After every event of the connection on the strand.

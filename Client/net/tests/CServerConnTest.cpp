@@ -407,6 +407,33 @@ TEST_F(ServerConn, AStreamThatEndsRightAfterItsLastBurstIsDispatchedWholeThenLos
     }
 }
 
+// A watched quote connection leaves the reading to the GUI thread while it keeps up; once it
+// stops reading the socket (busy, or in a nested loop), the I/O thread must take over, and
+// hand back when it reads again.
+TEST_F(ServerConn, AQuoteConsumerThatStopsReadingStillGetsEveryPacketInOrder)
+{
+    auto conn = Connected(CServerConn::kQuoteConn);
+    ASSERT_GE(poster.fd, 0);
+    uint32_t seq = 0;
+    auto sendBatch = [&] {
+        std::string batch;
+        for (uint32_t end = seq + 50; seq < end; ++seq)
+            batch += NumberedPkt(static_cast<uint16_t>(6 + seq % 90), seq);
+        Send(batch);
+    };
+    for (const bool reads : {true, false, true, false})
+    {
+        SCOPED_TRACE(reads ? "reading" : "not reading");
+        sendBatch();
+        const auto all = [&] { return conn->packets.size() == seq; };
+        ASSERT_TRUE(reads ? poster.PumpAndWatchUntil(all, 10s) : poster.PumpUntil(all, 10s));
+    }
+    for (uint32_t at = 0; at < seq; ++at)
+        ASSERT_EQ(conn->packets[at], NumberedPkt(static_cast<uint16_t>(6 + at % 90), at));
+    EXPECT_GT(poster.arrivals, 0);
+    EXPECT_EQ(conn->foreignDispatches, 0);
+}
+
 TEST_F(ServerConn, AHandlerThatDrainsAgainOrRaisesABoxLeavesTheDrainIntact)
 {
     auto conn = Connected(CServerConn::kOrderConn);

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,15 +26,59 @@ public:
     std::atomic<int> connects{0};
     std::atomic<int> lastError{-2};
     std::atomic<int> closes{0};
+    // The receive timer the first connect sets, twice, and the results of both settings.
+    std::chrono::microseconds timerDelay{0};
+    std::atomic<int> timerSet{-1};
+    std::atomic<int> timerSetAgain{-1};
+    std::atomic<int> timers{0};
+    // With unwatch set, the first connect takes the socket out of the I/O threads' watch;
+    // the first requested receive run puts up a wait, whose completion unwatches it again,
+    // and a requested send run sends sendText.
+    bool unwatch = false;
+    std::atomic<int> unwatched{-1};
+    std::atomic<int> waitPosted{-1};
+    std::atomic<int> waitsFired{0};
+    std::atomic<int> unwatchedAgain{-1};
+    std::string sendText;
+    std::atomic<int> sent{-2};
 
 protected:
+    int OnRecvDone(int error) override
+    {
+        if (error != 0 || !unwatch)
+            return 0;
+        if (waitPosted.load() < 0)
+        {
+            waitPosted.store(WaitRecv());
+            return 0;
+        }
+        waitsFired.fetch_add(1);
+        unwatchedAgain.store(Unwatch());
+        return 0;
+    }
+    int OnSendDone(int /*error*/, CPacketNode* node, char* /*buffer*/, int /*bytes*/) override
+    {
+        if (node == nullptr && !sendText.empty())
+        {
+            int error = 0;
+            sent.store(SendNow(sendText.data(), static_cast<int>(sendText.size()), error));
+        }
+        return 0;
+    }
     int OnConnect(int error) override
     {
         lastError.store(error);
-        connects.fetch_add(1);
+        if (unwatch && error == 0 && connects.load() == 0)
+            unwatched.store(Unwatch());
+        if (connects.fetch_add(1) == 0 && error == 0 && timerDelay.count() > 0)
+        {
+            timerSet.store(StartRecvTimer(timerDelay));
+            timerSetAgain.store(StartRecvTimer(timerDelay));
+        }
         return 0;
     }
     void OnClose() override { closes.fetch_add(1); }
+    void OnRecvTimer() override { timers.fetch_add(1); }
 };
 
 class SocketLayer : public ::testing::Test
@@ -152,6 +198,90 @@ TEST_F(SocketLayer, CloseOfAConnectedSocketCallsOnCloseOnce)
     ASSERT_TRUE(test::WaitFor([&] { return conn.GetSocket() == -1; }));
     ASSERT_TRUE(test::WaitFor([&] { return conn.closes.load() == 1; }));
     EXPECT_NE(conn.GetFlags() & CSocketBase::kShutdown, 0u);
+}
+
+// A receive timer runs once, on the socket it was set for: one left over from a socket that a
+// new connect replaced must not reach the new one, whose bytes it would read too early.
+TEST_F(SocketLayer, AReceiveTimerRunsOnceAndNeverOnTheSocketOfALaterConnect)
+{
+    using namespace std::chrono_literals;
+    test::Listener listener;
+    for (const bool reconnect : {false, true})
+    {
+        SCOPED_TRACE(reconnect ? "reconnect" : "expires");
+        ProbeConn conn;
+        conn.timerDelay = reconnect ? 500ms : 1ms;
+        ASSERT_EQ(conn.Connect(test::LoopbackAddr(), listener.Port()), 0);
+        ASSERT_TRUE(test::WaitFor([&] { return conn.connects.load() == 1; }));
+        EXPECT_EQ(conn.timerSet.load(), 1);
+        EXPECT_EQ(conn.timerSetAgain.load(), 0);
+        if (reconnect)
+        {
+            ASSERT_EQ(conn.Connect(test::LoopbackAddr(), listener.Port()), 0);
+            ASSERT_TRUE(test::WaitFor([&] { return conn.connects.load() == 2; }));
+            EXPECT_FALSE(test::WaitFor([&] { return conn.timers.load() > 0; }, 700ms));
+        }
+        else
+        {
+            ASSERT_TRUE(test::WaitFor([&] { return conn.timers.load() == 1; }));
+            EXPECT_FALSE(test::WaitFor([&] { return conn.timers.load() > 1; }, 100ms));
+        }
+    }
+}
+
+// A socket the I/O threads no longer watch is still read by RecvNow; a wait, a send and a
+// close each take it back first: the wait fires on the next bytes, the send leaves, and the
+// close ends the stream with one OnClose rather than leaving the descriptor open.
+TEST_F(SocketLayer, AnUnwatchedSocketStillReadsWaitsSendsAndCloses)
+{
+    test::Listener listener;
+    ProbeConn conn;
+    conn.unwatch = true;
+    conn.sendText = "xyz";
+    ASSERT_EQ(conn.Connect(test::LoopbackAddr(), listener.Port()), 0);
+    const int peer = listener.Accept();
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(test::WaitFor([&] { return conn.connects.load() == 1; }));
+    EXPECT_EQ(conn.unwatched.load(), 1);
+
+    auto receive = [&](std::size_t size) {
+        std::string got;
+        test::WaitFor([&] {
+            char buffer[16];
+            int error = 0;
+            const int n = conn.RecvNow(buffer, sizeof buffer, error);
+            if (n > 0)
+                got.append(buffer, static_cast<std::size_t>(n));
+            return got.size() >= size;
+        });
+        return got;
+    };
+    ASSERT_TRUE(test::WriteAll(peer, "ab", 2));
+    EXPECT_EQ(receive(2), "ab");
+
+    conn.RequestIo(1);
+    ASSERT_TRUE(test::WaitFor([&] { return conn.waitPosted.load() >= 0; }));
+    EXPECT_EQ(conn.waitPosted.load(), 1);
+    ASSERT_TRUE(test::WriteAll(peer, "c", 1));
+    ASSERT_TRUE(test::WaitFor([&] { return conn.waitsFired.load() == 1; }));
+    EXPECT_EQ(conn.unwatchedAgain.load(), 1);
+    EXPECT_EQ(receive(1), "c");
+
+    conn.StartSend();
+    ASSERT_TRUE(test::WaitFor([&] { return conn.sent.load() != -2; }));
+    EXPECT_EQ(conn.sent.load(), 3);
+    char echoed[3];
+    ASSERT_TRUE(test::ReadAll(peer, echoed, sizeof echoed));
+    EXPECT_EQ(std::string(echoed, sizeof echoed), "xyz");
+
+    conn.Close(1);
+    ASSERT_TRUE(test::WaitFor([&] { return conn.closes.load() == 1; }));
+    EXPECT_EQ(conn.GetSocket(), -1);
+    char end;
+    EXPECT_EQ(read(peer, &end, 1), 0);
+    EXPECT_FALSE(
+        test::WaitFor([&] { return conn.closes.load() > 1; }, std::chrono::milliseconds(50)));
+    close(peer);
 }
 
 // The GUI thread sets options and reads the local address while the I/O thread closes the
