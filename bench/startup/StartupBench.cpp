@@ -14,6 +14,8 @@
 // places and sizes, each a QTableView over a table model of a few rows. The time to the end of
 // its first paint, and its resident memory then. It neither reads a configuration nor logs on:
 // ours also waits for two logon replies of the broker on the way to its paint.
+// Second peer: the same program's barest mode, one empty 800x600 QWidget shown: what any Qt
+// widget program costs to its first paint.
 #include "QuoteRole.h"
 #include "SimBroker.h"
 #include "TempFolder.h"
@@ -270,12 +272,11 @@ void Startup_Ours(benchmark::State& state)
     }
 }
 
-void Startup_Peer(benchmark::State& state)
+void PeerToPaint(benchmark::State& state, const std::string& mode)
 {
     for (auto _ : state)
     {
-        auto child = StartToPaint(
-            state, ChildArgs({STARTUP_PEER, std::string(PELMORA_DEMO_FOLDER) + "Desktop.txt"}));
+        auto child = StartToPaint(state, ChildArgs({STARTUP_PEER, mode}));
         if (!child)
             break;
         state.counters["MB_painted"] = child->ResidentMb();
@@ -289,8 +290,13 @@ BENCHMARK(Startup_Ours)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Startup_Peer)
-    ->Name("Startup/Peer")
+BENCHMARK_CAPTURE(PeerToPaint, Desktop, std::string(PELMORA_DEMO_FOLDER) + "Desktop.txt")
+    ->Name("Startup/PeerDesktop")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PeerToPaint, Bare, std::string("bare"))
+    ->Name("Startup/PeerBare")
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
