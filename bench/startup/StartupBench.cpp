@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <poll.h>
@@ -135,6 +136,23 @@ public:
             std::perror("bench_startup: write to the child");
     }
 
+    // The CPU time the child's live threads have run, in ms; on a loaded machine a steadier
+    // measure of its work than the time to its paint.
+    double CpuMs() const
+    {
+        double ns = 0;
+        const std::filesystem::path tasks = "/proc/" + std::to_string(m_pid) + "/task";
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error))
+        {
+            std::ifstream schedstat(task.path() / "schedstat");
+            double run = 0;
+            if (schedstat >> run)
+                ns += run;
+        }
+        return ns / 1e6;
+    }
+
     // The child's resident memory in MB; 0 when it cannot be read.
     double ResidentMb() const
     {
@@ -233,6 +251,10 @@ std::unique_ptr<ChildProcess> StartToPaint(benchmark::State& state,
     }
     state.SetIterationTime(
         std::chrono::duration<double>(Clock::now() - child->StartTime()).count());
+    // The CPU time to the paint, averaged over the starts.
+    benchmark::Counter& cpu = state.counters["cpu_ms_painted"];
+    cpu.flags = benchmark::Counter::kAvgIterations;
+    cpu.value += child->CpuMs();
     return child;
 }
 
