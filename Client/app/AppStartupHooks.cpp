@@ -40,6 +40,14 @@ void AppStartupHooks::RunNoticesDialog()
         QCoreApplication::instance(), [] { RunNoticesDlg(); }, Qt::QueuedConnection);
 }
 
+void AppStartupHooks::AfterStartPainted(std::function<void()> work)
+{
+    if (CPelmoraApp* app = CPelmoraApp::GetApp())
+        app->AfterStartPainted(std::move(work));
+    else
+        work();
+}
+
 void AppShellHooks::UpdateAdminMenu()
 {
     if (CMainFrame* frame = CMainFrame::GetMainFrame())

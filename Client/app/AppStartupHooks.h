@@ -1,7 +1,7 @@
 #pragma once
 // The program's hooks into the shell: the shell's start-up part (plug-ins), the shared image
-// lists and message font, the hand-over to the default desktop after a logon, and the main
-// frame's Admin menu.
+// lists and message font, the hand-over to the default desktop after a logon, the work put off
+// until the desktop has painted, and the main frame's Admin menu.
 
 #include "ShellStartupHooks.h"
 #include "WindowHooks.h"
@@ -15,6 +15,7 @@ public:
     void LoadDefaultDesktop() override;
     bool HasNotices() override;
     void RunNoticesDialog() override;
+    void AfterStartPainted(std::function<void()> work) override;
 };
 
 // The order path asks at every logon reply of a trader without quote service: the desktop is

@@ -38,6 +38,7 @@
 #include "PlugInHost.h"
 #include "Prompts.h"
 #include "QtChartEngine.h"
+#include "QuoteManagerLink.h"
 #include "ScriptRunner.h"
 #include "ShellStartupHooks.h"
 #include "SocketMsgWnd.h"
@@ -53,13 +54,16 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -253,10 +257,45 @@ void CPelmoraApp::LoadDefaultDesktop(const char* notice)
     if (m_mainFrame)
         m_mainFrame->UpdateCaption();
     m_desktopLoaded = true;
+    // What the start put off comes after the paint that shows the desktop once the logons are
+    // done.
+    if (!m_startPainted && !m_waitingForStartPaint)
+    {
+        m_waitingForStartPaint = true;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ConnectQuoteBridge();
 
     RequestRouteList("TradeWndRoute", 600, true);
     RequestRouteList("TradeWndRoutePerf", 602, false);
+}
+
+void CPelmoraApp::AfterStartPainted(std::function<void()> work)
+{
+    if (m_startPainted)
+        work();
+    else
+        m_afterStartPainted.push_back(std::move(work));
+}
+
+bool CPelmoraApp::eventFilter(QObject* watched, QEvent* event)
+{
+    // Started: the desktop loaded, logged on to the order and quote servers, and painted.
+    if (event->type() == QEvent::Paint && m_waitingForStartPaint &&
+        net::GetOrderServerLink().IsLoggedOn() && net::GetQuoteManagerLink().AllLoggedOn())
+    {
+        m_waitingForStartPaint = false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        // After the paint pass has returned and the desktop is on the screen.
+        QTimer::singleShot(0, this, [this] {
+            if (m_shuttingDown)
+                return;
+            m_startPainted = true;
+            for (auto& work : std::exchange(m_afterStartPainted, {}))
+                work();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CPelmoraApp::RequestRouteList(const char* section, int type, bool honourNoAutoLoad)
@@ -353,6 +392,8 @@ int CPelmoraApp::ExitInstance()
     if (m_exited)
         return 0;
     m_exited = true;
+    if (m_waitingForStartPaint)
+        QCoreApplication::instance()->removeEventFilter(this);
     if (IsNetServiceRunning())
         StopNetService();
     m_shuttingDown = true;

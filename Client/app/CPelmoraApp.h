@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AppCommands;
 class AppDesktop;
@@ -73,6 +74,11 @@ public:
     // Stops every subsystem in order; safe after a partial start-up. Returns the exit code.
     int ExitInstance();
 
+    // Runs work after the first paint once the default desktop is loaded and the order and
+    // quote servers logged on (at once after that): start-up work the sight of the started
+    // program does not need, which what needs it earlier does itself.
+    void AfterStartPainted(std::function<void()> work);
+
     bool IsDesktopLoaded() const { return m_desktopLoaded; }
     bool IsShuttingDown() const { return m_shuttingDown; }
     CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
@@ -90,6 +96,9 @@ public:
     {
         m_loadDesktop = std::move(load);
     }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The connection dialogs' commands: change password, ECN list, network, network tools.
@@ -117,4 +126,7 @@ private:
     std::function<std::time_t()> m_now;
     std::function<void()> m_showLogon;
     std::function<bool(const std::string&)> m_loadDesktop;
+    std::vector<std::function<void()>> m_afterStartPainted;
+    bool m_startPainted = false;
+    bool m_waitingForStartPaint = false;
 };

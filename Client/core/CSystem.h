@@ -295,6 +295,8 @@ public:
     int Speak(const char* text, int flags, int command);
     int SpeakAlert(const char* text, int flags, int command);
     platform::SpeechVoice* GetVoice(int index) const;
+    // Makes the voices the start-up put off, once; a voice set meanwhile is kept.
+    void MakeWantedVoices() const;
     // Puts voice in place of voice index (0 general, 1 alerts).
     void SetVoice(int index, std::unique_ptr<platform::SpeechVoice> voice);
 
@@ -351,7 +353,9 @@ private:
     std::string m_scrambledPwd;
     int m_serverListCounter = -1;
     CLockedStrMap<int> m_ecnList; // one chain, newest first
-    std::unique_ptr<platform::SpeechVoice> m_voices[2];
+    // Made after the start has painted, or by their first use before (MakeWantedVoices).
+    mutable std::unique_ptr<platform::SpeechVoice> m_voices[2];
+    mutable bool m_voicesWanted = false;
     std::unique_ptr<CAlertManager> m_alertManager;
     std::unique_ptr<CPerDefOrderManager> m_perDefOrderManager;
     CLockedIntMap<st_TriggerSet*> m_triggerSets{16};

@@ -86,6 +86,7 @@ int CSystem::ShutDown()
     FreeTriggerSets();
     Tovalin_GetCfg()->SaveCfg(nullptr);
     // The voices' threads end here, not at process exit.
+    m_voicesWanted = false;
     for (auto& voice : m_voices)
         voice.reset();
     WriteLog(0, LOG_LOG, "System Shut Down!");

@@ -241,11 +241,10 @@ int CSystem::LoadSettings(const char* commandLine)
     if (!OpenOrdLog())
         WriteLog(0, LOG_ERROR, "Can not open %s", GetPath(3, "OrdLog.LOA").c_str());
 
-    for (auto& voice : m_voices)
-    {
-        if (!voice)
-            voice = CreateSpeechVoice();
-    }
+    // Opening the speech engine and the sound device takes longer than drawing the desktop:
+    // the voices are made once it has painted, or before by whatever speaks first.
+    m_voicesWanted = true;
+    hooks.AfterStartPainted([this] { MakeWantedVoices(); });
 
     for (int i = 0; i < 10; ++i)
     {
@@ -457,8 +456,21 @@ std::unique_ptr<platform::SpeechVoice> CreateSpeechVoice()
     return voice;
 }
 
+void CSystem::MakeWantedVoices() const
+{
+    if (!m_voicesWanted)
+        return;
+    m_voicesWanted = false;
+    for (auto& voice : m_voices)
+    {
+        if (!voice)
+            voice = CreateSpeechVoice();
+    }
+}
+
 platform::SpeechVoice* CSystem::GetVoice(int index) const
 {
+    MakeWantedVoices();
     return index == 0 || index == 1 ? m_voices[index].get() : nullptr;
 }
 
@@ -489,11 +501,13 @@ int Command(platform::SpeechVoice& voice, const char* text, int flags, int comma
 
 int CSystem::Speak(const char* text, int flags, int command)
 {
+    MakeWantedVoices();
     return m_voices[0] ? Command(*m_voices[0], text, flags, command) : 0;
 }
 
 int CSystem::SpeakAlert(const char* text, int flags, int command)
 {
+    MakeWantedVoices();
     if (!m_voices[1])
         return 0;
     Command(*m_voices[1], text, flags, command);

@@ -1,8 +1,10 @@
 #pragma once
 // What the system object's start-up, session and shutdown call in parts built elsewhere: the
 // application shell (image lists, message font, the quote-vendor bridge, plug-ins, the
-// notices dialog). The shell registers its implementation
-// before start-up; until then the empty defaults do nothing. GUI thread only.
+// notices dialog, the work put off until the start has painted). The shell registers its
+// implementation before start-up; until then the empty defaults do nothing. GUI thread only.
+
+#include <functional>
 
 class StartupHooks
 {
@@ -22,6 +24,10 @@ public:
     virtual void RunNoticesDialog() {}
     // Opens the trader's default desktop, once per session.
     virtual void LoadDefaultDesktop() {}
+    // Start-up work the painted start does not need (the speech voices): the shell runs it
+    // once the desktop after the logon has painted; with no shell, at once. What needs it
+    // earlier does it itself.
+    virtual void AfterStartPainted(std::function<void()> work) { work(); }
 };
 
 // Null restores the empty default. The getter never returns null.

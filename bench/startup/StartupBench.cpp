@@ -14,6 +14,8 @@
 // places and sizes, each a QTableView over a table model of a few rows. The time to the end of
 // its first paint, and its resident memory then. It neither reads a configuration nor logs on:
 // ours also waits for two logon replies of the broker on the way to its paint.
+// Second peer: the same program's barest mode, one empty 800x600 QWidget shown: what any Qt
+// widget program costs to its first paint.
 #include "QuoteRole.h"
 #include "SimBroker.h"
 #include "TempFolder.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <poll.h>
@@ -133,6 +136,23 @@ public:
             std::perror("bench_startup: write to the child");
     }
 
+    // The CPU time the child's live threads have run, in ms; on a loaded machine a steadier
+    // measure of its work than the time to its paint.
+    double CpuMs() const
+    {
+        double ns = 0;
+        const std::filesystem::path tasks = "/proc/" + std::to_string(m_pid) + "/task";
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error))
+        {
+            std::ifstream schedstat(task.path() / "schedstat");
+            double run = 0;
+            if (schedstat >> run)
+                ns += run;
+        }
+        return ns / 1e6;
+    }
+
     // The child's resident memory in MB; 0 when it cannot be read.
     double ResidentMb() const
     {
@@ -231,6 +251,10 @@ std::unique_ptr<ChildProcess> StartToPaint(benchmark::State& state,
     }
     state.SetIterationTime(
         std::chrono::duration<double>(Clock::now() - child->StartTime()).count());
+    // The CPU time to the paint, averaged over the starts.
+    benchmark::Counter& cpu = state.counters["cpu_ms_painted"];
+    cpu.flags = benchmark::Counter::kAvgIterations;
+    cpu.value += child->CpuMs();
     return child;
 }
 
@@ -270,12 +294,11 @@ void Startup_Ours(benchmark::State& state)
     }
 }
 
-void Startup_Peer(benchmark::State& state)
+void PeerToPaint(benchmark::State& state, const std::string& mode)
 {
     for (auto _ : state)
     {
-        auto child = StartToPaint(
-            state, ChildArgs({STARTUP_PEER, std::string(PELMORA_DEMO_FOLDER) + "Desktop.txt"}));
+        auto child = StartToPaint(state, ChildArgs({STARTUP_PEER, mode}));
         if (!child)
             break;
         state.counters["MB_painted"] = child->ResidentMb();
@@ -289,8 +312,13 @@ BENCHMARK(Startup_Ours)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Startup_Peer)
-    ->Name("Startup/Peer")
+BENCHMARK_CAPTURE(PeerToPaint, Desktop, std::string(PELMORA_DEMO_FOLDER) + "Desktop.txt")
+    ->Name("Startup/PeerDesktop")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PeerToPaint, Bare, std::string("bare"))
+    ->Name("Startup/PeerBare")
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

@@ -6,6 +6,8 @@
 //   bench_startup_peer DESKTOP_TEXT [Qt options]: prints "painted" when the event loop is
 //       about to wait after the first paint; answers "sync" lines "synced 0"; the process ends
 //       when its input closes.
+//   bench_startup_peer bare [Qt options]: the same for the barest Qt widget program, one
+//       empty 800x600 window: the floor of any Qt program's start.
 #include "PaintReport.h"
 
 #include <QAbstractTableModel>
@@ -20,6 +22,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QWidget>
 
 #include <cstdio>
 #include <fstream>
@@ -136,7 +139,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf(stderr, "usage: bench_startup_peer DESKTOP_TEXT [Qt options]\n");
+        std::fprintf(stderr, "usage: bench_startup_peer DESKTOP_TEXT|bare [Qt options]\n");
         return 2;
     }
     const std::string desktop = argv[1];
@@ -147,6 +150,13 @@ int main(int argc, char** argv)
     bool painted = false;
     qt.onPaint = [&painted] { painted = true; };
     startup::ReportFromEventLoop([&painted] { return painted; }, [] { return 0u; });
+    if (desktop == "bare")
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        return QApplication::exec();
+    }
     QMainWindow window;
     BuildMainWindow(window, ReadDesktop(desktop.c_str()));
     window.setGeometry(window.screen()->availableGeometry());

@@ -1,6 +1,7 @@
 #include "AudioSink.h"
 
-#include <alsa/asoundlib.h>
+#include "MediaLibraries.h"
+
 #include <chrono>
 #include <thread>
 
@@ -25,18 +26,18 @@ private:
 class AlsaSink : public AudioSink
 {
 public:
-    explicit AlsaSink(snd_pcm_t* pcm) : m_pcm(pcm) {}
-    ~AlsaSink() override { snd_pcm_close(m_pcm); }
+    AlsaSink(const media::AlsaApi& alsa, snd_pcm_t* pcm) : m_alsa(alsa), m_pcm(pcm) {}
+    ~AlsaSink() override { m_alsa.close(m_pcm); }
     bool IsDevice() const override { return true; }
     void Write(const std::int16_t* samples, std::size_t count) override
     {
         while (count > 0)
         {
-            snd_pcm_sframes_t written = snd_pcm_writei(m_pcm, samples, count);
+            snd_pcm_sframes_t written = m_alsa.writei(m_pcm, samples, count);
             if (written < 0)
             {
                 // An underrun or a suspend: recover once, drop the chunk if that fails.
-                if (snd_pcm_recover(m_pcm, static_cast<int>(written), 1) < 0)
+                if (m_alsa.recover(m_pcm, static_cast<int>(written), 1) < 0)
                     return;
                 continue;
             }
@@ -46,16 +47,17 @@ public:
     }
     void Drop() override
     {
-        snd_pcm_drop(m_pcm);
-        snd_pcm_prepare(m_pcm);
+        m_alsa.drop(m_pcm);
+        m_alsa.prepare(m_pcm);
     }
     void Drain() override
     {
-        snd_pcm_drain(m_pcm);
-        snd_pcm_prepare(m_pcm);
+        m_alsa.drain(m_pcm);
+        m_alsa.prepare(m_pcm);
     }
 
 private:
+    const media::AlsaApi& m_alsa;
     snd_pcm_t* m_pcm;
 };
 
@@ -71,14 +73,17 @@ std::unique_ptr<AudioSink> MakeSilentSink(int rate)
 
 std::unique_ptr<AudioSink> OpenAudioSink(int rate)
 {
-    snd_lib_error_set_handler(&QuietAlsa);
+    const media::AlsaApi* alsa = rate > 0 ? media::Alsa() : nullptr;
+    if (alsa == nullptr)
+        return MakeSilentSink(rate);
+    alsa->setErrorHandler(&QuietAlsa);
     snd_pcm_t* pcm = nullptr;
-    if (rate > 0 && snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) == 0)
+    if (alsa->open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) == 0)
     {
-        if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                               static_cast<unsigned>(rate), 1, 200000) == 0)
-            return std::make_unique<AlsaSink>(pcm);
-        snd_pcm_close(pcm);
+        if (alsa->setParams(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                            static_cast<unsigned>(rate), 1, 200000) == 0)
+            return std::make_unique<AlsaSink>(*alsa, pcm);
+        alsa->close(pcm);
     }
     return MakeSilentSink(rate);
 }

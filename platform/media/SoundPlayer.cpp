@@ -1,8 +1,9 @@
 #include "SoundPlayer.h"
 
+#include "MediaLibraries.h"
+
 #include <algorithm>
 #include <chrono>
-#include <sndfile.h>
 
 namespace platform {
 
@@ -36,11 +37,14 @@ void SetSoundPlayer(SoundPlayer* player)
 
 bool CanReadSound(const std::string& path)
 {
+    const media::SndFileApi* sndfile = media::SndFile();
+    if (sndfile == nullptr)
+        return false;
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sndfile->open(path.c_str(), SFM_READ, &info);
     if (file == nullptr)
         return false;
-    sf_close(file);
+    sndfile->close(file);
     return info.channels >= 1 && info.samplerate >= 1;
 }
 
@@ -129,13 +133,16 @@ void WavePlayer::Run()
 
 bool WavePlayer::PlayFile(const std::string& path, std::uint64_t generation)
 {
+    const media::SndFileApi* sndfile = media::SndFile();
+    if (sndfile == nullptr)
+        return false;
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sndfile->open(path.c_str(), SFM_READ, &info);
     if (file == nullptr)
         return false;
     if (info.channels < 1 || info.samplerate < 1)
     {
-        sf_close(file);
+        sndfile->close(file);
         return false;
     }
     std::unique_ptr<AudioSink> sink = m_makeSink(info.samplerate);
@@ -150,7 +157,7 @@ bool WavePlayer::PlayFile(const std::string& path, std::uint64_t generation)
             cut = true;
             break;
         }
-        const sf_count_t read = sf_readf_short(file, frames.data(), kChunkFrames);
+        const sf_count_t read = sndfile->readfShort(file, frames.data(), kChunkFrames);
         if (read <= 0)
             break;
         // Channels are mixed down: the sink takes one channel.
@@ -164,7 +171,7 @@ bool WavePlayer::PlayFile(const std::string& path, std::uint64_t generation)
         }
         sink->Write(mono.data(), static_cast<std::size_t>(read));
     }
-    sf_close(file);
+    sndfile->close(file);
     if (cut)
         sink->Drop();
     else

@@ -1,6 +1,7 @@
 #include "SpeechSynth.h"
 
-#include <espeak-ng/speak_lib.h>
+#include "MediaLibraries.h"
+
 #include <mutex>
 #include <string>
 
@@ -28,10 +29,13 @@ int Collect(short* samples, int count, espeak_EVENT* events)
 int StartEngine()
 {
     static int rate = [] {
-        int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+        const media::SpeechApi* engine = media::Speech();
+        if (engine == nullptr)
+            return 0;
+        int r = engine->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
         if (r <= 0)
             return 0;
-        espeak_SetSynthCallback(&Collect);
+        engine->setSynthCallback(&Collect);
         return r;
     }();
     return rate;
@@ -54,8 +58,8 @@ std::vector<std::int16_t> SpeechSynth::Synthesize(std::string_view text)
     std::lock_guard lock(EngineMutex());
     if (StartEngine() == 0)
         return samples;
-    espeak_Synth(copy.c_str(), copy.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr,
-                 &samples);
+    media::Speech()->synth(copy.c_str(), copy.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO,
+                           nullptr, &samples);
     return samples;
 }
 

@@ -39,7 +39,17 @@ public:
         return true;
     }
     void LoadPlugIn(const char* path) override { calls.push_back(std::string("plugin ") + path); }
+    // Held, as the program holds it until its start has painted, when holdPutOff is set.
+    void AfterStartPainted(std::function<void()> work) override
+    {
+        if (holdPutOff)
+            putOff.push_back(std::move(work));
+        else
+            work();
+    }
     std::vector<std::string> calls;
+    bool holdPutOff = false;
+    std::vector<std::function<void()>> putOff;
 };
 
 // A configuration folder and a program folder in a temporary folder; LoadSettings with the
@@ -531,6 +541,31 @@ TEST(SockErrText, LinuxErrorsShowTheWindowsTexts)
     EXPECT_STREQ(CSystem::GetSockErrText(CSystem::ToWinSockError(ECONNREFUSED)),
                  "Can't connect to server!");
     EXPECT_STREQ(CSystem::GetSockErrText(0), "Can't connect to server!");
+}
+
+TEST_F(StartupTest, VoicesPutOffUntilThePaintAreMadeByTheFirstSpeechAndKeepOneSetMeanwhile)
+{
+    hooks.holdPutOff = true;
+    Load();
+    ASSERT_EQ(hooks.putOff.size(), 1u);
+    platform::SpokenTexts spoken;
+    system.SetVoice(1, std::make_unique<platform::SpeechVoice>(platform::MakeSilentSink(8000),
+                                                               spoken.Synthesizer()));
+    // Speech before the paint is not lost: the voices are made for it.
+    EXPECT_EQ(system.SpeakAlert("Ask", platform::SpeechVoice::kAsync, -1), 1);
+    ASSERT_TRUE(spoken.WaitFor(1, 10000));
+    EXPECT_EQ(spoken.Texts(), std::vector<std::string>{"Ask"});
+    platform::SpeechVoice* general = system.GetVoice(0);
+    ASSERT_NE(general, nullptr);
+    // The put-off work coming after changes neither.
+    platform::SpeechVoice* alerts = system.GetVoice(1);
+    hooks.putOff.front()();
+    EXPECT_EQ(system.GetVoice(0), general);
+    EXPECT_EQ(system.GetVoice(1), alerts);
+    // Nor does it after a shutdown.
+    system.ShutDown();
+    hooks.putOff.front()();
+    EXPECT_EQ(system.GetVoice(0), nullptr);
 }
 
 TEST_F(StartupTest, SpeechCommandsReachTheVoices)
