@@ -210,16 +210,18 @@ TEST_F(SocketLayer, AReceiveTimerRunsOnceAndNeverOnTheSocketOfALaterConnect)
     {
         SCOPED_TRACE(reconnect ? "reconnect" : "expires");
         ProbeConn conn;
-        conn.timerDelay = reconnect ? 500ms : 1ms;
+        conn.timerDelay = reconnect ? 1000ms : 1ms;
         ASSERT_EQ(conn.Connect(test::LoopbackAddr(), listener.Port()), 0);
-        ASSERT_TRUE(test::WaitFor([&] { return conn.connects.load() == 1; }));
+        // OnConnect counts the connect before it sets the timers: wait for both settings.
+        ASSERT_TRUE(test::WaitFor([&] { return conn.timerSetAgain.load() != -1; }));
+        EXPECT_EQ(conn.connects.load(), 1);
         EXPECT_EQ(conn.timerSet.load(), 1);
         EXPECT_EQ(conn.timerSetAgain.load(), 0);
         if (reconnect)
         {
             ASSERT_EQ(conn.Connect(test::LoopbackAddr(), listener.Port()), 0);
             ASSERT_TRUE(test::WaitFor([&] { return conn.connects.load() == 2; }));
-            EXPECT_FALSE(test::WaitFor([&] { return conn.timers.load() > 0; }, 700ms));
+            EXPECT_FALSE(test::WaitFor([&] { return conn.timers.load() > 0; }, 1300ms));
         }
         else
         {
