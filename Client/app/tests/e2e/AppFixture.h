@@ -208,7 +208,7 @@ protected:
     // Runs the event loop, idle passes included, until done() holds. The time-out only ends a
     // wait that failed, so it is generous: a loaded machine (sanitizers, every test at once)
     // takes seconds for what takes milliseconds alone.
-    static bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s)
+    static bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 60s)
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         QEventLoop loop;
