@@ -300,7 +300,12 @@ TEST_P(QuoteBurst, IsDispatchedInSlicesOnlyOnQuoteConnections)
     for (uint32_t seq = 0; seq < 1000; ++seq)
         burst += NumberedPkt(8, seq);
     Send(burst);
-    ASSERT_TRUE(test::WaitFor([&] { return conn->GetRecvBytes() == burst.size(); }));
+    // A read counts its bytes, then itself, then queues its node: the whole burst is queued
+    // once the queue holds a node for every read (nothing drains it before the pump runs).
+    ASSERT_TRUE(test::WaitFor([&] {
+        const uint32_t queued = conn->GetRecvQueue().GetCount();
+        return conn->GetRecvCount() == queued && conn->GetRecvBytes() == burst.size();
+    }));
     ASSERT_TRUE(test::WaitFor([&] { return poster.Waiting() > 0; }));
     size_t seenByOtherEvent = 0;
     bool yieldedBefore = false;
@@ -512,7 +517,9 @@ TEST_F(ServerConn, TrafficStatisticsAverageSlowTrafficAndSurviveAZeroInterval)
     conn->UpdateTraffic();
     const st_TrafficStat before = conn->GetTrafficStat();
     Send(NumberedPkt(100, 1));
-    ASSERT_TRUE(test::WaitFor([&] { return conn->GetRecvBytes() == 100; }));
+    // A read adds its bytes before its count: the dispatched packet follows both.
+    ASSERT_TRUE(poster.PumpUntil([&] { return conn->packets.size() == 1; }, 10s));
+    EXPECT_EQ(conn->GetRecvBytes(), 100u);
     // 100 bytes and the segment allowance over 10 seconds: a few bytes per second, not 0.
     clock.AdvanceTicks(10000);
     conn->UpdateTraffic();
