@@ -300,12 +300,7 @@ TEST_P(QuoteBurst, IsDispatchedInSlicesOnlyOnQuoteConnections)
     for (uint32_t seq = 0; seq < 1000; ++seq)
         burst += NumberedPkt(8, seq);
     Send(burst);
-    // A read counts its bytes, then itself, then queues its node: the whole burst is queued
-    // once the queue holds a node for every read (nothing drains it before the pump runs).
-    ASSERT_TRUE(test::WaitFor([&] {
-        const uint32_t queued = conn->GetRecvQueue().GetCount();
-        return conn->GetRecvCount() == queued && conn->GetRecvBytes() == burst.size();
-    }));
+    ASSERT_TRUE(test::WaitFor([&] { return conn->Queued(burst.size()); }));
     ASSERT_TRUE(test::WaitFor([&] { return poster.Waiting() > 0; }));
     size_t seenByOtherEvent = 0;
     bool yieldedBefore = false;
@@ -426,12 +421,19 @@ TEST_F(ServerConn, AQuoteConsumerThatStopsReadingStillGetsEveryPacketInOrder)
             batch += NumberedPkt(static_cast<uint16_t>(6 + seq % 90), seq);
         Send(batch);
     };
+    const auto all = [&] { return conn->packets.size() == seq; };
     for (const bool reads : {true, false, true, false})
     {
         SCOPED_TRACE(reads ? "reading" : "not reading");
-        sendBatch();
-        const auto all = [&] { return conn->packets.size() == seq; };
-        ASSERT_TRUE(reads ? poster.PumpAndWatchUntil(all, 10s) : poster.PumpUntil(all, 10s));
+        // A loaded machine can keep the reading consumer from the socket past the pump's
+        // grace, and the pump then rightly reads the batch: batches go until the consumer
+        // has read one itself.
+        const int arrivals = poster.arrivals;
+        for (int batch = 0; batch < (reads ? 20 : 1) && poster.arrivals == arrivals; ++batch)
+        {
+            sendBatch();
+            ASSERT_TRUE(reads ? poster.PumpAndWatchUntil(all, 10s) : poster.PumpUntil(all, 10s));
+        }
     }
     for (uint32_t at = 0; at < seq; ++at)
         ASSERT_EQ(conn->packets[at], NumberedPkt(static_cast<uint16_t>(6 + at % 90), at));
