@@ -834,7 +834,7 @@ TEST_F(QuoteRoleTest, ImbalanceItemsArePushedUnaskedWhenAPaceIsSet)
     r.Byte();
     EXPECT_EQ(r.Remaining(), 0u);
     // 400 a second: more keep coming, however late a loaded machine runs the pace's timer.
-    for (int more = 0; more < 20; ++more)
+    for (int more = 0; more <= 20; ++more)
         ASSERT_TRUE(c.NextOfType(104)) << more;
 }
 
