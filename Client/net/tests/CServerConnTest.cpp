@@ -300,7 +300,7 @@ TEST_P(QuoteBurst, IsDispatchedInSlicesOnlyOnQuoteConnections)
     for (uint32_t seq = 0; seq < 1000; ++seq)
         burst += NumberedPkt(8, seq);
     Send(burst);
-    ASSERT_TRUE(test::WaitFor([&] { return conn->GetRecvBytes() == burst.size(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return conn->Queued(burst.size()); }));
     ASSERT_TRUE(test::WaitFor([&] { return poster.Waiting() > 0; }));
     size_t seenByOtherEvent = 0;
     bool yieldedBefore = false;
@@ -421,12 +421,19 @@ TEST_F(ServerConn, AQuoteConsumerThatStopsReadingStillGetsEveryPacketInOrder)
             batch += NumberedPkt(static_cast<uint16_t>(6 + seq % 90), seq);
         Send(batch);
     };
+    const auto all = [&] { return conn->packets.size() == seq; };
     for (const bool reads : {true, false, true, false})
     {
         SCOPED_TRACE(reads ? "reading" : "not reading");
-        sendBatch();
-        const auto all = [&] { return conn->packets.size() == seq; };
-        ASSERT_TRUE(reads ? poster.PumpAndWatchUntil(all, 10s) : poster.PumpUntil(all, 10s));
+        // A loaded machine can keep the reading consumer from the socket past the pump's
+        // grace, and the pump then rightly reads the batch: batches go until the consumer
+        // has read one itself.
+        const int arrivals = poster.arrivals;
+        for (int batch = 0; batch < (reads ? 20 : 1) && poster.arrivals == arrivals; ++batch)
+        {
+            sendBatch();
+            ASSERT_TRUE(reads ? poster.PumpAndWatchUntil(all, 10s) : poster.PumpUntil(all, 10s));
+        }
     }
     for (uint32_t at = 0; at < seq; ++at)
         ASSERT_EQ(conn->packets[at], NumberedPkt(static_cast<uint16_t>(6 + at % 90), at));
@@ -512,7 +519,9 @@ TEST_F(ServerConn, TrafficStatisticsAverageSlowTrafficAndSurviveAZeroInterval)
     conn->UpdateTraffic();
     const st_TrafficStat before = conn->GetTrafficStat();
     Send(NumberedPkt(100, 1));
-    ASSERT_TRUE(test::WaitFor([&] { return conn->GetRecvBytes() == 100; }));
+    // A read adds its bytes before its count: the dispatched packet follows both.
+    ASSERT_TRUE(poster.PumpUntil([&] { return conn->packets.size() == 1; }, 10s));
+    EXPECT_EQ(conn->GetRecvBytes(), 100u);
     // 100 bytes and the segment allowance over 10 seconds: a few bytes per second, not 0.
     clock.AdvanceTicks(10000);
     conn->UpdateTraffic();

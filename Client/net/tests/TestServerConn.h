@@ -60,6 +60,15 @@ public:
         return 0;
     }
 
+    // True once `bytes` have been read and every read's node is queued, as long as nothing
+    // drained the queue. A read counts its bytes and itself before it queues its node: the
+    // byte count alone runs ahead of the queue.
+    bool Queued(uint64_t bytes)
+    {
+        const uint32_t nodes = GetRecvQueue().GetCount();
+        return GetRecvCount() == nodes && GetRecvBytes() == bytes;
+    }
+
     std::thread::id owner = std::this_thread::get_id();
     std::vector<std::string> packets;
     std::function<void(const std::string&)> onDispatch;

@@ -205,30 +205,48 @@ TEST_F(SocketLayer, CloseOfAConnectedSocketCallsOnCloseOnce)
 TEST_F(SocketLayer, AReceiveTimerRunsOnceAndNeverOnTheSocketOfALaterConnect)
 {
     using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
     test::Listener listener;
-    for (const bool reconnect : {false, true})
-    {
-        SCOPED_TRACE(reconnect ? "reconnect" : "expires");
+    // Connects, sets the timer twice (the second setting is refused) and, with reconnect,
+    // connects again; false when the second connect came too late to show anything.
+    auto run = [&](bool reconnect, std::chrono::milliseconds delay) {
         ProbeConn conn;
-        conn.timerDelay = reconnect ? 1000ms : 1ms;
-        ASSERT_EQ(conn.Connect(test::LoopbackAddr(), listener.Port()), 0);
+        conn.timerDelay = delay;
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(conn.Connect(test::LoopbackAddr(), listener.Port()), 0);
         // OnConnect counts the connect before it sets the timers: wait for both settings.
-        ASSERT_TRUE(test::WaitFor([&] { return conn.timerSetAgain.load() != -1; }));
+        EXPECT_TRUE(test::WaitFor([&] { return conn.timerSetAgain.load() != -1; }));
         EXPECT_EQ(conn.connects.load(), 1);
         EXPECT_EQ(conn.timerSet.load(), 1);
         EXPECT_EQ(conn.timerSetAgain.load(), 0);
-        if (reconnect)
+        if (!reconnect)
         {
-            ASSERT_EQ(conn.Connect(test::LoopbackAddr(), listener.Port()), 0);
-            ASSERT_TRUE(test::WaitFor([&] { return conn.connects.load() == 2; }));
-            EXPECT_FALSE(test::WaitFor([&] { return conn.timers.load() > 0; }, 1300ms));
-        }
-        else
-        {
-            ASSERT_TRUE(test::WaitFor([&] { return conn.timers.load() == 1; }));
+            EXPECT_TRUE(test::WaitFor([&] { return conn.timers.load() == 1; }));
             EXPECT_FALSE(test::WaitFor([&] { return conn.timers.load() > 1; }, 100ms));
+            return true;
         }
+        EXPECT_EQ(conn.Connect(test::LoopbackAddr(), listener.Port()), 0);
+        EXPECT_TRUE(test::WaitFor([&] { return conn.connects.load() == 2; }));
+        // The timer was set after start: a second connect done before start + delay replaced
+        // the socket before the timer was due. Done later, the timer rightly ran on the first.
+        const Clock::time_point due = start + delay;
+        const Clock::time_point now = Clock::now();
+        if (now >= due)
+            return false;
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(due - now);
+        EXPECT_FALSE(test::WaitFor([&] { return conn.timers.load() > 0; }, rest + 300ms));
+        return true;
+    };
+    {
+        SCOPED_TRACE("expires");
+        run(false, 1ms);
     }
+    SCOPED_TRACE("reconnect");
+    // A loaded machine may take longer than the delay to connect twice: longer delays then.
+    bool shown = false;
+    for (std::chrono::milliseconds delay = 1000ms; !shown && delay <= 16000ms; delay *= 4)
+        shown = run(true, delay);
+    EXPECT_TRUE(shown) << "the second connect never came before the timer was due";
 }
 
 // A socket the I/O threads no longer watch is still read by RecvNow; a wait, a send and a
@@ -265,7 +283,9 @@ TEST_F(SocketLayer, AnUnwatchedSocketStillReadsWaitsSendsAndCloses)
     ASSERT_TRUE(test::WaitFor([&] { return conn.waitPosted.load() >= 0; }));
     EXPECT_EQ(conn.waitPosted.load(), 1);
     ASSERT_TRUE(test::WriteAll(peer, "c", 1));
-    ASSERT_TRUE(test::WaitFor([&] { return conn.waitsFired.load() == 1; }));
+    // The wait's completion counts itself before it unwatches: wait for the unwatch.
+    ASSERT_TRUE(test::WaitFor([&] { return conn.unwatchedAgain.load() != -1; }));
+    EXPECT_EQ(conn.waitsFired.load(), 1);
     EXPECT_EQ(conn.unwatchedAgain.load(), 1);
     EXPECT_EQ(receive(1), "c");
 

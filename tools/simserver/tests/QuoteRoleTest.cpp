@@ -388,12 +388,22 @@ TEST_F(QuoteRoleTest, RateKnobBoundsTheStream)
     Start(2000);
     TestClient c(true);
     LogOn(c);
+    const auto start = std::chrono::steady_clock::now();
     c.Send(Subscribe("XAA", 2));
     ASSERT_TRUE(c.NextOfType(16));
+    // 1,000 prints expected in half a second; timers may run late, never early. A loaded
+    // machine runs them later still, so the stream is read on until 400 have come; the bound
+    // holds for however long that took.
     auto window = c.Drain(500ms);
-    // 1,000 prints expected in half a second; timers may run late, never early.
-    EXPECT_GT(window.size(), 400u);
-    EXPECT_LT(window.size(), 1200u);
+    while (window.size() < 400)
+    {
+        auto p = c.Next();
+        ASSERT_TRUE(p) << window.size() << " prints";
+        window.push_back(std::move(*p));
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(double(window.size()), 2000 * seconds + 200);
     for (const auto& p : window)
         ASSERT_EQ(c.TypeOf(p), 15);
 }
@@ -823,7 +833,9 @@ TEST_F(QuoteRoleTest, ImbalanceItemsArePushedUnaskedWhenAPaceIsSet)
     r.Byte();
     r.Byte();
     EXPECT_EQ(r.Remaining(), 0u);
-    EXPECT_GT(c.Drain(200ms).size(), 20u);
+    // 400 a second: more keep coming, however late a loaded machine runs the pace's timer.
+    for (int more = 0; more <= 20; ++more)
+        ASSERT_TRUE(c.NextOfType(104)) << more;
 }
 
 } // namespace

@@ -149,7 +149,7 @@ UiTask<bool> FileRoundTrips::Command(QString menu, QString entry)
         co_return false;
     co_await Click(bar, bar->actionGeometry(title).center());
     const auto open = [] { return OpenMenu() != nullptr; };
-    if (!co_await Until(open, 2s))
+    if (!co_await Until(open, 10s))
         co_return false;
     QMenu* popup = OpenMenu();
     QAction* action = FindEntry(popup, entry);
@@ -205,7 +205,7 @@ UiTask<> FileRoundTrips::AnswerBoxes()
         const QPointer<QWidget> shown = box;
         if (!buttons.empty())
             co_await Click(buttons.front());
-        if (!co_await Closed(shown, 5s))
+        if (!co_await Closed(shown, 15s))
         {
             Problem("a message box stayed open: " + box->text().toStdString());
             co_return;

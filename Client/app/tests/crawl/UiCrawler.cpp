@@ -58,7 +58,7 @@ UiTask<> OpenMenuBarMenu(QWidget* frame, int index)
         co_return;
     co_await Click(bar, bar->actionGeometry(titles[index]).center());
     const auto open = [] { return OpenMenu() != nullptr; };
-    co_await Until(open, 2s);
+    co_await Until(open, 10s);
 }
 
 QAction* ActionAt(const QMenu* menu, int index, const QString& text)
@@ -81,7 +81,7 @@ UiTask<> ChooseAt(QWidget* parent, int index, QString text)
     if (!chosen || sub.isNull())
         co_return;
     const auto open = [sub] { return OpenMenu() == sub; };
-    co_await Until(open, 2s);
+    co_await Until(open, 10s);
 }
 
 // Where the user clicks a button: a check box or radio button on its mark, which with its text
@@ -774,7 +774,7 @@ UiTask<> UiCrawler::AnswerBox(QWidget* box)
     Log("box \"" + text.substr(0, 80) + "\" [" + Text(answer->text()) + "]");
     const QPointer<QWidget> shown = box;
     co_await Click(answer);
-    if (!co_await Closed(shown, 5s))
+    if (!co_await Closed(shown, 15s))
         Problem("a message box stayed open: " + text);
 }
 

@@ -91,7 +91,7 @@ TEST_F(SocketWindow, QuoteBurstIsDispatchedOnTheGuiThreadInSlicesWithOtherEvents
     for (uint32_t seq = 0; seq < 1000; ++seq)
         burst += NumberedPkt(8, seq);
     ASSERT_TRUE(test::WriteAll(peer, burst.data(), burst.size()));
-    ASSERT_TRUE(test::WaitFor([&] { return conn.GetRecvBytes() == burst.size(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return conn.Queued(burst.size()); }));
     ASSERT_TRUE(ProcessUntil([&] { return conn.packets.size() == 1000 && !seenBetween.empty(); }));
     EXPECT_GE(seenBetween[0], size_t{CServerConn::kQuoteSlice});
     EXPECT_LT(seenBetween[0], 1000u);
