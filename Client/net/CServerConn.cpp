@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -140,11 +141,7 @@ CServerConn::~CServerConn()
         g_live.erase(this);
     }
     StopIo();
-    if (m_watched)
-    {
-        if (net::MsgPoster* poster = net::GetMsgPoster())
-            poster->UnwatchSocket(this);
-    }
+    ReleaseReadWatch();
     if (m_pLostDlg != nullptr)
     {
         if (net::LostConnDlgHost* host = g_lostDlgHost.load())
@@ -168,16 +165,11 @@ int CServerConn::Connect(const char* host, int port)
     m_port = port;
     if (port != 0)
     {
-        if (m_kind == kQuoteConn && !m_watched)
+        if (m_kind == kQuoteConn && !m_watched && net::GetMsgPoster() != nullptr)
         {
-            net::MsgPoster* poster = net::GetMsgPoster();
-            const int signal = poster != nullptr ? OpenArrivalSignal() : -1;
-            if (signal >= 0)
-            {
-                poster->WatchSocket(this, signal);
-                m_watched = true;
-                SetConsumerReads(true);
-            }
+            // Each socket is watched from its connect on (OnConnect).
+            m_watched = true;
+            SetConsumerReads(true);
         }
         SetState(kConnecting);
         if (ConnectHost(m_host, static_cast<uint16_t>(port)) != 0)
@@ -245,6 +237,8 @@ int CServerConn::OnConnect(int error)
     }
     SetState(kConnected);
     FreeRecvQueue();
+    if (m_watched)
+        WatchSocket();
     GetSystem().WriteLog(0, LOG_LOG, "msg,%s,Connect Successed!", m_name);
     return CTcpConn::OnConnect(0);
 }
@@ -322,20 +316,56 @@ bool CServerConn::AwaitClosePackets(int64_t& spentNs)
     return true;
 }
 
+void CServerConn::WatchSocket()
+{
+    ReleaseReadWatch();
+    net::MsgPoster* poster = net::GetMsgPoster();
+    if (poster == nullptr)
+        return;
+    m_readWatch = OpenReadWatch();
+    if (m_readWatch >= 0)
+        poster->WatchSocket(this, m_readWatch);
+}
+
+void CServerConn::ReleaseReadWatch()
+{
+    if (m_readWatch < 0)
+        return;
+    // The poster lets go of the descriptor before it is closed, so it never watches one
+    // that has been reused.
+    if (!m_watchPaused)
+    {
+        if (net::MsgPoster* poster = net::GetMsgPoster())
+            poster->UnwatchSocket(this);
+    }
+    close(m_readWatch);
+    m_readWatch = -1;
+    m_watchPaused = false;
+}
+
 void CServerConn::OnSocketReadable()
 {
-    // Before the connect reaches this thread, the queue still holds the old stream, and the
-    // connect drops it; inside a drain's nested loop the outer drain goes on later. The bytes
-    // are left to the I/O thread then, and the signal rests until the next arrival.
-    if (m_draining || !IsAttached() || GetState() < kConnected)
+    // The watch is level-triggered: bytes this thread leaves where they are would wake it
+    // again at once.
+    if (!IsAttached() || GetState() < kConnected)
     {
-        TakeArrival();
+        // The socket closed, or a new one is on its way and its connect drops what the old
+        // one left; that connect watches its own socket.
+        ReleaseReadWatch();
         return;
     }
-    // A read that empties the socket quiets the signal by itself. What the bound leaves, the
-    // I/O thread reads once the queue is read down.
-    if (!ReadArrived())
-        TakeArrival();
+    if (m_draining)
+    {
+        // Inside a drain's nested loop the outer drain goes on later: the bytes are left to
+        // the I/O thread, and the watch rests until the outer drain ends.
+        if (net::MsgPoster* poster = net::GetMsgPoster())
+            poster->UnwatchSocket(this);
+        m_watchPaused = true;
+        return;
+    }
+    // What the bound leaves, the I/O thread reads once the queue is read down; the drain of
+    // what is queued is running or on its way meanwhile.
+    ReadArrived();
     if (GetRecvQueue().IsEmpty() || m_posted.exchange(true))
     {
         // Nothing came, or a drain message is on its way and takes these packets too.
@@ -412,6 +442,12 @@ int CServerConn::DrainPkgs()
     }
     m_draining = false;
     ResumeRecv();
+    if (m_watchPaused)
+    {
+        m_watchPaused = false;
+        if (net::MsgPoster* poster = net::GetMsgPoster())
+            poster->WatchSocket(this, m_readWatch);
+    }
     if (m_yield)
     {
         // The posted flag stays set: this message, at the back of the GUI queue, goes on.

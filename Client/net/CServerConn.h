@@ -63,9 +63,9 @@ public:
     int DrainPkgs();
     // True while DrainPkgs is dispatching.
     bool IsDraining() const { return m_draining; }
-    // GUI thread, a quote connection whose poster watches its arrival signal: bytes reached
-    // the socket. Reads them and, unless a drain runs or is on its way, drains at once: the
-    // GUI thread is woken by the socket itself and reads its own bytes, with no hand-over
+    // GUI thread, a quote connection whose poster watches its socket: the socket polls
+    // readable. Reads the bytes and, unless a drain runs or is on its way, drains at once:
+    // the GUI thread is woken by the socket itself and reads its own bytes, with no hand-over
     // from the I/O thread in between. No message is posted for what it drains.
     void OnSocketReadable();
     // GUI thread, on every timer tick.
@@ -118,6 +118,11 @@ private:
     // waits a few microseconds for the next one rather than giving the thread back and being
     // woken for it; spentNs is this drain's waiting so far. True when packets came.
     bool AwaitClosePackets(int64_t& spentNs);
+    // GUI thread: the poster watches the connected socket through a descriptor of its own
+    // (m_readWatch), in place of any earlier one.
+    void WatchSocket();
+    // GUI thread: the poster stops watching, and the descriptor is closed.
+    void ReleaseReadWatch();
 
     std::atomic<uint32_t> m_queuedPkgs{0};
     uint32_t m_dispatchedPkgs = 0;
@@ -138,7 +143,9 @@ private:
     std::atomic<bool> m_posted{false};
     bool m_yield = false;
     bool m_draining = false;
-    bool m_watched = false; // GUI thread: the poster watches the arrival signal
+    bool m_watched = false;     // GUI thread: the poster watches each connected socket
+    int m_readWatch = -1;       // GUI thread: the descriptor it watches
+    bool m_watchPaused = false; // GUI thread: taken from the poster until the drain ends
     // When the drain last saw packets come, and the gap before that (GUI thread).
     int64_t m_lastArrivalNs = 0;
     int64_t m_arrivalGapNs = INT64_MAX;

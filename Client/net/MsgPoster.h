@@ -28,10 +28,10 @@ public:
     virtual void PostSocketMsg(CServerConn* conn, int msg, int error) = 0;
     virtual void PostStatus(int lParam) = 0;
     // GUI thread: from now on, runs HandleSocketReadable(conn) on the GUI thread whenever
-    // signal polls readable, until UnwatchSocket(conn). A poster that has no event loop of its
-    // own to watch with leaves it out: the connection then learns of its bytes from
-    // messages alone.
-    virtual void WatchSocket(CServerConn* /*conn*/, int /*signal*/) {}
+    // descriptor polls readable, until UnwatchSocket(conn); the connection keeps the
+    // descriptor open until then. A poster that has no event loop of its own to watch with
+    // leaves it out: the connection then learns of its bytes from messages alone.
+    virtual void WatchSocket(CServerConn* /*conn*/, int /*descriptor*/) {}
     virtual void UnwatchSocket(CServerConn* /*conn*/) {}
 };
 
@@ -44,7 +44,7 @@ void PostStatus(int lParam);
 // GUI thread: runs one socket message. A message for a connection that no longer exists is
 // dropped.
 void HandleSocketMsg(CServerConn* conn, int msg, int error);
-// GUI thread: the signal that WatchSocket watches for conn polls readable.
+// GUI thread: the descriptor that WatchSocket watches for conn polls readable.
 void HandleSocketReadable(CServerConn* conn);
 
 } // namespace net

@@ -1,6 +1,6 @@
 // How long a level-1 packet takes from the sender's write to the symbol store at a steady
 // rate: ours goes through the quote connection as the program runs it (the GUI thread's Qt
-// event loop woken by the socket's arrival signal through the hidden socket window, the GUI
+// event loop woken by the socket itself through the hidden socket window's notifier, the GUI
 // thread reading the bytes itself while it keeps up, with the socket out of the I/O thread's
 // watch meanwhile, and the I/O thread reading what it leaves and handing it over with a drain
 // message; dispatch, decode, store, level-1 bus); the peer is one thread in a bare blocking

@@ -12,12 +12,12 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
 #include <string>
-#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -79,25 +79,9 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
         // closed here.
         if (unwatched >= 0)
             close(unwatched);
-        if (arrivalFd >= 0)
-            close(arrivalFd);
     }
     SocketIo(const SocketIo&) = delete;
     SocketIo& operator=(const SocketIo&) = delete;
-
-    // Adds a socket to the arrival signal, edge-triggered: the signal polls readable once
-    // per arrival. A closed socket leaves the set by itself.
-    void WatchArrivals(int descriptor) const
-    {
-        const int watcher = arrivalFd.load();
-        if (watcher < 0 || descriptor < 0)
-            return;
-        epoll_event event{};
-        event.events = EPOLLIN | EPOLLET;
-        event.data.fd = descriptor;
-        // EEXIST: the socket is in the set already.
-        epoll_ctl(watcher, EPOLL_CTL_ADD, descriptor, &event);
-    }
 
     // Calls into the owner, then its AfterCompletion; nothing once StopIo has run.
     template <class F> void Run(F&& f)
@@ -178,6 +162,13 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     void DropSocket()
     {
         std::lock_guard hold(fdMutex);
+        if (readWatched && fd.load() >= 0)
+        {
+            // A read watch keeps the socket open past the close below: the sending side ends
+            // here, as the close would end it.
+            ::shutdown(fd.load(), SHUT_RDWR);
+        }
+        readWatched = false;
         if (unwatched >= 0)
         {
             // Not the socket object's any more: closed here.
@@ -356,7 +347,6 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
                 peerAddr.store(htonl(peer.address().to_v4().to_uint()));
                 peerPort.store(peer.port());
             }
-            WatchArrivals(socket->native_handle());
             // Listed before it reads as attached, so a stop that sees it attached closes it.
             AddConnection(shared_from_this());
             flags.fetch_or(CSocketBase::kAttached);
@@ -388,7 +378,7 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     std::atomic<int> pendingConnect{0};
     std::mutex fdMutex; // held while the descriptor is closed or used off the strand
     std::atomic<int> fd{-1};
-    std::atomic<int> arrivalFd{-1}; // the arrival signal's epoll set; set once
+    bool readWatched = false; // fdMutex: OpenReadWatch gave out a copy of fd
     std::atomic<uint32_t> peerAddr{0};
     std::atomic<uint16_t> peerPort{0};
 
@@ -645,31 +635,17 @@ uint32_t CSocketBase::GetFlags() const
     return m_io->flags.load();
 }
 
-int CSocketBase::OpenArrivalSignal()
+int CSocketBase::OpenReadWatch()
 {
-    platform::net::SocketIo& io = *m_io;
-    if (io.arrivalFd.load() < 0)
-    {
-        const int watcher = epoll_create1(EPOLL_CLOEXEC);
-        int none = -1;
-        if (watcher >= 0 && !io.arrivalFd.compare_exchange_strong(none, watcher))
-            close(watcher);
-        // A socket that exists already is watched from now on.
-        io.WithFd([&io](int descriptor) {
-            io.WatchArrivals(descriptor);
-            return 0;
-        });
-    }
-    return io.arrivalFd.load();
-}
-
-bool CSocketBase::TakeArrival()
-{
-    const int watcher = m_io->arrivalFd.load();
-    if (watcher < 0)
-        return false;
-    epoll_event event{};
-    return epoll_wait(watcher, &event, 1, 0) == 1 && (event.events & EPOLLIN) != 0;
+    SocketIo& io = *m_io;
+    std::lock_guard hold(io.fdMutex);
+    const int descriptor = io.fd.load();
+    if (descriptor < 0)
+        return -1;
+    const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (copy >= 0)
+        io.readWatched = true;
+    return copy;
 }
 
 int CSocketBase::GetRcvBuf() const

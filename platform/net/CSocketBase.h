@@ -106,14 +106,12 @@ public:
     uint32_t GetPeerAddr() const;
     uint16_t GetPeerPort() const;
 
-    // The arrival signal: a descriptor that polls readable when bytes reach the connected
-    // socket and stays so until TakeArrival, or until the I/O threads have read them. It lets
-    // the consumer sleep on the socket itself rather than on a message from the I/O thread
-    // that read the bytes. Made once and kept as long as the connection; every later socket
-    // of the connection is watched from its connect on. -1 when none can be made.
-    int OpenArrivalSignal();
-    // Consumer: takes what the signal shows. True when the socket still held unread bytes.
-    bool TakeArrival();
+    // Any thread: a descriptor of the caller's own on the connected socket, to sleep on until
+    // bytes arrive: it polls readable while unread bytes wait, and at the end of the stream
+    // or once the socket has closed. The caller closes it. While it is open, the socket's
+    // close ends the sending side too, so that the peer sees the end of the stream when the
+    // socket closes, as without it. -1 without a socket.
+    int OpenReadWatch();
 
     // Process-wide connect time-out (tests shorten it).
     static void SetConnectTimeout(int ms);

@@ -55,10 +55,10 @@ void SocketMsgWnd::PostStatus(int lParam)
     QCoreApplication::postEvent(this, new StatusEvent(lParam));
 }
 
-void SocketMsgWnd::WatchSocket(CServerConn* conn, int signal)
+void SocketMsgWnd::WatchSocket(CServerConn* conn, int descriptor)
 {
     UnwatchSocket(conn);
-    auto* notifier = new QSocketNotifier(signal, QSocketNotifier::Read, this);
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this,
             [conn] { net::HandleSocketReadable(conn); });
     m_watches[conn] = notifier;

@@ -27,7 +27,7 @@ public:
 
     void PostSocketMsg(CServerConn* conn, int msg, int error) override;
     void PostStatus(int lParam) override;
-    void WatchSocket(CServerConn* conn, int signal) override;
+    void WatchSocket(CServerConn* conn, int descriptor) override;
     void UnwatchSocket(CServerConn* conn) override;
 
     // Receives the status refreshes (the main frame's indicator); GUI thread.

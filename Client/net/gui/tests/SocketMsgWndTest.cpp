@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <poll.h>
 #include <thread>
 
 namespace {
@@ -174,6 +175,85 @@ TEST_F(SocketWindow, QuoteBytesWakeAnIdleGuiThreadThroughTheSocketAndComeInOrder
     conn.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(wnd->findChildren<QSocketNotifier*>().isEmpty());
+}
+
+int EnabledWatches(SocketMsgWnd* wnd)
+{
+    int enabled = 0;
+    for (QSocketNotifier* notifier : wnd->findChildren<QSocketNotifier*>())
+        enabled += notifier->isEnabled() ? 1 : 0;
+    return enabled;
+}
+
+TEST_F(SocketWindow, QuoteBytesThatComeWhileTheWatchRestsOrMovesToANewSocketComeOnceInOrder)
+{
+    auto conn = std::make_unique<TestServerConn>(CServerConn::kQuoteConn);
+    conn->Connect("127.0.0.1", listener.Port());
+    peer = listener.Accept();
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(ProcessUntil([&] { return conn->GetState() == CServerConn::kConnected; }));
+    EXPECT_EQ(EnabledWatches(wnd), 1);
+
+    // The first packet's handler runs a nested loop while the rest arrive: the socket wakes
+    // that loop, but the outer drain dispatches them, after the first.
+    constexpr uint32_t kPackets = 50;
+    std::string rest;
+    for (uint32_t seq = 1; seq < kPackets; ++seq)
+        rest += NumberedPkt(8, seq);
+    int watchesInside = -1;
+    conn->onDispatch = [&](const std::string& packet) {
+        if (test::SeqOf(packet) != 0)
+            return;
+        ASSERT_TRUE(test::WriteAll(peer, rest.data(), rest.size()));
+        ProcessUntil([&] { return conn->GetRecvBytes() == 8 * kPackets; });
+        watchesInside = EnabledWatches(wnd);
+    };
+    const std::string first = NumberedPkt(8, 0);
+    ASSERT_TRUE(test::WriteAll(peer, first.data(), first.size()));
+    ASSERT_TRUE(ProcessUntil([&] { return conn->packets.size() >= kPackets; }));
+    EXPECT_EQ(watchesInside, 0);
+    // The watch is back once the drain ends, and the next bytes are read as before.
+    EXPECT_EQ(EnabledWatches(wnd), 1);
+    const std::string last = NumberedPkt(8, kPackets);
+    ASSERT_TRUE(test::WriteAll(peer, last.data(), last.size()));
+    ASSERT_TRUE(ProcessUntil([&] { return conn->packets.size() > kPackets; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(conn->packets.size(), kPackets + 1);
+    for (uint32_t seq = 0; seq <= kPackets; ++seq)
+        EXPECT_EQ(conn->packets[seq], NumberedPkt(8, seq)) << seq;
+
+    // A disconnect ends the stream for the peer while the GUI thread still holds its watch:
+    // no event is processed before the peer reads the end.
+    conn->onDispatch = nullptr;
+    conn->Disconnect();
+    pollfd end{peer, POLLIN, 0};
+    ASSERT_EQ(poll(&end, 1, 10000), 1);
+    char byte;
+    EXPECT_EQ(recv(peer, &byte, 1, 0), 0);
+    ASSERT_TRUE(ProcessUntil([&] { return conn->lost == 1; }));
+    EXPECT_TRUE(ProcessUntil([&] { return EnabledWatches(wnd) == 0; }));
+    close(peer);
+
+    // A new connect watches its own socket; its bytes come whole, once and in order, also
+    // those sent before its connect reaches this thread.
+    conn->packets.clear();
+    conn->Connect("127.0.0.1", listener.Port());
+    peer = listener.Accept();
+    ASSERT_GE(peer, 0);
+    std::string stream;
+    for (uint32_t seq = 0; seq < kPackets; ++seq)
+        stream += NumberedPkt(8, seq);
+    ASSERT_TRUE(test::WriteAll(peer, stream.data(), 8 * 10));
+    ASSERT_TRUE(ProcessUntil([&] { return conn->GetState() == CServerConn::kConnected; }));
+    EXPECT_EQ(EnabledWatches(wnd), 1);
+    ASSERT_TRUE(test::WriteAll(peer, stream.data() + 8 * 10, stream.size() - 8 * 10));
+    ASSERT_TRUE(ProcessUntil([&] { return conn->packets.size() >= kPackets; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(conn->packets.size(), kPackets);
+    for (uint32_t seq = 0; seq < kPackets; ++seq)
+        EXPECT_EQ(conn->packets[seq], NumberedPkt(8, seq)) << seq;
+    EXPECT_EQ(conn->lost, 1);
+    EXPECT_EQ(conn->foreignDispatches, 0);
 }
 
 TEST_F(SocketWindow, LostConnectionDialogShowsItsTextOnceAtATime)
