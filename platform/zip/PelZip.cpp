@@ -1,5 +1,6 @@
 #include "PelZip.h"
 
+#include "DynLibrary.h"
 #include "Prompts.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -53,7 +53,7 @@ struct ZipApi
 
 template <typename Function> bool Bind(void* library, Function& function, const char* name)
 {
-    function = reinterpret_cast<Function>(dlsym(library, name));
+    function = reinterpret_cast<Function>(platform::LibrarySymbol(library, name));
     return function != nullptr;
 }
 
@@ -63,7 +63,8 @@ const ZipApi* Zip()
 {
     static const ZipApi* const loaded = []() -> const ZipApi* {
         static ZipApi api;
-        void* library = dlopen("libzip.so.4", RTLD_NOW | RTLD_LOCAL);
+        std::string error;
+        void* library = platform::OpenLibrary("libzip.so.4", error);
         if (library == nullptr)
             return nullptr;
         const bool bound =
