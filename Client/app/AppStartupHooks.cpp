@@ -5,6 +5,8 @@
 #include "CNoticesDlg.h"
 #include "CPelmoraApp.h"
 #include "CSystem.h"
+#include "OrderServerLink.h"
+#include "QuoteManagerLink.h"
 #include "SystemImages.h"
 
 void AppStartupHooks::CreateImageLists()
@@ -66,6 +68,17 @@ void AppShellHooks::LoadDefaultDesktop()
     if ((system.GetSessionFlags() & CSystem::kSessionDesktopLoaded) != 0)
         return;
     system.SetSessionFlags(system.GetSessionFlags() | CSystem::kSessionDesktopLoaded);
-    if (CPelmoraApp* app = CPelmoraApp::GetApp())
+    CPelmoraApp* app = CPelmoraApp::GetApp();
+    if (app == nullptr)
+        return;
+    // Asked from inside the order server's logon reply, which has just started the quote
+    // connects: with a quote logon to follow, the windows are made once the packet has been
+    // handled, so a quote connect that is through by then sends its logon first and the quote
+    // server answers while they are made, rather than after. An app gone by then takes the
+    // call with it.
+    if (net::GetOrderServerLink().IsLoggedOn() && !net::GetQuoteManagerLink().AllLoggedOn())
+        QMetaObject::invokeMethod(
+            app, [app] { app->LoadDefaultDesktop(nullptr); }, Qt::QueuedConnection);
+    else
         app->LoadDefaultDesktop(nullptr);
 }

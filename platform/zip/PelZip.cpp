@@ -1,5 +1,6 @@
 #include "PelZip.h"
 
+#include "DynLibrary.h"
 #include "Prompts.h"
 
 #include <algorithm>
@@ -23,6 +24,70 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// libzip, opened the first time an archive is read or written rather than linked: it brings
+// its crypto and compression libraries with it, and mapping and relocating them cost every
+// start of the program although backups are rare.
+struct ZipApi
+{
+    decltype(&::zip_file_get_external_attributes) fileGetExternalAttributes = nullptr;
+    decltype(&::zip_fopen_index) fopenIndex = nullptr;
+    decltype(&::zip_error_code_zip) errorCodeZip = nullptr;
+    decltype(&::zip_get_error) getError = nullptr;
+    decltype(&::zip_fread) fread = nullptr;
+    decltype(&::zip_file_get_error) fileGetError = nullptr;
+    decltype(&::zip_fclose) fclose = nullptr;
+    decltype(&::zip_open) open = nullptr;
+    decltype(&::zip_source_buffer) sourceBuffer = nullptr;
+    decltype(&::zip_source_free) sourceFree = nullptr;
+    decltype(&::zip_file_add) fileAdd = nullptr;
+    decltype(&::zip_encryption_method_supported) encryptionMethodSupported = nullptr;
+    decltype(&::zip_file_set_encryption) fileSetEncryption = nullptr;
+    decltype(&::zip_delete) remove = nullptr;
+    decltype(&::zip_close) close = nullptr;
+    decltype(&::zip_discard) discard = nullptr;
+    decltype(&::zip_get_num_entries) getNumEntries = nullptr;
+    decltype(&::zip_get_name) getName = nullptr;
+    decltype(&::zip_set_default_password) setDefaultPassword = nullptr;
+};
+
+template <typename Function> bool Bind(void* library, Function& function, const char* name)
+{
+    function = reinterpret_cast<Function>(platform::LibrarySymbol(library, name));
+    return function != nullptr;
+}
+
+// The library's functions, or null when it or one of them is missing. Opened once; it stays
+// open for the rest of the process.
+const ZipApi* Zip()
+{
+    static const ZipApi* const loaded = []() -> const ZipApi* {
+        static ZipApi api;
+        std::string error;
+        void* library = platform::OpenLibrary("libzip.so.4", error);
+        if (library == nullptr)
+            return nullptr;
+        const bool bound =
+            Bind(library, api.fileGetExternalAttributes, "zip_file_get_external_attributes") &&
+            Bind(library, api.fopenIndex, "zip_fopen_index") &&
+            Bind(library, api.errorCodeZip, "zip_error_code_zip") &&
+            Bind(library, api.getError, "zip_get_error") && Bind(library, api.fread, "zip_fread") &&
+            Bind(library, api.fileGetError, "zip_file_get_error") &&
+            Bind(library, api.fclose, "zip_fclose") && Bind(library, api.open, "zip_open") &&
+            Bind(library, api.sourceBuffer, "zip_source_buffer") &&
+            Bind(library, api.sourceFree, "zip_source_free") &&
+            Bind(library, api.fileAdd, "zip_file_add") &&
+            Bind(library, api.encryptionMethodSupported, "zip_encryption_method_supported") &&
+            Bind(library, api.fileSetEncryption, "zip_file_set_encryption") &&
+            Bind(library, api.remove, "zip_delete") && Bind(library, api.close, "zip_close") &&
+            Bind(library, api.discard, "zip_discard") &&
+            Bind(library, api.getNumEntries, "zip_get_num_entries") &&
+            Bind(library, api.getName, "zip_get_name") &&
+            Bind(library, api.setDefaultPassword, "zip_set_default_password");
+        return bound ? &api : nullptr;
+    }();
+    return loaded;
+}
 
 std::mutex g_mutex;
 std::map<int, zip_t*> g_archives;
@@ -102,11 +167,11 @@ bool IsPlainName(const char* name)
 }
 
 // True when the entry is recorded as a regular file (or carries no file type at all).
-bool IsRegularEntry(zip_t* archive, zip_uint64_t index)
+bool IsRegularEntry(const ZipApi& zip, zip_t* archive, zip_uint64_t index)
 {
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0)
+    if (zip.fileGetExternalAttributes(archive, index, 0, &opsys, &attributes) != 0)
         return false;
     if (opsys != ZIP_OPSYS_UNIX)
         return (attributes & 0x10) == 0; // the DOS folder bit
@@ -114,12 +179,12 @@ bool IsRegularEntry(zip_t* archive, zip_uint64_t index)
     return (mode & S_IFMT) == 0 || (mode & S_IFMT) == S_IFREG;
 }
 
-int ExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& target)
+int ExtractEntry(const ZipApi& zip, zip_t* archive, zip_uint64_t index, const std::string& target)
 {
-    zip_file_t* file = zip_fopen_index(archive, index, 0);
+    zip_file_t* file = zip.fopenIndex(archive, index, 0);
     if (file == nullptr)
     {
-        int code = zip_error_code_zip(zip_get_error(archive));
+        int code = zip.errorCodeZip(zip.getError(archive));
         return (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD) ? ZIPERR_PASSWORD
                                                                        : ZIPERR_EXTRACT;
     }
@@ -130,10 +195,10 @@ int ExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& target)
     char buffer[16384];
     while (result == 0)
     {
-        zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+        zip_int64_t got = zip.fread(file, buffer, sizeof buffer);
         if (got < 0)
         {
-            int code = zip_error_code_zip(zip_file_get_error(file));
+            int code = zip.errorCodeZip(zip.fileGetError(file));
             result = code == ZIP_ER_WRONGPASSWD ? ZIPERR_PASSWORD : ZIPERR_EXTRACT;
             break;
         }
@@ -154,7 +219,7 @@ int ExtractEntry(zip_t* archive, zip_uint64_t index, const std::string& target)
     }
     if (fd >= 0 && ::close(fd) != 0 && result == 0)
         result = ZIPERR_EXTRACT;
-    if (zip_fclose(file) != 0 && result == 0)
+    if (zip.fclose(file) != 0 && result == 0)
         result = ZIPERR_EXTRACT;
     return result;
 }
@@ -224,10 +289,12 @@ int GetRestoreFileName(char* path)
 
 int OpenZipFile(char* path)
 {
-    if (path == nullptr || *path == '\0')
+    const ZipApi* api = Zip();
+    if (path == nullptr || *path == '\0' || api == nullptr)
         return -1;
+    const ZipApi& zip = *api;
     int error = 0;
-    zip_t* archive = zip_open(path, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip.open(path, ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr)
         return -1;
     std::lock_guard lock(g_mutex);
@@ -241,6 +308,8 @@ int AddFileToZip(int handle, char* file, char* password)
     zip_t* archive = TakeArchive(handle, false);
     if (archive == nullptr || file == nullptr)
         return ZIPERR_ARGUMENT;
+    // An archive is only ever opened through the library.
+    const ZipApi& zip = *Zip();
     std::string name(fs::path(file).filename().string());
     if (!IsPlainName(name.c_str()))
         return ZIPERR_ARGUMENT;
@@ -256,28 +325,26 @@ int AddFileToZip(int handle, char* file, char* password)
     if (data == nullptr)
         return ZIPERR_FILE;
     std::memcpy(data, content.data(), content.size());
-    zip_source_t* source = zip_source_buffer(archive, data, content.size(), 1);
+    zip_source_t* source = zip.sourceBuffer(archive, data, content.size(), 1);
     if (source == nullptr)
     {
         std::free(data);
         return ZIPERR_WRITE;
     }
     zip_int64_t index =
-        zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        zip.fileAdd(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0)
     {
-        zip_source_free(source);
+        zip.sourceFree(source);
         return ZIPERR_WRITE;
     }
     if (password != nullptr && *password != '\0')
     {
-        zip_uint16_t method = zip_encryption_method_supported(ZIP_EM_AES_256, 1)
-                                  ? ZIP_EM_AES_256
-                                  : ZIP_EM_TRAD_PKWARE;
-        if (zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), method, password) !=
-            0)
+        zip_uint16_t method =
+            zip.encryptionMethodSupported(ZIP_EM_AES_256, 1) ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
+        if (zip.fileSetEncryption(archive, static_cast<zip_uint64_t>(index), method, password) != 0)
         {
-            zip_delete(archive, static_cast<zip_uint64_t>(index));
+            zip.remove(archive, static_cast<zip_uint64_t>(index));
             return ZIPERR_WRITE;
         }
     }
@@ -289,9 +356,10 @@ int CloseZipFile(int handle)
     zip_t* archive = TakeArchive(handle, true);
     if (archive == nullptr)
         return ZIPERR_ARGUMENT;
-    if (zip_close(archive) != 0)
+    const ZipApi& zip = *Zip();
+    if (zip.close(archive) != 0)
     {
-        zip_discard(archive);
+        zip.discard(archive);
         return ZIPERR_WRITE;
     }
     return 0;
@@ -301,30 +369,34 @@ int UnzipToFolderWithPassword(const char* archivePath, const char* password, con
 {
     if (archivePath == nullptr || folder == nullptr || *folder == '\0')
         return ZIPERR_ARGUMENT;
+    const ZipApi* api = Zip();
+    if (api == nullptr)
+        return ZIPERR_OPEN;
+    const ZipApi& zip = *api;
     int error = 0;
-    zip_t* archive = zip_open(archivePath, ZIP_RDONLY, &error);
+    zip_t* archive = zip.open(archivePath, ZIP_RDONLY, &error);
     if (archive == nullptr)
         return ZIPERR_OPEN;
 
     // Refuse the whole archive before anything is written.
     std::vector<std::string> names;
-    zip_int64_t count = zip_get_num_entries(archive, 0);
+    zip_int64_t count = zip.getNumEntries(archive, 0);
     int result = count < 0 ? ZIPERR_OPEN : 0;
     for (zip_int64_t i = 0; result == 0 && i < count; ++i)
     {
-        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!IsPlainName(name) || !IsRegularEntry(archive, static_cast<zip_uint64_t>(i)))
+        const char* name = zip.getName(archive, static_cast<zip_uint64_t>(i), 0);
+        if (!IsPlainName(name) || !IsRegularEntry(zip, archive, static_cast<zip_uint64_t>(i)))
             result = ZIPERR_UNSAFE;
         else
             names.emplace_back(name);
     }
     if (result != 0)
     {
-        zip_discard(archive);
+        zip.discard(archive);
         return result;
     }
     if (password != nullptr && *password != '\0')
-        zip_set_default_password(archive, password);
+        zip.setDefaultPassword(archive, password);
 
     std::string target(folder);
     if (target.back() != '/')
@@ -334,7 +406,7 @@ int UnzipToFolderWithPassword(const char* archivePath, const char* password, con
     std::string scratch = target + ".restore-XXXXXX";
     if (::mkdtemp(scratch.data()) == nullptr)
     {
-        zip_discard(archive);
+        zip.discard(archive);
         return ZIPERR_EXTRACT;
     }
     std::string staged = scratch + "/new/";
@@ -345,9 +417,9 @@ int UnzipToFolderWithPassword(const char* archivePath, const char* password, con
     {
         std::string path = staged + names[static_cast<size_t>(i)];
         ::unlink(path.c_str()); // a repeated name: the later entry wins
-        result = ExtractEntry(archive, static_cast<zip_uint64_t>(i), path);
+        result = ExtractEntry(zip, archive, static_cast<zip_uint64_t>(i), path);
     }
-    zip_discard(archive);
+    zip.discard(archive);
     if (result == 0)
     {
         std::vector<std::string> unique;
