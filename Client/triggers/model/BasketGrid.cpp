@@ -262,14 +262,26 @@ int BasketGrid::AddFromMktViewer(const char* symbol, int view, bool* groupCreate
 
 BasketTotals BasketGrid::Totals() const
 {
-    BasketTotals totals;
-    totals.orders = static_cast<int>(rows.size());
-    CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
-    if (manager == nullptr)
-        return totals;
-    for (int id : rows)
+    return TotalsOf(RowOrders());
+}
+
+std::vector<const st_PerDefOrder*> BasketGrid::RowOrders() const
+{
+    std::vector<const st_PerDefOrder*> orders(rows.size(), nullptr);
+    if (CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance())
     {
-        const st_PerDefOrder* order = manager->GetOrder(id);
+        for (size_t i = 0; i < rows.size(); ++i)
+            orders[i] = manager->GetOrder(rows[i]);
+    }
+    return orders;
+}
+
+BasketTotals BasketGrid::TotalsOf(const std::vector<const st_PerDefOrder*>& orders)
+{
+    BasketTotals totals;
+    totals.orders = static_cast<int>(orders.size());
+    for (const st_PerDefOrder* order : orders)
+    {
         if (order == nullptr)
             continue;
         const int shares = RowShares(*order);

@@ -96,6 +96,11 @@ public:
     static std::string ViewerBasketName(int view);
 
     BasketTotals Totals() const;
+    // The rows' orders in row order, null for an id the manager no longer holds: a pass over
+    // every row looks each up once.
+    std::vector<const st_PerDefOrder*> RowOrders() const;
+    // Totals of the rows whose orders RowOrders gave.
+    static BasketTotals TotalsOf(const std::vector<const st_PerDefOrder*>& orders);
     // The shares a row counts in the totals and the price its buying power is figured at.
     static int RowShares(const st_PerDefOrder& order);
     static double RowPrice(const st_PerDefOrder& order, bool* hasQuote);
