@@ -202,7 +202,10 @@ void CBasketGridPanel::Render()
     m_grid->SetFixedColumnCount(0);
     m_grid->SetColumnCount(static_cast<int>(columns.size()));
     for (size_t i = 0; i < columns.size(); ++i)
+    {
         m_grid->SetItemText(0, static_cast<int>(i), BasketGrid::kHeadings[columns[i] - 1]);
+        m_grid->SetTextColumn(static_cast<int>(i), BasketGrid::IsWordColumn(columns[i]));
+    }
     m_grid->SetRowCount(static_cast<int>(m_model.rows.size()) + 1);
     for (size_t i = 0; i < m_model.rows.size(); ++i)
         FillRow(static_cast<int>(i) + 1);

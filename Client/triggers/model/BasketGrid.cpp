@@ -148,6 +148,21 @@ std::string BasketGrid::CellText(const st_PerDefOrder& order, int columnId)
     }
 }
 
+bool BasketGrid::IsWordColumn(int columnId)
+{
+    switch (columnId)
+    {
+    case 2:  // BUY, SELL or SHORT, with " Cash" or " Mkt"
+    case 6:  // Enable or Disable
+    case 11: // LIMIT, MKT or STOP-...
+    case 12: // empty, or "tr:", "tl:" or "lo:" before the prices
+    case 13: // a TIF's name or minutes ("5Min")
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool BasketGrid::Build()
 {
     // A build never runs inside another, nor while a run walks the rows.

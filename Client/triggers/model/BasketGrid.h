@@ -73,6 +73,10 @@ public:
     // The grid column that shows heading; -1 when it is not shown.
     int ColumnOf(const char* heading) const;
     static std::string CellText(const st_PerDefOrder& order, int columnId);
+    // Whether every text CellText gives the column is a word, never a figure (the side, the
+    // status, the order type, the stop price and the TIF): the grid need not look for
+    // figures to fit in it.
+    static bool IsWordColumn(int columnId);
 
     // Lists the orders of the manager that pass the filter, in map order, and re-subscribes.
     // During a basket run the build waits for the run's end: false then.
