@@ -44,6 +44,10 @@ public:
     }
     bool HasListener() const
     {
+        // A bus nobody listens on answers from the fires' own lock-free walk: the handlers
+        // ask it once per packet.
+        if (m_listeners.GetFirst() == nullptr)
+            return false;
         ScopedLock<const CLockedIntMap<Callback, Context>> hold(m_listeners);
         for (auto* node = m_listeners.GetFirst(); node; node = m_listeners.GetNext(node))
         {

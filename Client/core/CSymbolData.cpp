@@ -8,6 +8,7 @@
 #include "WindowHooks.h"
 #include "st_IsldOrder.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -17,10 +18,24 @@ namespace {
 
 constexpr double kPositive = 1e-6;
 
-CBlockPool& PrintPool()
+} // namespace
+
+struct CSymbolData::PrintRun
+{
+    PrintRun* next;
+    st_TmSale nodes[kPrintRun];
+};
+
+namespace {
+
+static_assert(CSymbolData::kMaxPrints % CSymbolData::kPrintRun == 0,
+              "a full history fills its last run");
+
+CBlockPool& PrintRunPool()
 {
     // Never destroyed, so records freed late at exit can still return their prints.
-    static CBlockPool* pool = new CBlockPool(sizeof(st_TmSale), 102400);
+    static CBlockPool* pool =
+        new CBlockPool(sizeof(CSymbolData::PrintRun), 256 * sizeof(CSymbolData::PrintRun));
     return *pool;
 }
 
@@ -116,18 +131,34 @@ void CSymbolData::AddTmSale(const st_TmSale& print)
     if (m_printCount >= kMaxPrints && m_oldestPrint)
     {
         node = m_oldestPrint;
-        m_oldestPrint = node->newer;
-        if (m_oldestPrint)
-            m_oldestPrint->older = nullptr;
-        if (m_newestPrint == node)
-            m_newestPrint = nullptr;
+        // The next oldest follows the node in its run, or starts the next run.
+        if (++m_oldestPrintSlot < kPrintRun)
+            m_oldestPrint = node + 1;
+        else
+        {
+            const st_TmSale* first = node - (kPrintRun - 1);
+            const auto* run = reinterpret_cast<const PrintRun*>(
+                reinterpret_cast<const char*>(first) - offsetof(PrintRun, nodes));
+            m_oldestPrint = run->next->nodes;
+            m_oldestPrintSlot = 0;
+        }
+        m_oldestPrint->older = nullptr;
     }
     else
     {
-        node = static_cast<st_TmSale*>(PrintPool().Alloc());
-        if (!node)
-            return;
-        ++m_printCount;
+        if (m_lastPrintRun == nullptr || m_printRunUsed == kPrintRun)
+        {
+            auto* run = static_cast<PrintRun*>(PrintRunPool().Alloc());
+            if (!run)
+                return;
+            run->next = nullptr;
+            (m_lastPrintRun ? m_lastPrintRun->next : m_printRuns) = run;
+            m_lastPrintRun = run;
+            m_printRunUsed = 0;
+        }
+        node = &m_lastPrintRun->nodes[m_printRunUsed++];
+        if (++m_printCount == kMaxPrints)
+            m_lastPrintRun->next = m_printRuns;
     }
     *node = print;
     node->newer = nullptr;
@@ -141,12 +172,18 @@ void CSymbolData::AddTmSale(const st_TmSale& print)
 
 void CSymbolData::ClearTmSales()
 {
-    while (m_oldestPrint)
+    // The runs that hold the history; the last links back to the first when it is full.
+    for (int runs = (m_printCount + kPrintRun - 1) / kPrintRun; runs > 0; --runs)
     {
-        st_TmSale* newer = m_oldestPrint->newer;
-        PrintPool().Free(m_oldestPrint);
-        m_oldestPrint = newer;
+        PrintRun* next = m_printRuns->next;
+        PrintRunPool().Free(m_printRuns);
+        m_printRuns = next;
     }
+    m_printRuns = nullptr;
+    m_lastPrintRun = nullptr;
+    m_printRunUsed = 0;
+    m_oldestPrintSlot = 0;
+    m_oldestPrint = nullptr;
     m_newestPrint = nullptr;
     m_printCount = 0;
 }

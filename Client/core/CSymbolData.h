@@ -137,6 +137,17 @@ public:
     st_TmSale* m_oldestPrint = nullptr;
     st_TmSale* m_newestPrint = nullptr;
     int m_printCount = 0;
+    // The history's nodes are taken kPrintRun at a time from one block and handed out in
+    // order, and the oldest is the one recycled, so the list runs through the runs in the
+    // order they were handed out: a print added at kMaxPrints finds the next oldest beside
+    // the recycled node (or at the start of the next run) without reading either.
+    static constexpr int kPrintRun = 8;
+    struct PrintRun;
+    PrintRun* m_printRuns = nullptr;    // the first run; each links to the next, the last to
+                                        // the first once the history is full
+    PrintRun* m_lastPrintRun = nullptr; // the run new nodes come from
+    int m_printRunUsed = 0;             // nodes handed out from the last run
+    int m_oldestPrintSlot = 0;          // the oldest node's place in its run
 
     CEcnBook m_ecnBooks[5];
     int m_companyNameRequests = 0;

@@ -243,11 +243,12 @@ int CSystem::ReadCfgIntList(const char* id, const char* key, int* list, int maxC
 void CSystem::WriteCfgIntList(const char* id, const char* key, const int* list, int count)
 {
     std::string value;
+    char digits[16];
     for (int i = 0; list && i < count; ++i)
     {
         if (i > 0)
             value += ',';
-        value += std::to_string(list[i]);
+        value.append(digits, std::to_chars(digits, digits + sizeof digits, list[i]).ptr);
     }
     Cfg().Set(id, key, value.c_str());
 }

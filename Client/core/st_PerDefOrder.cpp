@@ -5,6 +5,7 @@
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,46 @@ std::string GroupSection(int id)
 {
     return "PDOGP" + std::to_string(id);
 }
+
+// A stored value of fields joined by commas, as "%d,%s,..." would print it into 600 bytes:
+// its first 599 characters. Built without the format's parsing: a basket file saves
+// thousands of orders at once.
+class ValueText
+{
+public:
+    ValueText& Int(int value)
+    {
+        Comma();
+        char digits[16];
+        m_text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        return *this;
+    }
+    ValueText& Text(const char* value)
+    {
+        Comma();
+        m_text += value;
+        return *this;
+    }
+    const char* Get()
+    {
+        if (m_text.size() > kMost)
+            m_text.resize(kMost);
+        return m_text.c_str();
+    }
+
+private:
+    static constexpr std::size_t kMost = 599;
+
+    void Comma()
+    {
+        if (m_any)
+            m_text += ',';
+        m_any = true;
+    }
+
+    std::string m_text;
+    bool m_any = false;
+};
 
 void CopyField(char* destination, std::size_t size, const char* source)
 {
@@ -60,18 +101,20 @@ int st_PerDefOrder::SaveCfg() const
 {
     CSystem& system = GetSystem();
     std::string section = OrderSection(id);
-    char text[600];
     system.WriteCfgStr(section.c_str(), "PDONAME", name);
-    std::snprintf(text, sizeof text, "%d,%s,%s,%d,%s,%s,%d", groupId, account, symbol, flags, route,
-                  bkrsym, percent);
-    system.WriteCfgStr(section.c_str(), "SEC", text);
+    ValueText text;
+    text.Int(groupId).Text(account).Text(symbol).Int(flags).Text(route).Text(bkrsym).Int(percent);
+    system.WriteCfgStr(section.c_str(), "SEC", text.Get());
     // Fifteen digits: a price such as 10234.25 comes back as it was. Older files wrote six and
     // read the same way.
-    std::snprintf(text, sizeof text, "%d,%s,%s,%s,%d,%d", shares,
-                  core::FormatDouble(price, 'g', 15).c_str(),
-                  core::FormatDouble(thirdPrice, 'g', 15).c_str(),
-                  core::FormatDouble(secondPrice, 'g', 15).c_str(), tif, stopType);
-    system.WriteCfgStr(section.c_str(), "PRICE", text);
+    text = ValueText();
+    text.Int(shares)
+        .Text(core::FormatDouble(price, 'g', 15).c_str())
+        .Text(core::FormatDouble(thirdPrice, 'g', 15).c_str())
+        .Text(core::FormatDouble(secondPrice, 'g', 15).c_str())
+        .Int(tif)
+        .Int(stopType);
+    system.WriteCfgStr(section.c_str(), "PRICE", text.Get());
     system.WriteCfgIntList(section.c_str(), "TRIGGERS", triggers, kSlots);
     system.WriteCfgIntList(section.c_str(), "bGroupTriggers", isGroup, kSlots);
     system.CommitCfg();

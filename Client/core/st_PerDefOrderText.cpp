@@ -4,6 +4,8 @@
 #include "st_Account.h"
 #include "st_PerDefOrder.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +17,21 @@ std::string Format(const char* format, double value)
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
+}
+
+// Format("%.15g", value), with "%+.15g"'s sign when sign is set. A finite value goes through
+// to_chars, which writes the same digits as printf without its format parsing: the basket
+// grid writes a price text per row.
+std::string General15(double value, bool sign)
+{
+    if (!std::isfinite(value))
+        return Format(sign ? "%+.15g" : "%.15g", value);
+    char text[64];
+    char* at = text;
+    if (sign && !std::signbit(value))
+        *at++ = '+';
+    at = std::to_chars(at, text + sizeof text, value, std::chars_format::general, 15).ptr;
+    return std::string(text, at);
 }
 
 std::string Text(const char* field, std::size_t size)
@@ -64,12 +81,12 @@ std::string st_PerDefOrder::OffsetText(double value, int flags, int bid, int ask
                                        const char* lastName)
 {
     if (flags & bid)
-        return "Bid" + Format("%+.15g", value);
+        return "Bid" + General15(value, true);
     if (flags & ask)
-        return "Ask" + Format("%+.15g", value);
+        return "Ask" + General15(value, true);
     if (flags & last)
-        return lastName + Format("%+.15g", value);
-    return Format("%.15g", value);
+        return lastName + General15(value, true);
+    return General15(value, false);
 }
 
 int st_PerDefOrder::AddTrigger(int triggerId, int group)
@@ -181,7 +198,7 @@ std::string st_PerDefOrder::GetStopPriceText() const
         return "lo:" + trigger +
                ";hi:" + OffsetText(price, flags, kHighBid, kHighAsk, kHighLast, "Lst");
     if (flags & kTrailing)
-        return "tl:" + Format("%.15g", secondPrice);
+        return "tl:" + General15(secondPrice, false);
     if (flags & kMarket)
         return "tr:" + trigger;
     return "tr:" + trigger +

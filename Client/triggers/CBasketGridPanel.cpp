@@ -202,7 +202,10 @@ void CBasketGridPanel::Render()
     m_grid->SetFixedColumnCount(0);
     m_grid->SetColumnCount(static_cast<int>(columns.size()));
     for (size_t i = 0; i < columns.size(); ++i)
+    {
         m_grid->SetItemText(0, static_cast<int>(i), BasketGrid::kHeadings[columns[i] - 1]);
+        m_grid->SetTextColumn(static_cast<int>(i), BasketGrid::IsWordColumn(columns[i]));
+    }
     m_grid->SetRowCount(static_cast<int>(m_model.rows.size()) + 1);
     for (size_t i = 0; i < m_model.rows.size(); ++i)
         FillRow(static_cast<int>(i) + 1);
@@ -249,17 +252,18 @@ void CBasketGridPanel::RefreshPrices()
     if (manager == nullptr)
         return;
     manager->Resubscribe();
+    const std::vector<const st_PerDefOrder*> orders = m_model.RowOrders();
     const int column = m_model.ColumnOf("Price_RT");
     if (column >= 0)
     {
-        for (size_t i = 0; i < m_model.rows.size(); ++i)
+        for (size_t i = 0; i < orders.size(); ++i)
         {
-            if (const st_PerDefOrder* order = manager->GetOrder(m_model.rows[i]))
+            if (const st_PerDefOrder* order = orders[i])
                 m_grid->SetItemText(static_cast<int>(i) + 1, column,
                                     order->GetRealTimePriceText().c_str());
         }
     }
-    const BasketTotals totals = m_model.Totals();
+    const BasketTotals totals = BasketGrid::TotalsOf(orders);
     m_totals[0]->setText(QString::asprintf("%d", totals.orders));
     m_totals[1]->setText(QString::asprintf("%d", totals.shares));
     m_totals[2]->setText(QString::asprintf("%4.2f", totals.buyingPower));

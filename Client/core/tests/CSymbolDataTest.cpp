@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,34 @@ TEST_F(SymbolStoreTest, KeepsTheNewestTwoHundredPrints)
     EXPECT_EQ(record->m_printCount, 0);
     EXPECT_EQ(record->m_oldestPrint, nullptr);
     EXPECT_EQ(record->m_newestPrint, nullptr);
+}
+
+// The history reuses its nodes in place lap after lap, and starts over after a clear at any
+// count: each time it holds the newest prints in order, linked both ways.
+TEST_F(SymbolStoreTest, KeepsThePrintsInOrderOverManyLapsAndClears)
+{
+    CSymbolData* record = GetSymbol("IBM", 1);
+    int next = 1;
+    for (int added : {3, 8, 9, 200, 201, 613, 1000, 17})
+    {
+        record->ClearTmSales();
+        const int first = next;
+        for (int i = 0; i < added; ++i, ++next)
+            record->AddTmSale(st_TmSale{double(next), next, 0, next, 'T', nullptr, nullptr});
+        const int kept = std::min(added, CSymbolData::kMaxPrints);
+        ASSERT_EQ(record->m_printCount, kept) << added;
+        int expected = next - kept;
+        ASSERT_GE(expected, first);
+        const st_TmSale* older = nullptr;
+        for (const st_TmSale* print = record->m_oldestPrint; print; print = print->newer)
+        {
+            ASSERT_EQ(print->size, expected++) << added;
+            ASSERT_EQ(print->older, older) << added;
+            older = print;
+        }
+        EXPECT_EQ(expected, next) << added;
+        EXPECT_EQ(record->m_newestPrint, older) << added;
+    }
 }
 
 struct PriceRow

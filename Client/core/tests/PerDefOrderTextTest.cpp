@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -164,6 +165,45 @@ const TextCase kTextCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Forms, PerDefOrderText, ::testing::ValuesIn(kTextCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// Offsets and prices read as "%+.15g" and "%.15g" print them, whatever form printf picks:
+// exponents, rounding at the fifteenth digit, signed zeros and values that are no number.
+TEST(PerDefOrderPriceText, WritesOffsetsAndPricesAsPrintfDoes)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             0.05,
+                             -0.1,
+                             1e-5,
+                             1.5e-7,
+                             123456789012345.0,
+                             1e15,
+                             1e16,
+                             -2.5e20,
+                             1.0 / 3,
+                             10234.25,
+                             0.1 + 0.2,
+                             9.999999999999999,
+                             1e-300,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (double value : values)
+    {
+        char plain[64];
+        char signedText[64];
+        std::snprintf(plain, sizeof plain, "%.15g", value);
+        std::snprintf(signedText, sizeof signedText, "%+.15g", value);
+        st_PerDefOrder order;
+        order.price = value;
+        EXPECT_EQ(order.GetPriceText(), plain) << value;
+        order.flags = st_PerDefOrder::kPriceBid;
+        EXPECT_EQ(order.GetPriceText(), std::string("Bid") + signedText) << value;
+        order.flags = st_PerDefOrder::kStop | st_PerDefOrder::kTrailing;
+        order.secondPrice = value;
+        EXPECT_EQ(order.GetStopPriceText(), std::string("tl:") + plain) << value;
+    }
+}
 
 TEST_F(PerDefOrderTexts, GroupDescriptionListsItsMembers)
 {

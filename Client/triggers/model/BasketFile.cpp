@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 const char* const BasketFile::kNames[kColumns] = {
@@ -69,27 +71,47 @@ std::string Strip(std::string_view line)
 }
 
 // A name keeps its inner blanks: "My Tech" is not "MyTech".
-std::string TrimEnds(std::string_view field)
+void TrimEndsInPlace(std::string& field)
 {
-    while (!field.empty() && IsBlank(field.front()))
-        field.remove_prefix(1);
     while (!field.empty() && IsBlank(field.back()))
-        field.remove_suffix(1);
-    return std::string(field);
+        field.pop_back();
+    size_t first = 0;
+    while (first < field.size() && IsBlank(field[first]))
+        ++first;
+    field.erase(0, first);
+}
+
+// Cuts text at its commas into fields, whose strings keep their memory from line to line.
+void SplitInto(std::string_view text, std::vector<std::string>& fields)
+{
+    size_t count = 0;
+    size_t from = 0;
+    for (;;)
+    {
+        const size_t comma = text.find(',', from);
+        const std::string_view field = text.substr(from, comma - from);
+        if (count < fields.size())
+            fields[count].assign(field);
+        else
+            fields.emplace_back(field);
+        ++count;
+        if (comma == std::string_view::npos)
+            break;
+        from = comma + 1;
+    }
+    fields.resize(count);
 }
 
 std::vector<std::string> Split(std::string_view text)
 {
     std::vector<std::string> fields;
-    size_t from = 0;
-    for (;;)
-    {
-        const size_t comma = text.find(',', from);
-        fields.emplace_back(text.substr(from, comma - from));
-        if (comma == std::string_view::npos)
-            return fields;
-        from = comma + 1;
-    }
+    SplitInto(text, fields);
+    return fields;
+}
+
+bool IsBlankLine(std::string_view line)
+{
+    return std::all_of(line.begin(), line.end(), IsBlank);
 }
 
 // An offset or a price of a file: wholly a number, or nothing at all (0).
@@ -237,15 +259,17 @@ std::string LineError(const char* format, int line)
 class LineReader
 {
 public:
+    // fields: the reader's room for a line's fields, kept from line to line.
     LineReader(const std::vector<int>& columns, const BasketFile::Questions& questions,
-               std::set<std::string>& created)
-        : m_columns(columns), m_questions(questions), m_created(created)
+               std::set<std::string>& created, std::vector<std::string>& fields)
+        : m_columns(columns), m_questions(questions), m_created(created), m_fields(fields)
     {
     }
 
     bool Read(std::string_view line, BasketFileLine& out)
     {
-        std::vector<std::string> fields = Split(line);
+        std::vector<std::string>& fields = m_fields;
+        SplitInto(line, fields);
         P& order = out.order;
         order.flags = P::kEnabled;
         order.tif = 0xFFFF;
@@ -257,7 +281,10 @@ public:
             std::string& field = fields[k];
             // Names lose only their outer blanks; every other field loses them all.
             const bool name = m_columns[k] == kOrderId || m_columns[k] == kBasketId;
-            field = name ? TrimEnds(field) : Strip(field);
+            if (name)
+                TrimEndsInPlace(field);
+            else
+                std::erase_if(field, IsBlank);
             // A field is a C text: it ends at a NUL byte.
             field.resize(std::min(field.find('\0'), field.size()));
             if (field.size() > BasketFile::kMaxField)
@@ -379,6 +406,7 @@ private:
     const std::vector<int>& m_columns;
     const BasketFile::Questions& m_questions;
     std::set<std::string>& m_created;
+    std::vector<std::string>& m_fields;
 };
 
 // The reader of both Read forms; take is given each outcome to keep or move from.
@@ -387,6 +415,7 @@ void ReadLines(std::string_view bytes, const BasketFile::Questions& questions, T
 {
     std::vector<int> columns;
     std::set<std::string> created;
+    std::vector<std::string> fields;
     int number = 0;
     size_t from = 0;
     while (from < bytes.size())
@@ -421,11 +450,11 @@ void ReadLines(std::string_view bytes, const BasketFile::Questions& questions, T
             }
             continue;
         }
-        if (Strip(line).empty())
+        if (IsBlankLine(line))
             continue;
         BasketFileLine out;
         out.number = number;
-        const bool read = LineReader(columns, questions, created).Read(line, out);
+        const bool read = LineReader(columns, questions, created, fields).Read(line, out);
         take(out);
         if (!read)
             return;
@@ -513,27 +542,66 @@ std::string BasketFile::Write(const std::vector<std::vector<std::string>>& rows)
 
 namespace {
 
-// The group an order line joins as the manager stands: 0 for none, -1 for one still to make.
-int LineGroup(const BasketFileLine& line, CPerDefOrderManager& manager)
+// The groups' ids by name, the first of a name in the manager's order as FindGroup gives it,
+// taken once for a whole file.
+class GroupsByName
 {
-    if (line.basket.empty())
-        return 0;
-    const int id = BasketFile::FindGroup(manager, line.basket);
-    return id != 0 ? id : -1;
-}
+public:
+    explicit GroupsByName(CPerDefOrderManager& manager)
+    {
+        for (auto* node = manager.m_groups.GetFirst(); node; node = manager.m_groups.GetNext(node))
+            m_ids.try_emplace(std::string(FieldText(node->value->name)), node->key);
+    }
+
+    // The group an order line joins as the manager stands: 0 for none, -1 for one still to
+    // make.
+    int LineGroup(const BasketFileLine& line) const
+    {
+        if (line.basket.empty())
+            return 0;
+        const auto found = m_ids.find(line.basket);
+        return found != m_ids.end() && found->second != 0 ? found->second : -1;
+    }
+
+private:
+    std::unordered_map<std::string, int> m_ids;
+};
+
+// An order's name within its group, as the clash checks compare them.
+struct GroupName
+{
+    int group;
+    std::string name;
+    bool operator==(const GroupName&) const = default;
+};
+
+struct GroupNameHash
+{
+    size_t operator()(const GroupName& key) const
+    {
+        return std::hash<std::string>()(key.name) ^
+               (static_cast<size_t>(key.group) * 0x9E3779B97F4A7C15ULL);
+    }
+};
+
+using GroupNames = std::unordered_set<GroupName, GroupNameHash>;
 
 } // namespace
 
 std::vector<int> BasketFile::Clashes(const std::vector<BasketFileLine>& lines,
                                      CPerDefOrderManager& manager)
 {
-    std::set<std::pair<int, std::string>> loaded;
+    const GroupsByName groups(manager);
+    GroupNames loaded;
+    loaded.reserve(lines.size());
     for (const BasketFileLine& line : lines)
     {
         if (line.result == BasketFileLine::kOrder)
-            loaded.emplace(LineGroup(line, manager), std::string(FieldText(line.order.name)));
+            loaded.insert({groups.LineGroup(line), std::string(FieldText(line.order.name))});
     }
     std::vector<int> ids;
+    if (loaded.empty())
+        return ids;
     for (auto* node = manager.m_orders.GetFirst(); node; node = manager.m_orders.GetNext(node))
     {
         const st_PerDefOrder& order = *node->value;
@@ -564,22 +632,25 @@ std::string BasketFile::ClashQuestion(const std::vector<int>& clashes, CPerDefOr
 
 void BasketFile::RenameCopies(std::vector<BasketFileLine>& lines, CPerDefOrderManager& manager)
 {
-    std::set<std::pair<int, std::string>> taken;
+    const GroupsByName groups(manager);
+    GroupNames taken;
     for (auto* node = manager.m_orders.GetFirst(); node; node = manager.m_orders.GetNext(node))
-        taken.emplace(node->value->groupId, std::string(FieldText(node->value->name)));
+        taken.insert({node->value->groupId, std::string(FieldText(node->value->name))});
     for (BasketFileLine& line : lines)
     {
         if (line.result != BasketFileLine::kOrder)
             continue;
-        const int group = LineGroup(line, manager);
+        const int group = groups.LineGroup(line);
         const std::string name(FieldText(line.order.name));
         std::string copy = name;
         for (int n = 2; taken.contains({group, copy}); ++n)
         {
-            const std::string suffix = "-" + std::to_string(n);
-            copy = name.substr(0, sizeof line.order.name - 1 - suffix.size()) + suffix;
+            std::string suffix = "-";
+            suffix += std::to_string(n);
+            copy.assign(name, 0, sizeof line.order.name - 1 - suffix.size());
+            copy += suffix;
         }
         CopyText(line.order.name, sizeof line.order.name, copy.c_str());
-        taken.emplace(group, copy);
+        taken.insert({group, copy});
     }
 }

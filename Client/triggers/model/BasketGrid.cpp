@@ -148,6 +148,21 @@ std::string BasketGrid::CellText(const st_PerDefOrder& order, int columnId)
     }
 }
 
+bool BasketGrid::IsWordColumn(int columnId)
+{
+    switch (columnId)
+    {
+    case 2:  // BUY, SELL or SHORT, with " Cash" or " Mkt"
+    case 6:  // Enable or Disable
+    case 11: // LIMIT, MKT or STOP-...
+    case 12: // empty, or "tr:", "tl:" or "lo:" before the prices
+    case 13: // a TIF's name or minutes ("5Min")
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool BasketGrid::Build()
 {
     // A build never runs inside another, nor while a run walks the rows.
@@ -262,14 +277,26 @@ int BasketGrid::AddFromMktViewer(const char* symbol, int view, bool* groupCreate
 
 BasketTotals BasketGrid::Totals() const
 {
-    BasketTotals totals;
-    totals.orders = static_cast<int>(rows.size());
-    CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
-    if (manager == nullptr)
-        return totals;
-    for (int id : rows)
+    return TotalsOf(RowOrders());
+}
+
+std::vector<const st_PerDefOrder*> BasketGrid::RowOrders() const
+{
+    std::vector<const st_PerDefOrder*> orders(rows.size(), nullptr);
+    if (CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance())
     {
-        const st_PerDefOrder* order = manager->GetOrder(id);
+        for (size_t i = 0; i < rows.size(); ++i)
+            orders[i] = manager->GetOrder(rows[i]);
+    }
+    return orders;
+}
+
+BasketTotals BasketGrid::TotalsOf(const std::vector<const st_PerDefOrder*>& orders)
+{
+    BasketTotals totals;
+    totals.orders = static_cast<int>(orders.size());
+    for (const st_PerDefOrder* order : orders)
+    {
         if (order == nullptr)
             continue;
         const int shares = RowShares(*order);

@@ -73,6 +73,10 @@ public:
     // The grid column that shows heading; -1 when it is not shown.
     int ColumnOf(const char* heading) const;
     static std::string CellText(const st_PerDefOrder& order, int columnId);
+    // Whether every text CellText gives the column is a word, never a figure (the side, the
+    // status, the order type, the stop price and the TIF): the grid need not look for
+    // figures to fit in it.
+    static bool IsWordColumn(int columnId);
 
     // Lists the orders of the manager that pass the filter, in map order, and re-subscribes.
     // During a basket run the build waits for the run's end: false then.
@@ -96,6 +100,11 @@ public:
     static std::string ViewerBasketName(int view);
 
     BasketTotals Totals() const;
+    // The rows' orders in row order, null for an id the manager no longer holds: a pass over
+    // every row looks each up once.
+    std::vector<const st_PerDefOrder*> RowOrders() const;
+    // Totals of the rows whose orders RowOrders gave.
+    static BasketTotals TotalsOf(const std::vector<const st_PerDefOrder*>& orders);
     // The shares a row counts in the totals and the price its buying power is figured at.
     static int RowShares(const st_PerDefOrder& order);
     static double RowPrice(const st_PerDefOrder& order, bool* hasQuote);

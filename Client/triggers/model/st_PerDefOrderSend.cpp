@@ -19,9 +19,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -338,11 +340,15 @@ int CPerDefOrderManager::Resubscribe()
         m_subscriptions.clear();
         m_subscribedThrough = &link;
     }
-    std::set<std::string> wanted;
+    // Looked up by the order's text: a basket holds many orders of few symbols.
+    std::set<std::string, std::less<>> wanted;
     for (auto* node = m_orders.GetFirst(); node; node = m_orders.GetNext(node))
     {
-        if (node->value->NeedsQuote())
-            wanted.insert(node->value->symbol);
+        if (!node->value->NeedsQuote())
+            continue;
+        const std::string_view symbol(node->value->symbol);
+        if (const auto at = wanted.lower_bound(symbol); at == wanted.end() || *at != symbol)
+            wanted.emplace_hint(at, symbol);
     }
     for (const std::string& symbol : wanted)
     {
@@ -351,6 +357,6 @@ int CPerDefOrderManager::Resubscribe()
     }
     for (const std::string& symbol : m_subscriptions)
         link.Unsubscribe(symbol.c_str(), 0);
-    m_subscriptions = std::move(wanted);
+    m_subscriptions = std::set<std::string>(wanted.begin(), wanted.end());
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "CBasketToolbarPanel.h"
 #include "CGridCtrl.h"
 #include "CPerDefOrderManager.h"
+#include "CellNumber.h"
 #include "EventBuses.h"
 #include "FileSave.h"
 #include "GrabShot.h"
@@ -189,9 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, BasketReload,
     ::testing::Values(
         ReloadCase{"Replace", IDYES, {"a1 Tech", "a2 Tech", "b1 -"}},
-        ReloadCase{"Copies",
-                   IDNO,
-                   {"a1 Tech", "a1-2 Tech", "a2 Tech", "a2-2 Tech", "b1 -", "b1-2 -"}},
+        ReloadCase{
+            "Copies", IDNO, {"a1 Tech", "a1-2 Tech", "a2 Tech", "a2-2 Tech", "b1 -", "b1-2 -"}},
         ReloadCase{"Cancel", IDCANCEL, {"a1 Tech", "a2 Tech", "b1 -"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -208,6 +208,40 @@ TEST_F(BasketLoader, ACopyNameFitsTheFieldAndPassesEveryTakenName)
     EXPECT_EQ(FieldText(lines[0].order.name), "nineteen-characte-2");
     EXPECT_EQ(FieldText(lines[1].order.name), "x-3");
     EXPECT_EQ(FieldText(lines[2].order.name), "x-4");
+}
+
+// The grid looks for figures to fit only in the columns that can hold them: every form of the
+// word columns (side, status, order type, stop price, TIF) reads as no figure, and only those
+// columns are marked as words.
+TEST_F(BasketLoader, OnlyTheWordColumnsSkipTheFigureCheck)
+{
+    const std::string path = WriteFile(
+        "w.csv", "OrderId,Action,Symbol,Share,Status,Account,OrderType,StopPrice,TIF\r\n"
+                 "w1,BUY,XAA,100,Enable,ACC2001,LIMIT,,DAY\r\n"
+                 "w2,SELL,XAB,200,Disable,ACC2001,STOP-Mkt,tr:Bid-0.1,IOC\r\n"
+                 "w3,SHORT,XAC,300,Enable,ACC2001,STOP-Trail,tl:0.5,GTC\r\n"
+                 "w4,BUY,XAA,400,Enable,ACC2001,STOP-Range,lo:Bid-0.1;hi:Ask+0.2,AtOpen\r\n"
+                 "w5,SELL,XAB,500,Enable,ACC2001,STOP-Lmt,tr:Lst-0.5;lmt:Bid+0.01,5Min\r\n"
+                 "w6,BUY,XAC,600,Enable,ACC2001,MKT,,AtClose\r\n");
+    ASSERT_EQ(wnd->GetLoaderPanel()->LoadFile(path), 6);
+    CGridCtrl& cells = *Grid().GetGrid();
+    const std::vector<int>& columns = Grid().GetModel().GetColumns();
+    int words = 0;
+    for (int col = 0; col < static_cast<int>(columns.size()); ++col)
+    {
+        const int id = columns[static_cast<size_t>(col)];
+        ASSERT_EQ(cells.IsTextColumn(col), BasketGrid::IsWordColumn(id)) << id;
+        if (!BasketGrid::IsWordColumn(id))
+            continue;
+        ++words;
+        for (int row = 1; row < cells.GetRowCount(); ++row)
+        {
+            const std::string text = cells.GetItemText(row, col);
+            EXPECT_EQ(controls::ClassifyCellText(text.c_str()), controls::CellFigure::kNone)
+                << id << " " << text;
+        }
+    }
+    EXPECT_EQ(words, 5);
 }
 
 TEST_F(BasketLoader, AViewersSymbolsFillItsBasketAlone)
