@@ -424,13 +424,25 @@ std::string CQuoteManager::GetStatusTip() const
     return std::string("QuoteServer:\n") + servers;
 }
 
-void CQuoteManager::KickSendAll()
+void CQuoteManager::StartSendAll()
 {
     for (CQuoteServer* server : {&m_first, &m_second})
     {
         if (server->IsLoggedOn())
             server->StartSend();
     }
+}
+
+net::QuoteConnStatus CQuoteManager::GetFirstConnStatus() const
+{
+    net::QuoteConnStatus status;
+    status.state = m_first.GetState();
+    const uint32_t flags = m_first.GetFlags();
+    status.socketState = static_cast<int>(flags);
+    status.pendingIo = ((flags & CSocketBase::kRecvPosted) != 0 ? 1 : 0) +
+                       ((flags & CSocketBase::kSendPosted) != 0 ? 1 : 0);
+    status.refCount = static_cast<int>(m_first.GetIoRefs());
+    return status;
 }
 
 void CQuoteManager::CheckHeartBeat(uint64_t nowMs)

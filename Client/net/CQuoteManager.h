@@ -79,7 +79,8 @@ public:
     // the length written.
     int FormatServers(char* buffer, int size) const;
     std::string GetStatusTip() const override;
-    void KickSendAll();
+    void StartSendAll() override;
+    net::QuoteConnStatus GetFirstConnStatus() const override;
     void CheckHeartBeat(uint64_t nowMs) override;
     void UpdateTraffic(uint64_t nowMs) override;
     static const char* GetDataTypeName(const char* symbol, int type);

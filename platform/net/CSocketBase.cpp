@@ -635,6 +635,11 @@ uint32_t CSocketBase::GetFlags() const
     return m_io->flags.load();
 }
 
+long CSocketBase::GetIoRefs() const
+{
+    return m_io.use_count();
+}
+
 int CSocketBase::OpenReadWatch()
 {
     SocketIo& io = *m_io;

@@ -93,6 +93,9 @@ public:
     int GetSocket() const;
     bool IsAttached() const;
     uint32_t GetFlags() const;
+    // Holders of the connection's shared I/O state: the object itself and each operation in
+    // flight on it.
+    long GetIoRefs() const;
     // The socket's receive buffer size; -1 without a socket.
     int GetRcvBuf() const;
     int SetRcvBuf(int bytes);

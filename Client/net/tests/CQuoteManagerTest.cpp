@@ -311,12 +311,21 @@ TEST_F(QuoteManagerTest, EachConnectionShowsItsTrafficAndANewLogonDropsBoth)
         EXPECT_EQ(traffic.port, servers[i]->Port());
     }
     EXPECT_FALSE(manager.GetConnTraffic(2).attached);
+    // The About box's socket status: the first connection's state and its open socket.
+    net::QuoteConnStatus status = manager.GetFirstConnStatus();
+    EXPECT_EQ(status.state, manager.GetServer(0).GetState());
+    EXPECT_NE(status.state, CServerConn::kDisconnected);
+    EXPECT_NE(status.socketState & static_cast<int>(CSocketBase::kAttached), 0);
+    EXPECT_GE(status.refCount, 1);
     manager.DropConnections();
     for (int i = 0; i < 2; ++i)
     {
         EXPECT_FALSE(manager.GetConnTraffic(i).attached) << i;
         EXPECT_EQ(manager.GetServer(i).GetState(), CServerConn::kDisconnected) << i;
     }
+    status = manager.GetFirstConnStatus();
+    EXPECT_EQ(status.state, CServerConn::kDisconnected);
+    EXPECT_EQ(status.socketState & static_cast<int>(CSocketBase::kAttached), 0);
 }
 
 TEST_F(QuoteManagerTest, DropAndReconnectBringsEverySubscriptionBackOnce)
