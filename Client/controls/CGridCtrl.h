@@ -625,12 +625,12 @@ private:
     // The figure characters' advances in that font, taken with it (shared by every grid of
     // the font).
     const controls::FigureAdvances* m_figureAdvances = nullptr;
-    // Whether every figure is known to fit its column: true after a walk that fitted them all
-    // and kept while the grid sees each change that could make one too wide (texts written
-    // through it, widths it sets, cells of its own plain class); anything else (a cell handed
-    // out by GetCell, a cell class of its own, a width narrowed without a fit) clears it, and
-    // so does a change of the default cells' looks from figuresLooks. The first show walks the
-    // cells only when it is clear.
+    // Whether every figure is known to fit its column: true after a walk that fitted them all,
+    // and kept while each change that could make one too wide goes through the grid (texts
+    // written through it, widths it sets, cells of the plain class); anything else (a cell
+    // handed out by GetCell, a cell of another class, a width narrowed without a fit) clears
+    // it. A show walks the cells when it is clear or the default cells' looks differ from
+    // m_figuresLooks, those of the last walk.
     mutable bool m_figuresFit = true;
     DefaultLooks m_figuresLooks;
     // Columns whose border the user dragged: they keep the width given and show marks for a
