@@ -17,13 +17,18 @@ static_assert(sizeof(CGridCell) <= 64, "a cell keeps to one cache line");
 namespace {
 
 // Slots of sizeof(CGridCell) bytes, carved from slabs as they are first needed; a freed slot
-// goes on a list that the next cell takes first. The slabs stay with the process: the cells
-// of a list's rows are taken back by the rows that replace them. Any thread: a spin flag guards
+// goes on a list that the next cell takes first. Slots freed next to each other (the cells of
+// rows going out together) are kept as runs instead, taken from in address order as a slab
+// is: a list refilled after it emptied writes its cells one after the other without first
+// reading each freed slot for the next. The slabs stay with the process: the cells of a
+// list's rows are taken back by the rows that replace them. Any thread: a spin flag guards
 // the lists (cells are made on the GUI thread, so it is never contended).
 class CellSlots
 {
 public:
     static constexpr std::size_t kSlot = sizeof(CGridCell);
+
+    CellSlots() { m_runs.reserve(kRuns); }
 
     void* Take()
     {
@@ -32,6 +37,17 @@ public:
         {
             Free* slot = m_free;
             m_free = slot->next;
+            return slot;
+        }
+        if (!m_runs.empty())
+        {
+            Run& run = m_runs.back();
+            char* slot = run.begin;
+            run.begin += kSlot;
+            if (run.begin == run.end)
+            {
+                m_runs.pop_back();
+            }
             return slot;
         }
         if (m_next == m_end)
@@ -59,12 +75,50 @@ public:
     void Give(void* at) noexcept
     {
         Lock lock(m_busy);
+        auto* bytes = static_cast<char*>(at);
+        if (!m_runs.empty())
+        {
+            Run& run = m_runs.back();
+            if (bytes == run.end)
+            {
+                run.end += kSlot;
+                // Rows freed from the last up meet the run freed before them.
+                if (m_runs.size() > 1 && run.end == m_runs[m_runs.size() - 2].begin)
+                {
+                    m_runs[m_runs.size() - 2].begin = run.begin;
+                    m_runs.pop_back();
+                }
+                return;
+            }
+            if (bytes + kSlot == run.begin)
+            {
+                run.begin = bytes;
+                return;
+            }
+        }
+        // Two neighbours freed one after the other start a run, while there is room for one
+        // without allocating.
+        auto* last = reinterpret_cast<char*>(m_free);
+        if (last != nullptr && m_runs.size() < m_runs.capacity() &&
+            (last + kSlot == bytes || bytes + kSlot == last))
+        {
+            m_free = m_free->next;
+            m_runs.push_back(last < bytes ? Run{last, bytes + kSlot} : Run{bytes, last + kSlot});
+            return;
+        }
         auto* slot = static_cast<Free*>(at);
         slot->next = m_free;
         m_free = slot;
     }
 
 private:
+    // Free slots [begin, end), each of them given back.
+    struct Run
+    {
+        char* begin;
+        char* end;
+    };
+    static constexpr std::size_t kRuns = 4096;
     struct Free
     {
         Free* next;
@@ -105,6 +159,7 @@ private:
 
     std::atomic_flag m_busy;
     Free* m_free = nullptr;
+    std::vector<Run> m_runs;
     char* m_next = nullptr;
     char* m_end = nullptr;
     std::vector<char*> m_slabs;

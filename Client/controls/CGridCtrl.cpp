@@ -49,6 +49,7 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
         def->SetBackColour(def == &m_cellDefault ? m_crWindowColour : m_cr3DFace);
     }
     m_crGridBkColour = m_crShadow;
+    m_figuresLooks = LooksNow();
 
     SetRowCount(rows);
     SetColumnCount(cols);
@@ -165,6 +166,7 @@ void CGridCtrl::SetListMode(bool on)
 
 void CGridCtrl::SetDefCellMargin(int margin)
 {
+    m_figuresFit = false;
     for (CGridDefaultCell* def :
          {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef})
     {

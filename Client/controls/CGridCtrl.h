@@ -132,7 +132,11 @@ public:
     COLORREF GetGridLineColor() const { return m_crGridLineColour; }
     void SetGridBkColor(COLORREF colour) { m_crGridBkColour = colour; }
     COLORREF GetGridBkColor() const { return m_crGridBkColour; }
-    void SetImageList(CImageList* images) { m_pImageList = images; }
+    void SetImageList(CImageList* images)
+    {
+        m_pImageList = images;
+        m_figuresFit = false;
+    }
     CImageList* GetImageList() const { return m_pImageList; }
     void SetEditable(bool on) { m_bEditable = on; }
     bool IsEditable() const { return m_bEditable; }
@@ -269,6 +273,8 @@ public:
     // Sizes the given columns (those shown) to their cells in one walk of the rows.
     void AutoSizeColumns(const std::vector<int>& cols, int style = 0);
     void AutoSizeRows();
+    // AutoSizeRows and then AutoSizeColumns(cols), in one walk of the rows.
+    void AutoSizeRowsAndColumns(const std::vector<int>& cols);
     void AutoSize(int style = 0);
     void ExpandColumnsToFit(bool includeFixed = true);
     void ExpandLastColumn();
@@ -276,7 +282,11 @@ public:
     // width set by code, the first show, a font change), unless it is hidden (width 0) or the
     // user sized it by hand; a figure that still does not fit is drawn as '#' marks, and a
     // non-finite one blank. On unless turned off.
-    void SetFitFigures(bool on) { m_bFitFigures = on; }
+    void SetFitFigures(bool on)
+    {
+        m_figuresFit = m_figuresFit && (m_bFitFigures || !on);
+        m_bFitFigures = on;
+    }
     bool GetFitFigures() const { return m_bFitFigures; }
     // Widens the cell's column to its figure: for a cell whose text was set on the cell itself.
     void FitColumnToCell(int row, int col);
@@ -500,9 +510,14 @@ private:
     void MarkFixed(int fromRow, int toRow, int fromCol, int toCol, unsigned add, unsigned remove,
                    bool defaultColours);
     std::vector<CGridCellBase*> MakeRow(int row);
+    // A cell just made: one of a class other than the plain one clears m_figuresFit.
+    void NoteMadeCell(const CGridCellBase* cell);
     // Sets each column's width to the widest of its cells in the rows the auto-size style
-    // names, in one walk of those rows.
-    void SizeColumnsToCells(const std::vector<int>& cols, int style);
+    // names, in one walk of those rows; with sizeRows, sizes every row that is not hidden to
+    // its cells in the same walk.
+    void SizeColumnsToCells(const std::vector<int>& cols, int style, bool sizeRows = false);
+    // The columns of cols that exist and are not hidden.
+    std::vector<int> ShownOf(const std::vector<int>& cols) const;
     // Sizes a row to its cells, measured through heights.
     void FitRowHeight(int row, CellHeights& heights);
     bool DrawCellWithLines(int row, int col, CDC* dc);
@@ -512,6 +527,25 @@ private:
     // figure, or its column does not follow figures.
     // widths, when given, measures the cells of one pass over a column.
     int FigureWidthWanted(int row, int col, CGridCellBase* cell, CellTextWidths* widths = nullptr);
+    // The cell at a position for the grid's own reads and writes: unlike GetCell, it does not
+    // count as handing the cell out to a caller that may change it behind the grid's back.
+    CGridCellBase* CellAt(int row, int col) const;
+    // What the figures of the cells are measured in: the default cells' fonts, margins and
+    // formats.
+    struct DefaultLooks
+    {
+        struct Kind
+        {
+            bool ownFont = false;
+            LOGFONT font;
+            int margin = 0;
+            unsigned format = 0;
+            bool operator==(const Kind&) const = default;
+        };
+        Kind kinds[4];
+        bool operator==(const DefaultLooks&) const = default;
+    };
+    DefaultLooks LooksNow() const;
     // FitColumnToCell for a valid cell already found.
     void FitColumnTo(int row, int col, CGridCellBase* cell);
     bool FitFigureColumn(int col);
@@ -591,6 +625,14 @@ private:
     // The figure characters' advances in that font, taken with it (shared by every grid of
     // the font).
     const controls::FigureAdvances* m_figureAdvances = nullptr;
+    // Whether every figure is known to fit its column: true after a walk that fitted them all,
+    // and kept while each change that could make one too wide goes through the grid (texts
+    // written through it, widths it sets, cells of the plain class); anything else (a cell
+    // handed out by GetCell, a cell of another class, a width narrowed without a fit) clears
+    // it. A show walks the cells when it is clear or the default cells' looks differ from
+    // m_figuresLooks, those of the last walk.
+    mutable bool m_figuresFit = true;
+    DefaultLooks m_figuresLooks;
     // Columns whose border the user dragged: they keep the width given and show marks for a
     // figure that does not fit. Shorter than the column count when the last were never sized.
     std::vector<bool> m_colSizedByHand;

@@ -189,10 +189,36 @@ void CGridCtrl::FitFigureColumns()
         ScrollBarsStale();
         viewport()->update();
     }
+    m_figuresFit = true;
+    m_figuresLooks = LooksNow();
+}
+
+CGridCtrl::DefaultLooks CGridCtrl::LooksNow() const
+{
+    DefaultLooks looks;
+    const CGridDefaultCell* defs[] = {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef,
+                                      &m_cellFixedRowColDef};
+    for (std::size_t n = 0; n < std::size(defs); ++n)
+    {
+        DefaultLooks::Kind& kind = looks.kinds[n];
+        if (const LOGFONT* font = defs[n]->GetFont())
+        {
+            kind.ownFont = true;
+            kind.font = *font;
+        }
+        kind.margin = defs[n]->GetMargin();
+        kind.format = defs[n]->GetFormat();
+    }
+    return looks;
 }
 
 void CGridCtrl::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
-    FitFigureColumns();
+    // A grid filled through its own calls has fitted each figure as it was written: only
+    // cells that may have changed behind its back are walked again.
+    if (!m_figuresFit || !(m_figuresLooks == LooksNow()))
+    {
+        FitFigureColumns();
+    }
 }

@@ -395,14 +395,16 @@ std::string CGridCtrl::GetHeadingTip(int col) const
 
 void CGridCtrl::SetTextColumn(int col, bool text)
 {
-    if (CGridCellBase* heading = GetRowCount() > 0 ? GetCell(0, col) : nullptr)
+    // The figures of a column of texts were never fitted.
+    m_figuresFit = m_figuresFit && text;
+    if (CGridCellBase* heading = GetRowCount() > 0 ? CellAt(0, col) : nullptr)
         heading->SetState(text ? heading->GetState() | controls::kCellTextColumn
                                : heading->GetState() & ~controls::kCellTextColumn);
 }
 
 bool CGridCtrl::IsTextColumn(int col) const
 {
-    const CGridCellBase* heading = GetRowCount() > 0 ? GetCell(0, col) : nullptr;
+    const CGridCellBase* heading = GetRowCount() > 0 ? CellAt(0, col) : nullptr;
     return heading != nullptr && (heading->GetState() & controls::kCellTextColumn) != 0;
 }
 

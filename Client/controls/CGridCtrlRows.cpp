@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <new>
+#include <typeinfo>
 
 using namespace controls;
 
@@ -57,6 +58,15 @@ private:
     std::vector<Known> m_known;
 };
 
+void CGridCtrl::NoteMadeCell(const CGridCellBase* cell)
+{
+    // A cell class of its own may show a text the grid never wrote.
+    if (cell != nullptr && typeid(*cell) != typeid(CGridCell))
+    {
+        m_figuresFit = false;
+    }
+}
+
 std::vector<CGridCellBase*> CGridCtrl::MakeRow(int row)
 {
     std::vector<CGridCellBase*> cells;
@@ -66,6 +76,7 @@ std::vector<CGridCellBase*> CGridCtrl::MakeRow(int row)
         for (int col = 0; col < GetColumnCount(); ++col)
         {
             cells.push_back(CreateCell(row, col));
+            NoteMadeCell(cells.back());
         }
     }
     catch (const std::bad_alloc&)
@@ -184,6 +195,7 @@ bool CGridCtrl::SetColumnCount(int cols)
                 for (int col = static_cast<int>(cells.size()); col < cols; ++col)
                 {
                     cells.push_back(CreateCell(row, col));
+                    NoteMadeCell(cells.back());
                 }
             }
         }
@@ -343,7 +355,7 @@ int CGridCtrl::InsertRow(const char* heading, int row)
     }
     const char* text = heading != nullptr ? heading : "";
     SetItemText(at, 0, text);
-    CGridCellBase* first = GetCell(at, 0);
+    CGridCellBase* first = CellAt(at, 0);
     m_geom.rowHeights.Set(static_cast<std::size_t>(at),
                           static_cast<std::uint32_t>(*text != '\0' && first != nullptr
                                                          ? first->GetTextHeight(text)
@@ -416,7 +428,7 @@ int CGridCtrl::AppendRows(int count)
 bool CGridCtrl::FillCell(int row, int col, const char* text, unsigned format, COLORREF textColour,
                          COLORREF backColour)
 {
-    CGridCellBase* cell = GetCell(row, col);
+    CGridCellBase* cell = CellAt(row, col);
     if (cell == nullptr)
     {
         return false;
@@ -444,6 +456,7 @@ bool CGridCtrl::FillCell(int row, int col, const char* text, unsigned format, CO
 
 int CGridCtrl::InsertColumn(const char* heading, unsigned format, int col)
 {
+    m_figuresFit = false;
     EndEditBeforeChange();
     if (col >= 0 && (col < GetFixedColumnCount() || col > GetColumnCount()))
     {
@@ -640,6 +653,13 @@ void CGridCtrl::DestroyCell(int row, int col)
 
 CGridCellBase* CGridCtrl::GetCell(int row, int col) const
 {
+    // The caller may write the cell's text or looks without the grid seeing it.
+    m_figuresFit = false;
+    return CellAt(row, col);
+}
+
+CGridCellBase* CGridCtrl::CellAt(int row, int col) const
+{
     if (row < 0 || row >= static_cast<int>(m_RowData.size()) || col < 0)
     {
         return nullptr;
@@ -650,6 +670,7 @@ CGridCellBase* CGridCtrl::GetCell(int row, int col) const
 
 bool CGridCtrl::SetCell(int row, int col, CGridCellBase* cell)
 {
+    m_figuresFit = false;
     if (m_editCell == CGridCellPos(row, col))
     {
         EndEditing();
@@ -670,7 +691,7 @@ bool CGridCtrl::SetCell(int row, int col, CGridCellBase* cell)
 
 bool CGridCtrl::SetItemText(int row, int col, const char* text)
 {
-    CGridCellBase* cell = GetCell(row, col);
+    CGridCellBase* cell = CellAt(row, col);
     if (cell == nullptr)
     {
         return false;
@@ -706,7 +727,7 @@ bool CGridCtrl::SetRowColours(int row, COLORREF textColour, COLORREF backColour)
 
 bool CGridCtrl::SetItemTextFmt(int row, int col, const char* format, ...)
 {
-    if (GetCell(row, col) == nullptr || format == nullptr)
+    if (CellAt(row, col) == nullptr || format == nullptr)
     {
         return false;
     }
@@ -742,13 +763,13 @@ std::string CGridCtrl::GetItemText(int row, int col) const
     {
         return {};
     }
-    const CGridCellBase* cell = GetCell(row, col);
+    const CGridCellBase* cell = CellAt(row, col);
     return cell != nullptr ? cell->GetText() : "";
 }
 
 bool CGridCtrl::SetItemData(int row, int col, std::intptr_t value)
 {
-    CGridCellBase* cell = GetCell(row, col);
+    CGridCellBase* cell = CellAt(row, col);
     if (cell == nullptr)
     {
         return false;
@@ -760,22 +781,26 @@ bool CGridCtrl::SetItemData(int row, int col, std::intptr_t value)
 
 std::intptr_t CGridCtrl::GetItemData(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
+    const CGridCellBase* cell = CellAt(row, col);
     return cell != nullptr ? cell->GetData() : 0;
 }
 
 unsigned CGridCtrl::GetItemState(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
+    const CGridCellBase* cell = CellAt(row, col);
     return cell != nullptr ? cell->GetState() : 0;
 }
 
 bool CGridCtrl::SetItemFormat(int row, int col, unsigned format)
 {
-    CGridCellBase* cell = GetCell(row, col);
+    CGridCellBase* cell = CellAt(row, col);
     if (cell == nullptr)
     {
         return false;
+    }
+    if (cell->GetFormat() != format)
+    {
+        m_figuresFit = false;
     }
     cell->SetFormat(format);
     return true;
@@ -783,7 +808,7 @@ bool CGridCtrl::SetItemFormat(int row, int col, unsigned format)
 
 bool CGridCtrl::SetItemBkColour(int row, int col, COLORREF colour)
 {
-    CGridCellBase* cell = GetCell(row, col);
+    CGridCellBase* cell = CellAt(row, col);
     if (cell == nullptr)
     {
         return false;
@@ -794,13 +819,13 @@ bool CGridCtrl::SetItemBkColour(int row, int col, COLORREF colour)
 
 COLORREF CGridCtrl::GetItemBkColour(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
+    const CGridCellBase* cell = CellAt(row, col);
     return cell != nullptr ? cell->GetBackColour() : 0;
 }
 
 bool CGridCtrl::SetItemFgColour(int row, int col, COLORREF colour)
 {
-    CGridCellBase* cell = GetCell(row, col);
+    CGridCellBase* cell = CellAt(row, col);
     if (cell == nullptr)
     {
         return false;
@@ -822,7 +847,7 @@ bool CGridCtrl::SetItemFont(int row, int col, const LOGFONT* font)
 
 const LOGFONT* CGridCtrl::GetItemFont(int row, int col)
 {
-    const CGridCellBase* cell = GetCell(row, col);
+    const CGridCellBase* cell = CellAt(row, col);
     if (cell != nullptr)
     {
         return cell->GetFont();
@@ -832,19 +857,19 @@ const LOGFONT* CGridCtrl::GetItemFont(int row, int col)
 
 bool CGridCtrl::IsItemEditing(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
+    const CGridCellBase* cell = CellAt(row, col);
     return cell != nullptr && cell->IsEditing();
 }
 
 bool CGridCtrl::IsCellEditable(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
+    const CGridCellBase* cell = CellAt(row, col);
     return m_bEditable && (cell == nullptr || !cell->IsReadOnly());
 }
 
 CSize CGridCtrl::GetCellTextExtent(int row, int col, const char* text)
 {
-    CGridCellBase* cell = GetCell(row, col);
+    CGridCellBase* cell = CellAt(row, col);
     return cell != nullptr ? cell->GetTextExtent(text, nullptr) : CSize();
 }
 
@@ -891,15 +916,20 @@ bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll)
     return true;
 }
 
-void CGridCtrl::SizeColumnsToCells(const std::vector<int>& cols, int style)
+void CGridCtrl::SizeColumnsToCells(const std::vector<int>& cols, int style, bool sizeRows)
 {
-    if (cols.empty())
+    if (cols.empty() && !sizeRows)
     {
         return;
     }
     if (style == 0)
     {
         style = m_nAutoSizeColumnStyle;
+    }
+    // A column sized to all its cells fits each figure; one sized to some may not.
+    if ((style & kAutoSizeBoth) != kAutoSizeBoth)
+    {
+        m_figuresFit = false;
     }
     const int first = (style & kAutoSizeFixed) ? 0 : GetFixedRowCount();
     const int last = (style & kAutoSizeData) ? GetRowCount() - 1 : GetFixedRowCount() - 1;
@@ -909,13 +939,25 @@ void CGridCtrl::SizeColumnsToCells(const std::vector<int>& cols, int style)
         widths.emplace_back(m_cellDefault);
     }
     std::vector<int> wanted(cols.size(), 0);
-    if (first <= last)
+    CellHeights heights;
+    // Row by row, every column at once: a row's cells lie together, so each is read while its
+    // neighbours are at hand rather than in a walk down one column at a time. Rows sized too
+    // are sized in the same walk, every row that is not hidden.
+    const int from = sizeRows ? 0 : first;
+    const int to = sizeRows ? GetRowCount() - 1 : last;
+    if (from <= to)
     {
-        // Row by row, every column at once: a row's cells lie together, so each is read
-        // while its neighbours are at hand rather than in a walk down one column at a time.
-        auto rows = m_RowData.begin() + first;
-        for (int row = first; row <= last; ++row, ++rows)
+        auto rows = m_RowData.begin() + from;
+        for (int row = from; row <= to; ++row, ++rows)
         {
+            if (sizeRows && GetRowHeight(row) > 0)
+            {
+                FitRowHeight(row, heights);
+            }
+            if (row < first || row > last)
+            {
+                continue;
+            }
             const auto& cells = *rows;
             for (std::size_t n = 0; n < cols.size(); ++n)
             {
@@ -972,7 +1014,7 @@ void CGridCtrl::AutoSizeColumns(int style)
     AutoSizeColumns(shown, style);
 }
 
-void CGridCtrl::AutoSizeColumns(const std::vector<int>& cols, int style)
+std::vector<int> CGridCtrl::ShownOf(const std::vector<int>& cols) const
 {
     std::vector<int> shown;
     for (const int col : cols)
@@ -982,7 +1024,18 @@ void CGridCtrl::AutoSizeColumns(const std::vector<int>& cols, int style)
             shown.push_back(col);
         }
     }
-    SizeColumnsToCells(shown, style);
+    return shown;
+}
+
+void CGridCtrl::AutoSizeColumns(const std::vector<int>& cols, int style)
+{
+    SizeColumnsToCells(ShownOf(cols), style);
+    ResetScrollBars();
+}
+
+void CGridCtrl::AutoSizeRowsAndColumns(const std::vector<int>& cols)
+{
+    SizeColumnsToCells(ShownOf(cols), 0, true);
     ResetScrollBars();
 }
 
@@ -1047,6 +1100,8 @@ void CGridCtrl::AutoSize(int style)
 
 void CGridCtrl::ExpandColumnsToFit(bool includeFixed)
 {
+    // Columns may narrow here without their figures being fitted.
+    m_figuresFit = false;
     int first = includeFixed ? 0 : GetFixedColumnCount();
     if (first >= GetColumnCount())
     {
@@ -1127,7 +1182,7 @@ void CGridCtrl::SetModified(bool modified, int row, int col)
     {
         m_bModified = modified;
     }
-    else if (CGridCellBase* cell = GetCell(row, col))
+    else if (CGridCellBase* cell = CellAt(row, col))
     {
         if (modified)
         {

@@ -50,9 +50,9 @@ void BlotterWnd::FullRefill()
     m_grid->OnSetFont(ToLogFont(spec));
     m_grid->SetGridBkColor(static_cast<COLORREF>(m_settings.colours[kBackground]));
     Rebuild();
-    m_grid->AutoSizeRows();
-    // A width the user left stays; the other columns fit what they show, and at least what
-    // they commonly hold, as a blotter often opens before its records arrive.
+    // The rows fit their cells. A width the user left stays; the other columns fit what they
+    // show, and at least what they commonly hold, as a blotter often opens before its records
+    // arrive.
     const std::vector<int>& columns = m_list.Columns();
     std::vector<int> unsized;
     for (size_t column = 0; column < columns.size(); ++column)
@@ -60,7 +60,7 @@ void BlotterWnd::FullRefill()
         if (m_settings.WidthOf(columns[column]) <= 0)
             unsized.push_back(static_cast<int>(column));
     }
-    m_grid->AutoSizeColumns(unsized);
+    m_grid->AutoSizeRowsAndColumns(unsized);
     for (const int column : unsized)
         WidenToSample(*m_grid, column,
                       m_columnTable[columns[static_cast<size_t>(column)] - 1].sample);

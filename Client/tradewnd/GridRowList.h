@@ -11,6 +11,7 @@
 #include "COLORREF.h"
 #include "ListWndSettings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,6 +71,31 @@ public:
     // Appends a body row per id, in their order, in one pass (their item values and the
     // index too); the first new row, -1 when refused (then none is added).
     int AppendRows(const std::vector<std::int32_t>& ids);
+    // Appends a row per record, in their order, and has fill(row, record) write each (with
+    // FillRow), a burst of rows at a time: a row's cells are written while they are still in
+    // the cache rather than after every row of a day was made. Stops at a burst the grid
+    // refuses (no memory), keeping the rows written before it; the rows appended.
+    template <class Record, class IdOf, class Fill>
+    int AppendFilled(const std::vector<Record>& records, IdOf idOf, Fill fill)
+    {
+        constexpr std::size_t kBurst = 128;
+        std::vector<std::int32_t> ids;
+        std::size_t done = 0;
+        while (done < records.size())
+        {
+            const std::size_t end = std::min(records.size(), done + kBurst);
+            ids.clear();
+            for (std::size_t n = done; n < end; ++n)
+                ids.push_back(idOf(records[n]));
+            int row = AppendRows(ids);
+            if (row < 0)
+                break;
+            for (std::size_t n = done; n < end; ++n)
+                fill(row++, records[n]);
+            done = end;
+        }
+        return static_cast<int>(done);
+    }
     // Writes a row AppendRows just made as WriteCells would, each cell whole in one write.
     template <class Text>
     void FillRow(int row, std::uint32_t mask, int sideId, int flags, Text text)

@@ -76,20 +76,13 @@ void wndOrders::FillRows()
         OrderBlotterRules::Sort(shown);
     else
         std::reverse(shown.begin(), shown.end());
-    std::vector<std::int32_t> ids;
-    ids.reserve(shown.size());
-    for (const st_Order* order : shown)
-        ids.push_back(order->OrderID);
-    int row = m_list.AppendRows(ids);
-    if (row >= 0)
-    {
-        for (const st_Order* order : shown)
-        {
+    m_list.AppendFilled(
+        shown, [](const st_Order* order) { return order->OrderID; },
+        [&](int row, const st_Order* order) {
             const bool triggerOrder = HasTriggerOrder(*order);
-            m_list.FillRow(row++, st_Order::kFullMask, OrderColumns::kSide, order->StatusBit,
+            m_list.FillRow(row, st_Order::kFullMask, OrderColumns::kSide, order->StatusBit,
                            [&](int id) { return OrderColumns::Text(id, *order, triggerOrder); });
-        }
-    }
+        });
     m_grid->Refresh();
 }
 

@@ -50,17 +50,12 @@ void wndTrades::FillRows()
             shown.push_back(trade);
     }
     std::reverse(shown.begin(), shown.end());
-    std::vector<std::int32_t> ids;
-    ids.reserve(shown.size());
-    for (const st_Trade* trade : shown)
-        ids.push_back(trade->TradeID);
-    int row = m_list.AppendRows(ids);
-    if (row >= 0)
-    {
-        for (const st_Trade* trade : shown)
-            m_list.FillRow(row++, ~0u, TradeColumns::kSide, trade->StatusBit,
+    m_list.AppendFilled(
+        shown, [](const st_Trade* trade) { return trade->TradeID; },
+        [&](int row, const st_Trade* trade) {
+            m_list.FillRow(row, ~0u, TradeColumns::kSide, trade->StatusBit,
                            [&](int id) { return TradeColumns::Text(id, *trade); });
-    }
+        });
     m_grid->Refresh();
 }
 

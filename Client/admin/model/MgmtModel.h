@@ -80,7 +80,16 @@ public:
     {
     }
 
-    const MgmtRowIndex<Key>& Rows() const { return m_rows; }
+    // Each shown key's place in m_byArrival and, for a key that is no number, the tag its
+    // row's column 0 keeps, so a sort of the grid can be followed: kept with the key's row.
+    struct Shown
+    {
+        std::uint64_t arrival = 0;
+        std::intptr_t tag = 0;
+    };
+    using RowIndex = MgmtRowIndex<Key, Shown>;
+
+    const RowIndex& Rows() const { return m_rows; }
 
     std::vector<std::string> ColumnTitles() const override { return MgmtColumnTitles(m_table); }
     void ClearRows() override
@@ -89,7 +98,6 @@ public:
         m_rows.Clear();
         m_keyOf.clear();
         m_byArrival.clear();
-        m_shown.clear();
     }
     // The grid emptied and refilled from the store; the count shown. A fill keeps the rows it
     // brings in whatever the cap (the order window stops its own at the cap).
@@ -148,22 +156,23 @@ protected:
         if (!m_filling && !m_byArrival.empty() && m_rows.Count() >= m_settings.RowCap())
             RemoveRow(m_rows.Find(m_byArrival.begin()->second));
         // A fill that hands its rows in last first has them arrive in its own order.
-        const std::uint64_t arrival = m_lastFirst ? --m_lastFirstArrival : m_nextArrival++;
-        Shown& shown = m_shown[key];
-        shown.arrival = arrival;
+        Shown shown;
+        shown.arrival = m_lastFirst ? --m_lastFirstArrival : m_nextArrival++;
         // Arrivals count up, or down within FillOnTop: the new one goes at that end.
-        m_byArrival.emplace_hint(m_lastFirst ? m_byArrival.begin() : m_byArrival.end(), arrival,
-                                 key);
+        m_byArrival.emplace_hint(m_lastFirst ? m_byArrival.begin() : m_byArrival.end(),
+                                 shown.arrival, key);
+        if constexpr (!std::is_integral_v<Key>)
+            shown.tag = m_nextTag++;
         int row;
         if (onTop && !m_lastFirst && m_rows.Count() > 0)
         {
-            m_sink.InsertRow(MgmtRowIndex<Key>::kFirstRow);
-            row = m_rows.InsertTop(key);
+            m_sink.InsertRow(RowIndex::kFirstRow);
+            row = m_rows.InsertTop(key, shown);
         }
         else
         {
             m_sink.InsertRow(-1);
-            row = m_rows.Append(key);
+            row = m_rows.Append(key, shown);
         }
         if constexpr (std::is_integral_v<Key>)
         {
@@ -172,22 +181,18 @@ protected:
         }
         else
         {
-            const std::intptr_t tag = m_nextTag++;
-            shown.tag = tag;
-            m_keyOf[tag] = key;
-            m_sink.SetRowKey(row, tag);
+            m_keyOf[shown.tag] = key;
+            m_sink.SetRowKey(row, shown.tag);
         }
         return row;
     }
     // Takes a data row out; the rows below move up.
     void RemoveRow(int row)
     {
-        const Key& key = m_rows.KeyAt(row);
-        const auto shown = m_shown.find(key);
-        m_byArrival.erase(shown->second.arrival);
+        const Shown shown = m_rows.PayloadAt(row);
+        m_byArrival.erase(shown.arrival);
         if constexpr (!std::is_integral_v<Key>)
-            m_keyOf.erase(shown->second.tag);
-        m_shown.erase(shown);
+            m_keyOf.erase(shown.tag);
         m_sink.DeleteRow(row);
         m_rows.Remove(row);
         m_sink.RowsChanged(row, true);
@@ -216,14 +221,13 @@ protected:
     void ReserveRows(std::size_t rows)
     {
         m_rows.Reserve(rows);
-        m_shown.reserve(m_shown.size() + rows);
         if constexpr (!std::is_integral_v<Key>)
             m_keyOf.reserve(m_keyOf.size() + rows);
     }
     // Calls add with each shown row's stored record, top to bottom.
     template <class Add> void ForEachShown(Add add) const
     {
-        for (int row = MgmtRowIndex<Key>::kFirstRow; m_rows.HasRow(row); ++row)
+        for (int row = RowIndex::kFirstRow; m_rows.HasRow(row); ++row)
         {
             if (const Record* record = RecordAt(row))
                 add(*record);
@@ -231,7 +235,7 @@ protected:
     }
 
     MgmtColumnTable<Record> m_table;
-    MgmtRowIndex<Key> m_rows;
+    RowIndex m_rows;
 
 private:
     Key KeyOfTag(std::intptr_t tag) const
@@ -242,14 +246,6 @@ private:
             return m_keyOf.at(tag);
     }
 
-    // Each shown key's place in m_byArrival and, for a key that is no number, the tag its
-    // row's column 0 keeps, so a sort of the grid can be followed: one entry a row.
-    struct Shown
-    {
-        std::uint64_t arrival = 0;
-        std::intptr_t tag = 0;
-    };
-    std::unordered_map<Key, Shown> m_shown;
     std::unordered_map<std::intptr_t, Key> m_keyOf;
     std::intptr_t m_nextTag = 1;
     // The shown keys in the order they came in, oldest first.

@@ -6,7 +6,9 @@
 // the count of live slots before its own, kept in a Fenwick tree, so finding a row, the key of
 // a row, an insertion at either end and a removal anywhere all cost O(log rows) however many
 // rows the window holds. The run is rebuilt when an end runs out of room or half its slots
-// are dead, which costs O(rows) once per rows/2 changes. GUI thread.
+// are dead, which costs O(rows) once per rows/2 changes. Each key may carry a value of the
+// owner's (Payload) in its hash entry, so the owner keeps what it knows of a row without a
+// hash of its own. GUI thread.
 
 #include <algorithm>
 #include <cstddef>
@@ -15,7 +17,11 @@
 #include <utility>
 #include <vector>
 
-template <class Key = std::int32_t> class MgmtRowIndex
+struct MgmtNoPayload
+{
+};
+
+template <class Key = std::int32_t, class Payload = MgmtNoPayload> class MgmtRowIndex
 {
 public:
     static constexpr int kFirstRow = 1;
@@ -25,26 +31,28 @@ public:
     int Find(const Key& key) const
     {
         auto it = m_slotOf.find(key);
-        return it == m_slotOf.end() ? -1 : m_live.CountBefore(it->second) + kFirstRow;
+        return it == m_slotOf.end() ? -1 : m_live.CountBefore(it->second.slot) + kFirstRow;
     }
+    // The payload of a data row's key; the row must exist.
+    const Payload& PayloadAt(int row) const { return m_slotOf.find(KeyAt(row))->second.payload; }
     // The key of a data row; the row must exist.
     const Key& KeyAt(int row) const { return m_slots[SlotOfRow(row)]; }
     bool HasRow(int row) const { return row >= kFirstRow && row < kFirstRow + Count(); }
 
-    // A new key (not yet in the index) on top; its row.
-    int InsertTop(const Key& key)
+    // A new key (not yet in the index) on top, with its payload; its row.
+    int InsertTop(const Key& key, const Payload& payload = {})
     {
         if (m_front == 0)
             Rebuild();
-        Place(--m_front, key);
+        Place(--m_front, key, payload);
         return kFirstRow;
     }
-    // A new key at the end; its row.
-    int Append(const Key& key)
+    // A new key at the end, with its payload; its row.
+    int Append(const Key& key, const Payload& payload = {})
     {
         if (m_back == m_slots.size())
             Rebuild();
-        Place(m_back++, key);
+        Place(m_back++, key, payload);
         return kFirstRow + Count() - 1;
     }
     // Takes a data row out; the rows below move up.
@@ -67,16 +75,20 @@ public:
         m_front = m_back = 0;
         m_count = 0;
     }
-    // The rows were reordered (a sort): keys holds every key in the new shown order.
+    // The rows were reordered (a sort): keys holds every key in the new shown order. The keys
+    // keep their payloads.
     void Reorder(std::vector<Key> keys)
     {
+        std::unordered_map<Key, Entry> entries = std::move(m_slotOf);
         Clear();
+        m_slotOf = std::move(entries);
         Lay(std::move(keys));
     }
     // Room for rows more keys at the end before the run is laid out again (a fill that knows
     // how many rows it brings).
     void Reserve(std::size_t rows)
     {
+        m_slotOf.reserve(m_slotOf.size() + rows);
         if (m_slots.size() - m_back >= rows)
             return;
         if (m_count == 0)
@@ -85,7 +97,6 @@ public:
             m_slots.assign(rows + 2 * kMinRoom, Key{});
             m_alive.assign(m_slots.size(), false);
             m_front = m_back = kMinRoom;
-            m_slotOf.clear();
             m_live.Reset(m_alive);
             return;
         }
@@ -149,12 +160,12 @@ private:
 
     std::size_t SlotOfRow(int row) const { return m_live.Nth(row - kFirstRow); }
 
-    void Place(std::size_t slot, const Key& key)
+    void Place(std::size_t slot, const Key& key, const Payload& payload)
     {
         m_slots[slot] = key;
         m_alive[slot] = true;
         m_live.Add(slot, 1);
-        m_slotOf[key] = slot;
+        m_slotOf[key] = Entry{slot, payload};
         ++m_count;
     }
     // The live keys, in shown order, laid out again with room at both ends (at least
@@ -176,15 +187,15 @@ private:
             alive[next] = true;
             laid[next++] = std::move(m_slots[slot]);
         }
-        for (auto& [key, slot] : m_slotOf)
-            slot = moved[slot];
+        for (auto& [key, entry] : m_slotOf)
+            entry.slot = moved[entry.slot];
         m_slots = std::move(laid);
         m_alive = std::move(alive);
         m_front = room;
         m_back = next;
         m_live.Reset(m_alive);
     }
-    // Lays keys out on an empty index, in that order.
+    // Lays keys out on an empty index, in that order (a key's entry kept when it has one).
     void Lay(std::vector<Key> keys)
     {
         const std::size_t room = keys.size() / 2 + kMinRoom;
@@ -194,7 +205,7 @@ private:
         m_slotOf.reserve(keys.size());
         for (Key& key : keys)
         {
-            m_slotOf[key] = m_back;
+            m_slotOf[key].slot = m_back;
             m_alive[m_back] = true;
             m_slots[m_back++] = std::move(key);
         }
@@ -205,7 +216,12 @@ private:
     std::vector<Key> m_slots;
     std::vector<bool> m_alive;
     LiveCounts m_live;
-    std::unordered_map<Key, std::size_t> m_slotOf;
+    struct Entry
+    {
+        std::size_t slot = 0;
+        Payload payload{};
+    };
+    std::unordered_map<Key, Entry> m_slotOf;
     // The used slots: [m_front, m_back).
     std::size_t m_front = 0;
     std::size_t m_back = 0;

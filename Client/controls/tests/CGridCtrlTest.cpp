@@ -470,6 +470,71 @@ TEST(CGridCtrl, SortingFewerThanTwoRowsOnlyResetsSortStateSelectionAndFocus)
     EXPECT_EQ(grid.GetSelectedCount(), 0);
 }
 
+// A show skips the walk over the cells when every figure was written through the grid, and
+// must not skip it after a cell or the default looks changed behind the grid's back.
+TEST(CGridCtrl, AShowFitsFiguresTheGridDidNotSeeWritten)
+{
+    CGridCtrl grid(1, 3, 1, 0);
+    grid.resize(300, 200);
+    for (int col = 0; col < 3; ++col)
+        grid.SetColumnWidth(col, 20);
+    const int first = grid.AppendRows(3);
+    ASSERT_EQ(first, 1);
+    for (int row = first; row < grid.GetRowCount(); ++row)
+        ASSERT_TRUE(grid.FillCell(row, 1, "12,345.67", kFormatDefault, RGB(0, 0, 255), 0xFFFFFF));
+    const int fitted = grid.GetColumnWidth(1);
+    EXPECT_EQ(fitted, grid.GetCellTextExtent(1, 1, "12,345.67").cx);
+    grid.show();
+    EXPECT_EQ(grid.GetColumnWidth(1), fitted);
+    EXPECT_EQ(grid.GetColumnWidth(2), 20);
+
+    // A figure written on the cell itself.
+    grid.hide();
+    grid.GetCell(2, 2)->SetText("9,876,543.21");
+    grid.show();
+    EXPECT_EQ(grid.GetColumnWidth(2), grid.GetCellTextExtent(2, 2, "9,876,543.21").cx);
+
+    // A wider margin of the body cells, given on the default cell.
+    grid.hide();
+    const int before = grid.GetColumnWidth(1);
+    CGridDefaultCell* body = grid.GetDefaultCell(false, false);
+    body->SetMargin(body->GetMargin() + 5);
+    grid.show();
+    EXPECT_EQ(grid.GetColumnWidth(1), before + 20);
+}
+
+// Rows and columns sized in one walk come out as sizing the rows and then the columns does.
+TEST(CGridCtrl, AutoSizeRowsAndColumnsMatchesSizingEachInTurn)
+{
+    auto make = [](CGridCtrl& grid) {
+        grid.SetRowCount(6);
+        grid.SetColumnCount(4);
+        grid.SetFixedRowCount(1);
+        Fill(grid, 0, {"1,234.50", "", "7", "88:88:88", "x"});
+        Fill(grid, 1, {"AV AV", "wide words here", "", "", "1"});
+        Fill(grid, 2, {"9", "99", "999", "9999", "99999"});
+        grid.SetItemText(0, 3, "Heading wider than all");
+        grid.SetItemFormat(2, 1, DT_WORDBREAK);
+        grid.SetItemText(2, 1, "two\nlines");
+        grid.SetRowHeight(4, 0);
+        grid.SetColumnWidth(2, 0);
+    };
+    CGridCtrl apart;
+    CGridCtrl together;
+    make(apart);
+    make(together);
+    apart.AutoSizeRows();
+    apart.AutoSizeColumns({0, 1, 2, 3});
+    together.AutoSizeRowsAndColumns({0, 1, 2, 3});
+    for (int row = 0; row < apart.GetRowCount(); ++row)
+        EXPECT_EQ(together.GetRowHeight(row), apart.GetRowHeight(row)) << "row " << row;
+    for (int col = 0; col < apart.GetColumnCount(); ++col)
+        EXPECT_EQ(together.GetColumnWidth(col), apart.GetColumnWidth(col)) << "column " << col;
+    EXPECT_GT(together.GetRowHeight(2), together.GetRowHeight(1));
+    EXPECT_EQ(together.GetRowHeight(4), 0);
+    EXPECT_EQ(together.GetColumnWidth(2), 0);
+}
+
 TEST(CGridCtrl, ExpandColumnsToFitSpreadsTheDifferenceFromTheFirstColumn)
 {
     CGridCtrl grid(2, 3);

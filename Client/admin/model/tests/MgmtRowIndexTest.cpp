@@ -127,4 +127,48 @@ TEST(MgmtRowIndex, KeepsItsRowsWhenRoomIsMadeAhead)
     EXPECT_EQ(Rows(index).substr(0, before.size()), before);
 }
 
+// Each key's payload stays with it through rebuilds of the run, room made ahead, removals
+// and sorts.
+TEST(MgmtRowIndex, KeepsEachKeysPayloadWithItsRow)
+{
+    MgmtRowIndex<int, long> index;
+    std::mt19937 random(11);
+    std::deque<int> plain;
+    index.Reserve(50);
+    for (int key = 1; key <= 3000; ++key)
+    {
+        if (random() % 4 == 0 && !plain.empty())
+        {
+            const int row = 1 + static_cast<int>(random() % plain.size());
+            EXPECT_EQ(index.PayloadAt(row), 7L * index.KeyAt(row));
+            index.Remove(row);
+            plain.erase(plain.begin() + (row - 1));
+        }
+        else if (key % 2 != 0)
+        {
+            index.InsertTop(key, 7L * key);
+            plain.push_front(key);
+        }
+        else
+        {
+            index.Append(key, 7L * key);
+            plain.push_back(key);
+        }
+        if (key % 1000 == 0)
+        {
+            std::vector<int> keys(plain.begin(), plain.end());
+            std::shuffle(keys.begin(), keys.end(), random);
+            plain.assign(keys.begin(), keys.end());
+            index.Reorder(keys);
+            index.Reserve(500);
+        }
+    }
+    ASSERT_EQ(index.Count(), static_cast<int>(plain.size()));
+    for (int row = 1; index.HasRow(row); ++row)
+    {
+        ASSERT_EQ(index.KeyAt(row), plain[static_cast<std::size_t>(row - 1)]);
+        ASSERT_EQ(index.PayloadAt(row), 7L * index.KeyAt(row)) << "row " << row;
+    }
+}
+
 } // namespace
