@@ -343,6 +343,15 @@ void CServerConn::ReleaseReadWatch()
     m_watchPaused = false;
 }
 
+void CServerConn::PauseReadWatch()
+{
+    if (m_watchPaused || m_readWatch < 0)
+        return;
+    if (net::MsgPoster* poster = net::GetMsgPoster())
+        poster->UnwatchSocket(this);
+    m_watchPaused = true;
+}
+
 void CServerConn::OnSocketReadable()
 {
     // The watch is level-triggered: bytes this thread leaves where they are would wake it
@@ -358,14 +367,14 @@ void CServerConn::OnSocketReadable()
     {
         // Inside a drain's nested loop the outer drain goes on later: the bytes are left to
         // the I/O thread, and the watch rests until the outer drain ends.
-        if (net::MsgPoster* poster = net::GetMsgPoster())
-            poster->UnwatchSocket(this);
-        m_watchPaused = true;
+        PauseReadWatch();
         return;
     }
     // What the bound leaves, the I/O thread reads once the queue is read down; the drain of
-    // what is queued is running or on its way meanwhile.
-    ReadArrived();
+    // what is queued is running or on its way meanwhile, and the watch rests until it ends,
+    // rather than waking this thread for bytes it may not read yet.
+    if (!ReadArrived())
+        PauseReadWatch();
     if (GetRecvQueue().IsEmpty() || m_posted.exchange(true))
     {
         // Nothing came, or a drain message is on its way and takes these packets too.

@@ -123,6 +123,8 @@ private:
     void WatchSocket();
     // GUI thread: the poster stops watching, and the descriptor is closed.
     void ReleaseReadWatch();
+    // Takes the watch from the poster until the drain ends.
+    void PauseReadWatch();
 
     std::atomic<uint32_t> m_queuedPkgs{0};
     uint32_t m_dispatchedPkgs = 0;

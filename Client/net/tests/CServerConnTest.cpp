@@ -493,8 +493,14 @@ TEST_F(ServerConn, AFeedFasterThanTheDrainIsHeldAtTheBoundAndNothingIsLost)
     EXPECT_FALSE(test::WaitFor(
         [&] { return conn->GetRecvQueue().GetCount() > CTcpConn::kMaxRecvNodes; }, 200ms));
     EXPECT_FALSE(written);
+    // The socket still has bytes, but the GUI thread may not read them: its watch rests
+    // rather than waking it on every pass, and comes back when the drain ends.
+    ASSERT_GE(poster.fd, 0);
+    net::HandleSocketReadable(conn.get());
+    EXPECT_EQ(poster.fd, -1);
 
     ASSERT_TRUE(poster.PumpUntil([&] { return conn->packets.size() == kPackets; }, 60s));
+    EXPECT_GE(poster.fd, 0);
     writer.join();
     EXPECT_EQ(net::GetLv2BurstFlag(), 1);
     for (uint32_t seq = 0; seq < kPackets; ++seq)
