@@ -234,6 +234,31 @@ uint32_t CCfgHash::PairHash(const char* id, const char* key)
     return h;
 }
 
+CCfgHash::PairPlace CCfgHash::PlaceOf(const char* id, const char* key)
+{
+    // Bucket and PairHash in one pass over each text, their lengths taken on the way.
+    PairPlace place;
+    uint32_t bucket = 0;
+    uint32_t h = 2166136261u;
+    const char* p = id;
+    for (; *p; ++p)
+    {
+        bucket =
+            bucket * 33 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    }
+    place.idLength = static_cast<std::size_t>(p - id);
+    h = (h ^ 0xFFu) * 16777619u;
+    for (p = key; *p; ++p)
+    {
+        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    }
+    place.keyLength = static_cast<std::size_t>(p - key);
+    place.bucket = bucket % kBucketCount;
+    place.hash = h;
+    return place;
+}
+
 st_CfgEntry* CCfgHash::Find(const char* id, const char* key, uint32_t hash) const
 {
     for (st_CfgEntry* entry = m_index[hash & (m_index.size() - 1)]; entry != nullptr;
@@ -357,8 +382,8 @@ void CCfgHash::Set(const char* id, const char* key, const void* data, int length
     {
         data = kEmpty;
     }
-    uint32_t hash = PairHash(id, key);
-    unsigned bucket = Bucket(id);
+    const PairPlace place = PlaceOf(id, key);
+    const uint32_t hash = place.hash;
     std::lock_guard<std::mutex> guard(m_lock);
     ++m_changes;
 
@@ -377,8 +402,8 @@ void CCfgHash::Set(const char* id, const char* key, const void* data, int length
         return;
     }
 
-    std::size_t idLength = std::strlen(id);
-    std::size_t keyLength = std::strlen(key);
+    const std::size_t idLength = place.idLength;
+    const std::size_t keyLength = place.keyLength;
     std::size_t needed = sizeof(st_CfgEntry) + idLength + keyLength + length + 4;
     st_CfgEntry* entry = nullptr;
     if (old != nullptr && BlockBytes(old) >= needed && BlockBytes(old) <= needed + kReuseSlack)
@@ -404,7 +429,7 @@ void CCfgHash::Set(const char* id, const char* key, const void* data, int length
     std::memcpy(entry->value, data, length);
     entry->value[length] = '\0';
     entry->length = length;
-    LinkHead(entry, bucket);
+    LinkHead(entry, place.bucket);
     IndexInsert(entry);
 }
 

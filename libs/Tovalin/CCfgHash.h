@@ -59,6 +59,15 @@ public:
 private:
     static unsigned Bucket(const char* id);
     static uint32_t PairHash(const char* id, const char* key);
+    // Bucket(id), PairHash(id, key) and both texts' lengths.
+    struct PairPlace
+    {
+        unsigned bucket;
+        uint32_t hash;
+        std::size_t idLength;
+        std::size_t keyLength;
+    };
+    static PairPlace PlaceOf(const char* id, const char* key);
     st_CfgEntry* Find(const char* id, const char* key, uint32_t hash) const;
     void LinkHead(st_CfgEntry* entry, unsigned bucket);
     void IndexInsert(st_CfgEntry* entry);
