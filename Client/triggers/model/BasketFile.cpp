@@ -85,15 +85,17 @@ std::string_view TrimEnds(std::string_view field)
 void SplitInto(std::string_view text, std::vector<std::string_view>& fields)
 {
     fields.clear();
+    // Fields are a few characters each: a plain walk beats a search call per field.
     size_t from = 0;
-    for (;;)
+    for (size_t at = 0; at < text.size(); ++at)
     {
-        const size_t comma = text.find(',', from);
-        fields.push_back(text.substr(from, comma - from));
-        if (comma == std::string_view::npos)
-            break;
-        from = comma + 1;
+        if (text[at] == ',')
+        {
+            fields.push_back(text.substr(from, at - from));
+            from = at + 1;
+        }
     }
+    fields.push_back(text.substr(from));
 }
 
 // A field's text in a C string field of size bytes, cut to fit.
@@ -308,7 +310,7 @@ public:
             const bool name = m_columns[k] == kOrderId || m_columns[k] == kBasketId;
             if (name)
                 field = TrimEnds(field);
-            else if (std::any_of(field.begin(), field.end(), IsBlank))
+            else if (std::any_of(field.begin(), field.end(), [](char c) { return IsBlank(c); }))
             {
                 std::string& squeezed = m_room.squeezed[k];
                 squeezed.assign(field);
