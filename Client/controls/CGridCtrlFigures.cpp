@@ -99,21 +99,28 @@ int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell, CellText
             return 0;
         }
         // A one-line figure in the normal font: its extent from the characters' advances,
-        // the same as GetCellExtent would lay out.
-        const LOGFONT* lf = cell->GetFont();
-        const unsigned format = cell->GetFormat();
-        const bool oneLine = !(format & DT_WORDBREAK) || (format & DT_SINGLELINE);
-        const bool upright = lf == nullptr || (lf->lfEscapement != 900 && lf->lfEscapement != -900);
-        if (m_figureAdvances != nullptr && m_figureAdvances->addUp && oneLine && upright)
+        // the same as GetCellExtent would lay out. A word stops at its first letter, before
+        // the cell's looks are asked for.
+        const int textWidth = m_figureAdvances != nullptr && m_figureAdvances->addUp
+                                  ? m_figureAdvances->Width(text)
+                                  : -1;
+        if (textWidth >= 0)
         {
-            if (const int textWidth = m_figureAdvances->Width(text); textWidth >= 0)
+            const LOGFONT* lf = cell->GetFont();
+            const unsigned format = cell->GetFormat();
+            const bool oneLine = !(format & DT_WORDBREAK) || (format & DT_SINGLELINE);
+            const bool upright =
+                lf == nullptr || (lf->lfEscapement != 900 && lf->lfEscapement != -900);
+            if (oneLine && upright)
             {
                 const int wanted = textWidth + 4 * cell->GetMargin();
                 return wanted > width ? wanted : 0;
             }
         }
     }
-    if (IsTextColumn(col) || ClassifyCellText(text) != CellFigure::kNumber)
+    // Most texts that get here are words, told at their first letter: the column's heading is
+    // looked up for figures alone.
+    if (ClassifyCellText(text) != CellFigure::kNumber || IsTextColumn(col))
     {
         return 0;
     }

@@ -1,11 +1,35 @@
 #include "CellNumber.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 namespace controls {
+
+namespace {
+
+// "nan", "inf" or "infinity" in any case, as printf and the stream operators write them.
+bool IsNonFiniteWord(std::string_view word)
+{
+    static constexpr std::string_view kWords[] = {"nan", "inf", "infinity"};
+    for (const std::string_view name : kWords)
+    {
+        if (word.size() == name.size() &&
+            std::equal(word.begin(), word.end(), name.begin(), [](char c, char letter) {
+                // Letters only reach here: folding ASCII case by its bit leaves other bytes
+                // apart from every lower-case letter.
+                return static_cast<char>(c | 0x20) == letter;
+            }))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 double CellTextToDouble(const char* text)
 {
@@ -54,17 +78,18 @@ CellFigure ClassifyCellText(const char* text)
         }
         else if (std::isalpha(c))
         {
+            // Only "nan", "inf" and "infinity" may stand among a figure's digits: any other
+            // first letter makes a word.
+            if ((c | 0x20) != 'n' && (c | 0x20) != 'i')
+            {
+                return CellFigure::kNone;
+            }
             const char* end = at;
             while (std::isalpha(static_cast<unsigned char>(*end)))
             {
                 ++end;
             }
-            std::string word(at, end);
-            for (char& letter : word)
-            {
-                letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-            }
-            if (word != "nan" && word != "inf" && word != "infinity")
+            if (!IsNonFiniteWord(std::string_view(at, static_cast<std::size_t>(end - at))))
             {
                 return CellFigure::kNone;
             }

@@ -202,6 +202,9 @@ constexpr uint32_t kArenaBlock = 0x80000000u;
 constexpr std::size_t kArenaBytes = 64 * 1024;
 } // namespace
 
+static_assert(CCfgHash::kBlockGranule % alignof(st_CfgEntry) == 0);
+static_assert(CCfgHash::kLargestArenaBlock <= kArenaBytes);
+
 CCfgHash::CCfgHash() = default;
 
 CCfgHash::~CCfgHash()
@@ -234,18 +237,48 @@ uint32_t CCfgHash::PairHash(const char* id, const char* key)
     return h;
 }
 
+CCfgHash::PairPlace CCfgHash::PlaceOf(const char* id, const char* key)
+{
+    // Bucket and PairHash in one pass over each text, their lengths taken on the way.
+    PairPlace place;
+    uint32_t bucket = 0;
+    uint32_t h = 2166136261u;
+    const char* p = id;
+    for (; *p; ++p)
+    {
+        bucket =
+            bucket * 33 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    }
+    place.idLength = static_cast<std::size_t>(p - id);
+    h = (h ^ 0xFFu) * 16777619u;
+    for (p = key; *p; ++p)
+    {
+        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    }
+    place.keyLength = static_cast<std::size_t>(p - key);
+    place.bucket = bucket % kBucketCount;
+    place.hash = h;
+    return place;
+}
+
 st_CfgEntry* CCfgHash::Find(const char* id, const char* key, uint32_t hash) const
 {
-    for (st_CfgEntry* entry = m_index[hash & (m_index.size() - 1)]; entry != nullptr;
-         entry = entry->indexNext)
+    // A slot holds its entry's hash: an entry is read only when the hash matches.
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask)
     {
-        if (entry->pairHash == hash && std::strcmp(entry->id, id) == 0 &&
-            std::strcmp(entry->key, key) == 0)
+        const IndexSlot& slot = m_index[at];
+        if (slot.entry == nullptr)
         {
-            return entry;
+            return nullptr;
+        }
+        if (slot.hash == hash && std::strcmp(slot.entry->id, id) == 0 &&
+            std::strcmp(slot.entry->key, key) == 0)
+        {
+            return slot.entry;
         }
     }
-    return nullptr;
 }
 
 void CCfgHash::LinkHead(st_CfgEntry* entry, unsigned bucket)
@@ -259,27 +292,33 @@ void CCfgHash::LinkHead(st_CfgEntry* entry, unsigned bucket)
     m_buckets[bucket] = entry;
 }
 
+void CCfgHash::PlaceInIndex(std::vector<IndexSlot>& index, st_CfgEntry* entry)
+{
+    const std::size_t mask = index.size() - 1;
+    std::size_t at = entry->pairHash & mask;
+    while (index[at].entry != nullptr)
+    {
+        at = (at + 1) & mask;
+    }
+    index[at] = {entry->pairHash, entry};
+}
+
 void CCfgHash::IndexInsert(st_CfgEntry* entry)
 {
-    if (m_count >= m_index.size())
+    // At most half the slots are taken, so that a probe meets an empty slot soon.
+    if ((m_count + 1) * 2 > m_index.size())
     {
-        std::vector<st_CfgEntry*> grown(m_index.size() * 2);
-        for (st_CfgEntry* slot : m_index)
+        std::vector<IndexSlot> grown(m_index.size() * 2);
+        for (const IndexSlot& slot : m_index)
         {
-            while (slot != nullptr)
+            if (slot.entry != nullptr)
             {
-                st_CfgEntry* next = slot->indexNext;
-                st_CfgEntry*& head = grown[slot->pairHash & (grown.size() - 1)];
-                slot->indexNext = head;
-                head = slot;
-                slot = next;
+                PlaceInIndex(grown, slot.entry);
             }
         }
         m_index.swap(grown);
     }
-    st_CfgEntry*& head = m_index[entry->pairHash & (m_index.size() - 1)];
-    entry->indexNext = head;
-    head = entry;
+    PlaceInIndex(m_index, entry);
     ++m_count;
 }
 
@@ -290,12 +329,26 @@ void CCfgHash::Unlink(st_CfgEntry* entry)
     {
         entry->next->link = entry->link;
     }
-    st_CfgEntry** slot = &m_index[entry->pairHash & (m_index.size() - 1)];
-    while (*slot != entry)
+    const std::size_t mask = m_index.size() - 1;
+    std::size_t hole = entry->pairHash & mask;
+    while (m_index[hole].entry != entry)
     {
-        slot = &(*slot)->indexNext;
+        hole = (hole + 1) & mask;
     }
-    *slot = entry->indexNext;
+    // Later slots of the run move back into the hole when their home slot allows it, so
+    // that every entry stays reachable from its home slot without markers of removal.
+    for (std::size_t at = (hole + 1) & mask; m_index[at].entry != nullptr; at = (at + 1) & mask)
+    {
+        const std::size_t home = m_index[at].hash & mask;
+        // The entry stays when its home lies cyclically in (hole, at].
+        const bool stays = hole < at ? (home > hole && home <= at) : (home > hole || home <= at);
+        if (!stays)
+        {
+            m_index[hole] = m_index[at];
+            hole = at;
+        }
+    }
+    m_index[hole] = {};
     --m_count;
 }
 
@@ -312,13 +365,20 @@ uint32_t CCfgHash::BlockBytes(const st_CfgEntry* entry)
 
 st_CfgEntry* CCfgHash::NewEntry(std::size_t bytes)
 {
-    bytes = (bytes + alignof(st_CfgEntry) - 1) / alignof(st_CfgEntry) * alignof(st_CfgEntry);
-    if (!m_loading || bytes > kArenaBytes / 8)
+    bytes = (bytes + kBlockGranule - 1) / kBlockGranule * kBlockGranule;
+    if (bytes > kLargestArenaBlock)
     {
         auto* entry = static_cast<st_CfgEntry*>(std::malloc(bytes));
         if (entry != nullptr)
             entry->blockSize = static_cast<uint32_t>(bytes);
         return entry;
+    }
+    st_CfgEntry*& freed = m_freeBlocks[bytes / kBlockGranule];
+    if (freed != nullptr)
+    {
+        st_CfgEntry* entry = freed;
+        freed = entry->next;
+        return entry; // its blockSize is still bytes, marked as an arena block
     }
     if (bytes > m_arenaLeft)
     {
@@ -338,9 +398,17 @@ st_CfgEntry* CCfgHash::NewEntry(std::size_t bytes)
 
 void CCfgHash::FreeEntry(st_CfgEntry* entry)
 {
-    // An arena block stays until the arenas go: a load replaces few of its own entries.
-    if (entry != nullptr && (entry->blockSize & kArenaBlock) == 0)
+    if (entry == nullptr)
+        return;
+    if ((entry->blockSize & kArenaBlock) == 0)
+    {
         std::free(entry);
+        return;
+    }
+    // An arena block waits for the next entry of its size; the arenas go with the store.
+    st_CfgEntry*& freed = m_freeBlocks[BlockBytes(entry) / kBlockGranule];
+    entry->next = freed;
+    freed = entry;
 }
 
 void CCfgHash::Set(const char* id, const char* key, const void* data, int length)
@@ -357,8 +425,8 @@ void CCfgHash::Set(const char* id, const char* key, const void* data, int length
     {
         data = kEmpty;
     }
-    uint32_t hash = PairHash(id, key);
-    unsigned bucket = Bucket(id);
+    const PairPlace place = PlaceOf(id, key);
+    const uint32_t hash = place.hash;
     std::lock_guard<std::mutex> guard(m_lock);
     ++m_changes;
 
@@ -377,8 +445,8 @@ void CCfgHash::Set(const char* id, const char* key, const void* data, int length
         return;
     }
 
-    std::size_t idLength = std::strlen(id);
-    std::size_t keyLength = std::strlen(key);
+    const std::size_t idLength = place.idLength;
+    const std::size_t keyLength = place.keyLength;
     std::size_t needed = sizeof(st_CfgEntry) + idLength + keyLength + length + 4;
     st_CfgEntry* entry = nullptr;
     if (old != nullptr && BlockBytes(old) >= needed && BlockBytes(old) <= needed + kReuseSlack)
@@ -404,7 +472,7 @@ void CCfgHash::Set(const char* id, const char* key, const void* data, int length
     std::memcpy(entry->value, data, length);
     entry->value[length] = '\0';
     entry->length = length;
-    LinkHead(entry, bucket);
+    LinkHead(entry, place.bucket);
     IndexInsert(entry);
 }
 
@@ -536,11 +604,12 @@ void CCfgHash::RmAll()
             FreeEntry(entry);
         }
     }
-    std::fill(m_index.begin(), m_index.end(), nullptr);
+    std::fill(m_index.begin(), m_index.end(), IndexSlot{});
     m_count = 0;
     m_arenas.clear();
     m_arenaAt = nullptr;
     m_arenaLeft = 0;
+    std::fill(std::begin(m_freeBlocks), std::end(m_freeBlocks), nullptr);
 }
 
 void CCfgHash::SetCfgFileName(const char* name)
@@ -578,10 +647,6 @@ int CCfgHash::ReadFile(const char* path)
         return 0;
     }
 
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_loading = true;
-    }
     int damaged = 0;
     LongValue pending;
     auto store = [&] {
@@ -700,7 +765,6 @@ int CCfgHash::ReadFile(const char* path)
     }
     std::fclose(file);
     std::lock_guard<std::mutex> guard(m_lock);
-    m_loading = false;
     m_changes = 0;
     return damaged;
 }

@@ -19,8 +19,7 @@ struct st_CfgEntry
     st_CfgEntry* next;
     // Our additions for constant-time look-up by (ID, KEY); the bucket chains above keep
     // the store's order (save order, GetKey, enumeration).
-    st_CfgEntry** link;     // the pointer that points at this entry in its bucket chain
-    st_CfgEntry* indexNext; // next entry in the same slot of the pair index
+    st_CfgEntry** link; // the pointer that points at this entry in its bucket chain
     uint32_t pairHash;
     char* id;
     char* key;
@@ -34,6 +33,9 @@ public:
     static constexpr int kBucketCount = 1000;
     // A block is reused for a new value of the same pair when it is at most this much too big.
     static constexpr uint32_t kReuseSlack = 200;
+    // Entry blocks are whole granules; larger ones than kLargestArenaBlock come from malloc.
+    static constexpr std::size_t kBlockGranule = 16;
+    static constexpr std::size_t kLargestArenaBlock = 8 * 1024;
 
     CCfgHash();
     virtual ~CCfgHash();
@@ -59,8 +61,25 @@ public:
 private:
     static unsigned Bucket(const char* id);
     static uint32_t PairHash(const char* id, const char* key);
+    // Bucket(id), PairHash(id, key) and both texts' lengths.
+    struct PairPlace
+    {
+        unsigned bucket;
+        uint32_t hash;
+        std::size_t idLength;
+        std::size_t keyLength;
+    };
+    static PairPlace PlaceOf(const char* id, const char* key);
     st_CfgEntry* Find(const char* id, const char* key, uint32_t hash) const;
     void LinkHead(st_CfgEntry* entry, unsigned bucket);
+    // The pair index: open addressing with linear probing, each slot holding its entry's
+    // PairHash beside it; a power-of-two size, at most half full.
+    struct IndexSlot
+    {
+        uint32_t hash = 0;
+        st_CfgEntry* entry = nullptr;
+    };
+    static void PlaceInIndex(std::vector<IndexSlot>& index, st_CfgEntry* entry);
     void IndexInsert(st_CfgEntry* entry);
     // Unlinks the entry from its chain and the index and frees it.
     void Remove(st_CfgEntry* entry);
@@ -70,14 +89,15 @@ private:
     int RmWhere(unsigned bucket, const char* id, const char* keyPrefix, bool exactId);
     // Appends the whole store in file form to out.
     void WriteAll(std::string& out) const;
-    // Entry blocks: while a file loads they are carved from arenas freed with the store (a
-    // load is thousands of small blocks at once); otherwise each is its own allocation.
+    // Entry blocks: carved from arenas freed with the store (a load or a batch of sets is
+    // thousands of small blocks at once), a freed block kept for the next entry of its size;
+    // a block too large for that is its own allocation.
     st_CfgEntry* NewEntry(std::size_t bytes);
     void FreeEntry(st_CfgEntry* entry);
     static uint32_t BlockBytes(const st_CfgEntry* entry);
 
     st_CfgEntry* m_buckets[kBucketCount] = {};
-    std::vector<st_CfgEntry*> m_index = std::vector<st_CfgEntry*>(1024);
+    std::vector<IndexSlot> m_index = std::vector<IndexSlot>(1024);
     std::size_t m_count = 0;
     std::mutex m_lock;
     std::mutex m_saveLock; // taken before m_lock, never after it
@@ -86,5 +106,6 @@ private:
     std::vector<std::unique_ptr<char[]>> m_arenas;
     char* m_arenaAt = nullptr;
     std::size_t m_arenaLeft = 0;
-    bool m_loading = false; // under m_lock
+    // Freed arena blocks by size in granules, chained through their next.
+    st_CfgEntry* m_freeBlocks[kLargestArenaBlock / kBlockGranule + 1] = {};
 };

@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FigureCase{"NotANumber", "nan", CellFigure::kNonFinite},
                       FigureCase{"MinusInfinity", "-inf", CellFigure::kNonFinite},
                       FigureCase{"NonFiniteChange", "nan   (NaN%)", CellFigure::kNonFinite},
+                      FigureCase{"UpperInfinity", "-INFINITY", CellFigure::kNonFinite},
+                      FigureCase{"CutInfinity", "infinit", CellFigure::kNone},
                       FigureCase{"Account", "ACC1001", CellFigure::kNone},
                       FigureCase{"WordWithInf", "info", CellFigure::kNone},
                       FigureCase{"Empty", "", CellFigure::kNone},

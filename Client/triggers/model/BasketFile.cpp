@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,14 +42,14 @@ enum Column
     kTif
 };
 
-bool Has(const std::string& text, const char* part)
+bool Has(std::string_view text, const char* part)
 {
-    return text.find(part) != std::string::npos;
+    return text.find(part) != std::string_view::npos;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix)
+bool StartsWith(std::string_view text, std::string_view prefix)
 {
-    return text.compare(0, prefix.size(), prefix) == 0;
+    return text.starts_with(prefix);
 }
 
 bool IsBlank(char c)
@@ -71,42 +72,38 @@ std::string Strip(std::string_view line)
 }
 
 // A name keeps its inner blanks: "My Tech" is not "MyTech".
-void TrimEndsInPlace(std::string& field)
+std::string_view TrimEnds(std::string_view field)
 {
     while (!field.empty() && IsBlank(field.back()))
-        field.pop_back();
-    size_t first = 0;
-    while (first < field.size() && IsBlank(field[first]))
-        ++first;
-    field.erase(0, first);
+        field.remove_suffix(1);
+    while (!field.empty() && IsBlank(field.front()))
+        field.remove_prefix(1);
+    return field;
 }
 
-// Cuts text at its commas into fields, whose strings keep their memory from line to line.
-void SplitInto(std::string_view text, std::vector<std::string>& fields)
+// Cuts text at its commas into views of it; fields keeps its memory from line to line.
+void SplitInto(std::string_view text, std::vector<std::string_view>& fields)
 {
-    size_t count = 0;
+    fields.clear();
+    // Fields are a few characters each: a plain walk beats a search call per field.
     size_t from = 0;
-    for (;;)
+    for (size_t at = 0; at < text.size(); ++at)
     {
-        const size_t comma = text.find(',', from);
-        const std::string_view field = text.substr(from, comma - from);
-        if (count < fields.size())
-            fields[count].assign(field);
-        else
-            fields.emplace_back(field);
-        ++count;
-        if (comma == std::string_view::npos)
-            break;
-        from = comma + 1;
+        if (text[at] == ',')
+        {
+            fields.push_back(text.substr(from, at - from));
+            from = at + 1;
+        }
     }
-    fields.resize(count);
+    fields.push_back(text.substr(from));
 }
 
-std::vector<std::string> Split(std::string_view text)
+// A field's text in a C string field of size bytes, cut to fit.
+void CopyField(char* to, size_t size, std::string_view field)
 {
-    std::vector<std::string> fields;
-    SplitInto(text, fields);
-    return fields;
+    const size_t n = std::min(field.size(), size - 1);
+    std::memcpy(to, field.data(), n);
+    to[n] = '\0';
 }
 
 bool IsBlankLine(std::string_view line)
@@ -123,7 +120,7 @@ bool ReadFileNumber(std::string_view text, double& value)
 // A part that begins with prefix, then optionally "Bid", "Ask" or "Lst" (whose bit is set),
 // then the number read into value. False for a part without prefix or with more than a number
 // after it.
-bool ReadBasedPart(const std::string& part, const std::string& prefix, const int (&bits)[3],
+bool ReadBasedPart(std::string_view part, const std::string& prefix, const int (&bits)[3],
                    int& flags, double& value)
 {
     if (!StartsWith(part, prefix))
@@ -134,10 +131,10 @@ bool ReadBasedPart(const std::string& part, const std::string& prefix, const int
         if (StartsWith(part, prefix + kBases[i]))
         {
             flags |= bits[i];
-            return ReadFileNumber(std::string_view(part).substr(prefix.size() + 3), value);
+            return ReadFileNumber(part.substr(prefix.size() + 3), value);
         }
     }
-    return ReadFileNumber(std::string_view(part).substr(prefix.size()), value);
+    return ReadFileNumber(part.substr(prefix.size()), value);
 }
 
 constexpr int kStopBases[3] = {P::kStopBid, P::kStopAsk, P::kStopLast};
@@ -177,14 +174,14 @@ bool ApplyStopPrice(const std::string& field, P& order)
 // The limit price of an order that is neither a stop nor a market order: "Bid", "Ask" or
 // "Last" and an offset, a percentage with a trailing "%", or a fixed price from 0 up. False for
 // a field that is none of them.
-bool ApplyPriceDef(const std::string* field, P& order)
+bool ApplyPriceDef(const std::string_view* field, P& order)
 {
     if (order.flags & (P::kStop | P::kMarket))
         return true;
     order.flags &= ~(P::kPriceBid | P::kPriceAsk | P::kPriceLast);
     if (field == nullptr)
         return true;
-    const std::string& text = *field;
+    const std::string_view text = *field;
     int base = 0;
     size_t skip = 3;
     if (StartsWith(text, "Bid"))
@@ -200,7 +197,7 @@ bool ApplyPriceDef(const std::string* field, P& order)
     {
         order.flags |= base;
         order.percent = text.back() == '%' ? 1 : 0;
-        std::string_view offset = std::string_view(text).substr(skip);
+        std::string_view offset = text.substr(skip);
         if (order.percent)
             offset.remove_suffix(1);
         return ReadFileNumber(offset, order.price);
@@ -208,7 +205,7 @@ bool ApplyPriceDef(const std::string* field, P& order)
     return core::ReadPrice(text, 0, core::kMaxAmount, order.price);
 }
 
-void ApplyOrderType(const std::string& text, P& order)
+void ApplyOrderType(std::string_view text, P& order)
 {
     int& flags = order.flags;
     if (text == "STOP-Range")
@@ -227,9 +224,9 @@ void ApplyOrderType(const std::string& text, P& order)
 
 // The TIF code of a text; false for a "Min" text that is no whole number of minutes the
 // field can hold.
-bool ApplyTif(const std::string& text, P& order)
+bool ApplyTif(std::string_view text, P& order)
 {
-    static constexpr std::pair<const char*, std::uint16_t> kCodes[] = {
+    static constexpr std::pair<std::string_view, std::uint16_t> kCodes[] = {
         {"DAY", 0xFFFF}, {"IOC", 0}, {"GTC", 0xFFFE}, {"AtOpen", 0xFFFD}, {"AtClose", 0xFFFC}};
     for (const auto& [name, code] : kCodes)
     {
@@ -241,7 +238,7 @@ bool ApplyTif(const std::string& text, P& order)
     }
     if (!Has(text, "Min"))
         return true;
-    const int seconds = PerDefOrderForm::MinutesTif(text);
+    const int seconds = PerDefOrderForm::MinutesTif(std::string(text));
     if (seconds < 0)
         return false;
     order.tif = static_cast<std::uint16_t>(seconds);
@@ -255,44 +252,82 @@ std::string LineError(const char* format, int line)
     return text;
 }
 
+// The last route name a file's reader classified: a basket's lines mostly share one.
+struct RouteMemo
+{
+    std::string name;
+    RouteKind kind;
+    bool known = false;
+
+    const RouteKind& Of(std::string_view route)
+    {
+        if (!known || route != name)
+        {
+            name.assign(route);
+            kind = RouteKind::Of(name);
+            known = true;
+        }
+        return kind;
+    }
+};
+
+// What the reader keeps from line to line, so that a line allocates nothing.
+struct LineRoom
+{
+    std::vector<std::string_view> fields; // views of the line at hand
+    // Fields that held blanks, without them, by column: laid out once, so that a view of
+    // one stays good while later fields are read.
+    std::vector<std::string> squeezed = std::vector<std::string>(BasketFile::kColumns);
+    std::string text; // a field as a C string
+    RouteMemo routes;
+};
+
 // Reads one data line into out; false when the load stops at it.
 class LineReader
 {
 public:
-    // fields: the reader's room for a line's fields, kept from line to line.
     LineReader(const std::vector<int>& columns, const BasketFile::Questions& questions,
-               std::set<std::string>& created, std::vector<std::string>& fields)
-        : m_columns(columns), m_questions(questions), m_created(created), m_fields(fields)
+               std::set<std::string>& created, LineRoom& room)
+        : m_columns(columns), m_questions(questions), m_created(created), m_room(room)
     {
     }
 
     bool Read(std::string_view line, BasketFileLine& out)
     {
-        std::vector<std::string>& fields = m_fields;
+        std::vector<std::string_view>& fields = m_room.fields;
         SplitInto(line, fields);
         P& order = out.order;
         order.flags = P::kEnabled;
         order.tif = 0xFFFF;
-        const std::string* priceDef = nullptr;
+        std::string_view priceDefField;
+        const std::string_view* priceDef = nullptr;
         for (size_t k = 0; k < m_columns.size(); ++k)
         {
             if (k >= fields.size() || k >= static_cast<size_t>(BasketFile::kColumns))
                 break;
-            std::string& field = fields[k];
+            std::string_view field = fields[k];
             // Names lose only their outer blanks; every other field loses them all.
             const bool name = m_columns[k] == kOrderId || m_columns[k] == kBasketId;
             if (name)
-                TrimEndsInPlace(field);
-            else
-                std::erase_if(field, IsBlank);
+                field = TrimEnds(field);
+            else if (std::any_of(field.begin(), field.end(), [](char c) { return IsBlank(c); }))
+            {
+                std::string& squeezed = m_room.squeezed[k];
+                squeezed.assign(field);
+                std::erase_if(squeezed, [](char c) { return IsBlank(c); });
+                field = squeezed;
+            }
             // A field is a C text: it ends at a NUL byte.
-            field.resize(std::min(field.find('\0'), field.size()));
+            field = field.substr(0, field.find('\0'));
             if (field.size() > BasketFile::kMaxField)
-                field.resize(BasketFile::kMaxField);
+                field = field.substr(0, BasketFile::kMaxField);
             if (field.empty())
                 continue;
             if (m_columns[k] == kPriceDef)
-                priceDef = &field;
+            {
+                priceDefField = field;
+                priceDef = &priceDefField;
+            }
             else if (!ApplyField(m_columns[k], field, out))
                 return false;
         }
@@ -309,13 +344,13 @@ private:
         return false;
     }
 
-    bool ApplyField(int column, const std::string& field, BasketFileLine& out)
+    bool ApplyField(int column, std::string_view field, BasketFileLine& out)
     {
         P& order = out.order;
         switch (column)
         {
         case kOrderId:
-            CopyText(order.name, sizeof order.name, field.c_str());
+            CopyField(order.name, sizeof order.name, field);
             break;
         case kAction:
             order.flags &= ~(P::kBuy | P::kShort);
@@ -325,7 +360,7 @@ private:
                 order.flags |= P::kShort;
             break;
         case kSymbol:
-            CopyText(order.symbol, sizeof order.symbol, field.c_str());
+            CopyField(order.symbol, sizeof order.symbol, field);
             break;
         case kShare:
             // The grid shows "*" for the position: a saved template reads it back.
@@ -345,9 +380,9 @@ private:
                 order.flags |= P::kEnabled;
             break;
         case kRoute: {
-            CopyText(order.route, sizeof order.route, field.c_str());
+            CopyField(order.route, sizeof order.route, field);
             order.flags &= ~(P::kMarket | P::kPriceBid | P::kPriceAsk);
-            const RouteKind kind = RouteKind::Of(field);
+            const RouteKind& kind = m_room.routes.Of(field);
             if (!kind.valid)
                 return Stop(out, "Invalid Route!");
             if (kind.market)
@@ -356,15 +391,17 @@ private:
                 order.flags |= P::kStop;
             break;
         }
-        case kAccount:
-            if (GetAccountByName(field.c_str()) == nullptr)
+        case kAccount: {
+            const std::string& account = m_room.text.assign(field);
+            if (GetAccountByName(account.c_str()) == nullptr)
             {
                 char text[100];
-                std::snprintf(text, sizeof text, "Invaliad Account Name: %s!\n", field.c_str());
+                std::snprintf(text, sizeof text, "Invaliad Account Name: %s!\n", account.c_str());
                 return Stop(out, text);
             }
-            CopyText(order.account, sizeof order.account, field.c_str());
+            CopyField(order.account, sizeof order.account, field);
             break;
+        }
         case kBasketId:
             return ApplyBasket(field, out);
         case kTriggers:
@@ -375,7 +412,7 @@ private:
             ApplyOrderType(field, order);
             break;
         case kStopPrice:
-            if (!ApplyStopPrice(field, order))
+            if (!ApplyStopPrice(std::string(field), order))
                 return Stop(out, LineError("Invalid StopPrice!\nLine %d", out.number));
             break;
         case kTif:
@@ -388,10 +425,10 @@ private:
         return true;
     }
 
-    bool ApplyBasket(const std::string& field, BasketFileLine& out)
+    bool ApplyBasket(std::string_view field, BasketFileLine& out)
     {
         // Compared as a group's name holds it, so a long name is asked about only once.
-        const std::string name = field.substr(0, sizeof st_PerDefOrderGroup::name - 1);
+        const std::string name(field.substr(0, sizeof st_PerDefOrderGroup::name - 1));
         out.basket = name;
         out.createBasket = false;
         if (m_created.count(name) != 0 || (m_questions.hasBasket && m_questions.hasBasket(name)))
@@ -406,7 +443,7 @@ private:
     const std::vector<int>& m_columns;
     const BasketFile::Questions& m_questions;
     std::set<std::string>& m_created;
-    std::vector<std::string>& m_fields;
+    LineRoom& m_room;
 };
 
 // The reader of both Read forms; take is given each outcome to keep or move from.
@@ -415,7 +452,7 @@ void ReadLines(std::string_view bytes, const BasketFile::Questions& questions, T
 {
     std::vector<int> columns;
     std::set<std::string> created;
-    std::vector<std::string> fields;
+    LineRoom room;
     int number = 0;
     size_t from = 0;
     while (from < bytes.size())
@@ -439,7 +476,9 @@ void ReadLines(std::string_view bytes, const BasketFile::Questions& questions, T
         }
         if (number == 1)
         {
-            for (const std::string& name : Split(Strip(line)))
+            const std::string header = Strip(line);
+            SplitInto(header, room.fields);
+            for (const std::string_view name : room.fields)
             {
                 for (int id = 0; id < BasketFile::kColumns && columns.size() < BasketFile::kColumns;
                      ++id)
@@ -454,7 +493,7 @@ void ReadLines(std::string_view bytes, const BasketFile::Questions& questions, T
             continue;
         BasketFileLine out;
         out.number = number;
-        const bool read = LineReader(columns, questions, created, fields).Read(line, out);
+        const bool read = LineReader(columns, questions, created, room).Read(line, out);
         take(out);
         if (!read)
             return;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <signal.h>
 #include <string>
@@ -251,6 +252,57 @@ TEST(CfgFileStore, RemovalsByIdPrefixAndAll)
     EXPECT_EQ(Dump(cfg), "Other|L|v\nOther|K|v\n");
     cfg.RmAll();
     EXPECT_EQ(Dump(cfg), "");
+}
+
+// Thousands of pairs through index growth, removals amid probe runs and blocks freed and
+// taken again at other sizes: every pair still answers its own value, and removed ones none.
+TEST(CfgFileStore, ManyPairsKeepTheirValuesThroughRemovalsAndReuse)
+{
+    CCfgFile cfg;
+    std::map<std::pair<std::string, std::string>, std::string> model;
+    std::mt19937 random(7);
+    auto set = [&](const std::string& id, const std::string& key, const std::string& value) {
+        cfg.Set(id.c_str(), key.c_str(), value.c_str());
+        if (value.empty())
+            model.erase({id, key});
+        else
+            model[{id, key}] = value;
+    };
+    auto check = [&](const char* when) {
+        for (int n = 0; n < 1000; ++n)
+        {
+            for (const char* key : {"NAME", "SEC", "PRICE"})
+            {
+                const std::string id = "PDO" + std::to_string(n);
+                const auto found = model.find({id, key});
+                ASSERT_EQ(cfg.Get(id.c_str(), key), found == model.end() ? "" : found->second)
+                    << when << ": " << id << ":" << key;
+            }
+        }
+    };
+    for (int n = 0; n < 1000; ++n)
+    {
+        for (const char* key : {"NAME", "SEC", "PRICE"})
+            set("PDO" + std::to_string(n), key, std::string(1 + random() % 40, 'a' + n % 26));
+    }
+    check("set");
+    for (int n = 0; n < 1000; n += 3)
+        set("PDO" + std::to_string(n), "SEC", "");
+    for (int n = 1; n < 1000; n += 7)
+    {
+        const std::string id = "PDO" + std::to_string(n);
+        cfg.RmByID(id.c_str());
+        for (const char* key : {"NAME", "SEC", "PRICE"})
+            model.erase({id, key});
+    }
+    check("removed");
+    for (int n = 0; n < 1000; n += 2)
+        set("PDO" + std::to_string(n), "PRICE", std::string(1 + random() % 300, 'z'));
+    check("set again");
+    cfg.RmAll();
+    model.clear();
+    set("PDO1", "NAME", "after");
+    check("after RmAll");
 }
 
 TEST(CfgFileSave, SavesOnlyAfterASet)

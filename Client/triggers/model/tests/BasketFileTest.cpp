@@ -182,6 +182,11 @@ const FileCase kFileCases[] = {
     {"CrLfBlanksAndBlankLines",
      "Order Id,Sym bol\r\n a b , X A A \r\n \t \r\n\r\nc,XAB\r\n\r\n",
      {"2: a b|SELL|XAA|0|0|Enable|||LIMIT||DAY+|", "5: c|SELL|XAB|0|0|Enable|||LIMIT||DAY+|"}},
+    // Blank-free copies of the price and of the fields after it all stand until the line's
+    // price is read.
+    {"BlanksInThePriceAndTheFieldsAfterIt",
+     "OrderId,Price_Def,Status,Route,TIF\na, Bid - 0.05 , Dis able , AR CA , G T C\n",
+     {"2: a|SELL||0|Bid-0.05|Disable|ARCA||LIMIT||GTC|"}},
     {"Latin1BytesStayBytes",
      "OrderId,Symbol\n\xe9t\xe9,XAA",
      {"2: \xe9t\xe9|SELL|XAA|0|0|Enable|||LIMIT||DAY+|"}},
