@@ -228,6 +228,9 @@ CWndMdiFrm* CMainFrame::CreateNewChild(int iconId)
 {
     auto* frame = new CWndMdiFrm(iconId);
     m_mdi->addSubWindow(frame);
+    // Titled once it is in the area: a titled frame shortens its title to fit again on every
+    // step of being added.
+    frame->setWindowTitle(QString::fromLatin1(CWndMdiFrm::GetResourceTitle(iconId).c_str()));
     return frame;
 }
 

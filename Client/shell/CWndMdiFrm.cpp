@@ -27,7 +27,6 @@ std::map<int, std::string>& ResourceTitles()
 CWndMdiFrm::CWndMdiFrm(int iconId) : m_iconId(iconId)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromLatin1(GetResourceTitle(iconId).c_str()));
     QMenu* menu = systemMenu();
     if (menu != nullptr)
     {

@@ -17,6 +17,7 @@ public:
     // The least pane a restored placement may show.
     static constexpr QSize kLeastPane{150, 50};
 
+    // Made without a title: the frame's maker gives it once the frame is in its MDI area.
     explicit CWndMdiFrm(int iconId);
     ~CWndMdiFrm() override;
 

@@ -372,7 +372,7 @@ std::vector<int> CBasketGridPanel::SelectedIds() const
 void CBasketGridPanel::EditAndFocus(int code)
 {
     OnEdit();
-    if (!m_window.GetOrderPanel()->IsPanelHidden())
+    if (m_window.IsOrderPanelShown())
         m_window.GetOrderPanel()->SetFocusCode(code);
 }
 

@@ -14,6 +14,18 @@
 
 #include <algorithm>
 #include <strings.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A panel not made yet is hidden.
+int HeightOf(const BasketPanel* panel)
+{
+    return panel != nullptr ? panel->VisibleHeight() : 0;
+}
+
+} // namespace
 
 const WndClass frmPerDefOrder::kClass{"frmPerDefOrder",
                                       [] { return static_cast<CWndFrm*>(new frmPerDefOrder); }};
@@ -22,10 +34,7 @@ frmPerDefOrder::frmPerDefOrder()
 {
     BasketGrid::DropEmptyBaskets();
     m_toolbar = new CBasketToolbarPanel(*this, this);
-    m_filter = new CBasketFilterPanel(*this, this);
-    m_loader = new CBasketLoaderPanel(*this, this);
     m_grid = new CBasketGridPanel(*this, this);
-    m_order = new CBasketOrderPanel(*this, this);
     m_exec = new CBasketExecPanel(*this, this);
     m_grid->BuildGrid(true);
     resize(sizeHint());
@@ -55,6 +64,80 @@ void frmPerDefOrder::OnDestroy()
     CWndFrm::OnDestroy();
 }
 
+CBasketFilterPanel* frmPerDefOrder::GetFilterPanel()
+{
+    if (m_filter == nullptr)
+    {
+        m_filter = new CBasketFilterPanel(*this, this);
+        PlaceInTabOrder(m_filter);
+        if (std::exchange(m_filterListsStale, false))
+            m_filter->FillLists();
+        LayoutPanels();
+    }
+    return m_filter;
+}
+
+CBasketLoaderPanel* frmPerDefOrder::GetLoaderPanel()
+{
+    if (m_loader == nullptr)
+    {
+        m_loader = new CBasketLoaderPanel(*this, this);
+        PlaceInTabOrder(m_loader);
+        LayoutPanels();
+    }
+    return m_loader;
+}
+
+CBasketOrderPanel* frmPerDefOrder::GetOrderPanel()
+{
+    if (m_order == nullptr)
+    {
+        m_order = new CBasketOrderPanel(*this, this);
+        PlaceInTabOrder(m_order);
+        LayoutPanels();
+    }
+    return m_order;
+}
+
+bool frmPerDefOrder::IsOrderPanelShown() const
+{
+    return m_order != nullptr && !m_order->IsPanelHidden();
+}
+
+void frmPerDefOrder::PlaceInTabOrder(QWidget* panel)
+{
+    const QWidget* const stacked[] = {m_toolbar, m_filter, m_loader, m_grid, m_order, m_exec};
+    std::vector<const QWidget*> above;
+    for (const QWidget* other : stacked)
+    {
+        if (other == panel)
+            break;
+        if (other != nullptr)
+            above.push_back(other);
+    }
+    // The new panel's widgets came last in the chain of the whole top-level window; they move
+    // behind the last one of the panels above, in their own order. A widget that passes its
+    // focus on to another moves with it.
+    QWidget* anchor = nullptr;
+    std::vector<QWidget*> moved;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+    {
+        if (w->focusPolicy() == Qt::NoFocus || w->focusProxy() != nullptr)
+            continue;
+        if (panel->isAncestorOf(w))
+            moved.push_back(w);
+        else if (std::any_of(above.begin(), above.end(),
+                             [w](const QWidget* other) { return other->isAncestorOf(w); }))
+            anchor = w;
+    }
+    for (QWidget* w : moved)
+    {
+        if (anchor != nullptr)
+            QWidget::setTabOrder(anchor, w);
+        anchor = w;
+    }
+}
+
 QSize frmPerDefOrder::sizeHint() const
 {
     return QSize(640, 400);
@@ -74,35 +157,38 @@ void frmPerDefOrder::LayoutPanels()
     const int h = height();
     int top = 0;
     auto place = [w](BasketPanel* panel, int y, int height) {
+        if (panel == nullptr)
+            return;
         panel->setGeometry(0, y, w, height);
         panel->setVisible(height > 0);
     };
     place(m_toolbar, top, m_toolbar->VisibleHeight());
     top += m_toolbar->VisibleHeight();
-    place(m_filter, top, m_filter->VisibleHeight());
-    top += m_filter->VisibleHeight();
-    place(m_loader, top, m_loader->VisibleHeight());
-    top += m_loader->VisibleHeight();
+    place(m_filter, top, HeightOf(m_filter));
+    top += HeightOf(m_filter);
+    place(m_loader, top, HeightOf(m_loader));
+    top += HeightOf(m_loader);
     const int execTop = h - m_exec->VisibleHeight();
     place(m_exec, execTop, m_exec->VisibleHeight());
-    const int orderTop = execTop - m_order->VisibleHeight();
-    place(m_order, orderTop, m_order->VisibleHeight());
+    const int orderTop = execTop - HeightOf(m_order);
+    place(m_order, orderTop, HeightOf(m_order));
     place(m_grid, top, std::max(orderTop - top, 0));
     m_grid->setVisible(true);
 }
 
 void frmPerDefOrder::KeepGridSize()
 {
-    const int height = m_grid->height() + m_toolbar->VisibleHeight() + m_filter->VisibleHeight() +
-                       m_loader->VisibleHeight() + m_order->VisibleHeight() +
-                       m_exec->VisibleHeight();
+    const int height = m_grid->height() + m_toolbar->VisibleHeight() + HeightOf(m_filter) +
+                       HeightOf(m_loader) + HeightOf(m_order) + m_exec->VisibleHeight();
     SetClientSize(CRect(0, 0, width(), height));
     LayoutPanels();
 }
 
 void frmPerDefOrder::ShowFilterPanel(bool show)
 {
-    if (m_filter->IsPanelHidden() == !show)
+    if (!show && m_filter == nullptr)
+        return;
+    if (GetFilterPanel()->IsPanelHidden() == !show)
         return;
     m_filter->SetPanelHidden(!show);
     m_toolbar->SetIcon(CBasketToolbarPanel::IDC_FILTER, show);
@@ -113,7 +199,9 @@ void frmPerDefOrder::ShowFilterPanel(bool show)
 
 void frmPerDefOrder::ShowOrderPanel(bool show)
 {
-    if (m_order->IsPanelHidden() == !show)
+    if (!show && m_order == nullptr)
+        return;
+    if (GetOrderPanel()->IsPanelHidden() == !show)
         return;
     m_order->SetPanelHidden(!show);
     m_toolbar->SetIcon(CBasketToolbarPanel::IDC_ORDER, show);
@@ -124,7 +212,9 @@ void frmPerDefOrder::ShowOrderPanel(bool show)
 
 void frmPerDefOrder::ShowLoaderPanel(bool show)
 {
-    if (m_loader->IsPanelHidden() == !show)
+    if (!show && m_loader == nullptr)
+        return;
+    if (GetLoaderPanel()->IsPanelHidden() == !show)
         return;
     m_loader->SetPanelHidden(!show);
     m_toolbar->SetIcon(CBasketToolbarPanel::IDC_LOAD, show);
@@ -144,7 +234,7 @@ void frmPerDefOrder::ToggleExecPanel()
 
 void frmPerDefOrder::OnOrderIcon()
 {
-    if (!m_order->IsPanelHidden())
+    if (IsOrderPanelShown())
         m_grid->OnInsert();
     else
         ShowOrderPanel(true);
@@ -152,13 +242,13 @@ void frmPerDefOrder::OnOrderIcon()
 
 void frmPerDefOrder::OnFilterIcon()
 {
-    ShowFilterPanel(m_filter->IsPanelHidden());
-    m_filter->FillLists();
+    ShowFilterPanel(m_filter == nullptr || m_filter->IsPanelHidden());
+    GetFilterPanel()->FillLists();
 }
 
 void frmPerDefOrder::OnLoadIcon()
 {
-    ShowLoaderPanel(m_loader->IsPanelHidden());
+    ShowLoaderPanel(m_loader == nullptr || m_loader->IsPanelHidden());
 }
 
 void frmPerDefOrder::RunBasket(int side, bool ownShares)
@@ -183,8 +273,12 @@ void frmPerDefOrder::ApplyFilter(const BasketFilter& filter)
 
 void frmPerDefOrder::OnBasketsChanged()
 {
-    m_filter->FillLists();
-    m_order->FillLists();
+    if (m_filter != nullptr)
+        m_filter->FillLists();
+    else
+        m_filterListsStale = true;
+    if (m_order != nullptr)
+        m_order->FillLists();
 }
 
 void frmPerDefOrder::OnOrderUpdated(int id, int row, int focusCode)

@@ -2,7 +2,9 @@
 // The basket window: stacks its panels (tool bar, filter, loader, grid, order panel, execution
 // panel) top-down, shows and hides them while keeping the grid's size, answers the basket script
 // commands and tells the channel of closed basket windows when it goes. Any number may be
-// open; GUI thread; owns its panels, none of the orders.
+// open; GUI thread; owns its panels, none of the orders. The filter, loader and order panels
+// start hidden and are made when first asked for: a hidden panel not made yet lays out as any
+// hidden one, at a height of 0.
 
 #include "CWndFrm.h"
 
@@ -47,11 +49,13 @@ public:
     void OnOrderAdded(int id);
 
     CBasketToolbarPanel* GetToolbar() const { return m_toolbar; }
-    CBasketFilterPanel* GetFilterPanel() const { return m_filter; }
-    CBasketLoaderPanel* GetLoaderPanel() const { return m_loader; }
+    // The hidden panels, made on the first call.
+    CBasketFilterPanel* GetFilterPanel();
+    CBasketLoaderPanel* GetLoaderPanel();
+    CBasketOrderPanel* GetOrderPanel();
     CBasketGridPanel* GetGridPanel() const { return m_grid; }
-    CBasketOrderPanel* GetOrderPanel() const { return m_order; }
     CBasketExecPanel* GetExecPanel() const { return m_exec; }
+    bool IsOrderPanelShown() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,12 +64,17 @@ protected:
 private:
     // Sets the client size that keeps the grid panel's size with the panels as they are now.
     void KeepGridSize();
+    // A panel made after the others takes its place in the tab order: after the panels above
+    // it, before those below.
+    void PlaceInTabOrder(QWidget* panel);
 
     CBasketToolbarPanel* m_toolbar;
-    CBasketFilterPanel* m_filter;
-    CBasketLoaderPanel* m_loader;
+    CBasketFilterPanel* m_filter = nullptr;
+    CBasketLoaderPanel* m_loader = nullptr;
     CBasketGridPanel* m_grid;
-    CBasketOrderPanel* m_order;
+    CBasketOrderPanel* m_order = nullptr;
     CBasketExecPanel* m_exec;
+    // The basket lists changed before the filter panel was made: it fills them when made.
+    bool m_filterListsStale = false;
     bool m_registered = false;
 };

@@ -134,6 +134,37 @@ TEST_F(BasketWindow, PanelsStackAndKeepTheGridSize)
     EXPECT_EQ(Grid().height(), grid);
 }
 
+// The hidden panels are made when first asked for, in any order: tabbing still runs through
+// the panels top-down, and a filter made after the baskets changed lists them.
+TEST_F(BasketWindow, PanelsMadeLateKeepTheTabOrderAndTheBasketLists)
+{
+    AddOrder(1, kBuy).groupId = 5;
+    Open();
+    wnd->OnBasketsChanged();
+    wnd->ShowOrderPanel(true);
+    wnd->OnLoadIcon();
+    auto* basket = wnd->GetFilterPanel()->Combo(CBasketFilterPanel::IDC_BASKET);
+    ASSERT_EQ(basket->count(), 2);
+    EXPECT_EQ(basket->itemText(1), QStringLiteral("Tech"));
+
+    const std::vector<QWidget*> stacked = {wnd->GetToolbar(),     wnd->GetFilterPanel(),
+                                           wnd->GetLoaderPanel(), wnd->GetGridPanel(),
+                                           wnd->GetOrderPanel(),  wnd->GetExecPanel()};
+    std::vector<int> order;
+    for (QWidget* w = wnd->nextInFocusChain(); w != wnd; w = w->nextInFocusChain())
+    {
+        if (w->focusPolicy() == Qt::NoFocus || w->focusProxy() != nullptr)
+            continue;
+        for (int panel = 0; panel < static_cast<int>(stacked.size()); ++panel)
+        {
+            if (stacked[static_cast<size_t>(panel)]->isAncestorOf(w) &&
+                (order.empty() || order.back() != panel))
+                order.push_back(panel);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
 TEST_F(BasketWindow, OrderPanelAddsUpdatesAndCopiesTheFocusedShares)
 {
     AddOrder(1, kBuy).groupId = 5;
