@@ -12,9 +12,11 @@
 #define PELMORA_PERF_TSC 1
 #endif
 
+PerfSlot core::perf::g_slots[kPerfSlotCount];
+
 namespace {
 
-PerfSlot g_slots[kPerfSlotCount];
+using core::perf::g_slots;
 std::atomic<int> g_traceCount{0};
 
 std::int64_t SteadyNs()
@@ -25,7 +27,7 @@ std::int64_t SteadyNs()
 }
 
 #ifdef PELMORA_PERF_TSC
-// The quote handlers time every packet, twice: the time stamp counter costs a few cycles where
+// The quote handlers time packets, twice each: the time stamp counter costs a few cycles where
 // the clock can cost a call into the kernel's page of a virtual machine. Its rate is measured
 // against the steady clock from this point, taken as the program loads.
 struct TscOrigin
@@ -78,27 +80,6 @@ void ResetPerfCounters()
     g_traceCount = 0;
 }
 
-void SetProfileName(int slot, const char* name)
-{
-    if (PerfSlot* s = GetPerfSlot(slot))
-        s->name = name;
-}
-
-void ProfileStart(int slot)
-{
-    if (PerfSlot* s = GetPerfSlot(slot))
-        s->stamp = PerfTicks();
-}
-
-void ProfileStop(int slot)
-{
-    if (PerfSlot* s = GetPerfSlot(slot))
-    {
-        s->total += PerfTicks() - s->stamp;
-        ++s->count;
-    }
-}
-
 void TraceStamp(const char* name)
 {
     if (g_traceCount.load() >= kPerfSlotCount)
@@ -122,12 +103,18 @@ std::string PerfCountersReport(std::int64_t frequency)
         const PerfSlot& slot = g_slots[i];
         if (slot.total <= 0)
             continue;
-        double us = static_cast<double>(slot.total) * 1000000.0 / frequency;
+        // Ticks of every call: the timed calls' ticks scaled to the calls made.
+        const std::int64_t ticks =
+            slot.timed > 0 && slot.timed < slot.count
+                ? static_cast<std::int64_t>(static_cast<long double>(slot.total) * slot.count /
+                                            slot.timed)
+                : slot.total;
+        double us = static_cast<double>(ticks) * 1000000.0 / frequency;
         std::string average =
             slot.count ? core::FormatDouble(us / slot.count, 'g', 6) : std::string("inf");
         text += std::to_string(i) + "\t" + std::to_string(slot.count) + "\t" +
-                std::to_string(slot.total) + "\t" + core::FormatDouble(us, 'f', 1) + "us Avg" +
-                average + "\t" + (slot.name ? slot.name : "N/A") + "\r\n";
+                std::to_string(ticks) + "\t" + core::FormatDouble(us, 'f', 1) + "us Avg" + average +
+                "\t" + (slot.name ? slot.name : "N/A") + "\r\n";
     }
     return text;
 }

@@ -86,6 +86,11 @@ CSymbolData* CQuoteMessageHandlers::HaveSymbol(const char* name)
     return name[0] ? GetSymbol(name, 1) : nullptr;
 }
 
+CSymbolData* CQuoteMessageHandlers::EarlySymbol(const char* name)
+{
+    return name[0] ? GetSymbol(name, 0) : nullptr;
+}
+
 void CQuoteMessageHandlers::CopyName(char (&dest)[kNameSize], const char* name)
 {
     std::strncpy(dest, name, kNameSize - 1);
@@ -270,16 +275,21 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
     ProfileStart(1);
     char name[CSymbolData::kNameSize];
     pkt.GetStrWhole(name, sizeof name);
+    CSymbolData* const early = EarlySymbol(name);
+    if (early)
+        __builtin_prefetch(&early->m_bid, 1);
     int mask = pkt.GetWord();
-    // The fields in mask bit order; bit i of the mask is field i.
-    double prices[16] = {};
-    int32_t values[16] = {};
+    // The fields in mask bit order; bit i of the mask is field i. Only the fields of set bits
+    // are written and read, so the arrays are left unset: clearing them took longer than
+    // decoding a usual packet.
+    double prices[16];
+    int32_t values[16];
     double previous = 0;
-    for (int bit = 0; bit < 16; ++bit)
+    // Only the bits that are set, lowest first.
+    for (auto rest = static_cast<unsigned>(mask); rest != 0; rest &= rest - 1)
     {
+        const int bit = std::countr_zero(rest);
         const int m = 1 << bit;
-        if (!(mask & m))
-            continue;
         switch (m)
         {
         case CSymbolData::kTime:
@@ -300,7 +310,7 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
     }
     if (pkt.HasError())
         return Refuse(net::pkgLevel1);
-    CSymbolData* symbol = HaveSymbol(name);
+    CSymbolData* symbol = early ? early : HaveSymbol(name);
     if (!symbol)
         return 0;
 
@@ -383,6 +393,12 @@ int CQuoteMessageHandlers::OnPkgLevel2(CPacket& pkt)
     };
     char name[CSymbolData::kNameSize];
     pkt.GetStrWhole(name, sizeof name);
+    CSymbolData* const early = EarlySymbol(name);
+    if (early)
+    {
+        __builtin_prefetch(early->m_lv2Bid.GetFirst(), 1);
+        __builtin_prefetch(early->m_lv2Ask.GetFirst(), 1);
+    }
     const int count = pkt.GetByte();
     Change changes[255];
     double previous = 0;
@@ -417,7 +433,7 @@ int CQuoteMessageHandlers::OnPkgLevel2(CPacket& pkt)
     }
     if (pkt.HasError())
         return Refuse(net::pkgLevel2);
-    CSymbolData* symbol = HaveSymbol(name);
+    CSymbolData* symbol = early ? early : HaveSymbol(name);
     if (!symbol)
         return 0;
 
@@ -470,11 +486,18 @@ int CQuoteMessageHandlers::OnPkgTimeSale(CPacket& pkt)
     ProfileStart(3);
     char name[CSymbolData::kNameSize];
     pkt.GetStrWhole(name, sizeof name);
+    CSymbolData* const early = EarlySymbol(name);
+    if (early)
+    {
+        // The print goes over the oldest node and is linked behind the newest.
+        __builtin_prefetch(early->m_oldestPrint, 1);
+        __builtin_prefetch(early->m_newestPrint, 1);
+    }
     double previous = 0;
     const st_TmSale print = ReadPrint(pkt, previous, m_timeBase);
     if (pkt.HasError())
         return Refuse(net::pkgTimeSale);
-    CSymbolData* symbol = HaveSymbol(name);
+    CSymbolData* symbol = early ? early : HaveSymbol(name);
     if (!symbol)
         return 0;
 
