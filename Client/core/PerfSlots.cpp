@@ -27,7 +27,7 @@ std::int64_t SteadyNs()
 }
 
 #ifdef PELMORA_PERF_TSC
-// The quote handlers time packets, twice each: the time stamp counter costs a few cycles where
+// The quote handlers time every packet, twice: the time stamp counter costs a few cycles where
 // the clock can cost a call into the kernel's page of a virtual machine. Its rate is measured
 // against the steady clock from this point, taken as the program loads.
 struct TscOrigin
@@ -103,18 +103,12 @@ std::string PerfCountersReport(std::int64_t frequency)
         const PerfSlot& slot = g_slots[i];
         if (slot.total <= 0)
             continue;
-        // Ticks of every call: the timed calls' ticks scaled to the calls made.
-        const std::int64_t ticks =
-            slot.timed > 0 && slot.timed < slot.count
-                ? static_cast<std::int64_t>(static_cast<long double>(slot.total) * slot.count /
-                                            slot.timed)
-                : slot.total;
-        double us = static_cast<double>(ticks) * 1000000.0 / frequency;
+        double us = static_cast<double>(slot.total) * 1000000.0 / frequency;
         std::string average =
             slot.count ? core::FormatDouble(us / slot.count, 'g', 6) : std::string("inf");
         text += std::to_string(i) + "\t" + std::to_string(slot.count) + "\t" +
-                std::to_string(ticks) + "\t" + core::FormatDouble(us, 'f', 1) + "us Avg" + average +
-                "\t" + (slot.name ? slot.name : "N/A") + "\r\n";
+                std::to_string(slot.total) + "\t" + core::FormatDouble(us, 'f', 1) + "us Avg" +
+                average + "\t" + (slot.name ? slot.name : "N/A") + "\r\n";
     }
     return text;
 }

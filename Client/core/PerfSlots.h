@@ -8,23 +8,17 @@
 // stamps (TraceStamp). Ticks come from the processor's time stamp counter where there is one
 // (PerfFrequency gives its rate), else from the steady clock in nanoseconds. The timers run on
 // the GUI thread; the trace counter is atomic.
-//
-// A slot counts every call but times one call in kPerfSampleEvery (the first, then every
-// kPerfSampleEvery-th): reading the clock twice costs a short handler a tenth of its time on a
-// virtual machine. The report scales the timed calls' ticks up to all calls.
 
 constexpr int kPerfSlotCount = 500;
 constexpr const char* kPerfCountersTitle = "Performance";
 constexpr const char* kPerfTraceTitle = "Performance Log";
-constexpr std::int64_t kPerfSampleEvery = 8;
 
 struct PerfSlot
 {
-    const char* name;   // a static text; null = free slot
-    std::int64_t total; // ticks of the timed calls
-    std::int64_t stamp; // a timed call's start; 0 while no timed call runs
-    std::int64_t count; // calls
-    std::int64_t timed; // calls timed into total; 0 when total holds every call's ticks
+    const char* name; // a static text; null = free slot
+    std::int64_t total;
+    std::int64_t stamp;
+    std::int64_t count;
 };
 
 // Slot i, or null outside the table.
@@ -48,20 +42,14 @@ inline void ProfileStart(int slot)
 {
     if (slot < 0 || slot >= kPerfSlotCount)
         return;
-    PerfSlot& s = core::perf::g_slots[slot];
-    s.stamp = s.count % kPerfSampleEvery == 0 ? PerfTicks() : 0;
+    core::perf::g_slots[slot].stamp = PerfTicks();
 }
 inline void ProfileStop(int slot)
 {
     if (slot < 0 || slot >= kPerfSlotCount)
         return;
     PerfSlot& s = core::perf::g_slots[slot];
-    if (s.stamp != 0)
-    {
-        s.total += PerfTicks() - s.stamp;
-        ++s.timed;
-        s.stamp = 0;
-    }
+    s.total += PerfTicks() - s.stamp;
     ++s.count;
 }
 // Takes the next trace slot for name (a static text) with the current tick; nothing once the

@@ -31,35 +31,6 @@ TEST(PerfSlots, TimerSlotShowsTotalAndAverageInMicroseconds)
     ResetPerfCounters();
 }
 
-// Every call is counted, one in eight is timed, and the report scales the timed calls' ticks
-// to all of them: the time shown is the calls' time, not an eighth of it.
-TEST(PerfSlots, CountsEveryCallAndScalesTheTimedOnes)
-{
-    ResetPerfCounters();
-    for (int i = 0; i < 17; ++i)
-    {
-        ProfileStart(5);
-        ProfileStop(5);
-    }
-    EXPECT_EQ(GetPerfSlot(5)->count, 17);
-    EXPECT_EQ(GetPerfSlot(5)->timed, 3); // the 1st, 9th and 17th
-    // An early return skips the stop: the call is not counted and the next start times again.
-    ProfileStart(5);
-    ProfileStart(5);
-    ProfileStop(5);
-    EXPECT_EQ(GetPerfSlot(5)->count, 18);
-    EXPECT_EQ(GetPerfSlot(5)->timed, 3);
-
-    GetPerfSlot(5)->total = 300;
-    GetPerfSlot(5)->count = 24;
-    GetPerfSlot(5)->timed = 3;
-    EXPECT_EQ(PerfCountersReport(1000000),
-              "Frequence:1000000, Resolution:1us\r\nid\tcounter\tticker\ttime\tAvgTime\tname\r\n"
-              "5\t24\t2400\t2400.0us Avg100\tN/A\r\n");
-    ResetPerfCounters();
-    EXPECT_EQ(GetPerfSlot(5)->timed, 0);
-}
-
 TEST(PerfSlots, TraceStampsFillSlotsInOrderAndStopWhenFull)
 {
     ResetPerfCounters();
