@@ -40,49 +40,100 @@ st_BookEntry* CBookLevelList::Update(int askSide, uint32_t code, uint32_t flags,
                                      int size, int time)
 {
     ScopedLock<CSpinLock> hold(m_lock);
-    st_BookEntry* entry = Find(code);
-    if (entry)
-        Detach(entry);
-    bool remove = price == 0.0;
-    if (entry)
+    if (flags & st_BookEntry::kFull)
     {
-        if (flags & st_BookEntry::kFull)
+        // A whole entry never leaves the list and its new place is known before the walk:
+        // one walk finds both the entry and the first node the entry goes in front of, where
+        // a search and then a separate walk for the place would each follow the links.
+        const st_BookEntry whole{code, flags, price, size, time, nullptr, nullptr};
+        st_BookEntry* entry = nullptr;
+        st_BookEntry* before = nullptr; // the node the entry goes in front of; null: the end
+        st_BookEntry* last = nullptr;   // the last node other than the entry, when no before
+        st_BookEntry* at = m_first;
+        for (; at; at = at->next)
         {
+            if (at->code == code)
+            {
+                entry = at;
+                at = at->next;
+                break;
+            }
+            if (GoesBefore(askSide, whole, *at))
+            {
+                before = at;
+                break;
+            }
+            last = at;
+        }
+        if (before)
+        {
+            // The entry, if there is one, lies behind its new place.
+            for (at = before->next; at && !entry; at = at->next)
+            {
+                if (at->code == code)
+                    entry = at;
+            }
+        }
+        else if (entry)
+        {
+            // The place lies behind the entry.
+            for (; at; at = at->next)
+            {
+                if (GoesBefore(askSide, whole, *at))
+                {
+                    before = at;
+                    break;
+                }
+                last = at;
+            }
+        }
+        if (entry)
+        {
+            Detach(entry);
             entry->size = size;
             entry->time = time;
             entry->flags = flags;
             entry->price = price;
-            remove = false;
         }
         else
         {
-            if (flags & st_BookEntry::kPrice)
-                entry->price = price;
-            else
-                remove = false;
-            if (flags & st_BookEntry::kSize)
-            {
-                entry->size = size;
-                if (size == 0)
-                    remove = true;
-            }
-            if (flags & st_BookEntry::kAttribute)
-                entry->flags = flags;
-            else
-                entry->flags = (entry->flags & 0xFF) | (flags & 0xFF00);
-            if (flags & st_BookEntry::kTime)
-                entry->time = time;
+            if (price == 0.0 || size == 0)
+                return nullptr;
+            entry = static_cast<st_BookEntry*>(EntryPool().Alloc());
+            if (!entry)
+                return nullptr;
+            *entry = whole;
         }
+        st_BookEntry* prev = before ? before->prev : last;
+        entry->prev = prev;
+        entry->next = before;
+        (prev ? prev->next : m_first) = entry;
+        if (before)
+            before->prev = entry;
+        return entry;
     }
+    st_BookEntry* entry = Find(code);
+    // A partial change applies to an entry there is; it never makes one.
+    if (!entry)
+        return nullptr;
+    Detach(entry);
+    bool remove = price == 0.0;
+    if (flags & st_BookEntry::kPrice)
+        entry->price = price;
     else
+        remove = false;
+    if (flags & st_BookEntry::kSize)
     {
-        if (!(flags & st_BookEntry::kFull) || price == 0.0 || size == 0)
-            return nullptr;
-        entry = static_cast<st_BookEntry*>(EntryPool().Alloc());
-        if (!entry)
-            return nullptr;
-        *entry = st_BookEntry{code, flags, price, size, time, nullptr, nullptr};
+        entry->size = size;
+        if (size == 0)
+            remove = true;
     }
+    if (flags & st_BookEntry::kAttribute)
+        entry->flags = flags;
+    else
+        entry->flags = (entry->flags & 0xFF) | (flags & 0xFF00);
+    if (flags & st_BookEntry::kTime)
+        entry->time = time;
     if (remove)
     {
         EntryPool().Free(entry);

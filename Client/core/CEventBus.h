@@ -2,6 +2,8 @@
 
 #include "CLockedIntMap.h"
 
+#include <atomic>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@ public:
     int Add(Context context, Callback callback)
     {
         m_listeners.Add(context, callback);
+        m_version.fetch_add(1, std::memory_order_release);
         return 1;
     }
     // Removes every registration of that exact pair; an unknown pair is no error.
@@ -29,6 +32,7 @@ public:
         if (m_fireDepth == 0)
         {
             m_listeners.RemovePair(context, callback);
+            m_version.fetch_add(1, std::memory_order_release);
             return 1;
         }
         for (auto* node = m_listeners.FindFirst(context); node;
@@ -61,10 +65,29 @@ public:
     template <class Invoke> int Fire(Invoke&& invoke)
     {
         ++m_fireDepth;
-        for (auto* node = m_listeners.GetFirst(); node; node = m_listeners.GetNext(node))
+        const std::uint64_t version = m_version.load(std::memory_order_acquire);
+        if (m_fireDepth == 1 && m_walkVersion != version)
+            RefreshWalk(version);
+        if (m_walkVersion == version)
         {
-            if (node->value)
-                invoke(node->value, node->key);
+            // The registrations in chain order, copied: a walk that follows the chain waits
+            // for each node's link before it can read the next node, which is what a fire to
+            // many listeners spends its time on. A registration removed meanwhile is marked
+            // in its node, which stays until the outermost fire ends.
+            for (const Node* node : m_walk)
+            {
+                if (node->value)
+                    invoke(node->value, node->key);
+            }
+        }
+        else
+        {
+            // A fire inside a fire after the registrations changed: the chain itself.
+            for (auto* node = m_listeners.GetFirst(); node; node = m_listeners.GetNext(node))
+            {
+                if (node->value)
+                    invoke(node->value, node->key);
+            }
         }
         if (--m_fireDepth == 0 && !m_marked.empty())
             Compact();
@@ -72,15 +95,33 @@ public:
     }
 
 private:
+    using Node = typename CLockedIntMap<Callback, Context>::Node;
+
     void Compact()
     {
         ScopedLock<CLockedIntMap<Callback, Context>> hold(m_listeners);
         for (Context context : m_marked)
             m_listeners.RemovePair(context, nullptr);
         m_marked.clear();
+        m_version.fetch_add(1, std::memory_order_release);
+    }
+
+    // Only on the firing thread, outside every fire: the copy of the chain for the version.
+    void RefreshWalk(std::uint64_t version)
+    {
+        ScopedLock<CLockedIntMap<Callback, Context>> hold(m_listeners);
+        m_walk.clear();
+        for (auto* node = m_listeners.GetFirst(); node; node = m_listeners.GetNext(node))
+            m_walk.push_back(node);
+        // A registration made while copying bumps the version again: the next fire copies.
+        m_walkVersion = version;
     }
 
     CLockedIntMap<Callback, Context> m_listeners; // one chain, newest first
     std::vector<Context> m_marked;
     int m_fireDepth = 0;
+    // Bumped by every change of the chain; the walk copy is good while it matches.
+    std::atomic<std::uint64_t> m_version{1};
+    std::uint64_t m_walkVersion = 0;
+    std::vector<const Node*> m_walk;
 };

@@ -2,6 +2,7 @@
 
 #include "LockedHashMap.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -49,14 +50,25 @@ struct StrMapKey
 
     StrMapKey(const char* key) : text(key ? key : "")
     {
-        std::memset(padded, 0, sizeof padded);
+        // The padded key is gathered in registers and stored a word at a time: a match reads
+        // it back a word at a time, and words read over bytes just stored one by one wait for
+        // those stores to reach the cache, which cost a lookup more than all the rest of it.
+        std::uint64_t words[3] = {0, 0, 0};
         std::uint32_t h = 0;
         std::size_t n = 0;
         for (; n < kStrMapKeySize - 1 && text[n] != '\0'; ++n)
         {
-            padded[n] = text[n];
+            const auto byte = static_cast<std::uint64_t>(static_cast<unsigned char>(text[n]));
+            const unsigned shift = std::endian::native == std::endian::little
+                                       ? static_cast<unsigned>(n % 8 * 8)
+                                       : static_cast<unsigned>((7 - n % 8) * 8);
+            // Named words, not an indexed one, keep them in registers.
+            (n < 8 ? words[0] : n < 16 ? words[1] : words[2]) |= byte << shift;
             h = HashStep(h, text[n]);
         }
+        std::memcpy(padded, &words[0], 8);
+        std::memcpy(padded + 8, &words[1], 8);
+        std::memcpy(padded + 16, &words[2], kStrMapKeySize - 16);
         length = n;
         hash = h;
     }

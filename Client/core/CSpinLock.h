@@ -3,9 +3,9 @@
 #include <atomic>
 #include <thread>
 
-// A lock for a few instructions' worth of work (the block pools' free lists). Any thread;
-// not re-entrant. The counter is 1 when free; a taker that drives it below 0 backs out and
-// yields the processor before trying again.
+// A lock for a few instructions' worth of work (the block pools' free lists, the book lists).
+// Any thread; not re-entrant. A taker that finds it held yields the processor before trying
+// again. Only taking it is an atomic exchange; giving it back is a plain store.
 class CSpinLock
 {
 public:
@@ -15,14 +15,15 @@ public:
 
     void Lock()
     {
-        while (m_counter.fetch_sub(1, std::memory_order_acquire) - 1 < 0)
+        while (m_held.exchange(true, std::memory_order_acquire))
         {
-            m_counter.fetch_add(1, std::memory_order_relaxed);
-            std::this_thread::yield();
+            // Waits reading, so that a waiter does not pull the line from the holder.
+            while (m_held.load(std::memory_order_relaxed))
+                std::this_thread::yield();
         }
     }
-    void Unlock() { m_counter.fetch_add(1, std::memory_order_release); }
+    void Unlock() { m_held.store(false, std::memory_order_release); }
 
 private:
-    std::atomic<int> m_counter{1};
+    std::atomic<bool> m_held{false};
 };

@@ -106,6 +106,9 @@ public:
     void NotifyIsldBook(int kind, char side);
     int NotifyCharts(int update);
 
+    // The fields each quote packet writes come first, together, so that a packet touches two
+    // or three cache lines of its record: the name, the quote, the print history's ends and
+    // the level 2 lists' heads. The rest follows.
     char m_symbol[kNameSize] = {};
     char m_type = 0;
     int m_info = 0; // symbol information word, 0 until the server sends it
@@ -114,17 +117,37 @@ public:
     int m_time = 0;
     double m_ask = 0;
     int m_askSize = 0;
-    double m_bid = 0;
     int m_bidSize = 0;
-    int m_quantity = 0;
+    double m_bid = 0;
+    double m_prevBid = 0;
     double m_last = 0;
+    double m_prevLast = 0;
+    int m_quantity = 0;
+
+    // Print history, at most kMaxPrints.
+    int m_printCount = 0;
+    st_TmSale* m_oldestPrint = nullptr;
+    st_TmSale* m_newestPrint = nullptr;
+    // The history's nodes are taken kPrintRun at a time from one block and handed out in
+    // order, and the oldest is the one recycled, so the list runs through the runs in the
+    // order they were handed out: a print added at kMaxPrints finds the next oldest beside
+    // the recycled node (or at the start of the next run) without reading either.
+    static constexpr int kPrintRun = 8;
+    struct PrintRun;
+    PrintRun* m_lastPrintRun = nullptr; // the run new nodes come from
+    int m_printRunUsed = 0;             // nodes handed out from the last run
+    int m_oldestPrintSlot = 0;          // the oldest node's place in its run
+    PrintRun* m_printRuns = nullptr;    // the first run; each links to the next, the last to
+                                        // the first once the history is full
+
+    CBookLevelList m_lv2Bid;
+    CBookLevelList m_lv2Ask;
+
     double m_high = 0;
     double m_low = 0;
     double m_open = 0;
     double m_prevClose = 0;
-    double m_prevBid = 0;
     double m_price2 = 0;
-    double m_prevLast = 0;
     double m_vwap = 0;
     int64_t m_volume = 0;
     // Imbalance and NOII values.
@@ -133,28 +156,10 @@ public:
     int64_t m_noiiShares = 0;
     char m_noiiFlags[3] = {};
 
-    // Print history, at most kMaxPrints.
-    st_TmSale* m_oldestPrint = nullptr;
-    st_TmSale* m_newestPrint = nullptr;
-    int m_printCount = 0;
-    // The history's nodes are taken kPrintRun at a time from one block and handed out in
-    // order, and the oldest is the one recycled, so the list runs through the runs in the
-    // order they were handed out: a print added at kMaxPrints finds the next oldest beside
-    // the recycled node (or at the start of the next run) without reading either.
-    static constexpr int kPrintRun = 8;
-    struct PrintRun;
-    PrintRun* m_printRuns = nullptr;    // the first run; each links to the next, the last to
-                                        // the first once the history is full
-    PrintRun* m_lastPrintRun = nullptr; // the run new nodes come from
-    int m_printRunUsed = 0;             // nodes handed out from the last run
-    int m_oldestPrintSlot = 0;          // the oldest node's place in its run
-
     CEcnBook m_ecnBooks[5];
     int m_companyNameRequests = 0;
     char m_companyName[200] = {};
 
-    CBookLevelList m_lv2Bid;
-    CBookLevelList m_lv2Ask;
     CIsldBookSide m_isldBid;
     CIsldBookSide m_isldAsk;
     st_IsldOrder* m_isldOrders[2] = {nullptr, nullptr}; // bid list, ask list

@@ -12,9 +12,11 @@
 #define PELMORA_PERF_TSC 1
 #endif
 
+PerfSlot core::perf::g_slots[kPerfSlotCount];
+
 namespace {
 
-PerfSlot g_slots[kPerfSlotCount];
+using core::perf::g_slots;
 std::atomic<int> g_traceCount{0};
 
 std::int64_t SteadyNs()
@@ -76,27 +78,6 @@ void ResetPerfCounters()
     for (PerfSlot& slot : g_slots)
         slot = PerfSlot{};
     g_traceCount = 0;
-}
-
-void SetProfileName(int slot, const char* name)
-{
-    if (PerfSlot* s = GetPerfSlot(slot))
-        s->name = name;
-}
-
-void ProfileStart(int slot)
-{
-    if (PerfSlot* s = GetPerfSlot(slot))
-        s->stamp = PerfTicks();
-}
-
-void ProfileStop(int slot)
-{
-    if (PerfSlot* s = GetPerfSlot(slot))
-    {
-        s->total += PerfTicks() - s->stamp;
-        ++s->count;
-    }
 }
 
 void TraceStamp(const char* name)

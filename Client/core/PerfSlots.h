@@ -27,9 +27,31 @@ std::int64_t PerfTicks();
 std::int64_t PerfFrequency();
 
 void ResetPerfCounters();
-void SetProfileName(int slot, const char* name);
-void ProfileStart(int slot);
-void ProfileStop(int slot);
+
+namespace core::perf {
+extern PerfSlot g_slots[kPerfSlotCount];
+} // namespace core::perf
+
+// Inline: the quote handlers call these on every packet.
+inline void SetProfileName(int slot, const char* name)
+{
+    if (slot >= 0 && slot < kPerfSlotCount)
+        core::perf::g_slots[slot].name = name;
+}
+inline void ProfileStart(int slot)
+{
+    if (slot < 0 || slot >= kPerfSlotCount)
+        return;
+    core::perf::g_slots[slot].stamp = PerfTicks();
+}
+inline void ProfileStop(int slot)
+{
+    if (slot < 0 || slot >= kPerfSlotCount)
+        return;
+    PerfSlot& s = core::perf::g_slots[slot];
+    s.total += PerfTicks() - s.stamp;
+    ++s.count;
+}
 // Takes the next trace slot for name (a static text) with the current tick; nothing once the
 // table is full.
 void TraceStamp(const char* name);

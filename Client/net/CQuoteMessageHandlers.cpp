@@ -11,6 +11,8 @@
 #include "WindowHooks.h"
 
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -84,6 +86,11 @@ void CQuoteMessageHandlers::CountBurst(bool singleBook)
 CSymbolData* CQuoteMessageHandlers::HaveSymbol(const char* name)
 {
     return name[0] ? GetSymbol(name, 1) : nullptr;
+}
+
+CSymbolData* CQuoteMessageHandlers::EarlySymbol(const char* name)
+{
+    return name[0] ? GetSymbol(name, 0) : nullptr;
 }
 
 void CQuoteMessageHandlers::CopyName(char (&dest)[kNameSize], const char* name)
@@ -270,16 +277,21 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
     ProfileStart(1);
     char name[CSymbolData::kNameSize];
     pkt.GetStrWhole(name, sizeof name);
+    CSymbolData* const early = EarlySymbol(name);
+    if (early)
+        __builtin_prefetch(&early->m_bid, 1);
     int mask = pkt.GetWord();
-    // The fields in mask bit order; bit i of the mask is field i.
-    double prices[16] = {};
-    int32_t values[16] = {};
+    // The fields in mask bit order; bit i of the mask is field i. Only the fields of set bits
+    // are written and read, so the arrays are left unset: clearing them took longer than
+    // decoding a usual packet.
+    double prices[16];
+    int32_t values[16];
     double previous = 0;
-    for (int bit = 0; bit < 16; ++bit)
+    // Only the bits that are set, lowest first.
+    for (auto rest = static_cast<unsigned>(mask); rest != 0; rest &= rest - 1)
     {
+        const int bit = std::countr_zero(rest);
         const int m = 1 << bit;
-        if (!(mask & m))
-            continue;
         switch (m)
         {
         case CSymbolData::kTime:
@@ -300,7 +312,7 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
     }
     if (pkt.HasError())
         return Refuse(net::pkgLevel1);
-    CSymbolData* symbol = HaveSymbol(name);
+    CSymbolData* symbol = early ? early : HaveSymbol(name);
     if (!symbol)
         return 0;
 
@@ -383,6 +395,12 @@ int CQuoteMessageHandlers::OnPkgLevel2(CPacket& pkt)
     };
     char name[CSymbolData::kNameSize];
     pkt.GetStrWhole(name, sizeof name);
+    CSymbolData* const early = EarlySymbol(name);
+    if (early)
+    {
+        __builtin_prefetch(early->m_lv2Bid.GetFirst(), 1);
+        __builtin_prefetch(early->m_lv2Ask.GetFirst(), 1);
+    }
     const int count = pkt.GetByte();
     Change changes[255];
     double previous = 0;
@@ -417,7 +435,7 @@ int CQuoteMessageHandlers::OnPkgLevel2(CPacket& pkt)
     }
     if (pkt.HasError())
         return Refuse(net::pkgLevel2);
-    CSymbolData* symbol = HaveSymbol(name);
+    CSymbolData* symbol = early ? early : HaveSymbol(name);
     if (!symbol)
         return 0;
 
@@ -470,11 +488,26 @@ int CQuoteMessageHandlers::OnPkgTimeSale(CPacket& pkt)
     ProfileStart(3);
     char name[CSymbolData::kNameSize];
     pkt.GetStrWhole(name, sizeof name);
+    CSymbolData* const early = EarlySymbol(name);
+    if (early)
+    {
+        // The print goes over the oldest node, unlinks the next oldest (beside it) and is
+        // linked behind the newest. Addresses as numbers: the one past the next oldest may lie
+        // beyond its block, and a prefetch does not fault.
+        const auto oldest = reinterpret_cast<std::uintptr_t>(early->m_oldestPrint);
+        if (oldest)
+        {
+            for (std::uintptr_t offset :
+                 {std::size_t{0}, sizeof(st_TmSale), 2 * sizeof(st_TmSale) - 1})
+                __builtin_prefetch(reinterpret_cast<const void*>(oldest + offset), 1);
+        }
+        __builtin_prefetch(early->m_newestPrint, 1);
+    }
     double previous = 0;
     const st_TmSale print = ReadPrint(pkt, previous, m_timeBase);
     if (pkt.HasError())
         return Refuse(net::pkgTimeSale);
-    CSymbolData* symbol = HaveSymbol(name);
+    CSymbolData* symbol = early ? early : HaveSymbol(name);
     if (!symbol)
         return 0;
 

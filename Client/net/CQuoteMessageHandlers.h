@@ -148,6 +148,10 @@ private:
     static void CountBurst(bool singleBook);
     // The record of a symbol named in a packet, created when absent; null for an empty name.
     static CSymbolData* HaveSymbol(const char* name);
+    // The record of a symbol named in a packet when it exists, looked up as soon as the name
+    // is read: its cache lines then load while the rest of the packet is decoded. Nothing is
+    // created, so a packet refused later still changes nothing.
+    static CSymbolData* EarlySymbol(const char* name);
     static void CopyName(char (&dest)[kNameSize], const char* name);
     // The same for a packet too short to hold its type byte.
     int RefuseShort(int length);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -159,4 +164,100 @@ TEST(BookLevelList, UnlinkHandsTheEntryOverAndClearEmpties)
     list.Clear();
     EXPECT_EQ(list.GetFirst(), nullptr);
     EXPECT_EQ(list.GetCount(), 0);
+}
+
+namespace {
+
+// The book as a plain vector, changed by the list's rules: the entry leaves, takes the change
+// and goes in front of the first entry it beats (better price, or same price and a size not
+// below).
+struct ModelEntry
+{
+    uint32_t code;
+    double price;
+    int size;
+};
+
+void ModelUpdate(std::vector<ModelEntry>& book, int askSide, uint32_t code, uint32_t flags,
+                 double price, int size)
+{
+    auto at =
+        std::find_if(book.begin(), book.end(), [&](const ModelEntry& e) { return e.code == code; });
+    ModelEntry entry{code, price, size};
+    if (at == book.end())
+    {
+        if (!(flags & kFull) || price == 0.0 || size == 0)
+            return;
+    }
+    else
+    {
+        entry = *at;
+        book.erase(at);
+        if (flags & kFull)
+            entry = ModelEntry{code, price, size};
+        else
+        {
+            bool remove = false;
+            if (flags & st_BookEntry::kPrice)
+            {
+                entry.price = price;
+                remove = price == 0.0;
+            }
+            if (flags & st_BookEntry::kSize)
+            {
+                entry.size = size;
+                remove = remove || size == 0;
+            }
+            if (remove)
+                return;
+        }
+    }
+    auto before = std::find_if(book.begin(), book.end(), [&](const ModelEntry& e) {
+        if (std::fabs(entry.price - e.price) <= 1e-8)
+            return entry.size >= e.size;
+        return askSide ? entry.price < e.price : entry.price > e.price;
+    });
+    book.insert(before, entry);
+}
+
+} // namespace
+
+// Whole entries are placed in one walk, partial changes and deletes in two: after a long mixed
+// run both sides still hold every entry once, in the book's order, linked both ways.
+TEST(BookLevelList, MixedChangesKeepTheOrderAndTheLinks)
+{
+    std::mt19937 random(11);
+    for (int askSide : {0, 1})
+    {
+        CBookLevelList list;
+        std::vector<ModelEntry> model;
+        for (int step = 0; step < 3000; ++step)
+        {
+            const uint32_t code = 'A' + random() % 12;
+            const double price = random() % 8 == 0 ? 0.0 : 10 + (random() % 20) / 100.0;
+            const int size = random() % 10 == 0 ? 0 : 100 * static_cast<int>(1 + random() % 4);
+            static const uint32_t kChanges[] = {kFull, kFull, st_BookEntry::kPrice,
+                                                st_BookEntry::kSize,
+                                                st_BookEntry::kPrice | st_BookEntry::kSize};
+            const uint32_t flags = kChanges[random() % 5];
+            list.Update(askSide, code, flags, price, size, step);
+            ModelUpdate(model, askSide, code, flags, price, size);
+
+            std::string expected;
+            for (const ModelEntry& e : model)
+            {
+                char line[64];
+                std::snprintf(line, sizeof line, "%s%s %.9g %d", expected.empty() ? "" : ", ",
+                              CodeText(e.code).c_str(), e.price, e.size);
+                expected += line;
+            }
+            ASSERT_EQ(Dump(list), expected) << "step " << step;
+            const st_BookEntry* prev = nullptr;
+            for (const st_BookEntry* e = list.GetFirst(); e; e = e->next)
+            {
+                ASSERT_EQ(e->prev, prev) << "step " << step;
+                prev = e;
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using StrMap = CLockedStrMap<int>;
@@ -33,6 +34,32 @@ TEST(LockedStrMap, LooksUpCaseSensitiveKeysNewestFirst)
         EXPECT_EQ(map.GetCount(), 1);
         EXPECT_EQ(map.Remove("ibm"), 1);
         EXPECT_EQ(map.Remove("ibm"), 0);
+    }
+}
+
+// A looked-up key is packed a word at a time, a stored node's key byte by byte: both must give
+// the same padded bytes at every length, across the word boundaries too.
+TEST(LockedStrMap, PacksKeysOfEveryLengthAsNodesKeepThem)
+{
+    const std::string text = "ABCDEFGHIJKLMNOPQRSTUVW\xe9";
+    StrMap map(64);
+    for (std::size_t length = 1; length <= text.size(); ++length)
+        map.Add(text.substr(0, length).c_str(), static_cast<int>(length));
+    for (std::size_t length = 1; length <= text.size(); ++length)
+    {
+        const std::string key = text.substr(0, length);
+        const core::StrMapKey probe(key.c_str());
+        const std::size_t kept = std::min<std::size_t>(length, kStrMapKeySize - 1);
+        const core::StrMapKey stored(key.c_str(), kept, HashStr(key.c_str(), kept));
+        EXPECT_EQ(std::string(probe.padded, kStrMapKeySize),
+                  std::string(stored.padded, kStrMapKeySize))
+            << length;
+        EXPECT_EQ(probe.hash, stored.hash) << length;
+        // Keys cut to 19 characters meet: the newest of them answers.
+        const auto* node = map.FindLockFree(probe);
+        ASSERT_NE(node, nullptr) << length;
+        EXPECT_EQ(node->value, length < kStrMapKeySize - 1 ? static_cast<int>(length)
+                                                           : static_cast<int>(text.size()));
     }
 }
 

@@ -126,6 +126,32 @@ TEST_F(EventBusTest, ListenersMayUnregisterDuringAFire)
 
 namespace {
 
+int AddsAndFiresAgain(int channel, void* context, void*, int argument)
+{
+    if (argument == 0)
+    {
+        AddEventListener(channel, g_victim, Record);
+        FireEvent(channel, context, 1);
+    }
+    return 0;
+}
+
+} // namespace
+
+// A fire inside a fire walks the registrations as they are then, with those added meanwhile;
+// the outer fire goes on with the ones it started with.
+TEST_F(EventBusTest, AFireInsideAFireSeesListenersAddedBeforeIt)
+{
+    g_victim = &b;
+    AddEventListener(EvPosition, &a, Record);
+    AddEventListener(EvPosition, &a, AddsAndFiresAgain);
+    FireEvent(EvPosition, nullptr, 0);
+    EXPECT_EQ(g_calls, "18:B:1 18:A:1 18:A:0 ");
+    RemoveEventListener(EvPosition, &a, AddsAndFiresAgain);
+}
+
+namespace {
+
 std::string g_market;
 
 int OnLv1(void* context, CSymbolData* symbol, int mask)
