@@ -556,12 +556,17 @@ private:
     // Drops the measures unused: a figure column they let go unfitted is fitted at the next
     // show.
     void DropFillMeasure() const;
-    // FillCell wrote cell at (row, col): it joins the measures, or drops them when it is not
-    // the cell the fill writes next.
+    // FillCell wrote cell at (row, col): it joins the measures (after the cells before it that
+    // the fill passed by), or drops them when it was measured already.
     void MeasureFilled(int row, int col, CGridCellBase& cell);
-    // The measures, when they hold every row appended since they began, no more rows came
-    // since, and the columns and default looks are those they were taken in; else null.
-    const FillMeasure* FillMeasureInUse() const;
+    // Measures the cells from the next one the measures wait for up to (row, col), that one
+    // left out; then the next cell, cell.
+    void MeasureUpTo(int row, int col) const;
+    void MeasureNext(CGridCellBase& cell) const;
+    // The measures, completed, when they hold every row appended since they began, no more
+    // rows came since, and the columns and default looks are those they were taken in; else
+    // null.
+    const FillMeasure* FillMeasureInUse();
     // The default cells' widths and heights, in turn.
     std::vector<int> DefaultSizes() const;
     // What the figures of the cells are measured in: the default cells' fonts, margins and

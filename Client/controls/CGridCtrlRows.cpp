@@ -91,6 +91,17 @@ struct CGridCtrl::FillMeasure
     }
 
     bool Complete() const { return nextRow == endRow && nextCol == 0; }
+    // On to the next cell, closing the row after its last.
+    void Advance()
+    {
+        if (++nextCol == columns)
+        {
+            rowHeights.push_back(static_cast<std::uint32_t>(rowHeight));
+            rowHeight = 0;
+            nextCol = 0;
+            ++nextRow;
+        }
+    }
 
     int columns;
     // The rows appended while measuring: firstRow up to endRow.
@@ -170,54 +181,17 @@ void CGridCtrl::MeasureAppendedRows(const std::vector<int>& sizedCols)
 void CGridCtrl::MeasureFilled(int row, int col, CGridCellBase& cell)
 {
     FillMeasure& measure = *m_fillMeasure;
-    if (row != measure.nextRow || col != measure.nextCol || row >= measure.endRow ||
-        col >= measure.columns)
+    if (row >= measure.endRow || col >= measure.columns || row < measure.nextRow ||
+        (row == measure.nextRow && col < measure.nextCol))
     {
+        // Written again, or outside the measured rows.
         DropFillMeasure();
         return;
     }
     try
     {
-        const auto at = static_cast<std::size_t>(col);
-        CellTextWidths& widths = *measure.widths[at];
-        int width = 0;
-        int height = 0;
-        // A body cell of the plain class in the body's looks, in one line, as the fill leaves
-        // most: measured from its text alone, without asking the cell what it is each time.
-        const CGridCell* plain = CGridCell::AsPlain(cell);
-        if (plain != nullptr &&
-            (plain->CGridCellBase::GetState() & (kCellFixedRow | kCellFixedCol)) != 0)
-        {
-            plain = nullptr;
-        }
-        if (plain != nullptr && plain->CGridCell::GetGrid() != this)
-        {
-            plain = nullptr;
-        }
-        // Such a cell's default cell is the body's.
-        const unsigned own = plain != nullptr ? plain->OwnFormat() : 0;
-        const unsigned format =
-            own != kFormatDefault ? own : m_cellDefault.CGridDefaultCell::GetFormat();
-        if (plain != nullptr && (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)))
-        {
-            const char* text = plain->CGridCell::GetText();
-            width = widths.PlainWidth(cell, text);
-            height = measure.heights.PlainHeight(cell, &m_cellDefault, *text == '\0');
-        }
-        else
-        {
-            width = widths.Width(cell);
-            height = measure.heights.Height(cell);
-        }
-        measure.wanted[at] = std::max(measure.wanted[at], width);
-        measure.rowHeight = std::max(measure.rowHeight, height);
-        if (++measure.nextCol == measure.columns)
-        {
-            measure.rowHeights.push_back(static_cast<std::uint32_t>(measure.rowHeight));
-            measure.rowHeight = 0;
-            measure.nextCol = 0;
-            ++measure.nextRow;
-        }
+        MeasureUpTo(row, col);
+        MeasureNext(cell);
     }
     catch (const std::bad_alloc&)
     {
@@ -225,16 +199,81 @@ void CGridCtrl::MeasureFilled(int row, int col, CGridCellBase& cell)
     }
 }
 
-const CGridCtrl::FillMeasure* CGridCtrl::FillMeasureInUse() const
+void CGridCtrl::MeasureUpTo(int row, int col) const
+{
+    // Cells the fill passed by (given colours alone, say) are measured as they are now: what
+    // could change their size later drops the measures.
+    FillMeasure& measure = *m_fillMeasure;
+    while (measure.nextRow < row || (measure.nextRow == row && measure.nextCol < col))
+    {
+        if (CGridCellBase* passed = CellIn(measure.nextRow, measure.nextCol))
+        {
+            MeasureNext(*passed);
+        }
+        else
+        {
+            measure.Advance();
+        }
+    }
+}
+
+void CGridCtrl::MeasureNext(CGridCellBase& cell) const
+{
+    FillMeasure& measure = *m_fillMeasure;
+    const auto at = static_cast<std::size_t>(measure.nextCol);
+    CellTextWidths& widths = *measure.widths[at];
+    int width = 0;
+    int height = 0;
+    // A body cell of the plain class in the body's looks, in one line, as the fill leaves
+    // most: measured from its text alone, without asking the cell what it is each time.
+    const CGridCell* plain = CGridCell::AsPlain(cell);
+    if (plain != nullptr &&
+        (plain->CGridCellBase::GetState() & (kCellFixedRow | kCellFixedCol)) != 0)
+    {
+        plain = nullptr;
+    }
+    if (plain != nullptr && plain->CGridCell::GetGrid() != this)
+    {
+        plain = nullptr;
+    }
+    // Such a cell's default cell is the body's.
+    const unsigned own = plain != nullptr ? plain->OwnFormat() : 0;
+    const unsigned format =
+        own != kFormatDefault ? own : m_cellDefault.CGridDefaultCell::GetFormat();
+    if (plain != nullptr && (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)))
+    {
+        const char* text = plain->CGridCell::GetText();
+        width = widths.PlainWidth(cell, text);
+        height = measure.heights.PlainHeight(cell, &m_cellDefault, *text == '\0');
+    }
+    else
+    {
+        width = widths.Width(cell);
+        height = measure.heights.Height(cell);
+    }
+    measure.wanted[at] = std::max(measure.wanted[at], width);
+    measure.rowHeight = std::max(measure.rowHeight, height);
+    measure.Advance();
+}
+
+const CGridCtrl::FillMeasure* CGridCtrl::FillMeasureInUse()
 {
     const FillMeasure* measure = m_fillMeasure.get();
-    if (measure == nullptr || !measure->Complete() || measure->endRow != GetRowCount() ||
+    if (measure == nullptr || measure->endRow != GetRowCount() ||
         measure->firstRow < GetFixedRowCount() || measure->columns != GetColumnCount() ||
         !(measure->looks == LooksNow()) || measure->defaultSizes != DefaultSizes())
     {
         return nullptr;
     }
-    return measure;
+    try
+    {
+        MeasureUpTo(measure->endRow, 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    return measure->Complete() ? measure : nullptr;
 }
 
 void CGridCtrl::NoteMadeCell(const CGridCellBase* cell)

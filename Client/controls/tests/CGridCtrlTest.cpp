@@ -557,6 +557,7 @@ TEST(CGridCtrl, MeasuredFillSizesAsReadingTheCellsDoes)
     using Change = void (*)(CGridCtrl&);
     const std::vector<std::pair<const char*, Change>> changes = {
         {"figure column not sized", [](CGridCtrl&) {}},
+        {"cell passed by", [](CGridCtrl&) {}},
         {"none", [](CGridCtrl&) {}},
         {"widest text shortened", [](CGridCtrl& grid) { grid.SetItemText(3, 1, "x"); }},
         {"widest row deleted", [](CGridCtrl& grid) { grid.DeleteRow(3); }},
@@ -604,8 +605,13 @@ TEST(CGridCtrl, MeasuredFillSizesAsReadingTheCellsDoes)
                     row = grid.AppendRows(2);
                 }
                 for (int col = 0; col < 3; ++col)
-                    grid.FillCell(row, col, rows[n][static_cast<std::size_t>(col)],
-                                  col == 2 ? DT_RIGHT | DT_SINGLELINE : kFormatDefault, 0, 0);
+                {
+                    if (std::string(name) == "cell passed by" && n < 2 && col == 1)
+                        grid.SetItemFgColour(row, col, RGB(0, 0, 255));
+                    else
+                        grid.FillCell(row, col, rows[n][static_cast<std::size_t>(col)],
+                                      col == 2 ? DT_RIGHT | DT_SINGLELINE : kFormatDefault, 0, 0);
+                }
                 ++row;
             }
             for (int col = 0; col < 3; ++col)
