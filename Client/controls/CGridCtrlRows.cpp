@@ -181,16 +181,19 @@ void CGridCtrl::MeasureAppendedRows(const std::vector<int>& sizedCols)
 void CGridCtrl::MeasureFilled(int row, int col, CGridCellBase& cell)
 {
     FillMeasure& measure = *m_fillMeasure;
-    if (row >= measure.endRow || col >= measure.columns || row < measure.nextRow ||
-        (row == measure.nextRow && col < measure.nextCol))
-    {
-        // Written again, or outside the measured rows.
-        DropFillMeasure();
-        return;
-    }
     try
     {
-        MeasureUpTo(row, col);
+        if (row != measure.nextRow || col != measure.nextCol)
+        {
+            if (row >= measure.endRow || col >= measure.columns || row < measure.nextRow ||
+                (row == measure.nextRow && col < measure.nextCol))
+            {
+                // Written again, or outside the measured rows.
+                DropFillMeasure();
+                return;
+            }
+            MeasureUpTo(row, col);
+        }
         MeasureNext(cell);
     }
     catch (const std::bad_alloc&)
