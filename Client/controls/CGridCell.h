@@ -31,6 +31,20 @@ public:
     static void operator delete(void* cell, std::size_t size) noexcept;
 
     void SetText(const char* text) override { m_strText.assign(text != nullptr ? text : ""); }
+    // The writes of a cell filled whole, as SetText, a modified mark, SetFormat (unless
+    // format is kFormatDefault) and the colours would make them, in one call: for a cell of
+    // this very class only, as it bypasses overrides.
+    void Fill(const char* text, unsigned format, COLORREF textColour, COLORREF backColour)
+    {
+        m_strText.assign(text != nullptr ? text : "");
+        m_nState |= controls::kCellModified;
+        if (format != controls::kFormatDefault)
+        {
+            m_nFormat = format;
+        }
+        m_crFgClr = textColour;
+        m_crBkClr = backColour;
+    }
     void SetImage(int image) override;
     void SetData(std::intptr_t data) override { m_lParam = data; }
     void SetFormat(unsigned format) override { m_nFormat = format; }
@@ -70,6 +84,8 @@ public:
         return plain != nullptr && plain->LeavesLooksToDefault() ? plain : nullptr;
     }
     std::size_t TextLength() const { return m_strText.size(); }
+    // The format set on the cell itself; kFormatDefault when it takes its default cell's.
+    unsigned OwnFormat() const { return m_nFormat; }
     bool IsEditing() const override { return m_rare && m_rare->editing; }
 
     // Opens the in-place editor over rect, or types the character into the open one.

@@ -136,6 +136,7 @@ public:
     {
         m_pImageList = images;
         m_figuresFit = false;
+        DropFillMeasure();
     }
     CImageList* GetImageList() const { return m_pImageList; }
     void SetEditable(bool on) { m_bEditable = on; }
@@ -275,6 +276,14 @@ public:
     void AutoSizeRows();
     // AutoSizeRows and then AutoSizeColumns(cols), in one walk of the rows.
     void AutoSizeRowsAndColumns(const std::vector<int>& cols);
+    // The rows appended from now on are measured as FillCell writes them (row after row, each
+    // from its first column to its last), so that the next sizing of rows or columns takes
+    // their sizes from those measures instead of reading every cell of a day's rows again.
+    // Any other change to cells, rows, columns or the default looks before that sizing drops
+    // the measures, and the sizing reads the cells as ever. sizedCols names the columns that
+    // sizing will size to all their cells: until it does, a figure written into one of them
+    // does not widen it at once, as the sizing fits it anyway.
+    void MeasureAppendedRows(const std::vector<int>& sizedCols = {});
     void AutoSize(int style = 0);
     void ExpandColumnsToFit(bool includeFixed = true);
     void ExpandLastColumn();
@@ -529,7 +538,37 @@ private:
     int FigureWidthWanted(int row, int col, CGridCellBase* cell, CellTextWidths* widths = nullptr);
     // The cell at a position for the grid's own reads and writes: unlike GetCell, it does not
     // count as handing the cell out to a caller that may change it behind the grid's back.
+    // It may change the cell's size, so it drops the measures of a fill.
     CGridCellBase* CellAt(int row, int col) const;
+    // CellAt for the writes and reads that leave the cell's size as it is (its item value,
+    // colours, its text read): the measures of a fill stay.
+    CGridCellBase* CellIn(int row, int col) const;
+    // CellIn for a write of an item value, colour or state mark, which leaves a cell of the
+    // plain class its size; a cell of another class may show what it is given, so for one of
+    // those the measures of a fill go.
+    CGridCellBase* CellKeepingSize(int row, int col);
+    // The sizes of the rows appended since MeasureAppendedRows, taken as FillCell wrote them.
+    struct FillMeasure;
+    struct FillMeasureDrop
+    {
+        void operator()(FillMeasure* measure) const;
+    };
+    // Drops the measures unused: a figure column they let go unfitted is fitted at the next
+    // show.
+    void DropFillMeasure() const;
+    // FillCell wrote cell at (row, col): it joins the measures (after the cells before it that
+    // the fill passed by), or drops them when it was measured already.
+    void MeasureFilled(int row, int col, CGridCellBase& cell);
+    // Measures the cells from the next one the measures wait for up to (row, col), that one
+    // left out; then the next cell, cell.
+    void MeasureUpTo(int row, int col) const;
+    void MeasureNext(CGridCellBase& cell) const;
+    // The measures, completed, when they hold every row appended since they began, no more
+    // rows came since, and the columns and default looks are those they were taken in; else
+    // null.
+    const FillMeasure* FillMeasureInUse();
+    // The default cells' widths and heights, in turn.
+    std::vector<int> DefaultSizes() const;
     // What the figures of the cells are measured in: the default cells' fonts, margins and
     // formats.
     struct DefaultLooks
@@ -633,6 +672,7 @@ private:
     // m_figuresLooks, those of the last walk.
     mutable bool m_figuresFit = true;
     DefaultLooks m_figuresLooks;
+    mutable std::unique_ptr<FillMeasure, FillMeasureDrop> m_fillMeasure;
     // Columns whose border the user dragged: they keep the width given and show marks for a
     // figure that does not fit. Shorter than the column count when the last were never sized.
     std::vector<bool> m_colSizedByHand;

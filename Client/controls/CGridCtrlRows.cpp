@@ -6,11 +6,15 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
 #include <typeinfo>
+#include <vector>
 
 using namespace controls;
 
@@ -47,6 +51,19 @@ public:
         }
         return height;
     }
+    // Height for a cell that Height would find of the plain class, in one line, with def as
+    // its default cell and text as empty says.
+    int PlainHeight(CGridCellBase& cell, const CGridDefaultCell* def, bool empty)
+    {
+        for (const Known& known : m_known)
+        {
+            if (known.def == def && known.empty == empty)
+            {
+                return known.height;
+            }
+        }
+        return Height(cell);
+    }
 
 private:
     struct Known
@@ -57,6 +74,210 @@ private:
     };
     std::vector<Known> m_known;
 };
+
+struct CGridCtrl::FillMeasure
+{
+    FillMeasure(const CGridDefaultCell& body, int cols, int rows, const DefaultLooks& now,
+                const std::vector<int>& sizes)
+        : columns(cols), firstRow(rows), endRow(rows), nextRow(rows), looks(now),
+          defaultSizes(sizes), wanted(static_cast<std::size_t>(cols), 0),
+          sizedLater(static_cast<std::size_t>(cols), false)
+    {
+        widths.reserve(static_cast<std::size_t>(cols));
+        for (int col = 0; col < cols; ++col)
+        {
+            widths.push_back(std::make_unique<CellTextWidths>(body));
+        }
+    }
+
+    bool Complete() const { return nextRow == endRow && nextCol == 0; }
+    // On to the next cell, closing the row after its last.
+    void Advance()
+    {
+        if (++nextCol == columns)
+        {
+            rowHeights.push_back(static_cast<std::uint32_t>(rowHeight));
+            rowHeight = 0;
+            nextCol = 0;
+            ++nextRow;
+        }
+    }
+
+    int columns;
+    // The rows appended while measuring: firstRow up to endRow.
+    int firstRow;
+    int endRow;
+    // The cell the fill writes next.
+    int nextRow;
+    int nextCol = 0;
+    DefaultLooks looks;
+    // The default cells' widths and heights, which an empty cell measures as.
+    std::vector<int> defaultSizes;
+    std::vector<std::unique_ptr<CellTextWidths>> widths;
+    // Per column, the widest of its measured cells.
+    std::vector<int> wanted;
+    CellHeights heights;
+    // The height of each measured row, and of the one being written so far.
+    std::vector<std::uint32_t> rowHeights;
+    int rowHeight = 0;
+    // The columns the sizing after the fill sizes to all their cells: their figures are not
+    // fitted as they are written. fitsLeft: some figure was left so.
+    std::vector<bool> sizedLater;
+    bool fitsLeft = false;
+};
+
+void CGridCtrl::DropFillMeasure() const
+{
+    if (!m_fillMeasure)
+    {
+        return;
+    }
+    if (m_fillMeasure->fitsLeft)
+    {
+        m_figuresFit = false;
+    }
+    m_fillMeasure.reset();
+}
+
+void CGridCtrl::FillMeasureDrop::operator()(FillMeasure* measure) const
+{
+    delete measure;
+}
+
+std::vector<int> CGridCtrl::DefaultSizes() const
+{
+    std::vector<int> sizes;
+    for (const CGridDefaultCell* def :
+         {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef})
+    {
+        sizes.push_back(def->GetWidth());
+        sizes.push_back(def->GetHeight());
+    }
+    return sizes;
+}
+
+void CGridCtrl::MeasureAppendedRows(const std::vector<int>& sizedCols)
+{
+    DropFillMeasure();
+    try
+    {
+        m_fillMeasure.reset(new FillMeasure(m_cellDefault, GetColumnCount(), GetRowCount(),
+                                            LooksNow(), DefaultSizes()));
+        for (const int col : sizedCols)
+        {
+            if (col >= 0 && col < GetColumnCount())
+            {
+                m_fillMeasure->sizedLater[static_cast<std::size_t>(col)] = true;
+            }
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Without measures the sizing reads the cells.
+        m_fillMeasure.reset();
+    }
+}
+
+void CGridCtrl::MeasureFilled(int row, int col, CGridCellBase& cell)
+{
+    FillMeasure& measure = *m_fillMeasure;
+    try
+    {
+        if (row != measure.nextRow || col != measure.nextCol)
+        {
+            if (row >= measure.endRow || col >= measure.columns || row < measure.nextRow ||
+                (row == measure.nextRow && col < measure.nextCol))
+            {
+                // Written again, or outside the measured rows.
+                DropFillMeasure();
+                return;
+            }
+            MeasureUpTo(row, col);
+        }
+        MeasureNext(cell);
+    }
+    catch (const std::bad_alloc&)
+    {
+        DropFillMeasure();
+    }
+}
+
+void CGridCtrl::MeasureUpTo(int row, int col) const
+{
+    // Cells the fill passed by (given colours alone, say) are measured as they are now: what
+    // could change their size later drops the measures.
+    FillMeasure& measure = *m_fillMeasure;
+    while (measure.nextRow < row || (measure.nextRow == row && measure.nextCol < col))
+    {
+        if (CGridCellBase* passed = CellIn(measure.nextRow, measure.nextCol))
+        {
+            MeasureNext(*passed);
+        }
+        else
+        {
+            measure.Advance();
+        }
+    }
+}
+
+void CGridCtrl::MeasureNext(CGridCellBase& cell) const
+{
+    FillMeasure& measure = *m_fillMeasure;
+    const auto at = static_cast<std::size_t>(measure.nextCol);
+    CellTextWidths& widths = *measure.widths[at];
+    int width = 0;
+    int height = 0;
+    // A body cell of the plain class in the body's looks, in one line, as the fill leaves
+    // most: measured from its text alone, without asking the cell what it is each time.
+    const CGridCell* plain = CGridCell::AsPlain(cell);
+    if (plain != nullptr &&
+        (plain->CGridCellBase::GetState() & (kCellFixedRow | kCellFixedCol)) != 0)
+    {
+        plain = nullptr;
+    }
+    if (plain != nullptr && plain->CGridCell::GetGrid() != this)
+    {
+        plain = nullptr;
+    }
+    // Such a cell's default cell is the body's.
+    const unsigned own = plain != nullptr ? plain->OwnFormat() : 0;
+    const unsigned format =
+        own != kFormatDefault ? own : m_cellDefault.CGridDefaultCell::GetFormat();
+    if (plain != nullptr && (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)))
+    {
+        const char* text = plain->CGridCell::GetText();
+        width = widths.PlainWidth(cell, text);
+        height = measure.heights.PlainHeight(cell, &m_cellDefault, *text == '\0');
+    }
+    else
+    {
+        width = widths.Width(cell);
+        height = measure.heights.Height(cell);
+    }
+    measure.wanted[at] = std::max(measure.wanted[at], width);
+    measure.rowHeight = std::max(measure.rowHeight, height);
+    measure.Advance();
+}
+
+const CGridCtrl::FillMeasure* CGridCtrl::FillMeasureInUse()
+{
+    const FillMeasure* measure = m_fillMeasure.get();
+    if (measure == nullptr || measure->endRow != GetRowCount() ||
+        measure->firstRow < GetFixedRowCount() || measure->columns != GetColumnCount() ||
+        !(measure->looks == LooksNow()) || measure->defaultSizes != DefaultSizes())
+    {
+        return nullptr;
+    }
+    try
+    {
+        MeasureUpTo(measure->endRow, 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    return measure->Complete() ? measure : nullptr;
+}
 
 void CGridCtrl::NoteMadeCell(const CGridCellBase* cell)
 {
@@ -92,6 +313,7 @@ std::vector<CGridCellBase*> CGridCtrl::MakeRow(int row)
 
 bool CGridCtrl::SetRowCount(int rows)
 {
+    DropFillMeasure();
     if (rows == GetRowCount())
     {
         return true;
@@ -149,6 +371,7 @@ bool CGridCtrl::SetRowCount(int rows)
 
 bool CGridCtrl::SetColumnCount(int cols)
 {
+    DropFillMeasure();
     if (cols == GetColumnCount())
     {
         return true;
@@ -240,6 +463,7 @@ void CGridCtrl::MarkFixed(int fromRow, int toRow, int fromCol, int toCol, unsign
 
 bool CGridCtrl::SetFixedRowCount(int fixed)
 {
+    DropFillMeasure();
     if (fixed == GetFixedRowCount())
     {
         return true;
@@ -277,6 +501,7 @@ bool CGridCtrl::SetFixedRowCount(int fixed)
 
 bool CGridCtrl::SetFixedColumnCount(int fixed)
 {
+    DropFillMeasure();
     if (fixed == GetFixedColumnCount())
     {
         return true;
@@ -314,6 +539,7 @@ bool CGridCtrl::SetFixedColumnCount(int fixed)
 
 int CGridCtrl::InsertRow(const char* heading, int row)
 {
+    DropFillMeasure();
     EndEditBeforeChange();
     if (row >= 0 && (row < GetFixedRowCount() || row >= GetRowCount()))
     {
@@ -419,6 +645,18 @@ int CGridCtrl::AppendRows(int count)
         qWarning("Out of memory appending %d grid rows", count);
         return -1;
     }
+    if (m_fillMeasure)
+    {
+        // Measured rows run on only while each burst follows the last.
+        if (m_fillMeasure->endRow == first && m_fillMeasure->columns == GetColumnCount())
+        {
+            m_fillMeasure->endRow = first + count;
+        }
+        else
+        {
+            DropFillMeasure();
+        }
+    }
     ShiftRowMarks(first, count);
     ScrollBarsStale();
     SetModified(true, -1, -1);
@@ -428,25 +666,41 @@ int CGridCtrl::AppendRows(int count)
 bool CGridCtrl::FillCell(int row, int col, const char* text, unsigned format, COLORREF textColour,
                          COLORREF backColour)
 {
-    CGridCellBase* cell = CellAt(row, col);
+    CGridCellBase* cell = CellIn(row, col);
     if (cell == nullptr)
     {
         return false;
     }
-    cell->SetText(text);
-    cell->SetState(cell->GetState() | kCellModified);
+    if (typeid(*cell) == typeid(CGridCell))
+    {
+        static_cast<CGridCell*>(cell)->Fill(text, format, textColour, backColour);
+    }
+    else
+    {
+        cell->SetText(text);
+        cell->SetState(cell->GetState() | kCellModified);
+        if (format != kFormatDefault)
+        {
+            cell->SetFormat(format);
+        }
+        cell->SetTextColour(textColour);
+        cell->SetBackColour(backColour);
+    }
     m_bModified = true;
     if (col == m_nSortColumn)
     {
         SetSortColumn(-1);
     }
-    if (format != kFormatDefault)
+    if (m_fillMeasure)
     {
-        cell->SetFormat(format);
+        MeasureFilled(row, col, *cell);
     }
-    cell->SetTextColour(textColour);
-    cell->SetBackColour(backColour);
-    if (const int wanted = FigureWidthWanted(row, col, cell); wanted > 0)
+    if (m_fillMeasure && m_fillMeasure->sizedLater[static_cast<std::size_t>(col)])
+    {
+        // The sizing after the fill fits the column to this cell with the others.
+        m_fillMeasure->fitsLeft = true;
+    }
+    else if (const int wanted = FigureWidthWanted(row, col, cell); wanted > 0)
     {
         m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(wanted);
         ScrollBarsStale();
@@ -456,6 +710,7 @@ bool CGridCtrl::FillCell(int row, int col, const char* text, unsigned format, CO
 
 int CGridCtrl::InsertColumn(const char* heading, unsigned format, int col)
 {
+    DropFillMeasure();
     m_figuresFit = false;
     EndEditBeforeChange();
     if (col >= 0 && (col < GetFixedColumnCount() || col > GetColumnCount()))
@@ -524,6 +779,7 @@ int CGridCtrl::InsertColumn(const char* heading, unsigned format, int col)
 
 bool CGridCtrl::DeleteRow(int row)
 {
+    DropFillMeasure();
     EndEditBeforeChange();
     if (row < 0 || row >= GetRowCount())
     {
@@ -550,6 +806,7 @@ bool CGridCtrl::DeleteRow(int row)
 
 bool CGridCtrl::DeleteNonFixedRows()
 {
+    DropFillMeasure();
     ClearSelectionMaps();
     for (int row = GetRowCount() - 1; row >= GetFixedRowCount(); --row)
     {
@@ -560,6 +817,7 @@ bool CGridCtrl::DeleteNonFixedRows()
 
 bool CGridCtrl::DeleteAllItems()
 {
+    DropFillMeasure();
     EndEditBeforeChange();
     ScopedLock<CCritLock> guard(m_lock);
     ClearSelectionMaps();
@@ -607,7 +865,8 @@ CGridCellBase* CGridCtrl::CreateCell(int row, int col)
         const bool fixedCol = col < GetFixedColumnCount();
         const unsigned state = (fixedRow ? kCellFixed | kCellFixedRow : 0u) |
                                (fixedCol ? kCellFixed | kCellFixedCol : 0u);
-        return new CGridCell(this, state, GetDefaultCell(fixedRow, fixedCol)->GetFormat());
+        return new CGridCell(this, state,
+                             GetDefaultCell(fixedRow, fixedCol)->CGridDefaultCell::GetFormat());
     }
     CGridCellBase* cell = m_pfnCellFactory();
     if (cell == nullptr)
@@ -660,6 +919,25 @@ CGridCellBase* CGridCtrl::GetCell(int row, int col) const
 
 CGridCellBase* CGridCtrl::CellAt(int row, int col) const
 {
+    if (m_fillMeasure)
+    {
+        DropFillMeasure();
+    }
+    return CellIn(row, col);
+}
+
+CGridCellBase* CGridCtrl::CellKeepingSize(int row, int col)
+{
+    CGridCellBase* cell = CellIn(row, col);
+    if (m_fillMeasure && cell != nullptr && typeid(*cell) != typeid(CGridCell))
+    {
+        DropFillMeasure();
+    }
+    return cell;
+}
+
+CGridCellBase* CGridCtrl::CellIn(int row, int col) const
+{
     if (row < 0 || row >= static_cast<int>(m_RowData.size()) || col < 0)
     {
         return nullptr;
@@ -670,6 +948,7 @@ CGridCellBase* CGridCtrl::CellAt(int row, int col) const
 
 bool CGridCtrl::SetCell(int row, int col, CGridCellBase* cell)
 {
+    DropFillMeasure();
     m_figuresFit = false;
     if (m_editCell == CGridCellPos(row, col))
     {
@@ -714,6 +993,7 @@ bool CGridCtrl::SetRowColours(int row, COLORREF textColour, COLORREF backColour)
     {
         return false;
     }
+    DropFillMeasure();
     for (CGridCellBase* cell : m_RowData[static_cast<std::size_t>(row)])
     {
         if (cell != nullptr)
@@ -763,13 +1043,13 @@ std::string CGridCtrl::GetItemText(int row, int col) const
     {
         return {};
     }
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = CellIn(row, col);
     return cell != nullptr ? cell->GetText() : "";
 }
 
 bool CGridCtrl::SetItemData(int row, int col, std::intptr_t value)
 {
-    CGridCellBase* cell = CellAt(row, col);
+    CGridCellBase* cell = CellKeepingSize(row, col);
     if (cell == nullptr)
     {
         return false;
@@ -781,13 +1061,13 @@ bool CGridCtrl::SetItemData(int row, int col, std::intptr_t value)
 
 std::intptr_t CGridCtrl::GetItemData(int row, int col) const
 {
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = CellIn(row, col);
     return cell != nullptr ? cell->GetData() : 0;
 }
 
 unsigned CGridCtrl::GetItemState(int row, int col) const
 {
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = CellIn(row, col);
     return cell != nullptr ? cell->GetState() : 0;
 }
 
@@ -808,7 +1088,7 @@ bool CGridCtrl::SetItemFormat(int row, int col, unsigned format)
 
 bool CGridCtrl::SetItemBkColour(int row, int col, COLORREF colour)
 {
-    CGridCellBase* cell = CellAt(row, col);
+    CGridCellBase* cell = CellKeepingSize(row, col);
     if (cell == nullptr)
     {
         return false;
@@ -819,13 +1099,13 @@ bool CGridCtrl::SetItemBkColour(int row, int col, COLORREF colour)
 
 COLORREF CGridCtrl::GetItemBkColour(int row, int col) const
 {
-    const CGridCellBase* cell = CellAt(row, col);
+    const CGridCellBase* cell = CellIn(row, col);
     return cell != nullptr ? cell->GetBackColour() : 0;
 }
 
 bool CGridCtrl::SetItemFgColour(int row, int col, COLORREF colour)
 {
-    CGridCellBase* cell = CellAt(row, col);
+    CGridCellBase* cell = CellKeepingSize(row, col);
     if (cell == nullptr)
     {
         return false;
@@ -940,11 +1220,37 @@ void CGridCtrl::SizeColumnsToCells(const std::vector<int>& cols, int style, bool
     }
     std::vector<int> wanted(cols.size(), 0);
     CellHeights heights;
+    // Rows a fill measured as it wrote them are not read again: they are all body rows, so
+    // their widths count where the body rows do.
+    const FillMeasure* measured = FillMeasureInUse();
+    int skipFrom = GetRowCount();
+    int skipTo = GetRowCount();
+    if (measured != nullptr)
+    {
+        skipFrom = measured->firstRow;
+        skipTo = measured->endRow;
+        for (int row = skipFrom; row < skipTo && sizeRows; ++row)
+        {
+            if (GetRowHeight(row) > 0)
+            {
+                m_geom.rowHeights.Set(
+                    static_cast<std::size_t>(row),
+                    measured->rowHeights[static_cast<std::size_t>(row - skipFrom)]);
+            }
+        }
+        if (skipFrom < skipTo && first <= skipFrom && skipTo - 1 <= last)
+        {
+            for (std::size_t n = 0; n < cols.size(); ++n)
+            {
+                wanted[n] = measured->wanted[static_cast<std::size_t>(cols[n])];
+            }
+        }
+    }
     // Row by row, every column at once: a row's cells lie together, so each is read while its
     // neighbours are at hand rather than in a walk down one column at a time. Rows sized too
     // are sized in the same walk, every row that is not hidden.
     const int from = sizeRows ? 0 : first;
-    const int to = sizeRows ? GetRowCount() - 1 : last;
+    const int to = std::min(sizeRows ? GetRowCount() - 1 : last, skipFrom - 1);
     if (from <= to)
     {
         auto rows = m_RowData.begin() + from;
@@ -973,6 +1279,22 @@ void CGridCtrl::SizeColumnsToCells(const std::vector<int>& cols, int style, bool
     {
         m_geom.colWidths[static_cast<std::size_t>(cols[n])] = static_cast<std::uint32_t>(wanted[n]);
     }
+    // The measures served one sizing: rows written after it are read as ever. A column whose
+    // figures they left unfitted is fitted here only when sized to all its cells.
+    if (measured != nullptr && measured->fitsLeft)
+    {
+        const bool allRows = (style & kAutoSizeBoth) == kAutoSizeBoth;
+        for (int col = 0; col < measured->columns; ++col)
+        {
+            if (measured->sizedLater[static_cast<std::size_t>(col)] &&
+                (!allRows || std::find(cols.begin(), cols.end(), col) == cols.end()))
+            {
+                m_figuresFit = false;
+            }
+        }
+        m_fillMeasure.reset();
+    }
+    DropFillMeasure();
 }
 
 bool CGridCtrl::AutoSizeRow(int row, bool resetScroll)
@@ -1182,7 +1504,7 @@ void CGridCtrl::SetModified(bool modified, int row, int col)
     {
         m_bModified = modified;
     }
-    else if (CGridCellBase* cell = CellAt(row, col))
+    else if (CGridCellBase* cell = CellKeepingSize(row, col))
     {
         if (modified)
         {

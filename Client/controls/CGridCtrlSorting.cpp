@@ -126,6 +126,7 @@ int CompareNumericKeys(const NumericKey& a, const NumericKey& b)
 
 void CGridCtrl::SwapRows(int a, int b)
 {
+    DropFillMeasure();
     std::swap(m_RowData[static_cast<std::size_t>(a)], m_RowData[static_cast<std::size_t>(b)]);
     m_geom.rowHeights.Swap(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
     for (int row : {a, b})

@@ -3,7 +3,6 @@
 #include "CGridDefaultCell.h"
 #include "FigureAdvances.h"
 
-#include <cctype>
 #include <typeinfo>
 
 CellTextWidths::CellTextWidths(const CGridDefaultCell& body) : m_body(body) {}
@@ -14,34 +13,62 @@ int CellTextWidths::Width(CGridCellBase& cell)
     {
         return cell.GetCellExtent(&m_dc).cx;
     }
-    const char* text = cell.GetText();
+    return PlainWidth(cell, cell.GetText());
+}
+
+int CellTextWidths::PlainWidth(CGridCellBase& cell, const char* text)
+{
+    if (!m_margin)
+    {
+        m_margin = m_body.GetMargin();
+    }
     if (const controls::FigureAdvances* advances = Advances(); advances != nullptr && *text != '\0')
     {
         if (const int width = advances->Width(text); width >= 0)
         {
-            return width + 4 * m_body.GetMargin();
+            return width + 4 * *m_margin;
         }
     }
-    std::string key = text;
-    if (DigitsAlike())
-    {
-        for (char& c : key)
-        {
-            c = std::isdigit(static_cast<unsigned char>(c)) ? '0' : c;
-        }
-    }
+    const bool alike = DigitsAlike();
     // A column often repeats the text of the row above (a side, a route, an account).
-    if (m_last != nullptr && m_last->first == key)
+    if (IsLastKey(text, alike))
     {
         return m_last->second;
     }
-    auto [found, added] = m_widths.try_emplace(std::move(key), 0);
+    m_key.assign(text);
+    if (alike)
+    {
+        for (char& c : m_key)
+        {
+            c = c >= '0' && c <= '9' ? '0' : c;
+        }
+    }
+    auto [found, added] = m_widths.try_emplace(m_key, 0);
     if (added)
     {
         found->second = cell.GetCellExtent(&m_dc).cx;
     }
     m_last = &*found;
     return found->second;
+}
+
+bool CellTextWidths::IsLastKey(const char* text, bool digitsAlike) const
+{
+    if (m_last == nullptr)
+    {
+        return false;
+    }
+    const std::string& key = m_last->first;
+    std::size_t n = 0;
+    for (; text[n] != '\0'; ++n)
+    {
+        const char c = digitsAlike && text[n] >= '0' && text[n] <= '9' ? '0' : text[n];
+        if (n == key.size() || key[n] != c)
+        {
+            return false;
+        }
+    }
+    return n == key.size();
 }
 
 bool CellTextWidths::IsPlain(const CGridCellBase& cell) const

@@ -26,9 +26,15 @@ public:
     explicit CellTextWidths(const CGridDefaultCell& body);
 
     int Width(CGridCellBase& cell);
+    // Width for a cell known to measure as the body does (a body cell of the plain class of
+    // this grid in the body's looks, in one line), whose text is text.
+    int PlainWidth(CGridCellBase& cell, const char* text);
 
 private:
     bool IsPlain(const CGridCellBase& cell) const;
+    // Whether text is the key of m_last's entry: the text with its digits made '0' where
+    // digits are alike.
+    bool IsLastKey(const char* text, bool digitsAlike) const;
     bool DigitsAlike();
     // The body font's figure advances when they add up and the font is upright; else null.
     const controls::FigureAdvances* Advances();
@@ -38,6 +44,10 @@ private:
     std::optional<bool> m_digitsAlike;
     std::optional<const controls::FigureAdvances*> m_advances;
     std::unordered_map<std::string, int> m_widths;
+    // The text being looked up, kept so its room is reused.
+    std::string m_key;
+    // The body's margin, taken at the first plain cell: the looks stay for one pass.
+    std::optional<int> m_margin;
     // The entry the last text measured through the map found (entries stay where they are).
     const std::pair<const std::string, int>* m_last = nullptr;
 };

@@ -49,7 +49,9 @@ void BlotterWnd::FullRefill()
     ParseFontDesc(spec, m_settings.font.c_str());
     m_grid->OnSetFont(ToLogFont(spec));
     m_grid->SetGridBkColor(static_cast<COLORREF>(m_settings.colours[kBackground]));
-    Rebuild();
+    // Rebuild, with the rows measured as they are written for the sizing below.
+    PaneGrid::StoreShownWidths(*m_grid, m_list.Columns(), m_settings);
+    m_list.BuildColumns();
     // The rows fit their cells. A width the user left stays; the other columns fit what they
     // show, and at least what they commonly hold, as a blotter often opens before its records
     // arrive.
@@ -60,6 +62,8 @@ void BlotterWnd::FullRefill()
         if (m_settings.WidthOf(columns[column]) <= 0)
             unsized.push_back(static_cast<int>(column));
     }
+    m_grid->MeasureAppendedRows(unsized);
+    FillRows();
     m_grid->AutoSizeRowsAndColumns(unsized);
     for (const int column : unsized)
         WidenToSample(*m_grid, column,

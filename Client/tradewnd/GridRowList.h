@@ -79,6 +79,7 @@ public:
     int AppendFilled(const std::vector<Record>& records, IdOf idOf, Fill fill)
     {
         constexpr std::size_t kBurst = 128;
+        m_rows.Reserve(records.size());
         std::vector<std::int32_t> ids;
         std::size_t done = 0;
         while (done < records.size())

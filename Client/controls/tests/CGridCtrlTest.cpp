@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <new>
 #include <string>
@@ -533,6 +534,107 @@ TEST(CGridCtrl, AutoSizeRowsAndColumnsMatchesSizingEachInTurn)
     EXPECT_GT(together.GetRowHeight(2), together.GetRowHeight(1));
     EXPECT_EQ(together.GetRowHeight(4), 0);
     EXPECT_EQ(together.GetColumnWidth(2), 0);
+}
+
+namespace {
+// Shows a wide text of its own once it is given an item value.
+class ValueTextCell : public CGridCell
+{
+public:
+    const char* GetText() const override
+    {
+        return GetData() != 0 ? "a much wider text than any written" : CGridCell::GetText();
+    }
+};
+} // namespace
+
+// Rows measured as a fill writes them size as reading their cells does, also when the grid
+// changes between the fill and the sizing: a measure that outlived such a change would leave a
+// column as wide as a text no longer there, or a row the wrong height. A figure column left
+// unfitted for the sizing is fitted when shown if the sizing passed it by.
+TEST(CGridCtrl, MeasuredFillSizesAsReadingTheCellsDoes)
+{
+    using Change = void (*)(CGridCtrl&);
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"figure column not sized", [](CGridCtrl&) {}},
+        {"cell passed by", [](CGridCtrl&) {}},
+        {"none", [](CGridCtrl&) {}},
+        {"widest text shortened", [](CGridCtrl& grid) { grid.SetItemText(3, 1, "x"); }},
+        {"widest row deleted", [](CGridCtrl& grid) { grid.DeleteRow(3); }},
+        {"rows sorted", [](CGridCtrl& grid) { grid.SortTextItems(0, false); }},
+        {"two lines",
+         [](CGridCtrl& grid) {
+             grid.SetItemFormat(2, 2, DT_WORDBREAK);
+             grid.SetItemText(2, 2, "two\nlines");
+         }},
+        {"cell written again",
+         [](CGridCtrl& grid) { grid.FillCell(3, 1, "y", kFormatDefault, 0, 0); }},
+        {"row appended unwritten", [](CGridCtrl& grid) { grid.AppendRows(1); }},
+        {"font grown",
+         [](CGridCtrl& grid) {
+             LOGFONT larger = *grid.GetDefaultCell(false, false)->GetFont();
+             larger.lfHeight = larger.lfHeight < 0 ? larger.lfHeight - 6 : larger.lfHeight + 6;
+             grid.GetDefaultCell(false, false)->SetFont(&larger);
+         }},
+        {"empty cells taller",
+         [](CGridCtrl& grid) { grid.GetDefaultCell(false, false)->SetHeight(60); }},
+        {"value shown as text", [](CGridCtrl& grid) { grid.SetItemData(4, 2, 1); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        auto make = [&, change = change](CGridCtrl& grid, bool measured) {
+            grid.SetDefaultCellType(&MakeCell<ValueTextCell>);
+            grid.SetColumnCount(3);
+            grid.SetRowCount(1);
+            grid.SetFixedRowCount(1);
+            grid.SetItemText(0, 0, "Id");
+            grid.SetItemText(0, 1, "Name");
+            grid.SetItemText(0, 2, "Price");
+            grid.SetDefaultCellType(&MakeCell<CGridCell>);
+            grid.SetColumnWidth(2, 20);
+            if (measured)
+                grid.MeasureAppendedRows({0, 1, 2});
+            const std::vector<std::array<const char*, 3>> rows = {
+                {"1", "AV", "1,234.50"}, {"2", "", "7"}, {"3", "WWWWWWWWWWWWWWWW", ""}};
+            int row = grid.AppendRows(2);
+            for (std::size_t n = 0; n < rows.size(); ++n)
+            {
+                if (n == 2)
+                {
+                    grid.SetDefaultCellType(&MakeCell<ValueTextCell>);
+                    row = grid.AppendRows(2);
+                }
+                for (int col = 0; col < 3; ++col)
+                {
+                    if (std::string(name) == "cell passed by" && n < 2 && col == 1)
+                        grid.SetItemFgColour(row, col, RGB(0, 0, 255));
+                    else
+                        grid.FillCell(row, col, rows[n][static_cast<std::size_t>(col)],
+                                      col == 2 ? DT_RIGHT | DT_SINGLELINE : kFormatDefault, 0, 0);
+                }
+                ++row;
+            }
+            for (int col = 0; col < 3; ++col)
+                grid.FillCell(row, col, "4", kFormatDefault, 0, 0);
+            change(grid);
+            grid.AutoSizeRowsAndColumns(std::string(name) == "figure column not sized"
+                                            ? std::vector<int>{0, 1}
+                                            : std::vector<int>{0, 1, 2});
+            grid.resize(300, 200);
+            grid.show();
+        };
+        CGridCtrl measured;
+        CGridCtrl read;
+        make(measured, true);
+        make(read, false);
+        ASSERT_EQ(measured.GetRowCount(), read.GetRowCount()) << name;
+        for (int row = 0; row < read.GetRowCount(); ++row)
+            EXPECT_EQ(measured.GetRowHeight(row), read.GetRowHeight(row))
+                << name << ", row " << row;
+        for (int col = 0; col < read.GetColumnCount(); ++col)
+            EXPECT_EQ(measured.GetColumnWidth(col), read.GetColumnWidth(col))
+                << name << ", column " << col;
+    }
 }
 
 TEST(CGridCtrl, ExpandColumnsToFitSpreadsTheDifferenceFromTheFirstColumn)

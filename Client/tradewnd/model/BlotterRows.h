@@ -8,6 +8,7 @@
 
 #include "BlockList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -32,6 +33,8 @@ public:
     // The row is gone; the rows below move up.
     void Remove(int row);
     void Clear();
+    // Room for count more ids, so that a fill's rows find the index grown already.
+    void Reserve(std::size_t count) { m_where.reserve(m_where.size() + count); }
 
     // Where a new record goes among sorted rows: before the first row it sorts before, so
     // after every row equal to it; Count() + 1 when it sorts before none. compare(row) is
