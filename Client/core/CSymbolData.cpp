@@ -404,6 +404,10 @@ int FreeSymbolStore()
     for (auto* node = SymbolStore.GetFirst(); node; node = SymbolStore.GetNext(node))
         delete node->value;
     SymbolStore.RemoveAll();
+    // The records took their orders with them; emptying the index as well lets go of the
+    // bucket arrays it kept for lock-free readers, which a later InitSymbolStore would
+    // otherwise add to.
+    IsldOrderIndex.RemoveAll();
     return 1;
 }
 
