@@ -33,6 +33,67 @@ public:
     void* Take()
     {
         Lock lock(m_busy);
+        return TakeHeld();
+    }
+
+    // count slots next to each other, the ones Take would hand out next, in one step: null
+    // when those are not next to each other (then Take them one by one) or count is 0.
+    char* TakeRun(std::size_t count) noexcept
+    {
+        const std::size_t bytes = count * kSlot;
+        Lock lock(m_busy);
+        if (m_free != nullptr || bytes == 0)
+        {
+            return nullptr;
+        }
+        char* first = nullptr;
+        if (!m_runs.empty())
+        {
+            Run& run = m_runs.back();
+            if (static_cast<std::size_t>(run.end - run.begin) < bytes)
+            {
+                return nullptr;
+            }
+            first = run.begin;
+            run.begin += bytes;
+            if (run.begin == run.end)
+            {
+                m_runs.pop_back();
+            }
+        }
+        else
+        {
+            if (static_cast<std::size_t>(m_end - m_next) < bytes)
+            {
+                return nullptr;
+            }
+            first = m_next;
+            m_next += bytes;
+        }
+        return first;
+    }
+
+    void Give(void* at) noexcept
+    {
+        Lock lock(m_busy);
+        GiveHeld(at);
+    }
+
+    // Gives back count slots from first on, the last first, so they join the slots after them.
+    void GiveRun(char* first, std::size_t count) noexcept
+    {
+        Lock lock(m_busy);
+        while (count > 0)
+        {
+            --count;
+            GiveHeld(first + count * kSlot);
+        }
+    }
+
+private:
+    // Take and Give with the lock held.
+    void* TakeHeld()
+    {
         if (m_free != nullptr)
         {
             Free* slot = m_free;
@@ -72,9 +133,8 @@ public:
         return slot;
     }
 
-    void Give(void* at) noexcept
+    void GiveHeld(void* at) noexcept
     {
-        Lock lock(m_busy);
         auto* bytes = static_cast<char*>(at);
         if (!m_runs.empty())
         {
@@ -111,7 +171,6 @@ public:
         m_free = slot;
     }
 
-private:
     // Free slots [begin, end), each of them given back.
     struct Run
     {
@@ -208,6 +267,25 @@ void CGridCell::operator delete(void* cell, std::size_t size) noexcept
         // Unsized: clang does not declare the sized global form without -fsized-deallocation.
         ::operator delete(cell);
     }
+}
+
+CGridCell::SlotRun CGridCell::TakeSlots(std::size_t count) noexcept
+{
+    if (!kPooled)
+    {
+        return {};
+    }
+    char* first = Slots().TakeRun(count);
+    return {first, first != nullptr ? count : 0};
+}
+
+void CGridCell::GiveSlots(SlotRun& taken) noexcept
+{
+    if (taken.left > 0)
+    {
+        Slots().GiveRun(taken.next, taken.left);
+    }
+    taken = {};
 }
 
 CGridCell::Rare& CGridCell::MakeRare()

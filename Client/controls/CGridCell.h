@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <typeinfo>
 
 // The ordinary cell: text (Latin-1 bytes), image, user value, format, colours, font and
@@ -29,6 +30,27 @@ public:
     // other sizes use the heap.
     static void* operator new(std::size_t size);
     static void operator delete(void* cell, std::size_t size) noexcept;
+    // Slots for cells of this class next to each other, taken from the pool at once for a
+    // row's cells made one after the other.
+    struct SlotRun
+    {
+        char* next = nullptr;
+        std::size_t left = 0;
+    };
+    // count slots, or none (the cells then come one by one from operator new) where cells
+    // are not pooled or the pool's next slots do not lie together.
+    static SlotRun TakeSlots(std::size_t count) noexcept;
+    // Gives back the slots that no cell took, leaving taken empty.
+    static void GiveSlots(SlotRun& taken) noexcept;
+    // A cell made in the next of taken's slots (taken.left above 0); deleted as any other.
+    static CGridCell* MakeInSlot(SlotRun& taken, CGridCtrl* grid, unsigned state,
+                                 unsigned format) noexcept
+    {
+        void* slot = taken.next;
+        taken.next += sizeof(CGridCell);
+        --taken.left;
+        return ::new (slot) CGridCell(grid, state, format);
+    }
 
     void SetText(const char* text) override { m_strText.assign(text != nullptr ? text : ""); }
     // The writes of a cell filled whole, as SetText, a modified mark, SetFormat (unless

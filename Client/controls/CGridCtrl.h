@@ -2,6 +2,7 @@
 
 #include "CCritLock.h"
 #include "CDC.h"
+#include "CGridCell.h"
 #include "CGridCellBase.h"
 #include "CGridCellPos.h"
 #include "CGridDefaultCell.h"
@@ -223,6 +224,31 @@ public:
     // False without a cell.
     bool FillCell(int row, int col, const char* text, unsigned format, COLORREF textColour,
                   COLORREF backColour);
+    // FillCell for columns 0 to count - 1 of a row, in order, the row found once: text(col,
+    // format, written) gives a column's text as a std::string, and may set its format (left
+    // kFormatDefault) and clear written (left true) to leave the cell's text and format and
+    // give it the colours alone, as SetItemFgColour and SetItemBkColour would. text must not
+    // change the grid. False when a cell is missing (the others are written).
+    template <class Text>
+    bool FillRow(int row, int count, Text text, COLORREF textColour, COLORREF backColour)
+    {
+        if (row < 0 || row >= GetRowCount())
+        {
+            return false;
+        }
+        bool whole = true;
+        std::vector<CGridCellBase*>* cells = &m_RowData[static_cast<std::size_t>(row)];
+        for (int col = 0; col < count; ++col)
+        {
+            unsigned format = controls::kFormatDefault;
+            bool written = true;
+            const std::string shown = text(col, format, written);
+            whole = FillRowCell(cells, row, col, written ? shown.c_str() : nullptr, format,
+                                textColour, backColour) &&
+                    whole;
+        }
+        return whole;
+    }
     bool DeleteRow(int row);
     bool DeleteNonFixedRows();
     bool DeleteAllItems();
@@ -519,6 +545,14 @@ private:
     void MarkFixed(int fromRow, int toRow, int fromCol, int toCol, unsigned add, unsigned remove,
                    bool defaultColours);
     std::vector<CGridCellBase*> MakeRow(int row);
+    // FillCell past the write itself, for the cell written at (row, col): the measures of a
+    // fill, the sort mark and the column's fit to a figure.
+    void CellFilled(int row, int col, CGridCellBase& cell);
+    // One cell of FillRow, cells being the row's: a cell of the plain class is written in
+    // place, any other through the calls that write one cell, which may call out to its class
+    // (so cells is found again after them). A null text gives the colours alone.
+    bool FillRowCell(std::vector<CGridCellBase*>*& cells, int row, int col, const char* text,
+                     unsigned format, COLORREF textColour, COLORREF backColour);
     // A cell just made: one of a class other than the plain one clears m_figuresFit.
     void NoteMadeCell(const CGridCellBase* cell);
     // Sets each column's width to the widest of its cells in the rows the auto-size style
@@ -621,6 +655,9 @@ private:
     // One vector of cells per row, in blocks, so a row goes in or out anywhere in place.
     platform::BlockList<std::vector<CGridCellBase*>> m_RowData;
     controls::CellFactory m_pfnCellFactory = &controls::MakeCell<CGridCell>;
+    // While MakeRow makes a row of cells of the plain class: pool slots for them, taken at
+    // once, which CreateCell uses up; empty otherwise.
+    CGridCell::SlotRun m_cellSlots;
 
     CGridDefaultCell m_cellDefault;
     CGridDefaultCell m_cellFixedColDef;

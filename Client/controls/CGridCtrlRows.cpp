@@ -291,9 +291,15 @@ void CGridCtrl::NoteMadeCell(const CGridCellBase* cell)
 std::vector<CGridCellBase*> CGridCtrl::MakeRow(int row)
 {
     std::vector<CGridCellBase*> cells;
-    cells.reserve(static_cast<std::size_t>(GetColumnCount()));
+    const auto count = static_cast<std::size_t>(GetColumnCount());
+    cells.reserve(count);
     try
     {
+        // The row's cells take their slots from the pool in one go rather than one by one.
+        if (m_pfnCellFactory == &MakeCell<CGridCell>)
+        {
+            m_cellSlots = CGridCell::TakeSlots(count);
+        }
         for (int col = 0; col < GetColumnCount(); ++col)
         {
             cells.push_back(CreateCell(row, col));
@@ -302,12 +308,15 @@ std::vector<CGridCellBase*> CGridCtrl::MakeRow(int row)
     }
     catch (const std::bad_alloc&)
     {
+        CGridCell::GiveSlots(m_cellSlots);
         for (CGridCellBase* cell : cells)
         {
             delete cell;
         }
         throw;
     }
+    // Slots a CreateCell of a derived grid left.
+    CGridCell::GiveSlots(m_cellSlots);
     return cells;
 }
 
@@ -686,6 +695,38 @@ bool CGridCtrl::FillCell(int row, int col, const char* text, unsigned format, CO
         cell->SetTextColour(textColour);
         cell->SetBackColour(backColour);
     }
+    CellFilled(row, col, *cell);
+    return true;
+}
+
+bool CGridCtrl::FillRowCell(std::vector<CGridCellBase*>*& cells, int row, int col, const char* text,
+                            unsigned format, COLORREF textColour, COLORREF backColour)
+{
+    CGridCellBase* cell = col >= 0 && col < static_cast<int>(cells->size())
+                              ? (*cells)[static_cast<std::size_t>(col)]
+                              : nullptr;
+    if (cell != nullptr && text != nullptr && typeid(*cell) == typeid(CGridCell))
+    {
+        static_cast<CGridCell*>(cell)->Fill(text, format, textColour, backColour);
+        CellFilled(row, col, *cell);
+        return true;
+    }
+    bool found = false;
+    if (text != nullptr)
+    {
+        found = FillCell(row, col, text, format, textColour, backColour);
+    }
+    else
+    {
+        found = SetItemFgColour(row, col, textColour);
+        found = SetItemBkColour(row, col, backColour) && found;
+    }
+    cells = &m_RowData[static_cast<std::size_t>(row)];
+    return found;
+}
+
+void CGridCtrl::CellFilled(int row, int col, CGridCellBase& cell)
+{
     m_bModified = true;
     if (col == m_nSortColumn)
     {
@@ -693,19 +734,18 @@ bool CGridCtrl::FillCell(int row, int col, const char* text, unsigned format, CO
     }
     if (m_fillMeasure)
     {
-        MeasureFilled(row, col, *cell);
+        MeasureFilled(row, col, cell);
     }
     if (m_fillMeasure && m_fillMeasure->sizedLater[static_cast<std::size_t>(col)])
     {
         // The sizing after the fill fits the column to this cell with the others.
         m_fillMeasure->fitsLeft = true;
     }
-    else if (const int wanted = FigureWidthWanted(row, col, cell); wanted > 0)
+    else if (const int wanted = FigureWidthWanted(row, col, &cell); wanted > 0)
     {
         m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(wanted);
         ScrollBarsStale();
     }
-    return true;
 }
 
 int CGridCtrl::InsertColumn(const char* heading, unsigned format, int col)
@@ -865,8 +905,12 @@ CGridCellBase* CGridCtrl::CreateCell(int row, int col)
         const bool fixedCol = col < GetFixedColumnCount();
         const unsigned state = (fixedRow ? kCellFixed | kCellFixedRow : 0u) |
                                (fixedCol ? kCellFixed | kCellFixedCol : 0u);
-        return new CGridCell(this, state,
-                             GetDefaultCell(fixedRow, fixedCol)->CGridDefaultCell::GetFormat());
+        const unsigned format = GetDefaultCell(fixedRow, fixedCol)->CGridDefaultCell::GetFormat();
+        if (m_cellSlots.left > 0)
+        {
+            return CGridCell::MakeInSlot(m_cellSlots, this, state, format);
+        }
+        return new CGridCell(this, state, format);
     }
     CGridCellBase* cell = m_pfnCellFactory();
     if (cell == nullptr)

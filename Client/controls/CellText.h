@@ -30,10 +30,37 @@ public:
         const std::size_t length = std::strlen(text);
         if (length <= kShort)
         {
-            char copy[kShort];
-            std::memcpy(copy, text, length);
-            Release();
-            std::memcpy(m_bytes, copy, length);
+            // Read whole before anything is released or written, in two words that overlap
+            // as the length needs (a call to copy a few bytes costs more than the copy).
+            std::uint64_t head = 0;
+            std::uint64_t tail = 0;
+            if (length >= 8)
+            {
+                std::memcpy(&head, text, 8);
+                std::memcpy(&tail, text + length - 8, 8);
+                Release();
+                std::memcpy(m_bytes, &head, 8);
+                std::memcpy(m_bytes + length - 8, &tail, 8);
+            }
+            else if (length >= 4)
+            {
+                std::uint32_t first = 0;
+                std::uint32_t last = 0;
+                std::memcpy(&first, text, 4);
+                std::memcpy(&last, text + length - 4, 4);
+                Release();
+                std::memcpy(m_bytes, &first, 4);
+                std::memcpy(m_bytes + length - 4, &last, 4);
+            }
+            else
+            {
+                char bytes[3] = {};
+                for (std::size_t n = 0; n < length; ++n)
+                    bytes[n] = text[n];
+                Release();
+                for (std::size_t n = 0; n < length; ++n)
+                    m_bytes[n] = bytes[n];
+            }
             SetShort(length);
             return;
         }

@@ -16,11 +16,17 @@ int CellTextWidths::Width(CGridCellBase& cell)
     return PlainWidth(cell, cell.GetText());
 }
 
-int CellTextWidths::PlainWidth(CGridCellBase& cell, const char* text)
+int CellTextWidths::PlainWidthLooked(CGridCellBase& cell, const char* text)
 {
     if (!m_margin)
     {
         m_margin = m_body.GetMargin();
+    }
+    if (!m_looksKnown)
+    {
+        m_figureAdvances = Advances();
+        m_figureMargins = 4 * *m_margin;
+        m_looksKnown = true;
     }
     if (const controls::FigureAdvances* advances = Advances(); advances != nullptr && *text != '\0')
     {
@@ -30,6 +36,7 @@ int CellTextWidths::PlainWidth(CGridCellBase& cell, const char* text)
         }
     }
     const bool alike = DigitsAlike();
+    m_alike = alike;
     // A column often repeats the text of the row above (a side, a route, an account).
     if (IsLastKey(text, alike))
     {
@@ -50,25 +57,6 @@ int CellTextWidths::PlainWidth(CGridCellBase& cell, const char* text)
     }
     m_last = &*found;
     return found->second;
-}
-
-bool CellTextWidths::IsLastKey(const char* text, bool digitsAlike) const
-{
-    if (m_last == nullptr)
-    {
-        return false;
-    }
-    const std::string& key = m_last->first;
-    std::size_t n = 0;
-    for (; text[n] != '\0'; ++n)
-    {
-        const char c = digitsAlike && text[n] >= '0' && text[n] <= '9' ? '0' : text[n];
-        if (n == key.size() || key[n] != c)
-        {
-            return false;
-        }
-    }
-    return n == key.size();
 }
 
 bool CellTextWidths::IsPlain(const CGridCellBase& cell) const

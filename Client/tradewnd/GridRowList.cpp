@@ -88,18 +88,9 @@ COLORREF GridRowList::BackColour() const
     return static_cast<COLORREF>(m_settings.colours[kBackground]);
 }
 
-void GridRowList::FillCell(int row, int column, const std::string& text, bool written, bool right,
-                           COLORREF fore, COLORREF back)
+unsigned GridRowList::FillFormat(bool right)
 {
-    if (!written)
-    {
-        m_grid.SetItemFgColour(row, column, fore);
-        m_grid.SetItemBkColour(row, column, back);
-        return;
-    }
-    m_grid.FillCell(row, column, text.c_str(),
-                    right ? DT_RIGHT | DT_VCENTER | DT_SINGLELINE : controls::kFormatDefault, fore,
-                    back);
+    return right ? DT_RIGHT | DT_VCENTER | DT_SINGLELINE : controls::kFormatDefault;
 }
 
 void GridRowList::ColourRow(int row, bool buy)

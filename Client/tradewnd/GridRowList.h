@@ -8,6 +8,7 @@
 
 #include "BlotterRows.h"
 #include "BlotterTexts.h"
+#include "CGridCtrl.h"
 #include "COLORREF.h"
 #include "ListWndSettings.h"
 
@@ -15,8 +16,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class CGridCtrl;
 
 class GridRowList
 {
@@ -105,14 +104,17 @@ public:
             ColumnOf(sideId) >= 0 && BlotterTexts::IsDue(m_table[sideId - 1], mask);
         const COLORREF fore = coloured ? SideColour(BlotterTexts::IsBuy(flags)) : CLR_DEFAULT;
         const COLORREF back = coloured ? BackColour() : CLR_DEFAULT;
-        for (size_t column = 0; column < m_columns.size(); ++column)
-        {
-            const int id = m_columns[column];
-            const BlotterColumn& kind = m_table[id - 1];
-            const bool due = BlotterTexts::IsDue(kind, mask);
-            FillCell(row, static_cast<int>(column), due ? text(id) : std::string(), due, kind.right,
-                     fore, back);
-        }
+        m_grid.FillRow(
+            row, static_cast<int>(m_columns.size()),
+            [&](int column, unsigned& format, bool& written) {
+                const BlotterColumn& kind = m_table[m_columns[static_cast<size_t>(column)] - 1];
+                written = BlotterTexts::IsDue(kind, mask);
+                format = FillFormat(kind.right);
+                if (!written)
+                    return std::string();
+                return std::string(text(m_columns[static_cast<size_t>(column)]));
+            },
+            fore, back);
     }
 
     // The row of a record that changed under mask: a record that no longer counts loses its
@@ -145,9 +147,8 @@ public:
 private:
     COLORREF SideColour(bool buy) const;
     COLORREF BackColour() const;
-    // One cell of FillRow: the text when written, right-aligned when right, and colours.
-    void FillCell(int row, int column, const std::string& text, bool written, bool right,
-                  COLORREF fore, COLORREF back);
+    // The format FillRow writes with a text: right-aligned when right, else the cell's own.
+    static unsigned FillFormat(bool right);
 
     CGridCtrl& m_grid;
     const BlotterColumn* m_table;
