@@ -216,8 +216,9 @@ public:
                      int col = -1);
     // Appends count empty body rows in one pass, each as InsertRow would make it; the first
     // of them, or -1 when refused (count below 1, or no memory: then none is added). The grid
-    // is laid out once, when the burst is over.
-    int AppendRows(int count);
+    // is laid out once, when the burst is over. values, when given, holds count item values,
+    // written into the first cell of each new row as SetItemData would.
+    int AppendRows(int count, const std::intptr_t* values = nullptr);
     // Writes a cell of a row being filled whole: its text (marked modified, as SetItemText
     // does), its format (kFormatDefault leaves it) and colours. The column widens at once to
     // a figure that would not fit, without a repaint: the fill asks for one when it is done.

@@ -81,7 +81,7 @@ struct CGridCtrl::FillMeasure
                 const std::vector<int>& sizes)
         : columns(cols), firstRow(rows), endRow(rows), nextRow(rows), looks(now),
           defaultSizes(sizes), wanted(static_cast<std::size_t>(cols), 0),
-          sizedLater(static_cast<std::size_t>(cols), false)
+          sizedLater(static_cast<std::size_t>(cols), 0)
     {
         widths.reserve(static_cast<std::size_t>(cols));
         for (int col = 0; col < cols; ++col)
@@ -122,7 +122,7 @@ struct CGridCtrl::FillMeasure
     int rowHeight = 0;
     // The columns the sizing after the fill sizes to all their cells: their figures are not
     // fitted as they are written. fitsLeft: some figure was left so.
-    std::vector<bool> sizedLater;
+    std::vector<unsigned char> sizedLater;
     bool fitsLeft = false;
 };
 
@@ -167,7 +167,7 @@ void CGridCtrl::MeasureAppendedRows(const std::vector<int>& sizedCols)
         {
             if (col >= 0 && col < GetColumnCount())
             {
-                m_fillMeasure->sizedLater[static_cast<std::size_t>(col)] = true;
+                m_fillMeasure->sizedLater[static_cast<std::size_t>(col)] = 1;
             }
         }
     }
@@ -302,8 +302,13 @@ std::vector<CGridCellBase*> CGridCtrl::MakeRow(int row)
         }
         for (int col = 0; col < GetColumnCount(); ++col)
         {
+            const char* slot = m_cellSlots.next;
             cells.push_back(CreateCell(row, col));
-            NoteMadeCell(cells.back());
+            // A cell made in the row's next slot is of the plain class.
+            if (slot == nullptr || reinterpret_cast<const char*>(cells.back()) != slot)
+            {
+                NoteMadeCell(cells.back());
+            }
         }
     }
     catch (const std::bad_alloc&)
@@ -601,7 +606,7 @@ int CGridCtrl::InsertRow(const char* heading, int row)
     return at;
 }
 
-int CGridCtrl::AppendRows(int count)
+int CGridCtrl::AppendRows(int count, const std::intptr_t* values)
 {
     EndEditBeforeChange();
     if (count < 1)
@@ -622,7 +627,18 @@ int CGridCtrl::AppendRows(int count)
         for (int row = first; row < first + count; ++row)
         {
             std::vector<CGridCellBase*> cells = MakeRow(row);
-            cells.front()->SetState(cells.front()->GetState() | kCellModified);
+            CGridCellBase* front = cells.front();
+            front->SetState(front->GetState() | kCellModified);
+            if (values != nullptr)
+            {
+                front->SetData(values[row - first]);
+                // A cell class of its own may show its value: the measures go, as they do
+                // for SetItemData.
+                if (m_fillMeasure && typeid(*front) != typeid(CGridCell))
+                {
+                    DropFillMeasure();
+                }
+            }
             try
             {
                 m_geom.rowHeights.push_back(height);
@@ -735,13 +751,14 @@ void CGridCtrl::CellFilled(int row, int col, CGridCellBase& cell)
     if (m_fillMeasure)
     {
         MeasureFilled(row, col, cell);
+        if (m_fillMeasure && m_fillMeasure->sizedLater[static_cast<std::size_t>(col)] != 0)
+        {
+            // The sizing after the fill fits the column to this cell with the others.
+            m_fillMeasure->fitsLeft = true;
+            return;
+        }
     }
-    if (m_fillMeasure && m_fillMeasure->sizedLater[static_cast<std::size_t>(col)])
-    {
-        // The sizing after the fill fits the column to this cell with the others.
-        m_fillMeasure->fitsLeft = true;
-    }
-    else if (const int wanted = FigureWidthWanted(row, col, &cell); wanted > 0)
+    if (const int wanted = FigureWidthWanted(row, col, &cell); wanted > 0)
     {
         m_geom.colWidths[static_cast<std::size_t>(col)] = static_cast<std::uint32_t>(wanted);
         ScrollBarsStale();
@@ -905,7 +922,9 @@ CGridCellBase* CGridCtrl::CreateCell(int row, int col)
         const bool fixedCol = col < GetFixedColumnCount();
         const unsigned state = (fixedRow ? kCellFixed | kCellFixedRow : 0u) |
                                (fixedCol ? kCellFixed | kCellFixedCol : 0u);
-        const unsigned format = GetDefaultCell(fixedRow, fixedCol)->CGridDefaultCell::GetFormat();
+        const CGridDefaultCell& def =
+            fixedRow || fixedCol ? *GetDefaultCell(fixedRow, fixedCol) : m_cellDefault;
+        const unsigned format = def.CGridDefaultCell::GetFormat();
         if (m_cellSlots.left > 0)
         {
             return CGridCell::MakeInSlot(m_cellSlots, this, state, format);

@@ -53,15 +53,13 @@ int GridRowList::AppendRows(const std::vector<std::int32_t>& ids)
 {
     if (ids.empty())
         return -1;
-    const int first = m_grid.AppendRows(static_cast<int>(ids.size()));
+    m_appendData.assign(ids.begin(), ids.end());
+    const int first = m_grid.AppendRows(static_cast<int>(ids.size()), m_appendData.data());
     if (first < 0)
         return -1;
     int row = first;
     for (const std::int32_t id : ids)
-    {
-        m_grid.SetItemData(row, 0, id);
         m_rows.Insert(row++, id);
-    }
     return first;
 }
 
@@ -86,11 +84,6 @@ COLORREF GridRowList::SideColour(bool buy) const
 COLORREF GridRowList::BackColour() const
 {
     return static_cast<COLORREF>(m_settings.colours[kBackground]);
-}
-
-unsigned GridRowList::FillFormat(bool right)
-{
-    return right ? DT_RIGHT | DT_VCENTER | DT_SINGLELINE : controls::kFormatDefault;
 }
 
 void GridRowList::ColourRow(int row, bool buy)

@@ -148,7 +148,10 @@ private:
     COLORREF SideColour(bool buy) const;
     COLORREF BackColour() const;
     // The format FillRow writes with a text: right-aligned when right, else the cell's own.
-    static unsigned FillFormat(bool right);
+    static unsigned FillFormat(bool right)
+    {
+        return right ? DT_RIGHT | DT_VCENTER | DT_SINGLELINE : controls::kFormatDefault;
+    }
 
     CGridCtrl& m_grid;
     const BlotterColumn* m_table;
@@ -156,4 +159,6 @@ private:
     BlotterRows m_rows;
     // The shown column ids in grid order.
     std::vector<int> m_columns;
+    // AppendRows' ids as the grid's item values, kept so that their room is reused.
+    std::vector<std::intptr_t> m_appendData;
 };
