@@ -60,6 +60,26 @@ TEST(CGridCell, KeepsTextsOfEveryLengthAlsoWhenGivenItsOwnTextBack)
     }
 }
 
+// Guards the copy of a short text, made in words that overlap as its length needs: every
+// length kept in the cell comes back whole, also when taken from the cell's own long text,
+// which the copy reads before letting it go.
+TEST(CGridCell, KeepsEveryShortLengthAlsoWhenTakenFromItsOwnLongText)
+{
+    const std::string longText = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (std::size_t length = 0; length <= 15; ++length)
+    {
+        SCOPED_TRACE(length);
+        const std::string text = longText.substr(longText.size() - length);
+        CGridCell cell;
+        cell.SetText("previous text..");
+        cell.SetText(text.c_str());
+        EXPECT_EQ(cell.GetText(), text);
+        cell.SetText(longText.c_str());
+        cell.SetText(cell.GetText() + longText.size() - length);
+        EXPECT_EQ(cell.GetText(), text);
+    }
+}
+
 TEST(CGridCell, ValuesFewCellsSetComeBackAndResetClearsThem)
 {
     CGridCtrl grid(2, 2, 1, 1);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using namespace controls;
@@ -297,6 +298,111 @@ TEST(CGridCtrl, AppendedAndFilledRowsMatchRowsInsertedAndWrittenOneByOne)
     EXPECT_EQ(filled->AppendRows(4), -1);
     EXPECT_EQ(state(*filled), before);
     EXPECT_EQ(filled->AppendRows(0), -1);
+}
+
+// A cell class of a window's own, which the grid must write through its calls.
+class TaggedCell : public CGridCell
+{
+public:
+    void SetText(const char* text) override
+    {
+        CGridCell::SetText((std::string("t:") + text).c_str());
+    }
+};
+
+// Makes a TaggedCell for the body cells of column 1 and the ordinary cell elsewhere.
+class MixedGrid : public CGridCtrl
+{
+public:
+    MixedGrid() : CGridCtrl(1, 3, 1, 0) {}
+    CGridCellBase* CreateCell(int row, int col) override
+    {
+        if (col != 1 || row < GetFixedRowCount())
+            return CGridCtrl::CreateCell(row, col);
+        auto* cell = new TaggedCell;
+        cell->SetGrid(this);
+        return cell;
+    }
+};
+
+// Guards a row written whole against the cells written one by one: a cell class of the
+// window's own goes through its calls and the ordinary cells about it keep their places, a
+// column left unwritten takes the colours alone, the item values land on the first cells;
+// rows taken out and appended again (cells going back to the grid's slots and coming out of
+// them) keep every other row's texts.
+TEST(CGridCtrl, RowsFilledWholeMatchCellsWrittenOneByOneWhateverTheirCellClass)
+{
+    const std::vector<std::vector<const char*>> rows = {
+        {"IBM", "1,234.5", "B"}, {"a text longer than a cell keeps", "", "S"}, {"T", "9", nullptr}};
+    auto dump = [](CGridCtrl& grid) {
+        std::string out = grid.TextDump(0);
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+        {
+            out += std::to_string(grid.GetItemData(row, 0)) + ":";
+            for (int col = 0; col < grid.GetColumnCount(); ++col)
+            {
+                const CGridCellBase* cell = grid.GetCell(row, col);
+                out += std::string(typeid(*cell) == typeid(TaggedCell) ? "T" : "") +
+                       std::to_string(cell->GetState()) + "," + std::to_string(cell->GetFormat()) +
+                       "," + std::to_string(cell->GetTextColour()) + "," +
+                       std::to_string(cell->GetBackColour()) + " ";
+            }
+            out += "\n";
+        }
+        return out;
+    };
+    const auto fore = RGB(0, 0, 255);
+    const auto back = RGB(255, 255, 250);
+    MixedGrid oneByOne;
+    for (std::size_t n = 0; n < rows.size(); ++n)
+    {
+        const int row = oneByOne.InsertRow("");
+        oneByOne.SetItemData(row, 0, static_cast<std::intptr_t>(100 + n));
+        for (int col = 0; col < 3; ++col)
+        {
+            if (const char* text = rows[n][static_cast<std::size_t>(col)])
+            {
+                oneByOne.FillCell(row, col, text, col == 1 ? DT_RIGHT : kFormatDefault, fore, back);
+            }
+            else
+            {
+                oneByOne.SetItemFgColour(row, col, fore);
+                oneByOne.SetItemBkColour(row, col, back);
+            }
+        }
+    }
+    MixedGrid whole;
+    const std::vector<std::intptr_t> values = {100, 101, 102};
+    int row = whole.AppendRows(3, values.data());
+    ASSERT_EQ(row, 1);
+    for (const auto& texts : rows)
+    {
+        EXPECT_TRUE(whole.FillRow(
+            row++, 3,
+            [&](int col, unsigned& format, bool& written) {
+                const char* text = texts[static_cast<std::size_t>(col)];
+                format = col == 1 ? DT_RIGHT : kFormatDefault;
+                written = text != nullptr;
+                return std::string(written ? text : "");
+            },
+            fore, back));
+    }
+    EXPECT_EQ(dump(whole), dump(oneByOne));
+    EXPECT_EQ(whole.GetItemText(1, 1), "t:1,234.5");
+    EXPECT_FALSE(whole.FillRow(
+        4, 3, [](int, unsigned&, bool&) { return std::string(); }, 0, 0));
+
+    EXPECT_TRUE(whole.DeleteRow(1));
+    EXPECT_TRUE(whole.DeleteRow(1));
+    row = whole.AppendRows(2);
+    for (const char* text : {"MSFT", "AAPL"})
+    {
+        whole.FillRow(
+            row++, 1, [&](int, unsigned&, bool&) { return std::string(text); }, fore, back);
+    }
+    EXPECT_EQ(Column(whole, 0), "T MSFT AAPL");
+    EXPECT_EQ(Column(whole, 1), "t:9  ");
+    EXPECT_EQ(whole.GetItemData(1, 0), 102);
 }
 
 TEST(CGridCtrl, DeletingRowsKeepsFixedRowsAndMovesTheFocus)
