@@ -244,6 +244,47 @@ TEST_F(BasketLoader, OnlyTheWordColumnsSkipTheFigureCheck)
     EXPECT_EQ(words, 5);
 }
 
+// A load writes a new row's cells once, leaving the empty ones as they are and the real-time
+// prices to the refresh that ends it: the rows read as a rebuild of the view writes them, and
+// a sort shown on a column the file leaves empty ends as any write into it ends it. The
+// refresh keeps a price that reads the same, except in the sort column.
+TEST_F(BasketLoader, LoadedRowsReadAsARebuildWritesThem)
+{
+    AddOrder(1);
+    Grid().OnRefreshView();
+    CGridCtrl& cells = *Grid().GetGrid();
+    auto sortedRows = [&cells] {
+        Strings rows;
+        for (int row = 1; row < cells.GetRowCount(); ++row)
+        {
+            std::string text;
+            for (int col = 0; col < cells.GetColumnCount(); ++col)
+                text += cells.GetItemText(row, col) + "|";
+            rows.push_back(text);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    cells.SetSortColumn(Grid().GetModel().ColumnOf("Triggers"));
+    const std::string path = WriteFile(
+        "r.csv", "OrderId,Action,Symbol,Share,Price_Def,Account,OrderType,StopPrice,TIF\r\n"
+                 "r1,BUY,XAA,100,Bid-0.05,ACC2001,LIMIT,,DAY\r\n"
+                 "r2,SELL,XAB,200,10.25,ACC2001,STOP-Mkt,tr:Bid-0.1,IOC\r\n"
+                 "r3,SHORT,XAA,300,Ask+0.1%,ACC2001,LIMIT,,GTC\r\n");
+    ASSERT_EQ(wnd->GetLoaderPanel()->LoadFile(path), 3);
+    EXPECT_EQ(cells.GetSortColumn(), -1);
+    const Strings loaded = sortedRows();
+    ASSERT_EQ(loaded.size(), 4u);
+    Grid().OnRefreshView();
+    EXPECT_EQ(sortedRows(), loaded);
+
+    const int price = Grid().GetModel().ColumnOf("Price_RT");
+    cells.SetSortColumn(price);
+    Grid().RefreshPrices();
+    EXPECT_EQ(cells.GetSortColumn(), -1);
+    EXPECT_EQ(sortedRows(), loaded);
+}
+
 TEST_F(BasketLoader, AViewersSymbolsFillItsBasketAlone)
 {
     AddOrder(1);
