@@ -31,7 +31,14 @@ char* FormatG15Short(double value, char* out)
 {
     static constexpr double kScales[] = {1, 10, 100, 1e3, 1e4};
     static constexpr long long kPowers[] = {1, 10, 100, 1000, 10000};
-    if (!(std::fabs(value) < 1e9) || (value == 0 && std::signbit(value)))
+    if (value == 0)
+    {
+        if (std::signbit(value))
+            return nullptr;
+        *out = '0';
+        return out + 1;
+    }
+    if (!(std::fabs(value) < 1e9))
         return nullptr;
     for (int decimals = 0; decimals < 5; ++decimals)
     {

@@ -35,6 +35,11 @@ public:
     ValueText& Int(int value)
     {
         char digits[16];
+        if (value >= 0 && value < 10)
+        {
+            digits[0] = static_cast<char>('0' + value);
+            return Field(digits, digits + 1);
+        }
         return Field(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     }
     ValueText& Text(const char* value) { return Field(value, value + std::strlen(value)); }
@@ -64,9 +69,9 @@ private:
         if (m_any && m_length < kMost)
             m_text[m_length++] = ',';
         m_any = true;
-        const std::size_t n = std::min(static_cast<std::size_t>(to - from), kMost - m_length);
-        std::memcpy(m_text + m_length, from, n);
-        m_length += n;
+        // Fields are a few characters: copied in place, without a call per field.
+        while (from != to && m_length < kMost)
+            m_text[m_length++] = *from++;
         m_text[m_length] = '\0';
         return *this;
     }

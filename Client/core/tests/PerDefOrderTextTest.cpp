@@ -260,6 +260,35 @@ TEST_F(PerDefOrderTexts, SavedSectionHoldsTheFieldsAsPrinted)
     }
 }
 
+// A run of look-ups goes through an index of the orders by id: it answers as the map does,
+// and each change to the map (an order removed or added, a newer node of an id) shows at once.
+TEST_F(PerDefOrderTexts, LookUpsAnswerAsTheMapAcrossItsChanges)
+{
+    for (int id = 3; id <= 100; ++id)
+        Add(id, "x", 0);
+    auto agrees = [this] {
+        for (int id = -1; id <= 102; ++id)
+        {
+            auto* node = manager.m_orders.Find(id);
+            ASSERT_EQ(manager.GetOrder(id), node ? node->value : nullptr) << id;
+        }
+    };
+    agrees();
+    st_PerDefOrder* removed = manager.GetOrder(50);
+    manager.m_orders.Remove(50);
+    delete removed;
+    EXPECT_EQ(manager.GetOrder(50), nullptr);
+    agrees();
+    Add(101, "new", 0);
+    EXPECT_NE(manager.GetOrder(101), nullptr);
+    agrees();
+    auto* newer = new st_PerDefOrder;
+    newer->id = 7;
+    manager.m_orders.Add(7, newer);
+    EXPECT_EQ(manager.GetOrder(7), newer);
+    agrees();
+}
+
 TEST_F(PerDefOrderTexts, GroupDescriptionListsItsMembers)
 {
     EXPECT_EQ(manager.GetGroup(1)->GetDescription(), "GRP---ONE,TWO,");
