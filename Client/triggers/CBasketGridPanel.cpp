@@ -21,6 +21,8 @@
 #include <QTimer>
 
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -263,6 +265,11 @@ int CBasketGridPanel::RowOf(int id) const
 
 void CBasketGridPanel::RefreshPrices()
 {
+    RefreshPricesFrom(std::numeric_limits<int>::max());
+}
+
+void CBasketGridPanel::RefreshPricesFrom(int emptyFrom)
+{
     CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
     if (manager == nullptr)
         return;
@@ -282,7 +289,7 @@ void CBasketGridPanel::RefreshPrices()
                 continue;
             const int row = static_cast<int>(i) + 1;
             const std::string text = order->GetRealTimePriceText();
-            if (sortColumn || m_grid->GetItemText(row, column) != text)
+            if (sortColumn || row >= emptyFrom || m_grid->GetItemText(row, column) != text)
                 m_grid->SetItemText(row, column, text.c_str());
         }
     }
@@ -572,12 +579,12 @@ void CBasketGridPanel::WriteAppendedRows()
     WriteAppended(-1);
 }
 
-void CBasketGridPanel::WriteAppended(int skipColumn)
+int CBasketGridPanel::WriteAppended(int skipColumn)
 {
     const std::vector<const st_PerDefOrder*> orders = std::exchange(m_appended, {});
     const int count = static_cast<int>(orders.size());
     if (count == 0)
-        return;
+        return -1;
     const int first = m_grid->AppendRows(count);
     for (int n = 0; first > 0 && n < count; ++n)
     {
@@ -587,14 +594,15 @@ void CBasketGridPanel::WriteAppended(int skipColumn)
         WriteRow(row, m_model.rows[static_cast<size_t>(row - 1)], orders[static_cast<size_t>(n)],
                  true, skipColumn);
     }
+    return first;
 }
 
 void CBasketGridPanel::FinishAppending()
 {
-    // The real-time prices are the refresh's to write, once.
-    WriteAppended(m_model.ColumnOf("Price_RT"));
+    // The real-time prices are the refresh's to write, once: the new rows' cells are empty.
+    const int first = WriteAppended(m_model.ColumnOf("Price_RT"));
     m_grid->Refresh();
-    RefreshPrices();
+    RefreshPricesFrom(first > 0 ? first : std::numeric_limits<int>::max());
 }
 
 void CBasketGridPanel::SaveTemplate()

@@ -97,7 +97,10 @@ private:
     // Writes the order's texts into row (its id as the first cell's data); fresh for a row
     // just appended, whose cells hold nothing yet. skipColumn, when not -1, is left alone.
     void WriteRow(int row, int id, const st_PerDefOrder* order, bool fresh, int skipColumn);
-    void WriteAppended(int skipColumn);
+    // The rows of AppendOrderRow written as fresh ones; the first of them, -1 for none.
+    int WriteAppended(int skipColumn);
+    // RefreshPrices, writing the price of every row from emptyFrom on without reading it.
+    void RefreshPricesFrom(int emptyFrom);
     void EditAndFocus(int code);
 
     BasketGrid m_model;
