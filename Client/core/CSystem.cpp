@@ -117,12 +117,6 @@ int CSystem::WriteCfgStr(const char* id, const char* key, const char* text)
     return 0;
 }
 
-void CSystem::WriteCfgStrs(const char* id, const char* const* keys, const char* const* texts,
-                           const int* lengths, int count)
-{
-    Cfg().SetKeys(id, keys, texts, lengths, count);
-}
-
 void CSystem::CommitCfg()
 {
     // A store read from no file (a test's) has nowhere to go.

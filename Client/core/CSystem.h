@@ -94,10 +94,6 @@ public:
     int ReadCfgBuf(const char* id, const char* key, char* buffer, int size);
     int ReadCfgIntList(const char* id, const char* key, int* list, int maxCount);
     void WriteCfgIntList(const char* id, const char* key, const int* list, int count);
-    // The count texts under keys of one section, as WriteCfgStr for each in turn would leave
-    // them, in one pass through the store; lengths may be null (each text's strlen).
-    void WriteCfgStrs(const char* id, const char* const* keys, const char* const* texts,
-                      const int* lengths, int count);
     // What the user makes is on disk when it is made: a finished user change (a record
     // added, changed or deleted, settings committed by a dialog's OK, Apply, Add or Delete)
     // commits the store, which is then written to its file whole (a crash leaves the old file

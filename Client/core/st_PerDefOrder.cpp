@@ -132,9 +132,8 @@ int st_PerDefOrder::SaveCfg() const
     static const char* const kKeys[] = {"PDONAME", "SEC", "PRICE", "TRIGGERS", "bGroupTriggers"};
     const char* const texts[] = {name, sec.Get(), prices.Get(), slots.Get(), groups.Get()};
     const int lengths[] = {0, sec.Length(), prices.Length(), slots.Length(), groups.Length()};
-    CSystem& system = GetSystem();
-    system.WriteCfgStrs(section, kKeys, texts, lengths, 5);
-    system.CommitCfg();
+    Tovalin_GetCfg()->SetKeys(section, kKeys, texts, lengths, 5);
+    GetSystem().CommitCfg();
     return 1;
 }
 
