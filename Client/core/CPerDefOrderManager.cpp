@@ -4,6 +4,8 @@
 #include "st_Alert.h"
 #include "st_TriggerSet.h"
 
+#include <limits>
+
 namespace {
 
 CPerDefOrderManager* g_instance = nullptr;
@@ -30,8 +32,76 @@ CPerDefOrderManager* CPerDefOrderManager::GetInstance()
 
 st_PerDefOrder* CPerDefOrderManager::GetOrder(int id)
 {
-    auto* node = m_orders.Find(id);
-    return node ? node->value : nullptr;
+    m_orders.Lock();
+    st_PerDefOrder* order = nullptr;
+    try
+    {
+        order = IndexedOrder(id);
+    }
+    catch (...)
+    {
+        m_orders.Unlock();
+        throw;
+    }
+    m_orders.Unlock();
+    return order;
+}
+
+st_PerDefOrder* CPerDefOrderManager::IndexedOrder(int id)
+{
+    // Look-ups between changes are few while orders are entered one by one: the index is
+    // built only for a run of them.
+    static constexpr int kLookupsBeforeIndex = 16;
+    static constexpr int kOrdersForIndex = 64;
+    OrderIndex& index = m_orderIndex;
+    const std::uint64_t changes = m_orders.GetChanges();
+    if (changes != index.changes)
+    {
+        index.changes = changes;
+        index.lookups = 0;
+        index.built = false;
+    }
+    if (!index.built && ++index.lookups > kLookupsBeforeIndex &&
+        m_orders.GetCount() >= kOrdersForIndex)
+        BuildOrderIndex();
+    if (!index.built)
+    {
+        auto* node = m_orders.Find(id);
+        return node ? node->value : nullptr;
+    }
+    const std::size_t mask = index.table.size() - 1;
+    for (std::size_t at = OrderIndex::Home(id, mask);; at = (at + 1) & mask)
+    {
+        const auto& [key, order] = index.table[at];
+        if (order == nullptr || key == id)
+            return order;
+    }
+}
+
+void CPerDefOrderManager::BuildOrderIndex()
+{
+    OrderIndex& index = m_orderIndex;
+    std::size_t size = 16;
+    while (size < static_cast<std::size_t>(m_orders.GetCount()) * 2)
+        size *= 2;
+    index.table.assign(size, {0, nullptr});
+    const std::size_t mask = size - 1;
+    for (auto* node = m_orders.GetFirst(); node; node = m_orders.GetNext(node))
+    {
+        // A null value hides the older nodes of its id from Find: such a map stays with
+        // Find until it changes.
+        if (node->value == nullptr)
+        {
+            index.lookups = std::numeric_limits<int>::min();
+            return;
+        }
+        std::size_t at = OrderIndex::Home(node->key, mask);
+        while (index.table[at].second != nullptr && index.table[at].first != node->key)
+            at = (at + 1) & mask;
+        if (index.table[at].second == nullptr)
+            index.table[at] = {node->key, node->value};
+    }
+    index.built = true;
 }
 
 st_PerDefOrderGroup* CPerDefOrderManager::GetGroup(int id)

@@ -8,9 +8,12 @@
 #include "CLockedIntMap.h"
 #include "st_PerDefOrder.h"
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 
@@ -50,6 +53,26 @@ public:
     const void* m_subscribedThrough = nullptr;
 
 private:
+    // The orders by id for runs of look-ups (a grid's rows, one per order): built from the
+    // map's walk once the map has stayed unchanged over a few look-ups, so that each is a
+    // probe instead of a walk of a chain; any change to the map retires it. Open addressing
+    // over a power-of-two table, at most half full; the first node of an id in the walk,
+    // which is the one Find gives.
+    struct OrderIndex
+    {
+        std::vector<std::pair<int, st_PerDefOrder*>> table; // value null: free
+        std::uint64_t changes = 0;                          // the map's, when built
+        int lookups = 0; // look-ups through the map since its last change
+        bool built = false;
+
+        static std::size_t Home(int id, std::size_t mask)
+        {
+            return (static_cast<std::uint32_t>(id) * 0x9E3779B1u) & mask;
+        }
+    };
+    st_PerDefOrder* IndexedOrder(int id);
+    void BuildOrderIndex();
+
     void PassNamedIds();
     // Every id of an order (group false) or a group that a record names: stored sections,
     // orders' baskets and trigger slots, alerts' actions, trigger sets' slots.
@@ -59,4 +82,5 @@ private:
 
     int m_nextOrderId = 1;
     int m_nextGroupId = 1;
+    OrderIndex m_orderIndex;
 };

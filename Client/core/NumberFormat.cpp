@@ -27,6 +27,50 @@ std::string FormatDouble(double value, char style, int precision)
     return std::string(text, result.ptr);
 }
 
+char* FormatG15Short(double value, char* out)
+{
+    static constexpr double kScales[] = {1, 10, 100, 1e3, 1e4};
+    static constexpr long long kPowers[] = {1, 10, 100, 1000, 10000};
+    if (value == 0)
+    {
+        if (std::signbit(value))
+            return nullptr;
+        *out = '0';
+        return out + 1;
+    }
+    if (!(std::fabs(value) < 1e9))
+        return nullptr;
+    for (int decimals = 0; decimals < 5; ++decimals)
+    {
+        const double scaled = std::nearbyint(value * kScales[decimals]);
+        // The division is exact to the nearest double: the value is that decimal number, of
+        // at most fifteen digits, which "%.15g" gives back digit for digit (trailing zeros
+        // of the fraction and a bare point dropped), in fixed form from 1e-4 up.
+        if (scaled / kScales[decimals] != value)
+            continue;
+        auto whole = static_cast<long long>(scaled);
+        char* at = out;
+        if (whole < 0)
+        {
+            *at++ = '-';
+            whole = -whole;
+        }
+        const long long power = kPowers[decimals];
+        at = std::to_chars(at, out + kNumTextSize, whole / power).ptr;
+        long long fraction = whole % power;
+        if (fraction == 0)
+            return at;
+        *at++ = '.';
+        for (long long digit = power / 10; fraction != 0; digit /= 10)
+        {
+            *at++ = static_cast<char>('0' + fraction / digit);
+            fraction %= digit;
+        }
+        return at;
+    }
+    return nullptr;
+}
+
 std::string FormatMoney(double value, int decimals)
 {
     return FormatDouble(value, 'f', decimals);

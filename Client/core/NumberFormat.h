@@ -19,6 +19,11 @@ namespace core {
 std::string FormatDouble(double value, char style, int precision);
 // A money figure with fixed decimals ("%.2f" by default), blank when it is not finite.
 std::string FormatMoney(double value, int decimals = 2);
+// "%.15g" of a value that is a whole number of ten-thousandths below 1e9 in size, written at
+// out from that number (the prices a trader types, without the general conversion); returns
+// the end of the text. Null for any other value, and for -0, whose sign callers treat apart.
+// out holds kNumTextSize bytes.
+char* FormatG15Short(double value, char* out);
 // Reads a whole decimal number from text (leading blanks and a '+' allowed); false when
 // anything but blanks follows it or there is no number.
 bool ParseDouble(const char* text, double& value);

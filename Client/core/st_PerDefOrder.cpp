@@ -5,6 +5,7 @@
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -25,42 +26,58 @@ std::string GroupSection(int id)
 }
 
 // A stored value of fields joined by commas, as "%d,%s,..." would print it into 600 bytes:
-// its first 599 characters. Built without the format's parsing: a basket file saves
-// thousands of orders at once.
+// its first 599 characters. Built in place without the format's parsing: a basket file
+// saves thousands of orders at once.
 class ValueText
 {
 public:
+    ValueText() { m_text[0] = '\0'; }
     ValueText& Int(int value)
     {
-        Comma();
         char digits[16];
-        m_text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        if (value >= 0 && value < 10)
+        {
+            digits[0] = static_cast<char>('0' + value);
+            return Field(digits, digits + 1);
+        }
+        return Field(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
+    ValueText& Text(const char* value) { return Field(value, value + std::strlen(value)); }
+    // FormatDouble(value, 'g', 15).
+    ValueText& Price(double value)
+    {
+        char digits[kNumTextSize];
+        if (const char* end = core::FormatG15Short(value, digits))
+            return Field(digits, end);
+        const std::string text = core::FormatDouble(value, 'g', 15);
+        return Field(text.data(), text.data() + text.size());
+    }
+    ValueText& Ints(const int* values, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Int(values[i]);
         return *this;
     }
-    ValueText& Text(const char* value)
-    {
-        Comma();
-        m_text += value;
-        return *this;
-    }
-    const char* Get()
-    {
-        if (m_text.size() > kMost)
-            m_text.resize(kMost);
-        return m_text.c_str();
-    }
+    const char* Get() const { return m_text; }
+    int Length() const { return static_cast<int>(m_length); }
 
 private:
     static constexpr std::size_t kMost = 599;
 
-    void Comma()
+    ValueText& Field(const char* from, const char* to)
     {
-        if (m_any)
-            m_text += ',';
+        if (m_any && m_length < kMost)
+            m_text[m_length++] = ',';
         m_any = true;
+        // Fields are a few characters: copied in place, without a call per field.
+        while (from != to && m_length < kMost)
+            m_text[m_length++] = *from++;
+        m_text[m_length] = '\0';
+        return *this;
     }
 
-    std::string m_text;
+    char m_text[kMost + 1];
+    std::size_t m_length = 0;
     bool m_any = false;
 };
 
@@ -99,25 +116,24 @@ template <int N> struct Fields
 
 int st_PerDefOrder::SaveCfg() const
 {
-    CSystem& system = GetSystem();
-    std::string section = OrderSection(id);
-    system.WriteCfgStr(section.c_str(), "PDONAME", name);
-    ValueText text;
-    text.Int(groupId).Text(account).Text(symbol).Int(flags).Text(route).Text(bkrsym).Int(percent);
-    system.WriteCfgStr(section.c_str(), "SEC", text.Get());
+    char section[24];
+    std::memcpy(section, "PDO", 3);
+    *std::to_chars(section + 3, section + sizeof section - 1, id).ptr = '\0';
+    ValueText sec;
+    sec.Int(groupId).Text(account).Text(symbol).Int(flags).Text(route).Text(bkrsym).Int(percent);
     // Fifteen digits: a price such as 10234.25 comes back as it was. Older files wrote six and
     // read the same way.
-    text = ValueText();
-    text.Int(shares)
-        .Text(core::FormatDouble(price, 'g', 15).c_str())
-        .Text(core::FormatDouble(thirdPrice, 'g', 15).c_str())
-        .Text(core::FormatDouble(secondPrice, 'g', 15).c_str())
-        .Int(tif)
-        .Int(stopType);
-    system.WriteCfgStr(section.c_str(), "PRICE", text.Get());
-    system.WriteCfgIntList(section.c_str(), "TRIGGERS", triggers, kSlots);
-    system.WriteCfgIntList(section.c_str(), "bGroupTriggers", isGroup, kSlots);
-    system.CommitCfg();
+    ValueText prices;
+    prices.Int(shares).Price(price).Price(thirdPrice).Price(secondPrice).Int(tif).Int(stopType);
+    ValueText slots;
+    slots.Ints(triggers, kSlots);
+    ValueText groups;
+    groups.Ints(isGroup, kSlots);
+    static const char* const kKeys[] = {"PDONAME", "SEC", "PRICE", "TRIGGERS", "bGroupTriggers"};
+    const char* const texts[] = {name, sec.Get(), prices.Get(), slots.Get(), groups.Get()};
+    const int lengths[] = {0, sec.Length(), prices.Length(), slots.Length(), groups.Length()};
+    Tovalin_GetCfg()->SetKeys(section, kKeys, texts, lengths, 5);
+    GetSystem().CommitCfg();
     return 1;
 }
 

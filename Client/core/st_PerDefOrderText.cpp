@@ -1,6 +1,7 @@
 // The text forms of predefined orders and groups that the basket grid, the trigger menus and
 // the descriptions show.
 #include "CPerDefOrderManager.h"
+#include "NumberFormat.h"
 #include "st_Account.h"
 #include "st_PerDefOrder.h"
 
@@ -26,10 +27,12 @@ std::string General15(double value, bool sign)
 {
     if (!std::isfinite(value))
         return Format(sign ? "%+.15g" : "%.15g", value);
-    char text[64];
+    char text[kNumTextSize + 1];
     char* at = text;
     if (sign && !std::signbit(value))
         *at++ = '+';
+    if (char* end = core::FormatG15Short(value, at))
+        return std::string(text, end);
     at = std::to_chars(at, text + sizeof text, value, std::chars_format::general, 15).ptr;
     return std::string(text, at);
 }

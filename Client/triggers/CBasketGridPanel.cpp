@@ -21,6 +21,8 @@
 #include <QTimer>
 
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -196,7 +198,7 @@ void CBasketGridPanel::BuildGrid(bool firstFill)
 void CBasketGridPanel::Render()
 {
     const std::vector<int>& columns = m_model.GetColumns();
-    m_appended = 0; // every row of the model is written below
+    m_appended.clear(); // every row of the model is written below
     m_grid->SetRowCount(1);
     m_grid->SetFixedRowCount(1);
     m_grid->SetFixedColumnCount(0);
@@ -217,16 +219,29 @@ void CBasketGridPanel::FillRow(int row)
 {
     if (row < 1 || row > static_cast<int>(m_model.rows.size()))
         return;
-    const int id = m_model.rows[static_cast<size_t>(row - 1)];
-    m_grid->SetItemData(row, 0, id);
     CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
-    const st_PerDefOrder* order = manager ? manager->GetOrder(id) : nullptr;
+    const int id = m_model.rows[static_cast<size_t>(row - 1)];
+    WriteRow(row, id, manager ? manager->GetOrder(id) : nullptr, false, -1);
+}
+
+void CBasketGridPanel::WriteRow(int row, int id, const st_PerDefOrder* order, bool fresh,
+                                int skipColumn)
+{
+    m_grid->SetItemData(row, 0, id);
     if (order == nullptr)
         return;
     const std::vector<int>& columns = m_model.GetColumns();
     for (size_t i = 0; i < columns.size(); ++i)
-        m_grid->SetItemText(row, static_cast<int>(i),
-                            BasketGrid::CellText(*order, columns[i]).c_str());
+    {
+        const int column = static_cast<int>(i);
+        if (column == skipColumn)
+            continue;
+        const std::string text = BasketGrid::CellText(*order, columns[i]);
+        // A new row's cells are empty already (and appending it ended any sort shown).
+        if (fresh && text.empty())
+            continue;
+        m_grid->SetItemText(row, column, text.c_str());
+    }
 }
 
 void CBasketGridPanel::RefillRows()
@@ -248,6 +263,11 @@ int CBasketGridPanel::RowOf(int id) const
 
 void CBasketGridPanel::RefreshPrices()
 {
+    RefreshPricesFrom(std::numeric_limits<int>::max());
+}
+
+void CBasketGridPanel::RefreshPricesFrom(int emptyFrom)
+{
     CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
     if (manager == nullptr)
         return;
@@ -256,11 +276,19 @@ void CBasketGridPanel::RefreshPrices()
     const int column = m_model.ColumnOf("Price_RT");
     if (column >= 0)
     {
+        // A price that reads as the cell does stays: the write would only mark it modified
+        // and fit its column to the width it has. In the sort column every write counts (it
+        // ends the sort the heading shows).
+        const bool sortColumn = column == m_grid->GetSortColumn();
         for (size_t i = 0; i < orders.size(); ++i)
         {
-            if (const st_PerDefOrder* order = orders[i])
-                m_grid->SetItemText(static_cast<int>(i) + 1, column,
-                                    order->GetRealTimePriceText().c_str());
+            const st_PerDefOrder* order = orders[i];
+            if (order == nullptr)
+                continue;
+            const int row = static_cast<int>(i) + 1;
+            const std::string text = order->GetRealTimePriceText();
+            if (sortColumn || row >= emptyFrom || m_grid->GetItemText(row, column) != text)
+                m_grid->SetItemText(row, column, text.c_str());
         }
     }
     const BasketTotals totals = BasketGrid::TotalsOf(orders);
@@ -539,24 +567,40 @@ long CBasketGridPanel::OnGridNotify(const st_GridNotify& notify)
 void CBasketGridPanel::AppendOrderRow(int id)
 {
     m_model.rows.push_back(id);
-    ++m_appended;
+    // A new order heads its chain in the manager's map: found at once while it is at hand.
+    CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
+    m_appended.push_back(manager ? manager->GetOrder(id) : nullptr);
 }
 
 void CBasketGridPanel::WriteAppendedRows()
 {
-    const int count = std::exchange(m_appended, 0);
+    WriteAppended(-1);
+}
+
+int CBasketGridPanel::WriteAppended(int skipColumn)
+{
+    const std::vector<const st_PerDefOrder*> orders = std::exchange(m_appended, {});
+    const int count = static_cast<int>(orders.size());
     if (count == 0)
-        return;
+        return -1;
     const int first = m_grid->AppendRows(count);
-    for (int row = first; first > 0 && row < first + count; ++row)
-        FillRow(row);
+    for (int n = 0; first > 0 && n < count; ++n)
+    {
+        const int row = first + n;
+        if (row > static_cast<int>(m_model.rows.size()))
+            break;
+        WriteRow(row, m_model.rows[static_cast<size_t>(row - 1)], orders[static_cast<size_t>(n)],
+                 true, skipColumn);
+    }
+    return first;
 }
 
 void CBasketGridPanel::FinishAppending()
 {
-    WriteAppendedRows();
+    // The real-time prices are the refresh's to write, once: the new rows' cells are empty.
+    const int first = WriteAppended(m_model.ColumnOf("Price_RT"));
     m_grid->Refresh();
-    RefreshPrices();
+    RefreshPricesFrom(first > 0 ? first : std::numeric_limits<int>::max());
 }
 
 void CBasketGridPanel::SaveTemplate()

@@ -94,6 +94,13 @@ private:
     void Render();
     void RefillRows();
     int RowOf(int id) const;
+    // Writes the order's texts into row (its id as the first cell's data); fresh for a row
+    // just appended, whose cells hold nothing yet. skipColumn, when not -1, is left alone.
+    void WriteRow(int row, int id, const st_PerDefOrder* order, bool fresh, int skipColumn);
+    // The rows of AppendOrderRow written as fresh ones; the first of them, -1 for none.
+    int WriteAppended(int skipColumn);
+    // RefreshPrices, writing the price of every row from emptyFrom on without reading it.
+    void RefreshPricesFrom(int emptyFrom);
     void EditAndFocus(int code);
 
     BasketGrid m_model;
@@ -104,6 +111,6 @@ private:
     TriggerMenu m_triggerTable;
     QLabel* m_totals[3] = {};
     bool m_listening = false;
-    // Rows of AppendOrderRow the grid does not hold yet.
-    int m_appended = 0;
+    // The orders of the rows of AppendOrderRow the grid does not hold yet.
+    std::vector<const st_PerDefOrder*> m_appended;
 };

@@ -122,6 +122,15 @@ void CCfgFile::Set(const char* id, const char* key, const void* data, int length
     }
 }
 
+void CCfgFile::SetKeys(const char* id, const char* const* keys, const char* const* texts,
+                       const int* lengths, int count)
+{
+    if (m_hash != nullptr && count > 0 && keys != nullptr && texts != nullptr)
+    {
+        m_hash->SetKeys(id, keys, reinterpret_cast<const void* const*>(texts), lengths, count);
+    }
+}
+
 const char* CCfgFile::GetKey(const char* id)
 {
     return m_hash != nullptr ? m_hash->GetKey(id) : "";

@@ -237,10 +237,10 @@ uint32_t CCfgHash::PairHash(const char* id, const char* key)
     return h;
 }
 
-CCfgHash::PairPlace CCfgHash::PlaceOf(const char* id, const char* key)
+CCfgHash::IdPlace CCfgHash::IdPlaceOf(const char* id)
 {
-    // Bucket and PairHash in one pass over each text, their lengths taken on the way.
-    PairPlace place;
+    // Bucket and the first half of PairHash in one pass over the ID, its length on the way.
+    IdPlace place;
     uint32_t bucket = 0;
     uint32_t h = 2166136261u;
     const char* p = id;
@@ -251,13 +251,23 @@ CCfgHash::PairPlace CCfgHash::PlaceOf(const char* id, const char* key)
         h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
     }
     place.idLength = static_cast<std::size_t>(p - id);
-    h = (h ^ 0xFFu) * 16777619u;
-    for (p = key; *p; ++p)
+    place.bucket = bucket % kBucketCount;
+    place.hash = (h ^ 0xFFu) * 16777619u;
+    return place;
+}
+
+CCfgHash::PairPlace CCfgHash::PlaceOf(const IdPlace& idPlace, const char* key)
+{
+    PairPlace place;
+    uint32_t h = idPlace.hash;
+    const char* p = key;
+    for (; *p; ++p)
     {
         h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
     }
     place.keyLength = static_cast<std::size_t>(p - key);
-    place.bucket = bucket % kBucketCount;
+    place.idLength = idPlace.idLength;
+    place.bucket = idPlace.bucket;
     place.hash = h;
     return place;
 }
@@ -417,17 +427,30 @@ void CCfgHash::Set(const char* id, const char* key, const void* data, int length
     {
         return;
     }
-    if (key == nullptr)
+    SetKeys(id, &key, &data, &length, 1);
+}
+
+void CCfgHash::SetKeys(const char* id, const char* const* keys, const void* const* data,
+                       const int* lengths, int count)
+{
+    if (id == nullptr)
     {
-        key = kEmpty;
+        return;
     }
-    if (data == nullptr)
-    {
-        data = kEmpty;
-    }
-    const PairPlace place = PlaceOf(id, key);
-    const uint32_t hash = place.hash;
+    const IdPlace idPlace = IdPlaceOf(id);
     std::lock_guard<std::mutex> guard(m_lock);
+    for (int i = 0; i < count; ++i)
+    {
+        const char* key = keys[i] != nullptr ? keys[i] : kEmpty;
+        StoreLocked(PlaceOf(idPlace, key), id, key, data[i] != nullptr ? data[i] : kEmpty,
+                    lengths != nullptr ? lengths[i] : 0);
+    }
+}
+
+void CCfgHash::StoreLocked(const PairPlace& place, const char* id, const char* key,
+                           const void* data, int length)
+{
+    const uint32_t hash = place.hash;
     ++m_changes;
 
     st_CfgEntry* old = Find(id, key, hash);

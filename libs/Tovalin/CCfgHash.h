@@ -46,6 +46,9 @@ public:
     int SaveCfg(const char* path);
     const char* Get(const char* id, const char* key, int* length);
     void Set(const char* id, const char* key, const void* data, int length);
+    // Set of count keys of one ID, under one lock and with the ID hashed once.
+    void SetKeys(const char* id, const char* const* keys, const void* const* data,
+                 const int* lengths, int count);
     const char* GetKey(const char* id);
     const st_CfgEntry* EnumFirst() const;
     const st_CfgEntry* EnumNext(const st_CfgEntry* entry) const;
@@ -61,6 +64,13 @@ public:
 private:
     static unsigned Bucket(const char* id);
     static uint32_t PairHash(const char* id, const char* key);
+    // Bucket(id), PairHash's state after the ID and its separator, and the ID's length.
+    struct IdPlace
+    {
+        unsigned bucket;
+        uint32_t hash;
+        std::size_t idLength;
+    };
     // Bucket(id), PairHash(id, key) and both texts' lengths.
     struct PairPlace
     {
@@ -69,7 +79,11 @@ private:
         std::size_t idLength;
         std::size_t keyLength;
     };
-    static PairPlace PlaceOf(const char* id, const char* key);
+    static IdPlace IdPlaceOf(const char* id);
+    static PairPlace PlaceOf(const IdPlace& idPlace, const char* key);
+    // One pair's Set, m_lock held.
+    void StoreLocked(const PairPlace& place, const char* id, const char* key, const void* data,
+                     int length);
     st_CfgEntry* Find(const char* id, const char* key, uint32_t hash) const;
     void LinkHead(st_CfgEntry* entry, unsigned bucket);
     // The pair index: open addressing with linear probing, each slot holding its entry's

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +124,41 @@ TEST(NumberFormat, FiguresThatAreNotFiniteShowBlank)
     }
     EXPECT_EQ(core::FormatMoney(-1234.565), "-1234.57");
     EXPECT_EQ(core::FormatMoney(0.5, 3), "0.500");
+}
+
+// The short form of "%.15g" for typed prices: every whole number of ten-thousandths below 1e9
+// reads as printf writes it; anything else is left to the general conversion.
+TEST(NumberFormat, ShortPricesReadAsPrintfWritesThem)
+{
+    std::mt19937_64 random(106);
+    std::vector<long long> wholes = {0,       1,         9,         10,       99,       100,
+                                     9999,    10000,     10001,     123456,   99999999, 999999999,
+                                     1000000, 500000000, 314159265, 271828182};
+    for (int i = 0; i < 2000; ++i)
+        wholes.push_back(static_cast<long long>(random() % 1000000000));
+    const double scales[] = {1, 10, 100, 1000, 10000};
+    for (long long whole : wholes)
+    {
+        for (double scale : scales)
+        {
+            for (double value : {whole / scale, -(whole / scale)})
+            {
+                if (value == 0 && std::signbit(value))
+                    continue;
+                char expected[64];
+                std::snprintf(expected, sizeof expected, "%.15g", value);
+                char text[kNumTextSize];
+                const char* end = core::FormatG15Short(value, text);
+                ASSERT_NE(end, nullptr) << expected;
+                EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), expected);
+            }
+        }
+    }
+    char text[kNumTextSize];
+    for (double value :
+         {1e9, -1e9, 1e-5, 0.00015, 0.1 + 0.2, 1.0 / 3, -0.0, 1e300,
+          std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(core::FormatG15Short(value, text), nullptr) << value;
 }
 
 // guards "-0.00" of a loss that rounds away, and "-0" in the position windows

@@ -1,5 +1,7 @@
 #include "AlertStores.h"
+#include "CCfgFile.h"
 #include "CPerDefOrderManager.h"
+#include "NumberFormat.h"
 #include "st_PerDefOrder.h"
 #include "st_TriggerSet.h"
 
@@ -203,6 +205,88 @@ TEST(PerDefOrderPriceText, WritesOffsetsAndPricesAsPrintfDoes)
         order.secondPrice = value;
         EXPECT_EQ(order.GetStopPriceText(), std::string("tl:") + plain) << value;
     }
+}
+
+// The stored section holds what the fields print as: "%d,%s,..." joins, prices as
+// FormatDouble(value, 'g', 15) writes them (short decimals, long ones, zeros of either sign,
+// values that are no number), the trigger slots as numbers.
+TEST_F(PerDefOrderTexts, SavedSectionHoldsTheFieldsAsPrinted)
+{
+    const double prices[][3] = {{-0.05, 0, 0},
+                                {10234.25, -0.0, 99999.9999},
+                                {0.1 + 0.2, 1.0 / 3, 1e-7},
+                                {123456789.125, 1e9, -2.5e20},
+                                {std::numeric_limits<double>::quiet_NaN(), 5, -0.0001}};
+    int id = 40;
+    for (const auto& price : prices)
+    {
+        st_PerDefOrder order;
+        order.id = ++id;
+        order.groupId = -3;
+        order.flags = 0x2041;
+        std::snprintf(order.name, sizeof order.name, "nineteen characters");
+        std::snprintf(order.account, sizeof order.account, "ACC1001");
+        std::snprintf(order.symbol, sizeof order.symbol, "XAA");
+        std::snprintf(order.route, sizeof order.route, "ARCA");
+        order.percent = 1;
+        order.shares = 2147483647;
+        order.price = price[0];
+        order.thirdPrice = price[1];
+        order.secondPrice = price[2];
+        order.tif = 0xFFFE;
+        order.stopType = 2;
+        order.AddTrigger(12, 1);
+        order.AddTrigger(-7, 0);
+        order.SaveCfg();
+
+        const std::string section = "PDO" + std::to_string(id);
+        auto stored = [&](const char* key) {
+            return std::string(Tovalin_GetCfg()->Get(section.c_str(), key));
+        };
+        EXPECT_EQ(stored("PDONAME"), "nineteen characters");
+        EXPECT_EQ(stored("SEC"), "-3,ACC1001,XAA,8257,ARCA,,1");
+        EXPECT_EQ(stored("PRICE"), "2147483647," + core::FormatDouble(price[0], 'g', 15) + "," +
+                                       core::FormatDouble(price[1], 'g', 15) + "," +
+                                       core::FormatDouble(price[2], 'g', 15) + ",65534,2")
+            << price[0];
+        EXPECT_EQ(stored("TRIGGERS"), "12,-7,0,0,0,0,0,0,0,0");
+        EXPECT_EQ(stored("bGroupTriggers"), "1,0,0,0,0,0,0,0,0,0");
+
+        st_PerDefOrder back;
+        back.LoadCfg(id);
+        EXPECT_EQ(back.shares, order.shares);
+        EXPECT_EQ(back.tif, order.tif);
+        EXPECT_EQ(back.triggers[1], -7);
+    }
+}
+
+// A run of look-ups goes through an index of the orders by id: it answers as the map does,
+// and each change to the map (an order removed or added, a newer node of an id) shows at once.
+TEST_F(PerDefOrderTexts, LookUpsAnswerAsTheMapAcrossItsChanges)
+{
+    for (int id = 3; id <= 100; ++id)
+        Add(id, "x", 0);
+    auto agrees = [this] {
+        for (int id = -1; id <= 102; ++id)
+        {
+            auto* node = manager.m_orders.Find(id);
+            ASSERT_EQ(manager.GetOrder(id), node ? node->value : nullptr) << id;
+        }
+    };
+    agrees();
+    st_PerDefOrder* removed = manager.GetOrder(50);
+    manager.m_orders.Remove(50);
+    delete removed;
+    EXPECT_EQ(manager.GetOrder(50), nullptr);
+    agrees();
+    Add(101, "new", 0);
+    EXPECT_NE(manager.GetOrder(101), nullptr);
+    agrees();
+    auto* newer = new st_PerDefOrder;
+    newer->id = 7;
+    manager.m_orders.Add(7, newer);
+    EXPECT_EQ(manager.GetOrder(7), newer);
+    agrees();
 }
 
 TEST_F(PerDefOrderTexts, GroupDescriptionListsItsMembers)

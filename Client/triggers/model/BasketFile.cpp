@@ -306,19 +306,24 @@ public:
             if (k >= fields.size() || k >= static_cast<size_t>(BasketFile::kColumns))
                 break;
             std::string_view field = fields[k];
-            // Names lose only their outer blanks; every other field loses them all.
-            const bool name = m_columns[k] == kOrderId || m_columns[k] == kBasketId;
-            if (name)
-                field = TrimEnds(field);
-            else if (std::any_of(field.begin(), field.end(), [](char c) { return IsBlank(c); }))
+            // Most fields hold neither blanks nor NUL bytes: one look settles that.
+            if (!std::all_of(field.begin(), field.end(),
+                             [](char c) { return !IsBlank(c) && c != '\0'; }))
             {
-                std::string& squeezed = m_room.squeezed[k];
-                squeezed.assign(field);
-                std::erase_if(squeezed, [](char c) { return IsBlank(c); });
-                field = squeezed;
+                // Names lose only their outer blanks; every other field loses them all.
+                const bool name = m_columns[k] == kOrderId || m_columns[k] == kBasketId;
+                if (name)
+                    field = TrimEnds(field);
+                else if (std::any_of(field.begin(), field.end(), [](char c) { return IsBlank(c); }))
+                {
+                    std::string& squeezed = m_room.squeezed[k];
+                    squeezed.assign(field);
+                    std::erase_if(squeezed, [](char c) { return IsBlank(c); });
+                    field = squeezed;
+                }
+                // A field is a C text: it ends at a NUL byte.
+                field = field.substr(0, field.find('\0'));
             }
-            // A field is a C text: it ends at a NUL byte.
-            field = field.substr(0, field.find('\0'));
             if (field.size() > BasketFile::kMaxField)
                 field = field.substr(0, BasketFile::kMaxField);
             if (field.empty())
@@ -630,6 +635,10 @@ using GroupNames = std::unordered_set<GroupName, GroupNameHash>;
 std::vector<int> BasketFile::Clashes(const std::vector<BasketFileLine>& lines,
                                      CPerDefOrderManager& manager)
 {
+    std::vector<int> ids;
+    // A manager without orders has none a line could clash with.
+    if (manager.m_orders.GetCount() == 0)
+        return ids;
     const GroupsByName groups(manager);
     GroupNames loaded;
     loaded.reserve(lines.size());
@@ -638,7 +647,6 @@ std::vector<int> BasketFile::Clashes(const std::vector<BasketFileLine>& lines,
         if (line.result == BasketFileLine::kOrder)
             loaded.insert({groups.LineGroup(line), std::string(FieldText(line.order.name))});
     }
-    std::vector<int> ids;
     if (loaded.empty())
         return ids;
     for (auto* node = manager.m_orders.GetFirst(); node; node = manager.m_orders.GetNext(node))

@@ -67,6 +67,12 @@ public:
     int Set(const char* id, const char* key, const char* text);
     /// Stores length bytes of data; a length below 1 means strlen(data).
     void Set(const char* id, const char* key, const void* data, int length);
+    /// Stores count texts under keys of one ID: the same entries, in the same order, as
+    /// Set(id, keys[i], texts[i], lengths[i]) for each i in turn (lengths may be null: each
+    /// text's strlen). Takes the store once for all of them: a section of a record saved at
+    /// once.
+    void SetKeys(const char* id, const char* const* keys, const char* const* texts,
+                 const int* lengths, int count);
 
     /// The value of the most recently set key of the ID, or "".
     const char* GetKey(const char* id);

@@ -238,6 +238,32 @@ TEST(CfgFileStore, ChainsListNewestFirstAndBucketsInOrder)
     EXPECT_EQ(Dump(cfg), "A|1|d\nA|2|b\nB|1|c\n");
 }
 
+TEST(CfgFileStore, SetKeysLeavesWhatTheSetsOneByOneLeave)
+{
+    // A section written at once against the same writes one at a time, over entries already
+    // there: a value replaced, one removed by an empty text, bytes past a NUL, a null key.
+    const char* const keys[] = {"NAME", "SEC", "GONE", "BIN", nullptr, "SEC"};
+    const char* const texts[] = {"pdo 1", "0,ACC,S1", "", "a\0b", "nokey", "1,ACC,S2"};
+    const int lengths[] = {0, 0, 0, 3, 0, 0};
+    CCfgFile one;
+    CCfgFile batch;
+    for (CCfgFile* cfg : {&one, &batch})
+    {
+        cfg->Set("PDO2", "SEC", "old");
+        cfg->Set("PDO2", "GONE", "here");
+        cfg->Set("PDO3", "X", "other");
+    }
+    for (int i = 0; i < 6; ++i)
+        one.Set("PDO2", keys[i], texts[i], lengths[i]);
+    batch.SetKeys("PDO2", keys, texts, lengths, 6);
+    EXPECT_EQ(Dump(batch), Dump(one));
+    int length = 0;
+    EXPECT_EQ(std::string(batch.Get("PDO2", "BIN", &length), 3), std::string("a\0b", 3));
+    EXPECT_EQ(length, 3);
+    EXPECT_STREQ(batch.Get("PDO2", "GONE"), "");
+    EXPECT_STREQ(batch.Get("PDO2", "SEC"), "1,ACC,S2");
+}
+
 TEST(CfgFileStore, RemovalsByIdPrefixAndAll)
 {
     CCfgFile cfg;
