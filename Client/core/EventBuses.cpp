@@ -1,11 +1,27 @@
 #include "EventBuses.h"
 
+#include <type_traits>
+
+std::atomic<bool> core::buses::g_lv1Live{false};
+std::atomic<bool> core::buses::g_tmSaleLive{false};
+
 namespace {
+
+// The flag a bus keeps raised while it has registrations; none for the other buses.
+template <class Callback> std::atomic<bool>* LiveFlag()
+{
+    if constexpr (std::is_same_v<Callback, Lv1Callback>)
+        return &core::buses::g_lv1Live;
+    else if constexpr (std::is_same_v<Callback, TmSaleCallback>)
+        return &core::buses::g_tmSaleLive;
+    else
+        return nullptr;
+}
 
 // Built on first use and never destroyed: see EventBuses.h.
 template <class Callback> CEventBus<Callback>& Bus()
 {
-    static auto* bus = new CEventBus<Callback>;
+    static auto* bus = new CEventBus<Callback>(LiveFlag<Callback>());
     return *bus;
 }
 
@@ -62,9 +78,9 @@ int RemoveLv1Listener(void* context, Lv1Callback callback)
     return Bus<Lv1Callback>().Remove(context, callback);
 }
 
-int FireLv1(CSymbolData* symbol, int mask)
+int core::buses::FireLv1Listeners(CSymbolData* symbol, int mask)
 {
-    return Bus<Lv1Callback>().Fire([&](Lv1Callback callback, const void* context) {
+    return Bus<Lv1Callback>().Fire([symbol, mask](Lv1Callback callback, const void* context) {
         callback(Mutable(context), symbol, mask);
     });
 }
@@ -79,9 +95,9 @@ int RemoveTmSaleListener(void* context, TmSaleCallback callback)
     return Bus<TmSaleCallback>().Remove(context, callback);
 }
 
-int FireTmSale(CSymbolData* symbol, st_TmSale* print)
+int core::buses::FireTmSaleListeners(CSymbolData* symbol, st_TmSale* print)
 {
-    return Bus<TmSaleCallback>().Fire([&](TmSaleCallback callback, const void* context) {
+    return Bus<TmSaleCallback>().Fire([symbol, print](TmSaleCallback callback, const void* context) {
         callback(Mutable(context), symbol, print);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "CEventBus.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CSymbolData;
@@ -56,13 +57,32 @@ int RemoveEventListener(int channel, void* context, EventCallback callback);
 int FireEvent(int channel, void* data, int argument);
 int HasEventListener(int channel);
 
+namespace core::buses {
+// Raised while the level 1 or the print bus has a registration. The quote handlers fire both
+// on every packet, mostly with nobody listening: such a fire is then one load.
+extern std::atomic<bool> g_lv1Live;
+extern std::atomic<bool> g_tmSaleLive;
+int FireLv1Listeners(CSymbolData* symbol, int mask);
+int FireTmSaleListeners(CSymbolData* symbol, st_TmSale* print);
+} // namespace core::buses
+
 int AddLv1Listener(void* context, Lv1Callback callback);
 int RemoveLv1Listener(void* context, Lv1Callback callback);
-int FireLv1(CSymbolData* symbol, int mask);
+inline int FireLv1(CSymbolData* symbol, int mask)
+{
+    if (!core::buses::g_lv1Live.load(std::memory_order_relaxed))
+        return 1;
+    return core::buses::FireLv1Listeners(symbol, mask);
+}
 
 int AddTmSaleListener(void* context, TmSaleCallback callback);
 int RemoveTmSaleListener(void* context, TmSaleCallback callback);
-int FireTmSale(CSymbolData* symbol, st_TmSale* print);
+inline int FireTmSale(CSymbolData* symbol, st_TmSale* print)
+{
+    if (!core::buses::g_tmSaleLive.load(std::memory_order_relaxed))
+        return 1;
+    return core::buses::FireTmSaleListeners(symbol, print);
+}
 
 int AddOptionListener(void* context, OptionCallback callback);
 int RemoveOptionListener(void* context, OptionCallback callback);

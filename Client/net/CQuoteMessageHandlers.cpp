@@ -533,8 +533,10 @@ int CQuoteMessageHandlers::OnPkgTimeSale(CPacket& pkt)
         symbol->NotifyCharts(mask);
         FireLv1(symbol, mask);
     }
-    platform::GetChartEngine().AddTimeSale(symbol->m_symbol, print.price, print.size,
-                                           static_cast<int>(PrintMinuteStamp(print.time)));
+    // Without an engine nothing takes the print, so its minute stamp is not worked out.
+    if (platform::ChartEngine* engine = platform::GetInstalledChartEngine())
+        engine->AddTimeSale(symbol->m_symbol, print.price, print.size,
+                            static_cast<int>(PrintMinuteStamp(print.time)));
     ProfileStop(3);
     return 1;
 }
