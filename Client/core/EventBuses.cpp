@@ -1,9 +1,11 @@
 #include "EventBuses.h"
 
+#include <new>
 #include <type_traits>
 
 std::atomic<bool> core::buses::g_lv1Live{false};
 std::atomic<bool> core::buses::g_tmSaleLive{false};
+std::atomic<bool> core::buses::g_channelLive[kEventChannelCount] = {};
 
 namespace {
 
@@ -29,7 +31,14 @@ CEventBus<EventCallback>* Channel(int channel)
 {
     if (channel < 0 || channel >= kEventChannelCount)
         return nullptr;
-    static auto* channels = new CEventBus<EventCallback>[kEventChannelCount];
+    static CEventBus<EventCallback>* const channels = [] {
+        // Raw storage, never freed: each bus is built with its channel's flag.
+        auto* buses = static_cast<CEventBus<EventCallback>*>(
+            ::operator new(sizeof(CEventBus<EventCallback>) * kEventChannelCount));
+        for (int i = 0; i < kEventChannelCount; ++i)
+            new (&buses[i]) CEventBus<EventCallback>(&core::buses::g_channelLive[i]);
+        return buses;
+    }();
     return &channels[channel];
 }
 
@@ -52,7 +61,7 @@ int RemoveEventListener(int channel, void* context, EventCallback callback)
     return bus ? bus->Remove(context, callback) : 0;
 }
 
-int FireEvent(int channel, void* data, int argument)
+int core::buses::FireEventListeners(int channel, void* data, int argument)
 {
     auto* bus = Channel(channel);
     if (!bus)
@@ -62,7 +71,7 @@ int FireEvent(int channel, void* data, int argument)
     });
 }
 
-int HasEventListener(int channel)
+int core::buses::HasLiveEventListener(int channel)
 {
     auto* bus = Channel(channel);
     return bus && bus->HasListener() ? 1 : 0;

@@ -51,20 +51,40 @@ using EcnBookCallback = int (*)(void* context, CSymbolData* symbol, std::uint8_t
 using EcnExeCallback = int (*)(void* context, CSymbolData* symbol, std::uint8_t bookType,
                                std::uint8_t flags, double price, int shares, int time);
 
+
+namespace core::buses {
+// Raised while the level 1 bus, the print bus or a channel has a registration. The quote
+// handlers fire and ask them on every packet, mostly with nobody listening: that is then one
+// load.
+extern std::atomic<bool> g_lv1Live;
+extern std::atomic<bool> g_tmSaleLive;
+extern std::atomic<bool> g_channelLive[kEventChannelCount];
+int FireLv1Listeners(CSymbolData* symbol, int mask);
+int FireTmSaleListeners(CSymbolData* symbol, st_TmSale* print);
+int FireEventListeners(int channel, void* data, int argument);
+int HasLiveEventListener(int channel);
+inline bool ChannelQuiet(int channel)
+{
+    return channel >= 0 && channel < kEventChannelCount &&
+           !g_channelLive[channel].load(std::memory_order_relaxed);
+}
+} // namespace core::buses
+
 // Channels 0 to 24; any other channel is refused with 0.
 int AddEventListener(int channel, void* context, EventCallback callback);
 int RemoveEventListener(int channel, void* context, EventCallback callback);
-int FireEvent(int channel, void* data, int argument);
-int HasEventListener(int channel);
-
-namespace core::buses {
-// Raised while the level 1 or the print bus has a registration. The quote handlers fire both
-// on every packet, mostly with nobody listening: such a fire is then one load.
-extern std::atomic<bool> g_lv1Live;
-extern std::atomic<bool> g_tmSaleLive;
-int FireLv1Listeners(CSymbolData* symbol, int mask);
-int FireTmSaleListeners(CSymbolData* symbol, st_TmSale* print);
-} // namespace core::buses
+inline int FireEvent(int channel, void* data, int argument)
+{
+    if (core::buses::ChannelQuiet(channel))
+        return 1;
+    return core::buses::FireEventListeners(channel, data, argument);
+}
+inline int HasEventListener(int channel)
+{
+    if (core::buses::ChannelQuiet(channel))
+        return 0;
+    return core::buses::HasLiveEventListener(channel);
+}
 
 int AddLv1Listener(void* context, Lv1Callback callback);
 int RemoveLv1Listener(void* context, Lv1Callback callback);
