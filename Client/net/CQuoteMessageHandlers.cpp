@@ -137,8 +137,12 @@ inline CSymbolData* CQuoteMessageHandlers::ReadEarlySymbol(CPacket& pkt,
     uint32_t hash = 0;
     for (uint32_t i = 0; i < n; ++i)
         hash = HashStep(hash, static_cast<char>(bytes[at + i]));
+    // The name from the words too: copied from the key's fresh stores, one wide read over two
+    // narrower stores waits for them to reach the cache.
+    std::memcpy(name, &word0, 8);
+    std::memcpy(name + 8, &word1, 8);
+    std::memcpy(name + 16, &word2, kNameSize - 16);
     const core::StrMapKey key(name, n, hash, word0, word1, word2);
-    std::memcpy(name, key.padded, kNameSize);
     pkt.SetLen(static_cast<uint16_t>(at + n));
     return FindSymbol(key);
 }
