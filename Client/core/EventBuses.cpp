@@ -106,9 +106,10 @@ int RemoveTmSaleListener(void* context, TmSaleCallback callback)
 
 int core::buses::FireTmSaleListeners(CSymbolData* symbol, st_TmSale* print)
 {
-    return Bus<TmSaleCallback>().Fire([symbol, print](TmSaleCallback callback, const void* context) {
-        callback(Mutable(context), symbol, print);
-    });
+    return Bus<TmSaleCallback>().Fire(
+        [symbol, print](TmSaleCallback callback, const void* context) {
+            callback(Mutable(context), symbol, print);
+        });
 }
 
 int AddOptionListener(void* context, OptionCallback callback)

@@ -51,7 +51,6 @@ using EcnBookCallback = int (*)(void* context, CSymbolData* symbol, std::uint8_t
 using EcnExeCallback = int (*)(void* context, CSymbolData* symbol, std::uint8_t bookType,
                                std::uint8_t flags, double price, int shares, int time);
 
-
 namespace core::buses {
 // Raised while the level 1 bus, the print bus or a channel has a registration. The quote
 // handlers fire and ask them on every packet, mostly with nobody listening: that is then one

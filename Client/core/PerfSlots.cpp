@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 
-
 PerfSlot core::perf::g_slots[kPerfSlotCount];
 
 namespace {

@@ -93,8 +93,7 @@ CSymbolData* CQuoteMessageHandlers::EarlySymbol(const char* name)
     return name[0] ? GetSymbol(name, 0) : nullptr;
 }
 
-inline CSymbolData* CQuoteMessageHandlers::ReadEarlySymbol(CPacket& pkt,
-                                                           char (&name)[kNameSize])
+inline CSymbolData* CQuoteMessageHandlers::ReadEarlySymbol(CPacket& pkt, char (&name)[kNameSize])
 {
     static_assert(kNameSize == kStrMapKeySize && kNameSize <= 24);
     const uint32_t position = pkt.GetLen();
@@ -107,8 +106,8 @@ inline CSymbolData* CQuoteMessageHandlers::ReadEarlySymbol(CPacket& pkt,
         pkt.GetStrWhole(name, sizeof name);
         return EarlySymbol(name);
     };
-    if (std::endian::native != std::endian::little || pkt.HasError() || n == 0 ||
-        n >= kNameSize || at + n > length)
+    if (std::endian::native != std::endian::little || pkt.HasError() || n == 0 || n >= kNameSize ||
+        at + n > length)
         return asText();
     // Bytes from..from+count of the name as a word, zeros above. An eight-byte read stays
     // inside the packet: from the name's first byte on when the packet goes on that far, else
