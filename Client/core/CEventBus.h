@@ -10,6 +10,8 @@
 // A list of listeners, each a (context, callback) pair, called at once on the firing thread,
 // newest registration first; nothing is queued or copied. A pair registered twice is called
 // twice. Registration takes the bus's lock; fires happen on the GUI thread.
+// A bus may be given a flag that it keeps raised while its chain holds any registration, so
+// that a caller can skip a fire that would call nobody with one load.
 //
 // A listener may register or unregister listeners (itself included) while a fire is under way:
 // removed registrations are only marked then, skipped by the running walks, and unlinked when
@@ -19,10 +21,18 @@ template <class Callback> class CEventBus
 public:
     using Context = const void*;
 
+    CEventBus() = default;
+    explicit CEventBus(std::atomic<bool>* live) : m_live(live) {}
+    CEventBus(const CEventBus&) = delete;
+    CEventBus& operator=(const CEventBus&) = delete;
+
     int Add(Context context, Callback callback)
     {
         m_listeners.Add(context, callback);
         m_version.fetch_add(1, std::memory_order_release);
+        // Raised after the node is in: a remover that takes the lock later sees the node.
+        if (m_live)
+            m_live->store(true, std::memory_order_release);
         return 1;
     }
     // Removes every registration of that exact pair; an unknown pair is no error.
@@ -33,6 +43,7 @@ public:
         {
             m_listeners.RemovePair(context, callback);
             m_version.fetch_add(1, std::memory_order_release);
+            UpdateLive();
             return 1;
         }
         for (auto* node = m_listeners.FindFirst(context); node;
@@ -43,6 +54,12 @@ public:
                 node->value = nullptr;
                 m_marked.push_back(context);
             }
+        }
+        // The running walks read the copy, not the nodes: the pair is silenced there as well.
+        for (Entry& entry : m_walk)
+        {
+            if (entry.callback == callback && entry.context == context)
+                entry.callback = Silent();
         }
         return 1;
     }
@@ -70,15 +87,15 @@ public:
             RefreshWalk(version);
         if (m_walkVersion == version)
         {
-            // The registrations in chain order, copied: a walk that follows the chain waits
-            // for each node's link before it can read the next node, which is what a fire to
-            // many listeners spends its time on. A registration removed meanwhile is marked
-            // in its node, which stays until the outermost fire ends.
-            for (const Node* node : m_walk)
-            {
-                if (node->value)
-                    invoke(node->value, node->key);
-            }
+            // The registrations in chain order, copied flat: a walk that follows the chain
+            // waits for each node's link before it can read the next node, which is what a
+            // fire to many listeners spends its time on. A registration removed meanwhile is
+            // marked in the copy (and in its node, which stays until the outermost fire ends).
+            // The copy is not resized while any fire runs, so its ends are read once.
+            // An entry always holds a callback (a silent one once removed), so each is one call.
+            const Entry* const end = m_walk.data() + m_walk.size();
+            for (const Entry* entry = m_walk.data(); entry != end; ++entry)
+                invoke(entry->callback, entry->context);
         }
         else
         {
@@ -95,7 +112,19 @@ public:
     }
 
 private:
-    using Node = typename CLockedIntMap<Callback, Context>::Node;
+    struct Entry
+    {
+        Callback callback; // Silent() once removed during a fire
+        Context context;
+    };
+
+    // A callback that does nothing, of the bus's own type.
+    template <class R, class... Args> static R Ignore(Args...) { return R{}; }
+    template <class R, class... Args> static constexpr Callback SilentOf(R (*)(Args...))
+    {
+        return &Ignore<R, Args...>;
+    }
+    static constexpr Callback Silent() { return SilentOf(Callback{}); }
 
     void Compact()
     {
@@ -104,6 +133,14 @@ private:
             m_listeners.RemovePair(context, nullptr);
         m_marked.clear();
         m_version.fetch_add(1, std::memory_order_release);
+        UpdateLive();
+    }
+
+    // Under the lock, after nodes went: the flag follows whether any is left.
+    void UpdateLive()
+    {
+        if (m_live)
+            m_live->store(m_listeners.GetFirst() != nullptr, std::memory_order_release);
     }
 
     // Only on the firing thread, outside every fire: the copy of the chain for the version.
@@ -112,7 +149,7 @@ private:
         ScopedLock<CLockedIntMap<Callback, Context>> hold(m_listeners);
         m_walk.clear();
         for (auto* node = m_listeners.GetFirst(); node; node = m_listeners.GetNext(node))
-            m_walk.push_back(node);
+            m_walk.push_back(Entry{node->value ? node->value : Silent(), node->key});
         // A registration made while copying bumps the version again: the next fire copies.
         m_walkVersion = version;
     }
@@ -123,5 +160,6 @@ private:
     // Bumped by every change of the chain; the walk copy is good while it matches.
     std::atomic<std::uint64_t> m_version{1};
     std::uint64_t m_walkVersion = 0;
-    std::vector<const Node*> m_walk;
+    std::vector<Entry> m_walk;
+    std::atomic<bool>* m_live = nullptr; // raised while the chain is not empty; may be null
 };

@@ -72,6 +72,16 @@ struct StrMapKey
         length = n;
         hash = h;
     }
+    // A key whose caller already gathered the padded text as three words (zeros past the
+    // text, the third word's low four bytes used) and hashed it.
+    StrMapKey(const char* key, std::size_t keyLength, std::uint32_t keyHash, std::uint64_t word0,
+              std::uint64_t word1, std::uint64_t word2)
+        : text(key), length(keyLength), hash(keyHash)
+    {
+        std::memcpy(padded, &word0, 8);
+        std::memcpy(padded + 8, &word1, 8);
+        std::memcpy(padded + 16, &word2, kStrMapKeySize - 16);
+    }
     StrMapKey(const char* key, std::size_t keyLength, std::uint32_t keyHash)
         : text(key), length(keyLength), hash(keyHash)
     {

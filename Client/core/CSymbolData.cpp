@@ -345,7 +345,8 @@ void CSymbolData::ClearIsldOrders()
 
 void CSymbolData::NotifyLv2(int side, st_BookEntry* entry)
 {
-    GetMontageHooks().UpdateLv2Book(*this, side, entry);
+    if (MontageHooks* hooks = GetInstalledMontageHooks())
+        hooks->UpdateLv2Book(*this, side, entry);
 }
 
 void CSymbolData::NotifyIsldBook(int /*kind*/, char side)
@@ -355,7 +356,8 @@ void CSymbolData::NotifyIsldBook(int /*kind*/, char side)
 
 int CSymbolData::NotifyCharts(int update)
 {
-    GetMarketWindowHooks().SetChartLevel1(*this, update);
+    if (MarketWindowHooks* hooks = GetInstalledMarketWindowHooks())
+        hooks->SetChartLevel1(*this, update);
     return 0;
 }
 
@@ -396,6 +398,13 @@ CSymbolData* GetSymbol(const char* name, int create)
     if (buckets && static_cast<std::size_t>(SymbolStore.GetCount()) > buckets)
         SymbolStore.InitHashTable(buckets * 2 + 1);
     return record;
+}
+
+CSymbolData* FindSymbolLocked(const core::StrMapKey& key)
+{
+    ScopedLock<CLockedStrMap<CSymbolData*>> hold(SymbolStore);
+    auto* node = SymbolStore.Find(key);
+    return node ? node->value : nullptr;
 }
 
 int FreeSymbolStore()

@@ -172,6 +172,15 @@ extern CLockedStrMap<CSymbolData*> SymbolStore;
 int InitSymbolStore(int buckets);
 // The symbol's record; created (all values 0) when absent and create is non-zero.
 CSymbolData* GetSymbol(const char* name, int create);
+// The symbol's record by its store key when it exists; null otherwise. The look-up every
+// packet makes is inline; only a miss is confirmed under the lock.
+CSymbolData* FindSymbolLocked(const core::StrMapKey& key);
+inline CSymbolData* FindSymbol(const core::StrMapKey& key)
+{
+    if (auto* node = SymbolStore.FindLockFree(key))
+        return node->value;
+    return FindSymbolLocked(key);
+}
 int FreeSymbolStore();
 // Passes the symbols to every risk-control window; returns 1.
 int RefreshRiskWindows(std::span<CSymbolData* const> symbols);

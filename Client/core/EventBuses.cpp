@@ -1,11 +1,29 @@
 #include "EventBuses.h"
 
+#include <new>
+#include <type_traits>
+
+std::atomic<bool> core::buses::g_lv1Live{false};
+std::atomic<bool> core::buses::g_tmSaleLive{false};
+std::atomic<bool> core::buses::g_channelLive[kEventChannelCount] = {};
+
 namespace {
+
+// The flag a bus keeps raised while it has registrations; none for the other buses.
+template <class Callback> std::atomic<bool>* LiveFlag()
+{
+    if constexpr (std::is_same_v<Callback, Lv1Callback>)
+        return &core::buses::g_lv1Live;
+    else if constexpr (std::is_same_v<Callback, TmSaleCallback>)
+        return &core::buses::g_tmSaleLive;
+    else
+        return nullptr;
+}
 
 // Built on first use and never destroyed: see EventBuses.h.
 template <class Callback> CEventBus<Callback>& Bus()
 {
-    static auto* bus = new CEventBus<Callback>;
+    static auto* bus = new CEventBus<Callback>(LiveFlag<Callback>());
     return *bus;
 }
 
@@ -13,7 +31,14 @@ CEventBus<EventCallback>* Channel(int channel)
 {
     if (channel < 0 || channel >= kEventChannelCount)
         return nullptr;
-    static auto* channels = new CEventBus<EventCallback>[kEventChannelCount];
+    static CEventBus<EventCallback>* const channels = [] {
+        // Raw storage, never freed: each bus is built with its channel's flag.
+        auto* buses = static_cast<CEventBus<EventCallback>*>(
+            ::operator new(sizeof(CEventBus<EventCallback>) * kEventChannelCount));
+        for (int i = 0; i < kEventChannelCount; ++i)
+            new (&buses[i]) CEventBus<EventCallback>(&core::buses::g_channelLive[i]);
+        return buses;
+    }();
     return &channels[channel];
 }
 
@@ -36,7 +61,7 @@ int RemoveEventListener(int channel, void* context, EventCallback callback)
     return bus ? bus->Remove(context, callback) : 0;
 }
 
-int FireEvent(int channel, void* data, int argument)
+int core::buses::FireEventListeners(int channel, void* data, int argument)
 {
     auto* bus = Channel(channel);
     if (!bus)
@@ -46,7 +71,7 @@ int FireEvent(int channel, void* data, int argument)
     });
 }
 
-int HasEventListener(int channel)
+int core::buses::HasLiveEventListener(int channel)
 {
     auto* bus = Channel(channel);
     return bus && bus->HasListener() ? 1 : 0;
@@ -62,9 +87,9 @@ int RemoveLv1Listener(void* context, Lv1Callback callback)
     return Bus<Lv1Callback>().Remove(context, callback);
 }
 
-int FireLv1(CSymbolData* symbol, int mask)
+int core::buses::FireLv1Listeners(CSymbolData* symbol, int mask)
 {
-    return Bus<Lv1Callback>().Fire([&](Lv1Callback callback, const void* context) {
+    return Bus<Lv1Callback>().Fire([symbol, mask](Lv1Callback callback, const void* context) {
         callback(Mutable(context), symbol, mask);
     });
 }
@@ -79,11 +104,12 @@ int RemoveTmSaleListener(void* context, TmSaleCallback callback)
     return Bus<TmSaleCallback>().Remove(context, callback);
 }
 
-int FireTmSale(CSymbolData* symbol, st_TmSale* print)
+int core::buses::FireTmSaleListeners(CSymbolData* symbol, st_TmSale* print)
 {
-    return Bus<TmSaleCallback>().Fire([&](TmSaleCallback callback, const void* context) {
-        callback(Mutable(context), symbol, print);
-    });
+    return Bus<TmSaleCallback>().Fire(
+        [symbol, print](TmSaleCallback callback, const void* context) {
+            callback(Mutable(context), symbol, print);
+        });
 }
 
 int AddOptionListener(void* context, OptionCallback callback)

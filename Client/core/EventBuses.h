@@ -2,6 +2,7 @@
 
 #include "CEventBus.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CSymbolData;
@@ -50,19 +51,57 @@ using EcnBookCallback = int (*)(void* context, CSymbolData* symbol, std::uint8_t
 using EcnExeCallback = int (*)(void* context, CSymbolData* symbol, std::uint8_t bookType,
                                std::uint8_t flags, double price, int shares, int time);
 
+namespace core::buses {
+// Raised while the level 1 bus, the print bus or a channel has a registration. The quote
+// handlers fire and ask them on every packet, mostly with nobody listening: that is then one
+// load.
+extern std::atomic<bool> g_lv1Live;
+extern std::atomic<bool> g_tmSaleLive;
+extern std::atomic<bool> g_channelLive[kEventChannelCount];
+int FireLv1Listeners(CSymbolData* symbol, int mask);
+int FireTmSaleListeners(CSymbolData* symbol, st_TmSale* print);
+int FireEventListeners(int channel, void* data, int argument);
+int HasLiveEventListener(int channel);
+inline bool ChannelQuiet(int channel)
+{
+    return channel >= 0 && channel < kEventChannelCount &&
+           !g_channelLive[channel].load(std::memory_order_relaxed);
+}
+} // namespace core::buses
+
 // Channels 0 to 24; any other channel is refused with 0.
 int AddEventListener(int channel, void* context, EventCallback callback);
 int RemoveEventListener(int channel, void* context, EventCallback callback);
-int FireEvent(int channel, void* data, int argument);
-int HasEventListener(int channel);
+inline int FireEvent(int channel, void* data, int argument)
+{
+    if (core::buses::ChannelQuiet(channel))
+        return 1;
+    return core::buses::FireEventListeners(channel, data, argument);
+}
+inline int HasEventListener(int channel)
+{
+    if (core::buses::ChannelQuiet(channel))
+        return 0;
+    return core::buses::HasLiveEventListener(channel);
+}
 
 int AddLv1Listener(void* context, Lv1Callback callback);
 int RemoveLv1Listener(void* context, Lv1Callback callback);
-int FireLv1(CSymbolData* symbol, int mask);
+inline int FireLv1(CSymbolData* symbol, int mask)
+{
+    if (!core::buses::g_lv1Live.load(std::memory_order_relaxed))
+        return 1;
+    return core::buses::FireLv1Listeners(symbol, mask);
+}
 
 int AddTmSaleListener(void* context, TmSaleCallback callback);
 int RemoveTmSaleListener(void* context, TmSaleCallback callback);
-int FireTmSale(CSymbolData* symbol, st_TmSale* print);
+inline int FireTmSale(CSymbolData* symbol, st_TmSale* print)
+{
+    if (!core::buses::g_tmSaleLive.load(std::memory_order_relaxed))
+        return 1;
+    return core::buses::FireTmSaleListeners(symbol, print);
+}
 
 int AddOptionListener(void* context, OptionCallback callback);
 int RemoveOptionListener(void* context, OptionCallback callback);

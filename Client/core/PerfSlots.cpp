@@ -7,11 +7,6 @@
 #include <chrono>
 #include <cstdio>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
-#define PELMORA_PERF_TSC 1
-#endif
-
 PerfSlot core::perf::g_slots[kPerfSlotCount];
 
 namespace {
@@ -45,13 +40,9 @@ PerfSlot* GetPerfSlot(int i)
     return i >= 0 && i < kPerfSlotCount ? &g_slots[i] : nullptr;
 }
 
-std::int64_t PerfTicks()
+std::int64_t core::perf::SteadyTicks()
 {
-#ifdef PELMORA_PERF_TSC
-    return static_cast<std::int64_t>(__rdtsc());
-#else
     return SteadyNs();
-#endif
 }
 
 std::int64_t PerfFrequency()

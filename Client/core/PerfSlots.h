@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#define PELMORA_PERF_TSC 1
+#endif
+
 // The performance slot table: 500 slots that the quote handlers time themselves into
 // (SetProfileName, ProfileStart, ProfileStop) and that the new-order trace fills with named
 // stamps (TraceStamp). Ticks come from the processor's time stamp counter where there is one
@@ -23,8 +28,21 @@ struct PerfSlot
 
 // Slot i, or null outside the table.
 PerfSlot* GetPerfSlot(int i);
-std::int64_t PerfTicks();
 std::int64_t PerfFrequency();
+
+namespace core::perf {
+std::int64_t SteadyTicks();
+} // namespace core::perf
+
+// Inline: every quote packet takes two.
+inline std::int64_t PerfTicks()
+{
+#ifdef PELMORA_PERF_TSC
+    return static_cast<std::int64_t>(__rdtsc());
+#else
+    return core::perf::SteadyTicks();
+#endif
+}
 
 void ResetPerfCounters();
 

@@ -39,6 +39,14 @@ void SetShellHooks(ShellHooks* hooks)
 {
     Slot<ShellHooks>() = hooks;
 }
+MontageHooks* GetInstalledMontageHooks()
+{
+    return Slot<MontageHooks>();
+}
+MarketWindowHooks* GetInstalledMarketWindowHooks()
+{
+    return Slot<MarketWindowHooks>();
+}
 MontageHooks& GetMontageHooks()
 {
     return Get<MontageHooks>();

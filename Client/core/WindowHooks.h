@@ -294,6 +294,10 @@ void SetTriggerHooks(TriggerHooks* hooks);
 void SetShellHooks(ShellHooks* hooks);
 MontageHooks& GetMontageHooks();
 MarketWindowHooks& GetMarketWindowHooks();
+// The installed montage or market-window hooks, or null while the empty defaults stand in:
+// the quote handlers then skip what only the windows would use.
+MontageHooks* GetInstalledMontageHooks();
+MarketWindowHooks* GetInstalledMarketWindowHooks();
 TradingWindowHooks& GetTradingWindowHooks();
 AdminHooks& GetAdminHooks();
 TriggerHooks& GetTriggerHooks();

@@ -93,6 +93,59 @@ CSymbolData* CQuoteMessageHandlers::EarlySymbol(const char* name)
     return name[0] ? GetSymbol(name, 0) : nullptr;
 }
 
+inline CSymbolData* CQuoteMessageHandlers::ReadEarlySymbol(CPacket& pkt, char (&name)[kNameSize])
+{
+    static_assert(kNameSize == kStrMapKeySize && kNameSize <= 24);
+    const uint32_t position = pkt.GetLen();
+    const uint32_t length = pkt.GetLength();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_packet);
+    const uint32_t n = position < length ? bytes[position] : 0;
+    const uint32_t at = position + 1;
+    // Names that are not whole in the packet, too long or empty go the way of every other text.
+    auto asText = [&] {
+        pkt.GetStrWhole(name, sizeof name);
+        return EarlySymbol(name);
+    };
+    if (std::endian::native != std::endian::little || pkt.HasError() || n == 0 || n >= kNameSize ||
+        at + n > length)
+        return asText();
+    // Bytes from..from+count of the name as a word, zeros above. An eight-byte read stays
+    // inside the packet: from the name's first byte on when the packet goes on that far, else
+    // ending at the name's last byte.
+    bool whole = true;
+    auto word = [&](uint32_t from, uint32_t count) -> uint64_t {
+        uint64_t v = 0;
+        if (from + 8 <= length)
+        {
+            std::memcpy(&v, bytes + from, 8);
+            return count >= 8 ? v : v & ((uint64_t{1} << (8 * count)) - 1);
+        }
+        if (from + count >= 8)
+        {
+            std::memcpy(&v, bytes + from + count - 8, 8);
+            return count >= 8 ? v : v >> (8 * (8 - count));
+        }
+        whole = false;
+        return 0;
+    };
+    const uint64_t word0 = word(at, n < 8 ? n : 8);
+    const uint64_t word1 = n > 8 ? word(at + 8, n < 16 ? n - 8 : 8) : 0;
+    const uint64_t word2 = n > 16 ? word(at + 16, n - 16) : 0;
+    if (!whole)
+        return asText();
+    uint32_t hash = 0;
+    for (uint32_t i = 0; i < n; ++i)
+        hash = HashStep(hash, static_cast<char>(bytes[at + i]));
+    // The name from the words too: copied from the key's fresh stores, one wide read over two
+    // narrower stores waits for them to reach the cache.
+    std::memcpy(name, &word0, 8);
+    std::memcpy(name + 8, &word1, 8);
+    std::memcpy(name + 16, &word2, kNameSize - 16);
+    const core::StrMapKey key(name, n, hash, word0, word1, word2);
+    pkt.SetLen(static_cast<uint16_t>(at + n));
+    return FindSymbol(key);
+}
+
 void CQuoteMessageHandlers::CopyName(char (&dest)[kNameSize], const char* name)
 {
     std::strncpy(dest, name, kNameSize - 1);
@@ -115,6 +168,7 @@ int CQuoteMessageHandlers::DispatchQuote(const char* packet, int length)
     }
     else
     {
+        m_packet = packet;
         CPacket pkt;
         pkt.Attach(packet, 3);
         switch (type)
@@ -276,8 +330,7 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
     SetProfileName(1, "pkgLevel1");
     ProfileStart(1);
     char name[CSymbolData::kNameSize];
-    pkt.GetStrWhole(name, sizeof name);
-    CSymbolData* const early = EarlySymbol(name);
+    CSymbolData* const early = ReadEarlySymbol(pkt, name);
     if (early)
         __builtin_prefetch(&early->m_bid, 1);
     int mask = pkt.GetWord();
@@ -362,7 +415,10 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
     FireLv1(symbol, mask);
     symbol->NotifyCharts(mask);
     if (quoteBits)
-        GetMarketWindowHooks().AddLevel1Row(*symbol, bidBefore, askBefore);
+    {
+        if (MarketWindowHooks* hooks = GetInstalledMarketWindowHooks())
+            hooks->AddLevel1Row(*symbol, bidBefore, askBefore);
+    }
 
     const GlobalSettings& settings = GetSystem().GetSettings();
     if (settings.agingFlags & 1)
@@ -394,8 +450,7 @@ int CQuoteMessageHandlers::OnPkgLevel2(CPacket& pkt)
         bool hasTime;
     };
     char name[CSymbolData::kNameSize];
-    pkt.GetStrWhole(name, sizeof name);
-    CSymbolData* const early = EarlySymbol(name);
+    CSymbolData* const early = ReadEarlySymbol(pkt, name);
     if (early)
     {
         __builtin_prefetch(early->m_lv2Bid.GetFirst(), 1);
@@ -487,8 +542,7 @@ int CQuoteMessageHandlers::OnPkgTimeSale(CPacket& pkt)
     SetProfileName(3, "TimeSale");
     ProfileStart(3);
     char name[CSymbolData::kNameSize];
-    pkt.GetStrWhole(name, sizeof name);
-    CSymbolData* const early = EarlySymbol(name);
+    CSymbolData* const early = ReadEarlySymbol(pkt, name);
     if (early)
     {
         // The print goes over the oldest node, unlinks the next oldest (beside it) and is
@@ -533,8 +587,10 @@ int CQuoteMessageHandlers::OnPkgTimeSale(CPacket& pkt)
         symbol->NotifyCharts(mask);
         FireLv1(symbol, mask);
     }
-    platform::GetChartEngine().AddTimeSale(symbol->m_symbol, print.price, print.size,
-                                           static_cast<int>(PrintMinuteStamp(print.time)));
+    // Without an engine nothing takes the print, so its minute stamp is not worked out.
+    if (platform::ChartEngine* engine = platform::GetInstalledChartEngine())
+        engine->AddTimeSale(symbol->m_symbol, print.price, print.size,
+                            static_cast<int>(PrintMinuteStamp(print.time)));
     ProfileStop(3);
     return 1;
 }

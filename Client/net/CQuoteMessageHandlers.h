@@ -152,6 +152,11 @@ private:
     // is read: its cache lines then load while the rest of the packet is decoded. Nothing is
     // created, so a packet refused later still changes nothing.
     static CSymbolData* EarlySymbol(const char* name);
+    // Reads the symbol name at the packet's position into name as CPacket::GetStrWhole does
+    // and returns EarlySymbol(name). The store key is gathered from the packet's own bytes a
+    // word at a time where they allow it, rather than a byte at a time from the name just
+    // copied.
+    CSymbolData* ReadEarlySymbol(CPacket& pkt, char (&name)[kNameSize]);
     static void CopyName(char (&dest)[kNameSize], const char* name);
     // The same for a packet too short to hold its type byte.
     int RefuseShort(int length);
@@ -165,6 +170,7 @@ private:
     // The minute stamp of a print time in the server's wall clock (0: now), cached per minute.
     uint32_t PrintMinuteStamp(int32_t time);
 
+    const char* m_packet = nullptr; // the packet being dispatched
     int32_t m_timeBase = 0;
     uint32_t m_badPkgs = 0;
     int64_t m_stampMinute = -1; // the server wall-clock minute of m_stamp

@@ -14,6 +14,11 @@ ChartEngine& GetChartEngine()
     return g_installed ? *g_installed : g_noChart;
 }
 
+ChartEngine* GetInstalledChartEngine()
+{
+    return g_installed;
+}
+
 void SetChartEngine(ChartEngine* engine)
 {
     g_installed = engine;

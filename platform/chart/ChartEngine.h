@@ -174,6 +174,9 @@ public:
 
 // The installed engine; a default one that does nothing until one is installed.
 ChartEngine& GetChartEngine();
+// The installed engine, or null while the default one (which does nothing) stands in: a caller
+// can then skip preparing what it would pass.
+ChartEngine* GetInstalledChartEngine();
 // Installs engine (not owned); null restores the default.
 void SetChartEngine(ChartEngine* engine);
 

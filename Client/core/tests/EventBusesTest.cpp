@@ -184,3 +184,47 @@ TEST_F(EventBusTest, MarketBusesPassTheirOwnArguments)
     FireLv1(nullptr, 0x12);
     EXPECT_EQ(g_market, "lv1:A:1:18 exe:3,1,10.500000,200,93000 ");
 }
+
+namespace {
+
+int g_lv1Calls = 0;
+
+int CountsAndLeaves(void* context, CSymbolData*, int)
+{
+    ++g_lv1Calls;
+    RemoveLv1Listener(context, CountsAndLeaves);
+    return 0;
+}
+
+int LeavesChannel(int channel, void* context, void*, int)
+{
+    g_calls += "leaves ";
+    RemoveEventListener(channel, context, LeavesChannel);
+    return 0;
+}
+
+} // namespace
+
+// A bus emptied inside a fire answers as empty afterwards, and one registered again is called
+// again: the fires and questions that skip quiet buses follow every way a bus empties.
+TEST_F(EventBusTest, BusesEmptiedDuringAFireAreQuietUntilRegisteredAgain)
+{
+    g_lv1Calls = 0;
+    AddLv1Listener(&a, CountsAndLeaves);
+    FireLv1(nullptr, 1);
+    FireLv1(nullptr, 1);
+    EXPECT_EQ(g_lv1Calls, 1);
+    AddLv1Listener(&a, CountsAndLeaves);
+    FireLv1(nullptr, 1);
+    EXPECT_EQ(g_lv1Calls, 2);
+
+    AddEventListener(EvImbalance, &a, LeavesChannel);
+    EXPECT_EQ(HasEventListener(EvImbalance), 1);
+    FireEvent(EvImbalance, nullptr, 0);
+    EXPECT_EQ(HasEventListener(EvImbalance), 0);
+    FireEvent(EvImbalance, nullptr, 0);
+    AddEventListener(EvImbalance, &b, Record);
+    EXPECT_EQ(HasEventListener(EvImbalance), 1);
+    FireEvent(EvImbalance, nullptr, 5);
+    EXPECT_EQ(g_calls, "leaves 16:B:5 ");
+}

@@ -468,6 +468,38 @@ TEST_F(QuoteHandlers, NamesAndPricesAtTheirLimitsAreTaken)
     EXPECT_EQ(handlers.GetBadPkgs(), 0u);
 }
 
+// Names of every length, each a prefix of the next, in packets that end right after the name
+// or a few bytes later: a name read a word at a time must neither reach past the packet (ASan
+// checks this) nor find a record of a longer or shorter name.
+TEST_F(QuoteHandlers, EveryNameLengthFindsItsOwnRecord)
+{
+    const std::string all = "ABCDEFGHIJKLMNOPQRS";
+    auto last = [](const std::string& name, double price) {
+        WireWriter w = WireWriter::ByteType(10);
+        w.Str(name).Word(0x0040).Price(price);
+        return w.Finish();
+    };
+    for (std::size_t n = 1; n <= all.size(); ++n)
+    {
+        const std::string name = all.substr(0, n);
+        EXPECT_EQ(Apply(last(name, static_cast<double>(n))), 1) << name;
+        EXPECT_EQ(Apply(last(name, n + 0.5)), 1) << name;
+        WireWriter bare = WireWriter::ByteType(10);
+        bare.Str(name).Word(0);
+        EXPECT_EQ(Apply(bare.Finish()), 1) << name;
+    }
+    EXPECT_EQ(SymbolStore.GetCount(), static_cast<int>(all.size()));
+    for (std::size_t n = 1; n <= all.size(); ++n)
+    {
+        const CSymbolData* symbol = GetSymbol(all.substr(0, n).c_str(), 0);
+        ASSERT_NE(symbol, nullptr) << n;
+        EXPECT_STREQ(symbol->m_symbol, all.substr(0, n).c_str());
+        EXPECT_EQ(symbol->m_last, n + 0.5);
+        EXPECT_EQ(symbol->m_prevLast, static_cast<double>(n));
+    }
+    EXPECT_EQ(handlers.GetBadPkgs(), 0u);
+}
+
 TEST_F(QuoteHandlers, LevelOneLastMovesThePreviousLastOnlyWhenItDiffers)
 {
     auto last = [](double price) {
