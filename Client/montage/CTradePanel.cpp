@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -107,19 +108,43 @@ int CTradePanel::GetTickerRect(int* width) const
 
 QWidget* CTradePanel::Item(int id) const
 {
-    for (auto& [itemId, item] : m_items)
-    {
-        if (itemId != id)
-            continue;
-        if (item != nullptr && item->parentWidget() == m_form)
-            return item;
-        item = controls::GetDlgItem(m_form, id);
+    if (QWidget* item = IndexedItem(id))
         return item;
+    return IndexNewItems() ? IndexedItem(id) : nullptr;
+}
+
+QWidget* CTradePanel::IndexedItem(int id) const
+{
+    for (const auto& [itemId, item] : m_items)
+    {
+        if (itemId == id && item != nullptr && item->parentWidget() == m_form)
+            return item;
     }
-    QWidget* found = controls::GetDlgItem(m_form, id);
-    if (found != nullptr)
-        m_items.emplace_back(id, found);
-    return found;
+    return nullptr;
+}
+
+bool CTradePanel::IndexNewItems() const
+{
+    if (m_form == nullptr)
+        return false;
+    std::erase_if(m_items, [this](const auto& entry) {
+        return entry.second == nullptr || entry.second->parentWidget() != m_form;
+    });
+    // Only a control the index does not hold has its id read: a control keeps its id once it
+    // has one (one without is read again next time).
+    bool added = false;
+    for (QWidget* child : m_form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    {
+        if (std::any_of(m_items.begin(), m_items.end(),
+                        [child](const auto& entry) { return entry.second == child; }))
+            continue;
+        if (const int id = controls::GetDlgCtrlID(child); id != 0)
+        {
+            m_items.emplace_back(id, child);
+            added = true;
+        }
+    }
+    return added;
 }
 
 CMsgLine* CTradePanel::GetMsgLine() const

@@ -262,10 +262,16 @@ private:
     void RepaintButtons();
     // Draws image of the program's 16-pixel glyphs at the point.
     static void DrawGlyph(CDC& dc, int image, CPoint at);
+    // The first indexed control of the id still on the form, or null.
+    QWidget* IndexedItem(int id) const;
+    // Indexes the form's controls not indexed yet and forgets those gone; true when it found
+    // any.
+    bool IndexNewItems() const;
 
     QPointer<QWidget> m_form;
-    // Items found on the form, by id: quotes look some up on every update. An item replaced on
-    // the form is deleted, which empties its pointer here.
+    // The form's controls with their ids, in the form's order when first read: quotes look
+    // some up on every update. An item replaced on the form is deleted, which empties its
+    // pointer here.
     mutable std::vector<std::pair<int, QPointer<QWidget>>> m_items;
     int m_style = kStyleDefault;
     OrderPanelState m_state;

@@ -7,6 +7,7 @@
 #include "CMainFrame.h"
 #include "CSystem.h"
 #include "CWndFrm.h"
+#include "CWndMdiFrm.h"
 #include "ChartEngine.h"
 #include "FileSave.h"
 #include "FrameSession.h"
@@ -72,7 +73,8 @@ void WriteBlockHead(platform::LeAppender& out, int length, int type)
     out.I32(type);
 }
 
-// Holds chart requests and marks the desktop as being read for the life of a load.
+// Holds chart requests and frame titles and marks the desktop as being read for the life of
+// a load: each frame shows its title once it is placed.
 class LoadScope
 {
 public:
@@ -80,11 +82,13 @@ public:
     {
         CWndFrm::SetLayoutVersion(version);
         CWndFrm::SetDesktopLoading(true);
+        CWndMdiFrm::HoldTitles(true);
         platform::GetChartEngine().RunCmd(0, "HoldChartRequest");
     }
     ~LoadScope()
     {
         platform::GetChartEngine().RunCmd(0, "SendChartRequest");
+        CWndMdiFrm::HoldTitles(false);
         CWndFrm::SetDesktopLoading(false);
     }
     LoadScope(const LoadScope&) = delete;

@@ -226,11 +226,11 @@ void CMainFrame::RunUserMenu(int n)
 
 CWndMdiFrm* CMainFrame::CreateNewChild(int iconId)
 {
-    auto* frame = new CWndMdiFrm(iconId);
+    auto* frame = new CWndMdiFrm(iconId, m_mdi->viewport());
     m_mdi->addSubWindow(frame);
     // Titled once it is in the area: a titled frame shortens its title to fit again on every
     // step of being added.
-    frame->setWindowTitle(QString::fromLatin1(CWndMdiFrm::GetResourceTitle(iconId).c_str()));
+    frame->SetTitle(QString::fromLatin1(CWndMdiFrm::GetResourceTitle(iconId).c_str()));
     return frame;
 }
 

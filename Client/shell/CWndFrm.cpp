@@ -192,7 +192,7 @@ int CWndFrm::CreateWnd(int iconId, bool popup)
     host->setWidget(this);
     setObjectName(QString::number(kPaneId));
     m_autoDelete = 1;
-    setWindowTitle(host->windowTitle());
+    host->SetTitle(host->Title());
     if (!s_desktopLoading)
         PlaceNewDocked(host);
     host->ActivateFrame(true);
@@ -266,9 +266,12 @@ QWidget* CWndFrm::GetHostFrame()
 int CWndFrm::SetTitle(const char* text, bool keep)
 {
     QString title = QString::fromLatin1(text ? text : "");
-    setWindowTitle(title);
-    if (CWndMdiFrm* frame = GetMdiFrame())
-        frame->setWindowTitle(title);
+    // A frame titles its pane along with itself.
+    CWndMdiFrm* frame = GetMdiFrame();
+    if (frame == nullptr || frame->GetPane() != this)
+        setWindowTitle(title);
+    if (frame != nullptr)
+        frame->SetTitle(title);
     if (keep)
         CopyText(m_baseCaption, sizeof m_baseCaption, text);
     return 1;
@@ -347,7 +350,7 @@ int CWndFrm::Dock()
     setWindowFlags(Qt::Widget);
     CWndMdiFrm* host = main->CreateNewChild(m_iconId);
     host->setWidget(this);
-    host->setWindowTitle(windowTitle());
+    host->SetTitle(windowTitle());
     m_flags &= ~kFlagPoppedOut;
     ApplyFrameStyle();
     if (!m_dockRect.IsRectEmpty())

@@ -13,6 +13,8 @@
 #include <QPointer>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,9 +24,17 @@ std::map<int, std::string>& ResourceTitles()
     return titles;
 }
 
+int g_titleHolds = 0;
+// The frames whose titles wait for the holds to end.
+std::vector<QPointer<CWndMdiFrm>>& HeldFrames()
+{
+    static std::vector<QPointer<CWndMdiFrm>> frames;
+    return frames;
+}
+
 } // namespace
 
-CWndMdiFrm::CWndMdiFrm(int iconId) : m_iconId(iconId)
+CWndMdiFrm::CWndMdiFrm(int iconId, QWidget* viewport) : QMdiSubWindow(viewport), m_iconId(iconId)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     QMenu* menu = systemMenu();
@@ -39,6 +49,45 @@ CWndMdiFrm::CWndMdiFrm(int iconId) : m_iconId(iconId)
 }
 
 CWndMdiFrm::~CWndMdiFrm() = default;
+
+void CWndMdiFrm::SetTitle(const QString& title)
+{
+    if (g_titleHolds > 0)
+    {
+        if (!m_titleHeld)
+            HeldFrames().emplace_back(this);
+        m_titleHeld = true;
+        m_heldTitle = title;
+        return;
+    }
+    // The pane first: QMdiSubWindow takes a pane's new title as its own.
+    if (CWndFrm* pane = GetPane())
+        pane->setWindowTitle(title);
+    setWindowTitle(title);
+}
+
+QString CWndMdiFrm::Title() const
+{
+    return m_titleHeld ? m_heldTitle : windowTitle();
+}
+
+void CWndMdiFrm::HoldTitles(bool hold)
+{
+    if (hold)
+    {
+        ++g_titleHolds;
+        return;
+    }
+    if (g_titleHolds == 0 || --g_titleHolds > 0)
+        return;
+    for (const QPointer<CWndMdiFrm>& frame : std::exchange(HeldFrames(), {}))
+    {
+        if (frame.isNull())
+            continue;
+        frame->m_titleHeld = false;
+        frame->SetTitle(std::exchange(frame->m_heldTitle, QString()));
+    }
+}
 
 void CWndMdiFrm::SetResourceTitle(int iconId, const std::string& title)
 {
@@ -79,7 +128,7 @@ void CWndMdiFrm::OnPopUp()
     CRect dock(geometry().left(), geometry().top(), geometry().right() + 1,
                geometry().bottom() + 1);
 
-    QString title = windowTitle();
+    QString title = Title();
     setWidget(nullptr);
     pane->setParent(nullptr, Qt::Window);
     pane->m_flags |= CWndFrm::kFlagPoppedOut;

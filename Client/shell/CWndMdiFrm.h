@@ -18,8 +18,20 @@ public:
     static constexpr QSize kLeastPane{150, 50};
 
     // Made without a title: the frame's maker gives it once the frame is in its MDI area.
-    explicit CWndMdiFrm(int iconId);
+    // Made on the area's viewport, the parent adding it to the area gives it, the frame and
+    // its own controls take their font, palette and style once rather than again when moved
+    // there.
+    explicit CWndMdiFrm(int iconId, QWidget* viewport = nullptr);
     ~CWndMdiFrm() override;
+
+    // The title of the frame and of its CWndFrm pane. While titles are held it is kept aside
+    // and both take it when they are let go: a titled QMdiSubWindow shortens its title to fit
+    // again on every step of being shown, moved and resized, and a desktop being read takes
+    // each frame through many. A held title is still what Title() gives.
+    void SetTitle(const QString& title);
+    QString Title() const;
+    // Held from the first call with true to the matching one with false.
+    static void HoldTitles(bool hold);
 
     int GetIconId() const { return m_iconId; }
     // The hosted pane, or null when there is none or it is not a CWndFrm.
@@ -52,4 +64,6 @@ private:
     QSize FrameSizeFor(QSize client) const;
 
     int m_iconId;
+    QString m_heldTitle;
+    bool m_titleHeld = false;
 };

@@ -1,6 +1,7 @@
 #include "AppDesktop.h"
 
 #include "CCfgFile.h"
+#include "CWndMdiFrm.h"
 #include "DesktopWindows.h"
 #include "FileSave.h"
 #include "LeAppender.h"
@@ -425,6 +426,45 @@ TEST_F(Desktop, OldHeaderLayoutKeepsTheRectangleAndNumbers)
     EXPECT_EQ(desktop.LoadDesktop(bytes), 1);
     EXPECT_EQ(Dump(), "frmTrade 201 7 0 10,20 200x120 \n");
     EXPECT_EQ(CWndFrm::GetLayoutVersion(), 0);
+}
+
+// Frames read from a desktop take their titles when the read ends: a docked window's frame and
+// pane, a window retitled while it is read, and a window popped out as it is read.
+TEST_F(Desktop, WindowsReadFromADesktopEndWithTheirTitles)
+{
+    CWndMdiFrm::SetResourceTitle(7101, "Montage");
+    CWndMdiFrm::SetResourceTitle(7102, "Orders");
+    CWndMdiFrm::SetResourceTitle(7103, "Chart");
+    std::string bytes =
+        Desk()
+            .Header(14)
+            .Window("frmTrade", Layout36(7101, 201))
+            .Window("wndOrders", {CWndFrm::kFlagPoppedOut, 7102, 0, 10, 20, 210, 140, 202, 0})
+            .Window("frmChart", Layout36(7103, 203), Extra("chart"))
+            .bytes;
+    MakeFrame();
+    ASSERT_EQ(desktop.LoadDesktop(bytes), 1);
+    ASSERT_EQ(Made(), "TOC");
+    std::vector<CWndFrm*> windows = CWndFrm::GetRegistered();
+    std::sort(windows.begin(), windows.end(),
+              [](CWndFrm* a, CWndFrm* b) { return a->GetWndNumber() < b->GetWndNumber(); });
+    CWndFrm* trade = windows[0];
+    CWndFrm* orders = windows[1];
+    CWndFrm* chart = windows[2];
+    ASSERT_NE(trade->GetMdiFrame(), nullptr);
+    EXPECT_EQ(trade->GetMdiFrame()->windowTitle(), "Montage");
+    EXPECT_EQ(trade->windowTitle(), "Montage");
+    EXPECT_TRUE(orders->IsPoppedOut());
+    EXPECT_EQ(orders->windowTitle(), "Orders");
+
+    // Retitled while a desktop is read (as a window naming its symbol does): the last title
+    // is the one shown.
+    CWndMdiFrm::HoldTitles(true);
+    chart->SetTitle("Chart IBM", false);
+    EXPECT_EQ(chart->GetMdiFrame()->Title(), "Chart IBM");
+    CWndMdiFrm::HoldTitles(false);
+    EXPECT_EQ(chart->GetMdiFrame()->windowTitle(), "Chart IBM");
+    EXPECT_EQ(chart->windowTitle(), "Chart IBM");
 }
 
 TEST_F(Desktop, AdministratorWindowsAreSkippedForTradersWithTheirExtraData)
