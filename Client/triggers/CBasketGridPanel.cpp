@@ -231,16 +231,14 @@ void CBasketGridPanel::WriteRow(int row, int id, const st_PerDefOrder* order, bo
     if (order == nullptr)
         return;
     const std::vector<int>& columns = m_model.GetColumns();
-    const int sortColumn = m_grid->GetSortColumn();
     for (size_t i = 0; i < columns.size(); ++i)
     {
         const int column = static_cast<int>(i);
         if (column == skipColumn)
             continue;
         const std::string text = BasketGrid::CellText(*order, columns[i]);
-        // A new row's cells are empty already; a write to the sort column also ends the sort
-        // its heading shows, so that one is written whatever it holds.
-        if (fresh && text.empty() && column != sortColumn)
+        // A new row's cells are empty already (and appending it ended any sort shown).
+        if (fresh && text.empty())
             continue;
         m_grid->SetItemText(row, column, text.c_str());
     }

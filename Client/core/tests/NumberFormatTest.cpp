@@ -150,7 +150,7 @@ TEST(NumberFormat, ShortPricesReadAsPrintfWritesThem)
                 char text[kNumTextSize];
                 const char* end = core::FormatG15Short(value, text);
                 ASSERT_NE(end, nullptr) << expected;
-                EXPECT_EQ(std::string(text, end), expected);
+                EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), expected);
             }
         }
     }

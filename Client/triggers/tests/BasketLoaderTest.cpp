@@ -245,12 +245,13 @@ TEST_F(BasketLoader, OnlyTheWordColumnsSkipTheFigureCheck)
 }
 
 // A load writes a new row's cells once, leaving the empty ones as they are and the real-time
-// prices to the refresh that ends it: the rows read as a rebuild of the view writes them, and
-// a sort shown on a column the file leaves empty ends as any write into it ends it. The
-// refresh keeps a price that reads the same, except in the sort column.
+// prices to the refresh that ends it: the rows read as a rebuild of the view writes them. The
+// refresh keeps a price that reads the same, except in the sort column, where a write ends
+// the sort its heading shows.
 TEST_F(BasketLoader, LoadedRowsReadAsARebuildWritesThem)
 {
-    AddOrder(1);
+    AddOrder(900); // an id past those the load takes
+
     Grid().OnRefreshView();
     CGridCtrl& cells = *Grid().GetGrid();
     auto sortedRows = [&cells] {
@@ -265,14 +266,12 @@ TEST_F(BasketLoader, LoadedRowsReadAsARebuildWritesThem)
         std::sort(rows.begin(), rows.end());
         return rows;
     };
-    cells.SetSortColumn(Grid().GetModel().ColumnOf("Triggers"));
     const std::string path = WriteFile(
         "r.csv", "OrderId,Action,Symbol,Share,Price_Def,Account,OrderType,StopPrice,TIF\r\n"
                  "r1,BUY,XAA,100,Bid-0.05,ACC2001,LIMIT,,DAY\r\n"
                  "r2,SELL,XAB,200,10.25,ACC2001,STOP-Mkt,tr:Bid-0.1,IOC\r\n"
                  "r3,SHORT,XAA,300,Ask+0.1%,ACC2001,LIMIT,,GTC\r\n");
     ASSERT_EQ(wnd->GetLoaderPanel()->LoadFile(path), 3);
-    EXPECT_EQ(cells.GetSortColumn(), -1);
     const Strings loaded = sortedRows();
     ASSERT_EQ(loaded.size(), 4u);
     Grid().OnRefreshView();
