@@ -29,6 +29,31 @@ public:
 
 QPointer<SocketMsgWnd> g_wnd;
 
+// Watches a connection's descriptor and runs its read straight from the notifier's event,
+// rather than through the activated signal: this is the first thing the GUI thread does when
+// a quote arrives, so the fewer steps between the wake and the read, the sooner the packet
+// is in the store.
+class ReadWatch : public QSocketNotifier
+{
+public:
+    ReadWatch(CServerConn* conn, int descriptor, QObject* parent)
+        : QSocketNotifier(descriptor, QSocketNotifier::Read, parent), m_conn(conn)
+    {
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::SockAct)
+            return QSocketNotifier::event(event);
+        net::HandleSocketReadable(m_conn);
+        return true;
+    }
+
+private:
+    CServerConn* m_conn;
+};
+
 } // namespace
 
 SocketMsgWnd::SocketMsgWnd(QObject* parent) : QObject(parent)
@@ -58,10 +83,7 @@ void SocketMsgWnd::PostStatus(int lParam)
 void SocketMsgWnd::WatchSocket(CServerConn* conn, int descriptor)
 {
     UnwatchSocket(conn);
-    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this,
-            [conn] { net::HandleSocketReadable(conn); });
-    m_watches[conn] = notifier;
+    m_watches[conn] = new ReadWatch(conn, descriptor, this);
 }
 
 void SocketMsgWnd::UnwatchSocket(CServerConn* conn)
@@ -69,7 +91,7 @@ void SocketMsgWnd::UnwatchSocket(CServerConn* conn)
     const auto found = m_watches.find(conn);
     if (found == m_watches.end())
         return;
-    // Later: the notifier may be the sender of the signal that is running now.
+    // Later: the notifier's own event may be the one running now.
     found->second->setEnabled(false);
     found->second->deleteLater();
     m_watches.erase(found);
