@@ -58,14 +58,19 @@ public:
     // this very class only, as it bypasses overrides.
     void Fill(const char* text, unsigned format, COLORREF textColour, COLORREF backColour)
     {
+        FillText(text, format);
+        m_crFgClr = textColour;
+        m_crBkClr = backColour;
+    }
+    // Fill without the colours, which the cell keeps.
+    void FillText(const char* text, unsigned format)
+    {
         m_strText.assign(text != nullptr ? text : "");
         m_nState |= controls::kCellModified;
         if (format != controls::kFormatDefault)
         {
             m_nFormat = format;
         }
-        m_crFgClr = textColour;
-        m_crBkClr = backColour;
     }
     void SetImage(int image) override;
     void SetData(std::intptr_t data) override { m_lParam = data; }

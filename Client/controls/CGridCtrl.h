@@ -233,22 +233,14 @@ public:
     template <class Text>
     bool FillRow(int row, int count, Text text, COLORREF textColour, COLORREF backColour)
     {
-        if (row < 0 || row >= GetRowCount())
-        {
-            return false;
-        }
-        bool whole = true;
-        std::vector<CGridCellBase*>* cells = &m_RowData[static_cast<std::size_t>(row)];
-        for (int col = 0; col < count; ++col)
-        {
-            unsigned format = controls::kFormatDefault;
-            bool written = true;
-            const std::string shown = text(col, format, written);
-            whole = FillRowCell(cells, row, col, written ? shown.c_str() : nullptr, format,
-                                textColour, backColour) &&
-                    whole;
-        }
-        return whole;
+        const FillColours colours{textColour, backColour};
+        return FillRowWith(row, count, text, &colours);
+    }
+    // FillRow without colours: a written cell keeps its colours, and a column whose text
+    // clears written is left as it is.
+    template <class Text> bool FillRowTexts(int row, int count, Text text)
+    {
+        return FillRowWith(row, count, text, nullptr);
     }
     bool DeleteRow(int row);
     bool DeleteNonFixedRows();
@@ -549,11 +541,42 @@ private:
     // FillCell past the write itself, for the cell written at (row, col): the measures of a
     // fill, the sort mark and the column's fit to a figure.
     void CellFilled(int row, int col, CGridCellBase& cell);
-    // One cell of FillRow, cells being the row's: a cell of the plain class is written in
+    // The colours a fill gives the cells it writes.
+    struct FillColours
+    {
+        COLORREF text;
+        COLORREF back;
+    };
+    // FillRow, and with null colours FillRowTexts.
+    template <class Text>
+    bool FillRowWith(int row, int count, Text& text, const FillColours* colours)
+    {
+        if (row < 0 || row >= GetRowCount())
+        {
+            return false;
+        }
+        bool whole = true;
+        std::vector<CGridCellBase*>* cells = &m_RowData[static_cast<std::size_t>(row)];
+        for (int col = 0; col < count; ++col)
+        {
+            unsigned format = controls::kFormatDefault;
+            bool written = true;
+            const std::string shown = text(col, format, written);
+            whole =
+                FillRowCell(cells, row, col, written ? shown.c_str() : nullptr, format, colours) &&
+                whole;
+        }
+        return whole;
+    }
+    // One cell of FillRowWith, cells being the row's: a cell of the plain class is written in
     // place, any other through the calls that write one cell, which may call out to its class
-    // (so cells is found again after them). A null text gives the colours alone.
+    // (so cells is found again after them). A null text gives the colours alone; null colours
+    // leave the cell's.
     bool FillRowCell(std::vector<CGridCellBase*>*& cells, int row, int col, const char* text,
-                     unsigned format, COLORREF textColour, COLORREF backColour);
+                     unsigned format, const FillColours* colours);
+    // FillCell, leaving the cell's colours when colours is null.
+    bool FillCellWith(int row, int col, const char* text, unsigned format,
+                      const FillColours* colours);
     // A cell just made: one of a class other than the plain one clears m_figuresFit.
     void NoteMadeCell(const CGridCellBase* cell);
     // Sets each column's width to the widest of its cells in the rows the auto-size style

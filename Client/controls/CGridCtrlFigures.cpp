@@ -101,9 +101,17 @@ int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell, CellText
         // A one-line figure in the normal font: its extent from the characters' advances,
         // the same as GetCellExtent would lay out. A word stops at its first letter, before
         // the cell's looks are asked for.
+        const char* stop = nullptr;
         const int textWidth = m_figureAdvances != nullptr && m_figureAdvances->addUp
-                                  ? m_figureAdvances->Width(text)
+                                  ? m_figureAdvances->Width(text, &stop)
                                   : -1;
+        // Past the figure characters before it, a character other than the first letter of
+        // "nan" or "inf" makes the text a word, which no column widens to.
+        if (stop != nullptr && *stop != 'n' && *stop != 'N' && *stop != 'i' && *stop != 'I' &&
+            std::strchr(kFigureChars, *stop) == nullptr)
+        {
+            return 0;
+        }
         if (textWidth >= 0)
         {
             const LOGFONT* lf = cell->GetFont();

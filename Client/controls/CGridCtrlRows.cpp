@@ -691,6 +691,13 @@ int CGridCtrl::AppendRows(int count, const std::intptr_t* values)
 bool CGridCtrl::FillCell(int row, int col, const char* text, unsigned format, COLORREF textColour,
                          COLORREF backColour)
 {
+    const FillColours colours{textColour, backColour};
+    return FillCellWith(row, col, text, format, &colours);
+}
+
+bool CGridCtrl::FillCellWith(int row, int col, const char* text, unsigned format,
+                             const FillColours* colours)
+{
     CGridCellBase* cell = CellIn(row, col);
     if (cell == nullptr)
     {
@@ -698,7 +705,13 @@ bool CGridCtrl::FillCell(int row, int col, const char* text, unsigned format, CO
     }
     if (typeid(*cell) == typeid(CGridCell))
     {
-        static_cast<CGridCell*>(cell)->Fill(text, format, textColour, backColour);
+        auto* plain = static_cast<CGridCell*>(cell);
+        plain->FillText(text, format);
+        if (colours != nullptr)
+        {
+            plain->SetTextColour(colours->text);
+            plain->SetBackColour(colours->back);
+        }
     }
     else
     {
@@ -708,34 +721,50 @@ bool CGridCtrl::FillCell(int row, int col, const char* text, unsigned format, CO
         {
             cell->SetFormat(format);
         }
-        cell->SetTextColour(textColour);
-        cell->SetBackColour(backColour);
+        if (colours != nullptr)
+        {
+            cell->SetTextColour(colours->text);
+            cell->SetBackColour(colours->back);
+        }
     }
     CellFilled(row, col, *cell);
     return true;
 }
 
 bool CGridCtrl::FillRowCell(std::vector<CGridCellBase*>*& cells, int row, int col, const char* text,
-                            unsigned format, COLORREF textColour, COLORREF backColour)
+                            unsigned format, const FillColours* colours)
 {
     CGridCellBase* cell = col >= 0 && col < static_cast<int>(cells->size())
                               ? (*cells)[static_cast<std::size_t>(col)]
                               : nullptr;
     if (cell != nullptr && text != nullptr && typeid(*cell) == typeid(CGridCell))
     {
-        static_cast<CGridCell*>(cell)->Fill(text, format, textColour, backColour);
+        auto* plain = static_cast<CGridCell*>(cell);
+        if (colours != nullptr)
+        {
+            plain->Fill(text, format, colours->text, colours->back);
+        }
+        else
+        {
+            plain->FillText(text, format);
+        }
         CellFilled(row, col, *cell);
         return true;
+    }
+    if (text == nullptr && colours == nullptr)
+    {
+        // Nothing to write: the cell stays as it is.
+        return cell != nullptr;
     }
     bool found = false;
     if (text != nullptr)
     {
-        found = FillCell(row, col, text, format, textColour, backColour);
+        found = FillCellWith(row, col, text, format, colours);
     }
     else
     {
-        found = SetItemFgColour(row, col, textColour);
-        found = SetItemBkColour(row, col, backColour) && found;
+        found = SetItemFgColour(row, col, colours->text);
+        found = SetItemBkColour(row, col, colours->back) && found;
     }
     cells = &m_RowData[static_cast<std::size_t>(row)];
     return found;

@@ -20,12 +20,21 @@ struct FigureAdvances
     // character that is no figure character.
     int Width(const char* text) const
     {
+        const char* stop = nullptr;
+        return Width(text, &stop);
+    }
+    // Width, with *stop at the character that made it -1.
+    int Width(const char* text, const char** stop) const
+    {
         std::int64_t sum = 0;
         for (const char* c = text; *c != '\0'; ++c)
         {
             const auto code = static_cast<unsigned char>(*c);
             if (code >= advance64.size() || advance64[code] == 0)
+            {
+                *stop = c;
                 return -1;
+            }
             sum += advance64[code];
         }
         return static_cast<int>((sum + 32) >> 6);

@@ -16,6 +16,8 @@
 #include "Prompts.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QPointer>
 
@@ -88,6 +90,10 @@ public:
     ~LoadScope()
     {
         platform::GetChartEngine().RunCmd(0, "SendChartRequest");
+        // The frames' layouts settle before their titles come: a sub-window lays out its title
+        // bar once per kind of drag area on each layout request, shortening the title every
+        // time, where a frame without a title has nothing to shorten.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         CWndMdiFrm::HoldTitles(false);
         CWndFrm::SetDesktopLoading(false);
     }

@@ -20,9 +20,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -221,11 +223,10 @@ void CBasketGridPanel::FillRow(int row)
         return;
     CPerDefOrderManager* manager = CPerDefOrderManager::GetInstance();
     const int id = m_model.rows[static_cast<size_t>(row - 1)];
-    WriteRow(row, id, manager ? manager->GetOrder(id) : nullptr, false, -1);
+    WriteRow(row, id, manager ? manager->GetOrder(id) : nullptr);
 }
 
-void CBasketGridPanel::WriteRow(int row, int id, const st_PerDefOrder* order, bool fresh,
-                                int skipColumn)
+void CBasketGridPanel::WriteRow(int row, int id, const st_PerDefOrder* order)
 {
     m_grid->SetItemData(row, 0, id);
     if (order == nullptr)
@@ -233,15 +234,24 @@ void CBasketGridPanel::WriteRow(int row, int id, const st_PerDefOrder* order, bo
     const std::vector<int>& columns = m_model.GetColumns();
     for (size_t i = 0; i < columns.size(); ++i)
     {
-        const int column = static_cast<int>(i);
-        if (column == skipColumn)
-            continue;
         const std::string text = BasketGrid::CellText(*order, columns[i]);
-        // A new row's cells are empty already (and appending it ended any sort shown).
-        if (fresh && text.empty())
-            continue;
-        m_grid->SetItemText(row, column, text.c_str());
+        m_grid->SetItemText(row, static_cast<int>(i), text.c_str());
     }
+}
+
+void CBasketGridPanel::WriteFreshRow(int row, const st_PerDefOrder& order, int skipColumn)
+{
+    const std::vector<int>& columns = m_model.GetColumns();
+    m_grid->FillRowTexts(
+        row, static_cast<int>(columns.size()), [&](int column, unsigned&, bool& written) {
+            std::string text;
+            if (column != skipColumn)
+                text = BasketGrid::CellText(order, columns[static_cast<size_t>(column)]);
+            // A new row's cells are empty already (and appending it ended
+            // any sort shown).
+            written = !text.empty();
+            return text;
+        });
 }
 
 void CBasketGridPanel::RefillRows()
@@ -583,14 +593,24 @@ int CBasketGridPanel::WriteAppended(int skipColumn)
     const int count = static_cast<int>(orders.size());
     if (count == 0)
         return -1;
-    const int first = m_grid->AppendRows(count);
+    // The rows' order ids go in as their item values while the rows are made; a row past
+    // the model's keeps none.
+    const int known = static_cast<int>(m_model.rows.size());
+    const int next = m_grid->GetRowCount();
+    std::vector<std::intptr_t> ids(static_cast<size_t>(count), 0);
+    for (int n = 0; n < count && next + n <= known; ++n)
+    {
+        if (next + n >= 1)
+            ids[static_cast<size_t>(n)] = m_model.rows[static_cast<size_t>(next + n - 1)];
+    }
+    const int first = m_grid->AppendRows(count, ids.data());
     for (int n = 0; first > 0 && n < count; ++n)
     {
         const int row = first + n;
-        if (row > static_cast<int>(m_model.rows.size()))
+        if (row > known)
             break;
-        WriteRow(row, m_model.rows[static_cast<size_t>(row - 1)], orders[static_cast<size_t>(n)],
-                 true, skipColumn);
+        if (const st_PerDefOrder* order = orders[static_cast<size_t>(n)])
+            WriteFreshRow(row, *order, skipColumn);
     }
     return first;
 }

@@ -94,9 +94,11 @@ private:
     void Render();
     void RefillRows();
     int RowOf(int id) const;
-    // Writes the order's texts into row (its id as the first cell's data); fresh for a row
-    // just appended, whose cells hold nothing yet. skipColumn, when not -1, is left alone.
-    void WriteRow(int row, int id, const st_PerDefOrder* order, bool fresh, int skipColumn);
+    // Writes the order's texts into row (its id as the first cell's data).
+    void WriteRow(int row, int id, const st_PerDefOrder* order);
+    // Writes the order's texts into a row just appended, whose cells hold nothing yet: its
+    // empty texts and column skipColumn (when not -1) are left alone.
+    void WriteFreshRow(int row, const st_PerDefOrder& order, int skipColumn);
     // The rows of AppendOrderRow written as fresh ones; the first of them, -1 for none.
     int WriteAppended(int skipColumn);
     // RefreshPrices, writing the price of every row from emptyFrom on without reading it.

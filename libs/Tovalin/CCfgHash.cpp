@@ -438,12 +438,28 @@ void CCfgHash::SetKeys(const char* id, const char* const* keys, const void* cons
         return;
     }
     const IdPlace idPlace = IdPlaceOf(id);
+    // A large store's index slots are far apart in memory: the pairs' slots are asked for
+    // together before the first is read, so that their loads overlap.
+    constexpr int kAhead = 8;
+    PairPlace places[kAhead];
     std::lock_guard<std::mutex> guard(m_lock);
-    for (int i = 0; i < count; ++i)
+    for (int from = 0; from < count; from += kAhead)
     {
-        const char* key = keys[i] != nullptr ? keys[i] : kEmpty;
-        StoreLocked(PlaceOf(idPlace, key), id, key, data[i] != nullptr ? data[i] : kEmpty,
-                    lengths != nullptr ? lengths[i] : 0);
+        const int run = std::min(kAhead, count - from);
+        const std::size_t mask = m_index.size() - 1;
+        for (int i = 0; i < run; ++i)
+        {
+            const char* key = keys[from + i] != nullptr ? keys[from + i] : kEmpty;
+            places[i] = PlaceOf(idPlace, key);
+            __builtin_prefetch(&m_index[places[i].hash & mask]);
+        }
+        for (int i = 0; i < run; ++i)
+        {
+            const int n = from + i;
+            const char* key = keys[n] != nullptr ? keys[n] : kEmpty;
+            StoreLocked(places[i], id, key, data[n] != nullptr ? data[n] : kEmpty,
+                        lengths != nullptr ? lengths[n] : 0);
+        }
     }
 }
 

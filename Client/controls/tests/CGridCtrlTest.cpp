@@ -405,6 +405,41 @@ TEST(CGridCtrl, RowsFilledWholeMatchCellsWrittenOneByOneWhateverTheirCellClass)
     EXPECT_EQ(whole.GetItemData(1, 0), 102);
 }
 
+// A row written whole without colours: the written cells keep the colours they had, whatever
+// their class, and a column left unwritten keeps its cell as it was, text and all.
+TEST(CGridCtrl, RowsFilledWithTextsAloneKeepColoursAndUnwrittenCells)
+{
+    const auto fore = RGB(0, 0, 255);
+    const auto back = RGB(255, 255, 250);
+    MixedGrid grid;
+    const int row = grid.AppendRows(1);
+    ASSERT_EQ(row, 1);
+    for (int col = 0; col < 3; ++col)
+    {
+        grid.SetItemText(row, col, "old");
+        grid.SetItemFgColour(row, col, fore);
+        grid.SetItemBkColour(row, col, back);
+    }
+    const std::vector<const char*> texts = {"IBM", "9", nullptr};
+    EXPECT_TRUE(grid.FillRowTexts(row, 3, [&](int col, unsigned&, bool& written) {
+        const char* text = texts[static_cast<std::size_t>(col)];
+        written = text != nullptr;
+        return std::string(written ? text : "");
+    }));
+    EXPECT_EQ(grid.GetItemText(row, 0), "IBM");
+    EXPECT_EQ(grid.GetItemText(row, 1), "t:9");
+    EXPECT_EQ(grid.GetItemText(row, 2), "old");
+    for (int col = 0; col < 3; ++col)
+    {
+        EXPECT_EQ(grid.GetCell(row, col)->GetTextColour(), fore) << col;
+        EXPECT_EQ(grid.GetCell(row, col)->GetBackColour(), back) << col;
+    }
+    EXPECT_FALSE(grid.FillRowTexts(row, 4, [](int, unsigned&, bool& written) {
+        written = false;
+        return std::string();
+    })) << "a column past the last has no cell";
+}
+
 TEST(CGridCtrl, DeletingRowsKeepsFixedRowsAndMovesTheFocus)
 {
     CGridCtrl grid(6, 2, 2, 0);

@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,6 +284,32 @@ TEST_F(BasketLoader, LoadedRowsReadAsARebuildWritesThem)
     Grid().RefreshPrices();
     EXPECT_EQ(cells.GetSortColumn(), -1);
     EXPECT_EQ(sortedRows(), loaded);
+}
+
+// The rows a load appends carry their orders' ids, which editing a row goes by.
+TEST_F(BasketLoader, EachLoadedRowCarriesItsOrdersId)
+{
+    AddOrder(900);
+    Grid().OnRefreshView();
+    const std::string path = WriteFile("ids.csv", "OrderId,Symbol,Share,Account\r\n"
+                                                  "i1,XAA,100,ACC2001\r\n"
+                                                  "i2,XAB,200,ACC2001\r\n"
+                                                  "i3,XAC,300,ACC2001\r\n");
+    ASSERT_EQ(wnd->GetLoaderPanel()->LoadFile(path), 3);
+    CGridCtrl& cells = *Grid().GetGrid();
+    ASSERT_EQ(cells.GetRowCount(), 5);
+    const int name = Grid().GetModel().ColumnOf("OrderId");
+    std::set<std::intptr_t> ids;
+    for (int row = 1; row < cells.GetRowCount(); ++row)
+    {
+        const std::intptr_t id = cells.GetItemData(row, 0);
+        const st_PerDefOrder* order =
+            CPerDefOrderManager::GetInstance()->GetOrder(static_cast<int>(id));
+        ASSERT_NE(order, nullptr) << row;
+        EXPECT_EQ(cells.GetItemText(row, name), order->name) << row;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 4u);
 }
 
 TEST_F(BasketLoader, AViewersSymbolsFillItsBasketAlone)
