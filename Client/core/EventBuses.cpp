@@ -6,6 +6,8 @@
 std::atomic<bool> core::buses::g_lv1Live{false};
 std::atomic<bool> core::buses::g_tmSaleLive{false};
 std::atomic<bool> core::buses::g_channelLive[kEventChannelCount] = {};
+std::atomic<CEventBus<Lv1Callback>*> core::buses::g_lv1Bus{nullptr};
+std::atomic<CEventBus<TmSaleCallback>*> core::buses::g_tmSaleBus{nullptr};
 
 namespace {
 
@@ -20,10 +22,26 @@ template <class Callback> std::atomic<bool>* LiveFlag()
         return nullptr;
 }
 
+// Where the fires find a bus once built; none for the buses fired out of line.
+template <class Callback> std::atomic<CEventBus<Callback>*>* BuiltSlot()
+{
+    if constexpr (std::is_same_v<Callback, Lv1Callback>)
+        return &core::buses::g_lv1Bus;
+    else if constexpr (std::is_same_v<Callback, TmSaleCallback>)
+        return &core::buses::g_tmSaleBus;
+    else
+        return nullptr;
+}
+
 // Built on first use and never destroyed: see EventBuses.h.
 template <class Callback> CEventBus<Callback>& Bus()
 {
-    static auto* bus = new CEventBus<Callback>(LiveFlag<Callback>());
+    static auto* bus = [] {
+        auto* made = new CEventBus<Callback>(LiveFlag<Callback>());
+        if (auto* slot = BuiltSlot<Callback>())
+            slot->store(made, std::memory_order_release);
+        return made;
+    }();
     return *bus;
 }
 
