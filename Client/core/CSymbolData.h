@@ -90,7 +90,7 @@ public:
     inline void AddTmSale(const st_TmSale& print);
     // Starts loading the lines the next AddTmSale writes, so that a caller with other work to
     // do first does not wait for them there. Reads only the record.
-    inline void PrefetchTmSale() const;
+    [[gnu::always_inline]] inline void PrefetchTmSale() const;
     void ClearTmSales();
 
     double GetPrice(int kind) const;
@@ -222,42 +222,44 @@ inline void CSymbolData::AddTmSale(const st_TmSale& print)
     m_newestPrint = node;
 }
 
+// Always inline: a call that only prefetches counts as free of effects, and the compiler drops
+// it whole.
 inline void CSymbolData::PrefetchTmSale() const
 {
     // Addresses as numbers: no node is read, and a prefetch does not fault.
-    auto line = [](const void* at, std::size_t offset = 0) {
-        __builtin_prefetch(
-            reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(at) + offset), 1);
+    const auto at = [](const void* node, std::size_t offset) {
+        return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(node) + offset);
     };
     if (m_printCount < kMaxPrints || !m_oldestPrint)
     {
         if (m_newestPrint)
-            line(&m_newestPrint->newer);
+            __builtin_prefetch(&m_newestPrint->newer, 1);
         return;
     }
     // This print: the node reused, the link of the node before it and the next oldest's link.
     // The next print of the symbol: the link after that. Its lines then have a whole round of
     // other symbols' packets to arrive in; a run's head, read when the oldest moves into its
     // run, is asked for one print ahead in the same way.
-    line(m_oldestPrint);
-    line(m_oldestPrint, sizeof(st_TmSale) - 1);
-    line(&m_newestPrint->newer);
+    __builtin_prefetch(m_oldestPrint, 1);
+    __builtin_prefetch(at(m_oldestPrint, sizeof(st_TmSale) - 1), 1);
+    __builtin_prefetch(&m_newestPrint->newer, 1);
     const int slot = m_oldestPrintSlot;
     if (slot + 2 < kPrintRun)
     {
-        line(&m_oldestPrint[1].older);
-        line(&m_oldestPrint[2].older);
+        __builtin_prefetch(at(m_oldestPrint, sizeof(st_TmSale) + offsetof(st_TmSale, older)), 1);
+        __builtin_prefetch(at(m_oldestPrint, 2 * sizeof(st_TmSale) + offsetof(st_TmSale, older)),
+                           1);
     }
     else if (slot + 2 == kPrintRun)
     {
-        line(&m_oldestPrint[1].older);
-        line(m_nextOldestRun);
-        line(&m_nextOldestRun->nodes[0].older);
+        __builtin_prefetch(at(m_oldestPrint, sizeof(st_TmSale) + offsetof(st_TmSale, older)), 1);
+        __builtin_prefetch(m_nextOldestRun, 1);
+        __builtin_prefetch(&m_nextOldestRun->nodes[0].older, 1);
     }
     else
     {
-        line(&m_nextOldestRun->nodes[0].older);
-        line(&m_nextOldestRun->nodes[1].older);
+        __builtin_prefetch(&m_nextOldestRun->nodes[0].older, 1);
+        __builtin_prefetch(&m_nextOldestRun->nodes[1].older, 1);
     }
 }
 
