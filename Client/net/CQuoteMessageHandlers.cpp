@@ -332,7 +332,11 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
     char name[CSymbolData::kNameSize];
     CSymbolData* const early = ReadEarlySymbol(pkt, name);
     if (early)
-        __builtin_prefetch(&early->m_bid, 1);
+    {
+        // The quote fields run from the type to the volume: two lines of the record at most.
+        __builtin_prefetch(&early->m_type, 1);
+        __builtin_prefetch(&early->m_quantity, 1);
+    }
     int mask = pkt.GetWord();
     // The fields in mask bit order; bit i of the mask is field i. Only the fields of set bits
     // are written and read, so the arrays are left unset: clearing them took longer than
