@@ -11,35 +11,31 @@ std::atomic<CEventBus<TmSaleCallback>*> core::buses::g_tmSaleBus{nullptr};
 
 namespace {
 
-// The flag a bus keeps raised while it has registrations; none for the other buses.
-template <class Callback> std::atomic<bool>* LiveFlag()
+// For the level 1 and print buses: the flag a bus keeps raised while it has registrations,
+// and where the inline fires find the bus once built. Neither for the other buses.
+template <class Callback> struct InlineSlots
+{
+    std::atomic<bool>* live = nullptr;
+    std::atomic<CEventBus<Callback>*>* built = nullptr;
+};
+template <class Callback> InlineSlots<Callback> SlotsOf()
 {
     if constexpr (std::is_same_v<Callback, Lv1Callback>)
-        return &core::buses::g_lv1Live;
+        return {&core::buses::g_lv1Live, &core::buses::g_lv1Bus};
     else if constexpr (std::is_same_v<Callback, TmSaleCallback>)
-        return &core::buses::g_tmSaleLive;
+        return {&core::buses::g_tmSaleLive, &core::buses::g_tmSaleBus};
     else
-        return nullptr;
-}
-
-// Where the fires find a bus once built; none for the buses fired out of line.
-template <class Callback> std::atomic<CEventBus<Callback>*>* BuiltSlot()
-{
-    if constexpr (std::is_same_v<Callback, Lv1Callback>)
-        return &core::buses::g_lv1Bus;
-    else if constexpr (std::is_same_v<Callback, TmSaleCallback>)
-        return &core::buses::g_tmSaleBus;
-    else
-        return nullptr;
+        return {};
 }
 
 // Built on first use and never destroyed: see EventBuses.h.
 template <class Callback> CEventBus<Callback>& Bus()
 {
     static auto* bus = [] {
-        auto* made = new CEventBus<Callback>(LiveFlag<Callback>());
-        if (auto* slot = BuiltSlot<Callback>())
-            slot->store(made, std::memory_order_release);
+        const InlineSlots<Callback> slots = SlotsOf<Callback>();
+        auto* made = new CEventBus<Callback>(slots.live);
+        if (slots.built)
+            slots.built->store(made, std::memory_order_release);
         return made;
     }();
     return *bus;
