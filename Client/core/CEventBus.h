@@ -81,18 +81,45 @@ public:
     // Calls invoke(callback, context) for every live registration.
     template <class Invoke> int Fire(Invoke&& invoke)
     {
-        ++m_fireDepth;
-        const std::uint64_t version = m_version.load(std::memory_order_acquire);
-        if (m_fireDepth == 1 && m_walkVersion != version)
-            RefreshWalk(version);
-        if (m_walkVersion == version)
+        // The usual fire: not nested, the copy current. Nothing can be marked before it ends
+        // unless a listener removes one, so the end checks only for that.
+        if (m_fireDepth == 0 && m_walkVersion == m_version.load(std::memory_order_acquire))
+            [[likely]]
         {
+            m_fireDepth = 1;
             // The registrations in chain order, copied flat: a walk that follows the chain
             // waits for each node's link before it can read the next node, which is what a
             // fire to many listeners spends its time on. A registration removed meanwhile is
             // marked in the copy (and in its node, which stays until the outermost fire ends).
             // The copy is not resized while any fire runs, so its ends are read once.
             // An entry always holds a callback (a silent one once removed), so each is one call.
+            const Entry* const end = m_walk.data() + m_walk.size();
+            for (const Entry* entry = m_walk.data(); entry != end; ++entry)
+                invoke(entry->callback, entry->context);
+            m_fireDepth = 0;
+            if (!m_marked.empty()) [[unlikely]]
+                Compact();
+            return 1;
+        }
+        return FireOther(invoke);
+    }
+
+private:
+    struct Entry
+    {
+        Callback callback; // Silent() once removed during a fire
+        Context context;
+    };
+
+    // A fire inside a fire, or the first after the registrations changed.
+    template <class Invoke> [[gnu::noinline]] int FireOther(Invoke& invoke)
+    {
+        ++m_fireDepth;
+        const std::uint64_t version = m_version.load(std::memory_order_acquire);
+        if (m_fireDepth == 1 && m_walkVersion != version)
+            RefreshWalk(version);
+        if (m_walkVersion == version)
+        {
             const Entry* const end = m_walk.data() + m_walk.size();
             for (const Entry* entry = m_walk.data(); entry != end; ++entry)
                 invoke(entry->callback, entry->context);
@@ -111,13 +138,6 @@ public:
         return 1;
     }
 
-private:
-    struct Entry
-    {
-        Callback callback; // Silent() once removed during a fire
-        Context context;
-    };
-
     // A callback that does nothing, of the bus's own type.
     template <class R, class... Args> static R Ignore(Args...) { return R{}; }
     template <class R, class... Args> static constexpr Callback SilentOf(R (*)(Args...))
@@ -126,7 +146,7 @@ private:
     }
     static constexpr Callback Silent() { return SilentOf(Callback{}); }
 
-    void Compact()
+    [[gnu::noinline]] void Compact()
     {
         ScopedLock<CLockedIntMap<Callback, Context>> hold(m_listeners);
         for (Context context : m_marked)

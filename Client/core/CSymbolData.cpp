@@ -20,12 +20,6 @@ constexpr double kPositive = 1e-6;
 
 } // namespace
 
-struct CSymbolData::PrintRun
-{
-    PrintRun* next;
-    st_TmSale nodes[kPrintRun];
-};
-
 namespace {
 
 static_assert(CSymbolData::kMaxPrints % CSymbolData::kPrintRun == 0,
@@ -91,21 +85,6 @@ CSymbolData::~CSymbolData()
     ClearIsldOrders();
 }
 
-void CSymbolData::SetBid(double bid)
-{
-    m_prevBid = m_bid;
-    m_bid = bid;
-}
-
-void CSymbolData::SetLast(double last)
-{
-    if (last != m_last)
-    {
-        m_prevLast = m_last;
-        m_last = last;
-    }
-}
-
 int CSymbolData::UpdateIndexQuote(int mask)
 {
     if (m_type != '$')
@@ -125,40 +104,24 @@ int CSymbolData::UpdateIndexQuote(int mask)
     return mask;
 }
 
-void CSymbolData::AddTmSale(const st_TmSale& print)
+void CSymbolData::AddTmSaleGrowing(const st_TmSale& print)
 {
-    st_TmSale* node;
-    if (m_printCount >= kMaxPrints && m_oldestPrint)
+    if (m_lastPrintRun == nullptr || m_printRunUsed == kPrintRun)
     {
-        node = m_oldestPrint;
-        // The next oldest follows the node in its run, or starts the next run.
-        if (++m_oldestPrintSlot < kPrintRun)
-            m_oldestPrint = node + 1;
-        else
-        {
-            const st_TmSale* first = node - (kPrintRun - 1);
-            const auto* run = reinterpret_cast<const PrintRun*>(
-                reinterpret_cast<const char*>(first) - offsetof(PrintRun, nodes));
-            m_oldestPrint = run->next->nodes;
-            m_oldestPrintSlot = 0;
-        }
-        m_oldestPrint->older = nullptr;
+        auto* run = static_cast<PrintRun*>(PrintRunPool().Alloc());
+        if (!run)
+            return;
+        run->next = nullptr;
+        (m_lastPrintRun ? m_lastPrintRun->next : m_printRuns) = run;
+        m_lastPrintRun = run;
+        m_printRunUsed = 0;
     }
-    else
+    st_TmSale* const node = &m_lastPrintRun->nodes[m_printRunUsed++];
+    if (++m_printCount == kMaxPrints)
     {
-        if (m_lastPrintRun == nullptr || m_printRunUsed == kPrintRun)
-        {
-            auto* run = static_cast<PrintRun*>(PrintRunPool().Alloc());
-            if (!run)
-                return;
-            run->next = nullptr;
-            (m_lastPrintRun ? m_lastPrintRun->next : m_printRuns) = run;
-            m_lastPrintRun = run;
-            m_printRunUsed = 0;
-        }
-        node = &m_lastPrintRun->nodes[m_printRunUsed++];
-        if (++m_printCount == kMaxPrints)
-            m_lastPrintRun->next = m_printRuns;
+        // Full: the runs close into a ring. The oldest is still the first run's first node.
+        m_lastPrintRun->next = m_printRuns;
+        m_nextOldestRun = m_printRuns->next;
     }
     *node = print;
     node->newer = nullptr;
@@ -183,6 +146,7 @@ void CSymbolData::ClearTmSales()
     m_lastPrintRun = nullptr;
     m_printRunUsed = 0;
     m_oldestPrintSlot = 0;
+    m_nextOldestRun = nullptr;
     m_oldestPrint = nullptr;
     m_newestPrint = nullptr;
     m_printCount = 0;

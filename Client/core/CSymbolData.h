@@ -5,6 +5,7 @@
 #include "CIsldBookSide.h"
 #include "CLockedStrMap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -67,15 +68,29 @@ public:
 
     // Level 1 writes that keep the previous values: a new bid first moves the old one to the
     // previous bid; a last that differs first moves the old last to the previous last.
-    void SetBid(double bid);
-    void SetLast(double last);
+    void SetBid(double bid)
+    {
+        m_prevBid = m_bid;
+        m_bid = bid;
+    }
+    void SetLast(double last)
+    {
+        if (last != m_last)
+        {
+            m_prevLast = m_last;
+            m_last = last;
+        }
+    }
     // The index rule, run after a level 1 update of a '$' symbol: the last becomes the bid
     // and ask midpoint, the high and low follow the quote, and a print of the last is added.
     // Returns the mask with kLast | kPrevLast added when the last changed.
     int UpdateIndexQuote(int mask);
 
     // Stores a copy of the print as the newest; at 200 prints the oldest node is reused.
-    void AddTmSale(const st_TmSale& print);
+    inline void AddTmSale(const st_TmSale& print);
+    // Starts loading the lines the next AddTmSale writes, so that a caller with other work to
+    // do first does not wait for them there. Reads only the record.
+    [[gnu::always_inline]] inline void PrefetchTmSale() const;
     void ClearTmSales();
 
     double GetPrice(int kind) const;
@@ -105,6 +120,9 @@ public:
     void NotifyLv2(int side, st_BookEntry* entry);
     void NotifyIsldBook(int kind, char side);
     int NotifyCharts(int update);
+
+    // AddTmSale while the history is not full: the node comes from the last run or a new one.
+    void AddTmSaleGrowing(const st_TmSale& print);
 
     // The fields each quote packet writes come first, together, so that a packet touches two
     // or three cache lines of its record: the name, the quote, the print history's ends and
@@ -139,6 +157,10 @@ public:
     int m_oldestPrintSlot = 0;          // the oldest node's place in its run
     PrintRun* m_printRuns = nullptr;    // the first run; each links to the next, the last to
                                         // the first once the history is full
+    // Once the history is full: the run after the oldest node's run, where the oldest goes
+    // when its run is used up, so that the move reads no run's head then. The head of the
+    // run entered is read at the move, for the move after it.
+    PrintRun* m_nextOldestRun = nullptr;
 
     CBookLevelList m_lv2Bid;
     CBookLevelList m_lv2Ask;
@@ -164,6 +186,82 @@ public:
     CIsldBookSide m_isldAsk;
     st_IsldOrder* m_isldOrders[2] = {nullptr, nullptr}; // bid list, ask list
 };
+
+struct CSymbolData::PrintRun
+{
+    PrintRun* next;
+    st_TmSale nodes[kPrintRun];
+};
+
+// Inline: every print takes one. Until the history is full the nodes come from new runs.
+inline void CSymbolData::AddTmSale(const st_TmSale& print)
+{
+    if (m_printCount < kMaxPrints || !m_oldestPrint) [[unlikely]]
+    {
+        AddTmSaleGrowing(print);
+        return;
+    }
+    st_TmSale* const node = m_oldestPrint;
+    // The next oldest follows the node in its run, or starts the next run.
+    st_TmSale* next;
+    if (++m_oldestPrintSlot < kPrintRun)
+    {
+        next = node + 1;
+    }
+    else
+    {
+        next = m_nextOldestRun->nodes;
+        m_nextOldestRun = m_nextOldestRun->next;
+        m_oldestPrintSlot = 0;
+    }
+    m_oldestPrint = next;
+    next->older = nullptr;
+    *node = st_TmSale{print.price,    print.size, print.flags,  print.time,
+                      print.exchange, nullptr,    m_newestPrint};
+    m_newestPrint->newer = node;
+    m_newestPrint = node;
+}
+
+// Always inline: a call that only prefetches counts as free of effects, and the compiler drops
+// it whole.
+inline void CSymbolData::PrefetchTmSale() const
+{
+    // Addresses as numbers: no node is read, and a prefetch does not fault.
+    const auto at = [](const void* node, std::size_t offset) {
+        return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(node) + offset);
+    };
+    if (m_printCount < kMaxPrints || !m_oldestPrint)
+    {
+        if (m_newestPrint)
+            __builtin_prefetch(&m_newestPrint->newer, 1);
+        return;
+    }
+    // This print: the node reused, the link of the node before it and the next oldest's link.
+    // The next print of the symbol: the link after that. Its lines then have a whole round of
+    // other symbols' packets to arrive in; a run's head, read when the oldest moves into its
+    // run, is asked for one print ahead in the same way.
+    __builtin_prefetch(m_oldestPrint, 1);
+    __builtin_prefetch(at(m_oldestPrint, sizeof(st_TmSale) - 1), 1);
+    __builtin_prefetch(&m_newestPrint->newer, 1);
+    const int slot = m_oldestPrintSlot;
+    if (slot + 2 < kPrintRun)
+    {
+        __builtin_prefetch(at(m_oldestPrint, sizeof(st_TmSale) + offsetof(st_TmSale, older)), 1);
+        __builtin_prefetch(at(m_oldestPrint, 2 * sizeof(st_TmSale) + offsetof(st_TmSale, older)),
+                           1);
+    }
+    else if (slot + 2 == kPrintRun)
+    {
+        __builtin_prefetch(at(m_oldestPrint, sizeof(st_TmSale) + offsetof(st_TmSale, older)), 1);
+        __builtin_prefetch(m_nextOldestRun, 1);
+        __builtin_prefetch(&m_nextOldestRun->nodes[0].older, 1);
+    }
+    else
+    {
+        __builtin_prefetch(&m_nextOldestRun->nodes[0].older, 1);
+        __builtin_prefetch(&m_nextOldestRun->nodes[1].older, 1);
+    }
+}
 
 // Symbol text -> record, owned by the store.
 extern CLockedStrMap<CSymbolData*> SymbolStore;

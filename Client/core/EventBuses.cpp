@@ -6,24 +6,38 @@
 std::atomic<bool> core::buses::g_lv1Live{false};
 std::atomic<bool> core::buses::g_tmSaleLive{false};
 std::atomic<bool> core::buses::g_channelLive[kEventChannelCount] = {};
+std::atomic<CEventBus<Lv1Callback>*> core::buses::g_lv1Bus{nullptr};
+std::atomic<CEventBus<TmSaleCallback>*> core::buses::g_tmSaleBus{nullptr};
 
 namespace {
 
-// The flag a bus keeps raised while it has registrations; none for the other buses.
-template <class Callback> std::atomic<bool>* LiveFlag()
+// For the level 1 and print buses: the flag a bus keeps raised while it has registrations,
+// and where the inline fires find the bus once built. Neither for the other buses.
+template <class Callback> struct InlineSlots
+{
+    std::atomic<bool>* live = nullptr;
+    std::atomic<CEventBus<Callback>*>* built = nullptr;
+};
+template <class Callback> InlineSlots<Callback> SlotsOf()
 {
     if constexpr (std::is_same_v<Callback, Lv1Callback>)
-        return &core::buses::g_lv1Live;
+        return {&core::buses::g_lv1Live, &core::buses::g_lv1Bus};
     else if constexpr (std::is_same_v<Callback, TmSaleCallback>)
-        return &core::buses::g_tmSaleLive;
+        return {&core::buses::g_tmSaleLive, &core::buses::g_tmSaleBus};
     else
-        return nullptr;
+        return {};
 }
 
 // Built on first use and never destroyed: see EventBuses.h.
 template <class Callback> CEventBus<Callback>& Bus()
 {
-    static auto* bus = new CEventBus<Callback>(LiveFlag<Callback>());
+    static auto* bus = [] {
+        const InlineSlots<Callback> slots = SlotsOf<Callback>();
+        auto* made = new CEventBus<Callback>(slots.live);
+        if (slots.built)
+            slots.built->store(made, std::memory_order_release);
+        return made;
+    }();
     return *bus;
 }
 

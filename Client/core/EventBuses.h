@@ -58,6 +58,10 @@ namespace core::buses {
 extern std::atomic<bool> g_lv1Live;
 extern std::atomic<bool> g_tmSaleLive;
 extern std::atomic<bool> g_channelLive[kEventChannelCount];
+// The level 1 and print buses once built (null before): a raised flag means a registration was
+// made, so the bus is there and the fire calls it inline.
+extern std::atomic<CEventBus<Lv1Callback>*> g_lv1Bus;
+extern std::atomic<CEventBus<TmSaleCallback>*> g_tmSaleBus;
 int FireLv1Listeners(CSymbolData* symbol, int mask);
 int FireTmSaleListeners(CSymbolData* symbol, st_TmSale* print);
 int FireEventListeners(int channel, void* data, int argument);
@@ -91,7 +95,12 @@ inline int FireLv1(CSymbolData* symbol, int mask)
 {
     if (!core::buses::g_lv1Live.load(std::memory_order_relaxed))
         return 1;
-    return core::buses::FireLv1Listeners(symbol, mask);
+    CEventBus<Lv1Callback>* bus = core::buses::g_lv1Bus.load(std::memory_order_acquire);
+    if (!bus) [[unlikely]]
+        return core::buses::FireLv1Listeners(symbol, mask);
+    return bus->Fire([symbol, mask](Lv1Callback callback, const void* context) {
+        callback(const_cast<void*>(context), symbol, mask);
+    });
 }
 
 int AddTmSaleListener(void* context, TmSaleCallback callback);
@@ -100,7 +109,12 @@ inline int FireTmSale(CSymbolData* symbol, st_TmSale* print)
 {
     if (!core::buses::g_tmSaleLive.load(std::memory_order_relaxed))
         return 1;
-    return core::buses::FireTmSaleListeners(symbol, print);
+    CEventBus<TmSaleCallback>* bus = core::buses::g_tmSaleBus.load(std::memory_order_acquire);
+    if (!bus) [[unlikely]]
+        return core::buses::FireTmSaleListeners(symbol, print);
+    return bus->Fire([symbol, print](TmSaleCallback callback, const void* context) {
+        callback(const_cast<void*>(context), symbol, print);
+    });
 }
 
 int AddOptionListener(void* context, OptionCallback callback);

@@ -88,22 +88,6 @@ uint16_t CPacket::GetRoom() const
     return static_cast<uint16_t>(m_capacity - m_pos);
 }
 
-uint16_t CPacket::SetLen(uint16_t position)
-{
-    const auto old = static_cast<uint16_t>(m_pos);
-    // A writer may only go back over bytes it wrote, so no unwritten byte is ever sent.
-    const uint32_t limit = m_out != nullptr ? m_written : m_length;
-    if (m_data == nullptr || position > limit)
-    {
-        Fail();
-    }
-    else
-    {
-        m_pos = position;
-    }
-    return old;
-}
-
 void CPacket::PutStr(const char* text)
 {
     const size_t n = text != nullptr ? std::strlen(text) : 0;

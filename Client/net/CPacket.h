@@ -39,7 +39,17 @@ public:
     // The position; SetLen moves it (to back-patch a field or skip unread bytes) and returns
     // the old one. A position outside the packet sets the error and leaves the position.
     uint16_t GetLen() const { return static_cast<uint16_t>(m_pos); }
-    uint16_t SetLen(uint16_t position);
+    uint16_t SetLen(uint16_t position)
+    {
+        const auto old = static_cast<uint16_t>(m_pos);
+        // A writer may only go back over bytes it wrote, so no unwritten byte is ever sent.
+        const uint32_t limit = m_out != nullptr ? m_written : m_length;
+        if (m_data == nullptr || position > limit)
+            Fail();
+        else
+            m_pos = position;
+        return old;
+    }
 
     void PutByte(int v) { Put(static_cast<uint8_t>(v)); }
     void PutWord(int v) { Put(static_cast<uint16_t>(v)); }

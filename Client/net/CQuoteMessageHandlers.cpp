@@ -332,7 +332,11 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
     char name[CSymbolData::kNameSize];
     CSymbolData* const early = ReadEarlySymbol(pkt, name);
     if (early)
-        __builtin_prefetch(&early->m_bid, 1);
+    {
+        // The quote fields run from the type to the volume: two lines of the record at most.
+        __builtin_prefetch(&early->m_type, 1);
+        __builtin_prefetch(&early->m_quantity, 1);
+    }
     int mask = pkt.GetWord();
     // The fields in mask bit order; bit i of the mask is field i. Only the fields of set bits
     // are written and read, so the arrays are left unset: clearing them took longer than
@@ -544,19 +548,7 @@ int CQuoteMessageHandlers::OnPkgTimeSale(CPacket& pkt)
     char name[CSymbolData::kNameSize];
     CSymbolData* const early = ReadEarlySymbol(pkt, name);
     if (early)
-    {
-        // The print goes over the oldest node, unlinks the next oldest (beside it) and is
-        // linked behind the newest. Addresses as numbers: the one past the next oldest may lie
-        // beyond its block, and a prefetch does not fault.
-        const auto oldest = reinterpret_cast<std::uintptr_t>(early->m_oldestPrint);
-        if (oldest)
-        {
-            for (std::uintptr_t offset :
-                 {std::size_t{0}, sizeof(st_TmSale), 2 * sizeof(st_TmSale) - 1})
-                __builtin_prefetch(reinterpret_cast<const void*>(oldest + offset), 1);
-        }
-        __builtin_prefetch(early->m_newestPrint, 1);
-    }
+        early->PrefetchTmSale();
     double previous = 0;
     const st_TmSale print = ReadPrint(pkt, previous, m_timeBase);
     if (pkt.HasError())

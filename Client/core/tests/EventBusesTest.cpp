@@ -228,3 +228,37 @@ TEST_F(EventBusTest, BusesEmptiedDuringAFireAreQuietUntilRegisteredAgain)
     FireEvent(EvImbalance, nullptr, 5);
     EXPECT_EQ(g_calls, "leaves 16:B:5 ");
 }
+
+namespace {
+
+std::string* g_lv1Victim;
+
+// Removes itself and the victim on a fire with mask 2; records every call.
+int RemovesOnMaskTwo(void* context, CSymbolData*, int mask)
+{
+    g_market += "remover:" + std::to_string(mask) + " ";
+    if (mask == 2)
+    {
+        RemoveLv1Listener(context, RemovesOnMaskTwo);
+        RemoveLv1Listener(g_lv1Victim, OnLv1);
+    }
+    return 0;
+}
+
+} // namespace
+
+// Removals made while a fire walks a copy that was already current (the steady state) silence
+// the rest of that walk and are gone once it ends, down to an empty, quiet bus.
+TEST_F(EventBusTest, ListenersRemovedInASteadyFireAreGoneAfterIt)
+{
+    g_market.clear();
+    g_lv1Victim = &b;
+    AddLv1Listener(&b, OnLv1);
+    AddLv1Listener(&a, RemovesOnMaskTwo);
+    FireLv1(nullptr, 1); // makes the copy
+    FireLv1(nullptr, 1);
+    FireLv1(nullptr, 2); // the newest (the remover) first: the victim is not called
+    FireLv1(nullptr, 3);
+    EXPECT_EQ(g_market, "remover:1 lv1:B:1:1 remover:1 lv1:B:1:1 remover:2 ");
+    EXPECT_FALSE(core::buses::g_lv1Live.load());
+}
