@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 class CSymbolData;
 struct st_TmSale;
@@ -66,6 +67,21 @@ int FireLv1Listeners(CSymbolData* symbol, int mask);
 int FireTmSaleListeners(CSymbolData* symbol, st_TmSale* print);
 int FireEventListeners(int channel, void* data, int argument);
 int HasLiveEventListener(int channel);
+// A fire of the level 1 or print bus: nothing while its flag is down, the built bus's fire
+// inline, and before the bus is built the fire that builds it.
+template <class Callback, class... Args>
+inline int FireInline(const std::atomic<bool>& live, const std::atomic<CEventBus<Callback>*>& built,
+                      int (*unbuilt)(Args...), std::type_identity_t<Args>... args)
+{
+    if (!live.load(std::memory_order_relaxed))
+        return 1;
+    CEventBus<Callback>* bus = built.load(std::memory_order_acquire);
+    if (!bus) [[unlikely]]
+        return unbuilt(args...);
+    return bus->Fire([args...](Callback callback, const void* context) {
+        callback(const_cast<void*>(context), args...);
+    });
+}
 inline bool ChannelQuiet(int channel)
 {
     return channel >= 0 && channel < kEventChannelCount &&
@@ -93,28 +109,16 @@ int AddLv1Listener(void* context, Lv1Callback callback);
 int RemoveLv1Listener(void* context, Lv1Callback callback);
 inline int FireLv1(CSymbolData* symbol, int mask)
 {
-    if (!core::buses::g_lv1Live.load(std::memory_order_relaxed))
-        return 1;
-    CEventBus<Lv1Callback>* bus = core::buses::g_lv1Bus.load(std::memory_order_acquire);
-    if (!bus) [[unlikely]]
-        return core::buses::FireLv1Listeners(symbol, mask);
-    return bus->Fire([symbol, mask](Lv1Callback callback, const void* context) {
-        callback(const_cast<void*>(context), symbol, mask);
-    });
+    return core::buses::FireInline(core::buses::g_lv1Live, core::buses::g_lv1Bus,
+                                   &core::buses::FireLv1Listeners, symbol, mask);
 }
 
 int AddTmSaleListener(void* context, TmSaleCallback callback);
 int RemoveTmSaleListener(void* context, TmSaleCallback callback);
 inline int FireTmSale(CSymbolData* symbol, st_TmSale* print)
 {
-    if (!core::buses::g_tmSaleLive.load(std::memory_order_relaxed))
-        return 1;
-    CEventBus<TmSaleCallback>* bus = core::buses::g_tmSaleBus.load(std::memory_order_acquire);
-    if (!bus) [[unlikely]]
-        return core::buses::FireTmSaleListeners(symbol, print);
-    return bus->Fire([symbol, print](TmSaleCallback callback, const void* context) {
-        callback(const_cast<void*>(context), symbol, print);
-    });
+    return core::buses::FireInline(core::buses::g_tmSaleLive, core::buses::g_tmSaleBus,
+                                   &core::buses::FireTmSaleListeners, symbol, print);
 }
 
 int AddOptionListener(void* context, OptionCallback callback);
