@@ -91,6 +91,11 @@ int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell, CellText
             const CFont* font = m_cellDefault.GetFontObject();
             m_figureAdvances = font != nullptr ? &FigureAdvancesOf(font->QtFont()) : nullptr;
         }
+        // A text that opens with a word's character is a word: nothing to measure.
+        if (m_figureAdvances != nullptr && m_figureAdvances->addUp && IsWordCharacter(*text))
+        {
+            return 0;
+        }
         const std::size_t length = plain != nullptr ? plain->TextLength() : std::strlen(text);
         const int margin = plain != nullptr ? m_cellDefault.GetMargin() : cell->GetMargin();
         const auto bound = static_cast<long long>(length + 1) * m_figureCharWidth + 4LL * margin;
@@ -107,8 +112,7 @@ int CGridCtrl::FigureWidthWanted(int row, int col, CGridCellBase* cell, CellText
                                   : -1;
         // Past the figure characters before it, a character other than the first letter of
         // "nan" or "inf" makes the text a word, which no column widens to.
-        if (stop != nullptr && *stop != 'n' && *stop != 'N' && *stop != 'i' && *stop != 'I' &&
-            std::strchr(kFigureChars, *stop) == nullptr)
+        if (stop != nullptr && IsWordCharacter(*stop))
         {
             return 0;
         }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 class QFont;
 
@@ -43,6 +44,22 @@ struct FigureAdvances
 
 // The figure characters: digits and the marks figures carry.
 inline constexpr char kFigureChars[] = "0123456789,.:/-+%$() ";
+
+// Whether a text holding c past the figure characters before it is a word, which no column
+// widens to: c is neither a figure character nor the first letter of "nan" or "inf".
+inline bool IsWordCharacter(char c)
+{
+    static constexpr std::array<bool, 256> kWord = [] {
+        std::array<bool, 256> word{};
+        word.fill(true);
+        for (const char letter : {'\0', 'n', 'N', 'i', 'I'})
+            word[static_cast<unsigned char>(letter)] = false;
+        for (const char* f = kFigureChars; *f != '\0'; ++f)
+            word[static_cast<unsigned char>(*f)] = false;
+        return word;
+    }();
+    return kWord[static_cast<unsigned char>(c)];
+}
 
 // Per font, measured on first use; GUI thread. Every pair is laid out once, so the sums are
 // trusted only where the layout agrees with them.

@@ -261,9 +261,14 @@ TEST_F(GridInput, FiguresWidenTheirColumnUntilTheUserSizesIt)
     // A width given by code (saved settings) gives way to the figures in the column.
     grid->SetColumnWidth(2, kW);
     EXPECT_EQ(grid->GetColumnWidth(2), fitted);
-    // Words do not widen a column, and a hidden column stays hidden.
-    grid->SetItemText(3, 3, "a text much wider than fifty pixels");
-    EXPECT_EQ(grid->GetColumnWidth(3), kW);
+    // Words do not widen a column, whether a letter opens them or follows a figure's
+    // characters, and a hidden column stays hidden.
+    for (const char* word : {"a text much wider than fifty pixels", "Bid-0.0125 of the close",
+                             "12,345 shares or more", "(1,234.50) a loss"})
+    {
+        grid->SetItemText(3, 3, word);
+        EXPECT_EQ(grid->GetColumnWidth(3), kW) << word;
+    }
     grid->SetColumnWidth(4, 0);
     grid->SetItemText(3, 4, figure);
     EXPECT_EQ(grid->GetColumnWidth(4), 0);
@@ -298,7 +303,7 @@ TEST_F(GridInput, FiguresWidenTheirColumnUntilTheUserSizesIt)
 TEST_F(GridInput, AFigureWidensItsColumnToExactlyItsLaidOutWidth)
 {
     for (const char* figure : {"09:31:07", "1,234,567.50", "-0.0125", "(1,000.25)", "+12.5%",
-                               "$1,000,000", "11111111.11", "88888888.88"})
+                               "$1,000,000", "11111111.11", "88888888.88", ".125"})
     {
         grid->SetItemText(3, 2, "");
         grid->SetColumnWidth(2, 5);
