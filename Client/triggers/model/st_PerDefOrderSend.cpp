@@ -340,13 +340,25 @@ int CPerDefOrderManager::Resubscribe()
         m_subscriptions.clear();
         m_subscribedThrough = &link;
     }
+    // A day's orders lie apart in memory, out of the cache after a load: gathered first, each
+    // is asked for a few orders before it is read, so that the misses overlap.
+    std::vector<const st_PerDefOrder*> orders;
+    orders.reserve(static_cast<size_t>(m_orders.GetCount()));
+    for (auto* node = m_orders.GetFirst(); node; node = m_orders.GetNext(node))
+        orders.push_back(node->value);
+    constexpr size_t kAhead = 8;
     // Looked up by the order's text: a basket holds many orders of few symbols.
     std::set<std::string, std::less<>> wanted;
-    for (auto* node = m_orders.GetFirst(); node; node = m_orders.GetNext(node))
+    for (size_t i = 0; i < orders.size(); ++i)
     {
-        if (!node->value->NeedsQuote())
+        if (i + kAhead < orders.size())
+        {
+            __builtin_prefetch(&orders[i + kAhead]->flags);
+            __builtin_prefetch(orders[i + kAhead]->symbol);
+        }
+        if (!orders[i]->NeedsQuote())
             continue;
-        const std::string_view symbol(node->value->symbol);
+        const std::string_view symbol(orders[i]->symbol);
         if (const auto at = wanted.lower_bound(symbol); at == wanted.end() || *at != symbol)
             wanted.emplace_hint(at, symbol);
     }
