@@ -3,6 +3,8 @@
 #include "CGridDefaultCell.h"
 #include "FigureAdvances.h"
 
+#include <QString>
+
 #include <typeinfo>
 
 CellTextWidths::CellTextWidths(const CGridDefaultCell& body) : m_body(body) {}
@@ -94,14 +96,29 @@ bool CellTextWidths::DigitsAlike()
     if (!m_digitsAlike)
     {
         const CFont* old = m_dc.SelectFont(m_body.GetFontObject());
-        const int zero = m_dc.GetTextExtent("0").cx;
-        bool alike = true;
-        for (char digit = '1'; digit <= '9' && alike; ++digit)
-        {
-            alike = m_dc.GetTextExtent({&digit, 1}).cx == zero;
-        }
+        m_digitsAlike = DigitsAlikeIn(*m_dc.GetCurrentFont());
         m_dc.SelectFont(old);
-        m_digitsAlike = alike;
     }
     return *m_digitsAlike;
+}
+
+bool CellTextWidths::DigitsAlikeIn(const CFont& font)
+{
+    // Asked by every sizing pass of every grid, for the few fonts the program uses: known once
+    // per font, as its figure advances are.
+    static std::unordered_map<QString, bool> fonts;
+    auto [at, added] = fonts.try_emplace(font.QtFont().key());
+    if (!added)
+    {
+        return at->second;
+    }
+    const QFontMetrics& metrics = font.Metrics();
+    const int zero = metrics.horizontalAdvance(QStringLiteral("0"));
+    bool alike = true;
+    for (char digit = '1'; digit <= '9' && alike; ++digit)
+    {
+        alike = metrics.horizontalAdvance(QString(QLatin1Char(digit))) == zero;
+    }
+    at->second = alike;
+    return alike;
 }
