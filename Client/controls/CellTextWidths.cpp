@@ -2,6 +2,7 @@
 
 #include "CGridDefaultCell.h"
 #include "FigureAdvances.h"
+#include "MeasuredPerFont.h"
 
 #include <QString>
 
@@ -104,21 +105,14 @@ bool CellTextWidths::DigitsAlike()
 
 bool CellTextWidths::DigitsAlikeIn(const CFont& font)
 {
-    // Asked by every sizing pass of every grid, for the few fonts the program uses: known once
-    // per font, as its figure advances are.
-    static std::unordered_map<QString, bool> fonts;
-    auto [at, added] = fonts.try_emplace(font.QtFont().key());
-    if (!added)
-    {
-        return at->second;
-    }
-    const QFontMetrics& metrics = font.Metrics();
-    const int zero = metrics.horizontalAdvance(QStringLiteral("0"));
-    bool alike = true;
-    for (char digit = '1'; digit <= '9' && alike; ++digit)
-    {
-        alike = metrics.horizontalAdvance(QString(QLatin1Char(digit))) == zero;
-    }
-    at->second = alike;
-    return alike;
+    return controls::MeasuredPerFont<bool>(font, [](const CFont& measured) {
+        const QFontMetrics& metrics = measured.Metrics();
+        const int zero = metrics.horizontalAdvance(QStringLiteral("0"));
+        bool alike = true;
+        for (char digit = '1'; digit <= '9' && alike; ++digit)
+        {
+            alike = metrics.horizontalAdvance(QString(QLatin1Char(digit))) == zero;
+        }
+        return alike;
+    });
 }
