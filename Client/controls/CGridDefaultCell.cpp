@@ -1,6 +1,9 @@
 #include "CGridDefaultCell.h"
 
 #include "CDC.h"
+#include "MeasuredPerFont.h"
+
+#include <utility>
 
 CGridDefaultCell::CGridDefaultCell()
 {
@@ -19,7 +22,13 @@ void CGridDefaultCell::SetFont(const LOGFONT* font)
     CGridCell::SetFont(font);
     CDC screen;
     screen.SelectFont(&m_Font);
-    SetMargin(screen.GetTextExtent(" ").cx);
-    m_Size = screen.GetTextExtent(" XXXXXXXXXXXX ");
-    m_Size.cy = m_Size.cy * 5 / 4;
+    // The margin, then the size of a default cell.
+    const auto& [margin, size] = controls::MeasuredPerFont<std::pair<int, CSize>>(
+        *screen.GetCurrentFont(), [&screen](const CFont&) {
+            CSize cell = screen.GetTextExtent(" XXXXXXXXXXXX ");
+            cell.cy = cell.cy * 5 / 4;
+            return std::pair(screen.GetTextExtent(" ").cx, cell);
+        });
+    SetMargin(margin);
+    m_Size = size;
 }

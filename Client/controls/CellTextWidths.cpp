@@ -2,6 +2,9 @@
 
 #include "CGridDefaultCell.h"
 #include "FigureAdvances.h"
+#include "MeasuredPerFont.h"
+
+#include <QString>
 
 #include <typeinfo>
 
@@ -94,14 +97,22 @@ bool CellTextWidths::DigitsAlike()
     if (!m_digitsAlike)
     {
         const CFont* old = m_dc.SelectFont(m_body.GetFontObject());
-        const int zero = m_dc.GetTextExtent("0").cx;
+        m_digitsAlike = DigitsAlikeIn(*m_dc.GetCurrentFont());
+        m_dc.SelectFont(old);
+    }
+    return *m_digitsAlike;
+}
+
+bool CellTextWidths::DigitsAlikeIn(const CFont& font)
+{
+    return controls::MeasuredPerFont<bool>(font, [](const CFont& measured) {
+        const QFontMetrics& metrics = measured.Metrics();
+        const int zero = metrics.horizontalAdvance(QStringLiteral("0"));
         bool alike = true;
         for (char digit = '1'; digit <= '9' && alike; ++digit)
         {
-            alike = m_dc.GetTextExtent({&digit, 1}).cx == zero;
+            alike = metrics.horizontalAdvance(QString(QLatin1Char(digit))) == zero;
         }
-        m_dc.SelectFont(old);
-        m_digitsAlike = alike;
-    }
-    return *m_digitsAlike;
+        return alike;
+    });
 }

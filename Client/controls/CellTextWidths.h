@@ -71,6 +71,8 @@ private:
         return n == key.size();
     }
     bool DigitsAlike();
+    // Whether every digit has the advance of '0' in font, as GetTextExtent measures them.
+    static bool DigitsAlikeIn(const CFont& font);
     // The body font's figure advances when they add up and the font is upright; else null.
     const controls::FigureAdvances* Advances();
 

@@ -92,10 +92,7 @@ public:
             // fire to many listeners spends its time on. A registration removed meanwhile is
             // marked in the copy (and in its node, which stays until the outermost fire ends).
             // The copy is not resized while any fire runs, so its ends are read once.
-            // An entry always holds a callback (a silent one once removed), so each is one call.
-            const Entry* const end = m_walk.data() + m_walk.size();
-            for (const Entry* entry = m_walk.data(); entry != end; ++entry)
-                invoke(entry->callback, entry->context);
+            Walk(m_walk.data(), m_walk.data() + m_walk.size(), invoke);
             m_fireDepth = 0;
             if (!m_marked.empty()) [[unlikely]]
                 Compact();
@@ -120,9 +117,7 @@ private:
             RefreshWalk(version);
         if (m_walkVersion == version)
         {
-            const Entry* const end = m_walk.data() + m_walk.size();
-            for (const Entry* entry = m_walk.data(); entry != end; ++entry)
-                invoke(entry->callback, entry->context);
+            Walk(m_walk.data(), m_walk.data() + m_walk.size(), invoke);
         }
         else
         {
@@ -136,6 +131,19 @@ private:
         if (--m_fireDepth == 0 && !m_marked.empty())
             Compact();
         return 1;
+    }
+
+    // An entry always holds a callback (a silent one once removed), so each is one call.
+    // Out of line, with its own copy of the invoker: the walk alone keeps its ends and the
+    // listeners' arguments in registers across the calls, where inlined into a handler they
+    // were reloaded from the stack for every listener. Two calls a round: a call and its
+    // return are already two jumps, and the loop's own jump was a third per listener.
+    template <class Invoke>
+    [[gnu::noinline]] static void Walk(const Entry* entry, const Entry* end, Invoke invoke)
+    {
+#pragma GCC unroll 2
+        for (; entry != end; ++entry)
+            invoke(entry->callback, entry->context);
     }
 
     // A callback that does nothing, of the bus's own type.

@@ -80,7 +80,7 @@ int core::buses::FireEventListeners(int channel, void* data, int argument)
     auto* bus = Channel(channel);
     if (!bus)
         return 0;
-    return bus->Fire([&](EventCallback callback, const void* context) {
+    return bus->Fire([channel, data, argument](EventCallback callback, const void* context) {
         callback(channel, Mutable(context), data, argument);
     });
 }
@@ -138,7 +138,7 @@ int RemoveOptionListener(void* context, OptionCallback callback)
 
 int FireOption(st_Option* option, int mask)
 {
-    return Bus<OptionCallback>().Fire([&](OptionCallback callback, const void* context) {
+    return Bus<OptionCallback>().Fire([option, mask](OptionCallback callback, const void* context) {
         callback(Mutable(context), option, mask);
     });
 }
@@ -155,9 +155,10 @@ int RemoveEcnBookListener(void* context, EcnBookCallback callback)
 
 int FireEcnBook(CSymbolData* symbol, std::uint8_t bookType, std::uint8_t side, int orderReference)
 {
-    return Bus<EcnBookCallback>().Fire([&](EcnBookCallback callback, const void* context) {
-        callback(Mutable(context), symbol, bookType, side, orderReference);
-    });
+    return Bus<EcnBookCallback>().Fire(
+        [symbol, bookType, side, orderReference](EcnBookCallback callback, const void* context) {
+            callback(Mutable(context), symbol, bookType, side, orderReference);
+        });
 }
 
 int AddEcnExeListener(void* context, EcnExeCallback callback)
@@ -173,7 +174,8 @@ int RemoveEcnExeListener(void* context, EcnExeCallback callback)
 int FireEcnExe(CSymbolData* symbol, std::uint8_t bookType, std::uint8_t flags, double price,
                int shares, int time)
 {
-    return Bus<EcnExeCallback>().Fire([&](EcnExeCallback callback, const void* context) {
+    return Bus<EcnExeCallback>().Fire([symbol, bookType, flags, price, shares,
+                                       time](EcnExeCallback callback, const void* context) {
         callback(Mutable(context), symbol, bookType, flags, price, shares, time);
     });
 }

@@ -168,8 +168,27 @@ int CBasketGridPanel::OnBusEvent(int channel, void* context, void* data, int arg
         }
         return 0;
     }
-    panel->OnRefreshView();
+    if (channel == EvPosition)
+        panel->QueueRefreshView();
+    else
+        panel->OnRefreshView();
     return 0;
+}
+
+void CBasketGridPanel::QueueRefreshView()
+{
+    // A logon's positions, or the fills of one burst of packets, come one event each: the grid
+    // is built once for all of them, before the next paint.
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            OnRefreshView();
+        },
+        Qt::QueuedConnection);
 }
 
 std::string CBasketGridPanel::GetStaticText(int id) const

@@ -104,6 +104,8 @@ private:
     // RefreshPrices, writing the price of every row from emptyFrom on without reading it.
     void RefreshPricesFrom(int emptyFrom);
     void EditAndFocus(int code);
+    // OnRefreshView once the event in hand has been handled, however many ask before then.
+    void QueueRefreshView();
 
     BasketGrid m_model;
     CGridCtrl* m_grid;
@@ -113,6 +115,7 @@ private:
     TriggerMenu m_triggerTable;
     QLabel* m_totals[3] = {};
     bool m_listening = false;
+    bool m_refreshQueued = false;
     // The orders of the rows of AppendOrderRow the grid does not hold yet.
     std::vector<const st_PerDefOrder*> m_appended;
 };

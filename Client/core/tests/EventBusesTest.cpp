@@ -262,3 +262,37 @@ TEST_F(EventBusTest, ListenersRemovedInASteadyFireAreGoneAfterIt)
     EXPECT_EQ(g_market, "remover:1 lv1:B:1:1 remover:1 lv1:B:1:1 remover:2 ");
     EXPECT_FALSE(core::buses::g_lv1Live.load());
 }
+
+// Guards the walk that calls listeners two a round: a listener removed by the one called just
+// before it is skipped wherever the pair stands, first or second in a round, odd walks or even.
+TEST_F(EventBusTest, AListenerRemovedByThePreviousOneIsSkippedAtEveryPlace)
+{
+    std::string names[] = {"0", "1", "2", "3", "4"};
+    for (int count = 2; count <= 5; ++count)
+    {
+        for (int remover = 0; remover + 1 < count; ++remover)
+        {
+            SCOPED_TRACE("listeners " + std::to_string(count) + ", remover at " +
+                         std::to_string(remover));
+            g_lv1Victim = &names[remover + 1];
+            // Newest first: registered from the last place of the walk to the first.
+            for (int i = count - 1; i >= 0; --i)
+                AddLv1Listener(&names[i], i == remover ? RemovesOnMaskTwo : OnLv1);
+            FireLv1(nullptr, 1); // makes the copy: the fire below is a steady one
+            g_market.clear();
+            FireLv1(nullptr, 2);
+            std::string expected;
+            for (int i = 0; i < count; ++i)
+            {
+                if (i == remover)
+                    expected += "remover:2 ";
+                else if (i != remover + 1)
+                    expected += "lv1:" + names[i] + ":1:2 ";
+            }
+            EXPECT_EQ(g_market, expected);
+            for (int i = 0; i < count; ++i)
+                RemoveLv1Listener(&names[i], OnLv1);
+            EXPECT_FALSE(core::buses::g_lv1Live.load());
+        }
+    }
+}

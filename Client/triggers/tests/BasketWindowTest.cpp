@@ -296,6 +296,24 @@ TEST_F(BasketWindow, ScriptsClearUnderAFilterAndClosingTellsTheChannel)
     delete other.data();
 }
 
+TEST_F(BasketWindow, PositionsRebuildTheGridOnceHandledAndNotAfterItCloses)
+{
+    AddOrder(1, kBuy);
+    Open();
+    // In the manager, but no predefined-order event told the window.
+    AddOrder(2, kBuy);
+    for (int n = 0; n < 3; ++n)
+        FireEvent(EvPosition, nullptr, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(Column("OrderId"), (Strings{"pdo1", "pdo2"}));
+
+    // Guards a rebuild asked for by a position run on a window closed in the meantime.
+    FireEvent(EvPosition, nullptr, 0);
+    delete wnd;
+    wnd = nullptr;
+    QApplication::processEvents();
+}
+
 TEST_F(BasketWindow, DesktopKeepsTheBaseBlockAndSkipsAShortOne)
 {
     RegisterWndClass(frmPerDefOrder::kClass);
