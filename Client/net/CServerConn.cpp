@@ -285,18 +285,11 @@ void CServerConn::NoteArrival(int64_t nowNs)
     m_lastArrivalNs = nowNs;
 }
 
-bool CServerConn::AwaitClosePackets(int64_t& spentNs, bool& arrivalNoted)
+bool CServerConn::AwaitClosePackets(int64_t& spentNs)
 {
-    const int64_t start = SteadyNs();
-    if (!arrivalNoted)
-    {
-        // The drain's packets count as seen when it has run through them rather than when it
-        // started: the clock is read after the first packet is in the store, not before it.
-        arrivalNoted = true;
-        NoteArrival(start);
-    }
     if (m_arrivalGapNs > kSpinGapNs || spentNs >= kSpinBudgetNs)
         return false;
+    const int64_t start = SteadyNs();
     const int64_t until = start + std::min(kSpinNs, kSpinBudgetNs - spentNs);
     int64_t now = start;
     // The posted flag stays set meanwhile, so the I/O thread posts no message for what comes.
@@ -401,6 +394,8 @@ int CServerConn::DrainPkgs()
     m_yield = false;
     platform::PromptHold holdBoxes;
     const bool quote = m_kind == kQuoteConn;
+    if (quote)
+        NoteArrival(SteadyNs());
     if (quote && GetRecvQueue().GetCount() >= kBacklogNodes)
     {
         g_backlog = true;
@@ -415,7 +410,6 @@ int CServerConn::DrainPkgs()
     const char* next = nullptr;
     int dispatched = 0;
     int64_t spentNs = 0;
-    bool arrivalNoted = false;
     bool more = true;
     while (more)
     {
@@ -452,7 +446,7 @@ int CServerConn::DrainPkgs()
             // behind a new message at the back of the GUI thread's queue; the receive pump
             // restarts first if it waited for this drain.
             ResumeRecv();
-            more = (quote && AwaitClosePackets(spentNs, arrivalNoted)) || ReclaimDrain();
+            more = (quote && AwaitClosePackets(spentNs)) || ReclaimDrain();
         }
     }
     m_draining = false;

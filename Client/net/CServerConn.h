@@ -116,9 +116,8 @@ private:
     void NoteArrival(int64_t nowNs);
     // GUI thread, a quote drain whose queue ran dry: when packets have been coming closely,
     // waits a few microseconds for the next one rather than giving the thread back and being
-    // woken for it; spentNs is this drain's waiting so far, and the drain's first call notes
-    // the arrival of its packets (arrivalNoted). True when packets came.
-    bool AwaitClosePackets(int64_t& spentNs, bool& arrivalNoted);
+    // woken for it; spentNs is this drain's waiting so far. True when packets came.
+    bool AwaitClosePackets(int64_t& spentNs);
     // GUI thread: the poster watches the connected socket through a descriptor of its own
     // (m_readWatch), in place of any earlier one.
     void WatchSocket();

@@ -14,11 +14,8 @@ CTcpConn::~CTcpConn()
 
 void CTcpConn::Count(std::atomic<uint64_t>& bytes, std::atomic<uint64_t>& count, int n)
 {
-    // One writer at a time (the read lock or the strand), so no locked read-modify-write is
-    // needed; other threads only read the counts.
-    bytes.store(bytes.load(std::memory_order_relaxed) + static_cast<uint64_t>(n),
-                std::memory_order_relaxed);
-    count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    bytes.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
+    count.fetch_add(1, std::memory_order_relaxed);
 }
 
 int CTcpConn::ReadNode(int& error, bool& full)
@@ -157,10 +154,7 @@ int CTcpConn::ReadPump()
 
 bool CTcpConn::ReadArrived()
 {
-    // Only the consumer counts its takes, and the pump's timer only asks whether the count
-    // moved: a plain store is enough.
-    m_consumerTakes.store(m_consumerTakes.load(std::memory_order_relaxed) + 1,
-                          std::memory_order_release);
+    m_consumerTakes.fetch_add(1);
     int error = 0;
     bool full = true;
     while (full)
