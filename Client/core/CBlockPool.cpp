@@ -80,18 +80,6 @@ void* CBlockPool::AllocFromNextChunk()
     return block;
 }
 
-void CBlockPool::Free(void* block)
-{
-    if (!block)
-        return;
-    Enter();
-    auto* link = static_cast<Link*>(block);
-    link->next = m_free;
-    m_free = link;
-    ++m_freeCount;
-    Leave();
-}
-
 void CBlockPool::FreeAll()
 {
     Enter();

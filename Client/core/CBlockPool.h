@@ -54,7 +54,18 @@ public:
         Leave();
         return block;
     }
-    void Free(void* block);
+    // Inline like Alloc: a freed block goes on the front of the free list.
+    void Free(void* block)
+    {
+        if (!block)
+            return;
+        Enter();
+        auto* link = static_cast<Link*>(block);
+        link->next = m_free;
+        m_free = link;
+        ++m_freeCount;
+        Leave();
+    }
     void FreeAll();
     // Takes every block back at once, keeping the chunks: for an owner that empties all its
     // records together and holds none of them after the call.

@@ -11,7 +11,9 @@ namespace {
 CBlockPool& OrderPool()
 {
     // Never destroyed, so books torn down late at exit can still free their orders.
-    static CBlockPool* pool = new CBlockPool(sizeof(st_EcnBookEntry), 4080);
+    // GUI thread only, as the books are: no lock.
+    static CBlockPool* pool =
+        new CBlockPool(sizeof(st_EcnBookEntry), 4080, CBlockPool::Guard::Owner);
     return *pool;
 }
 
@@ -50,9 +52,8 @@ st_EcnBookEntry* CEcnBook::Insert(int flags, int32_t ref, int32_t shares, double
     if (!order)
         return nullptr;
     int side = flags & kAskSide;
-    *order =
-        st_EcnBookEntry{ref, shares, price, nullptr, nullptr, nullptr, LevelOf(side, price), side};
-    Place(order);
+    *order = st_EcnBookEntry{ref, shares, price, nullptr, nullptr, nullptr, {}, side};
+    Place(order, LevelOf(side, price));
     IndexAdd(order);
     return order;
 }
@@ -86,11 +87,10 @@ st_EcnBookEntry* CEcnBook::Modify(int flags, int32_t ref, int32_t shares, double
         // An order whose price moves to another level goes to the end of that level, so the
         // side stays sorted; within its level it keeps its place.
         int64_t level = LevelOf(order->side, price);
-        if (level != order->level)
+        if (level != order->level->first)
         {
             Unplace(order);
-            order->level = level;
-            Place(order);
+            Place(order, level);
         }
     }
     return order;
@@ -150,10 +150,11 @@ st_EcnBookEntry* CEcnBook::Find(int side, int32_t ref) const
     return found;
 }
 
-void CEcnBook::Place(st_EcnBookEntry* order)
+void CEcnBook::Place(st_EcnBookEntry* order, int64_t level)
 {
     int side = order->side;
-    auto [it, fresh] = m_levels[side].try_emplace(order->level, Level{order, order});
+    auto [it, fresh] = m_levels[side].try_emplace(level, ecnbook::Level{order, order});
+    order->level = it;
     st_EcnBookEntry* after = nullptr;
     if (!fresh)
     {
@@ -174,26 +175,16 @@ void CEcnBook::Place(st_EcnBookEntry* order)
 void CEcnBook::Unplace(st_EcnBookEntry* order)
 {
     int side = order->side;
-    auto it = m_levels[side].find(order->level);
-    if (it != m_levels[side].end())
-    {
-        Level& level = it->second;
-        if (level.first == order && level.last == order)
-            m_levels[side].erase(it);
-        else if (level.first == order)
-            level.first = order->next;
-        else if (level.last == order)
-            level.last = order->prev;
-    }
+    ecnbook::Level& level = order->level->second;
+    if (level.first == order && level.last == order)
+        m_levels[side].erase(order->level);
+    else if (level.first == order)
+        level.first = order->next;
+    else if (level.last == order)
+        level.last = order->prev;
     (order->prev ? order->prev->next : m_first[side]) = order->next;
     (order->next ? order->next->prev : m_last[side]) = order->prev;
     order->next = order->prev = nullptr;
-}
-
-std::size_t CEcnBook::BucketOf(int side, int32_t ref) const
-{
-    auto h = static_cast<uint32_t>(ref) * 2654435761u ^ static_cast<uint32_t>(side);
-    return h & (m_buckets.size() - 1);
 }
 
 void CEcnBook::IndexAdd(st_EcnBookEntry* order)

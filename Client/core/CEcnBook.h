@@ -7,6 +7,22 @@
 #include <map>
 #include <vector>
 
+struct st_EcnBookEntry;
+
+namespace ecnbook {
+// A price level of a book side: its first and last orders in book order.
+struct Level
+{
+    st_EcnBookEntry* first;
+    st_EcnBookEntry* last;
+};
+// A side's levels by price, ascending in the side's order. The books and their nodes belong to
+// the GUI thread, so the nodes come from its own pool, without a lock.
+using LevelMap =
+    std::map<int64_t, Level, std::less<int64_t>,
+             core::PoolAllocator<std::pair<const int64_t, Level>, CBlockPool::Guard::Owner>>;
+} // namespace ecnbook
+
 // One order of a venue book. Nodes come from the venue book pool; readers walk next.
 struct st_EcnBookEntry
 {
@@ -15,11 +31,11 @@ struct st_EcnBookEntry
     double price;
     st_EcnBookEntry* next;
 
-    // Kept by the book: the previous order, the reference index chain, the side and the
-    // price level the order sits in.
+    // Kept by the book: the previous order, the reference index chain, the price level the
+    // order sits in (its key is the level) and the side.
     st_EcnBookEntry* prev;
     st_EcnBookEntry* hashNext;
-    int64_t level;
+    ecnbook::LevelMap::iterator level;
     int side;
 };
 
@@ -64,25 +80,22 @@ public:
     int GetCount() const { return static_cast<int>(m_count); }
 
 private:
-    struct Level
-    {
-        st_EcnBookEntry* first;
-        st_EcnBookEntry* last;
-    };
-    using LevelMap = std::map<int64_t, Level, std::less<int64_t>,
-                              core::PoolAllocator<std::pair<const int64_t, Level>>>;
-
     st_EcnBookEntry* Find(int side, int32_t ref) const;
-    void Place(st_EcnBookEntry* order);
+    // Links the order in at the end of its level (made if new), so the side stays sorted.
+    void Place(st_EcnBookEntry* order, int64_t level);
     void Unplace(st_EcnBookEntry* order);
     void IndexAdd(st_EcnBookEntry* order);
     void IndexRemove(st_EcnBookEntry* order);
     void Destroy(st_EcnBookEntry* order);
-    std::size_t BucketOf(int side, int32_t ref) const;
+    std::size_t BucketOf(int side, int32_t ref) const
+    {
+        auto h = static_cast<uint32_t>(ref) * 2654435761u ^ static_cast<uint32_t>(side);
+        return h & (m_buckets.size() - 1);
+    }
 
     st_EcnBookEntry* m_first[2] = {nullptr, nullptr};
     st_EcnBookEntry* m_last[2] = {nullptr, nullptr};
-    LevelMap m_levels[2];
+    ecnbook::LevelMap m_levels[2];
     std::vector<st_EcnBookEntry*> m_buckets;
     std::size_t m_count = 0;
 };

@@ -13,9 +13,12 @@ constexpr std::size_t kNodeChunkBytes = 102300;
 // The process-wide pool of blocks of one size, shared by every user of that size on every
 // thread. Built on first use and never destroyed, so objects that outlive main (global stores)
 // can still return their blocks at exit whatever order the globals are torn down in.
-template <std::size_t Size> CBlockPool& NodePool()
+// Guard::Owner gives a pool of its own, without the lock, to users that all run on the GUI
+// thread (the venue books), whose updates would otherwise pay the lock for every node.
+template <std::size_t Size, CBlockPool::Guard G = CBlockPool::Guard::Own>
+[[gnu::always_inline]] inline CBlockPool& NodePool()
 {
-    static CBlockPool* pool = new CBlockPool(Size, kNodeChunkBytes);
+    static CBlockPool* pool = new CBlockPool(Size, kNodeChunkBytes, G);
     return *pool;
 }
 
