@@ -54,6 +54,37 @@ st_TmSale ReadPrint(CPacket& pkt, double& previous, int32_t timeBase)
     return print;
 }
 
+// The fields of a level 1 packet in mask bit order, only those of set bits. Flattened so that
+// every read is inline: called, each read went through the packet in memory.
+[[gnu::flatten]] void ReadLevel1Fields(CPacket& pkt, int mask, double (&prices)[16],
+                                       int32_t (&values)[16])
+{
+    double previous = 0;
+    // Only the bits that are set, lowest first.
+    for (auto rest = static_cast<unsigned>(mask); rest != 0; rest &= rest - 1)
+    {
+        const int bit = std::countr_zero(rest);
+        const int m = 1 << bit;
+        switch (m)
+        {
+        case CSymbolData::kTime:
+            values[bit] = pkt.GetInt();
+            break;
+        case CSymbolData::kAskSize:
+        case CSymbolData::kBidSize:
+        case CSymbolData::kQuantity:
+            values[bit] = static_cast<int32_t>(pkt.GetQty());
+            break;
+        case CSymbolData::kType:
+            values[bit] = pkt.GetByte();
+            break;
+        default:
+            prices[bit] = pkt.GetPrice(previous);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 int net::GetLv2BurstFlag()
@@ -343,30 +374,7 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
     // decoding a usual packet.
     double prices[16];
     int32_t values[16];
-    double previous = 0;
-    // Only the bits that are set, lowest first.
-    for (auto rest = static_cast<unsigned>(mask); rest != 0; rest &= rest - 1)
-    {
-        const int bit = std::countr_zero(rest);
-        const int m = 1 << bit;
-        switch (m)
-        {
-        case CSymbolData::kTime:
-            values[bit] = pkt.GetInt();
-            break;
-        case CSymbolData::kAskSize:
-        case CSymbolData::kBidSize:
-        case CSymbolData::kQuantity:
-            values[bit] = static_cast<int32_t>(pkt.GetQty());
-            break;
-        case CSymbolData::kType:
-            values[bit] = pkt.GetByte();
-            break;
-        default:
-            prices[bit] = pkt.GetPrice(previous);
-            break;
-        }
-    }
+    ReadLevel1Fields(pkt, mask, prices, values);
     if (pkt.HasError())
         return Refuse(net::pkgLevel1);
     CSymbolData* symbol = early ? early : HaveSymbol(name);
