@@ -114,6 +114,8 @@ void CQuoteMessageHandlers::CountBurst(bool singleBook)
     (singleBook ? g_singleBookBurst : g_lv2Burst).Count();
 }
 
+CQuoteMessageHandlers::CQuoteMessageHandlers() : m_settings(GetSystem().GetSettings()) {}
+
 CSymbolData* CQuoteMessageHandlers::HaveSymbol(const char* name)
 {
     return name[0] ? GetSymbol(name, 1) : nullptr;
@@ -425,14 +427,15 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
         FireTmSale(symbol, symbol->m_newestPrint);
     }
     FireLv1(symbol, mask);
-    symbol->NotifyCharts(mask);
-    if (quoteBits)
+    // The charts and the level 1 rows from one look-up of the window hooks.
+    if (MarketWindowHooks* hooks = GetInstalledMarketWindowHooks())
     {
-        if (MarketWindowHooks* hooks = GetInstalledMarketWindowHooks())
+        hooks->SetChartLevel1(*symbol, mask);
+        if (quoteBits)
             hooks->AddLevel1Row(*symbol, bidBefore, askBefore);
     }
 
-    const GlobalSettings& settings = GetSystem().GetSettings();
+    const GlobalSettings& settings = m_settings;
     if (settings.agingFlags & 1)
     {
         if (quoteBits & CSymbolData::kAsk)
