@@ -397,28 +397,35 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
         symbol->SetBid(price(CSymbolData::kBid));
     if (mask & CSymbolData::kBidSize)
         symbol->m_bidSize = value(CSymbolData::kBidSize);
-    if (mask & CSymbolData::kQuantity)
-        symbol->m_quantity = value(CSymbolData::kQuantity);
-    if (mask & CSymbolData::kLast)
-        symbol->SetLast(price(CSymbolData::kLast));
-    if (mask & CSymbolData::kHigh)
-        symbol->m_high = price(CSymbolData::kHigh);
-    if (mask & CSymbolData::kLow)
-        symbol->m_low = price(CSymbolData::kLow);
-    if (mask & CSymbolData::kOpen)
-        symbol->m_open = price(CSymbolData::kOpen);
-    if (mask & CSymbolData::kPrevClose)
-        symbol->m_prevClose = price(CSymbolData::kPrevClose);
-    if (mask & CSymbolData::kType)
-        symbol->m_type = static_cast<char>(value(CSymbolData::kType));
-    if (mask & CSymbolData::kPrevBid)
-        symbol->m_prevBid = price(CSymbolData::kPrevBid);
-    if (mask & CSymbolData::kPrice2)
-        symbol->m_price2 = price(CSymbolData::kPrice2);
-    if (mask & CSymbolData::kPrevLast)
-        symbol->m_prevLast = price(CSymbolData::kPrevLast);
-    if (mask & CSymbolData::kVwap)
-        symbol->m_vwap = price(CSymbolData::kVwap);
+    // Most packets change the quote alone; the trade and day fields after it are tested only
+    // when one of them came.
+    constexpr int kQuoteFields = CSymbolData::kTime | CSymbolData::kAsk | CSymbolData::kAskSize |
+                                 CSymbolData::kBid | CSymbolData::kBidSize;
+    if (mask & ~kQuoteFields)
+    {
+        if (mask & CSymbolData::kQuantity)
+            symbol->m_quantity = value(CSymbolData::kQuantity);
+        if (mask & CSymbolData::kLast)
+            symbol->SetLast(price(CSymbolData::kLast));
+        if (mask & CSymbolData::kHigh)
+            symbol->m_high = price(CSymbolData::kHigh);
+        if (mask & CSymbolData::kLow)
+            symbol->m_low = price(CSymbolData::kLow);
+        if (mask & CSymbolData::kOpen)
+            symbol->m_open = price(CSymbolData::kOpen);
+        if (mask & CSymbolData::kPrevClose)
+            symbol->m_prevClose = price(CSymbolData::kPrevClose);
+        if (mask & CSymbolData::kType)
+            symbol->m_type = static_cast<char>(value(CSymbolData::kType));
+        if (mask & CSymbolData::kPrevBid)
+            symbol->m_prevBid = price(CSymbolData::kPrevBid);
+        if (mask & CSymbolData::kPrice2)
+            symbol->m_price2 = price(CSymbolData::kPrice2);
+        if (mask & CSymbolData::kPrevLast)
+            symbol->m_prevLast = price(CSymbolData::kPrevLast);
+        if (mask & CSymbolData::kVwap)
+            symbol->m_vwap = price(CSymbolData::kVwap);
+    }
 
     const int quoteBits = mask & (CSymbolData::kBid | CSymbolData::kAsk);
     if (symbol->m_type == '$')
