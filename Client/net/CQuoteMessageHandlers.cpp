@@ -64,18 +64,18 @@ st_TmSale ReadPrint(CPacket& pkt, double& previous, int32_t timeBase)
     for (auto rest = static_cast<unsigned>(mask); rest != 0; rest &= rest - 1)
     {
         const int bit = std::countr_zero(rest);
-        const int m = 1 << bit;
-        switch (m)
+        constexpr auto at = [](int m) { return std::countr_zero(static_cast<unsigned>(m)); };
+        switch (bit)
         {
-        case CSymbolData::kTime:
+        case at(CSymbolData::kTime):
             values[bit] = pkt.GetInt();
             break;
-        case CSymbolData::kAskSize:
-        case CSymbolData::kBidSize:
-        case CSymbolData::kQuantity:
+        case at(CSymbolData::kAskSize):
+        case at(CSymbolData::kBidSize):
+        case at(CSymbolData::kQuantity):
             values[bit] = static_cast<int32_t>(pkt.GetQty());
             break;
-        case CSymbolData::kType:
+        case at(CSymbolData::kType):
             values[bit] = pkt.GetByte();
             break;
         default:
