@@ -94,6 +94,11 @@ void frmOptions::OnDestroy()
 
 int frmOptions::SetSymbol(const char* text)
 {
+    return ChangeUnderlying(text, true);
+}
+
+int frmOptions::ChangeUnderlying(const char* text, bool showChain)
+{
     const char* symbol = text != nullptr ? text : "";
     char wanted[kSymbolSize];
     CopyText(wanted, sizeof wanted, symbol);
@@ -121,7 +126,8 @@ int frmOptions::SetSymbol(const char* text)
     }
     SetTitle(OptionsModel::BaseCaption(m_underlying, record).c_str(), true);
     m_chain->SetUnderlying(m_underlying);
-    m_chain->ApplySettings();
+    if (showChain)
+        m_chain->ApplySettings();
     ClearBook();
     SendSymbolToLinked(m_underlying);
     // UnsubscribeAll above released the contract's book already; releasing it again here
@@ -489,7 +495,8 @@ int frmOptions::LoadLayout(const void* block, int length)
     QPointer<frmOptions> alive(this);
     if (CWndFrm::LoadLayout(block, length) == 0 || alive.isNull())
         return 0;
-    SetSymbol(read.underlying);
+    // The chain is laid out once, with the fonts and flags read below.
+    ChangeUnderlying(read.underlying, false);
     if (read.hasFonts)
     {
         m_chain->SetLv1Font(read.lv1Font);

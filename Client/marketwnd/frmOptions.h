@@ -119,6 +119,9 @@ private:
     // The grid back to its heading row.
     void ClearBook();
     void ClearSelection();
+    // SetSymbol; the chain shows the new underlying at once when showChain, else at the
+    // caller's next ApplySettings.
+    int ChangeUnderlying(const char* text, bool showChain);
 
     COrderEntryPanel* m_orderEntry = nullptr;
     COptChainWnd* m_chain = nullptr;

@@ -54,6 +54,37 @@ st_TmSale ReadPrint(CPacket& pkt, double& previous, int32_t timeBase)
     return print;
 }
 
+// The fields of a level 1 packet in mask bit order, only those of set bits. Flattened so that
+// every read is inline: called, each read went through the packet in memory.
+[[gnu::flatten]] void ReadLevel1Fields(CPacket& pkt, int mask, double (&prices)[16],
+                                       int32_t (&values)[16])
+{
+    double previous = 0;
+    // Only the bits that are set, lowest first.
+    for (auto rest = static_cast<unsigned>(mask); rest != 0; rest &= rest - 1)
+    {
+        const int bit = std::countr_zero(rest);
+        constexpr auto at = [](int m) { return std::countr_zero(static_cast<unsigned>(m)); };
+        switch (bit)
+        {
+        case at(CSymbolData::kTime):
+            values[bit] = pkt.GetInt();
+            break;
+        case at(CSymbolData::kAskSize):
+        case at(CSymbolData::kBidSize):
+        case at(CSymbolData::kQuantity):
+            values[bit] = static_cast<int32_t>(pkt.GetQty());
+            break;
+        case at(CSymbolData::kType):
+            values[bit] = pkt.GetByte();
+            break;
+        default:
+            prices[bit] = pkt.GetPrice(previous);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 int net::GetLv2BurstFlag()
@@ -82,6 +113,8 @@ void CQuoteMessageHandlers::CountBurst(bool singleBook)
 {
     (singleBook ? g_singleBookBurst : g_lv2Burst).Count();
 }
+
+CQuoteMessageHandlers::CQuoteMessageHandlers() : m_settings(GetSystem().GetSettings()) {}
 
 CSymbolData* CQuoteMessageHandlers::HaveSymbol(const char* name)
 {
@@ -343,30 +376,7 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
     // decoding a usual packet.
     double prices[16];
     int32_t values[16];
-    double previous = 0;
-    // Only the bits that are set, lowest first.
-    for (auto rest = static_cast<unsigned>(mask); rest != 0; rest &= rest - 1)
-    {
-        const int bit = std::countr_zero(rest);
-        const int m = 1 << bit;
-        switch (m)
-        {
-        case CSymbolData::kTime:
-            values[bit] = pkt.GetInt();
-            break;
-        case CSymbolData::kAskSize:
-        case CSymbolData::kBidSize:
-        case CSymbolData::kQuantity:
-            values[bit] = static_cast<int32_t>(pkt.GetQty());
-            break;
-        case CSymbolData::kType:
-            values[bit] = pkt.GetByte();
-            break;
-        default:
-            prices[bit] = pkt.GetPrice(previous);
-            break;
-        }
-    }
+    ReadLevel1Fields(pkt, mask, prices, values);
     if (pkt.HasError())
         return Refuse(net::pkgLevel1);
     CSymbolData* symbol = early ? early : HaveSymbol(name);
@@ -387,28 +397,35 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
         symbol->SetBid(price(CSymbolData::kBid));
     if (mask & CSymbolData::kBidSize)
         symbol->m_bidSize = value(CSymbolData::kBidSize);
-    if (mask & CSymbolData::kQuantity)
-        symbol->m_quantity = value(CSymbolData::kQuantity);
-    if (mask & CSymbolData::kLast)
-        symbol->SetLast(price(CSymbolData::kLast));
-    if (mask & CSymbolData::kHigh)
-        symbol->m_high = price(CSymbolData::kHigh);
-    if (mask & CSymbolData::kLow)
-        symbol->m_low = price(CSymbolData::kLow);
-    if (mask & CSymbolData::kOpen)
-        symbol->m_open = price(CSymbolData::kOpen);
-    if (mask & CSymbolData::kPrevClose)
-        symbol->m_prevClose = price(CSymbolData::kPrevClose);
-    if (mask & CSymbolData::kType)
-        symbol->m_type = static_cast<char>(value(CSymbolData::kType));
-    if (mask & CSymbolData::kPrevBid)
-        symbol->m_prevBid = price(CSymbolData::kPrevBid);
-    if (mask & CSymbolData::kPrice2)
-        symbol->m_price2 = price(CSymbolData::kPrice2);
-    if (mask & CSymbolData::kPrevLast)
-        symbol->m_prevLast = price(CSymbolData::kPrevLast);
-    if (mask & CSymbolData::kVwap)
-        symbol->m_vwap = price(CSymbolData::kVwap);
+    // Most packets change the quote alone; the trade and day fields after it are tested only
+    // when one of them came.
+    constexpr int kQuoteFields = CSymbolData::kTime | CSymbolData::kAsk | CSymbolData::kAskSize |
+                                 CSymbolData::kBid | CSymbolData::kBidSize;
+    if (mask & ~kQuoteFields)
+    {
+        if (mask & CSymbolData::kQuantity)
+            symbol->m_quantity = value(CSymbolData::kQuantity);
+        if (mask & CSymbolData::kLast)
+            symbol->SetLast(price(CSymbolData::kLast));
+        if (mask & CSymbolData::kHigh)
+            symbol->m_high = price(CSymbolData::kHigh);
+        if (mask & CSymbolData::kLow)
+            symbol->m_low = price(CSymbolData::kLow);
+        if (mask & CSymbolData::kOpen)
+            symbol->m_open = price(CSymbolData::kOpen);
+        if (mask & CSymbolData::kPrevClose)
+            symbol->m_prevClose = price(CSymbolData::kPrevClose);
+        if (mask & CSymbolData::kType)
+            symbol->m_type = static_cast<char>(value(CSymbolData::kType));
+        if (mask & CSymbolData::kPrevBid)
+            symbol->m_prevBid = price(CSymbolData::kPrevBid);
+        if (mask & CSymbolData::kPrice2)
+            symbol->m_price2 = price(CSymbolData::kPrice2);
+        if (mask & CSymbolData::kPrevLast)
+            symbol->m_prevLast = price(CSymbolData::kPrevLast);
+        if (mask & CSymbolData::kVwap)
+            symbol->m_vwap = price(CSymbolData::kVwap);
+    }
 
     const int quoteBits = mask & (CSymbolData::kBid | CSymbolData::kAsk);
     if (symbol->m_type == '$')
@@ -417,14 +434,15 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
         FireTmSale(symbol, symbol->m_newestPrint);
     }
     FireLv1(symbol, mask);
-    symbol->NotifyCharts(mask);
-    if (quoteBits)
+    // The charts and the level 1 rows from one look-up of the window hooks.
+    if (MarketWindowHooks* hooks = GetInstalledMarketWindowHooks())
     {
-        if (MarketWindowHooks* hooks = GetInstalledMarketWindowHooks())
+        hooks->SetChartLevel1(*symbol, mask);
+        if (quoteBits)
             hooks->AddLevel1Row(*symbol, bidBefore, askBefore);
     }
 
-    const GlobalSettings& settings = GetSystem().GetSettings();
+    const GlobalSettings& settings = m_settings;
     if (settings.agingFlags & 1)
     {
         if (quoteBits & CSymbolData::kAsk)

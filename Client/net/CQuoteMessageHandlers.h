@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class CSymbolData;
+struct GlobalSettings;
 struct st_Option;
 
 namespace net {
@@ -77,7 +78,7 @@ public:
     // Bars of one chart packet: every bar takes at least one byte on the wire.
     static constexpr int kMaxChartBars = CPacket::kMaxPacket;
 
-    CQuoteMessageHandlers() = default;
+    CQuoteMessageHandlers();
     virtual ~CQuoteMessageHandlers() = default;
     CQuoteMessageHandlers(const CQuoteMessageHandlers&) = delete;
     CQuoteMessageHandlers& operator=(const CQuoteMessageHandlers&) = delete;
@@ -171,6 +172,8 @@ private:
     uint32_t PrintMinuteStamp(int32_t time);
 
     const char* m_packet = nullptr; // the packet being dispatched
+    // The system's settings, read by every level 1 packet: held here, not fetched per packet.
+    const GlobalSettings& m_settings;
     int32_t m_timeBase = 0;
     uint32_t m_badPkgs = 0;
     int64_t m_stampMinute = -1; // the server wall-clock minute of m_stamp

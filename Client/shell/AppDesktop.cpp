@@ -96,6 +96,16 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         CWndMdiFrm::HoldTitles(false);
         CWndFrm::SetDesktopLoading(false);
+        // A repaint asked for before the load (as the logon's status changes ask for one)
+        // would paint the new frames ahead of what they posted as they were made: the updates
+        // their showing puts off, their scroll bars' layouts, packets come in meanwhile. Each
+        // of those then painted the desktop again. Asked again now, the one repaint follows.
+        if (QWidget* main = CMainFrame::GetMainFrame())
+        {
+            QCoreApplication::removePostedEvents(main, QEvent::UpdateRequest);
+            QCoreApplication::postEvent(main, new QEvent(QEvent::UpdateRequest),
+                                        Qt::LowEventPriority);
+        }
     }
     LoadScope(const LoadScope&) = delete;
     LoadScope& operator=(const LoadScope&) = delete;

@@ -189,7 +189,7 @@ int CWndFrm::CreateWnd(int iconId, bool popup)
     }
     m_iconId = iconId;
     CWndMdiFrm* host = main->CreateNewChild(iconId);
-    host->setWidget(this);
+    host->SetPane(this);
     setObjectName(QString::number(kPaneId));
     m_autoDelete = 1;
     host->SetTitle(host->Title());

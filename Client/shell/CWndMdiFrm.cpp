@@ -100,6 +100,13 @@ std::string CWndMdiFrm::GetResourceTitle(int iconId)
     return it == ResourceTitles().end() ? std::string() : it->second;
 }
 
+void CWndMdiFrm::SetPane(CWndFrm* pane)
+{
+    if (m_titleHeld)
+        pane->setWindowTitle(QString());
+    setWidget(pane);
+}
+
 CWndFrm* CWndMdiFrm::GetPane() const
 {
     return dynamic_cast<CWndFrm*>(widget());

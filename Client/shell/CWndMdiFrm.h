@@ -34,6 +34,9 @@ public:
     static void HoldTitles(bool hold);
 
     int GetIconId() const { return m_iconId; }
+    // Hosts pane. While the frame's title is held the pane's waits with it (the frame would
+    // take it as its own), and the pane takes the held one when it is let go.
+    void SetPane(CWndFrm* pane);
     // The hosted pane, or null when there is none or it is not a CWndFrm.
     CWndFrm* GetPane() const;
     void OnPopUp();

@@ -435,6 +435,33 @@ TEST_F(OptionsDesktop, SavesGoldenBytesAndReadsThemBack)
     delete window;
 }
 
+TEST_F(OptionsDesktop, AReadWindowShowsTheChainOfAWindowGivenItsUnderlying)
+{
+    // Guards the chain laid out once on reading: it must be after the underlying is set.
+    for (double strike : {10.0, 12.5})
+    {
+        Option(Code(strike));
+        Option(Code(strike, 0));
+    }
+    frmOptions* typed = Open("XYZ");
+    char buffer[400];
+    const int used = typed->SaveLayout(buffer, sizeof buffer);
+    MakeFrame();
+    auto* read = new frmOptions;
+    ASSERT_EQ(read->LoadLayout(buffer, used), used);
+    int rows = 0;
+    for (int side = 0; side < 3; ++side)
+    {
+        COptGrid* shown = typed->GetChain()->GetGrid(side);
+        if (shown == nullptr)
+            continue;
+        rows += shown->GetRowCount() - 1;
+        EXPECT_EQ(read->GetChain()->GetGrid(side)->TextDump(), shown->TextDump()) << side;
+    }
+    EXPECT_GT(rows, 0);
+    delete typed;
+}
+
 TEST_F(OptionsDesktop, ABlockWithoutFontsAndFlagsRestoresOnlyTheUnderlying)
 {
     GetSystem().WriteCfgInt("OPTION", "DISPSTAT", 0x20711);

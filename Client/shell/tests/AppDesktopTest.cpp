@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -557,4 +558,41 @@ TEST_F(Desktop, OpenDesktopClosesTheOpenWindowsAndReadsTheChosenFile)
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"File Formate not correct"});
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CWndFrm::GetRegistered().size(), 3u);
+}
+
+// Guards against a repaint asked for before a desktop is read painting its frames before the
+// updates their showing put off, which then painted every frame a second time.
+TEST_F(Desktop, FramesReadWhileARepaintWaitsArePaintedOnce)
+{
+    std::string bytes = Desk()
+                            .Header(14)
+                            .Window("frmTrade", {0, 135, 0, 10, 20, 210, 140, 201, 0})
+                            .Window("wndOrders", {0, 184, 0, 220, 20, 420, 140, 202, 0})
+                            .bytes;
+    MakeFrame();
+    QApplication::processEvents();
+    // The repaint waits as the logon's status changes leave it, and the desktop is read from
+    // the call queued after them.
+    frame->GetToolBar(1)->update();
+    QMetaObject::invokeMethod(
+        frame.get(), [&] { desktop.LoadDesktop(bytes); }, Qt::QueuedConnection);
+
+    struct PaintCounter : QObject
+    {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<QMdiSubWindow*>(watched))
+                ++paints[watched];
+            return false;
+        }
+        std::map<QObject*, int> paints;
+    } counter;
+    qApp->installEventFilter(&counter);
+    for (int pass = 0; pass < 5; ++pass)
+        QApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+
+    ASSERT_EQ(Made(), "TO");
+    for (CWndFrm* wnd : CWndFrm::GetRegistered())
+        EXPECT_EQ(counter.paints[wnd->GetMdiFrame()], 1) << wnd->GetRuntimeClass()->name;
 }
