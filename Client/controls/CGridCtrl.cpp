@@ -27,6 +27,9 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols, QWidget* 
     : QAbstractScrollArea(parent), m_Timers([this](int id) { OnTimer(id); })
 {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The frame, the scroll bars and their corner cover the rest: a bar that comes or goes
+    // does not repaint the panel behind the grid.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
     m_TitleTip.SetGrid(viewport());
     setFocusPolicy(Qt::StrongFocus);

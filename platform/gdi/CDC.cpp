@@ -5,12 +5,14 @@
 #include "SysColors.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -345,10 +347,36 @@ bool CDC::LineTo(CPoint point)
     {
         return true;
     }
+    if (FillsAsLine(from, point))
+    {
+        // A grid's rules: a one-pixel rectangle is a single span, where the stroker walks the
+        // line a pixel at a time. The stroker lights the pixels from the lower end on and
+        // leaves out the higher end, whichever way the line runs.
+        const QRect pixels(std::min(from.x, point.x), std::min(from.y, point.y),
+                           std::max(std::abs(point.x - from.x), 1),
+                           std::max(std::abs(point.y - from.y), 1));
+        m_painter->fillRect(pixels, platform::ToQColor(m_state.pen.colour));
+        return true;
+    }
     // GDI leaves out the end pixel; so does a one-pixel Qt pen with a flat cap.
     UsePainterPen(m_state.pen);
     m_painter->drawLine(QPoint(from.x, from.y), QPoint(point.x, point.y));
     return true;
+}
+
+bool CDC::FillsAsLine(CPoint from, CPoint to) const
+{
+    if ((from.x != to.x && from.y != to.y) || m_state.pen.style != PS_SOLID ||
+        m_state.pen.width > 1)
+    {
+        return false;
+    }
+    // On pixels alone, as the stroker would light them: a printer keeps the line a line.
+    const QPaintEngine* engine = m_painter->paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::Raster &&
+           m_painter->worldTransform().type() == QTransform::TxNone &&
+           !m_painter->testRenderHint(QPainter::Antialiasing) &&
+           m_painter->compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
 int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)

@@ -195,6 +195,8 @@ private:
     void UsePainterFont(const CFont& font);
     void UsePainterPen(const CPen& pen);
     void ForgetPainterState();
+    // A line from `from` to `to` in the current pen that filling its pixels draws the same.
+    bool FillsAsLine(CPoint from, CPoint to) const;
     void PaintEdgeRing(const CRect& rect, COLORREF topLeft, COLORREF bottomRight, unsigned flags);
 
     QPainter* m_painter = nullptr;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -441,6 +442,34 @@ TEST(GridDrawing, APaintOfSomeRectanglesMatchesTheWholePaintInsideThem)
     EXPECT_EQ(missed, "");
     EXPECT_EQ(platform::FromQColor(whole.pixelColor(119, 150)), grid.GetGridLineColor())
         << "the whole paint shows the grid";
+}
+
+// The grid is opaque: whatever lies behind it is not painted first. So its paint, with the
+// frame, both scroll bars and the corner between them, must cover every pixel it has.
+TEST(GridDrawing, AGridPaintsEveryPixelOfItsRectangle)
+{
+    CGridCtrl grid(60, 12, 1, 1);
+    grid.resize(300, 200);
+    for (int col = 0; col < 12; ++col)
+        grid.SetItemText(0, col, "Head");
+    grid.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.testAttribute(Qt::WA_OpaquePaintEvent));
+    ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+    ASSERT_TRUE(grid.horizontalScrollBar()->isVisible());
+    for (const QColor behind : {QColor(Qt::magenta), QColor(Qt::green)})
+    {
+        QImage image(grid.size(), QImage::Format_RGB32);
+        image.fill(behind);
+        grid.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int uncovered = 0;
+        for (int y = 0; y < image.height(); ++y)
+        {
+            for (int x = 0; x < image.width(); ++x)
+                uncovered += image.pixelColor(x, y) == behind ? 1 : 0;
+        }
+        EXPECT_EQ(uncovered, 0) << behind.name().toStdString();
+    }
 }
 
 namespace {

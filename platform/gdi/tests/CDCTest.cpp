@@ -91,6 +91,35 @@ TEST(CDC, LineLeavesOutItsEndPixel)
     EXPECT_EQ(c.At(20, 8), kWhite);
 }
 
+TEST(CDC, StraightLinesLightTheSamePixelsAsQtsStroker)
+{
+    // Each way along a row and a column, one pixel long, and running out of the clip; the
+    // expected image is drawn by Qt's stroker with the pen the DC would give it.
+    const QLine lines[] = {{2, 5, 30, 5}, {30, 7, 2, 7},  {4, 1, 4, 25},  {6, 25, 6, 1},
+                           {9, 9, 10, 9}, {11, 9, 11, 8}, {-5, 3, 50, 3}, {35, -4, 35, 40}};
+    QImage expected(40, 30, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter qt(&expected);
+    qt.setClipRect(1, 0, 36, 28);
+    QPen pen(QColor(255, 0, 0));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::FlatCap);
+    qt.setPen(pen);
+    Canvas c;
+    c.painter.setClipRect(1, 0, 36, 28);
+    c.dc->SelectPen({PS_SOLID, 0, RGB(255, 0, 0)});
+    for (const QLine& line : lines)
+    {
+        qt.drawLine(line);
+        c.dc->MoveTo(line.x1(), line.y1());
+        c.dc->LineTo(line.x2(), line.y2());
+    }
+    qt.end();
+    c.painter.end();
+    EXPECT_TRUE(c.image == expected);
+}
+
 TEST(CDC, FillsAndFramesStayInsideTheRectangle)
 {
     Canvas c;
