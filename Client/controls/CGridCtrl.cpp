@@ -126,10 +126,14 @@ QSize CGridCtrl::SizeForRows(int rows) const
     const int fixedRows = m_geom.FixedRowCount();
     const int rowHeight =
         m_geom.RowCount() > fixedRows ? m_geom.RowHeight(fixedRows) : m_cellDefault.GetHeight();
-    const int frame = 2 * frameWidth();
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    return {m_geom.TotalWidth() + bar + frame,
-            m_geom.FixedRowHeight() + std::max(rows, 0) * rowHeight + frame};
+    const std::int64_t frame = 2 * frameWidth();
+    const std::int64_t bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // In 64 bits and cut to the largest widget: the sizes can come from a file.
+    auto fit = [](std::int64_t extent) {
+        return static_cast<int>(std::min<std::int64_t>(extent, QWIDGETSIZE_MAX));
+    };
+    return {fit(m_geom.TotalWidth() + bar + frame),
+            fit(m_geom.FixedRowHeight() + std::int64_t{std::max(rows, 0)} * rowHeight + frame)};
 }
 
 CGridDefaultCell* CGridCtrl::GetDefaultCell(bool fixedRow, bool fixedCol)

@@ -277,6 +277,8 @@ public:
     // Sizes.
     int GetRowHeight(int row) const { return m_geom.RowHeight(row); }
     int GetColumnWidth(int col) const { return m_geom.ColumnWidth(col); }
+    // False, changing nothing, for a line out of range or a size below 0 or beyond the largest
+    // a widget can be (sizes read from files reach here).
     bool SetRowHeight(int row, int height);
     bool SetColumnWidth(int col, int width);
     int GetFixedRowHeight() const { return m_geom.FixedRowHeight(); }

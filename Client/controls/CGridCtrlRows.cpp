@@ -1245,9 +1245,15 @@ CSize CGridCtrl::GetCellTextExtent(int row, int col, const char* text)
     return cell != nullptr ? cell->GetTextExtent(text, nullptr) : CSize();
 }
 
+namespace {
+// The largest row height or column width: a widget's largest size, so that sums of a few
+// lines stay within an int.
+constexpr int kMaxLineExtent = QWIDGETSIZE_MAX;
+} // namespace
+
 bool CGridCtrl::SetRowHeight(int row, int height)
 {
-    if (row < 0 || row >= GetRowCount() || height < 0)
+    if (row < 0 || row >= GetRowCount() || height < 0 || height > kMaxLineExtent)
     {
         return false;
     }
@@ -1258,7 +1264,7 @@ bool CGridCtrl::SetRowHeight(int row, int height)
 
 bool CGridCtrl::SetColumnWidth(int col, int width)
 {
-    if (col < 0 || col >= GetColumnCount() || width < 0)
+    if (col < 0 || col >= GetColumnCount() || width < 0 || width > kMaxLineExtent)
     {
         return false;
     }

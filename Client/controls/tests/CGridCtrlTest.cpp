@@ -493,6 +493,24 @@ INSTANTIATE_TEST_SUITE_P(Positions, CellAccessOutOfRange,
                                            OutOfRangeCase{"ColumnPastEnd", 1, 3}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Row heights and column widths come from desktop files: one beyond a widget's largest size is
+// refused, and the size a list wants stays within a widget's largest instead of wrapping.
+TEST(CGridCtrl, SizesBeyondTheLargestWidgetAreRefusedAndTheWantedSizeStaysWithinOne)
+{
+    CGridCtrl grid(3, 3, 1, 1);
+    const int width = grid.GetColumnWidth(1);
+    const int height = grid.GetRowHeight(1);
+    EXPECT_FALSE(grid.SetColumnWidth(1, QWIDGETSIZE_MAX + 1));
+    EXPECT_FALSE(grid.SetRowHeight(1, 1447755856));
+    EXPECT_EQ(grid.GetColumnWidth(1), width);
+    EXPECT_EQ(grid.GetRowHeight(1), height);
+
+    for (int col = 0; col < 3; ++col)
+        ASSERT_TRUE(grid.SetColumnWidth(col, QWIDGETSIZE_MAX));
+    ASSERT_TRUE(grid.SetRowHeight(1, QWIDGETSIZE_MAX));
+    EXPECT_EQ(grid.SizeForRows(200), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
 TEST(CGridCtrl, ItemDataHoldsAPointer)
 {
     CGridCtrl grid(2, 2);
