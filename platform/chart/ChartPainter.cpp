@@ -3,6 +3,7 @@
 #include "ChartTime.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -64,20 +65,48 @@ QString Volume(int64_t v)
     return QString::number(v);
 }
 
-void DrawBars(QPainter& p, const ChartGeometry& g, const std::vector<SeriesBar>& bars, int kind)
+// Whether a one-pixel pen lights exactly the pixels between a straight line's ends, so that
+// the line may be filled as a rectangle: Qt's raster engine at one device pixel to the point
+// (a high-density screen's scale widens the line), aliased, over what is there.
+bool Pixelwise(const QPainter& p)
 {
-    if (kind == kChartLine)
+    const QPaintEngine* engine = p.paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::Raster &&
+           p.deviceTransform().type() == QTransform::TxNone &&
+           !p.testRenderHint(QPainter::Antialiasing) &&
+           p.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// The pixels a one-pixel pen lights between two points on a row or a column, both ends in.
+QRect Span(int x1, int y1, int x2, int y2)
+{
+    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                 QPoint(std::max(x1, x2), std::max(y1, y2)));
+}
+
+// Fills rects in colour, as fillRect would one by one, keeping the painter's pen and brush.
+void FillRects(QPainter& p, const std::vector<QRect>& rects, const QColor& colour)
+{
+    if (rects.empty())
+        return;
+    if (!Pixelwise(p))
     {
-        QPolygonF line;
-        line.reserve(g.last - g.first + 1);
-        for (int i = g.first; i <= g.last; ++i)
-            line << QPointF(g.XOf(i), g.YOf(bars[static_cast<std::size_t>(i)].close));
-        p.setPen(QPen(kLine, 1.5));
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.drawPolyline(line);
-        p.setRenderHint(QPainter::Antialiasing, false);
+        for (const QRect& rect : rects)
+            p.fillRect(rect, colour);
         return;
     }
+    const QPen pen = p.pen();
+    const QBrush brush = p.brush();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRects(rects.data(), static_cast<int>(rects.size()));
+    p.setPen(pen);
+    p.setBrush(brush);
+}
+
+// A bar at a time, in strokes: for painters that scale or blend.
+void StrokeBars(QPainter& p, const ChartGeometry& g, const std::vector<SeriesBar>& bars, int kind)
+{
     const int half = std::max(0, (g.barWidth - 2) / 2);
     for (int i = g.first; i <= g.last; ++i)
     {
@@ -109,23 +138,94 @@ void DrawBars(QPainter& p, const ChartGeometry& g, const std::vector<SeriesBar>&
     }
 }
 
+void DrawBars(QPainter& p, const ChartGeometry& g, const std::vector<SeriesBar>& bars, int kind)
+{
+    if (kind == kChartLine)
+    {
+        QPolygonF line;
+        line.reserve(g.last - g.first + 1);
+        for (int i = g.first; i <= g.last; ++i)
+            line << QPointF(g.XOf(i), g.YOf(bars[static_cast<std::size_t>(i)].close));
+        p.setPen(QPen(kLine, 1.5));
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.drawPolyline(line);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        return;
+    }
+    if (!Pixelwise(p))
+    {
+        StrokeBars(p, g, bars, kind);
+        return;
+    }
+    // Here every part of a bar is a rectangle of pixels: its wick and ticks are one pixel
+    // wide, and its outline lights the edges of its body and the row below. A bar is at least
+    // two pixels narrower than its slot, so no two bars share a pixel, and the bars are
+    // filled by colour, in three calls in place of three or four per bar: each bar's wick and
+    // body in its colour, then the hollow of each rising body in the background.
+    const int half = std::max(0, (g.barWidth - 2) / 2);
+    std::vector<QRect> solid[2]; // [0] rising bars, [1] falling ones
+    std::vector<QRect> hollows;
+    const std::size_t count = static_cast<std::size_t>(g.last - g.first + 1);
+    solid[0].reserve(2 * count);
+    solid[1].reserve(2 * count);
+    for (int i = g.first; i <= g.last; ++i)
+    {
+        const SeriesBar& bar = bars[static_cast<std::size_t>(i)];
+        const int x = g.XOf(i);
+        const bool rising = bar.close >= bar.open;
+        std::vector<QRect>& rects = solid[rising ? 0 : 1];
+        const int yHigh = g.YOf(bar.high);
+        const int yLow = g.YOf(bar.low);
+        const int yOpen = g.YOf(bar.open);
+        const int yClose = g.YOf(bar.close);
+        rects.push_back(Span(x, yHigh, x, yLow));
+        if (kind == kChartOhlc)
+        {
+            rects.push_back(Span(x - half, yOpen, x, yOpen));
+            rects.push_back(Span(x, yClose, x + half, yClose));
+            continue;
+        }
+        if (half == 0)
+            continue;
+        const int top = std::min(yOpen, yClose);
+        const int height = std::max(1, std::abs(yOpen - yClose));
+        rects.emplace_back(x - half, top, 2 * half + 1, height + 1);
+        if (rising && height > 1)
+            hollows.emplace_back(x - half + 1, top + 1, 2 * half - 1, height - 1);
+    }
+    FillRects(p, solid[0], kUp);
+    FillRects(p, solid[1], kDown);
+    FillRects(p, hollows, kBackground);
+}
+
 void DrawVolume(QPainter& p, const ChartGeometry& g, const std::vector<SeriesBar>& bars)
 {
     if (g.volume.Height() <= 0)
         return;
-    p.setPen(kGrid);
-    p.drawLine(g.volume.left, g.volume.top - 1, g.volume.right, g.volume.top - 1);
+    // The rule above the pane: the stroker would light it a pixel at a time.
+    const int rule = g.volume.top - 1;
+    if (Pixelwise(p))
+        p.fillRect(Span(g.volume.left, rule, g.volume.right, rule), kGrid);
+    else
+    {
+        p.setPen(kGrid);
+        p.drawLine(g.volume.left, rule, g.volume.right, rule);
+    }
+    // Apart from one another, as the bars above are.
     const int half = std::max(0, (g.barWidth - 2) / 2);
+    std::vector<QRect> columns[2]; // [0] rising bars, [1] falling ones
     for (int i = g.first; i <= g.last; ++i)
     {
         const SeriesBar& bar = bars[static_cast<std::size_t>(i)];
         if (bar.volume <= 0)
             continue;
-        const QColor& colour = bar.close >= bar.open ? kVolumeUp : kVolumeDown;
         const int x = g.XOf(i);
         const int y = g.VolumeYOf(bar.volume);
-        p.fillRect(x - half, y, 2 * half + 1, g.volume.bottom - y, colour);
+        columns[bar.close >= bar.open ? 0 : 1].emplace_back(x - half, y, 2 * half + 1,
+                                                            g.volume.bottom - y);
     }
+    FillRects(p, columns[0], kVolumeUp);
+    FillRects(p, columns[1], kVolumeDown);
     p.setPen(kDim);
     p.drawText(QRect(g.priceAxis.left + 4, g.volume.top, g.priceAxis.Width() - 4, 14),
                Qt::AlignLeft | Qt::AlignVCenter, Volume(g.maxVolume));
@@ -221,6 +321,17 @@ void DrawMarks(QPainter& p, const ChartGeometry& g, const std::vector<SeriesBar>
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
+// text cut to width with an ellipsis, as QFontMetrics::elidedText cuts it; measured is
+// metrics' width of text. That width is the exact one rounded, so text narrower than width
+// after rounding is narrower before it too, and is kept without being shaped again. (A text
+// of several variants, parted by U+009C, is measured by its first alone: Qt picks for it.)
+QString Elided(const QFontMetrics& metrics, const QString& text, int measured, int width)
+{
+    if (measured < width && !text.contains(QChar(0x9c)))
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
 void DrawHeader(QPainter& p, const ChartGeometry& g, const ChartState& chart,
                 const std::vector<SeriesBar>& bars, int shown, const ChartLevel1* level1)
 {
@@ -251,17 +362,18 @@ void DrawHeader(QPainter& p, const ChartGeometry& g, const ChartState& chart,
     // overlap.
     const QFontMetrics metrics = p.fontMetrics();
     const int gap = metrics.horizontalAdvance(QStringLiteral("    "));
+    const int textWidth = metrics.horizontalAdvance(text);
+    const int quoteWidth = quote.isEmpty() ? 0 : metrics.horizontalAdvance(quote);
     const ChartGeometry::HeaderSplit split = ChartGeometry::SplitHeader(
-        g.header.Width() - 8, metrics.horizontalAdvance(text), metrics.horizontalAdvance(name),
-        quote.isEmpty() ? 0 : metrics.horizontalAdvance(quote), gap);
+        g.header.Width() - 8, textWidth, metrics.horizontalAdvance(name), quoteWidth, gap);
     p.setPen(kText);
     p.drawText(QRect(4, 0, split.left, g.header.Height()), Qt::AlignLeft | Qt::AlignVCenter,
-               metrics.elidedText(text, Qt::ElideRight, split.left));
+               Elided(metrics, text, textWidth, split.left));
     if (split.right > 0)
     {
         p.drawText(QRect(4 + g.header.Width() - 8 - split.right, 0, split.right, g.header.Height()),
                    Qt::AlignRight | Qt::AlignVCenter,
-                   metrics.elidedText(quote, Qt::ElideRight, split.right));
+                   Elided(metrics, quote, quoteWidth, split.right));
     }
 }
 
