@@ -2,6 +2,7 @@
 
 #include "NetIo.h"
 
+#include <asio/ip/address_v4.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
@@ -308,6 +309,16 @@ struct SocketIo : std::enable_shared_from_this<SocketIo>
     // Strand.
     void Resolve(const std::string& host, uint16_t port)
     {
+        // A dotted address needs no look-up. The resolver would hand it to a thread of its own
+        // (started by the first look-up) and back: two thread switches before the connect,
+        // and at start-up a thread created for them.
+        std::error_code notDotted;
+        const asio::ip::address_v4 address = asio::ip::make_address_v4(host, notDotted);
+        if (!notDotted)
+        {
+            ConnectTo(tcp::endpoint(address, port));
+            return;
+        }
         resolving = true;
         Begin();
         resolver.async_resolve(

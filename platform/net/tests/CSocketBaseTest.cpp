@@ -177,13 +177,19 @@ TEST_F(SocketLayer, ConnectThatNobodyAnswersTimesOutAndRefusesASecondMeanwhile)
     EXPECT_EQ(conn.GetSocket(), -1);
 }
 
-TEST_F(SocketLayer, HostNamesResolveOffTheCallingThread)
+TEST_F(SocketLayer, HostsConnectWhetherDottedOrLookedUp)
 {
-    test::Listener listener;
-    ProbeConn conn;
-    ASSERT_EQ(conn.ConnectHost("127.0.0.1", listener.Port()), 0);
-    ASSERT_TRUE(test::WaitFor([&] { return conn.connects.load() == 1; }));
-    EXPECT_EQ(conn.lastError.load(), 0);
+    // "127.1" is no dotted address: the resolver reads it, off the calling thread.
+    for (const char* host : {"127.0.0.1", "127.1"})
+    {
+        SCOPED_TRACE(host);
+        test::Listener listener;
+        ProbeConn conn;
+        ASSERT_EQ(conn.ConnectHost(host, listener.Port()), 0);
+        ASSERT_TRUE(test::WaitFor([&] { return conn.connects.load() == 1; }));
+        EXPECT_EQ(conn.lastError.load(), 0);
+        EXPECT_EQ(conn.GetPeerAddr(), test::LoopbackAddr());
+    }
 }
 
 TEST_F(SocketLayer, CloseOfAConnectedSocketCallsOnCloseOnce)
