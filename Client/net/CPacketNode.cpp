@@ -99,24 +99,3 @@ void CPacketNode::Compact()
     m_read = 0;
     m_fill = unread;
 }
-
-char* CPacketNode::NextPkg()
-{
-    if (m_frameError || DataLength() < 2)
-    {
-        return nullptr;
-    }
-    const uint16_t length = LengthWord(Data());
-    if (length < 2 || length > kDataSize)
-    {
-        m_frameError = true;
-        return nullptr;
-    }
-    if (length > DataLength())
-    {
-        return nullptr;
-    }
-    char* packet = Data();
-    m_read = static_cast<uint16_t>(m_read + length);
-    return packet;
-}

@@ -3,6 +3,7 @@
 #include "CPacket.h"
 
 #include <cstdint>
+#include <cstring>
 
 // One buffer of the byte stream between a socket and the program: unread bytes from the read
 // offset to the fill length. Nodes come from one process-wide pool and wait in CPacketQueues;
@@ -30,7 +31,24 @@ public:
     // The next complete packet, read in place, or null: when fewer bytes than its length are
     // left, or when its length word is below 2 or above the protocol's limit. The latter is
     // a framing error, kept until the node is freed: the stream cannot be cut any further.
-    char* NextPkg();
+    // Inline: the drain cuts every received packet with it.
+    char* NextPkg()
+    {
+        if (m_frameError || DataLength() < 2)
+            return nullptr;
+        uint16_t length;
+        std::memcpy(&length, Data(), 2);
+        if (length < 2 || length > kDataSize)
+        {
+            m_frameError = true;
+            return nullptr;
+        }
+        if (length > DataLength())
+            return nullptr;
+        char* packet = Data();
+        m_read = static_cast<uint16_t>(m_read + length);
+        return packet;
+    }
     bool HasFrameError() const { return m_frameError; }
 
 private:

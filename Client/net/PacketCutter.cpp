@@ -5,8 +5,9 @@
 
 namespace net {
 
-PacketCutter::Cut PacketCutter::Next(const char*& packet)
+PacketCutter::Cut PacketCutter::NextNode(const char*& packet)
 {
+    // Next found no whole packet in the node being cut, if there is one.
     packet = nullptr;
     for (;;)
     {
@@ -18,27 +19,30 @@ PacketCutter::Cut PacketCutter::Next(const char*& packet)
                 return Cut::Waiting;
             }
         }
-        if (const char* next = m_node->NextPkg())
-        {
-            packet = next;
-            return Cut::Packet;
-        }
-        if (m_node->HasFrameError())
+        else if (m_node->HasFrameError())
         {
             return Cut::FrameError;
         }
-        if (m_node->DataLength() == 0)
+        else if (m_node->DataLength() == 0)
         {
             FreePacketNode(m_node);
             m_node = nullptr;
             return Cut::NodeDone;
         }
-        // The rest of a packet is in the nodes that follow.
-        if (m_queue.IsEmpty())
+        else if (m_queue.IsEmpty())
         {
+            // The rest of a packet is in the nodes that follow, none queued yet.
             return Cut::Waiting;
         }
-        m_queue.RefillNode(m_node);
+        else
+        {
+            m_queue.RefillNode(m_node);
+        }
+        if (const char* next = m_node->NextPkg())
+        {
+            packet = next;
+            return Cut::Packet;
+        }
     }
 }
 

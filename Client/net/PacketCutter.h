@@ -1,6 +1,7 @@
 #pragma once
 
-class CPacketNode;
+#include "CPacketNode.h"
+
 class CPacketQueue;
 
 namespace net {
@@ -23,13 +24,22 @@ public:
     PacketCutter(const PacketCutter&) = delete;
     PacketCutter& operator=(const PacketCutter&) = delete;
 
-    Cut Next(const char*& packet);
+    // Inline for the common case, a whole packet in the node being cut.
+    Cut Next(const char*& packet)
+    {
+        if (m_node != nullptr && (packet = m_node->NextPkg()) != nullptr)
+            return Cut::Packet;
+        return NextNode(packet);
+    }
     // Drops the node being cut (after a framing error or a lost connection).
     void Reset();
     // Bytes of an incomplete packet held back in the current node.
     int Pending() const;
 
 private:
+    // The rest of Next: a used-up node, a packet that spans nodes, or the next node.
+    Cut NextNode(const char*& packet);
+
     CPacketQueue& m_queue;
     CPacketNode* m_node = nullptr;
 };
