@@ -7,8 +7,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QShowEvent>
 #include <QString>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -22,39 +24,69 @@ using namespace controls;
 
 namespace {
 
-std::int64_t Advance64(const QFontMetricsF& metrics, const QString& text)
+std::int64_t Advance64(qreal advance)
 {
-    return std::llround(metrics.horizontalAdvance(text) * 64);
+    return std::llround(advance * 64);
+}
+
+// Whether every pair of figure characters lays out to the sum of its characters' advances.
+// One line holding every pair is laid out at once: a pair kerns where a glyph's advance there
+// differs from its character's own. A line that does not come out as one run of a glyph a
+// character is not trusted.
+bool PairsAddUp(const QFont& font, const FigureAdvances& advances)
+{
+    // Each character, then it before each later one: every ordered pair once, the last one
+    // wrapping to the line's start.
+    QString line;
+    for (const char* a = kFigureChars; *a != '\0'; ++a)
+    {
+        line += QLatin1Char(*a);
+        for (const char* b = a + 1; *b != '\0'; ++b)
+        {
+            line += QLatin1Char(*a);
+            line += QLatin1Char(*b);
+        }
+    }
+    // The wrapping pair, and a glyph after it: a kern may move a pair's second glyph.
+    line += QLatin1Char(kFigureChars[0]);
+    line += QLatin1Char(kFigureChars[0]);
+    QTextLayout layout(line, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs[0].positions().size() != line.size())
+        return false;
+    const QList<QPointF> at = runs[0].positions();
+    for (qsizetype i = 0; i + 1 < at.size(); ++i)
+    {
+        if (Advance64(at[i + 1].x() - at[i].x()) !=
+            advances.advance64[static_cast<unsigned char>(line[i].toLatin1())])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
 const FigureAdvances& controls::FigureAdvancesOf(const QFont& font)
 {
-    static std::unordered_map<QString, FigureAdvances> fonts;
-    auto [at, added] = fonts.try_emplace(font.key());
+    // Keyed by the font itself: its key text is made anew at every look-up. Callers keep the
+    // advances found, so they stay where they are made.
+    struct Hash
+    {
+        std::size_t operator()(const QFont& f) const { return qHash(f); }
+    };
+    static std::unordered_map<QFont, FigureAdvances, Hash> fonts;
+    auto [at, added] = fonts.try_emplace(font);
     FigureAdvances& advances = at->second;
     if (!added)
         return advances;
     const QFontMetricsF metrics(font);
     for (const char* c = kFigureChars; *c != '\0'; ++c)
         advances.advance64[static_cast<unsigned char>(*c)] =
-            Advance64(metrics, QString(QLatin1Char(*c)));
-    advances.addUp = true;
-    for (const char* a = kFigureChars; *a != '\0' && advances.addUp; ++a)
-    {
-        for (const char* b = kFigureChars; *b != '\0'; ++b)
-        {
-            const char pair[] = {*a, *b};
-            if (Advance64(metrics, QString::fromLatin1(pair, 2)) !=
-                advances.advance64[static_cast<unsigned char>(*a)] +
-                    advances.advance64[static_cast<unsigned char>(*b)])
-            {
-                advances.addUp = false;
-                break;
-            }
-        }
-    }
+            Advance64(metrics.horizontalAdvance(QString(QLatin1Char(*c))));
+    advances.addUp = PairsAddUp(font, advances);
     return advances;
 }
 

@@ -61,7 +61,7 @@ inline bool IsWordCharacter(char c)
     return kWord[static_cast<unsigned char>(c)];
 }
 
-// Per font, measured on first use; GUI thread. Every pair is laid out once, so the sums are
+// Per font, measured on first use; GUI thread. Every pair is laid out, so the sums are
 // trusted only where the layout agrees with them.
 const FigureAdvances& FigureAdvancesOf(const QFont& font);
 

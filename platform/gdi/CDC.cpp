@@ -403,7 +403,7 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
         QRect bounds;
         if (single)
         {
-            bounds = QRect(0, 0, fm.horizontalAdvance(s), fm.height());
+            bounds = QRect(0, 0, font.Width(s), fm.height());
         }
         else
         {
@@ -421,7 +421,7 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
     if (single)
     {
         const CFont::TextRun* run = m_painter != nullptr ? font.Run(s) : nullptr;
-        int width = run != nullptr ? run->width : fm.horizontalAdvance(s);
+        int width = run != nullptr ? run->width : font.Width(s);
         if (width > r.Width() && (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)))
         {
             const int room = std::max(0, r.Width());
@@ -439,7 +439,7 @@ int CDC::DrawText(std::string_view text, CRect* rect, unsigned format)
                 }
             }
             run = m_painter != nullptr ? font.Run(s) : nullptr;
-            width = run != nullptr ? run->width : fm.horizontalAdvance(s);
+            width = run != nullptr ? run->width : font.Width(s);
         }
         int x = (format & DT_RIGHT)    ? r.right - width
                 : (format & DT_CENTER) ? r.left + (r.Width() - width) / 2
@@ -559,9 +559,9 @@ void CDC::Polygon(const std::vector<CPoint>& points, COLORREF brush)
 
 CSize CDC::GetTextExtent(std::string_view text) const
 {
-    const QFontMetrics& fm = Font().Metrics();
-    QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    return {fm.horizontalAdvance(s), fm.height()};
+    const CFont& font = Font();
+    const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return {font.Width(s), font.Metrics().height()};
 }
 
 int CDC::GetLineWidth(std::string_view text) const
@@ -575,7 +575,7 @@ int CDC::GetLineWidth(std::string_view text) const
             return run->width;
         }
     }
-    return font.Metrics().horizontalAdvance(s);
+    return font.Width(s);
 }
 
 bool CDC::GetTextMetrics(TEXTMETRIC* metrics) const

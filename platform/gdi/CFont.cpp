@@ -7,23 +7,36 @@
 #include <QTextLayout>
 #include <QThread>
 
+#include <unordered_map>
+
+// The runs and widths of one Qt font.
+struct platform::FontTexts
+{
+    std::unordered_map<QString, CFont::TextRun> runs;
+    std::unordered_map<QString, int> widths;
+};
+
 namespace {
 
-using Runs = std::unordered_map<QString, CFont::TextRun>;
+// Longer lines are rarely measured or repainted unchanged; a full store starts again rather
+// than keeping count of use.
+constexpr qsizetype kLongest = 40;
+constexpr std::size_t kMostTexts = 4096;
 
-// The runs of every Qt font drawn on the GUI thread.
-QHash<QFont, std::shared_ptr<Runs>> g_runsOf;
+// The texts of every Qt font measured or drawn on the GUI thread.
+QHash<QFont, std::shared_ptr<platform::FontTexts>> g_textsOf;
 bool g_dropRegistered = false;
 
 // Glyph runs hold font engines, which must go while the application still stands.
-void DropRuns()
+void DropTexts()
 {
-    for (const std::shared_ptr<Runs>& runs : std::as_const(g_runsOf))
+    for (const std::shared_ptr<platform::FontTexts>& texts : std::as_const(g_textsOf))
     {
-        runs->clear();
+        texts->runs.clear();
+        texts->widths.clear();
     }
-    // The fonts go too: font objects still alive keep their now empty runs.
-    g_runsOf.clear();
+    // The fonts go too: font objects still alive keep their now empty texts.
+    g_textsOf.clear();
     g_dropRegistered = false;
 }
 
@@ -34,7 +47,7 @@ bool CFont::CreateFontIndirect(const LOGFONT& lf)
     m_logFont = lf;
     m_font = platform::ToQFont(lf);
     m_metrics.reset();
-    m_runs.reset();
+    m_texts.reset();
     static unsigned s_made = 0;
     m_id = ++s_made;
     m_created = true;
@@ -55,12 +68,33 @@ const QFontMetrics& CFont::Metrics() const
     return *m_metrics;
 }
 
+platform::FontTexts* CFont::Texts() const
+{
+    // Font engines belong to their thread: only the GUI thread keeps texts.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread())
+    {
+        return nullptr;
+    }
+    if (!g_dropRegistered)
+    {
+        qAddPostRoutine(DropTexts);
+        g_dropRegistered = true;
+    }
+    if (!m_texts)
+    {
+        std::shared_ptr<platform::FontTexts>& texts = g_textsOf[m_font];
+        if (!texts)
+        {
+            texts = std::make_shared<platform::FontTexts>();
+        }
+        m_texts = texts;
+    }
+    return m_texts.get();
+}
+
 const CFont::TextRun* CFont::Run(const QString& text) const
 {
-    // Longer lines are rarely repainted unchanged; a full cache starts again rather than
-    // keeping count of use.
-    constexpr qsizetype kLongest = 40;
-    constexpr std::size_t kMostRuns = 4096;
     // Qt draws a run's line decorations to other lengths than a text item's.
     if (text.isEmpty() || text.size() > kLongest || m_font.underline() || m_font.strikeOut() ||
         m_font.overline())
@@ -74,33 +108,19 @@ const CFont::TextRun* CFont::Run(const QString& text) const
             return nullptr;
         }
     }
-    // Font engines belong to their thread: only the GUI thread keeps runs.
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() != app->thread())
+    platform::FontTexts* texts = Texts();
+    if (texts == nullptr)
     {
         return nullptr;
     }
-    if (!g_dropRegistered)
-    {
-        qAddPostRoutine(DropRuns);
-        g_dropRegistered = true;
-    }
-    if (!m_runs)
-    {
-        std::shared_ptr<Runs>& runs = g_runsOf[m_font];
-        if (!runs)
-        {
-            runs = std::make_shared<Runs>();
-        }
-        m_runs = runs;
-    }
-    if (auto found = m_runs->find(text); found != m_runs->end())
+    std::unordered_map<QString, TextRun>& runs = texts->runs;
+    if (auto found = runs.find(text); found != runs.end())
     {
         return &found->second;
     }
-    if (m_runs->size() >= kMostRuns)
+    if (runs.size() >= kMostTexts)
     {
-        m_runs->clear();
+        runs.clear();
     }
     QTextLayout layout(text, m_font);
     layout.beginLayout();
@@ -121,5 +141,26 @@ const CFont::TextRun* CFont::Run(const QString& text) const
         }
         glyphs.setPositions(positions);
     }
-    return &m_runs->emplace(text, std::move(run)).first->second;
+    return &runs.emplace(text, std::move(run)).first->second;
+}
+
+int CFont::Width(const QString& text) const
+{
+    platform::FontTexts* texts = text.size() <= kLongest ? Texts() : nullptr;
+    if (texts == nullptr)
+    {
+        return Metrics().horizontalAdvance(text);
+    }
+    std::unordered_map<QString, int>& widths = texts->widths;
+    if (auto found = widths.find(text); found != widths.end())
+    {
+        return found->second;
+    }
+    if (widths.size() >= kMostTexts)
+    {
+        widths.clear();
+    }
+    const int width = Metrics().horizontalAdvance(text);
+    widths.emplace(text, width);
+    return width;
 }

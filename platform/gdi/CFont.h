@@ -10,7 +10,10 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
+
+namespace platform {
+struct FontTexts;
+}
 
 // A font object made from a LOGFONT, as selected into a CDC. Keeps the description it was
 // made from and the Qt font that draws it. GUI thread.
@@ -47,6 +50,10 @@ public:
     // Cells repaint the same prices, sizes and times over and over, and laying a line out costs
     // more than drawing its glyphs.
     const TextRun* Run(const QString& text) const;
+    // The width of a line as Metrics() gives it. Short lines measured on the GUI thread are kept
+    // per Qt font: columns, labels and clocks measure the same headings and figures again and
+    // again, and each measure lays the text out.
+    int Width(const QString& text) const;
 
     // The system's message font (the application font), as a LOGFONT.
     static LOGFONT MessageLogFont();
@@ -56,8 +63,11 @@ private:
     QFont m_font;
     bool m_created = false;
     unsigned m_id = 0;
+    // This Qt font's runs and widths; null off the GUI thread.
+    platform::FontTexts* Texts() const;
+
     mutable std::optional<QFontMetrics> m_metrics;
-    // The runs of every font object of this Qt font, found on first use: a cell with a font of its
-    // own makes its font object again on every paint.
-    mutable std::shared_ptr<std::unordered_map<QString, TextRun>> m_runs;
+    // The runs and widths of every font object of this Qt font, found on first use: a cell with a
+    // font of its own makes its font object again on every paint.
+    mutable std::shared_ptr<platform::FontTexts> m_texts;
 };

@@ -287,6 +287,46 @@ TEST(CDC, ElidedTextDrawnAgainFromItsKeptCutMatchesQtsOwnDrawing)
     }
 }
 
+TEST(CDC, TextMeasuredAgainFromItsKeptWidthMatchesQtsOwnMeasure)
+{
+    // Each line is measured three times through one font object, then through a second object
+    // of the same font; the first object is then made again in another size and measured
+    // afresh. Kerning pairs, blanks at the ends, a line past the kept length, a character past
+    // ASCII and an underlined font.
+    const std::string lines[] = {
+        "AVATAR To Wa", " 1,200  ", "Price", "x", "", std::string(45, 'W') + "AV", "Caf\xe9 12:34"};
+    LOGFONT lf = CFont::MessageLogFont();
+    CFont font;
+    for (int height : {-11, -16})
+    {
+        for (bool underline : {false, true})
+        {
+            lf.lfHeight = height;
+            lf.lfUnderline = underline ? 1 : 0;
+            font.CreateFontIndirect(lf);
+            CFont same;
+            same.CreateFontIndirect(lf);
+            const QFontMetrics qt(font.QtFont());
+            for (const std::string& line : lines)
+            {
+                SCOPED_TRACE(line + " height " + std::to_string(height) +
+                             (underline ? " underlined" : ""));
+                const int expected = qt.horizontalAdvance(QString::fromLatin1(line));
+                for (const CFont* measured : {&font, &font, &font, &same})
+                {
+                    CDC dc;
+                    dc.SelectFont(measured);
+                    EXPECT_EQ(dc.GetTextExtent(line).cx, expected);
+                    EXPECT_EQ(dc.GetLineWidth(line), expected);
+                    CRect r(10, 0, 11, 1);
+                    dc.DrawText(line, &r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+                    EXPECT_EQ(r.Width(), expected);
+                }
+            }
+        }
+    }
+}
+
 TEST(RecordingDC, RecordsOperationsWithTheirColours)
 {
     RecordingDC dc(CRect(0, 0, 100, 100));
