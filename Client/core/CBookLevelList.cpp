@@ -31,6 +31,15 @@ void InitBookEntryPool()
     EntryPool();
 }
 
+// Inline: every change of an entry takes it out and puts it back.
+[[gnu::always_inline]] inline void CBookLevelList::Detach(st_BookEntry* entry)
+{
+    (entry->prev ? entry->prev->next : m_first) = entry->next;
+    if (entry->next)
+        entry->next->prev = entry->prev;
+    entry->next = entry->prev = nullptr;
+}
+
 CBookLevelList::~CBookLevelList()
 {
     Clear();
@@ -210,12 +219,4 @@ void CBookLevelList::Link(int askSide, st_BookEntry* entry)
     (prev ? prev->next : m_first) = entry;
     if (at)
         at->prev = entry;
-}
-
-void CBookLevelList::Detach(st_BookEntry* entry)
-{
-    (entry->prev ? entry->prev->next : m_first) = entry->next;
-    if (entry->next)
-        entry->next->prev = entry->prev;
-    entry->next = entry->prev = nullptr;
 }

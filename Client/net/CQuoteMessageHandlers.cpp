@@ -25,10 +25,15 @@ struct BurstMeter
     uint64_t mark = 0;
     int flag = 0;
 
+    // Inline in every handler that counts; the clock is read out of line, once in 25.
     void Count()
     {
         if (++count % 25 != 0)
             return;
+        Mark();
+    }
+    [[gnu::noinline]] void Mark()
+    {
         const uint64_t now = platform::TickCount();
         flag = now - mark < 100 ? 1 : 0;
         mark = now;
@@ -43,7 +48,9 @@ BurstMeter g_singleBookBurst;
 BurstMeter g_tmSaleBurst;
 
 // A print of the print and print-history messages; previous is the packet's running price.
-st_TmSale ReadPrint(CPacket& pkt, double& previous, int32_t timeBase)
+// Flattened, so that the compact readers are inline rather than calls through the packet in
+// memory.
+[[gnu::flatten]] st_TmSale ReadPrint(CPacket& pkt, double& previous, int32_t timeBase)
 {
     st_TmSale print{};
     print.price = pkt.GetPrice(previous);
@@ -52,6 +59,50 @@ st_TmSale ReadPrint(CPacket& pkt, double& previous, int32_t timeBase)
     print.time = pkt.GetDelta(timeBase);
     print.exchange = static_cast<char>(pkt.GetByte());
     return print;
+}
+
+// One entry's change in a level 2 packet.
+struct Lv2Change
+{
+    uint32_t code;
+    uint32_t flags;
+    double price;
+    int32_t size;
+    int32_t time;
+    bool ask;
+    bool hasTime;
+};
+
+// A change of the level 2 message; previous is the packet's running price. Flattened like
+// ReadPrint.
+[[gnu::flatten]] Lv2Change ReadLv2Change(CPacket& pkt, double& previous, int32_t timeBase)
+{
+    Lv2Change c{};
+    c.code = static_cast<uint32_t>(pkt.GetInt());
+    const uint32_t change = pkt.GetByte();
+    c.flags = change << 8;
+    c.ask = (change & 0x01) != 0;
+    if (change & 0x80)
+    {
+        c.price = pkt.GetPrice(previous);
+        c.size = static_cast<int32_t>(pkt.GetQty());
+        c.flags |= pkt.GetByte();
+        c.time = pkt.GetDelta(timeBase);
+        c.hasTime = true;
+        return c;
+    }
+    if (change & 0x02)
+        c.price = pkt.GetPrice(previous);
+    if (change & 0x04)
+        c.size = static_cast<int32_t>(pkt.GetQty());
+    if (change & 0x20)
+        c.flags |= pkt.GetByte();
+    if (change & 0x40)
+    {
+        c.time = pkt.GetDelta(timeBase);
+        c.hasTime = true;
+    }
+    return c;
 }
 
 // The fields of a level 1 packet in mask bit order, only those of set bits. Flattened so that
@@ -458,19 +509,9 @@ int CQuoteMessageHandlers::OnPkgLevel1(CPacket& pkt)
 
 int CQuoteMessageHandlers::OnPkgLevel2(CPacket& pkt)
 {
-    CountBurst(false);
+    g_lv2Burst.Count();
     SetProfileName(2, "Lv2");
     ProfileStart(2);
-    struct Change
-    {
-        uint32_t code;
-        uint32_t flags;
-        double price;
-        int32_t size;
-        int32_t time;
-        bool ask;
-        bool hasTime;
-    };
     char name[CSymbolData::kNameSize];
     CSymbolData* const early = ReadEarlySymbol(pkt, name);
     if (early)
@@ -479,37 +520,10 @@ int CQuoteMessageHandlers::OnPkgLevel2(CPacket& pkt)
         __builtin_prefetch(early->m_lv2Ask.GetFirst(), 1);
     }
     const int count = pkt.GetByte();
-    Change changes[255];
+    Lv2Change changes[255];
     double previous = 0;
     for (int i = 0; i < count && !pkt.HasError(); ++i)
-    {
-        Change& c = changes[i];
-        c = Change{};
-        c.code = static_cast<uint32_t>(pkt.GetInt());
-        const uint32_t change = pkt.GetByte();
-        c.flags = change << 8;
-        c.ask = (change & 0x01) != 0;
-        if (change & 0x80)
-        {
-            c.price = pkt.GetPrice(previous);
-            c.size = static_cast<int32_t>(pkt.GetQty());
-            c.flags |= pkt.GetByte();
-            c.time = pkt.GetDelta(m_timeBase);
-            c.hasTime = true;
-            continue;
-        }
-        if (change & 0x02)
-            c.price = pkt.GetPrice(previous);
-        if (change & 0x04)
-            c.size = static_cast<int32_t>(pkt.GetQty());
-        if (change & 0x20)
-            c.flags |= pkt.GetByte();
-        if (change & 0x40)
-        {
-            c.time = pkt.GetDelta(m_timeBase);
-            c.hasTime = true;
-        }
-    }
+        changes[i] = ReadLv2Change(pkt, previous, m_timeBase);
     if (pkt.HasError())
         return Refuse(net::pkgLevel2);
     CSymbolData* symbol = early ? early : HaveSymbol(name);
@@ -520,12 +534,15 @@ int CQuoteMessageHandlers::OnPkgLevel2(CPacket& pkt)
     const bool nyseListeners = HasEventListener(EvNyseQuote) != 0;
     for (int i = 0; i < count; ++i)
     {
-        const Change& c = changes[i];
+        const Lv2Change& c = changes[i];
         CBookLevelList& list = c.ask ? symbol->m_lv2Ask : symbol->m_lv2Bid;
         st_BookEntry* entry = list.Update(c.ask, c.code, c.flags, c.price, c.size, c.time);
         if (entry)
             entry->flags &= ~st_BookEntry::kAged;
-        symbol->NotifyLv2(c.ask ? 1 : 0, entry);
+        // The montage's hook from here, as the level 1 packet reaches the charts' hook: a call
+        // less per change than through the record.
+        if (MontageHooks* montage = GetInstalledMontageHooks())
+            montage->UpdateLv2Book(*symbol, c.ask ? 1 : 0, entry);
         if (entryListeners)
         {
             Lv2EntryRecord record{};
@@ -594,7 +611,8 @@ int CQuoteMessageHandlers::OnPkgTimeSale(CPacket& pkt)
     g_tmSaleBurst.Count();
     if (mask)
     {
-        symbol->NotifyCharts(mask);
+        if (MarketWindowHooks* hooks = GetInstalledMarketWindowHooks())
+            hooks->SetChartLevel1(*symbol, mask);
         FireLv1(symbol, mask);
     }
     // Without an engine nothing takes the print, so its minute stamp is not worked out.
