@@ -95,7 +95,8 @@ void CPacketNode::Compact()
         return;
     }
     const uint16_t unread = DataLength();
-    std::memmove(m_data, m_data + m_read, unread);
+    if (unread > 0)
+        std::memmove(m_data, m_data + m_read, unread);
     m_read = 0;
     m_fill = unread;
 }

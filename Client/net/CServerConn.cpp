@@ -297,9 +297,10 @@ bool CServerConn::AwaitClosePackets(int64_t& spentNs)
     // the queue.
     for (;;)
     {
+        bool cut = false;
         if (m_watched && IsAttached())
-            ReadArrived();
-        if (!GetRecvQueue().IsEmpty())
+            ReadArrived(cut);
+        if (cut || !GetRecvQueue().IsEmpty())
             break;
         now = SteadyNs();
         if (now >= until)
@@ -373,9 +374,10 @@ void CServerConn::OnSocketReadable()
     // What the bound leaves, the I/O thread reads once the queue is read down; the drain of
     // what is queued is running or on its way meanwhile, and the watch rests until it ends,
     // rather than waking this thread for bytes it may not read yet.
-    if (!ReadArrived())
+    bool cut = false;
+    if (!ReadArrived(cut))
         PauseReadWatch();
-    if (GetRecvQueue().IsEmpty() || m_posted.exchange(true))
+    if ((!cut && GetRecvQueue().IsEmpty()) || m_posted.exchange(true))
     {
         // Nothing came, or a drain message is on its way and takes these packets too.
         return;

@@ -18,7 +18,7 @@ void CTcpConn::Count(std::atomic<uint64_t>& bytes, std::atomic<uint64_t>& count,
     count.fetch_add(1, std::memory_order_relaxed);
 }
 
-int CTcpConn::ReadNode(int& error, bool& full)
+int CTcpConn::ReadNode(int& error, bool& full, bool* cut)
 {
     std::unique_lock hold(m_readMutex, std::try_to_lock);
     if (!hold.owns_lock())
@@ -35,22 +35,39 @@ int CTcpConn::ReadNode(int& error, bool& full)
             }
         }
     }
-    if (m_pReadNode == nullptr)
-        m_pReadNode = AllocPacketNode();
-    if (m_pReadNode == nullptr)
+    // Only reads queue nodes, and they do so under this lock: an empty queue here means that
+    // every byte read before is dispatched or in the node being cut, and that none read by
+    // the other side can come between. The consumer then reads on behind them in that node,
+    // with no queue and no node of the pool in between.
+    CPacketNode* node = cut != nullptr && m_recvQueue.IsEmpty() ? m_cutter.ReadTarget() : nullptr;
+    if (node == nullptr)
+    {
+        if (m_pReadNode == nullptr)
+            m_pReadNode = AllocPacketNode();
+        node = m_pReadNode;
+    }
+    if (node == nullptr)
     {
         // Nowhere to put the stream: dropping bytes would desynchronise it for good.
         error = -1;
         return -1;
     }
-    const int n = RecvNow(m_pReadNode->Tail(), m_pReadNode->FreeSpace(), error);
+    const int n = RecvNow(node->Tail(), node->FreeSpace(), error);
     if (n > 0)
     {
         Count(m_recvBytes, m_recvCount, n);
-        m_pReadNode->AddFill(static_cast<uint16_t>(n));
-        full = m_pReadNode->FreeSpace() == 0;
-        m_recvQueue.Push(m_pReadNode, 1);
-        m_pReadNode = nullptr;
+        node->AddFill(static_cast<uint16_t>(n));
+        full = node->FreeSpace() == 0;
+        if (node == m_pReadNode)
+        {
+            m_recvQueue.Push(node, 1);
+            m_pReadNode = nullptr;
+        }
+        else
+        {
+            m_cutter.TargetFilled();
+            *cut = true;
+        }
     }
     return n;
 }
@@ -134,7 +151,7 @@ int CTcpConn::ReadPump()
         }
         int readError = 0;
         bool full = false;
-        const int n = ReadNode(readError, full);
+        const int n = ReadNode(readError, full, nullptr);
         if (n > 0)
         {
             OnRecvQueued();
@@ -152,8 +169,9 @@ int CTcpConn::ReadPump()
     }
 }
 
-bool CTcpConn::ReadArrived()
+bool CTcpConn::ReadArrived(bool& cut)
 {
+    cut = false;
     m_consumerTakes.fetch_add(1);
     int error = 0;
     bool full = true;
@@ -167,7 +185,7 @@ bool CTcpConn::ReadArrived()
             return false;
         }
         full = false;
-        const int n = ReadNode(error, full);
+        const int n = ReadNode(error, full, &cut);
         if (n > 0)
             continue;
         // Without a socket, a close is on its way already.

@@ -56,8 +56,10 @@ public:
     // the pump would, up to the receive bound, so that it need not wait for the I/O thread
     // to read them. The end of the stream or an error closes the connection, as the pump
     // does. True when the socket was left empty (or closing), false when the bound stopped
-    // the read first; the pump then reads the rest once the queue is read down.
-    bool ReadArrived();
+    // the read first; the pump then reads the rest once the queue is read down. With nothing
+    // queued, the bytes go straight to the cutter, behind what it holds; cut tells whether
+    // any did, as they are not in the queue.
+    bool ReadArrived(bool& cut);
     // Any thread, before connecting: the consumer reads the bytes when they arrive (it is
     // woken by the socket), and the I/O thread reads only what the consumer has left for
     // kConsumerGrace, and then on every arrival until the consumer reads again. A busy
@@ -96,8 +98,8 @@ private:
     static constexpr std::chrono::microseconds kReadSpin{20};
     // Either side: one read into a fresh node, queued when bytes came; the two sides take
     // turns. The result of RecvNow; full when the read filled the node, so the socket may
-    // hold more.
-    int ReadNode(int& error, bool& full);
+    // hold more. The consumer passes cut (ReadArrived).
+    int ReadNode(int& error, bool& full, bool* cut);
     // Strand: the pump's reads, with the wait for the next bytes up before each.
     int ReadPump();
 

@@ -25,7 +25,15 @@ PacketCutter::Cut PacketCutter::NextNode(const char*& packet)
         }
         else if (m_node->DataLength() == 0)
         {
-            FreePacketNode(m_node);
+            if (m_spare == nullptr)
+            {
+                m_node->Compact();
+                m_spare = m_node;
+            }
+            else
+            {
+                FreePacketNode(m_node);
+            }
             m_node = nullptr;
             return Cut::NodeDone;
         }
@@ -50,6 +58,22 @@ void PacketCutter::Reset()
 {
     FreePacketNode(m_node);
     m_node = nullptr;
+    FreePacketNode(m_spare);
+    m_spare = nullptr;
+}
+
+CPacketNode* PacketCutter::ReadTarget()
+{
+    if (m_node != nullptr)
+    {
+        if (m_node->HasFrameError())
+            return nullptr;
+        m_node->Compact();
+        return m_node->FreeSpace() > 0 ? m_node : nullptr;
+    }
+    if (m_spare == nullptr)
+        m_spare = AllocPacketNode();
+    return m_spare;
 }
 
 int PacketCutter::Pending() const

@@ -2,6 +2,8 @@
 
 #include "CPacketNode.h"
 
+#include <utility>
+
 class CPacketQueue;
 
 namespace net {
@@ -31,8 +33,18 @@ public:
             return Cut::Packet;
         return NextNode(packet);
     }
-    // Drops the node being cut (after a framing error or a lost connection).
+    // Drops the node being cut and the kept one (after a framing error or a lost connection).
     void Reset();
+    // While nothing is queued behind the node being cut, the consumer may read the next bytes
+    // of the stream straight into it: its free space (its unread bytes moved to the front),
+    // or, with no node being cut, a kept empty one. Null when there is no room or no node.
+    CPacketNode* ReadTarget();
+    // Bytes were read into the ReadTarget: they are cut next.
+    void TargetFilled()
+    {
+        if (m_node == nullptr)
+            std::swap(m_node, m_spare);
+    }
     // Bytes of an incomplete packet held back in the current node.
     int Pending() const;
 
@@ -42,6 +54,9 @@ private:
 
     CPacketQueue& m_queue;
     CPacketNode* m_node = nullptr;
+    // A used-up node kept for the consumer's next read, so that a read that keeps up takes
+    // no node from the pool.
+    CPacketNode* m_spare = nullptr;
 };
 
 } // namespace net

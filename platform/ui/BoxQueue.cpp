@@ -67,7 +67,7 @@ int BoxQueue::Ask(std::string_view text, std::string_view caption, unsigned type
 
 void BoxQueue::Release()
 {
-    if (m_holds > 0 && --m_holds == 0)
+    if (m_holds > 0 && --m_holds == 0 && !m_waiting.empty())
         ShowWaiting();
 }
 

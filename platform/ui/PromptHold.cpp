@@ -4,14 +4,14 @@
 
 namespace platform {
 
-PromptHold::PromptHold()
+PromptHold::PromptHold() : m_queue(BoxQueue::ForThread())
 {
-    BoxQueue::ForThread().Hold();
+    m_queue.Hold();
 }
 
 PromptHold::~PromptHold()
 {
-    BoxQueue::ForThread().Release();
+    m_queue.Release();
 }
 
 size_t PromptHold::Held()

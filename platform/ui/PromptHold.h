@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class BoxQueue;
+
 class PromptHold
 {
 public:
@@ -18,6 +20,10 @@ public:
 
     // Boxes of this thread waiting for their turn.
     static size_t Held();
+
+private:
+    // The thread's queue, looked up once: a drain takes a hold for every wake of the feed.
+    BoxQueue& m_queue;
 };
 
 } // namespace platform

@@ -441,6 +441,53 @@ TEST_F(ServerConn, AQuoteConsumerThatStopsReadingStillGetsEveryPacketInOrder)
     EXPECT_EQ(conn->foreignDispatches, 0);
 }
 
+// The GUI thread's read goes straight to the cutter only while nothing read before it waits
+// in the queue. Each round splits a run of packets at a random byte between two reads: the
+// first read by the I/O thread (the consumer leaves it past its grace) and still queued when
+// the consumer reads the second, or both read by the consumer, the cut half a packet held
+// by the cutter in between. Either way every packet comes once, whole and in order.
+TEST_F(ServerConn, AReadSplitBetweenTheIoThreadAndTheConsumerIsDispatchedInOrder)
+{
+    auto conn = Connected(CServerConn::kQuoteConn);
+    ASSERT_GE(poster.fd, 0);
+    std::mt19937 random(3);
+    std::vector<std::string> expected;
+    uint64_t sent = 0;
+    for (int round = 0; round < 60; ++round)
+    {
+        const bool ioFirst = round % 2 == 0;
+        SCOPED_TRACE(::testing::Message() << "round " << round << (ioFirst ? ", I/O first" : ""));
+        std::string run;
+        for (uint32_t n = 2 + random() % 6; n > 0; --n)
+        {
+            const uint32_t seq = static_cast<uint32_t>(expected.size());
+            expected.push_back(NumberedPkt(static_cast<uint16_t>(6 + random() % 300), seq));
+            run += expected.back();
+        }
+        const size_t split = 1 + random() % (run.size() - 1);
+        Send(run.substr(0, split));
+        sent += split;
+        if (ioFirst)
+        {
+            ASSERT_TRUE(test::WaitFor([&] {
+                return conn->GetRecvBytes() == sent && conn->GetRecvQueue().GetCount() > 0;
+            }));
+        }
+        else
+        {
+            net::HandleSocketReadable(conn.get());
+        }
+        Send(run.substr(split));
+        sent += run.size() - split;
+        net::HandleSocketReadable(conn.get());
+        ASSERT_TRUE(
+            poster.PumpAndWatchUntil([&] { return conn->packets.size() == expected.size(); }, 10s));
+    }
+    EXPECT_EQ(conn->packets, expected);
+    EXPECT_EQ(conn->GetDispatchedPkgs(), expected.size());
+    EXPECT_EQ(conn->foreignDispatches, 0);
+}
+
 TEST_F(ServerConn, AHandlerThatDrainsAgainOrRaisesABoxLeavesTheDrainIntact)
 {
     auto conn = Connected(CServerConn::kOrderConn);
