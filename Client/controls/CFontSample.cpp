@@ -90,7 +90,11 @@ void FontPickDialog::SetColour(COLORREF colour)
     m_colourButton->setPalette(pal);
 }
 
-CFontSample::CFontSample() : m_bkColour(GetSysColor(COLOR_BTNFACE)) {}
+CFontSample::CFontSample() : m_bkColour(GetSysColor(COLOR_BTNFACE))
+{
+    // Paint fills the whole sample: what lies under it need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 int CFontSample::CreateFromDlgItem(int id, QWidget* parent)
 {

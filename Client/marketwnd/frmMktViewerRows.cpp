@@ -24,6 +24,20 @@ std::string Upper(std::string text)
     return text;
 }
 
+// What a cell shows, bar a flash's colour, which follows the time.
+struct CellLook
+{
+    std::string text;
+    int image;
+    MktViewCellMarks marks;
+
+    explicit CellLook(const CGridCell_MktView& cell)
+        : text(cell.GetText()), image(cell.GetImage()), marks(cell.Marks())
+    {
+    }
+    bool operator==(const CellLook&) const = default;
+};
+
 } // namespace
 
 frmMktViewer::CapBatch::CapBatch(frmMktViewer& viewer) : m_viewer(viewer)
@@ -139,18 +153,23 @@ void frmMktViewer::ShowQuoteRow(int row, CSymbolData* q, int mask)
         CGridCell_MktView* cell = Cell(row, column);
         if (cell == nullptr)
             continue;
+        const CellLook before(*cell);
         cell->SetOwner(this);
         cell->Marks().direction = 0;
         cell->Marks().atHigh = atHigh;
         cell->Marks().atLow = atLow;
         cell->SetImage(-1);
         MktViewCell value;
-        if (!MktViewRow::QuoteCell(GetColumnId(column), *q, mask, value))
-            continue;
-        cell->Show(value, now);
-        m_grid->FitColumnToCell(row, column);
+        if (MktViewRow::QuoteCell(GetColumnId(column), *q, mask, value))
+        {
+            cell->Show(value, now);
+            m_grid->FitColumnToCell(row, column);
+        }
+        // A quote mostly moves a cell or two of the row: the cells it left as they were are
+        // not drawn again. A flashing cell is, as its colour has moved on meanwhile.
+        if (cell->IsFlashing() || CellLook(*cell) != before)
+            m_grid->RedrawCell(row, column);
     }
-    m_grid->RedrawRow(row);
     if (m_sortRealTime && now - m_lastSortTime > kSortSpacingMs)
     {
         m_lastSortTime = now;

@@ -14,6 +14,8 @@
 
 CLastTickerWnd::CLastTickerWnd()
 {
+    // Both modes fill the whole strip: what lies under it need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     FontDesc spec{};
     ParseFontDesc(spec, kFontDesc);
     m_font.CreateFontIndirect(ToLogFont(spec));

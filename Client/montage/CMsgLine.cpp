@@ -8,6 +8,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+CMsgLine::CMsgLine()
+{
+    // Draw fills the whole line: what lies under it need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 CMsgLine::~CMsgLine()
 {
     delete m_popup.data();

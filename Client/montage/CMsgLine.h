@@ -20,7 +20,7 @@ public:
     // Backgrounds by message kind: 0 normal, 1 light yellow, 2 yellow, 3 red.
     static constexpr COLORREF kColours[4] = {0x80FF80, 0x80FFFF, 0x00FFFF, 0x0000FF};
 
-    CMsgLine() = default;
+    CMsgLine();
     ~CMsgLine() override;
 
     // Takes the place and id of the dialog item of that id in parent; 0 without the item.

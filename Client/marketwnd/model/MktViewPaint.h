@@ -35,6 +35,8 @@ struct MktViewCellMarks
     bool atHigh = false;
     bool atLow = false;
     uint64_t flashStart = 0; // tick of the last change, 0 when not flashing
+
+    bool operator==(const MktViewCellMarks&) const = default;
 };
 
 class MktViewPaint

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QTest>
 
 #include <memory>
 
@@ -173,6 +175,52 @@ TEST_F(MktViewer, ABidChangeFlashesItsCellForFiveSeconds)
     EXPECT_EQ(shot.pixelColor(inside), QColor(0, 0, 0));
     EXPECT_FALSE(bid->IsFlashing());
     EXPECT_EQ(viewer->GetFlashCount(), 0);
+}
+
+// What a widget was asked to paint, gathered over its paint events.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(MktViewer, AQuoteRepaintsTheCellsItChangedAndTheFlashingOnes)
+{
+    frmMktViewer* viewer = MakeViewer(0);
+    Type(viewer, 1, "IBM");
+    Type(viewer, 2, "MSFT");
+    Quote("IBM", 10.5, 10.75, CSymbolData::kBid);
+    viewer->FlushUpdates();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    QCoreApplication::processEvents();
+    CMktViewGrid* grid = viewer->GetGrid();
+    auto cell = [grid](int row, int column) {
+        CRect rect;
+        grid->GetCellRect(row, column, &rect);
+        return QRect(rect.left, rect.top, rect.Width(), rect.Height());
+    };
+
+    PaintedRegion painted(grid->viewport());
+    now += 5000;
+    // The ask moves, and with it the last sale and the change; the bid's flash is over, so its
+    // cell is painted too, out of the flash's colour.
+    Quote("IBM", 10.5, 11, CSymbolData::kAsk);
+    viewer->FlushUpdates();
+    QCoreApplication::processEvents();
+    for (int column : {2, 3, 4, 5})
+        EXPECT_TRUE(painted.region.contains(cell(1, column))) << column;
+    for (int column : {0, 6, 7, 8})
+        EXPECT_FALSE(painted.region.intersects(cell(1, column))) << column;
+    EXPECT_FALSE(painted.region.intersects(cell(2, 5))) << "another symbol's row";
 }
 
 TEST_F(MktViewer, AFullRefreshRewritesTheRowWithoutFlashing)

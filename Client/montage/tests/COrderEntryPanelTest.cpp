@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,29 @@ protected:
         event->accept();
         return true;
     }
+};
+
+// Counts the paint events each widget receives while it lives.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    int Of(const QObject* widget) const
+    {
+        const auto found = m_counts.find(widget);
+        return found == m_counts.end() ? 0 : found->second;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_counts[watched];
+        return false;
+    }
+
+private:
+    std::map<const QObject*, int> m_counts;
 };
 
 class OrderEntryPanel : public ::testing::Test
@@ -259,6 +283,26 @@ TEST_F(OrderEntryPanel, TheHandleAsksTheHostToDragAndTheArrowShowsTheTick)
     EXPECT_EQ(arrows().find("image"), std::string::npos) << arrows();
     EXPECT_EQ(arrows().rfind("fill 67,3,83,19", 0), 0u) << arrows();
     FreeSystemImages();
+}
+
+// Fault: every quote painted the panel again under its prices and its strip; they fill their
+// places whole, so a quote repaints them alone.
+TEST_F(OrderEntryPanel, AQuoteRepaintsThePricesAndTheStripButNotThePanelUnderThem)
+{
+    Quote(xaa);
+    panel->ShowLv1(&xaa, 0xFFFF);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QCoreApplication::processEvents();
+
+    PaintCounter painted;
+    Quote(xaa, 10.03);
+    panel->ShowLv1(&xaa, CSymbolData::kBid);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted.Of(panel->Item(kIdBid)), 1);
+    EXPECT_EQ(painted.Of(&panel->GetTicker()), 1);
+    EXPECT_EQ(painted.Of(panel), 0);
+    EXPECT_EQ(painted.Of(&host), 0);
 }
 
 TEST_F(OrderEntryPanel, StatementsGoOnToTheKeyForwardWindowWhileItLives)
