@@ -5,6 +5,7 @@
 #include "CNoticesDlg.h"
 #include "CPelmoraApp.h"
 #include "CSystem.h"
+#include "FontConfigLoad.h"
 #include "OrderServerLink.h"
 #include "QuoteManagerLink.h"
 #include "SystemImages.h"
@@ -16,6 +17,7 @@ void AppStartupHooks::CreateImageLists()
 
 void AppStartupHooks::CreateMessageFont()
 {
+    FontConfigLoad::Wait();
     ::CreateMessageFont();
 }
 

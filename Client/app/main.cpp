@@ -1,6 +1,7 @@
 #include "CLoginDlg.h"
 #include "CPelmoraApp.h"
 #include "DesktopKeyboard.h"
+#include "FontConfigLoad.h"
 #include "OwnedDialog.h"
 #include "Prompts.h"
 #include "QtPrompts.h"
@@ -27,6 +28,7 @@ void Usage()
 
 int main(int argc, char* argv[])
 {
+    FontConfigLoad fonts;
     QApplication qt(argc, argv);
     // QApplication takes the desktop's locale for the C library; numbers are written to and read
     // from files, packets and fields with a decimal point whatever the desktop's language.

@@ -9,6 +9,7 @@
 #include "CLoginDlg.h"
 #include "CPelmoraApp.h"
 #include "DesktopKeyboard.h"
+#include "FontConfigLoad.h"
 #include "OrderServerLink.h"
 #include "PaintReport.h"
 #include "Prompts.h"
@@ -28,6 +29,7 @@ namespace {
 
 int RunOurs(int argc, char** argv, const char* folder)
 {
+    FontConfigLoad fonts;
     startup::PaintCountingApp qt(argc, argv);
     // As the program's main: numbers in files and packets use a decimal point.
     std::setlocale(LC_NUMERIC, "C");
