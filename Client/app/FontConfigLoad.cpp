@@ -1,5 +1,6 @@
 #include "FontConfigLoad.h"
 
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <locale.h>
 
@@ -26,8 +27,17 @@ void Load()
 
 } // namespace
 
-FontConfigLoad::FontConfigLoad() : m_thread(Load)
+FontConfigLoad::FontConfigLoad()
 {
+    // The library reads the environment while it loads, and Qt's start takes a launcher's
+    // start-up token out of it: with a token there, the load stays on the GUI thread, where
+    // Qt's font database starts it as before, rather than race that change.
+    for (const char* token : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"})
+    {
+        if (std::getenv(token) != nullptr)
+            return;
+    }
+    m_thread = std::thread(Load);
     g_running = this;
 }
 

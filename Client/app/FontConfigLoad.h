@@ -1,7 +1,8 @@
 #pragma once
 // Loads the system's font configuration (its files parsed, its font folders' caches read) on a
 // thread of its own from the process's start, while Qt starts and the settings are read, so
-// the first font the program makes finds it ready. One per process, made and ended on the GUI
+// the first font the program makes finds it ready (started by a launcher that hands it a start-up
+// token, the load is left to Qt, on the GUI thread). One per process, made and ended on the GUI
 // thread at the top of main; it owns that thread.
 
 #include <thread>
