@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace core {
 
@@ -118,10 +119,35 @@ bool ParseLong(const char* text, long long& value)
 
 namespace {
 
-char* Copy(char* buffer, const std::string& text)
+// Prices are formatted on every quote a window shows: no printf on the way.
+char* Copy(char* buffer, std::string_view text)
 {
-    std::snprintf(buffer, kNumTextSize, "%s", text.c_str());
+    const std::size_t length = std::min(text.size(), kNumTextSize - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
     return buffer;
+}
+
+// "%.10g" of a price. Most prices are decimals of at most four places, which FormatG15Short
+// writes digit for digit without the general conversion; with at most ten significant digits
+// that is "%.10g"'s text as well.
+char* PriceG10(double price, char* buffer)
+{
+    if (char* end = core::FormatG15Short(price, buffer))
+    {
+        int digits = 0;
+        for (const char* at = buffer; at < end; ++at)
+        {
+            if ((*at >= '1' && *at <= '9') || (*at == '0' && digits > 0))
+                ++digits;
+        }
+        if (digits <= 10)
+        {
+            *end = '\0';
+            return buffer;
+        }
+    }
+    return Copy(buffer, core::FormatDouble(price, 'g', 10));
 }
 
 } // namespace
@@ -133,7 +159,7 @@ char* PriceToStr(double price, char* buffer)
     double whole = std::trunc(price);
     double f = std::fabs(price - whole) * 256;
     if (f != std::floor(f) || std::fabs(whole) > 2e9)
-        return Copy(buffer, core::FormatDouble(price, 'g', 10));
+        return PriceG10(price, buffer);
     auto w = static_cast<long long>(whole);
     if (f == 0)
         return Copy(buffer, std::to_string(w));
@@ -145,11 +171,15 @@ char* PriceToStr(double price, char* buffer)
         denominator /= 2;
     }
     if (denominator < 9)
-        return Copy(buffer, core::FormatDouble(price, 'g', 10));
+        return PriceG10(price, buffer);
     // The sign goes in front of the whole value, also when the whole part is 0: "-0 1/16".
-    std::snprintf(buffer, kNumTextSize, "%s%lld %d/%d", price < 0 ? "-" : "", w < 0 ? -w : w,
-                  numerator, denominator);
-    return buffer;
+    std::string text = price < 0 ? "-" : "";
+    text += std::to_string(w < 0 ? -w : w);
+    text += ' ';
+    text += std::to_string(numerator);
+    text += '/';
+    text += std::to_string(denominator);
+    return Copy(buffer, text);
 }
 
 const char* PriceToStrS(double price)

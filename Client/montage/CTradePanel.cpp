@@ -446,14 +446,17 @@ void CTradePanel::InstrumentChanged()
 
 std::string CTradePanel::InstrumentMessage() const
 {
-    char text[200];
-    int n =
-        std::snprintf(text, sizeof text, "%s Bid:%g Ask:%g", m_symbol, GetPrice(1), GetPrice(2));
+    // Made again on every quote of the symbol: appended, not printed.
+    std::string text = m_symbol;
+    text += " Bid:";
+    text += core::FormatDouble(GetPrice(1), 'g', 6);
+    text += " Ask:";
+    text += core::FormatDouble(GetPrice(2), 'g', 6);
     const int position = GetPosition();
     if (position > 0)
-        std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "    Long:%d", position);
+        text += "    Long:" + std::to_string(position);
     else if (position < 0)
-        std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "    Short:%d", position);
+        text += "    Short:" + std::to_string(position);
     return text;
 }
 

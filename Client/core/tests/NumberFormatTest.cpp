@@ -161,6 +161,48 @@ TEST(NumberFormat, ShortPricesReadAsPrintfWritesThem)
         EXPECT_EQ(core::FormatG15Short(value, text), nullptr) << value;
 }
 
+// Decimal prices are written as "%.10g" writes them, also past ten significant digits.
+TEST(NumberFormat, DecimalPricesAreWrittenAsPrintfsTenDigits)
+{
+    std::mt19937_64 random(1006);
+    const double scales[] = {10, 100, 1000, 10000};
+    std::vector<double> values = {0.0001,      0.5,         12.25,       999999999.9999,
+                                  123456.7891, 1234567.891, 12345678.12, 0.1 + 0.2,
+                                  1.0 / 3,     3e9 + 0.5,   1.0 / 1024};
+    for (int i = 0; i < 4000; ++i)
+    {
+        // Up to ten significant digits, and up to thirteen.
+        const unsigned long long range = i % 3 ? 10000000000ULL : 10000000000000ULL;
+        const double value = static_cast<double>(random() % range) / scales[i % 4];
+        values.push_back(i % 2 ? value : -value);
+    }
+    for (double value : values)
+    {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.10g", value);
+        char text[kNumTextSize];
+        const double whole = std::trunc(value);
+        const double f = std::fabs(value - whole) * 256;
+        // Exact eighths and finer binary fractions are written as fractions ("12 1/16").
+        if (f != std::floor(f) || std::fabs(value) > 2e9 || std::fmod(f, 32) == 0)
+        {
+            EXPECT_STREQ(PriceToStr(value, text), std::fabs(value) < 0.000001 ? "0" : expected);
+        }
+    }
+}
+
+// The montage's message line writes its bid and ask as "%g" wrote them.
+TEST(NumberFormat, ShortFormIsPrintfsG)
+{
+    for (double value :
+         {10.0, 10.01, 0.0625, 123456.0, 1234567.0, 0.00001234, -3.5, 99.99999, 1e21, 12 + 1.0 / 3})
+    {
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%g", value);
+        EXPECT_EQ(core::FormatDouble(value, 'g', 6), printed);
+    }
+}
+
 // guards "-0.00" of a loss that rounds away, and "-0" in the position windows
 TEST(NumberFormat, AZeroHasNoSign)
 {

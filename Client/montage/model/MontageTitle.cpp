@@ -40,16 +40,41 @@ bool MontageTitle::Take(const CSymbolData& symbol, bool force)
 
 std::string MontageTitle::Text(const CSymbolData& symbol, const char* company) const
 {
-    char text[400];
+    // Made again on every quote that moves the prices: appended, not printed.
+    char first[kNumTextSize];
+    char second[kNumTextSize];
+    PriceToStr(m_first, first);
+    PriceToStr(m_second, second);
+    std::string text;
     if (IsIndex(symbol))
-        std::snprintf(text, sizeof text, "    %s %s[%s]", symbol.m_symbol, Price(m_first).c_str(),
-                      Price(m_second).c_str());
+    {
+        text = "    ";
+        text += symbol.m_symbol;
+        text += ' ';
+        text += first;
+        text += '[';
+        text += second;
+        text += ']';
+    }
     else if (company != nullptr)
-        std::snprintf(text, sizeof text, "%s     %s -- %s     %s", symbol.m_symbol,
-                      Price(m_first).c_str(), Price(m_second).c_str(), company);
+    {
+        text = symbol.m_symbol;
+        text += "     ";
+        text += first;
+        text += " -- ";
+        text += second;
+        text += "     ";
+        text += company;
+    }
     else
-        std::snprintf(text, sizeof text, "    %s        %s -- %s", symbol.m_symbol,
-                      Price(m_first).c_str(), Price(m_second).c_str());
+    {
+        text = "    ";
+        text += symbol.m_symbol;
+        text += "        ";
+        text += first;
+        text += " -- ";
+        text += second;
+    }
     return text;
 }
 
