@@ -11,6 +11,7 @@
 #include "ContextMenu.h"
 #include "Lv2Click.h"
 #include "OrderPanel.h"
+#include "PanelAccounts.h"
 #include "TradePanelForm.h"
 #include "WindowHooks.h"
 #include "st_Order.h"
@@ -291,6 +292,7 @@ private:
     std::string m_instrumentMsg;
     // Account field text -> trader id, for the entries the field lists.
     CLockedStrMap<int> m_accountNames{100};
+    mutable panelaccounts::AccessFinder m_accessFinder;
     // The tick direction the arrow shows.
     int m_shownTick = 0;
     // Set while the panel writes a field itself, so its change handling stays quiet.

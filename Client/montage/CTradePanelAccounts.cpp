@@ -20,7 +20,7 @@ st_AccAccess* CTradePanel::GetAccount() const
 {
     if (!Has(kIdAccount))
         return nullptr;
-    return panelaccounts::FindAccess(GetText(kIdAccount));
+    return m_accessFinder.Find(GetText(kIdAccount));
 }
 
 int CTradePanel::GetPosition() const

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace panelaccounts {
 
@@ -103,39 +104,79 @@ int AccessEntryLabel(const st_AccAccess& entry, std::string& text, int action)
                : 0;
 }
 
+namespace {
+
+// The names in an account field: "account" for the logged-on trader, "trader:account" for
+// another (anything after a second colon is not read).
+struct FieldNames
+{
+    bool own = true;
+    std::string trader;
+    std::string account;
+};
+
+FieldNames SplitField(const std::string& text)
+{
+    const std::string field = text.substr(0, 100);
+    FieldNames names;
+    const size_t colon = field.find(':');
+    if (colon == std::string::npos)
+    {
+        names.account = field;
+        return names;
+    }
+    names.own = false;
+    names.trader = field.substr(0, colon);
+    const size_t second = field.find(':', colon + 1);
+    names.account = field.substr(colon + 1, second == std::string::npos ? std::string::npos
+                                                                        : second - colon - 1);
+    return names;
+}
+
+std::int32_t AccountIdNamed(const std::string& name)
+{
+    const st_Account* account = GetAccountByName(name.c_str());
+    return account != nullptr ? account->AccountId : 0;
+}
+
+std::int32_t TraderIdNamed(const std::string& name)
+{
+    const st_Trader* trader = GetTraderByName(name.c_str());
+    return trader != nullptr ? trader->TraderId : 0;
+}
+
+} // namespace
+
 st_AccAccess* FindAccess(const std::string& text)
 {
-    std::string field = text.substr(0, 100);
-    std::string parts[3];
-    int count = 0;
-    size_t start = 0;
-    while (count < 3)
+    const FieldNames names = SplitField(text);
+    const std::int32_t traderId =
+        names.own ? GetSystem().GetTraderID() : TraderIdNamed(names.trader);
+    return GetAccAccess(traderId, AccountIdNamed(names.account));
+}
+
+st_AccAccess* AccessFinder::Find(const std::string& text)
+{
+    if (text.empty())
+        return nullptr;
+    const FieldNames names = SplitField(text);
+    const st_Account* account = GetAccount(m_accountId);
+    const bool accountHolds =
+        text == m_text && account != nullptr && !account->IsDeleted() &&
+        std::strncmp(account->AccName, names.account.c_str(), sizeof account->AccName) == 0;
+    if (!accountHolds)
+        m_accountId = AccountIdNamed(names.account);
+    if (!names.own)
     {
-        size_t colon = field.find(':', start);
-        if (colon == std::string::npos || count == 2)
-        {
-            parts[count++] = field.substr(start);
-            break;
-        }
-        parts[count++] = field.substr(start, colon - start);
-        start = colon + 1;
+        const st_Trader* trader = GetTrader(m_traderId);
+        const bool traderHolds =
+            text == m_text && trader != nullptr && !trader->IsDeleted() &&
+            std::strncmp(trader->LoginName, names.trader.c_str(), sizeof trader->LoginName) == 0;
+        if (!traderHolds)
+            m_traderId = TraderIdNamed(names.trader);
     }
-    std::int32_t traderId = 0;
-    std::int32_t accountId = 0;
-    if (count == 1)
-    {
-        traderId = GetSystem().GetTraderID();
-        if (const st_Account* account = GetAccountByName(parts[0].c_str()))
-            accountId = account->AccountId;
-    }
-    else
-    {
-        if (const st_Trader* trader = GetTraderByName(parts[0].c_str()))
-            traderId = trader->TraderId;
-        if (const st_Account* account = GetAccountByName(parts[1].c_str()))
-            accountId = account->AccountId;
-    }
-    return GetAccAccess(traderId, accountId);
+    m_text = text;
+    return GetAccAccess(names.own ? GetSystem().GetTraderID() : m_traderId, m_accountId);
 }
 
 int LongShares(std::int32_t accountId, const char* symbol)

@@ -36,6 +36,21 @@ int AccessEntryLabel(const st_AccAccess& entry, std::string& text, int action = 
 // The access entry that an account field text names: "account" for the logged-on trader,
 // "trader:account" for another; null when a name matches nothing.
 st_AccAccess* FindAccess(const std::string& text);
+
+// FindAccess for one account field, asked again and again (the order panel asks on every
+// quote of its symbol): it keeps the ids its last text named, and takes them again while
+// their records are undeleted and still carry those names, since finding a name walks the
+// whole store. An empty field names no account.
+class AccessFinder
+{
+public:
+    st_AccAccess* Find(const std::string& text);
+
+private:
+    std::string m_text;
+    std::int32_t m_traderId = 0; // 0: the text names no trader, the logged-on one is meant
+    std::int32_t m_accountId = 0;
+};
 // The account's cash and margin shares in symbol.
 int LongShares(std::int32_t accountId, const char* symbol);
 // The signed position of the entry's account in symbol: the cash and margin shares when they

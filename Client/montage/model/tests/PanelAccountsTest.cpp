@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -120,6 +121,27 @@ TEST_F(PanelAccountsTest, FindsTheEntryAFieldNames)
     EXPECT_EQ(FindAccess("ACC3"), nullptr);
     EXPECT_EQ(FindAccess("nobody:ACC3"), nullptr);
     EXPECT_EQ(FindAccess(""), nullptr);
+}
+
+TEST_F(PanelAccountsTest, TheFinderAgreesWithFindAndFollowsRenamesAndDeletions)
+{
+    TradingStores::LogOn(*GetTrader(101));
+    AccessFinder finder;
+    for (const char* text :
+         {"ACC1", "trader2:ACC3", "trader2:ACC3:extra", "ACC3", "nobody:ACC3", "", "ACC1"})
+    {
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(finder.Find(text), FindAccess(text)) << text;
+    }
+    // The account it remembers is renamed and another takes the name: the other is found.
+    std::snprintf(GetAccount(1)->AccName, sizeof GetAccount(1)->AccName, "OLD1");
+    std::snprintf(GetAccount(2)->AccName, sizeof GetAccount(2)->AccName, "ACC1");
+    EXPECT_EQ(finder.Find("ACC1"), GetAccAccess(101, 2));
+    GetAccount(2)->AccFlags |= 2;
+    EXPECT_EQ(finder.Find("ACC1"), nullptr);
+    EXPECT_EQ(finder.Find("trader2:ACC3"), GetAccAccess(102, 3));
+    std::snprintf(GetTrader(102)->LoginName, sizeof GetTrader(102)->LoginName, "gone");
+    EXPECT_EQ(finder.Find("trader2:ACC3"), nullptr);
 }
 
 TEST_F(PanelAccountsTest, NetSharesWeighLongAgainstShort)
