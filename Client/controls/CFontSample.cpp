@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 LOGFONT ToLogFont(const FontDesc& spec)
 {
@@ -143,8 +144,21 @@ void CFontSample::SetBkColor(COLORREF colour)
 
 void CFontSample::SetWindowText(const std::string& text)
 {
-    m_text = text;
-    update();
+    const std::string before = std::exchange(m_text, text);
+    // A sample showing a live price mostly changes its last figures: when the line keeps its
+    // width, it keeps its place and only the part from the first changed character is painted
+    // again. Prefix marks change what is drawn, so a text with one repaints whole.
+    CDC measure;
+    measure.SelectFont(&ShownFont());
+    const CDC::LineChange change = measure.ChangedLineSpan(before, m_text);
+    if (change.from == change.to)
+        return;
+    if (change.widest > width() || measure.GetLineWidth(before) != measure.GetLineWidth(m_text) ||
+        before.find('&') != std::string::npos || m_text.find('&') != std::string::npos)
+        return update();
+    const int start = (width() - change.widest) / 2;
+    const int left = start + change.from;
+    update(left, 0, std::min(start + change.to, width()) - left, height());
 }
 
 void CFontSample::OnClicked()
@@ -180,22 +194,26 @@ void CFontSample::OnClicked()
     }
 }
 
+const CFont& CFontSample::ShownFont() const
+{
+    if (const CFont* font = GetSampleFont())
+    {
+        return *font;
+    }
+    const QFont& source = parentWidget() != nullptr ? parentWidget()->font() : this->font();
+    if (!m_parentFont.IsCreated() || source != m_parentFontSource)
+    {
+        m_parentFont.CreateFontIndirect(platform::FromQFont(source));
+        m_parentFontSource = source;
+    }
+    return m_parentFont;
+}
+
 void CFontSample::Paint(CDC& dc) const
 {
     CRect client(0, 0, width(), height());
     dc.FillRect(client, m_bkColour);
-    const CFont* font = GetSampleFont();
-    if (font == nullptr)
-    {
-        const QFont& source = parentWidget() != nullptr ? parentWidget()->font() : this->font();
-        if (!m_parentFont.IsCreated() || source != m_parentFontSource)
-        {
-            m_parentFont.CreateFontIndirect(platform::FromQFont(source));
-            m_parentFontSource = source;
-        }
-        font = &m_parentFont;
-    }
-    const CFont* old = dc.SelectFont(font);
+    const CFont* old = dc.SelectFont(&ShownFont());
     dc.SetTextColor(m_textColour);
     int oldMode = dc.SetBkMode(TRANSPARENT);
     dc.DrawText(m_text, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -50,6 +50,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The sample font, or without one the parent's.
+    const CFont& ShownFont() const;
+
     int m_mode = 0;
     std::string m_desc;
     CFont m_font;

@@ -8,6 +8,7 @@
 #include "NumberFormat.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cstdio>
@@ -53,29 +54,53 @@ void CLastTickerWnd::OnCommand(int id)
         m_mode = kModeVwap;
 }
 
-void CLastTickerWnd::Paint(CDC& dc)
+void CLastTickerWnd::Refresh()
 {
-    const CRect client(0, 0, width(), height());
-    if (m_mode == kModeVwap)
-        PaintVwap(dc, client);
-    else
-        PaintLastTicker(dc, client);
+    if (!m_painted || *m_painted != ShownNow())
+        update();
 }
 
-void CLastTickerWnd::PaintLastTicker(CDC& dc, const CRect& client)
+CLastTickerWnd::Shown CLastTickerWnd::ShownNow()
 {
-    const PriceActivity::Weights& weights = m_activity.Weigh(static_cast<int>(platform::Now()));
-    const int w = client.Width();
-    const int h = client.Height();
-    const int bidX = m_activity.BidX(w);
-    const int askX = m_activity.AskX(w);
-    dc.FillRect(CRect(0, 0, bidX, h), kBelowBid);
-    dc.FillRect(CRect(askX, 0, w, h), kAboveAsk);
-    dc.FillRect(CRect(bidX, 0, askX, h), kInside);
+    Shown shown;
+    shown.mode = m_mode;
+    shown.width = width();
+    shown.height = height();
+    if (m_mode == kModeVwap)
+    {
+        shown.vwap = m_activity.GetVwap();
+        return shown;
+    }
+    shown.weights = m_activity.Weigh(static_cast<int>(platform::Now()));
+    shown.bidX = m_activity.BidX(shown.width);
+    shown.askX = m_activity.AskX(shown.width);
+    return shown;
+}
+
+void CLastTickerWnd::Paint(CDC& dc)
+{
+    Paint(dc, ShownNow());
+}
+
+void CLastTickerWnd::Paint(CDC& dc, const Shown& shown)
+{
+    if (shown.mode == kModeVwap)
+        PaintVwap(dc, shown);
+    else
+        PaintLastTicker(dc, shown);
+}
+
+void CLastTickerWnd::PaintLastTicker(CDC& dc, const Shown& shown)
+{
+    const int w = shown.width;
+    const int h = shown.height;
+    dc.FillRect(CRect(0, 0, shown.bidX, h), kBelowBid);
+    dc.FillRect(CRect(shown.askX, 0, w, h), kAboveAsk);
+    dc.FillRect(CRect(shown.bidX, 0, shown.askX, h), kInside);
     // Ten fresh prints at one price fill the strip's height.
     for (int i = 0; i < PriceActivity::kBuckets; ++i)
     {
-        const int weight = weights[static_cast<std::size_t>(i)];
+        const int weight = shown.weights[static_cast<std::size_t>(i)];
         if (weight <= 0)
             continue;
         dc.FillRect(CRect(i * w / PriceActivity::kBuckets, h - h * weight / 150,
@@ -84,13 +109,13 @@ void CLastTickerWnd::PaintLastTicker(CDC& dc, const CRect& client)
     }
 }
 
-void CLastTickerWnd::PaintVwap(CDC& dc, const CRect& client)
+void CLastTickerWnd::PaintVwap(CDC& dc, const Shown& shown)
 {
+    const CRect client(0, 0, shown.width, shown.height);
     dc.FillRect(client, kBar);
     dc.FrameRect(client, 0xFFFFFF);
     char text[kNumTextSize];
-    std::snprintf(text, sizeof text, "VWAP : %10s",
-                  core::FormatDouble(m_activity.GetVwap(), 'f', 5).c_str());
+    std::snprintf(text, sizeof text, "VWAP : %10s", core::FormatDouble(shown.vwap, 'f', 5).c_str());
     const CFont* old = dc.SelectFont(&m_font);
     const int mode = dc.SetBkMode(TRANSPARENT);
     CRect rect = client;
@@ -99,11 +124,17 @@ void CLastTickerWnd::PaintVwap(CDC& dc, const CRect& client)
     dc.SelectFont(old);
 }
 
-void CLastTickerWnd::paintEvent(QPaintEvent*)
+void CLastTickerWnd::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     CDC dc(&painter, CRect(0, 0, width(), height()));
-    Paint(dc);
+    const Shown shown = ShownNow();
+    Paint(dc, shown);
+    // A paint of part of the strip leaves the rest as an earlier paint drew it.
+    if (event->region() == QRegion(rect()))
+        m_painted = shown;
+    else
+        m_painted.reset();
 }
 
 void CLastTickerWnd::mousePressEvent(QMouseEvent* event)

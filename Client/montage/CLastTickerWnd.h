@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class CDC;
 
 class CLastTickerWnd : public QWidget
@@ -39,9 +41,12 @@ public:
     void Create(QWidget* parent, const CRect& rect, int id);
     bool IsCreated() const { return m_created; }
 
-    // No repaint: the panel repaints the strip after each level-1 update.
+    // No repaint: the panel refreshes the strip after each level-1 update.
     void SetQuote(double bid, double ask) { m_activity.SetQuote(bid, ask); }
     void SetVwap(double vwap) { m_activity.SetVwap(vwap); }
+    // Repaints the strip when a paint now would show other than it shows: most quotes move
+    // neither band's edge.
+    void Refresh();
     // A print at time (0: now); nothing before Create.
     void AddPrint(double price, int size, int time);
     // The menu's commands set the mode; the next timer tick shows it.
@@ -56,10 +61,26 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void PaintLastTicker(CDC& dc, const CRect& client);
-    void PaintVwap(CDC& dc, const CRect& client);
+    // What a paint draws, in either mode (the other mode's fields stay zero).
+    struct Shown
+    {
+        int mode = kModeLastTicker;
+        int width = 0;
+        int height = 0;
+        int bidX = 0;
+        int askX = 0;
+        PriceActivity::Weights weights{};
+        double vwap = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown ShownNow();
+    void Paint(CDC& dc, const Shown& shown);
+    void PaintLastTicker(CDC& dc, const Shown& shown);
+    void PaintVwap(CDC& dc, const Shown& shown);
 
     PriceActivity m_activity;
+    // What the last paint of the whole strip drew; none after a paint of part of it.
+    std::optional<Shown> m_painted;
     int m_mode = kModeLastTicker;
     CFont m_font;
     QTimer m_timer;

@@ -4,9 +4,14 @@
 #include "CSystem.h"
 #include "CTextPopupDlg.h"
 #include "DlgItem.h"
+#include "QtGdi.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <utility>
 
 CMsgLine::CMsgLine()
 {
@@ -56,8 +61,18 @@ void CMsgLine::ReplaceMsg(const std::string& text)
     const std::string head = m_text + "\r\n";
     if (!m_text.empty() && m_history.compare(0, head.size(), head) == 0)
         m_history = (text + "\r\n" + m_history.substr(head.size())).substr(0, kMaxHistory);
-    m_text = text;
-    update();
+    const std::string before = std::exchange(m_text, text);
+    // A quote's newer message keeps its start and changes its figures: only the part of the
+    // line from the first changed character is painted again, unless either text is cut.
+    const CRect box = TextBox();
+    const CDC::LineChange change = CDC().ChangedLineSpan(before, m_text);
+    if (change.widest > box.Width())
+        update();
+    else if (change.from < change.to)
+    {
+        const int left = box.left + change.from;
+        update(left, 0, std::min(box.left + change.to, width()) - left, height());
+    }
 }
 
 void CMsgLine::Clear(bool withHistory)
@@ -74,20 +89,28 @@ void CMsgLine::Draw(CDC& dc) const
     dc.FillRect(client, m_colour);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(0);
-    CRect text = client;
-    text.left += 2;
-    text.right -= 12;
+    CRect text = TextBox();
     dc.DrawText(m_text, &text,
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    if (!m_history.empty())
+    const int right = client.right;
+    // A quote's repaint of the message's end often leaves the mark out.
+    CRect clip;
+    dc.GetClipBox(&clip);
+    CRect shown;
+    if (!m_history.empty() && shown.IntersectRect(clip, CRect(right - 12, 7, right + 1, 15)))
     {
-        const int right = client.right;
         dc.SelectPen(CPen{PS_SOLID, 1, 0});
         dc.MoveTo(right - 11, 8);
         dc.LineTo(right - 6, 13);
         dc.LineTo(right - 1, 8);
         dc.LineTo(right - 11, 8);
     }
+}
+
+CRect CMsgLine::TextBox() const
+{
+    // The right end keeps room for the history mark.
+    return CRect(2, 0, width() - 12, height());
 }
 
 void CMsgLine::OnLButtonDown()
@@ -106,10 +129,10 @@ void CMsgLine::OnLButtonUp(QPoint global)
         delete m_popup.data();
 }
 
-void CMsgLine::paintEvent(QPaintEvent*)
+void CMsgLine::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    CDC dc(&painter, CRect(0, 0, width(), height()));
+    CDC dc(&painter, platform::FromQRect(event->rect()));
     Draw(dc);
 }
 

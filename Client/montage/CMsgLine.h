@@ -4,6 +4,7 @@
 // GUI thread; a child of its panel's form, owning its popup.
 
 #include "COLORREF.h"
+#include "CRect.h"
 #include "CTextPopupDlg.h"
 
 #include <QPointer>
@@ -51,6 +52,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Where the message is drawn.
+    CRect TextBox() const;
+
     std::string m_text;
     std::string m_history;
     QPointer<CTextPopupDlg> m_popup;

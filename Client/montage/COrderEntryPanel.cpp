@@ -310,7 +310,7 @@ void COrderEntryPanel::ShowLv1(CSymbolData* symbol, int /*mask*/)
     RedrawTick();
     m_ticker.SetQuote(symbol->m_bid, symbol->m_ask);
     m_ticker.SetVwap(symbol->m_vwap);
-    m_ticker.update();
+    m_ticker.Refresh();
 }
 
 void COrderEntryPanel::ShowOptLv1(st_Option* option, int /*mask*/)

@@ -578,6 +578,33 @@ int CDC::GetLineWidth(std::string_view text) const
     return font.Width(s);
 }
 
+CDC::LineChange CDC::ChangedLineSpan(std::string_view before, std::string_view after) const
+{
+    LineChange change;
+    change.widest = std::max(GetLineWidth(before), GetLineWidth(after));
+    const std::size_t same = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first -
+        before.begin());
+    if (same == before.size() && same == after.size())
+    {
+        return change;
+    }
+    // The last character in common may kern with the next one or join it in a ligature, so its
+    // glyph counts as changed. Past its advance, a glyph's ink reaches no further than the
+    // overhang of printable ASCII for such text, and less than half the font's height for other
+    // text or a slanted face (which may be made from an upright one); two pixels more cover
+    // rounding and antialiasing.
+    const CFont& font = Font();
+    const auto printable = [](char c) { return c >= 0x20 && c <= 0x7E; };
+    const bool ascii = std::all_of(before.begin(), before.end(), printable) &&
+                       std::all_of(after.begin(), after.end(), printable);
+    const int slack =
+        (ascii && !font.QtFont().italic() ? font.AsciiOverhang() : font.Metrics().height() / 2) + 2;
+    change.from = std::max(0, GetLineWidth(before.substr(0, same > 0 ? same - 1 : 0)) - slack);
+    change.to = change.widest + slack;
+    return change;
+}
+
 bool CDC::GetTextMetrics(TEXTMETRIC* metrics) const
 {
     if (metrics == nullptr)

@@ -171,6 +171,17 @@ public:
     // comes from the text's laid-out run, which the DrawText that follows then draws: a text
     // measured before it is drawn is laid out once.
     int GetLineWidth(std::string_view text) const;
+    // Where a line drawn in the selected font may look different once `before` is drawn as
+    // `after` from the same point, in pixels from that point: from a little before the first
+    // character that differs to a little past the end of the longer line (from == to for the
+    // same text). `widest` is the longer line's width.
+    struct LineChange
+    {
+        int from = 0;
+        int to = 0;
+        int widest = 0;
+    };
+    LineChange ChangedLineSpan(std::string_view before, std::string_view after) const;
     bool GetTextMetrics(TEXTMETRIC* metrics) const;
 
     // Attaches a record log (not owned); null detaches.

@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <QThread>
 
+#include <algorithm>
 #include <unordered_map>
 
 // The runs and widths of one Qt font.
@@ -47,6 +48,7 @@ bool CFont::CreateFontIndirect(const LOGFONT& lf)
     m_logFont = lf;
     m_font = platform::ToQFont(lf);
     m_metrics.reset();
+    m_asciiOverhang = -1;
     m_texts.reset();
     static unsigned s_made = 0;
     m_id = ++s_made;
@@ -66,6 +68,21 @@ const QFontMetrics& CFont::Metrics() const
         m_metrics.emplace(m_font);
     }
     return *m_metrics;
+}
+
+int CFont::AsciiOverhang() const
+{
+    if (m_asciiOverhang < 0)
+    {
+        const QFontMetrics& fm = Metrics();
+        int overhang = 0;
+        for (char16_t c = 0x20; c <= 0x7E; ++c)
+        {
+            overhang = std::max({overhang, -fm.leftBearing(c), -fm.rightBearing(c)});
+        }
+        m_asciiOverhang = overhang;
+    }
+    return m_asciiOverhang;
 }
 
 platform::FontTexts* CFont::Texts() const

@@ -55,6 +55,10 @@ public:
     // again, and each measure lays the text out.
     int Width(const QString& text) const;
 
+    // How far the ink of a printable ASCII character's glyph reaches past either end of its
+    // advance, at most; found on first use.
+    int AsciiOverhang() const;
+
     // The system's message font (the application font), as a LOGFONT.
     static LOGFONT MessageLogFont();
 
@@ -67,6 +71,7 @@ private:
     platform::FontTexts* Texts() const;
 
     mutable std::optional<QFontMetrics> m_metrics;
+    mutable int m_asciiOverhang = -1;
     // The runs and widths of every font object of this Qt font, found on first use: a cell with a
     // font of its own makes its font object again on every paint.
     mutable std::shared_ptr<platform::FontTexts> m_texts;

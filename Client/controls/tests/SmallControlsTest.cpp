@@ -7,6 +7,7 @@
 #include "DlgItem.h"
 #include "QtGdi.h"
 #include "RecordingDC.h"
+#include "ScreenTesting.h"
 #include "ScriptedPrompts.h"
 #include "SysColors.h"
 
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -272,6 +275,55 @@ TEST(FontSample, ColourModePicksTheBackground)
     sample.OnClicked();
     EXPECT_EQ(sample.GetBkColor(), RGB(0, 128, 0));
 }
+
+struct SampleTextCase
+{
+    const char* name;
+    const char* fontDesc; // empty: the parent's font
+    const char* before;
+    const char* after;
+    bool whole; // the change repaints the whole sample
+};
+
+class FontSampleText : public ::testing::TestWithParam<SampleTextCase>
+{
+};
+
+// Guards against a narrowed repaint leaving part of the older text on the screen.
+TEST_P(FontSampleText, ShowsWhatAFullRepaintShows)
+{
+    const SampleTextCase& row = GetParam();
+    QWidget host;
+    host.resize(55, 14);
+    CFontSample sample;
+    sample.setParent(&host);
+    sample.setGeometry(0, 0, 55, 14);
+    if (*row.fontDesc != '\0')
+        sample.SetFontDesc(row.fontDesc);
+    PaintLog log(sample);
+    sample.SetWindowText(row.before);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    log.Take();
+
+    sample.SetWindowText(row.after);
+    const QRegion painted = log.Take();
+
+    if (row.whole)
+        EXPECT_EQ(painted, QRegion(sample.rect()));
+    else
+        EXPECT_LT(painted.boundingRect().width(), sample.width()) << "the changed end";
+    EXPECT_TRUE(ShowsAsFullRepaint(sample));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FontSampleText,
+    ::testing::Values(SampleTextCase{"LastFigure", "", "10.23", "10.24", false},
+                      SampleTextCase{"LastFigureInItalics", "DejaVu Sans,-11,0,400,1,0,0", "10.23",
+                                     "10.24", false},
+                      SampleTextCase{"OtherWidth", "", "9.99", "10.00", true},
+                      SampleTextCase{"PrefixMark", "", "&10.23", "&10.24", true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TextPopup, ShowsItsTextBelowTheControl)
 {

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "MenuTesting.h"
 #include "RecordingDC.h"
+#include "ScreenTesting.h"
 
 #include <QAction>
 #include <QMenu>
@@ -134,4 +135,43 @@ TEST_F(LastTicker, TheMenuSwitchesToTheVwap)
 
     strip.OnCommand(CLastTickerWnd::kCmdLastTicker);
     EXPECT_EQ(strip.GetMode(), CLastTickerWnd::kModeLastTicker);
+}
+
+// A quote repaints the strip only when it would look different: a repaint skipped wrongly would
+// leave the bands or the bars as an older quote or second drew them.
+TEST_F(LastTicker, RefreshRepaintsOnlyWhatWouldLookDifferent)
+{
+    PaintLog log(strip);
+    host.resize(kWidth, kHeight);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    log.Take();
+    const QRegion all(0, 0, kWidth, kHeight);
+
+    strip.SetQuote(10.01, 10.03); // the bands stay where they were
+    strip.Refresh();
+    EXPECT_TRUE(log.Take().isEmpty());
+
+    strip.SetQuote(10.01, 10.02);
+    strip.Refresh();
+    EXPECT_EQ(log.Take(), all) << "the bands moved";
+
+    strip.AddPrint(10.01, 100, 0);
+    log.Take();
+    strip.Refresh();
+    EXPECT_TRUE(log.Take().isEmpty());
+    clock.Advance(1);
+    strip.Refresh();
+    EXPECT_EQ(log.Take(), all) << "the print aged";
+
+    strip.SetVwap(10.5);
+    strip.Refresh();
+    EXPECT_TRUE(log.Take().isEmpty()) << "the strip shows no VWAP";
+    strip.OnCommand(CLastTickerWnd::kCmdVwap);
+    strip.Refresh();
+    EXPECT_EQ(log.Take(), all);
+    strip.SetVwap(10.6);
+    strip.Refresh();
+    EXPECT_EQ(log.Take(), all);
+    EXPECT_TRUE(ShowsAsFullRepaint(strip));
 }

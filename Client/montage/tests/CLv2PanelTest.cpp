@@ -9,6 +9,7 @@
 #include "MontageFixture.h"
 #include "QtGdi.h"
 #include "RecordingDC.h"
+#include "ScreenTesting.h"
 #include "SoundPlayer.h"
 #include "TradePanelIds.h"
 #include "st_IsldOrder.h"
@@ -16,11 +17,9 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -211,15 +210,7 @@ TEST_P(Lv2PanelDrains, ABookChangeAndADirectRepaintLeaveBothSidesAsTheStoresHold
     EXPECT_EQ(panel.GetLines(1)[0].cells[st_Lv2Settings::kColName], "MMA2");
     EXPECT_EQ(panel.GetLines(0)[0].cells[st_Lv2Settings::kColSize],
               GetParam().heatMapTick ? "5" : "7");
-    QWidget* window = panel.window();
-    const QPoint at = panel.mapTo(window, QPoint(0, 0));
-    const QImage shown =
-        QGuiApplication::primaryScreen()
-            ->grabWindow(window->winId(), at.x(), at.y(), panel.width(), panel.height())
-            .toImage();
-    const QImage full = panel.grab().toImage();
-    ASSERT_EQ(shown.size(), full.size());
-    EXPECT_EQ(shown.convertToFormat(full.format()), full) << "the screen as a full repaint";
+    EXPECT_TRUE(ShowsAsFullRepaint(panel));
 }
 
 INSTANTIATE_TEST_SUITE_P(
