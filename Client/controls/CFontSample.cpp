@@ -144,6 +144,8 @@ void CFontSample::SetBkColor(COLORREF colour)
 
 void CFontSample::SetWindowText(const std::string& text)
 {
+    if (text == m_text)
+        return;
     const std::string before = std::exchange(m_text, text);
     // A sample showing a live price mostly changes its last figures: when the line keeps its
     // width, it keeps its place and only the part from the first changed character is painted
@@ -153,8 +155,8 @@ void CFontSample::SetWindowText(const std::string& text)
     const CDC::LineChange change = measure.ChangedLineSpan(before, m_text);
     if (change.from == change.to)
         return;
-    if (change.widest > width() || measure.GetLineWidth(before) != measure.GetLineWidth(m_text) ||
-        before.find('&') != std::string::npos || m_text.find('&') != std::string::npos)
+    if (change.widest > width() || !change.sameWidth || before.find('&') != std::string::npos ||
+        m_text.find('&') != std::string::npos)
         return update();
     const int start = (width() - change.widest) / 2;
     const int left = start + change.from;

@@ -43,6 +43,7 @@ void CLastTickerWnd::AddPrint(double price, int size, int time)
         return;
     const int now = static_cast<int>(platform::Now());
     m_activity.AddPrint(price, size, time != 0 ? time : now, now);
+    ++m_printsAdded;
     update();
 }
 
@@ -56,8 +57,31 @@ void CLastTickerWnd::OnCommand(int id)
 
 void CLastTickerWnd::Refresh()
 {
-    if (!m_painted || *m_painted != ShownNow())
+    if (!m_painted || *m_painted != LookNow())
         update();
+}
+
+CLastTickerWnd::Look CLastTickerWnd::LookNow() const
+{
+    Look look;
+    look.mode = m_mode;
+    look.width = width();
+    look.height = height();
+    if (m_mode == kModeVwap)
+    {
+        look.vwap = m_activity.GetVwap();
+        return look;
+    }
+    look.bidX = m_activity.BidX(look.width);
+    look.askX = m_activity.AskX(look.width);
+    // Without prints the bars are empty, whatever the time and the mid price.
+    if (m_activity.GetCount() > 0)
+    {
+        look.mid = (m_activity.GetBid() + m_activity.GetAsk()) / 2;
+        look.now = static_cast<int>(platform::Now());
+        look.prints = m_printsAdded;
+    }
+    return look;
 }
 
 CLastTickerWnd::Shown CLastTickerWnd::ShownNow()
@@ -128,11 +152,10 @@ void CLastTickerWnd::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     CDC dc(&painter, CRect(0, 0, width(), height()));
-    const Shown shown = ShownNow();
-    Paint(dc, shown);
+    Paint(dc, ShownNow());
     // A paint of part of the strip leaves the rest as an earlier paint drew it.
     if (event->region() == QRegion(rect()))
-        m_painted = shown;
+        m_painted = LookNow();
     else
         m_painted.reset();
 }

@@ -71,16 +71,34 @@ private:
         int askX = 0;
         PriceActivity::Weights weights{};
         double vwap = 0;
-        bool operator==(const Shown&) const = default;
     };
     Shown ShownNow();
     void Paint(CDC& dc, const Shown& shown);
     void PaintLastTicker(CDC& dc, const Shown& shown);
     void PaintVwap(CDC& dc, const Shown& shown);
+    // What a paint is drawn from: equal looks paint the same strip. The bars' weights follow
+    // the prints, the second and the mid price, which stand for them here, so a quote does
+    // not walk the prints of the last seconds to tell.
+    struct Look
+    {
+        int mode = kModeLastTicker;
+        int width = 0;
+        int height = 0;
+        int bidX = 0;
+        int askX = 0;
+        double vwap = 0;
+        double mid = 0;
+        int now = 0;
+        unsigned prints = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look LookNow() const;
 
     PriceActivity m_activity;
-    // What the last paint of the whole strip drew; none after a paint of part of it.
-    std::optional<Shown> m_painted;
+    // What the last paint of the whole strip was drawn from; none after a paint of part of it.
+    std::optional<Look> m_painted;
+    // Prints added so far: the look of the bars changes with each.
+    unsigned m_printsAdded = 0;
     int m_mode = kModeLastTicker;
     CFont m_font;
     QTimer m_timer;

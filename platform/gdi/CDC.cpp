@@ -581,7 +581,10 @@ int CDC::GetLineWidth(std::string_view text) const
 CDC::LineChange CDC::ChangedLineSpan(std::string_view before, std::string_view after) const
 {
     LineChange change;
-    change.widest = std::max(GetLineWidth(before), GetLineWidth(after));
+    const int beforeWidth = GetLineWidth(before);
+    const int afterWidth = GetLineWidth(after);
+    change.widest = std::max(beforeWidth, afterWidth);
+    change.sameWidth = beforeWidth == afterWidth;
     const std::size_t same = static_cast<std::size_t>(
         std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first -
         before.begin());

@@ -180,6 +180,7 @@ public:
         int from = 0;
         int to = 0;
         int widest = 0;
+        bool sameWidth = true; // both lines are as wide
     };
     LineChange ChangedLineSpan(std::string_view before, std::string_view after) const;
     bool GetTextMetrics(TEXTMETRIC* metrics) const;
