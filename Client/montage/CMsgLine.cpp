@@ -58,9 +58,16 @@ int CMsgLine::ShowMsgColor(const std::string& text, int kind)
 
 void CMsgLine::ReplaceMsg(const std::string& text)
 {
-    const std::string head = m_text + "\r\n";
-    if (!m_text.empty() && m_history.compare(0, head.size(), head) == 0)
-        m_history = (text + "\r\n" + m_history.substr(head.size())).substr(0, kMaxHistory);
+    // The history opens with the message replaced: its line is rewritten in place (a quote
+    // replaces the instrument's message on every update).
+    const std::size_t length = m_text.size();
+    if (length > 0 && m_history.compare(0, length, m_text) == 0 &&
+        m_history.compare(length, 2, "\r\n") == 0)
+    {
+        m_history.replace(0, length, text);
+        if (m_history.size() > static_cast<std::size_t>(kMaxHistory))
+            m_history.resize(kMaxHistory);
+    }
     const std::string before = std::exchange(m_text, text);
     // A quote's newer message keeps its start and changes its figures: only the part of the
     // line from the first changed character is painted again, unless either text is cut.

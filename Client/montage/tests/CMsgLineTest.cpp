@@ -89,3 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"IntoACutText", "PIXQ Bid:10.3", kCut.c_str(), Painted::kAll},
                       ReplaceCase{"OutOfACutText", kCut.c_str(), "PIXQ Bid:10.3", Painted::kAll}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A replaced message takes its own line in the history, which keeps its bound.
+TEST(MsgLineHistory, AReplacedMessageTakesItsLineAndTheHistoryKeepsItsBound)
+{
+    CMsgLine line;
+    line.ShowMsg("first");
+    line.ShowMsg("second");
+    line.ReplaceMsg("third");
+    EXPECT_EQ(line.GetHistory(), "third\r\nfirst\r\n");
+    line.ReplaceMsg(std::string(CMsgLine::kMaxHistory, 'x'));
+    EXPECT_EQ(line.GetHistory(), std::string(CMsgLine::kMaxHistory, 'x'));
+    // The history no longer opens with the message: nothing to replace.
+    line.ReplaceMsg("fourth");
+    EXPECT_EQ(line.GetHistory(), std::string(CMsgLine::kMaxHistory, 'x'));
+}
