@@ -87,17 +87,9 @@ CLastTickerWnd::Look CLastTickerWnd::LookNow() const
 CLastTickerWnd::Shown CLastTickerWnd::ShownNow()
 {
     Shown shown;
-    shown.mode = m_mode;
-    shown.width = width();
-    shown.height = height();
-    if (m_mode == kModeVwap)
-    {
-        shown.vwap = m_activity.GetVwap();
-        return shown;
-    }
-    shown.weights = m_activity.Weigh(static_cast<int>(platform::Now()));
-    shown.bidX = m_activity.BidX(shown.width);
-    shown.askX = m_activity.AskX(shown.width);
+    static_cast<Look&>(shown) = LookNow();
+    if (shown.mode != kModeVwap)
+        shown.weights = m_activity.Weigh(static_cast<int>(platform::Now()));
     return shown;
 }
 
@@ -152,10 +144,11 @@ void CLastTickerWnd::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     CDC dc(&painter, CRect(0, 0, width(), height()));
-    Paint(dc, ShownNow());
+    const Shown shown = ShownNow();
+    Paint(dc, shown);
     // A paint of part of the strip leaves the rest as an earlier paint drew it.
     if (event->region() == QRegion(rect()))
-        m_painted = LookNow();
+        m_painted = static_cast<const Look&>(shown);
     else
         m_painted.reset();
 }

@@ -61,24 +61,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // What a paint draws, in either mode (the other mode's fields stay zero).
-    struct Shown
-    {
-        int mode = kModeLastTicker;
-        int width = 0;
-        int height = 0;
-        int bidX = 0;
-        int askX = 0;
-        PriceActivity::Weights weights{};
-        double vwap = 0;
-    };
-    Shown ShownNow();
-    void Paint(CDC& dc, const Shown& shown);
-    void PaintLastTicker(CDC& dc, const Shown& shown);
-    void PaintVwap(CDC& dc, const Shown& shown);
-    // What a paint is drawn from: equal looks paint the same strip. The bars' weights follow
-    // the prints, the second and the mid price, which stand for them here, so a quote does
-    // not walk the prints of the last seconds to tell.
+    // What a paint is drawn from, in either mode (the other mode's fields stay zero): equal
+    // looks paint the same strip. The bars' weights follow the prints, the second and the mid
+    // price, which stand for them here, so a quote does not walk the prints of the last seconds
+    // to tell.
     struct Look
     {
         int mode = kModeLastTicker;
@@ -92,7 +78,16 @@ private:
         unsigned prints = 0;
         bool operator==(const Look&) const = default;
     };
+    // What a paint draws.
+    struct Shown : Look
+    {
+        PriceActivity::Weights weights{};
+    };
     Look LookNow() const;
+    Shown ShownNow();
+    void Paint(CDC& dc, const Shown& shown);
+    void PaintLastTicker(CDC& dc, const Shown& shown);
+    void PaintVwap(CDC& dc, const Shown& shown);
 
     PriceActivity m_activity;
     // What the last paint of the whole strip was drawn from; none after a paint of part of it.
