@@ -146,6 +146,12 @@ void CFontSample::SetWindowText(const std::string& text)
 {
     if (text == m_text)
         return;
+    if (m_textRepaintDue)
+    {
+        m_text = text;
+        return update();
+    }
+    m_textRepaintDue = true;
     const std::string before = std::exchange(m_text, text);
     // A sample showing a live price mostly changes its last figures: when the line keeps its
     // width, it keeps its place and only the part from the first changed character is painted
@@ -225,6 +231,7 @@ void CFontSample::Paint(CDC& dc) const
 
 void CFontSample::paintEvent(QPaintEvent* /*event*/)
 {
+    m_textRepaintDue = false;
     QPainter painter(this);
     CDC dc(&painter, CRect(0, 0, width(), height()));
     Paint(dc);

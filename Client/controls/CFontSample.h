@@ -63,6 +63,9 @@ private:
     COLORREF m_textColour = 0;
     COLORREF m_bkColour;
     std::string m_text;
+    // A text change asked for a repaint that has not come yet: further changes repaint whole,
+    // rather than measuring each text of a burst.
+    bool m_textRepaintDue = false;
 };
 
 // The font picker with effects and a text colour: the standard font chooser and a colour

@@ -68,6 +68,14 @@ void CMsgLine::ReplaceMsg(const std::string& text)
         if (m_history.size() > static_cast<std::size_t>(kMaxHistory))
             m_history.resize(kMaxHistory);
     }
+    if (text == m_text)
+        return;
+    if (m_textRepaintDue)
+    {
+        m_text = text;
+        return update();
+    }
+    m_textRepaintDue = true;
     const std::string before = std::exchange(m_text, text);
     // A quote's newer message keeps its start and changes its figures: only the part of the
     // line from the first changed character is painted again, unless either text is cut.
@@ -138,6 +146,7 @@ void CMsgLine::OnLButtonUp(QPoint global)
 
 void CMsgLine::paintEvent(QPaintEvent* event)
 {
+    m_textRepaintDue = false;
     QPainter painter(this);
     CDC dc(&painter, platform::FromQRect(event->rect()));
     Draw(dc);

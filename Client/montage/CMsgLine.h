@@ -56,6 +56,9 @@ private:
     CRect TextBox() const;
 
     std::string m_text;
+    // A replaced message asked for a repaint that has not come yet: further ones repaint
+    // whole, rather than measuring each text of a burst.
+    bool m_textRepaintDue = false;
     std::string m_history;
     QPointer<CTextPopupDlg> m_popup;
     COLORREF m_colour = kColours[0];

@@ -75,6 +75,17 @@ TEST_P(MsgLineReplace, ShowsWhatAFullRepaintShows)
     EXPECT_TRUE(ShowsAsFullRepaint(line));
 }
 
+// Guards a burst of messages between two paints: the second's change lies before the first's.
+TEST_F(MsgLineReplace, TwoMessagesBeforeAPaintShowWhatAFullRepaintShows)
+{
+    line.ShowMsg("PIXQ Bid:10.23 Ask:10.25");
+    log.Take();
+    line.ReplaceMsg("PIXQ Bid:10.23 Ask:10.26");
+    line.ReplaceMsg("PIXA Bid:10.24 Ask:10.26");
+    EXPECT_EQ(log.Take(), QRegion(line.rect()));
+    EXPECT_TRUE(ShowsAsFullRepaint(line));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, MsgLineReplace,
     ::testing::Values(ReplaceCase{"NewFigures", "PIXQ Bid:10.23 Ask:10.25",
