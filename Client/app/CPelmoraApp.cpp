@@ -333,9 +333,10 @@ int CPelmoraApp::SetPriority(int level)
 
 bool CPelmoraApp::OnIdle(long count)
 {
-    // Menus and tool bars follow the commands' state once per wait of the event loop.
+    // The tool bars, always in view, follow the commands' state once per wait of the event
+    // loop; a menu follows it as it opens.
     if (count == 0 && m_mainFrame)
-        m_mainFrame->UpdateCommandUI();
+        m_mainFrame->UpdateToolBars();
     const int rights = GetSystem().GetLogonTrader().TraderRights[0];
     const size_t allowed = (rights & kRightMoreMontages) ? kMontageLimitMore : kMontageLimit;
     std::vector<CWndFrm*> montages = CWndFrm::GetRegistered("frmTrade");

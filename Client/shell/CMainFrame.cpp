@@ -314,6 +314,11 @@ void CMainFrame::UpdateCaption()
 void CMainFrame::UpdateCommandUI()
 {
     m_menu.UpdateCommandUI();
+    UpdateToolBars();
+}
+
+void CMainFrame::UpdateToolBars()
+{
     for (CMainToolBar* bar : {m_toolBar1, m_toolBar2})
     {
         if (bar != nullptr)

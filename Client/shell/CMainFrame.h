@@ -74,7 +74,11 @@ public:
     void UpdateCaption();
     // Texts of the market viewer and position items from their configured names.
     void UpdateMenuTexts();
+    // Menus and tool bars from the commands' state.
     void UpdateCommandUI();
+    // Tool bars only: what the event loop's idle pass refreshes. A menu takes the state as it
+    // opens.
+    void UpdateToolBars();
     // Position of a top-level menu among those shown, or -1 when it is not shown.
     int GetMenuPosition(MainMenu::Popup popup) const;
     const MainMenu& GetMenu() const { return m_menu; }

@@ -203,13 +203,24 @@ QAction* MainMenu::Find(int id) const
 void MainMenu::UpdateCommandUI(QMenu* menu) const
 {
     const CommandRegistry& commands = CommandRegistry::Get();
-    for (const auto& [id, action] : items)
-    {
-        if (menu != nullptr && !menu->actions().contains(action))
-            continue;
+    auto update = [&commands](int id, QAction* action) {
         action->setEnabled(commands.IsEnabled(id));
         bool checked = commands.IsChecked(id);
         action->setCheckable(checked);
         action->setChecked(checked);
+    };
+    if (menu == nullptr)
+    {
+        for (const auto& [id, action] : items)
+            update(id, action);
+        return;
+    }
+    for (QAction* action : menu->actions())
+    {
+        // Separators and submenus are no items.
+        const int id = action->data().toInt();
+        auto item = items.find(id);
+        if (item != items.end() && item->second == action)
+            update(id, action);
     }
 }

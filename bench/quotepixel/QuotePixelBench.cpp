@@ -212,12 +212,14 @@ void Ours(benchmark::State& state, int rate, int count)
 
         Paints paints;
         // The program's idle hook: the passes run when the loop is about to wait, and what
-        // they push to the panels is the store as it stands then.
+        // they push to the panels is the store as it stands then. As in the program, the tool
+        // bars take the commands' state first.
         int idleSeen = -1;
         QObject hook;
         QObject::connect(QAbstractEventDispatcher::instance(),
                          &QAbstractEventDispatcher::aboutToBlock, &hook, [&] {
                              idleSeen = symbol->m_time;
+                             frame.UpdateToolBars();
                              for (int pass = 0; pass < 64 && CWndFrm::ProcessIdleUpdates(pass);
                                   ++pass)
                              {

@@ -272,6 +272,33 @@ TEST_F(MainFrame, CommandsWithoutHandlersAreDisabledAndToolBarTogglesAreChecked)
     EXPECT_FALSE(main.GetToolBar(1)->actions().at(3)->isEnabled()) << "no Montage handler";
 }
 
+TEST_F(MainFrame, ToolBarsFollowTheCommandsAtEveryWaitAndAMenuAsItOpens)
+{
+    CMainFrame& main = MakeFrame();
+    main.UpdateCommandUI();
+    QAction* item = main.GetMenu().Find(32989);
+    QAction* button = main.GetToolBar(1)->actions().at(3);
+    ASSERT_EQ(button->data().toInt(), 32989);
+    ASSERT_FALSE(item->isEnabled());
+    ASSERT_FALSE(button->isEnabled());
+
+    CommandRegistry::Get().Set(32989, [] {});
+    main.UpdateToolBars();
+    EXPECT_TRUE(button->isEnabled());
+    QMenu* menu = nullptr;
+    for (QObject* holder : item->associatedObjects())
+        menu = menu != nullptr ? menu : qobject_cast<QMenu*>(holder);
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(0, 0));
+    EXPECT_TRUE(item->isEnabled());
+    menu->close();
+
+    CommandRegistry::Get().Remove(32989);
+    menu->popup(QPoint(0, 0));
+    EXPECT_FALSE(item->isEnabled());
+    menu->close();
+}
+
 TEST(MdiBackground, TilesItsPictureAndKeepsTheColourForABadFile)
 {
     platform::TempFolder temp;
