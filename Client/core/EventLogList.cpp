@@ -1,40 +1,31 @@
 #include "EventLogList.h"
 
-EventLogList::~EventLogList()
-{
-    ScopedLock<List> hold(m_list);
-    for (List::Node* node = m_list.GetHead(); node; node = node->next)
-        delete node->value;
-    m_list.RemoveAll();
-}
+#include "CpuRelax.h"
+
+#include <algorithm>
+#include <utility>
 
 int EventLogList::Add(const char* time, const char* category, const char* message, uint32_t colour)
 {
-    auto* entry = new EventLogEntry{colour, time ? time : "", category ? category : "",
-                                    message ? message : ""};
+    EventLogEntry entry{colour, time ? time : "", category ? category : "", message ? message : ""};
     bool firstUnshown = false;
     {
-        ScopedLock<List> hold(m_list);
-        List::Node* node = m_list.AddTail(0, entry);
-        if (!node)
-        {
-            delete entry;
-            return 1;
-        }
-        if (!m_firstUnshown)
-        {
-            m_firstUnshown = node;
-            firstUnshown = true;
-        }
-        if (++m_count > kMaxEntries)
-        {
-            List::Node* oldest = m_list.GetHead();
-            if (m_firstUnshown == oldest)
-                m_firstUnshown = oldest->next;
-            delete oldest->value;
-            m_list.RemoveAt(oldest);
-            --m_count;
-        }
+        // Writers hold the lock for a few instructions: one spins a little before it sleeps.
+        bool held = false;
+        for (int spin = 0; spin < 100 && !(held = m_lock.try_lock()); ++spin)
+            CpuRelax();
+        if (!held)
+            m_lock.lock();
+        std::lock_guard hold(m_lock, std::adopt_lock);
+        firstUnshown = m_shown == m_added;
+        // The oldest entry, past the newest 300, comes out into entry and goes after the lock.
+        EventLogEntry& slot = m_ring[m_added % kMaxEntries];
+        std::swap(slot.colour, entry.colour);
+        slot.time.swap(entry.time);
+        slot.category.swap(entry.category);
+        slot.message.swap(entry.message);
+        ++m_added;
+        m_count.store(static_cast<int>(std::min<std::uint64_t>(m_added, kMaxEntries)));
     }
     // Only the first entry after a take notifies: the reader takes everything up to its
     // take, so a burst of lines costs one refresh.
@@ -50,21 +41,27 @@ int EventLogList::Add(const char* time, const char* category, const char* messag
     return 1;
 }
 
+std::vector<EventLogEntry> EventLogList::TakeFrom(std::uint64_t first)
+{
+    const std::uint64_t oldest = m_added - std::min<std::uint64_t>(m_added, kMaxEntries);
+    std::vector<EventLogEntry> entries;
+    entries.reserve(m_added - std::max(first, oldest));
+    for (std::uint64_t n = std::max(first, oldest); n < m_added; ++n)
+        entries.push_back(m_ring[n % kMaxEntries]);
+    m_shown = m_added;
+    return entries;
+}
+
 std::vector<EventLogEntry> EventLogList::TakeUnshown()
 {
-    ScopedLock<List> hold(m_list);
-    std::vector<EventLogEntry> entries;
-    for (List::Node* node = m_firstUnshown; node; node = node->next)
-        entries.push_back(*node->value);
-    m_firstUnshown = nullptr;
-    return entries;
+    std::lock_guard hold(m_lock);
+    return TakeFrom(m_shown);
 }
 
 std::vector<EventLogEntry> EventLogList::TakeAll()
 {
-    ScopedLock<List> hold(m_list);
-    m_firstUnshown = m_list.GetHead();
-    return TakeUnshown();
+    std::lock_guard hold(m_lock);
+    return TakeFrom(0);
 }
 
 void EventLogList::SetNotifier(std::function<void()> notifier)

@@ -3,8 +3,7 @@
 // colours. Any thread appends; the window reads on the GUI thread. The window learns of new
 // entries through its notifier, which it makes post a queued call to itself.
 
-#include "CLockedList.h"
-
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -26,7 +25,6 @@ public:
     static constexpr int kMaxEntries = 300;
 
     EventLogList() = default;
-    ~EventLogList();
     EventLogList(const EventLogList&) = delete;
     EventLogList& operator=(const EventLogList&) = delete;
 
@@ -45,10 +43,15 @@ public:
     void SetNotifier(std::function<void()> notifier);
 
 private:
-    using List = CLockedList<EventLogEntry*>;
+    // The entries from the oldest unshown one on, oldest first; call with m_lock held.
+    std::vector<EventLogEntry> TakeFrom(std::uint64_t first);
 
-    List m_list;
-    List::Node* m_firstUnshown = nullptr; // guarded by the list's lock
+    // Entry n (counting every entry ever added) lives in slot n % kMaxEntries until entry
+    // n + kMaxEntries takes its place. A writer holds the lock only to swap its entry in.
+    std::mutex m_lock;
+    std::array<EventLogEntry, kMaxEntries> m_ring;
+    std::uint64_t m_added = 0; // guarded by m_lock
+    std::uint64_t m_shown = 0; // entries before this one were taken; guarded by m_lock
     std::atomic<int> m_count{0};
     std::mutex m_notifierMutex;
     std::function<void()> m_notifier;

@@ -5,6 +5,7 @@
 #include "CQuoteMessageHandlers.h"
 #include "CSystem.h"
 #include "Clock.h"
+#include "CpuRelax.h"
 #include "MsgPoster.h"
 #include "PromptHold.h"
 #include "Prompts.h"
@@ -37,13 +38,6 @@ int64_t SteadyNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-void CpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
 }
 
 // A message or signal that outlives its connection finds it gone.
