@@ -61,6 +61,37 @@ void CGridCell::operator delete(void* cell, std::size_t size) noexcept
     }
 }
 
+void CGridCell::DeleteCells(CGridCellBase* const* cells, std::size_t count) noexcept
+{
+    char* run = nullptr;
+    std::size_t inRun = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        CGridCellBase* cell = cells[i];
+        if (cell == nullptr)
+            continue;
+        if (!kPooled || typeid(*cell) != typeid(CGridCell))
+        {
+            delete cell;
+            continue;
+        }
+        auto* plain = static_cast<CGridCell*>(cell);
+        auto* slot = reinterpret_cast<char*>(plain);
+        plain->~CGridCell();
+        if (inRun > 0 && slot == run + inRun * kSlot)
+        {
+            ++inRun;
+            continue;
+        }
+        if (inRun > 0)
+            Slots().GiveRun(run, inRun);
+        run = slot;
+        inRun = 1;
+    }
+    if (inRun > 0)
+        Slots().GiveRun(run, inRun);
+}
+
 CGridCell::SlotRun CGridCell::TakeSlots(std::size_t count) noexcept
 {
     if (!kPooled)

@@ -30,6 +30,9 @@ public:
     // other sizes use the heap.
     static void* operator new(std::size_t size);
     static void operator delete(void* cell, std::size_t size) noexcept;
+    // Deletes each of count cells, skipping null ones; the slots of cells of this very class
+    // go back to the pool a run of neighbours at a time (a row's cells) rather than one by one.
+    static void DeleteCells(CGridCellBase* const* cells, std::size_t count) noexcept;
     // Slots for cells of this class next to each other, taken from the pool at once for a
     // row's cells made one after the other.
     struct SlotRun

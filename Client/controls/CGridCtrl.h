@@ -537,6 +537,8 @@ private:
     void ShiftRowMarks(int from, int delta);
     // The marks on a row about to be taken out go.
     void DropRowMarks(int row);
+    // Deletes a row's cells as DestroyCell does each, their pooled slots going back together.
+    void DestroyRowCells(int row);
     void MarkFixed(int fromRow, int toRow, int fromCol, int toCol, unsigned add, unsigned remove,
                    bool defaultColours);
     std::vector<CGridCellBase*> MakeRow(int row);

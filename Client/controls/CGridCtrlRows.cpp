@@ -351,10 +351,7 @@ bool CGridCtrl::SetRowCount(int rows)
     {
         for (int row = rows; row < GetRowCount(); ++row)
         {
-            for (int col = 0; col < GetColumnCount(); ++col)
-            {
-                DestroyCell(row, col);
-            }
+            DestroyRowCells(row);
         }
         m_RowData.resize(static_cast<std::size_t>(rows));
         m_geom.rowHeights.resize(static_cast<std::size_t>(rows));
@@ -873,10 +870,7 @@ bool CGridCtrl::DeleteRow(int row)
     }
     ScopedLock<CCritLock> guard(m_lock);
     DropRowMarks(row);
-    for (int col = 0; col < GetColumnCount(); ++col)
-    {
-        DestroyCell(row, col);
-    }
+    DestroyRowCells(row);
     m_RowData.erase(static_cast<std::size_t>(row));
     m_geom.rowHeights.erase(static_cast<std::size_t>(row));
     if (row < GetFixedRowCount())
@@ -909,11 +903,8 @@ bool CGridCtrl::DeleteAllItems()
     ClearSelectionMaps();
     for (auto& cells : m_RowData)
     {
-        for (CGridCellBase*& cell : cells)
-        {
-            delete cell;
-            cell = nullptr;
-        }
+        CGridCell::DeleteCells(cells.data(), cells.size());
+        std::fill(cells.begin(), cells.end(), nullptr);
     }
     m_RowData.clear();
     m_geom.rowHeights.clear();
@@ -988,6 +979,19 @@ CGridCellBase* CGridCtrl::CreateCell(int row, int col)
         cell->SetFormat(def->GetFormat());
     }
     return cell;
+}
+
+void CGridCtrl::DestroyRowCells(int row)
+{
+    // Only a selected cell has anything to take back (its place in the selection).
+    if (!m_SelectedCellMap.empty())
+    {
+        for (int col = 0; col < GetColumnCount(); ++col)
+            SetItemState(row, col, 0);
+    }
+    auto& cells = m_RowData[static_cast<std::size_t>(row)];
+    CGridCell::DeleteCells(cells.data(), cells.size());
+    std::fill(cells.begin(), cells.end(), nullptr);
 }
 
 void CGridCtrl::DestroyCell(int row, int col)
