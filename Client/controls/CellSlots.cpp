@@ -25,8 +25,7 @@ std::size_t WordsFor(std::size_t bits)
 
 // Calls apply(word, mask) for each word of bits [index, index + count), mask holding the
 // range's bits in that word.
-template <typename Apply>
-void ForEachWord(std::size_t index, std::size_t count, Apply apply)
+template <typename Apply> void ForEachWord(std::size_t index, std::size_t count, Apply apply)
 {
     while (count > 0)
     {
@@ -155,6 +154,7 @@ void CellSlots::AddSlab()
 {
     // Every allocation comes before the slab joins the list, so a failed one changes nothing.
     m_slabs.reserve(m_slabs.size() + 1);
+    m_byAddress.reserve(m_slabs.size() + 1);
     Slab slab;
     slab.base = static_cast<char*>(::operator new(kSlabBytes));
     const auto base = reinterpret_cast<std::uintptr_t>(slab.base);
@@ -183,7 +183,6 @@ void CellSlots::AddSlab()
     madvise(reinterpret_cast<void*>(pages), AlignUp(base + kSlabBytes, kPage) - pages,
             MADV_HUGEPAGE);
     const std::pair<const char*, std::size_t> entry(slab.first, m_slabs.size());
-    m_byAddress.reserve(m_slabs.size() + 1);
     m_byAddress.insert(std::upper_bound(m_byAddress.begin(), m_byAddress.end(), entry,
                                         [](const auto& a, const auto& b) {
                                             return std::less<>()(a.first, b.first);
@@ -198,7 +197,8 @@ void CellSlots::AddSlab()
 std::size_t CellSlots::SlabOf(const char* at) noexcept
 {
     auto holds = [&](const Slab& slab) {
-        return !std::less<>()(at, slab.first) && std::less<>()(at, slab.first + slab.count * m_slot);
+        return !std::less<>()(at, slab.first) &&
+               std::less<>()(at, slab.first + slab.count * m_slot);
     };
     if (m_lastGiven < m_slabs.size() && holds(m_slabs[m_lastGiven]))
         return m_lastGiven;
