@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -76,7 +77,9 @@ template <class Record, class Key = std::int32_t> class MgmtModelOf : public Mgm
 public:
     using RecordType = Record;
 
-    MgmtModelOf(MgmtRowSink& sink, MgmtColumnTable<Record> table) : MgmtModel(sink), m_table(table)
+    MgmtModelOf(MgmtRowSink& sink, MgmtColumnTable<Record> table)
+        : MgmtModel(sink), m_table(table), m_rows(&m_nodes), m_keyOf(&m_nodes),
+          m_byArrival(&m_nodes)
     {
     }
 
@@ -96,8 +99,10 @@ public:
     {
         m_sink.DeleteDataRows();
         m_rows.Clear();
-        m_keyOf.clear();
-        m_byArrival.clear();
+        m_keyOf = TagKeys(&m_nodes);
+        m_byArrival = ByArrival(&m_nodes);
+        // Nothing holds a node now: the next fill lays its nodes out afresh, in order.
+        m_nodes.release();
     }
     // The grid emptied and refilled from the store; the count shown. A fill keeps the rows it
     // brings in whatever the cap (the order window stops its own at the cap).
@@ -234,6 +239,8 @@ protected:
         }
     }
 
+    // The nodes of the rows' hashes and arrival order: one row's lie near the next row's.
+    std::pmr::unsynchronized_pool_resource m_nodes;
     MgmtColumnTable<Record> m_table;
     RowIndex m_rows;
 
@@ -246,10 +253,12 @@ private:
             return m_keyOf.at(tag);
     }
 
-    std::unordered_map<std::intptr_t, Key> m_keyOf;
+    using TagKeys = std::pmr::unordered_map<std::intptr_t, Key>;
+    TagKeys m_keyOf;
     std::intptr_t m_nextTag = 1;
     // The shown keys in the order they came in, oldest first.
-    std::map<std::uint64_t, Key> m_byArrival;
+    using ByArrival = std::pmr::map<std::uint64_t, Key>;
+    ByArrival m_byArrival;
     std::uint64_t m_nextArrival = 0;
     bool m_filling = false;
     // Within FillOnTop: rows are appended and arrive counting down from m_lastFirstArrival.

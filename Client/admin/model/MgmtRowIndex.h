@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -25,6 +26,13 @@ template <class Key = std::int32_t, class Payload = MgmtNoPayload> class MgmtRow
 {
 public:
     static constexpr int kFirstRow = 1;
+
+    // The hash's entries come from nodes (an owner's pool, so that its rows' entries lie
+    // together and go back at once).
+    explicit MgmtRowIndex(std::pmr::memory_resource* nodes = std::pmr::get_default_resource())
+        : m_slotOf(nodes)
+    {
+    }
 
     int Count() const { return m_count; }
     // The row of key, or -1.
@@ -66,12 +74,13 @@ public:
         if (m_back - m_front > 2 * static_cast<std::size_t>(m_count) + kMinRoom)
             Rebuild();
     }
+    // Every key goes, with every entry the hash holds from its nodes.
     void Clear()
     {
         m_slots.clear();
         m_alive.clear();
         m_live.Reset({});
-        m_slotOf.clear();
+        m_slotOf = KeyMap(m_slotOf.get_allocator());
         m_front = m_back = 0;
         m_count = 0;
     }
@@ -79,7 +88,7 @@ public:
     // keep their payloads.
     void Reorder(std::vector<Key> keys)
     {
-        std::unordered_map<Key, Entry> entries = std::move(m_slotOf);
+        KeyMap entries = std::move(m_slotOf);
         Clear();
         m_slotOf = std::move(entries);
         Lay(std::move(keys));
@@ -221,7 +230,8 @@ private:
         std::size_t slot = 0;
         Payload payload{};
     };
-    std::unordered_map<Key, Entry> m_slotOf;
+    using KeyMap = std::pmr::unordered_map<Key, Entry>;
+    KeyMap m_slotOf;
     // The used slots: [m_front, m_back).
     std::size_t m_front = 0;
     std::size_t m_back = 0;
