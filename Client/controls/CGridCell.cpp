@@ -1,5 +1,6 @@
 #include "CGridCell.h"
 
+#include "AddressSanitizer.h"
 #include "CDC.h"
 #include "CGridCellEdit.h"
 #include "CGridDefaultCell.h"
@@ -16,19 +17,8 @@ namespace {
 
 constexpr std::size_t kSlot = sizeof(CGridCell);
 
-// AddressSanitizer builds keep every cell on the heap, where each is checked for leaks and
-// for use after it went (GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+// AddressSanitizer builds keep every cell on the heap.
+constexpr bool kPooled = !core::kAddressSanitizer;
 
 CellSlots& Slots()
 {

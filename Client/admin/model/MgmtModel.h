@@ -9,6 +9,7 @@
 // rows, the row cap for live rows, the cells written from the column table, the kind of each
 // column for "Sort" and the sums by side of its totals. GUI thread.
 
+#include "AddressSanitizer.h"
 #include "MgmtColumn.h"
 #include "MgmtRowIndex.h"
 #include "MgmtRowSink.h"
@@ -78,8 +79,7 @@ public:
     using RecordType = Record;
 
     MgmtModelOf(MgmtRowSink& sink, MgmtColumnTable<Record> table)
-        : MgmtModel(sink), m_table(table), m_rows(&m_nodes), m_keyOf(&m_nodes),
-          m_byArrival(&m_nodes)
+        : MgmtModel(sink), m_table(table), m_rows(Nodes()), m_keyOf(Nodes()), m_byArrival(Nodes())
     {
     }
 
@@ -99,8 +99,8 @@ public:
     {
         m_sink.DeleteDataRows();
         m_rows.Clear();
-        m_keyOf = TagKeys(&m_nodes);
-        m_byArrival = ByArrival(&m_nodes);
+        m_keyOf = TagKeys(Nodes());
+        m_byArrival = ByArrival(Nodes());
         // Nothing holds a node now: the next fill lays its nodes out afresh, in order.
         m_nodes.release();
     }
@@ -245,6 +245,12 @@ protected:
     RowIndex m_rows;
 
 private:
+    // Address sanitizer builds take the nodes straight from the heap, where each is checked.
+    std::pmr::memory_resource* Nodes()
+    {
+        return core::kAddressSanitizer ? std::pmr::new_delete_resource() : &m_nodes;
+    }
+
     Key KeyOfTag(std::intptr_t tag) const
     {
         if constexpr (std::is_integral_v<Key>)
